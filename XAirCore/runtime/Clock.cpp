@@ -1,0 +1,7 @@
+#include "runtime/Clock.h"
+
+const SystemClock& SystemClock::shared()
+{
+    static const SystemClock clock;
+    return clock;
+}

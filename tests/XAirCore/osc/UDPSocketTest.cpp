@@ -1,0 +1,168 @@
+#include "osc/OSC.h"
+#include "osc/UDPSocket.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <mutex>
+#include <vector>
+
+namespace {
+struct Received {
+    QByteArray payload;
+    QString host;
+    uint16_t port;
+    bool onQueue;
+};
+
+struct Inbox {
+    std::mutex m;
+    std::vector<Received> items;
+    size_t size()
+    {
+        std::lock_guard l(m);
+        return items.size();
+    }
+};
+
+bool waitFor(Inbox& in, size_t n, int limitMs = 5000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (in.size() < n && t.elapsed() < limitMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return in.size() >= n;
+}
+} // namespace
+
+TEST(UDPSocket, DatagramReachesHandlerWithSenderHostAndPort)
+{
+    Inbox inbox;
+    UDPSocket* self = nullptr;
+    auto rx = UDPSocket::create(0, true, "test.rx", [&](const QByteArray& p, const QString& h, uint16_t port) {
+        std::lock_guard l(inbox.m);
+        inbox.items.push_back({ p, h, port, self && self->queue().isCurrent() });
+    });
+    ASSERT_TRUE(rx.socket) << rx.error;
+    self = rx.socket.get();
+    auto tx = UDPSocket::create(0, false, "test.tx", {});
+    ASSERT_TRUE(tx.socket);
+    const uint16_t rxPort = rx.socket->localPort();
+    ASSERT_NE(rxPort, 0);
+
+    const QByteArray msg = OSC::encode("/xinfo");
+    tx.socket->send(msg, "127.0.0.1", rxPort);
+    tx.socket->send(QByteArray("second"), "127.0.0.1", rxPort);
+    ASSERT_TRUE(waitFor(inbox, 2));
+    std::lock_guard l(inbox.m);
+    EXPECT_EQ(inbox.items[0].payload, msg);
+    EXPECT_EQ(inbox.items[0].host, "127.0.0.1");
+    EXPECT_EQ(inbox.items[0].port, tx.socket->localPort());
+    EXPECT_TRUE(inbox.items[0].onQueue);
+    EXPECT_EQ(inbox.items[1].payload, QByteArray("second"));
+}
+
+TEST(UDPSocket, SendToInvalidHostsPassesSilentlyAndEmptyDatagramsAreSkipped)
+{
+    Inbox inbox;
+    auto rx = UDPSocket::create(0, true, "test.rx2", [&](const QByteArray& p, const QString& h, uint16_t port) {
+        std::lock_guard l(inbox.m);
+        inbox.items.push_back({ p, h, port, false });
+    });
+    ASSERT_TRUE(rx.socket);
+    auto tx = UDPSocket::create(0, true, "test.tx2", {});
+    ASSERT_TRUE(tx.socket);
+    const uint16_t port = rx.socket->localPort();
+    for (const char* host : { "localhost", "", "127.0.0.256", "1.2.3" })
+        tx.socket->send(QByteArray("x"), host, port);
+    tx.socket->send(QByteArray(), "127.0.0.1", port); // an empty datagram: no callback
+    tx.socket->send(QByteArray("marker"), "127.0.0.1", port);
+    ASSERT_TRUE(waitFor(inbox, 1));
+    QCoreApplication::processEvents();
+    std::lock_guard l(inbox.m);
+    ASSERT_EQ(inbox.items.size(), 1u);
+    EXPECT_EQ(inbox.items[0].payload, QByteArray("marker"));
+}
+
+TEST(UDPSocket, BindFailureReportsThePlatformError)
+{
+    auto a = UDPSocket::create(0, true, "test.a", {});
+    ASSERT_TRUE(a.socket);
+    // SO_REUSEADDR lets UDP sockets share a port on Linux only with the option
+    // on both; binding a privileged port as non-root, or an in-use one, fails.
+    // Use a port bound without the option by another descriptor.
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    socklen_t len = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    auto b = UDPSocket::create(ntohs(addr.sin_port), true, "test.b", {});
+    ::close(fd);
+    EXPECT_FALSE(b.socket);
+    EXPECT_EQ(b.error, EADDRINUSE);
+}
+
+TEST(UDPSocket, CloseIsIdempotentAndStopsSending)
+{
+    auto s = UDPSocket::create(0, true, "test.close", {});
+    ASSERT_TRUE(s.socket);
+    s.socket->close();
+    s.socket->close();
+    EXPECT_EQ(s.socket->fd(), -1);
+    EXPECT_EQ(s.socket->localPort(), 0);
+    s.socket->send(QByteArray("x"), "127.0.0.1", 9); // nothing happens
+}
+
+TEST(UDPSocketAddresses, DottedQuadParsing)
+{
+    struct Case {
+        const char* text;
+        std::optional<uint32_t> value;
+    };
+    const Case cases[] = {
+        { "192.168.001.1", std::nullopt }, { "1.2.3", std::nullopt },      { "1.2.3.4.5", std::nullopt },
+        { "1..3.4", std::nullopt },        { "1.2.3.4 ", std::nullopt },   { "256.1.1.1", std::nullopt },
+        { "1.2.3.-4", std::nullopt },      { "1.2.3.1000", std::nullopt }, { "", std::nullopt },
+        { "0.0.0.0", 0u },                 { "10.0.0.1", 167772161u },     { "255.255.255.255", 0xffffffffu },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(UDPSocket::v4(c.text), c.value);
+    }
+    EXPECT_EQ(UDPSocket::dotted(3232235777u), "192.168.1.1");
+    EXPECT_EQ(UDPSocket::dotted(0), "0.0.0.0");
+}
+
+TEST(UDPSocketAddresses, BroadcastAndSameNet)
+{
+    EXPECT_EQ(UDPSocket::broadcast("192.168.1.20", "255.255.255.0"), QString("192.168.1.255"));
+    EXPECT_EQ(UDPSocket::broadcast("10.1.2.3", "255.0.0.0"), QString("10.255.255.255"));
+    for (const char* mask : { "255.255.255.255", "255.255.255.254", "0.0.0.0", "bad" })
+        EXPECT_FALSE(UDPSocket::broadcast("10.1.2.3", mask)) << mask;
+    EXPECT_TRUE(UDPSocket::sameNet("192.168.1.5", "192.168.1.200", "255.255.255.0"));
+    EXPECT_FALSE(UDPSocket::sameNet("192.168.1.5", "192.168.2.5", "255.255.255.0"));
+    EXPECT_FALSE(UDPSocket::sameNet("192.168.1.5", "192.168.1.5", "255.255.255.000"));
+}
+
+TEST(UDPSocketAddresses, LocalInterfacesSkipLoopbackAndLinkLocal)
+{
+    for (const auto& a : UDPSocket::localIPv4()) {
+        EXPECT_FALSE(a.ip.startsWith("127.")) << a.ip.toStdString();
+        EXPECT_FALSE(a.ip.startsWith("169.254.")) << a.ip.toStdString();
+        EXPECT_TRUE(UDPSocket::v4(a.ip)) << a.ip.toStdString();
+        EXPECT_TRUE(UDPSocket::v4(a.mask)) << a.mask.toStdString();
+    }
+    for (const auto& a : UDPSocket::localIPv4Named()) {
+        EXPECT_FALSE(a.ip.startsWith("127."));
+        EXPECT_FALSE(a.name.isEmpty());
+    }
+}
