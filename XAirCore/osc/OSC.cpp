@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace OSC {
 
@@ -71,22 +72,6 @@ bool operator==(const Arg& a, const Arg& b)
 
 namespace {
 
-inline void padTo4(QByteArray& out, qsizetype start, bool atLeastOne)
-{
-    qsizetype len = out.size() - start;
-    qsizetype pad = (4 - (len % 4)) % 4;
-    if (atLeastOne && pad == 0)
-        pad = 4;
-    out.append(pad, '\0');
-}
-
-inline void appendBE32(QByteArray& out, uint32_t v)
-{
-    char b[4];
-    qToBigEndian(v, b);
-    out.append(b, 4);
-}
-
 // Smallest multiple of 4 greater than k.
 inline qsizetype nextBoundary(qsizetype k) { return (k / 4 + 1) * 4; }
 
@@ -97,44 +82,125 @@ inline uint32_t readBE32(const char* p)
 
 } // namespace
 
+namespace {
+
+// Latin-1-free fast path: most addresses and names are plain ASCII, which is
+// its own UTF-8, so they are written without an intermediate byte array.
+inline bool isAscii(const QString& s)
+{
+    const auto* p = s.utf16();
+    for (qsizetype k = 0, n = s.size(); k < n; ++k)
+        if (p[k] >= 0x80)
+            return false;
+    return true;
+}
+
+inline qsizetype padded(qsizetype len) { return (len / 4 + 1) * 4; } // 1..4 NULs
+
+struct TextBytes {
+    bool ascii;
+    QByteArray utf8; // only when not ASCII
+    qsizetype size;
+    explicit TextBytes(const QString& s) : ascii(isAscii(s))
+    {
+        if (!ascii)
+            utf8 = s.toUtf8();
+        size = ascii ? s.size() : utf8.size();
+    }
+    char* write(char* p, const QString& s) const
+    {
+        if (ascii) {
+            const auto* src = s.utf16();
+            for (qsizetype k = 0; k < size; ++k)
+                p[k] = char(src[k]);
+        } else {
+            std::memcpy(p, utf8.constData(), size_t(size));
+        }
+        return p + size;
+    }
+};
+
+inline char* putBE32(char* p, uint32_t v)
+{
+    qToBigEndian(v, p);
+    return p + 4;
+}
+
+} // namespace
+
 void encodeInto(QByteArray& out, const QString& address, const Args& args)
 {
-    const qsizetype start = out.size();
-    out.append(address.toUtf8());
-    padTo4(out, start, true);
-
-    const qsizetype tagStart = out.size();
-    out.append(',');
-    for (const Arg& a : args) {
-        static constexpr char tags[] = { 's', 'i', 'f', 'b' };
-        out.append(tags[int(a.type())]);
-    }
-    padTo4(out, tagStart, true);
-
+    const TextBytes addr(address);
+    const qsizetype nargs = qsizetype(args.size());
+    qsizetype total = padded(addr.size) + padded(1 + nargs);
+    // Texts other than ASCII need their UTF-8 form twice (size, then bytes).
+    std::vector<QByteArray> wide;
     for (const Arg& a : args) {
         switch (a.type()) {
-        case Arg::Type::s: {
-            const qsizetype s0 = out.size();
-            out.append(a.text().toUtf8());
-            padTo4(out, s0, true);
+        case Arg::Type::s:
+            if (isAscii(a.text())) {
+                total += padded(a.text().size());
+            } else {
+                wide.push_back(a.text().toUtf8());
+                total += padded(wide.back().size());
+            }
             break;
+        case Arg::Type::b:
+            total += 4 + (a.blob().size() + 3) / 4 * 4;
+            break;
+        default:
+            total += 4;
         }
+    }
+
+    const qsizetype start = out.size();
+    out.resize(start + total);
+    char* const base = out.data() + start;
+    std::memset(base, 0, size_t(total));
+    char* p = base;
+
+    addr.write(p, address);
+    p += padded(addr.size);
+
+    char* tags = p;
+    *tags++ = ',';
+    for (const Arg& a : args) {
+        static constexpr char kTags[] = { 's', 'i', 'f', 'b' };
+        *tags++ = kTags[int(a.type())];
+    }
+    p += padded(1 + nargs);
+
+    size_t w = 0;
+    for (const Arg& a : args) {
+        switch (a.type()) {
+        case Arg::Type::s:
+            if (isAscii(a.text())) {
+                const qsizetype n = a.text().size();
+                const auto* src = a.text().utf16();
+                for (qsizetype k = 0; k < n; ++k)
+                    p[k] = char(src[k]);
+                p += padded(n);
+            } else {
+                const QByteArray& u = wide[w++];
+                std::memcpy(p, u.constData(), size_t(u.size()));
+                p += padded(u.size());
+            }
+            break;
         case Arg::Type::i:
-            appendBE32(out, uint32_t(a.intValue()));
+            p = putBE32(p, uint32_t(a.intValue()));
             break;
         case Arg::Type::f: {
             uint32_t bits;
             const float x = a.floatValue();
             std::memcpy(&bits, &x, 4);
-            appendBE32(out, bits);
+            p = putBE32(p, bits);
             break;
         }
         case Arg::Type::b: {
             const QByteArray& blob = a.blob();
-            appendBE32(out, uint32_t(blob.size()));
-            const qsizetype b0 = out.size();
-            out.append(blob);
-            padTo4(out, b0, false);
+            p = putBE32(p, uint32_t(blob.size()));
+            std::memcpy(p, blob.constData(), size_t(blob.size()));
+            p += (blob.size() + 3) / 4 * 4;
             break;
         }
         }
@@ -144,10 +210,6 @@ void encodeInto(QByteArray& out, const QString& address, const Args& args)
 QByteArray encode(const QString& address, const Args& args)
 {
     QByteArray out;
-    qsizetype estimate = address.size() + 8 + qsizetype(args.size()) + 4;
-    for (const Arg& a : args)
-        estimate += a.isString() ? a.text().size() * 3 + 4 : a.isBlob() ? a.blob().size() + 8 : 4;
-    out.reserve(estimate);
     encodeInto(out, address, args);
     return out;
 }

@@ -1,0 +1,190 @@
+// Encode and decode rates of the OSC codec on a realistic mix of messages,
+// next to liblo doing the same work in the same binary when it is present.
+#include "osc/OSC.h"
+
+#include <benchmark/benchmark.h>
+
+#ifdef DORVEL_HAVE_LIBLO
+#include <lo/lo.h>
+#endif
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+const QString kLongAddress = QStringLiteral("/ch/01/mix/fader/with/a/long/address/xx"); // 40 characters
+
+OSC::Args sevenArgs()
+{
+    return { OSC::Arg::i(1), OSC::Arg::f(0.5f), OSC::Arg::s("Vocal 1"), OSC::Arg::i(-3),
+             OSC::Arg::f(-10.25f), OSC::Arg::s("x"), OSC::Arg::i(99) };
+}
+
+std::vector<float> hundredLevels()
+{
+    std::vector<float> v(100);
+    for (int i = 0; i < 100; ++i)
+        v[size_t(i)] = -90.0f + float(i) * 0.9f;
+    return v;
+}
+
+void BM_Encode_Float(benchmark::State& s)
+{
+    const OSC::Args args = { OSC::Arg::f(0.75f) };
+    QByteArray out;
+    for (auto _ : s) {
+        out.clear();
+        OSC::encodeInto(out, kLongAddress, args);
+        benchmark::DoNotOptimize(out.data());
+    }
+    s.SetItemsProcessed(s.iterations());
+}
+BENCHMARK(BM_Encode_Float);
+
+void BM_Encode_SevenArgs(benchmark::State& s)
+{
+    const OSC::Args args = sevenArgs();
+    QByteArray out;
+    for (auto _ : s) {
+        out.clear();
+        OSC::encodeInto(out, "/ch/01/config", args);
+        benchmark::DoNotOptimize(out.data());
+    }
+    s.SetItemsProcessed(s.iterations());
+}
+BENCHMARK(BM_Encode_SevenArgs);
+
+void BM_Encode_Meter100(benchmark::State& s)
+{
+    const OSC::Args args = { OSC::Arg::b(OSC::meterBlob(hundredLevels())) };
+    QByteArray out;
+    for (auto _ : s) {
+        out.clear();
+        OSC::encodeInto(out, "/meters/1", args);
+        benchmark::DoNotOptimize(out.data());
+    }
+    s.SetItemsProcessed(s.iterations());
+}
+BENCHMARK(BM_Encode_Meter100);
+
+void BM_Decode_Float(benchmark::State& s)
+{
+    const QByteArray d = OSC::encode(kLongAddress, { OSC::Arg::f(0.75f) });
+    for (auto _ : s)
+        benchmark::DoNotOptimize(OSC::decode(d));
+    s.SetItemsProcessed(s.iterations());
+}
+BENCHMARK(BM_Decode_Float);
+
+void BM_Decode_SevenArgs(benchmark::State& s)
+{
+    const QByteArray d = OSC::encode("/ch/01/config", sevenArgs());
+    for (auto _ : s)
+        benchmark::DoNotOptimize(OSC::decode(d));
+    s.SetItemsProcessed(s.iterations());
+}
+BENCHMARK(BM_Decode_SevenArgs);
+
+void BM_Decode_Meter100(benchmark::State& s)
+{
+    const QByteArray d = OSC::encode("/meters/1", { OSC::Arg::b(OSC::meterBlob(hundredLevels())) });
+    for (auto _ : s)
+        benchmark::DoNotOptimize(OSC::decode(d));
+    s.SetItemsProcessed(s.iterations());
+}
+BENCHMARK(BM_Decode_Meter100);
+
+// The meter levels themselves, which liblo has no counterpart for.
+void BM_MeterDB100(benchmark::State& s)
+{
+    const QByteArray blob = OSC::meterBlob(hundredLevels());
+    for (auto _ : s)
+        benchmark::DoNotOptimize(OSC::meterDB(blob));
+    s.SetItemsProcessed(s.iterations());
+}
+BENCHMARK(BM_MeterDB100);
+
+#ifdef DORVEL_HAVE_LIBLO
+lo_message loSeven()
+{
+    lo_message m = lo_message_new();
+    lo_message_add_int32(m, 1);
+    lo_message_add_float(m, 0.5f);
+    lo_message_add_string(m, "Vocal 1");
+    lo_message_add_int32(m, -3);
+    lo_message_add_float(m, -10.25f);
+    lo_message_add_string(m, "x");
+    lo_message_add_int32(m, 99);
+    return m;
+}
+
+void BM_Liblo_Encode_Float(benchmark::State& s)
+{
+    const QByteArray path = kLongAddress.toUtf8();
+    char buf[256];
+    for (auto _ : s) {
+        lo_message m = lo_message_new();
+        lo_message_add_float(m, 0.75f);
+        size_t len = sizeof buf;
+        lo_message_serialise(m, path.constData(), buf, &len);
+        benchmark::DoNotOptimize(buf);
+        lo_message_free(m);
+    }
+    s.SetItemsProcessed(s.iterations());
+}
+BENCHMARK(BM_Liblo_Encode_Float);
+
+void BM_Liblo_Encode_SevenArgs(benchmark::State& s)
+{
+    char buf[256];
+    for (auto _ : s) {
+        lo_message m = loSeven();
+        size_t len = sizeof buf;
+        lo_message_serialise(m, "/ch/01/config", buf, &len);
+        benchmark::DoNotOptimize(buf);
+        lo_message_free(m);
+    }
+    s.SetItemsProcessed(s.iterations());
+}
+BENCHMARK(BM_Liblo_Encode_SevenArgs);
+
+void BM_Liblo_Encode_Meter100(benchmark::State& s)
+{
+    const QByteArray blob = OSC::meterBlob(hundredLevels());
+    lo_blob b = lo_blob_new(int32_t(blob.size()), blob.constData());
+    char buf[512];
+    for (auto _ : s) {
+        lo_message m = lo_message_new();
+        lo_message_add_blob(m, b);
+        size_t len = sizeof buf;
+        lo_message_serialise(m, "/meters/1", buf, &len);
+        benchmark::DoNotOptimize(buf);
+        lo_message_free(m);
+    }
+    lo_blob_free(b);
+    s.SetItemsProcessed(s.iterations());
+}
+BENCHMARK(BM_Liblo_Encode_Meter100);
+
+void loDecode(benchmark::State& s, QByteArray d)
+{
+    for (auto _ : s) {
+        int result = 0;
+        lo_message m = lo_message_deserialise(d.data(), size_t(d.size()), &result);
+        benchmark::DoNotOptimize(lo_message_get_argv(m));
+        lo_message_free(m);
+    }
+    s.SetItemsProcessed(s.iterations());
+}
+
+void BM_Liblo_Decode_Float(benchmark::State& s) { loDecode(s, OSC::encode(kLongAddress, { OSC::Arg::f(0.75f) })); }
+BENCHMARK(BM_Liblo_Decode_Float);
+void BM_Liblo_Decode_SevenArgs(benchmark::State& s) { loDecode(s, OSC::encode("/ch/01/config", sevenArgs())); }
+BENCHMARK(BM_Liblo_Decode_SevenArgs);
+void BM_Liblo_Decode_Meter100(benchmark::State& s)
+{
+    loDecode(s, OSC::encode("/meters/1", { OSC::Arg::b(OSC::meterBlob(hundredLevels())) }));
+}
+BENCHMARK(BM_Liblo_Decode_Meter100);
+#endif
+} // namespace
