@@ -1,0 +1,350 @@
+#include "link/XAirLink.h"
+
+#include "console/ChannelIconPolicy.h"
+#include "console/ChannelNamePolicy.h"
+#include "x32/X32Address.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+constexpr int kTickBudget = 24;
+}
+
+std::unique_ptr<XAirLink> XAirLink::create(int* error, Options options)
+{
+    std::unique_ptr<XAirLink> link(new XAirLink(options));
+    if (!link->sock_) {
+        if (error)
+            *error = link->socketError_;
+        return nullptr;
+    }
+    return link;
+}
+
+XAirLink::XAirLink(Options options)
+    : clock_(options.clock ? options.clock : &SystemClock::shared()), autoTick_(options.autoTick),
+      mainContext_(std::make_unique<QObject>())
+{
+    if (auto* app = QCoreApplication::instance())
+        mainContext_->moveToThread(app->thread());
+    auto created = UDPSocket::create(0, false, QStringLiteral("dorvel.link"),
+                                     [this](const QByteArray& d, const QString& h, uint16_t p) { packet(d, h, p); });
+    if (!created.socket) {
+        socketError_ = created.error;
+        return;
+    }
+    sock_ = std::move(created.socket);
+    meterWire_ = meterStreams();
+    meterWireSet_ = QSet<QString>(meterWire_.begin(), meterWire_.end());
+    if (autoTick_) {
+        queue().sync([this] {
+            timer_ = new QTimer(queue().context());
+            timer_->setTimerType(Qt::PreciseTimer);
+            timer_->setInterval(10);
+            QObject::connect(timer_, &QTimer::timeout, timer_, [this] { every10ms(); });
+            timer_->start();
+        });
+    }
+}
+
+XAirLink::~XAirLink()
+{
+    if (!sock_)
+        return;
+    // Stop the timer and the socket on the queue, then the queue itself: no
+    // block touches the link after this.
+    queue().sync([this] {
+        delete timer_;
+        timer_ = nullptr;
+    });
+    sock_->close();
+    queue().stop();
+}
+
+void XAirLink::post(std::function<void()> fn)
+{
+    postToMain(mainContext_.get(), std::move(fn));
+}
+
+// ---------------------------------------------------------------- public
+
+void XAirLink::connect(const QString& host, uint16_t port, const std::vector<uint16_t>& probe,
+                       const std::optional<MixerInfo>& expected)
+{
+    queue().async([=, this] {
+        ++gen_;
+        cancelDiscovery();
+        peer_ = std::make_pair(host, port);
+        info_.reset();
+        expectedIdentity_ = expected;
+        probePorts_.clear();
+        for (uint16_t p : probe)
+            if (p != port)
+                probePorts_.push_back(p);
+        profile_ = MixerProfile::xr18();
+        x32Meters_ = X32Meters{};
+        refreshMeterWire();
+        dropAllWrites();
+        syncQueue_.clear();
+        syncWaiting_.clear();
+        clearLate();
+        clearReads();
+        clearInbox();
+        clearMeterBox();
+        meterLast_ = 0;
+        lastHeard_ = 0;
+        setStatus(Status::connecting);
+        askInfo();
+        nextInfoAsk_ = now() + 1.0;
+        wake();
+    });
+}
+
+void XAirLink::disconnect()
+{
+    queue().async([this] {
+        ++gen_;
+        cancelDiscovery();
+        peer_.reset();
+        info_.reset();
+        pending_.clear();
+        pendingOrder_.clear();
+        {
+            std::lock_guard l(queuedLock_);
+            queuedMirror_.clear();
+        }
+        clearInbox();
+        clearMeterBox();
+        meterLast_ = 0;
+        clearReads();
+        setStatus(Status::off);
+        settle_.clear();
+    });
+}
+
+void XAirLink::tick()
+{
+    queue().sync([this] { every10ms(); });
+}
+
+XAirLink::Status XAirLink::status()
+{
+    return queue().sync([this] { return status_; });
+}
+
+MixerProfile XAirLink::profile()
+{
+    return queue().sync([this] { return profile_; });
+}
+
+std::optional<MixerInfo> XAirLink::info()
+{
+    return queue().sync([this] { return info_; });
+}
+
+bool XAirLink::fastTimer()
+{
+    return queue().sync([this] { return fast_; });
+}
+
+void XAirLink::setLostAfter(double seconds)
+{
+    queue().async([this, seconds] { lostAfter_ = seconds; });
+}
+
+// ---------------------------------------------------------------- status
+
+void XAirLink::setStatus(Status s)
+{
+    if (s == status_)
+        return;
+    status_ = s;
+    if (s != Status::connected)
+        dropAllWrites();
+    const std::optional<MixerInfo> snapshot = info_;
+    post([this, s, snapshot] {
+        if (onStatus)
+            onStatus(s, snapshot);
+    });
+}
+
+void XAirLink::askInfo()
+{
+    raw(QStringLiteral("/xinfo"));
+    if (!peer_)
+        return;
+    const QByteArray msg = OSC::encode(QStringLiteral("/xinfo"));
+    for (uint16_t p : probePorts_)
+        sock_->send(msg, peer_->first, p);
+}
+
+bool XAirLink::policyRefuses(const QString& address, const OSC::Arg& arg) const
+{
+    if (ChannelNamePolicy::error(address, arg, profile_))
+        return true;
+    if (ChannelIconPolicy::handles(address, profile_)) {
+        const auto n = arg.isInt() ? std::optional<int64_t>(arg.intValue()) : std::nullopt;
+        if (!n || *n < 1 || *n > 74)
+            return true;
+    }
+    return false;
+}
+
+void XAirLink::raw(const QString& address, const OSC::Args& args)
+{
+    if (!peer_)
+        return;
+    if (!args.empty() && policyRefuses(address, args.front()))
+        return;
+    const QString wire = profile_.isX32() ? X32::wire(address) : address;
+    sock_->send(OSC::encode(wire, args), peer_->first, peer_->second);
+}
+
+// ---------------------------------------------------------------- packets
+
+void XAirLink::packet(const QByteArray& data, const QString& host, uint16_t port)
+{
+    auto msg = OSC::decode(data);
+    if (!msg)
+        return;
+
+    if (msg->address == QLatin1String("/xinfo")) {
+        QStringList texts;
+        for (const OSC::Arg& a : msg->args)
+            if (a.isString())
+                texts.push_back(a.text());
+        if (texts.size() < 4)
+            return;
+        const MixerInfo candidate{ host, port, texts[1], texts[2], texts[3] };
+        post([this, candidate] {
+            if (onFound)
+                onFound(candidate);
+        });
+        if (!peer_ || host != peer_->first)
+            return;
+        if (port != peer_->second) {
+            const bool probed = std::find(probePorts_.begin(), probePorts_.end(), port) != probePorts_.end();
+            if (status_ != Status::connecting || !probed)
+                return;
+            peer_->second = port;
+        }
+        const std::optional<MixerInfo>& reference = info_ ? info_ : expectedIdentity_;
+        bool mismatch = false;
+        if (reference) {
+            if (reference->model != candidate.model)
+                mismatch = true;
+            else if ((status_ == Status::connecting || status_ == Status::lost) && reference->name != candidate.name)
+                mismatch = true;
+        }
+        if (mismatch) {
+            clearInbox();
+            clearMeterBox();
+            meterLast_ = 0;
+            setStatus(Status::lost);
+            return;
+        }
+        probePorts_.clear();
+        lastHeard_ = now();
+        info_ = candidate;
+        const MixerProfile detected = MixerProfile::detect(candidate.model);
+        if (!(detected == profile_)) {
+            profile_ = detected;
+            x32Meters_ = X32Meters{};
+            refreshMeterWire();
+        }
+        if (status_ == Status::connecting || status_ == Status::lost)
+            beginSync();
+        return;
+    }
+
+    if (!peer_ || host != peer_->first || port != peer_->second || status_ == Status::connecting
+        || status_ == Status::lost)
+        return;
+    if (!msg->args.empty()) {
+        const QString app = profile_.isX32() ? X32::app(msg->address) : msg->address;
+        writeBookkeeping(app, msg->address, msg->args.front());
+    }
+    lastHeard_ = now();
+    deliver(msg->address, msg->args);
+}
+
+// ---------------------------------------------------------------- tick
+
+void XAirLink::every10ms()
+{
+    if (!peer_) {
+        pace();
+        return;
+    }
+    const double t = now();
+    int budget = kTickBudget - int(std::min<int64_t>(sentNow_, kTickBudget));
+    int writeBudget = int(std::clamp<int64_t>(int64_t(writesPerTick()) - sentNow_, -1'000'000, 1'000'000));
+    sentNow_ = 0;
+
+    if (status_ == Status::connected)
+        tickWrites(t, budget, writeBudget);
+    else
+        settle_.clear();
+    if (status_ == Status::syncing || status_ == Status::connected)
+        tickReads(t, budget);
+    if (status_ == Status::syncing)
+        tickSync(t, budget);
+    if (status_ == Status::connected)
+        tickLate(t, budget);
+    tickMissing(t);
+
+    if (status_ == Status::connecting) {
+        if (nextInfoAsk_ > t) {
+            pace();
+            return;
+        }
+        nextInfoAsk_ = t + 1.0;
+        askInfo();
+    }
+    if (atLeastSyncing()) {
+        if (nextSubscribe_ <= t) {
+            subscribe();
+            channelMeterRequest();
+        }
+        if (nextXinfo_ <= t) {
+            nextXinfo_ = t + 2.0;
+            raw(QStringLiteral("/xinfo"));
+        }
+        if (lastHeard_ > 0 && t - lastHeard_ > lostAfter_ && status_ != Status::lost)
+            setStatus(Status::lost);
+    }
+    pace();
+}
+
+void XAirLink::retime(int ms)
+{
+    if (timer_)
+        timer_->start(ms);
+}
+
+void XAirLink::wake()
+{
+    if (fast_)
+        return;
+    fast_ = true;
+    retime(10);
+}
+
+void XAirLink::pace()
+{
+    const bool reading = (status_ == Status::syncing || status_ == Status::connected)
+                         && (!askQueue_.exhausted() || !askRetry_.exhausted());
+    const bool work = !pendingOrder_.exhausted() || status_ == Status::syncing || !settle_.isEmpty() || reading
+                      || lateDue_ > 0 || lateDirty_;
+    if (work) {
+        wake();
+        return;
+    }
+    if (fast_) {
+        fast_ = false;
+        retime(peer_ ? 100 : 1000);
+    }
+}

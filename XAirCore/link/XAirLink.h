@@ -1,0 +1,248 @@
+#pragma once
+
+#include "console/MixerProfile.h"
+#include "console/Strip.h"
+#include "link/Fifo.h"
+#include "link/MixerInfo.h"
+#include "osc/OSC.h"
+#include "osc/UDPSocket.h"
+#include "runtime/Clock.h"
+#include "x32/X32Meters.h"
+
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class QTimer;
+
+// The live link to one console. All link state lives on the socket's serial
+// queue ("dorvel.link"); public operations enqueue a block there and return.
+// Reports reach the GUI thread through the callbacks, in posting order.
+// Callbacks are set and read on the GUI thread only.
+class XAirLink {
+public:
+    enum class Status { off, connecting, syncing, connected, lost };
+
+    using Values = std::vector<std::pair<QString, OSC::Arg>>;
+    using MeterBatch = QHash<QString, std::vector<float>>;
+
+    struct Options {
+        const Clock* clock = nullptr; // the system clock when none
+        bool autoTick = true;         // tests drive `tick` themselves when false
+    };
+
+    // None when the socket cannot be created; `error` then holds its code.
+    static std::unique_ptr<XAirLink> create(int* error, Options options);
+    static std::unique_ptr<XAirLink> create(int* error = nullptr) { return create(error, Options{}); }
+    ~XAirLink();
+    XAirLink(const XAirLink&) = delete;
+    XAirLink& operator=(const XAirLink&) = delete;
+
+    std::function<void(Status, const std::optional<MixerInfo>&)> onStatus;
+    std::function<void(const Values&)> onValues;
+    std::function<void(const QString& stream, const std::vector<float>&)> onMeters;
+    std::function<void(const MeterBatch&)> onMeterBatch;
+    std::function<void(const MixerInfo&)> onFound;
+    std::function<void(double)> onSyncProgress;
+    std::function<void(const QStringList&)> onSyncMissing;
+
+    // Connection.
+    void connect(const QString& host, uint16_t port, const std::vector<uint16_t>& probe = {},
+                 const std::optional<MixerInfo>& expected = std::nullopt);
+    void disconnect();
+
+    // Writes.
+    void set(const QString& address, const OSC::Arg& value);
+    void command(const QString& address, const OSC::Args& args);
+    void sendRaw(const QString& address, const OSC::Arg& value);
+    void query(const QString& address);
+    void cancelWrites();
+    void cancelWrites(const QSet<QString>& addresses);
+    bool isQueued(const QString& address) const;
+    static bool allowsAutomaticRetry(const QString& address, const OSC::Arg& value);
+    static bool repeatable(const QString& address);
+    static int writesPerTick();
+    static std::optional<int> parseWritesPerTick(const QByteArray& text);
+
+    // Reads and the full sync.
+    void ask(const QStringList& addresses);
+    void resync();
+    void setSyncFocus(const Strip& strip);
+
+    // Meters.
+    void setMeterStreams(const std::optional<QSet<QString>>& wanted);
+    void setChannelMeter(std::optional<int64_t> channel);
+    QStringList subscribedMeterStreams(); // waits for the link queue; never call it from there
+    double meterInterval() const;
+    void setMeterInterval(double seconds);
+    static QStringList wireMeterStreams(const MixerProfile& profile, const std::optional<QSet<QString>>& wanted);
+    static const QStringList& meterStreams();
+    static const QHash<QString, int>& meterCounts();
+    static const QHash<QString, QStringList>& x32MeterNeeds();
+
+    // Discovery.
+    void discover(std::optional<std::vector<MixerDiscoveryTarget>> targets = std::nullopt);
+    static const std::vector<uint16_t>& discoverPorts();
+
+    // Inspection and test driving.
+    SerialQueue& queue() { return sock_->queue(); }
+    uint16_t localPort() const { return sock_->localPort(); }
+    void tick(); // one timer tick, run synchronously on the link queue
+    Status status();
+    MixerProfile profile();
+    std::optional<MixerInfo> info();
+    bool fastTimer();
+    void setLostAfter(double seconds);
+
+private:
+    struct Settle {
+        OSC::Arg arg;
+        double due = 0;
+    };
+    struct AskState {
+        double last = 0;
+        int64_t tries = 0;
+    };
+    struct AskSent {
+        QString addr;
+        double sent = 0;
+    };
+
+    explicit XAirLink(Options options);
+    double now() const { return clock_->now(); }
+    bool atLeastSyncing() const { return status_ >= Status::syncing; }
+
+    // Connection and tick.
+    void packet(const QByteArray& data, const QString& host, uint16_t port);
+    void setStatus(Status s);
+    void askInfo();
+    void raw(const QString& address, const OSC::Args& args = {});
+    void wake();
+    void pace();
+    void every10ms();
+    void retime(int ms);
+    void post(std::function<void()> fn); // to the GUI thread, dropped once the link is gone
+
+    // Writes.
+    void send(const QString& address, const OSC::Arg& arg);
+    void cancelWritesNow(const QSet<QString>& addresses);
+    void dropAllWrites();
+    void tickWrites(double t, int& budget, int& writeBudget);
+    void writeBookkeeping(const QString& address, const QString& received, const OSC::Arg& first);
+    bool policyRefuses(const QString& address, const OSC::Arg& arg) const;
+
+    // Reads and sync.
+    void beginSync();
+    void clearLate();
+    void clearReads();
+    void tickReads(double t, int& budget);
+    void tickSync(double t, int& budget);
+    void finishSync(double t);
+    void tickLate(double t, int& budget);
+    void tickMissing(double t);
+    void readAnswered(const QString& address);
+
+    // Meters and values.
+    void refreshMeterWire();
+    void subscribe();
+    void channelMeterRequest();
+    void deliver(const QString& received, const OSC::Args& args);
+    void stageMeter(const QString& stream, std::vector<float> values);
+    void postMeters();
+    void stageValue(const QString& address, const OSC::Arg& value);
+    void flushInbox();
+    void clearInbox();
+    void clearMeterBox();
+
+    // Discovery.
+    void discoveryBatch(int64_t run);
+    void cancelDiscovery();
+
+    std::unique_ptr<UDPSocket> sock_;
+    int socketError_ = 0;
+    const Clock* clock_;
+    bool autoTick_;
+    std::unique_ptr<QObject> mainContext_; // lives on the GUI thread; guards posted reports
+    QTimer* timer_ = nullptr;              // on the link queue
+
+    std::optional<std::pair<QString, uint16_t>> peer_;
+    std::vector<uint16_t> probePorts_;
+    int64_t discoveryGeneration_ = 0;
+    bool discoveryRunning_ = false;
+    Fifo<MixerDiscoveryTarget> discoveryQueue_;
+    std::optional<MixerInfo> info_;
+    std::optional<MixerInfo> expectedIdentity_;
+    MixerProfile profile_ = MixerProfile::xr18();
+    X32Meters x32Meters_;
+    Status status_ = Status::off;
+    double lastHeard_ = 0;
+    bool fast_ = true;
+    double nextSubscribe_ = 0;
+    double nextXinfo_ = 0;
+    double nextInfoAsk_ = 0;
+    double nextProgress_ = 0;
+    double nextLate_ = 0;
+    bool lateDirty_ = false;
+    double nextLatePublish_ = 0;
+
+    QHash<QString, OSC::Arg> pending_;
+    Fifo<QString> pendingOrder_;
+    mutable std::mutex queuedLock_;
+    QSet<QString> queuedMirror_;
+    int64_t sentNow_ = 0;
+    QHash<QString, Settle> settle_;
+
+    Fifo<QString> syncQueue_;
+    Strip syncFocus_ = Strip::ch(1);
+    int64_t syncTotal_ = 0;
+    QSet<QString> syncWaiting_;
+    int64_t syncRetries_ = 0;
+    double syncLastPass_ = 0;
+    QSet<QString> lateWaiting_;
+    QStringList lateOrder_;
+    int64_t lateCursor_ = 0;
+    int64_t latePasses_ = 0;
+    int64_t lateDue_ = 0;
+    Fifo<QString> askQueue_;
+    QSet<QString> askQueued_;
+    QHash<QString, AskState> askState_;
+    Fifo<AskSent> askRetry_;
+    double lostAfter_ = 6.0;
+    double lateEvery_ = 1.5;
+    int64_t gen_ = 0;
+
+    std::optional<int64_t> channelMeter_;
+    std::optional<QSet<QString>> meterWant_;
+    QStringList meterWire_;
+    QSet<QString> meterWireSet_;
+
+    std::mutex inboxLock_;
+    QHash<QString, OSC::Arg> inbox_;
+    QStringList inboxOrder_;
+    bool inboxPosted_ = false;
+    bool inboxScheduled_ = false;
+    double inboxLast_ = 0;
+
+    mutable std::mutex meterLock_;
+    MeterBatch meterBox_;
+    bool meterPosted_ = false;
+    double meterGap_ = 0.045;
+    bool meterArmed_ = false;
+    double meterLast_ = 0;
+};
+
+// The order of a full read: the faces of every strip first (names, colours,
+// faders, on switches, pans, solos, icons), then everything of the focus strip
+// and the main strips, then the rest in list order.
+namespace SyncReadOrder {
+QStringList addresses(const QStringList& list, const MixerProfile& profile, const Strip& focus);
+}

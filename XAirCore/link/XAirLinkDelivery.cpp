@@ -1,0 +1,336 @@
+// Meter subscriptions, classification of incoming datagrams, and the two
+// batching boxes that hand values and meters to the GUI thread.
+#include "link/XAirLink.h"
+
+#include "link/MixerDiscovery.h"
+#include "x32/X32Address.h"
+
+#include <cmath>
+
+#include <algorithm>
+
+const QStringList& XAirLink::meterStreams()
+{
+    static const QStringList streams{ "/meters/1", "/meters/4", "/meters/6", "/meters/2",
+                                      "/meters/5", "/meters/3", "/meters/7" };
+    return streams;
+}
+
+const QHash<QString, int>& XAirLink::meterCounts()
+{
+    static const QHash<QString, int> counts = MixerProfile::xr18().meterCounts();
+    return counts;
+}
+
+const QHash<QString, QStringList>& XAirLink::x32MeterNeeds()
+{
+    static const QHash<QString, QStringList> needs{
+        { "/meters/1", { "/meters/0", "/meters/2" } },
+        { "/meters/6", { "/meters/1", "/meters/2" } },
+        { "/meters/4", { "/meters/15" } },
+        { "/meters/3", { "/meters/9" } },
+        { "/meters/7", { "/meters/16" } },
+    };
+    return needs;
+}
+
+QStringList XAirLink::wireMeterStreams(const MixerProfile& profile, const std::optional<QSet<QString>>& wanted)
+{
+    if (!profile.isX32()) {
+        if (!wanted)
+            return meterStreams();
+        QStringList out;
+        for (const QString& s : meterStreams())
+            if (wanted->contains(s))
+                out.push_back(s);
+        return out;
+    }
+    const QStringList all = X32::meterStreams();
+    if (!wanted)
+        return all;
+    QSet<QString> needed;
+    for (const QString& name : *wanted)
+        for (const QString& w : x32MeterNeeds().value(name))
+            needed.insert(w);
+    QStringList out;
+    for (const QString& s : all)
+        if (needed.contains(s))
+            out.push_back(s);
+    return out;
+}
+
+void XAirLink::refreshMeterWire()
+{
+    meterWire_ = wireMeterStreams(profile_, meterWant_);
+    meterWireSet_ = QSet<QString>(meterWire_.begin(), meterWire_.end());
+}
+
+void XAirLink::setMeterStreams(const std::optional<QSet<QString>>& wanted)
+{
+    queue().async([this, wanted] {
+        const QSet<QString> old = meterWireSet_;
+        meterWant_ = wanted;
+        refreshMeterWire();
+        if (!atLeastSyncing())
+            return;
+        for (const QString& s : meterWire_)
+            if (!old.contains(s))
+                raw(QStringLiteral("/meters"), { OSC::Arg::s(s) });
+    });
+}
+
+void XAirLink::setChannelMeter(std::optional<int64_t> channel)
+{
+    queue().async([this, channel] {
+        channelMeter_ = channel;
+        if (channel && (status_ == Status::syncing || status_ == Status::connected))
+            channelMeterRequest();
+    });
+}
+
+QStringList XAirLink::subscribedMeterStreams()
+{
+    return queue().sync([this] { return meterWire_; });
+}
+
+double XAirLink::meterInterval() const
+{
+    std::lock_guard l(meterLock_);
+    return meterGap_;
+}
+
+void XAirLink::setMeterInterval(double seconds)
+{
+    std::lock_guard l(meterLock_);
+    meterGap_ = std::isfinite(seconds) ? std::max(seconds, 0.005) : 0.045;
+}
+
+void XAirLink::subscribe()
+{
+    raw(QStringLiteral("/xremote"));
+    for (const QString& s : meterWire_)
+        raw(QStringLiteral("/meters"), { OSC::Arg::s(s) });
+    nextSubscribe_ = now() + 8.0;
+}
+
+void XAirLink::channelMeterRequest()
+{
+    if (!channelMeter_)
+        return;
+    const int64_t ch = *channelMeter_;
+    if (ch < INT32_MIN || ch > INT32_MAX)
+        return;
+    const QString stream = profile_.isX32() ? QStringLiteral("/meters/6") : QStringLiteral("/meters/0");
+    raw(QStringLiteral("/meters"), { OSC::Arg::s(stream), OSC::Arg::i(int32_t(ch)) });
+}
+
+void XAirLink::deliver(const QString& received, const OSC::Args& args)
+{
+    const bool x32 = profile_.isX32();
+    const QString channelStream = x32 ? QStringLiteral("/meters/6") : QStringLiteral("/meters/0");
+    bool meter = received == channelStream;
+    if (!meter && (x32 ? X32::meterStreams() : meterStreams()).contains(received)) {
+        if (!meterWireSet_.contains(received))
+            return;
+        meter = true;
+    }
+    if (meter) {
+        if (args.empty() || !args.front().isBlob())
+            return;
+        const QByteArray& blob = args.front().blob();
+        if (!x32) {
+            auto values = OSC::meterDB(blob);
+            if (!values || int64_t(values->size()) < meterCounts().value(received, 1))
+                return;
+            stageMeter(received, std::move(*values));
+        } else {
+            for (auto& [stream, values] : x32Meters_.convert(received, blob))
+                if (stream == QLatin1String("/meters/0") || !meterWant_ || meterWant_->contains(stream))
+                    stageMeter(stream, std::move(values));
+        }
+        return;
+    }
+    if (args.empty())
+        return;
+    const QString address = x32 ? X32::app(received) : received;
+    readAnswered(address);
+    stageValue(address, args.front());
+}
+
+void XAirLink::stageMeter(const QString& stream, std::vector<float> values)
+{
+    double gap;
+    {
+        std::lock_guard l(meterLock_);
+        meterBox_.insert(stream, std::move(values));
+        gap = meterGap_;
+    }
+    if (meterArmed_)
+        return;
+    meterArmed_ = true;
+    const double t = now();
+    const double delay = std::max(t + 0.003, meterLast_ + gap) - t;
+    const int64_t g = gen_;
+    queue().after(delay, [this, g] {
+        meterArmed_ = false;
+        if (g == gen_)
+            postMeters();
+    });
+}
+
+void XAirLink::postMeters()
+{
+    {
+        std::lock_guard l(meterLock_);
+        if (meterPosted_ || meterBox_.isEmpty())
+            return;
+        meterPosted_ = true;
+    }
+    meterLast_ = now();
+    post([this] {
+        MeterBatch batch;
+        {
+            std::lock_guard l(meterLock_);
+            batch.swap(meterBox_);
+            meterBox_.reserve(batch.size());
+            meterPosted_ = false;
+        }
+        if (batch.isEmpty())
+            return;
+        if (onMeterBatch) {
+            onMeterBatch(batch);
+        } else if (onMeters) {
+            for (auto it = batch.constBegin(); it != batch.constEnd(); ++it)
+                onMeters(it.key(), it.value());
+        }
+    });
+}
+
+void XAirLink::clearMeterBox()
+{
+    std::lock_guard l(meterLock_);
+    meterBox_.clear();
+}
+
+void XAirLink::stageValue(const QString& address, const OSC::Arg& value)
+{
+    bool posted;
+    {
+        std::lock_guard l(inboxLock_);
+        auto it = inbox_.find(address);
+        if (it == inbox_.end()) {
+            inbox_.insert(address, value);
+            inboxOrder_.push_back(address);
+        } else {
+            *it = value;
+        }
+        posted = inboxPosted_;
+    }
+    if (posted || inboxScheduled_)
+        return;
+    const double delay = inboxLast_ + 0.016 - now();
+    if (delay > 0) {
+        inboxScheduled_ = true;
+        const int64_t g = gen_;
+        queue().after(delay, [this, g] {
+            if (g == gen_)
+                flushInbox();
+        });
+    } else {
+        flushInbox();
+    }
+}
+
+void XAirLink::flushInbox()
+{
+    inboxScheduled_ = false;
+    {
+        std::lock_guard l(inboxLock_);
+        if (inboxPosted_ || inboxOrder_.isEmpty())
+            return;
+        inboxPosted_ = true;
+    }
+    inboxLast_ = now();
+    post([this] {
+        Values batch;
+        {
+            std::lock_guard l(inboxLock_);
+            batch.reserve(size_t(inboxOrder_.size()));
+            for (const QString& a : inboxOrder_)
+                batch.emplace_back(a, inbox_.value(a));
+            inbox_.clear();
+            inboxOrder_.clear();
+            inboxPosted_ = false;
+        }
+        if (!batch.empty() && onValues)
+            onValues(batch);
+    });
+}
+
+void XAirLink::clearInbox()
+{
+    {
+        std::lock_guard l(inboxLock_);
+        inbox_.clear();
+        inboxOrder_.clear();
+    }
+    inboxScheduled_ = false;
+    inboxLast_ = 0;
+}
+
+// ---------------------------------------------------------------- discovery
+
+const std::vector<uint16_t>& XAirLink::discoverPorts()
+{
+    static const std::vector<uint16_t> ports{ 10024, 10023 };
+    return ports;
+}
+
+void XAirLink::discover(std::optional<std::vector<MixerDiscoveryTarget>> targets)
+{
+    queue().async([this, targets = std::move(targets)]() mutable {
+        if (status_ == Status::syncing || discoveryRunning_)
+            return;
+        discoveryRunning_ = true;
+        const int64_t run = ++discoveryGeneration_;
+        // Listing interfaces and building a few hundred targets takes well
+        // under a millisecond, so it stays on the link queue.
+        std::vector<MixerDiscoveryTarget> list =
+            targets ? std::move(*targets) : MixerDiscovery::targets(UDPSocket::localIPv4(), discoverPorts());
+        discoveryQueue_.clear();
+        for (auto& t : list)
+            discoveryQueue_.push(std::move(t));
+        discoveryBatch(run);
+    });
+}
+
+void XAirLink::discoveryBatch(int64_t run)
+{
+    if (discoveryGeneration_ != run)
+        return;
+    if (status_ == Status::syncing) {
+        cancelDiscovery();
+        return;
+    }
+    const QByteArray probe = OSC::encode(QStringLiteral("/xinfo"));
+    for (int k = 0; k < 8; ++k) {
+        auto t = discoveryQueue_.pop();
+        if (!t) {
+            discoveryRunning_ = false;
+            return;
+        }
+        sock_->send(probe, t->host, t->port);
+    }
+    if (discoveryQueue_.exhausted()) {
+        discoveryRunning_ = false;
+        return;
+    }
+    queue().after(0.04, [this, run] { discoveryBatch(run); });
+}
+
+void XAirLink::cancelDiscovery()
+{
+    ++discoveryGeneration_;
+    discoveryRunning_ = false;
+    discoveryQueue_.clear();
+}

@@ -1,0 +1,544 @@
+#include "link/XAirLink.h"
+#include "link/MixerDiscovery.h"
+#include "xair/XR18Sync.h"
+
+#include "ScriptedConsole.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+class LinkTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        link = XAirLink::create(nullptr, XAirLink::Options{ &clock, false });
+        ASSERT_TRUE(link);
+        link->onStatus = [this](XAirLink::Status s, const std::optional<MixerInfo>& i) {
+            statuses.push_back(s);
+            infos.push_back(i);
+        };
+        link->onValues = [this](const XAirLink::Values& v) { batches.push_back(v); };
+        link->onMeterBatch = [this](const XAirLink::MeterBatch& b) { meterBatches.push_back(b); };
+        link->onFound = [this](const MixerInfo& i) { found.push_back(i); };
+        link->onSyncMissing = [this](const QStringList& m) { missing.push_back(m); };
+        link->onSyncProgress = [this](double p) { progress.push_back(p); };
+    }
+
+    // One tick of driven time, then a moment for datagrams to travel.
+    void step(int n = 1, int realMs = 1)
+    {
+        for (int k = 0; k < n; ++k) {
+            clock.advance(0.01);
+            link->tick();
+            spinFor(realMs);
+        }
+    }
+
+    bool stepUntil(const std::function<bool()>& done, int maxSteps = 3000)
+    {
+        for (int k = 0; k < maxSteps && !done(); ++k)
+            step();
+        spinFor(2);
+        return done();
+    }
+
+    XAirLink::Status lastStatus() const { return statuses.empty() ? XAirLink::Status::off : statuses.back(); }
+
+    void connectAndSync(ScriptedConsole& c)
+    {
+        c.setValues(XR18::syncAddresses(MixerProfile::xr18()), OSC::Arg::i(0));
+        link->connect("127.0.0.1", c.port());
+        ASSERT_TRUE(stepUntil([&] { return lastStatus() == XAirLink::Status::connected; }));
+        c.clearHeard();
+        batches.clear();
+    }
+
+    ManualClock clock;
+    std::unique_ptr<XAirLink> link;
+    std::vector<XAirLink::Status> statuses;
+    std::vector<std::optional<MixerInfo>> infos;
+    std::vector<XAirLink::Values> batches;
+    std::vector<XAirLink::MeterBatch> meterBatches;
+    std::vector<MixerInfo> found;
+    std::vector<QStringList> missing;
+    std::vector<double> progress;
+};
+
+std::optional<OSC::Arg> valueIn(const std::vector<XAirLink::Values>& batches, const QString& a)
+{
+    std::optional<OSC::Arg> out;
+    for (const auto& b : batches)
+        for (const auto& [addr, v] : b)
+            if (addr == a)
+                out = v;
+    return out;
+}
+
+} // namespace
+
+TEST_F(LinkTest, ConnectIdentifySyncAndReportInOrder)
+{
+    ScriptedConsole c("XR18", "Main Desk");
+    connectAndSync(c);
+    using S = XAirLink::Status;
+    EXPECT_EQ(statuses, (std::vector<S>{ S::connecting, S::syncing, S::connected }));
+    ASSERT_TRUE(infos.back());
+    EXPECT_EQ(infos.back()->name, "Main Desk");
+    EXPECT_EQ(infos.back()->model, "XR18");
+    EXPECT_EQ(infos.back()->port, c.port());
+    EXPECT_TRUE(missing.empty());
+    ASSERT_FALSE(progress.empty());
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_EQ(link->profile(), MixerProfile::xr18());
+    ASSERT_FALSE(found.empty());
+    EXPECT_EQ(found.front().name, "Main Desk");
+}
+
+TEST_F(LinkTest, ValuesOfTheSyncArriveBeforeTheConnectedReport)
+{
+    ScriptedConsole c;
+    const QStringList list = XR18::syncAddresses(MixerProfile::xr18());
+    c.setValues(list, OSC::Arg::i(0));
+    c.setValue("/ch/01/config/name", OSC::Arg::s("Kick"));
+    std::vector<int> order; // 1 = a value batch, 2 = connected
+    link->onValues = [&](const XAirLink::Values& v) {
+        order.push_back(1);
+        batches.push_back(v);
+    };
+    link->onStatus = [&](XAirLink::Status s, const std::optional<MixerInfo>&) {
+        statuses.push_back(s);
+        if (s == XAirLink::Status::connected)
+            order.push_back(2);
+    };
+    link->connect("127.0.0.1", c.port());
+    ASSERT_TRUE(stepUntil([&] { return lastStatus() == XAirLink::Status::connected; }));
+    ASSERT_FALSE(order.empty());
+    EXPECT_EQ(order.back(), 2);
+    EXPECT_EQ(valueIn(batches, "/ch/01/config/name"), OSC::Arg::s("Kick"));
+    size_t distinct = 0;
+    QSet<QString> seen;
+    for (const auto& b : batches)
+        for (const auto& [a, v] : b)
+            if (!seen.contains(a)) {
+                seen.insert(a);
+                ++distinct;
+            }
+    EXPECT_EQ(distinct, size_t(list.size()));
+}
+
+TEST_F(LinkTest, AdoptsAProbePortAndIgnoresTheOldOne)
+{
+    ScriptedConsole c;
+    c.setValues(XR18::syncAddresses(MixerProfile::xr18()), OSC::Arg::i(0));
+    auto nobody = UDPSocket::create(0, true, "test.nobody", {});
+    link->connect("127.0.0.1", nobody.socket->localPort(), { c.port(), nobody.socket->localPort() });
+    ASSERT_TRUE(stepUntil([&] { return lastStatus() == XAirLink::Status::connected; }));
+    EXPECT_EQ(link->info()->port, c.port());
+}
+
+TEST_F(LinkTest, IdentityMismatchMakesTheLinkLost)
+{
+    struct Case {
+        const char* name;
+        MixerInfo expected;
+    };
+    const Case cases[] = {
+        { "same model, other name", MixerInfo{ "127.0.0.1", 0, "Other", "XR18", "1.0" } },
+        { "other model", MixerInfo{ "127.0.0.1", 0, "Desk", "XR12", "1.0" } },
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        statuses.clear();
+        ScriptedConsole c("XR18", "Desk");
+        link->connect("127.0.0.1", c.port(), {}, k.expected);
+        ASSERT_TRUE(stepUntil([&] { return lastStatus() == XAirLink::Status::lost; }, 200));
+        EXPECT_EQ(link->status(), XAirLink::Status::lost);
+        EXPECT_EQ(std::count(statuses.begin(), statuses.end(), XAirLink::Status::syncing), 0);
+    }
+}
+
+TEST_F(LinkTest, RenamedConsoleKeepsTheConnectionAndUpdatesItsName)
+{
+    ScriptedConsole c("XR18", "Desk");
+    connectAndSync(c);
+    statuses.clear();
+    c.setName("Renamed");
+    step(250); // past the next keep-alive
+    EXPECT_EQ(link->info()->name, "Renamed");
+    EXPECT_TRUE(statuses.empty());
+    EXPECT_EQ(link->status(), XAirLink::Status::connected);
+}
+
+TEST_F(LinkTest, SilenceMakesTheLinkLostAndAReplyStartsANewSync)
+{
+    ScriptedConsole c;
+    connectAndSync(c);
+    c.setMuted(true);
+    // Idle ticks every 10 ms of driven time; lost comes just past 6 s.
+    int ticks = 0;
+    while (link->status() != XAirLink::Status::lost && ticks < 800) {
+        step(1, 0);
+        ++ticks;
+    }
+    spinFor(5);
+    EXPECT_EQ(lastStatus(), XAirLink::Status::lost);
+    EXPECT_GE(ticks, 590);
+    EXPECT_LE(ticks, 615);
+    c.setMuted(false);
+    ASSERT_TRUE(stepUntil([&] { return lastStatus() == XAirLink::Status::connected; }));
+    using S = XAirLink::Status;
+    EXPECT_EQ(std::vector<S>(statuses.end() - 3, statuses.end()), (std::vector<S>{ S::lost, S::syncing, S::connected }));
+}
+
+TEST_F(LinkTest, FourImmediateWritesThenTheQueue)
+{
+    ScriptedConsole c;
+    connectAndSync(c);
+    c.setEcho(false);
+    for (int k = 1; k <= 5; ++k)
+        link->set(QString("/ch/%1/mix/fader").arg(k, 2, 10, QChar('0')), OSC::Arg::f(0.5f));
+    spinUntil([&] { return c.heard().size() >= 4; }, 2000);
+    spinFor(5);
+    EXPECT_EQ(c.heard().size(), 4u);
+    EXPECT_TRUE(link->isQueued("/ch/05/mix/fader"));
+    step();
+    spinUntil([&] { return c.heard().size() >= 5; }, 2000);
+    EXPECT_EQ(c.heard().back().address, "/ch/05/mix/fader");
+    EXPECT_FALSE(link->isQueued("/ch/05/mix/fader"));
+}
+
+TEST_F(LinkTest, QueuedWritesCoalesceAndAreResentOnce)
+{
+    ScriptedConsole c;
+    connectAndSync(c);
+    c.setEcho(false);
+    for (int k = 1; k <= 4; ++k)
+        link->set(QString("/bus/%1/mix/fader").arg(k), OSC::Arg::f(0.1f));
+    for (int v = 0; v < 100; ++v)
+        link->set("/ch/01/mix/fader", OSC::Arg::f(float(v) / 100.0f));
+    spinFor(5);
+    step();
+    spinUntil([&] { return !c.writes("/ch/01/mix/fader").empty(); }, 2000);
+    auto w = c.writes("/ch/01/mix/fader");
+    ASSERT_EQ(w.size(), 1u);
+    EXPECT_EQ(w[0].args.front(), OSC::Arg::f(0.99f));
+    step(3); // 30 ms: not yet due
+    spinFor(5);
+    EXPECT_EQ(c.writes("/ch/01/mix/fader").size(), 1u);
+    step(4); // 70 ms
+    spinUntil([&] { return c.writes("/ch/01/mix/fader").size() >= 2; }, 2000);
+    step(10);
+    spinFor(5);
+    EXPECT_EQ(c.writes("/ch/01/mix/fader").size(), 2u);
+}
+
+TEST_F(LinkTest, ResendRulesFollowMuteReleasesAndAddressFamilies)
+{
+    struct Case {
+        const char* address;
+        OSC::Arg value;
+        size_t sends;
+    };
+    const Case cases[] = {
+        { "/ch/01/mix/on", OSC::Arg::i(0), 2 },   { "/ch/02/mix/on", OSC::Arg::i(1), 1 },
+        { "/dca/1/on", OSC::Arg::f(1.0f), 1 },    { "/config/mute/2", OSC::Arg::i(0), 1 },
+        { "/config/mute/3", OSC::Arg::i(1), 2 },  { "/-stat/solosw/01", OSC::Arg::i(1), 1 },
+        { "/fx/1/type", OSC::Arg::i(3), 1 },      { "/lr/mix/fader", OSC::Arg::f(0.2f), 2 },
+        { "/unknown/thing", OSC::Arg::i(1), 1 },
+    };
+    ScriptedConsole c;
+    connectAndSync(c);
+    c.setEcho(false);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.address);
+        link->set(k.address, k.value);
+        spinUntil([&] { return !c.writes(k.address).empty(); }, 2000);
+        step(12);
+        spinFor(5);
+        EXPECT_EQ(c.writes(k.address).size(), k.sends);
+    }
+}
+
+TEST_F(LinkTest, EchoKeepsTheResendAndADifferingReportCancelsIt)
+{
+    ScriptedConsole c;
+    connectAndSync(c);
+    c.setEcho(true);
+    link->set("/ch/03/mix/fader", OSC::Arg::f(0.3f));
+    spinUntil([&] { return !c.writes("/ch/03/mix/fader").empty(); }, 2000);
+    spinFor(5);
+    step(8);
+    spinFor(5);
+    EXPECT_EQ(c.writes("/ch/03/mix/fader").size(), 2u);
+
+    c.setEcho(false);
+    link->set("/ch/04/mix/fader", OSC::Arg::f(0.4f));
+    spinUntil([&] { return !c.writes("/ch/04/mix/fader").empty(); }, 2000);
+    c.push("/ch/04/mix/fader", { OSC::Arg::f(0.9f) });
+    spinFor(10);
+    step(8);
+    spinFor(5);
+    EXPECT_EQ(c.writes("/ch/04/mix/fader").size(), 1u);
+}
+
+TEST_F(LinkTest, QueuedUnmuteIsWithdrawnWhenTheConsoleReportsMuted)
+{
+    ScriptedConsole c;
+    connectAndSync(c);
+    c.setEcho(false);
+    for (int k = 1; k <= 4; ++k)
+        link->set(QString("/bus/%1/mix/fader").arg(k), OSC::Arg::f(0.1f));
+    link->set("/ch/01/mix/on", OSC::Arg::i(1));
+    spinUntil([&] { return link->isQueued("/ch/01/mix/on"); }, 2000);
+    ASSERT_TRUE(link->isQueued("/ch/01/mix/on"));
+    c.push("/ch/01/mix/on", { OSC::Arg::i(0) });
+    spinUntil([&] { return !link->isQueued("/ch/01/mix/on"); }, 2000);
+    EXPECT_FALSE(link->isQueued("/ch/01/mix/on"));
+    step(10);
+    spinFor(5);
+    EXPECT_TRUE(c.writes("/ch/01/mix/on").empty());
+}
+
+TEST_F(LinkTest, LosingTheConnectionDropsEveryQueuedWrite)
+{
+    ScriptedConsole c;
+    connectAndSync(c);
+    c.setMuted(true);
+    for (int k = 0; k < 50; ++k)
+        link->set(QString("/ch/%1/mix/pan").arg(k % 16 + 1, 2, 10, QChar('0')), OSC::Arg::f(float(k) / 50.0f));
+    link->setLostAfter(0.05);
+    ASSERT_TRUE(stepUntil([&] { return lastStatus() == XAirLink::Status::lost; }, 50));
+    for (int k = 1; k <= 16; ++k)
+        EXPECT_FALSE(link->isQueued(QString("/ch/%1/mix/pan").arg(k, 2, 10, QChar('0'))));
+}
+
+TEST_F(LinkTest, OnlyTheConnectedConsoleReachesTheInbox)
+{
+    ScriptedConsole c;
+    connectAndSync(c);
+    auto stranger = UDPSocket::create(0, true, "test.stranger", {});
+    stranger.socket->send(OSC::encode("/ch/09/mix/fader", { OSC::Arg::f(0.9f) }), "127.0.0.1", link->localPort());
+    c.push("/ch/10/mix/fader", { OSC::Arg::f(0.1f) });
+    ASSERT_TRUE(spinUntil([&] { return valueIn(batches, "/ch/10/mix/fader").has_value(); }));
+    spinFor(30);
+    EXPECT_FALSE(valueIn(batches, "/ch/09/mix/fader"));
+}
+
+TEST_F(LinkTest, ReportsOfOneAddressCoalesceInTheInbox)
+{
+    ScriptedConsole c;
+    connectAndSync(c);
+    // Right after a batch, reports within 16 ms join one batch.
+    c.push("/ch/01/mix/fader", { OSC::Arg::f(0.1f) });
+    ASSERT_TRUE(spinUntil([&] { return !batches.empty(); }));
+    batches.clear();
+    c.push("/ch/02/mix/fader", { OSC::Arg::f(0.1f) });
+    c.push("/ch/03/mix/fader", { OSC::Arg::f(0.2f) });
+    c.push("/ch/02/mix/fader", { OSC::Arg::f(0.3f) });
+    ASSERT_TRUE(spinUntil([&] { return valueIn(batches, "/ch/03/mix/fader").has_value(); }));
+    spinFor(40);
+    QStringList order;
+    for (const auto& b : batches)
+        for (const auto& [a, v] : b)
+            order.push_back(a);
+    // Each address once per batch, the last value, at the first position.
+    if (batches.size() == 1) {
+        EXPECT_EQ(order, (QStringList{ "/ch/02/mix/fader", "/ch/03/mix/fader" }));
+    }
+    EXPECT_EQ(valueIn(batches, "/ch/02/mix/fader"), OSC::Arg::f(0.3f));
+}
+
+TEST_F(LinkTest, UnansweredSyncAddressesArePassedOverThenReportedAndReReadLate)
+{
+    ScriptedConsole c;
+    const QStringList list = XR18::syncAddresses(MixerProfile::xr18());
+    ASSERT_GE(list.size(), 3);
+    const QSet<QString> silent{ list[list.size() - 1], list[list.size() / 2], list[5] };
+    c.setValues(list, OSC::Arg::i(0));
+    c.setSilent(silent);
+    link->connect("127.0.0.1", c.port());
+    ASSERT_TRUE(stepUntil([&] { return lastStatus() == XAirLink::Status::connected; }));
+    ASSERT_EQ(missing.size(), 1u);
+    QStringList expected(silent.begin(), silent.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(missing.front(), expected);
+    for (const QString& a : silent)
+        EXPECT_EQ(c.count(a, false), 3) << a.toStdString(); // three passes
+
+    // Late re-reads; once one answers, a shorter list is reported.
+    c.setSilent({ expected[0], expected[1] });
+    ASSERT_TRUE(stepUntil([&] { return missing.size() >= 2; }, 400));
+    EXPECT_EQ(missing.back(), (QStringList{ expected[0], expected[1] }));
+}
+
+TEST_F(LinkTest, AskRetriesUntilAnsweredOrTenSends)
+{
+    ScriptedConsole c;
+    connectAndSync(c);
+    c.setSilent({ "/ch/01/mix/fader" });
+    link->ask({ "/ch/01/mix/fader", "/ch/02/mix/fader" });
+    step();
+    ASSERT_TRUE(spinUntil([&] { return valueIn(batches, "/ch/02/mix/fader").has_value(); }));
+    step(500, 0);
+    spinFor(10);
+    EXPECT_EQ(c.count("/ch/01/mix/fader", false), 10);
+    EXPECT_EQ(c.count("/ch/02/mix/fader", false), 1);
+}
+
+TEST_F(LinkTest, XAirMeterBlobsMustCarryTheirCounts)
+{
+    ScriptedConsole c;
+    connectAndSync(c);
+    std::vector<float> short99(99, -20.0f), full(100, -20.0f);
+    c.push("/meters/4", { OSC::Arg::b(OSC::meterBlob(short99)) });
+    spinFor(80);
+    EXPECT_TRUE(meterBatches.empty());
+    c.push("/meters/4", { OSC::Arg::b(OSC::meterBlob(full)) });
+    c.push("/meters/1", { OSC::Arg::i(3) }); // not a blob: dropped
+    ASSERT_TRUE(spinUntil([&] { return !meterBatches.empty(); }));
+    EXPECT_EQ(meterBatches.front().value("/meters/4").size(), 100u);
+    EXPECT_FALSE(meterBatches.front().contains("/meters/1"));
+}
+
+TEST_F(LinkTest, MeterIntervalHasAFloor)
+{
+    link->setMeterInterval(0.001);
+    EXPECT_DOUBLE_EQ(link->meterInterval(), 0.005);
+    link->setMeterInterval(0.1);
+    EXPECT_DOUBLE_EQ(link->meterInterval(), 0.1);
+}
+
+TEST_F(LinkTest, IdleLinkSlowsItsTimerAndWorkWakesIt)
+{
+    EXPECT_TRUE(link->fastTimer());
+    link->tick();
+    EXPECT_FALSE(link->fastTimer());
+    ScriptedConsole c;
+    link->connect("127.0.0.1", c.port());
+    spinFor(2);
+    EXPECT_TRUE(link->fastTimer());
+}
+
+TEST_F(LinkTest, DisconnectWhileSyncingStopsEverything)
+{
+    ScriptedConsole c;
+    c.setValues(XR18::syncAddresses(MixerProfile::xr18()), OSC::Arg::i(0));
+    link->connect("127.0.0.1", c.port());
+    ASSERT_TRUE(stepUntil([&] { return lastStatus() == XAirLink::Status::syncing; }, 200));
+    link->disconnect();
+    spinFor(30);
+    const size_t batchesAfter = batches.size();
+    step(50);
+    spinFor(30);
+    EXPECT_EQ(lastStatus(), XAirLink::Status::off);
+    EXPECT_EQ(batches.size(), batchesAfter);
+}
+
+TEST(LinkStatics, WritesPerTickParsing)
+{
+    struct Case {
+        QByteArray text;
+        std::optional<int> value;
+    };
+    const Case cases[] = { { "3", 3 },          { "+5", 5 },           { "-2", -2 },
+                           { "0", 0 },          { "", std::nullopt },  { "x8", std::nullopt },
+                           { " 8", std::nullopt }, { "8 ", std::nullopt }, { "+", std::nullopt },
+                           { "99999999999", std::nullopt } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(XAirLink::parseWritesPerTick(c.text), c.value);
+    }
+}
+
+TEST(LinkStatics, WireMeterStreamsByFamilyAndWish)
+{
+    EXPECT_EQ(XAirLink::wireMeterStreams(MixerProfile::xr18(), std::nullopt), XAirLink::meterStreams());
+    EXPECT_EQ(XAirLink::wireMeterStreams(MixerProfile::xr18(), QSet<QString>{ "/meters/3", "/meters/1" }),
+              (QStringList{ "/meters/1", "/meters/3" }));
+    EXPECT_EQ(XAirLink::wireMeterStreams(MixerProfile::x32(), QSet<QString>{ "/meters/4" }),
+              (QStringList{ "/meters/15" }));
+    EXPECT_TRUE(XAirLink::wireMeterStreams(MixerProfile::x32(), QSet<QString>{}).isEmpty());
+}
+
+TEST(LinkStatics, FifoCompactsItsConsumedFront)
+{
+    Fifo<int> q;
+    for (int k = 0; k < 1000; ++k)
+        q.push(k);
+    for (int k = 0; k < 511; ++k)
+        EXPECT_EQ(q.pop(), k);
+    EXPECT_EQ(q.head, 511);
+    EXPECT_EQ(q.pop(), 511); // 512 consumed of 1000: the front is dropped
+    EXPECT_EQ(q.head, 0);
+    EXPECT_EQ(q.items.size(), 488u);
+    EXPECT_EQ(q.pop(), 512);
+    while (q.pop()) {
+    }
+    EXPECT_TRUE(q.exhausted());
+    EXPECT_TRUE(q.items.empty());
+    EXPECT_FALSE(q.pop());
+}
+
+TEST(LinkStatics, SyncReadOrderPutsFacesAndFocusFirst)
+{
+    const MixerProfile& p = MixerProfile::xr18();
+    EXPECT_TRUE(SyncReadOrder::addresses({}, p, Strip::ch(1)).isEmpty());
+    EXPECT_EQ(SyncReadOrder::addresses({ "/x", "/a" }, p, Strip::ch(1)), (QStringList{ "/x", "/a" }));
+    const QStringList list{ "/ch/03/eq/1/f", "/ch/02/mix/fader", "/lr/mix/fader", "/ch/03/config/name",
+                            "/bus/1/config/name", "/ch/01/eq/1/f", "/ch/01/config/name" };
+    EXPECT_EQ(SyncReadOrder::addresses(list, p, Strip::ch(3)),
+              (QStringList{ "/ch/03/config/name", "/lr/mix/fader", "/ch/01/config/name", "/ch/02/mix/fader",
+                            "/bus/1/config/name", "/ch/03/eq/1/f", "/ch/01/eq/1/f" }));
+    // A focus the model lacks falls back to channel 1.
+    EXPECT_EQ(SyncReadOrder::addresses(list, p, Strip::bus(10)).front(), "/ch/01/config/name");
+}
+
+TEST(LinkStatics, DiscoveryTargets)
+{
+    const std::vector<uint16_t> ports{ 10024, 10023 };
+    auto t = MixerDiscovery::targets({ { "192.168.1.20", "255.255.255.0" } }, ports);
+    ASSERT_EQ(t.size(), 510u);
+    EXPECT_EQ(t[0], (MixerDiscoveryTarget{ "255.255.255.255", 10024 }));
+    EXPECT_EQ(t[1], (MixerDiscoveryTarget{ "192.168.1.255", 10024 }));
+    EXPECT_EQ(t[2], (MixerDiscoveryTarget{ "192.168.1.1", 10024 }));
+    EXPECT_EQ(t[255], (MixerDiscoveryTarget{ "255.255.255.255", 10023 }));
+    EXPECT_EQ(std::count(t.begin(), t.end(), MixerDiscoveryTarget{ "192.168.1.20", 10024 }), 0);
+
+    struct Case {
+        const char* ip;
+        const char* mask;
+        QStringList hosts;
+    };
+    const Case cases[] = {
+        { "192.168.7.1", "255.255.255.252", { "255.255.255.255", "192.168.7.3", "192.168.7.2" } },
+        { "10.1.2.3", "255.0.0.0", { "255.255.255.255", "10.255.255.255" } },
+        { "bad", "255.255.255.0", { "255.255.255.255" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ip);
+        QStringList hosts;
+        for (const auto& x : MixerDiscovery::targets({ { c.ip, c.mask } }, { 10024 }))
+            hosts.push_back(x.host);
+        EXPECT_EQ(hosts, c.hosts);
+    }
+    auto wide = MixerDiscovery::targets({ { "10.0.5.7", "255.255.0.0" } }, { 10024 });
+    ASSERT_EQ(wide.size(), 2u + 255u);
+    EXPECT_EQ(wide[1].host, "10.0.255.255");
+    EXPECT_EQ(wide[2].host, "10.0.5.0");
+    EXPECT_EQ(wide.back().host, "10.0.5.255");
+}
+
+TEST_F(LinkTest, DiscoveryProbesGivenTargetsAndReportsReplies)
+{
+    ScriptedConsole c("XR12", "Found Me");
+    std::vector<MixerDiscoveryTarget> targets;
+    for (int k = 0; k < 20; ++k)
+        targets.push_back({ "127.0.0.1", c.port() });
+    link->discover(targets);
+    ASSERT_TRUE(spinUntil([&] { return found.size() >= 20; }));
+    EXPECT_EQ(found.front().model, "XR12");
+    EXPECT_EQ(c.count("/xinfo", false), 20);
+}
