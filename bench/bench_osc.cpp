@@ -188,3 +188,33 @@ void BM_Liblo_Decode_Meter100(benchmark::State& s)
 BENCHMARK(BM_Liblo_Decode_Meter100);
 #endif
 } // namespace
+
+// Address translation at the X32 edge runs on every datagram of a full sync:
+// the whole sync list, application → wire and back.
+#include "console/MixerProfile.h"
+#include "x32/X32Address.h"
+#include "x32/X32Sync.h"
+
+namespace {
+void BM_X32_Wire_SyncList(benchmark::State& s)
+{
+    const QStringList list = X32::syncAddresses(MixerProfile::x32());
+    for (auto _ : s)
+        for (const QString& a : list)
+            benchmark::DoNotOptimize(X32::wire(a));
+    s.SetItemsProcessed(s.iterations() * list.size());
+}
+BENCHMARK(BM_X32_Wire_SyncList);
+
+void BM_X32_App_SyncList(benchmark::State& s)
+{
+    QStringList wire;
+    for (const QString& a : X32::syncAddresses(MixerProfile::x32()))
+        wire.push_back(X32::wire(a));
+    for (auto _ : s)
+        for (const QString& a : wire)
+            benchmark::DoNotOptimize(X32::app(a));
+    s.SetItemsProcessed(s.iterations() * wire.size());
+}
+BENCHMARK(BM_X32_App_SyncList);
+} // namespace
