@@ -1,5 +1,7 @@
 #include "link/XAirLink.h"
 #include "link/MixerDiscovery.h"
+#include "x32/X32Address.h"
+#include "x32/X32Sync.h"
 #include "xair/XR18Sync.h"
 
 #include "ScriptedConsole.h"
@@ -95,6 +97,32 @@ TEST_F(LinkTest, ConnectIdentifySyncAndReportInOrder)
     EXPECT_EQ(link->profile(), MixerProfile::xr18());
     ASSERT_FALSE(found.empty());
     EXPECT_EQ(found.front().name, "Main Desk");
+}
+
+TEST_F(LinkTest, X32ConsoleIsReadInItsOwnDialect)
+{
+    // The console knows only wire addresses; the application sees its own.
+    ScriptedConsole c("X32", "FOH");
+    const QStringList list = X32::syncAddresses(MixerProfile::x32());
+    QStringList wire;
+    for (const QString& a : list)
+        wire.push_back(X32::wire(a));
+    c.setValues(wire, OSC::Arg::i(0));
+    c.setValue(X32::wire("/lr/mix/fader"), OSC::Arg::f(0.75f));
+    link->connect("127.0.0.1", c.port());
+    ASSERT_TRUE(stepUntil([&] { return lastStatus() == XAirLink::Status::connected; }));
+    EXPECT_EQ(link->profile(), MixerProfile::x32());
+    EXPECT_TRUE(missing.empty());
+    EXPECT_EQ(valueIn(batches, "/lr/mix/fader"), OSC::Arg::f(0.75f));
+    EXPECT_EQ(c.count("/main/st/mix/fader", false), 1);
+    EXPECT_EQ(c.count("/lr/mix/fader", false), 0);
+
+    // Writes leave in the console's dialect too.
+    c.clearHeard();
+    link->set("/lr/mix/fader", OSC::Arg::f(0.5f));
+    ASSERT_TRUE(spinUntil([&] { return !c.writes("/main/st/mix/fader").empty(); }));
+    // X32 meter subscriptions use the X32 stream list.
+    EXPECT_EQ(link->subscribedMeterStreams(), X32::meterStreams());
 }
 
 TEST_F(LinkTest, ValuesOfTheSyncArriveBeforeTheConnectedReport)
