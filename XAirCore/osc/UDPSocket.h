@@ -30,7 +30,9 @@ public:
 
     // Port 0 lets the system choose. With loopbackOnly the socket binds
     // 127.0.0.1 and never hears other hosts. The handler may be empty
-    // (datagrams are read and dropped).
+    // (datagrams are read and dropped). It runs on the socket's thread until
+    // the socket is closed or destroyed, so an owner destroys (or closes) the
+    // socket before anything the handler touches.
     static Created create(uint16_t port, bool loopbackOnly, const QString& label, PacketHandler onPacket);
 
     ~UDPSocket();

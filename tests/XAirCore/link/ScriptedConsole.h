@@ -29,6 +29,10 @@ public:
         sock_ = std::move(created.socket);
     }
 
+    // The socket goes first: its thread may be inside onPacket, which uses
+    // the members below.
+    ~ScriptedConsole() { sock_.reset(); }
+
     uint16_t port() const { return sock_->localPort(); }
     UDPSocket& socket() { return *sock_; }
 

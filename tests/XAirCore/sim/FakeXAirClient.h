@@ -31,6 +31,10 @@ public:
         socket_ = std::move(made.socket);
     }
 
+    // The socket goes first: its thread may be inside the handler, which
+    // uses the members below.
+    ~FakeXAirClient() { socket_.reset(); }
+
     bool ok() const { return socket_ != nullptr; }
     uint16_t port() const { return socket_->localPort(); }
     QString key() const { return QStringLiteral("127.0.0.1:") + QString::number(port()); }
