@@ -1,6 +1,7 @@
 #pragma once
 
 #include "console/MixerFamily.h"
+#include "console/ParamKind.h"
 #include "console/SendTarget.h"
 #include "console/Strip.h"
 #include "fx/FXType.h"
@@ -160,6 +161,10 @@ struct MixerProfile {
     // The FX catalogue position of a slot's type value (list A positions).
     std::optional<int> fxTableIndex(int64_t slot, int64_t value) const;
     std::optional<FXType> fxType(int64_t slot, int64_t value) const;
+
+    // ---- value kinds ------------------------------------------------------
+    // The value kind of an application address on this model (never fails).
+    ParamKind kind(const QString& address) const;
 };
 
 size_t qHash(const MixerProfile& profile, size_t seed = 0) noexcept;

@@ -1,0 +1,296 @@
+#include "console/Human.h"
+
+#include "console/ChannelIconPolicy.h"
+#include "console/ChannelNamePolicy.h"
+#include "console/Law.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Human {
+
+namespace {
+
+constexpr int maximumTextLength = 31;
+
+// clamp that also maps not-a-number to 0: a degenerate range (lo = hi, or a
+// logarithmic range through 0) must never put NaN on the wire.
+double unit01(double y)
+{
+    if (std::isnan(y) || y <= 0)
+        return 0;
+    if (y > 1)
+        return 1;
+    return y;
+}
+
+bool isWhole(double n)
+{
+    return std::isfinite(n) && n == std::floor(n);
+}
+
+QString rangeText(double lo, double hi)
+{
+    return QStringLiteral("(") + fmt(lo) + QStringLiteral(" ~ ") + fmt(hi) + QStringLiteral(")");
+}
+
+OSC::Arg position(double y)
+{
+    return OSC::Arg::f(float(unit01(y)));
+}
+
+// ---- masks ------------------------------------------------------------------
+
+QString itemLabel(const BitMask& layout)
+{
+    QString label = QStringLiteral("번호 1~") + QString::number(layout.count());
+    if (layout.names)
+        label += QStringLiteral(" 또는 이름(") + layout.names->join(QStringLiteral(", ")) + QStringLiteral(")");
+    return label;
+}
+
+QString exampleSuffix() { return QStringLiteral(" (예: \"1,3\")"); }
+QString listSuffix() { return QStringLiteral(" 목록 \"1,3\""); }
+
+Encoded encodeMaskText(const BitMask& layout, const QString& text)
+{
+    const QString t = trimSpaces(text);
+    if (t.isEmpty() || t.compare(QLatin1String("none"), Qt::CaseInsensitive) == 0)
+        return Encoded::ok(OSC::Arg::i(0));
+
+    std::vector<int64_t> items;
+    for (const QString& raw : t.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString piece = trimSpaces(raw);
+        if (layout.names) {
+            const qsizetype at = [&] {
+                for (qsizetype i = 0; i < layout.names->size(); ++i)
+                    if (layout.names->at(i).compare(piece, Qt::CaseInsensitive) == 0)
+                        return i;
+                return qsizetype(-1);
+            }();
+            if (at >= 0) {
+                items.push_back(int64_t(at) + 1);
+                continue;
+            }
+        }
+        // A space separates items as a comma does.
+        const QStringList parts = piece.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (parts.isEmpty())
+            return Encoded::refused(layout.what + QStringLiteral(": ") + itemLabel(layout) + exampleSuffix());
+        for (const QString& part : parts) {
+            const auto k = AddressParts::decimal(part);
+            if (!k)
+                return Encoded::refused(layout.what + QStringLiteral(": ") + itemLabel(layout) + exampleSuffix());
+            items.push_back(*k);
+        }
+    }
+    for (int64_t k : items) {
+        if (k < 1 || k > layout.count())
+            return Encoded::refused(layout.what + QStringLiteral(" 번호는 1~") + QString::number(layout.count())
+                                    + exampleSuffix());
+    }
+    uint64_t mask = 0;
+    for (int64_t k : items) {
+        const int b = layout.bits[size_t(k - 1)];
+        if (b >= 0 && b <= 63)
+            mask |= uint64_t(1) << b;
+    }
+    return Encoded::ok(OSC::Arg::i(int32_t(uint32_t(mask))));
+}
+
+Encoded encodeMask(const BitMask& layout, const Value& value)
+{
+    if (const QString* text = value.text())
+        return encodeMaskText(layout, *text);
+
+    const uint64_t all = layout.all();
+    const auto n = readNumber(value);
+    // Compared as doubles first, so no out-of-range conversion happens.
+    if (n && isWhole(*n) && *n >= 0 && *n <= double(all) && *n < 9.0e18) {
+        const uint64_t raw = uint64_t(*n);
+        if ((raw & ~all) == 0 && raw <= uint64_t(INT32_MAX))
+            return Encoded::ok(OSC::Arg::i(int32_t(raw)));
+    }
+
+    QString range;
+    const int count = layout.count();
+    if (count > 0 && layout.bits.front() == 0 && layout.bits.back() == count - 1) {
+        range = QStringLiteral("0~") + QString::number(all);
+    } else {
+        QStringList bits;
+        for (int b : layout.bits)
+            bits << QString::number(b);
+        range = QStringLiteral("비트 ") + bits.join(QStringLiteral(" · ")) + QStringLiteral(" 만 (최대 ")
+            + QString::number(all) + QStringLiteral(")");
+    }
+    QString group;
+    if (layout.what == QLatin1String("DCA") || layout.what == QStringLiteral("뮤트 그룹"))
+        group = QStringLiteral(" (그룹 ") + QString::number(count) + QStringLiteral("개)");
+    return Encoded::refused(layout.what + QStringLiteral(" 마스크는 정수 ") + range + group + QStringLiteral(" 또는 ")
+                            + itemLabel(layout) + listSuffix());
+}
+
+// ---- kinds ------------------------------------------------------------------
+
+Encoded encodeLin(const QString& address, const ParamKind::Lin& r, const Value& value, const MixerProfile& profile)
+{
+    const double lo = r.lo;
+    const double hi = r.hi;
+    if (address.endsWith(QLatin1String("/pan"))) {
+        if (const QString* text = value.text()) {
+            const QString t = text->toUpper();
+            if (t == QLatin1String("C"))
+                return Encoded::ok(OSC::Arg::f(0.5f));
+            if (t.startsWith(QLatin1Char('L')) || t.startsWith(QLatin1Char('R'))) {
+                // "LNAN" is no pan position; it falls through to the refusal below.
+                if (const auto n = strictNumber(QStringView(t).mid(1)); n && !std::isnan(*n)) {
+                    const double v = t.startsWith(QLatin1Char('L')) ? -*n : *n;
+                    return Encoded::ok(position((v - lo) / (hi - lo)));
+                }
+            }
+        }
+    }
+    if (const auto layout = bitMask(address, profile))
+        return encodeMask(*layout, value);
+
+    const auto n = readNumber(value);
+    if (!n || !std::isfinite(*n))
+        return Encoded::refused(QStringLiteral("숫자가 필요 ") + rangeText(lo, hi));
+    if (*n < std::min(lo, hi) - 0.000001 || *n > std::max(lo, hi) + 0.000001)
+        return Encoded::refused(QStringLiteral("범위 밖 ") + rangeText(lo, hi));
+    // X Air EQ gains sit on a 0.25 dB grid of 121 positions.
+    if (!profile.isX32() && isEQGain(address) && lo == -15 && hi == 15)
+        return Encoded::ok(position(std::round((*n + 15) * 4) / 120));
+    return Encoded::ok(position((*n - lo) / (hi - lo)));
+}
+
+Encoded encodeLog(const ParamKind::Log& r, const Value& value)
+{
+    const auto n = readNumber(value);
+    if (!n || !std::isfinite(*n) || *n <= 0)
+        return Encoded::refused(QStringLiteral("양수가 필요 ") + rangeText(r.lo, r.hi));
+    if (*n < std::min(r.lo, r.hi) * 0.999 || *n > std::max(r.lo, r.hi) * 1.001)
+        return Encoded::refused(QStringLiteral("범위 밖 ") + rangeText(r.lo, r.hi));
+    return Encoded::ok(position(std::log(*n / r.lo) / std::log(r.hi / r.lo)));
+}
+
+Encoded encodeChoice(const QStringList& items, const Value& value)
+{
+    if (const QString* text = value.text()) {
+        for (qsizetype i = 0; i < items.size(); ++i)
+            if (items[i].compare(*text, Qt::CaseInsensitive) == 0)
+                return Encoded::ok(OSC::Arg::i(int32_t(i)));
+    }
+    const auto n = readNumber(value);
+    if (n && isWhole(*n) && std::fabs(*n) < 1000000 && *n >= 0 && *n < double(items.size()))
+        return Encoded::ok(OSC::Arg::i(int32_t(*n)));
+    return Encoded::refused(QStringLiteral("목록 값 중 하나: ") + items.mid(0, 20).join(QStringLiteral(", ")));
+}
+
+Encoded encodeFader(const Value& value)
+{
+    const auto n = readNumber(value);
+    if (!n)
+        return Encoded::refused(QStringLiteral("dB 숫자가 필요 (예: -10, -inf)"));
+    if (std::isnan(*n) || (std::isfinite(*n) && (*n < -90 || *n > 10)))
+        return Encoded::refused(QStringLiteral("페이더 · 센드 범위는 -inf ~ +10 dB"));
+    return Encoded::ok(OSC::Arg::f(float(Law::faderValue(*n)))); // ±∞ give 0
+}
+
+Encoded encodeToggle(const Value& value)
+{
+    if (const auto truth = value.truth())
+        return Encoded::ok(OSC::Arg::i(*truth ? 1 : 0));
+    if (const QString* text = value.text()) {
+        const QString t = text->toLower();
+        for (const char* word : { "on", "true", "1", "yes" })
+            if (t == QLatin1String(word))
+                return Encoded::ok(OSC::Arg::i(1));
+        for (const char* word : { "off", "false", "0", "no" })
+            if (t == QLatin1String(word))
+                return Encoded::ok(OSC::Arg::i(0));
+    }
+    const auto n = readNumber(value);
+    if (n && std::isfinite(*n))
+        return Encoded::ok(OSC::Arg::i(*n != 0 ? 1 : 0));
+    return Encoded::refused(QStringLiteral("on/off 가 필요"));
+}
+
+Encoded encodeText(const QString& address, const Value& value, const MixerProfile& profile)
+{
+    const QString* text = value.text();
+    if (!text)
+        return Encoded::refused(QStringLiteral("글자 값이 필요"));
+    if (auto message = ChannelNamePolicy::error(address, OSC::Arg::s(*text), profile))
+        return Encoded::refused(*std::move(message));
+    return Encoded::ok(OSC::Arg::s(leftGraphemes(*text, maximumTextLength)));
+}
+
+} // namespace
+
+Encoded encode(const QString& address, const Value& value, const FXTypeLookup& fxType, const MixerProfile& profile)
+{
+    if (ChannelIconPolicy::handles(address, profile)) {
+        const std::optional<double> n = value.text() ? strictNumber(*value.text()) : value.number();
+        if (n && isWhole(*n) && *n >= ChannelIconPolicy::ids.lo && *n <= ChannelIconPolicy::ids.hi)
+            return Encoded::ok(OSC::Arg::i(int32_t(*n)));
+        return Encoded::refused(ChannelIconPolicy::message());
+    }
+    if (!profile.supportsAutomixAddress(address))
+        return Encoded::refused(QStringLiteral("이 믹서의 AutoMix 지원 채널이 아닙니다"));
+
+    const ParamKind kind = spec(address, fxType, profile).kind;
+    switch (kind.which()) {
+    case ParamKind::Case::lin:
+        return encodeLin(address, *kind.asLin(), value, profile);
+    case ParamKind::Case::log:
+        return encodeLog(*kind.asLog(), value);
+    case ParamKind::Case::choice:
+        return encodeChoice(kind.asChoice()->items, value);
+    case ParamKind::Case::fader:
+        return encodeFader(value);
+    case ParamKind::Case::toggle:
+        return encodeToggle(value);
+    case ParamKind::Case::text:
+        return encodeText(address, value, profile);
+    }
+    return Encoded::refused(QStringLiteral("글자 값이 필요"));
+}
+
+std::optional<double> typed(const QString& address, const QString& text, const MixerProfile& profile)
+{
+    const auto n = parseNumber(text);
+    if (!n)
+        return std::nullopt;
+    const ParamKind kind = spec(address, FXTypeLookup(), profile).kind;
+    switch (kind.which()) {
+    case ParamKind::Case::lin: {
+        if (!std::isfinite(*n) || bitMask(address, profile) || address.endsWith(QLatin1String("/pan")))
+            return std::nullopt;
+        const ParamKind::Lin& r = *kind.asLin();
+        const double limited = std::clamp(*n, std::min(r.lo, r.hi), std::max(r.lo, r.hi));
+        const Encoded e = encode(address, Value(limited), FXTypeLookup(), profile);
+        if (e.arg && e.arg->isFloat())
+            return double(e.arg->floatValue());
+        return std::nullopt;
+    }
+    case ParamKind::Case::log: {
+        if (!std::isfinite(*n) || *n <= 0)
+            return std::nullopt;
+        const ParamKind::Log& r = *kind.asLog();
+        const double limited = std::clamp(*n, std::min(r.lo, r.hi), std::max(r.lo, r.hi));
+        return unit01(std::log(limited / r.lo) / std::log(r.hi / r.lo));
+    }
+    case ParamKind::Case::fader:
+        if (std::isinf(*n))
+            return 0.0;
+        return Law::faderValue(std::clamp(*n, -90.0, 10.0));
+    case ParamKind::Case::choice:
+    case ParamKind::Case::toggle:
+    case ParamKind::Case::text:
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+} // namespace Human

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "console/MixerProfile.h"
+#include "console/ParamKind.h"
+#include "fx/FXParam.h"
+#include "osc/OSC.h"
+
+#include <QJsonValue>
+#include <QString>
+#include <QStringList>
+
+#include <concepts>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <variant>
+#include <vector>
+
+// Translation between the console's OSC values and what a person reads and
+// types: levels in dB, frequencies, percentages, on/off, choice names, pan
+// positions and lists of group numbers. Refusals are Korean message texts,
+// never exceptions. Every function is pure and may be called from any thread.
+namespace Human {
+
+// A value as a person, an AI tool's JSON or a preset gives it: a number, a
+// truth value or a text. A default-constructed value is none of these.
+class Value {
+public:
+    Value() = default;
+    Value(bool truth) : v_(truth) {}
+    template<std::integral T>
+        requires(!std::same_as<T, bool>)
+    Value(T n) : v_(int64_t(n)) {}
+    Value(double x) : v_(x) {}
+    Value(QString text) : v_(std::move(text)) {}
+    Value(const char* utf8) : v_(QString::fromUtf8(utf8)) {}
+
+    // JSON numbers, booleans and strings; anything else is none.
+    static Value fromJson(const QJsonValue& json);
+
+    bool isNumber() const { return v_.index() == 2 || v_.index() == 3; }
+    bool isTruth() const { return v_.index() == 1; }
+    bool isText() const { return v_.index() == 4; }
+    // The number of a numeric value (an integer converted to floating point).
+    std::optional<double> number() const;
+    std::optional<bool> truth() const;
+    // Null unless the value is a text.
+    const QString* text() const { return std::get_if<QString>(&v_); }
+
+private:
+    std::variant<std::monostate, bool, int64_t, double, QString> v_;
+};
+
+// The current FX type value of an FX slot, or none. An empty function knows
+// no FX type at all (FX parameter addresses then take the address tables'
+// kind).
+using FXTypeLookup = std::function<std::optional<int64_t>(int64_t slot)>;
+
+// The bit layout of a parameter whose integer value is a set of bits.
+struct BitMask {
+    std::vector<int> bits;          // bit of each item, item k (from 1) is bits[k − 1]
+    std::optional<QStringList> names; // display name of each item, same order
+    QString what;                   // the parameter's name in messages
+
+    int count() const { return int(bits.size()); }
+    // Every valid item's bit; bits outside 0…63 add nothing.
+    uint64_t all() const;
+
+    friend bool operator==(const BitMask&, const BitMask&) = default;
+};
+
+// An address's value kind and, for an FX parameter of a known type, its
+// catalogue entry.
+struct Spec {
+    ParamKind kind;
+    std::optional<FXParam> param;
+};
+
+// Exactly one of the two is present.
+struct Encoded {
+    std::optional<OSC::Arg> arg;
+    std::optional<QString> error;
+
+    static Encoded ok(OSC::Arg a) { return { std::move(a), std::nullopt }; }
+    static Encoded refused(QString message) { return { std::nullopt, std::move(message) }; }
+};
+
+// ---- parameter specs ------------------------------------------------------
+Spec spec(const QString& address, const FXTypeLookup& fxType, const MixerProfile& profile);
+std::optional<BitMask> bitMask(const QString& address, const MixerProfile& profile);
+// The DCA count for "…/grp/dca", the mute-group count for "…/grp/mute".
+std::optional<int> groupCount(const QString& address, const MixerProfile& profile);
+// "…/eq/<band>/g" with a decimal band number.
+bool isEQGain(const QString& address);
+// Number text for messages and descriptions: "%.0f" from 100 up, "%.1f"
+// from 10 up, "%.2f" below (C locale).
+QString fmt(double v);
+
+// ---- output ---------------------------------------------------------------
+// A short text for a stored value ("?" without one).
+QString describe(const QString& address, const std::optional<OSC::Arg>& arg, const FXTypeLookup& fxType,
+                 const MixerProfile& profile);
+
+// ---- input ----------------------------------------------------------------
+// The OSC argument to store for a given value, or the reason it is refused.
+Encoded encode(const QString& address, const Value& value, const FXTypeLookup& fxType,
+               const MixerProfile& profile);
+// A number as people type it: "-3,5 dB", "2k5 Hz", "1 000", "-inf". Never
+// gives not-a-number or +∞; −∞ stands for the minus-infinity words.
+std::optional<double> parseNumber(const QString& text);
+// Typed text to a normalised position for the pages' entry fields; none for
+// choices, switches, texts, masks and pans.
+std::optional<double> typed(const QString& address, const QString& text, const MixerProfile& profile);
+
+// ---- text helpers ---------------------------------------------------------
+// strtod in the C locale over the whole text: no leading white space, no
+// trailing characters. Accepts exponents, hexadecimal floats, inf and nan.
+std::optional<double> strictNumber(QStringView text);
+// Removes spaces and tabs (Unicode space separators and U+0009) at both
+// ends; line breaks stay.
+QString trimSpaces(const QString& text);
+// The number inside a value: numbers as they are, texts with units removed,
+// "-inf"/"-oo"/"off" as −∞ and "1.5k" as 1500; none otherwise.
+std::optional<double> readNumber(const Value& value);
+// The first n user-perceived characters (grapheme clusters) of a text.
+QString leftGraphemes(const QString& text, int n);
+
+} // namespace Human

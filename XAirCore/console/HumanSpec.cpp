@@ -1,0 +1,188 @@
+#include "console/Human.h"
+
+#include "console/Law.h"
+#include "fx/FXTable.h"
+#include "x32/X32Tools.h"
+
+#include <cmath>
+
+namespace Human {
+
+namespace {
+
+double clamp01(double y)
+{
+    if (y <= 0)
+        return 0;
+    if (y > 1)
+        return 1;
+    return y;
+}
+
+std::vector<int> firstBits(int count)
+{
+    std::vector<int> bits;
+    for (int b = 0; b < count; ++b)
+        bits.push_back(b);
+    return bits;
+}
+
+QString withUnit(const QString& number, const QString& unit)
+{
+    return unit.isEmpty() ? number : number + QLatin1Char(' ') + unit;
+}
+
+// The kind an FX parameter's catalogue entry describes.
+ParamKind fxParamKind(const FXParam& p)
+{
+    if (p.k == QLatin1String("list"))
+        return ParamKind::choice(p.items.value_or(QStringList()));
+    const double lo = p.lo.value_or(0);
+    const double hi = p.hi.value_or(1);
+    const QString unit = p.u.value_or(QString());
+    if (p.k == QLatin1String("log"))
+        return ParamKind::log(lo, hi, unit);
+    return ParamKind::lin(lo, hi, unit);
+}
+
+} // namespace
+
+uint64_t BitMask::all() const
+{
+    uint64_t mask = 0;
+    for (int b : bits)
+        if (b >= 0 && b <= 63)
+            mask |= uint64_t(1) << b;
+    return mask;
+}
+
+Spec spec(const QString& address, const FXTypeLookup& fxType, const MixerProfile& profile)
+{
+    const AddressParts a(address);
+    if (a.n() == 3 && a.at(0) == QLatin1String("fx") && a.at(2) == QLatin1String("type")) {
+        if (const auto slot = AddressParts::decimal(a.at(1)))
+            return { ParamKind::choice(profile.fxTypeNames(*slot)), std::nullopt };
+    }
+    if (a.n() == 4 && a.at(0) == QLatin1String("fx") && a.at(2) == QLatin1String("par") && fxType) {
+        const auto slot = AddressParts::decimal(a.at(1));
+        const auto number = AddressParts::decimal(a.at(3));
+        if (slot && number) {
+            if (const auto value = fxType(*slot)) {
+                const auto index = profile.fxTableIndex(*slot, *value);
+                const std::vector<FXType>& table = FXTable::all();
+                if (index && *index >= 0 && size_t(*index) < table.size()) {
+                    const std::vector<FXParam>& params = table[size_t(*index)].params;
+                    if (*number >= 1 && uint64_t(*number) <= params.size()) {
+                        const FXParam& p = params[size_t(*number - 1)];
+                        return { fxParamKind(p), p };
+                    }
+                }
+            }
+        }
+    }
+    return { profile.kind(address), std::nullopt };
+}
+
+std::optional<BitMask> bitMask(const QString& address, const MixerProfile& profile)
+{
+    if (address.endsWith(QLatin1String("/grp/dca")))
+        return BitMask { firstBits(profile.dcas), std::nullopt, QStringLiteral("DCA") };
+    if (address.endsWith(QLatin1String("/grp/mute")))
+        return BitMask { firstBits(profile.muteGroups), std::nullopt, QStringLiteral("뮤트 그룹") };
+    if (!profile.isX32())
+        return std::nullopt;
+    if (address.startsWith(QLatin1String("/-show/showfile/scene/")) && address.endsWith(QLatin1String("/safes"))) {
+        // The scene-safe items start at bit 1.
+        static const QStringList names = { "Talkback",      "Effects",     "Mix Buses",    "Chan Process",
+                                           "Configuration", "Preamp (HA)", "Output Patch", "Routing I/O" };
+        return BitMask { { 1, 2, 3, 4, 5, 6, 7, 8 }, names, QStringLiteral("Safes") };
+    }
+    if (address.startsWith(QLatin1String("/config/talk/")) && address.endsWith(QLatin1String("/destmap"))) {
+        const QStringList& dests = X32::talkDest();
+        return BitMask { firstBits(int(dests.size())), dests, QStringLiteral("토크백 보낼 곳") };
+    }
+    if (address.startsWith(QLatin1String("/-libs/")) && address.endsWith(QLatin1String("/flags")))
+        return BitMask { firstBits(16), std::nullopt, QStringLiteral("프리셋 flags") };
+    return std::nullopt;
+}
+
+std::optional<int> groupCount(const QString& address, const MixerProfile& profile)
+{
+    if (address.endsWith(QLatin1String("/grp/dca")))
+        return profile.dcas;
+    if (address.endsWith(QLatin1String("/grp/mute")))
+        return profile.muteGroups;
+    return std::nullopt;
+}
+
+bool isEQGain(const QString& address)
+{
+    const AddressParts a(address);
+    const qsizetype n = a.n();
+    return n >= 4 && a.at(n - 3) == QLatin1String("eq") && AddressParts::decimal(a.at(n - 2))
+        && a.last() == QLatin1String("g");
+}
+
+QString fmt(double v)
+{
+    const double m = std::fabs(v);
+    return Law::fixedText(v, m >= 100 ? 0 : m >= 10 ? 1 : 2);
+}
+
+QString describe(const QString& address, const std::optional<OSC::Arg>& arg, const FXTypeLookup& fxType,
+                 const MixerProfile& profile)
+{
+    if (!arg)
+        return QStringLiteral("?");
+    const ParamKind kind = spec(address, fxType, profile).kind;
+    switch (kind.which()) {
+    case ParamKind::Case::choice: {
+        const QStringList& items = kind.asChoice()->items;
+        const int64_t i = arg->asInt().value_or(0);
+        if (i >= 0 && i < items.size())
+            return items[qsizetype(i)];
+        return QString::number(i);
+    }
+    case ParamKind::Case::fader:
+        return Law::dbText(Law::faderDB(arg->asFloat().value_or(0)), true) + QStringLiteral(" dB");
+    case ParamKind::Case::toggle: {
+        const auto i = arg->asInt();
+        return i && *i != 0 ? QStringLiteral("on") : QStringLiteral("off");
+    }
+    case ParamKind::Case::text:
+        return arg->asString().value_or(QString());
+    case ParamKind::Case::lin: {
+        const ParamKind::Lin& r = *kind.asLin();
+        if (address.endsWith(QLatin1String("/pan"))) {
+            const double x = clamp01(arg->asFloat().value_or(0.5f));
+            const double v = std::round(r.lo + (r.hi - r.lo) * x);
+            // Formatted as a double: no integer conversion of an unchecked range.
+            if (v == 0)
+                return QStringLiteral("C");
+            return (v < 0 ? QStringLiteral("L") : QStringLiteral("R")) + Law::fixedText(std::fabs(v), 0);
+        }
+        if (const auto layout = bitMask(address, profile)) {
+            const uint64_t mask = uint64_t(arg->asInt().value_or(0));
+            QStringList selected;
+            for (int k = 0; k < layout->count(); ++k) {
+                const int b = layout->bits[size_t(k)];
+                if (b < 0 || b > 63 || ((mask >> b) & 1) == 0)
+                    continue;
+                if (layout->names && k < layout->names->size())
+                    selected << layout->names->at(k);
+                else
+                    selected << QString::number(k + 1);
+            }
+            return selected.isEmpty() ? QStringLiteral("none") : selected.join(QLatin1Char(','));
+        }
+        return withUnit(fmt(r.lo + (r.hi - r.lo) * clamp01(arg->asFloat().value_or(0))), r.unit);
+    }
+    case ParamKind::Case::log: {
+        const ParamKind::Log& r = *kind.asLog();
+        return withUnit(fmt(r.lo * std::pow(r.hi / r.lo, clamp01(arg->asFloat().value_or(0)))), r.unit);
+    }
+    }
+    return QString();
+}
+
+} // namespace Human

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "presets/DorFXPreset.h"
+#include "presets/DorPresetPack.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+// The presets that ship inside the library: one channel preset pack and the
+// FX starting points. Loaded once on first use (thread-safe), never reloaded.
+// A missing or broken resource gives no pack / no FX presets, silently.
+namespace DorBuiltinPresets {
+
+inline const QString channelsResource = QStringLiteral(":/xaircore/presets/ombrett-basic.dorvelpreset");
+inline const QString effectsResource = QStringLiteral(":/xaircore/presets/ombrett-fx.json");
+
+const std::optional<DorPresetPack>& channels();
+const std::vector<DorFXPreset>& effects();
+
+// The loaders behind them, for any file path (a pack without presets gives none).
+std::optional<DorPresetPack> loadChannels(const QString& path);
+std::vector<DorFXPreset> loadEffects(const QString& path);
+
+} // namespace DorBuiltinPresets

@@ -1,0 +1,8 @@
+#include "presets/DorPreset.h"
+
+#include "presets/DorPresetCategory.h"
+
+bool DorPreset::isScene() const
+{
+    return category == DorPresetCategory::scene;
+}

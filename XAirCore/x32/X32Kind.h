@@ -1,0 +1,17 @@
+#pragma once
+
+#include "console/ParamKind.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace X32 {
+
+// The value kind of an application address where an X32-family console
+// differs from an X Air console or has parameters an X Air console lacks;
+// none for every other address (the caller then uses XR18::kind). Takes the
+// application address, never the wire form. Pure and thread-safe.
+std::optional<ParamKind> kind(const QString& address);
+
+} // namespace X32
