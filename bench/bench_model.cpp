@@ -1,7 +1,5 @@
 // Applying a full X32 sync to the mixer model while a page watches 500 cells,
 // 50 of which change: the cost of one sync batch and how many views wake.
-#if __has_include("model/MixerModel.h")
-
 #include "link/MixerInfo.h"
 #include "model/MixerModel.h"
 #include "x32/X32Sync.h"
@@ -91,18 +89,3 @@ void BM_ApplyX32Sync(benchmark::State& state)
 BENCHMARK(BM_ApplyX32Sync)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-#else
-
-#include <benchmark/benchmark.h>
-
-// The model benchmark needs the application library on the include and link
-// lines; until the bench programs link it, this stands in.
-static void BM_ModelUnavailable(benchmark::State& state)
-{
-    for (auto _ : state)
-        benchmark::DoNotOptimize(0);
-}
-BENCHMARK(BM_ModelUnavailable);
-
-#endif

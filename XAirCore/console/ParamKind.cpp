@@ -76,3 +76,33 @@ std::optional<int64_t> AddressParts::decimal(QStringView text)
     }
     return value;
 }
+
+namespace KindRules {
+
+bool oneOf(const QString& s, std::initializer_list<const char*> words)
+{
+    for (const char* w : words)
+        if (s == QLatin1String(w))
+            return true;
+    return false;
+}
+
+ParamKind linear(double lo, double hi, const char* unit)
+{
+    return ParamKind::lin(lo, hi, QString::fromUtf8(unit));
+}
+
+ParamKind logarithmic(double lo, double hi, const char* unit)
+{
+    return ParamKind::log(lo, hi, QString::fromUtf8(unit));
+}
+
+ParamKind choices(std::initializer_list<const char*> items)
+{
+    QStringList list;
+    for (const char* item : items)
+        list << QString::fromUtf8(item);
+    return ParamKind::choice(list);
+}
+
+} // namespace KindRules

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <initializer_list>
 #include <iosfwd>
 #include <optional>
 #include <utility>
@@ -104,3 +105,15 @@ struct AddressParts {
 
 // For test output.
 void PrintTo(const ParamKind& kind, std::ostream* os);
+
+// Building blocks of the ordered address → kind rule tables of both families.
+namespace KindRules {
+struct Rule {
+    bool (*when)(const AddressParts&);
+    ParamKind (*kind)(const AddressParts&);
+};
+bool oneOf(const QString& s, std::initializer_list<const char*> words);
+ParamKind linear(double lo, double hi, const char* unit = "");
+ParamKind logarithmic(double lo, double hi, const char* unit = "");
+ParamKind choices(std::initializer_list<const char*> items);
+} // namespace KindRules

@@ -10,37 +10,7 @@ namespace {
 
 using A = AddressParts;
 using L1 = QLatin1String;
-
-struct Rule {
-    bool (*when)(const A&);
-    ParamKind (*kind)(const A&);
-};
-
-bool oneOf(const QString& s, std::initializer_list<const char*> words)
-{
-    for (const char* w : words)
-        if (s == L1(w))
-            return true;
-    return false;
-}
-
-ParamKind linear(double lo, double hi, const char* unit = "")
-{
-    return ParamKind::lin(lo, hi, QString::fromUtf8(unit));
-}
-
-ParamKind logarithmic(double lo, double hi, const char* unit = "")
-{
-    return ParamKind::log(lo, hi, QString::fromUtf8(unit));
-}
-
-ParamKind choices(std::initializer_list<const char*> items)
-{
-    QStringList list;
-    for (const char* item : items)
-        list << QString::fromUtf8(item);
-    return ParamKind::choice(list);
-}
+using namespace KindRules;
 
 // Headamps 17 and up are line inputs with a smaller gain range.
 ParamKind headampGain(const A& a)

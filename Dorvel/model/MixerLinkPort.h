@@ -1,0 +1,94 @@
+#pragma once
+
+#include "console/Strip.h"
+#include "link/MixerInfo.h"
+#include "link/XAirLink.h"
+#include "osc/OSC.h"
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// The link operations the mixer model uses. The application runs it over the
+// live XAirLink (`XAirLinkPort`); tests give the model a fake that records
+// calls and feeds reports, so the model's rules run without a socket.
+class MixerLinkPort {
+public:
+    using Status = XAirLink::Status;
+    using Values = XAirLink::Values;
+    using MeterBatch = XAirLink::MeterBatch;
+
+    // The reports a link delivers, on the GUI thread, in posting order.
+    struct Handlers {
+        std::function<void(Status, const std::optional<MixerInfo>&)> status;
+        std::function<void(double)> syncProgress;
+        std::function<void(const QStringList&)> syncMissing;
+        std::function<void(const Values&)> values;
+        std::function<void(const MeterBatch&)> meters;
+        std::function<void(const MixerInfo&)> found;
+    };
+
+    virtual ~MixerLinkPort() = default;
+
+    virtual void setHandlers(Handlers handlers) = 0;
+
+    virtual void connect(const QString& host, uint16_t port, const std::vector<uint16_t>& probe) = 0;
+    virtual void disconnect() = 0;
+    virtual void discover() = 0;
+
+    virtual void set(const QString& address, const OSC::Arg& value) = 0;
+    virtual void command(const QString& address, const OSC::Args& args) = 0;
+    virtual void sendRaw(const QString& address, const OSC::Arg& value) = 0;
+    virtual void query(const QString& address) = 0;
+    virtual void ask(const QStringList& addresses) = 0;
+    virtual void resync() = 0;
+    virtual void setSyncFocus(const Strip& strip) = 0;
+    virtual void cancelWrites() = 0;
+    virtual void cancelWrites(const QSet<QString>& addresses) = 0;
+    virtual bool isQueued(const QString& address) const = 0;
+
+    virtual void setMeterStreams(const std::optional<QSet<QString>>& wanted) = 0;
+    virtual void setChannelMeter(std::optional<int64_t> channel) = 0;
+
+    // Writes the link may resend on its own; a write that releases a mute is not one.
+    static bool allowsAutomaticRetry(const QString& address, const OSC::Arg& value)
+    {
+        return XAirLink::allowsAutomaticRetry(address, value);
+    }
+};
+
+// The port over a live XAirLink.
+class XAirLinkPort final : public MixerLinkPort {
+public:
+    // None when the link's socket cannot be opened.
+    static std::unique_ptr<XAirLinkPort> create(XAirLink::Options options = {});
+    explicit XAirLinkPort(std::unique_ptr<XAirLink> link);
+
+    XAirLink& link() { return *link_; }
+
+    void setHandlers(Handlers handlers) override;
+    void connect(const QString& host, uint16_t port, const std::vector<uint16_t>& probe) override;
+    void disconnect() override;
+    void discover() override;
+    void set(const QString& address, const OSC::Arg& value) override;
+    void command(const QString& address, const OSC::Args& args) override;
+    void sendRaw(const QString& address, const OSC::Arg& value) override;
+    void query(const QString& address) override;
+    void ask(const QStringList& addresses) override;
+    void resync() override;
+    void setSyncFocus(const Strip& strip) override;
+    void cancelWrites() override;
+    void cancelWrites(const QSet<QString>& addresses) override;
+    bool isQueued(const QString& address) const override;
+    void setMeterStreams(const std::optional<QSet<QString>>& wanted) override;
+    void setChannelMeter(std::optional<int64_t> channel) override;
+
+private:
+    std::unique_ptr<XAirLink> link_;
+};

@@ -1,0 +1,456 @@
+#pragma once
+
+#include "console/MixerProfile.h"
+#include "console/SendTarget.h"
+#include "console/Strip.h"
+#include "fx/FXType.h"
+#include "link/MixerInfo.h"
+#include "link/XAirLink.h"
+#include "model/ManualEditLog.h"
+#include "model/MixerCatalog.h"
+#include "model/MixerEditHost.h"
+#include "model/ViewChoices.h"
+#include "model/Meters.h"
+#include "model/MixerLinkPort.h"
+#include "model/Observation.h"
+#include "model/Page.h"
+#include "model/ParamBox.h"
+#include "osc/OSC.h"
+#include "runtime/Clock.h"
+#include "start/StartupRoute.h"
+#include "strips/ChannelAliases.h"
+
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class FeedbackHost;
+class QSettings;
+class QTimer;
+
+// The application's single live picture of the connected console: one cell
+// per OSC address, the meter store, the write gate with its confirmation and
+// re-asking, and the reactions to the link's reports. GUI thread only.
+//
+// Views read cells (`box`, `known`, `i`, `f`, `s`) and observed properties
+// inside an ObservationScope and are woken once per event-loop turn when
+// something they read changes; the signals below say the same for code that
+// prefers connections.
+//
+// The members are split by concern over several sources: MixerModel.cpp
+// (construction, cells, properties), MixerModelLink.cpp (link reports,
+// status, identity, sync), MixerModelValues.cpp (incoming values and meters),
+// MixerModelWrites.cpp (the write gate), MixerModelHousekeeping.cpp (the
+// timer and re-asking), MixerModelPeriphery.cpp (hooks that other parts of
+// the program fill in).
+class MixerModel : public QObject {
+    Q_OBJECT
+
+public:
+    using Status = XAirLink::Status;
+    using Values = XAirLink::Values;
+    using MeterBatch = XAirLink::MeterBatch;
+
+    enum class Sheet { scenes, setup, inOut, utility, library, copy, paste, presets, offlineStart };
+    static QString sheetRaw(Sheet sheet);
+    static std::optional<Sheet> sheetFromRaw(const QString& raw);
+
+    // Services of other parts of the program the model calls; each is
+    // optional and skipped when empty.
+    struct Services {
+        // Values heard from a blank offline console (before any filtering).
+        std::function<void(const Values&)> captureBlankDefaults;
+        // True while an offline document or the demo runs on the built-in simulator.
+        std::function<bool()> offlineRunning;
+        // Addresses outside the full sync that tools and state files need.
+        std::function<QStringList(const MixerProfile&)> toolAddresses;
+        // Pushes the meter store to the live meter views.
+        std::function<void(const Meters&)> meterRefresh;
+        // Last-used FX parameter values: read the live ones, remember them.
+        std::function<std::optional<std::vector<double>>(MixerModel&, int slot)> fxRecallLive;
+        std::function<void(MixerFamily, int slot, const FXType&, const std::vector<double>&)> fxRecallRecord;
+    };
+
+    struct Options {
+        const Clock* clock = nullptr;          // the system clock when none
+        std::unique_ptr<MixerLinkPort> link;   // a live XAirLink is created when none and createLink is set
+        bool createLink = true;
+        XAirLink::Options linkOptions;         // for the created link
+        bool timers = true;                    // false: tests call tickHousekeeping/fireRequery themselves
+        QSettings* settings = nullptr;         // user defaults; none reads and writes nothing
+        std::unique_ptr<ManualEditLog> manualEdits; // an inert log when none
+        Services services;
+    };
+
+    // A paced transfer stops when the connection's epoch moved on.
+    struct TransferContext {
+        int64_t epoch = 0;
+    };
+
+    // Timing rules.
+    static constexpr double holdWindow = 0.25;
+    static constexpr double reaskDelay = 0.26;
+    static constexpr int resendLimit = 3;
+    static constexpr int resendLogCap = 2000;
+    static constexpr int sentCap = 64;
+    static constexpr double tickInterval = 0.25;
+    static constexpr double confirmAge = 2.0;
+    static constexpr double confirmSpacing = 1.0;
+    static constexpr double giveUpAge = 6.0;
+    static constexpr double unconfirmedSpacing = 1.5;
+    static constexpr int window = 40;
+    static constexpr double dueSlack = 0.002;
+    static constexpr double queuedPostponement = 0.1;
+    static constexpr double batchSpacing = 0.05;
+    static constexpr double blockedRetry = 0.25;
+
+    explicit MixerModel(QObject* parent = nullptr);
+    explicit MixerModel(Options options, QObject* parent = nullptr);
+    ~MixerModel() override;
+    MixerModel(const MixerModel&) = delete;
+    MixerModel& operator=(const MixerModel&) = delete;
+
+    // ---- cells (each read creates the cell and registers observation) -----
+    ParamBox& box(const QString& address);
+    // The cell when it exists; never creates, never registers.
+    ParamBox* existingBox(const QString& address) const;
+    bool known(const QString& address);
+    int i(const QString& address);
+    double f(const QString& address);
+    QString s(const QString& address);
+    // Every cell made so far (the map only grows).
+    int cellCount() const { return int(boxes_.size()); }
+    static const QSet<QString>& commands();
+
+    // ---- the write gate ---------------------------------------------------
+    // Every write reaches the console through put. True when accepted.
+    bool put(const QString& address, const OSC::Arg& value);
+    // A write that is not a hand edit: tells the undo log, then put.
+    bool programmaticWrite(const QString& address, const OSC::Arg& value);
+    // A hand edit of a continuous control: the only undoable write.
+    bool manualWrite(const QString& address, const OSC::Arg& value);
+    // A user write of a normalised float, clamped to 0...1 (NaN refused).
+    bool set(const QString& address, double value);
+    // A program write of an integer (refused outside the 32-bit range).
+    bool setInt(const QString& address, int64_t value);
+    bool toggle(const QString& address);
+    void invalidate(const QString& address);
+    void cancelPendingWrites();
+    void beginBulkLoad(const QString& reason);
+    bool canWrite() const;
+
+    // ---- housekeeping (the timers call these; tests call them directly) ---
+    void tickHousekeeping();
+    // Runs the scheduled re-ask firing now if one is armed.
+    void fireRequery();
+    double requeryArmed() const { return requeryArmed_; }
+    const QHash<QString, double>& requery() const { return requery_; }
+
+    // ---- observed properties ----------------------------------------------
+    Status status() const { return status_.get(); }
+    StartupRoute startupRoute() const { return startupRoute_.get(); }
+    void setStartupRoute(StartupRoute route);
+    bool workspaceStarted() const { return workspaceStarted_.get(); }
+    void setWorkspaceStarted(bool started);
+    const std::optional<MixerInfo>& info() const { return info_.get(); }
+    const MixerProfile& profile() const { return profile_.get(); }
+    double syncProgress() const { return syncProgress_.get(); }
+    const std::vector<MixerInfo>& found() const { return found_.get(); }
+    Strip selected() const { return selected_.get(); }
+    void setSelected(const Strip& strip);
+    Page page() const { return page_.get(); }
+    void setPage(Page page);
+    SendTarget target() const { return target_.get(); }
+    void setTarget(const SendTarget& target);
+    bool monoSends() const { return monoSends_.get(); }
+    void setMonoSends(bool mono);
+    const std::vector<Strip>& workspaceChannels() const { return workspaceChannels_.get(); }
+    void setWorkspaceChannels(std::vector<Strip> strips);
+    const QHash<QString, QString>& channelAliases() const { return channelAliases_.get(); }
+    void setChannelAliases(QHash<QString, QString> aliases);
+    const std::optional<ChannelAliases>& pendingChannelAliases() const { return pendingChannelAliases_; }
+    void setPendingChannelAliases(std::optional<ChannelAliases> aliases) { pendingChannelAliases_ = std::move(aliases); }
+    bool workspaceBank() const { return workspaceBank_.get(); }
+    void setWorkspaceBank(bool on);
+    int fxSlot() const { return fxSlot_.get(); }
+    void setFxSlot(int slot);
+    std::optional<int> dcaSelect() const { return dcaSelect_.get(); }
+    void setDcaSelect(std::optional<int> dca);
+    std::optional<Sheet> sheet() const { return sheet_.get(); }
+    void setSheet(std::optional<Sheet> sheet);
+    const QString& host() const { return host_.get(); }
+    void setHost(const QString& host);
+    const QStringList& missing() const { return missing_.get(); }
+    int64_t syncGen() const { return syncGen_.get(); }
+    bool sceneLoading() const { return sceneLoading_.get(); }
+    const QSet<QString>& unconfirmedAddresses() const { return unconfirmedAddresses_.get(); }
+
+    // The observables behind the properties, for views that watch without reading.
+    Observable& statusObservable() const { return status_.observable(); }
+
+    // ---- bookkeeping (not observed) -----------------------------------------
+    Meters& meters() { return meters_; }
+    const Meters& meters() const { return meters_; }
+    ManualEditLog& manualEdits() { return *manualEdits_; }
+    MixerLinkPort* link() const { return link_.get(); }
+    const Clock& clock() const { return *clock_; }
+    double now() const { return clock_->now(); }
+    const QSet<QString>& writing() const { return writing_; }
+    int resentWrites() const { return resentWrites_; }
+    const QStringList& resentLog() const { return resentLog_; }
+    int unconfirmedWrites() const { return unconfirmedWrites_; }
+    int64_t session() const { return session_; }
+    int64_t transferEpoch() const { return transferEpoch_; }
+    void raiseTransferEpoch() { ++transferEpoch_; }
+    TransferContext transferContext() const { return TransferContext { transferEpoch_ }; }
+    bool isCurrent(const TransferContext& context) const { return context.epoch == transferEpoch_; }
+    const QSet<QString>& syncSet() const { return syncSet_; }
+    bool tracking() const { return tracking_; }
+    int fxRevision(int slot) const { return fxRevisions_.value(slot, 0); }
+    void raiseFxRevision(int slot) { fxRevisions_[slot] += 1; }
+    int64_t headampMapGen() const { return headampMapGen_; }
+    void raiseHeadampMapGen() { ++headampMapGen_; }
+    struct FXChange {
+        int64_t type = 0;
+        double after = 0;
+    };
+    QHash<int, FXChange>& fxChanging() { return fxChanging_; }
+    QHash<QString, double>& haBlock() { return haBlock_; }
+    Services& services() { return services_; }
+
+    void addSessionChangeAction(std::function<void()> action) { onSessionChange_.push_back(std::move(action)); }
+    void addBulkLoadAction(std::function<void(const QString&)> action) { onBulkLoad_.push_back(std::move(action)); }
+
+    // The feedback controller's way to the console (weakly held by it).
+    FeedbackHost& feedbackHost();
+    std::function<void()> rtaListener() const { return rtaListener_; }
+    void setRtaListener(std::function<void()> listener) { rtaListener_ = std::move(listener); }
+
+    // ---- hooks filled in by the model's periphery ---------------------------
+    std::optional<FXType> fxType(int slot);
+    void recordCatalog(const Values& values);
+    void clearCatalog();
+    void refreshFX(int slot);
+    void invalidateFX(int slot);
+    void requeryHeadamp(const QString& address);
+    void centerPansAfterUnlink(const QString& address, const OSC::Arg& value);
+    void subscribeChannelMeter();
+    bool canRestoreAliases(const ChannelAliases& aliases) const;
+    void setRTASource(const Strip& strip, bool post);
+    QString title(const Strip& strip) const;
+    bool isFake() const;
+    // The slot of "/fx/N/type"; the (slot, parameter) of "/fx/N/par/NN".
+    static std::optional<int> fxTypeSlot(const QString& address);
+    static std::optional<std::pair<int, int>> isFXParam(const QString& address);
+
+    // ---- link reports (installed as the link's handlers; public for tests) -
+    void handleStatus(Status status, const std::optional<MixerInfo>& info);
+    void handleSyncProgress(double fraction);
+    void handleSyncMissing(const QStringList& addresses);
+    void apply(const Values& values);
+    void applyMeters(const MeterBatch& batch);
+    void recordFound(const MixerInfo& info);
+
+signals:
+    void statusChanged(MixerModel::Status status);
+    void startupRouteChanged();
+    void workspaceStartedChanged(bool started);
+    void infoChanged();
+    void profileChanged();
+    void syncProgressChanged(double fraction);
+    void foundChanged();
+    void selectedChanged();
+    void pageChanged();
+    void targetChanged();
+    void monoSendsChanged();
+    void workspaceChannelsChanged();
+    void channelAliasesChanged();
+    void workspaceBankChanged();
+    void fxSlotChanged();
+    void dcaSelectChanged();
+    void sheetChanged();
+    void hostChanged();
+    void missingChanged();
+    void syncGenChanged(qint64 generation);
+    void sceneLoadingChanged(bool loading);
+    void unconfirmedAddressesChanged();
+
+private:
+    class Host;
+
+    // Link wiring and identity (MixerModelLink.cpp).
+    void installHandlers();
+    void adopt(const MixerProfile& profile);
+    void forgetAll();
+    void dropUnanswered();
+    void blankForSync();
+    void rememberMixer(const MixerInfo& info);
+    void setStatus(Status status);
+    void setInfo(std::optional<MixerInfo> info);
+    void setProfile(const MixerProfile& profile);
+    void setSyncGen(int64_t generation);
+    void setSceneLoading(bool loading);
+    void setMissing(QStringList addresses);
+    void setFound(std::vector<MixerInfo> found);
+    void setSyncProgress(double fraction);
+
+    // Incoming values (MixerModelValues.cpp).
+    void applyOne(const QString& address, const OSC::Arg& value, double now, QSet<int>& changing);
+    void logResend(const ParamBox& cell, const OSC::Arg& value);
+    void removeUnconfirmed(const QString& address);
+    void addUnconfirmed(const QString& address);
+
+    // Writes (MixerModelWrites.cpp).
+    void endRun(ParamBox& cell);
+
+    // Re-asking (MixerModelHousekeeping.cpp).
+    void armRequery(double due);
+    void fireRequery(double due);
+    void scheduleRequeryTimer(double due);
+
+    ParamBox& cell(const QString& address);
+
+    const Clock* clock_;
+    std::unique_ptr<MixerLinkPort> link_;
+    QSettings* settings_ = nullptr;
+    std::unique_ptr<ManualEditLog> manualEdits_;
+    Services services_;
+    std::unique_ptr<Host> host_impl_;
+
+    Observed<Status> status_ { Status::off };
+    Observed<StartupRoute> startupRoute_ { StartupRoute::choices };
+    Observed<bool> workspaceStarted_ { false };
+    Observed<std::optional<MixerInfo>> info_;
+    Observed<MixerProfile> profile_ { MixerProfile::xr18() };
+    Observed<double> syncProgress_ { 0.0 };
+    Observed<std::vector<MixerInfo>> found_;
+    Observed<Strip> selected_ { Strip::ch(1) };
+    Observed<Page> page_ { Page::channel };
+    Observed<SendTarget> target_ { SendTarget::main() };
+    Observed<bool> monoSends_ { false };
+    Observed<std::vector<Strip>> workspaceChannels_;
+    Observed<QHash<QString, QString>> channelAliases_;
+    std::optional<ChannelAliases> pendingChannelAliases_;
+    Observed<bool> workspaceBank_ { false };
+    Observed<int> fxSlot_ { 1 };
+    Observed<std::optional<int>> dcaSelect_;
+    Observed<std::optional<Sheet>> sheet_;
+    Observed<QString> host_;
+    Meters meters_;
+    Observed<QStringList> missing_;
+    QHash<QString, ParamBox*> boxes_;
+    std::vector<std::unique_ptr<ParamBox>> cells_;
+    QHash<QString, double> requery_;
+    double requeryArmed_ = std::numeric_limits<double>::infinity();
+    QTimer* housekeeping_ = nullptr;
+    QTimer* requeryTimer_ = nullptr;
+    int resentWrites_ = 0;
+    QStringList resentLog_;
+    QSet<QString> writing_;
+    int unconfirmedWrites_ = 0;
+    Observed<QSet<QString>> unconfirmedAddresses_;
+    QHash<int, FXChange> fxChanging_;
+    int64_t session_ = 0;
+    std::vector<std::function<void()>> onSessionChange_;
+    Observed<int64_t> syncGen_ { 0 };
+    int64_t transferEpoch_ = 0;
+    QHash<int, int> fxRevisions_;
+    Observed<bool> sceneLoading_ { false };
+    QSet<QString> fresh_;
+    bool tracking_ = false;
+    QSet<QString> syncSet_;
+    std::function<void()> rtaListener_;
+    double lastUnconfirmedAsk_ = 0;
+    int unconfirmedCursor_ = 0;
+    double lastConfirmAsk_ = 0;
+    std::vector<std::function<void(const QString&)>> onBulkLoad_;
+    QHash<QString, double> haBlock_;
+    int64_t headampMapGen_ = 0;
+
+    // --- connection control, headamps, FX slots, view state, scenes, undo ---
+    // Defined in MixerModelConnection.cpp, MixerModelHeadamps.cpp,
+    // MixerModelFX.cpp, MixerModelWheel.cpp and MixerModelScenes.cpp.
+public:
+    // Undo: the adapter the manual-edit log judges this model through.
+    ManualEditHost& editHost() { return *editHost_; }
+    // Snapshot names and library entry fields as received.
+    MixerCatalog& catalog() { return *catalog_; }
+    // "CH07 · Lead Vox", or the base alone when the strip has no own name.
+    QString stripReference(const Strip& strip);
+
+    // Connection control. `connectTo` and `disconnectConsole` are the
+    // connect/disconnect operations (QObject already has those names).
+    static bool testMode();
+    bool connectTo(const QString& text, bool remember);
+    void discover();
+    void disconnectConsole();
+
+    // Headamp map.
+    std::optional<int> headamp(const Strip& strip);
+    std::vector<Strip> headampUsers(int headamp);
+    bool headampMapPending();
+    std::optional<QString> phantomAddress(const Strip& strip);
+    std::vector<int> auxHeadamps() const;
+    std::pair<double, double> gainRange(const Strip& strip);
+    // The body of requeryHeadamp.
+    void requeryHeadampMap(const QString& address);
+
+    // FX slots. The two helpers are the bodies of refreshFX and invalidateFX.
+    void setFXType(int slot, int64_t type);
+    void refreshFXParams(int slot);
+    void invalidateFXParams(int slot);
+    bool fxReadyForStateLoad(int slot, int64_t type);
+    void cancelOwnedFXPresetWrite(const QString& address, const std::optional<OSC::Arg>& expected);
+
+    // Wheel stepping, fader addresses and pan-pair linking; linkPansAfterWrite
+    // is the body of centerPansAfterUnlink.
+    std::optional<double> wheelValue(const QString& address, double notches, bool fine);
+    std::optional<QString> faderAddress(const Strip& strip) const;
+    static std::optional<std::pair<Strip, Strip>> linkPair(const QString& address);
+    std::vector<std::pair<QString, QString>> linkPanPairs(const Strip& a, const Strip& b);
+    void linkPansAfterWrite(const QString& address, const OSC::Arg& value);
+    const QHash<QString, QHash<QString, OSC::Arg>>& linkPanMemory() const { return linkPanMemory_; }
+
+    // Console commands for scenes, snapshots and libraries.
+    void snapshot(const QString& kind, int64_t index, const std::optional<QString>& name);
+    void refreshSnapshots();
+    void command(const QString& address, const OSC::Args& args);
+    void action(const QString& address, int64_t value);
+    void libraryLoad(const OSC::Args& args);
+    QStringList allAddresses();
+
+    // Delayed follow-ups (headamp re-read, FX type check, scene re-reads):
+    // runs those that are due. The model's timer calls it; tests too.
+    void runFollowUps();
+    int pendingFollowUps() const { return int(followUps_.size()); }
+
+    // View choices kept in the user defaults (MixerModelView.cpp).
+    ViewChoices& viewChoices() { return *viewChoices_; }
+    // The app-side alias (X32 family), else the console's name.
+    QString displayName(const Strip& strip);
+    // displayName, or the strip's short label when that is empty.
+    QString stripTitle(const Strip& strip);
+    std::optional<QString> rtaSourceName();
+    // The body of setRTASource: writes only a known, different source.
+    void writeRTASource(const Strip& strip, bool post);
+
+private:
+    void later(double delay, std::function<void()> action);
+
+    std::unique_ptr<MixerCatalog> catalog_ = std::make_unique<MixerCatalog>();
+    QHash<QString, QHash<QString, OSC::Arg>> linkPanMemory_;
+    std::vector<std::pair<double, std::function<void()>>> followUps_;
+    QTimer* followUpTimer_ = nullptr;
+    std::unique_ptr<MixerEditHost> editHost_ = MixerEditHost::attach(*this);
+    std::unique_ptr<ViewChoices> viewChoices_ = std::make_unique<ViewChoices>(settings_);
+};

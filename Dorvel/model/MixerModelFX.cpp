@@ -1,0 +1,100 @@
+// FX slots around a type change: recall of the old values, the change
+// window, the confirming re-read, parameter re-reads and readiness.
+#include "model/MixerModel.h"
+
+#include "fx/FXTable.h"
+
+#include <limits>
+
+void MixerModel::setFXType(int slot, int64_t type)
+{
+    if (status() != Status::connected || sceneLoading())
+        return;
+    // The console's type indices are small; anything beyond 32 bits is refused.
+    if (type < std::numeric_limits<int32_t>::min() || type > std::numeric_limits<int32_t>::max())
+        return;
+    const QString address = FXTable::typeAddress(slot);
+    const ParamBox::Value& v = box(address).peek();
+    if (!v)
+        return;
+    const std::optional<int64_t> current = v->asInt();
+    if ((current && *current == type) || (!current && type == 0))
+        return;
+    if (!profile().fxType(slot, type))
+        return;
+
+    // Remember the old type's values for a later recall.
+    if (services().fxRecallLive && services().fxRecallRecord) {
+        const std::optional<std::vector<double>> live = services().fxRecallLive(*this, slot);
+        const std::optional<FXType> old = fxType(slot);
+        if (live && old)
+            services().fxRecallRecord(profile().family, slot, *old, *live);
+    }
+
+    invalidateFXParams(slot);
+    fxChanging().insert(slot, FXChange { type, now() + 0.3 });
+    programmaticWrite(address, OSC::Arg::i(int32_t(type)));
+
+    const int64_t startedIn = session();
+    later(0.3, [this, slot, type, startedIn, address] {
+        if (session() != startedIn || !link())
+            return;
+        const auto it = fxChanging().constFind(slot);
+        if (it == fxChanging().constEnd() || it->type != type)
+            return;
+        link()->ask({ address });
+    });
+}
+
+void MixerModel::refreshFXParams(int slot)
+{
+    if (fxChanging().contains(slot))
+        return;
+    const ParamBox::Value& v = box(FXTable::typeAddress(slot)).peek();
+    if (!v)
+        return;
+    const std::optional<FXType> type = profile().fxType(slot, v->asInt().value_or(0));
+    if (!type || !link())
+        return;
+    const int count = std::max<int>(1, int(type->params.size()));
+    QStringList addresses;
+    for (int n = 1; n <= count; ++n)
+        addresses << FXTable::par(slot, n);
+    link()->ask(addresses);
+}
+
+void MixerModel::invalidateFXParams(int slot)
+{
+    QSet<QString> addresses;
+    for (int n = 1; n <= 64; ++n)
+        addresses.insert(FXTable::par(slot, n));
+    if (link())
+        link()->cancelWrites(addresses);
+    for (int n = 1; n <= 64; ++n)
+        invalidate(FXTable::par(slot, n));
+}
+
+bool MixerModel::fxReadyForStateLoad(int slot, int64_t type)
+{
+    const ParamBox& cell = box(FXTable::typeAddress(slot));
+    if (fxChanging().contains(slot))
+        return false;
+    const auto intOf = [](const ParamBox::Value& v) { return v ? v->asInt() : std::nullopt; };
+    const std::optional<int64_t> shown = intOf(cell.peek());
+    const std::optional<int64_t> heard = intOf(cell.heard);
+    return shown && *shown == type && heard && *heard == type && !cell.wrote;
+}
+
+void MixerModel::cancelOwnedFXPresetWrite(const QString& address, const std::optional<OSC::Arg>& expected)
+{
+    if (!address.startsWith(QLatin1String("/fx/")) || !address.contains(QLatin1String("/par/")))
+        return;
+    const ParamBox& cell = box(address);
+    if (!ParamBox::sameValue(cell.wrote, expected) || cell.foreign)
+        return;
+    if (link())
+        link()->cancelWrites(QSet<QString> { address });
+    invalidate(address);
+    if (link())
+        link()->ask({ address });
+}

@@ -1,0 +1,198 @@
+// Link reports: status, identity, sync progress, discovery.
+#include "model/MixerModel.h"
+
+#include "x32/X32Sync.h"
+#include "xair/XR18Sync.h"
+
+#include <QSettings>
+
+namespace {
+QSet<QString> syncList(const MixerProfile& profile)
+{
+    const QStringList list = profile.isX32() ? X32::syncAddresses(profile) : XR18::syncAddresses(profile);
+    return QSet<QString>(list.begin(), list.end());
+}
+} // namespace
+
+void MixerModel::handleStatus(Status status, const std::optional<MixerInfo>& info)
+{
+    const Status old = status_.peek();
+    const bool offOrConnecting = status == Status::off || status == Status::connecting;
+
+    if (status == Status::connected) {
+        setWorkspaceStarted(true);
+    } else {
+        if (offOrConnecting)
+            setWorkspaceStarted(false);
+        ++transferEpoch_;
+    }
+    setStatus(status);
+
+    if (info) {
+        const std::optional<MixerInfo>& known = info_.peek();
+        if (known && (known->model != info->model || known->name != info->name))
+            setChannelAliases({});
+        setInfo(info);
+        adopt(MixerProfile::detect(info->model));
+    }
+
+    if (offOrConnecting) {
+        forgetAll();
+        if (!(status == Status::connecting && old == Status::connecting)) {
+            ++session_;
+            manualEdits_->clear(false);
+            const auto actions = onSessionChange_;
+            for (const auto& action : actions)
+                action();
+        }
+    }
+
+    if (status == Status::connected) {
+        setSyncProgress(1.0);
+        setSyncGen(syncGen_.peek() + 1);
+        subscribeChannelMeter();
+        if (pendingChannelAliases_) {
+            const ChannelAliases pending = *pendingChannelAliases_;
+            pendingChannelAliases_.reset();
+            if (canRestoreAliases(pending)) {
+                QHash<QString, QString> names;
+                for (auto it = pending.names.constBegin(); it != pending.names.constEnd(); ++it) {
+                    if (!it.value().isEmpty())
+                        names.insert(it.key(), it.value());
+                }
+                setChannelAliases(std::move(names));
+            } else {
+                setChannelAliases({});
+            }
+        }
+        if (info)
+            rememberMixer(*info);
+    }
+
+    if (status == Status::syncing && old != Status::syncing)
+        blankForSync();
+
+    if (status == Status::syncing || status == Status::lost) {
+        manualEdits_->clear(false);
+        cancelPendingWrites();
+        if (link_)
+            link_->cancelWrites();
+    }
+
+    if (status == Status::connected && old == Status::syncing) {
+        dropUnanswered();
+        setSceneLoading(false);
+        for (int slot : profile_.peek().fxSlotNumbers())
+            refreshFX(slot);
+        if (link_ && services_.toolAddresses) {
+            const QStringList tools = services_.toolAddresses(profile_.peek());
+            if (!tools.isEmpty())
+                link_->ask(tools);
+        }
+    } else if (status != Status::connected && status != Status::syncing) {
+        setSceneLoading(false);
+    }
+}
+
+void MixerModel::rememberMixer(const MixerInfo& info)
+{
+    if (!settings_)
+        return;
+    if (services_.offlineRunning && services_.offlineRunning())
+        return;
+    if (qEnvironmentVariableIsSet("DORVEL_SNAPSHOT"))
+        return;
+    settings_->setValue(QStringLiteral("lastMixerName"), info.name);
+    settings_->setValue(QStringLiteral("lastMixerModel"), info.model);
+}
+
+void MixerModel::blankForSync()
+{
+    fresh_.clear();
+    tracking_ = true;
+    fxChanging_.clear();
+    for (const auto& c : cells_) {
+        ParamBox& cell = *c;
+        cell.endRun();
+        writing_.remove(cell.address());
+        requery_.remove(cell.address());
+        cell.setV(std::nullopt);
+        cell.heard.reset();
+        cell.heardAt = 0;
+        cell.held.reset();
+        cell.heldAt = 0;
+        cell.touched = 0;
+    }
+}
+
+void MixerModel::adopt(const MixerProfile& profile)
+{
+    if (profile == profile_.peek())
+        return;
+    setProfile(profile);
+    setWorkspaceBank(false);
+    setWorkspaceChannels({});
+    meters_.adoptProfile(profile);
+    syncSet_ = syncList(profile);
+
+    if (!profile.has(selected_.peek()))
+        setSelected(Strip::ch(1));
+    if (!profile.has(target_.peek().strip()))
+        setTarget(SendTarget::main());
+    if (!profile.hasMono)
+        setMonoSends(false);
+    if (dcaSelect_.peek() && *dcaSelect_.peek() > profile.dcas)
+        setDcaSelect(std::nullopt);
+    if (fxSlot_.peek() > profile.fxSlots && fxSlot_.peek() != 1)
+        setFxSlot(1);
+}
+
+void MixerModel::forgetAll()
+{
+    clearCatalog();
+    cancelPendingWrites();
+    fxChanging_.clear();
+    if (unconfirmedAddresses_.set({}))
+        emit unconfirmedAddressesChanged();
+    for (const auto& c : cells_)
+        c->setV(std::nullopt);
+    meters_.clear();
+}
+
+void MixerModel::dropUnanswered()
+{
+    if (!tracking_)
+        return;
+    tracking_ = false;
+    for (const auto& c : cells_) {
+        if (c->peek() && syncSet_.contains(c->address()) && !fresh_.contains(c->address()))
+            c->setV(std::nullopt);
+    }
+    fresh_.clear();
+}
+
+void MixerModel::handleSyncProgress(double fraction)
+{
+    setSyncProgress(fraction);
+}
+
+void MixerModel::handleSyncMissing(const QStringList& addresses)
+{
+    setMissing(addresses);
+}
+
+void MixerModel::recordFound(const MixerInfo& info)
+{
+    std::vector<MixerInfo> list = found_.peek();
+    bool replaced = false;
+    for (MixerInfo& entry : list) {
+        if (entry.ip == info.ip && entry.port == info.port) {
+            entry = info;
+            replaced = true;
+            break;
+        }
+    }
+    if (!replaced)
+        list.push_back(info);
+    setFound(std::move(list));
+}

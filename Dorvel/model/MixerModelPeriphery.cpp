@@ -1,0 +1,114 @@
+// Hooks the write and receive paths call into the model's periphery (FX
+// slots, headamps, pan links, the catalogue, the channel meter, strip
+// titles). Each does the least that keeps the core's rules whole; the
+// features that own them fill them in.
+#include "model/MixerModel.h"
+
+
+std::optional<int> MixerModel::fxTypeSlot(const QString& address)
+{
+    if (!address.startsWith(QLatin1String("/fx/")) || !address.endsWith(QLatin1String("/type")))
+        return std::nullopt;
+    const QStringView digits = QStringView(address).mid(4, address.size() - 4 - 5);
+    if (digits.size() != 1 || digits[0] < QLatin1Char('1') || digits[0] > QLatin1Char('8'))
+        return std::nullopt;
+    return digits[0].unicode() - '0';
+}
+
+std::optional<std::pair<int, int>> MixerModel::isFXParam(const QString& address)
+{
+    // "/fx/" slot "/par/" number: checked by hand, it runs for every value heard.
+    if (address.size() < 11 || address.size() > 13 || !address.startsWith(QLatin1String("/fx/")))
+        return std::nullopt;
+    const QChar slot = address[4];
+    if (slot < QLatin1Char('1') || slot > QLatin1Char('8') || QStringView(address).mid(5, 5) != QLatin1String("/par/"))
+        return std::nullopt;
+    int n = 0;
+    for (QChar c : QStringView(address).mid(10)) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+        n = n * 10 + (c.unicode() - '0');
+    }
+    return std::make_pair(slot.unicode() - '0', n);
+}
+
+std::optional<FXType> MixerModel::fxType(int slot)
+{
+    const QString address = QStringLiteral("/fx/") + QString::number(slot) + QStringLiteral("/type");
+    const ParamBox::Value& v = box(address).v();
+    if (!v)
+        return std::nullopt;
+    const std::optional<int64_t> n = v->asInt();
+    if (!n)
+        return std::nullopt;
+    return profile().fxType(slot, *n);
+}
+
+void MixerModel::recordCatalog(const Values& values)
+{
+    catalog_->record(values);
+}
+
+void MixerModel::clearCatalog()
+{
+    catalog_->clear();
+}
+
+void MixerModel::refreshFX(int slot)
+{
+    refreshFXParams(slot);
+}
+
+void MixerModel::invalidateFX(int slot)
+{
+    invalidateFXParams(slot);
+}
+
+void MixerModel::requeryHeadamp(const QString& address)
+{
+    requeryHeadampMap(address);
+}
+
+void MixerModel::centerPansAfterUnlink(const QString& address, const OSC::Arg& value)
+{
+    linkPansAfterWrite(address, value);
+}
+
+void MixerModel::subscribeChannelMeter()
+{
+    if (!link_)
+        return;
+    const Strip s = selected_.peek();
+    if (s.is(Strip::Kind::ch) && s.number() >= 1 && s.number() <= profile_.peek().channels)
+        link_->setChannelMeter(s.number() - 1);
+    else
+        link_->setChannelMeter(std::nullopt);
+}
+
+bool MixerModel::canRestoreAliases(const ChannelAliases& aliases) const
+{
+    if (!aliases.isValid() || !profile().isX32())
+        return false;
+    const std::optional<MixerInfo>& identity = info();
+    const QString model = identity ? identity->model : profile().model;
+    const QString mixer = identity ? identity->name : QString();
+    return aliases.model == model && aliases.mixer == mixer;
+}
+
+void MixerModel::setRTASource(const Strip& strip, bool post)
+{
+    const std::optional<int> source = profile_.peek().rtaSource(strip, post);
+    if (!source)
+        return;
+    programmaticWrite(profile_.peek().rtaSourceAddress(), OSC::Arg::i(*source));
+}
+
+QString MixerModel::title(const Strip& strip) const
+{
+    return profile().label(strip);
+}
+
+bool MixerModel::isFake() const
+{
+    return services_.offlineRunning && services_.offlineRunning();
+}

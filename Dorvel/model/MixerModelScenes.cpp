@@ -1,0 +1,130 @@
+// Console commands: snapshot and scene recall, save and delete, library
+// loads, "/-action/" triggers, and the list of every state address.
+#include "model/MixerModel.h"
+
+#include "fx/FXTable.h"
+#include "l10n/L10n.h"
+#include "x32/X32Scenes.h"
+#include "x32/X32Sync.h"
+#include "xair/XR18Choices.h"
+#include "xair/XR18Sync.h"
+
+#include <limits>
+
+namespace {
+
+bool fitsInt32(int64_t v)
+{
+    return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
+}
+
+// The first `count` characters (code points, never half a surrogate pair).
+QString firstCharacters(const QString& text, int count)
+{
+    const QList<uint> points = text.toUcs4();
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(points.constData()), std::min<qsizetype>(count, points.size()));
+}
+
+} // namespace
+
+void MixerModel::snapshot(const QString& kind, int64_t index, const std::optional<QString>& name)
+{
+    if (status() != Status::connected || sceneLoading())
+        return;
+    const bool load = kind == QLatin1String("load");
+    const bool known = load || kind == QLatin1String("save") || kind == QLatin1String("delete");
+    // Numbers are 1-based; the X32 commands carry index − 1 as a 32-bit integer.
+    if (!known || index < 1 || !fitsInt32(index))
+        return;
+
+    if (load) {
+        cancelPendingWrites();
+        if (link())
+            link()->cancelWrites();
+    }
+    const bool x32 = profile().isX32();
+    if (!x32) {
+        if (name)
+            programmaticWrite(QStringLiteral("/-snap/name"), OSC::Arg::s(*name));
+        programmaticWrite(QStringLiteral("/-snap/") + kind, OSC::Arg::i(int32_t(index)));
+    } else if (load) {
+        programmaticWrite(X32::sceneLoad(), OSC::Arg::i(int32_t(index - 1)));
+    } else if (kind == QLatin1String("save")) {
+        command(X32::sceneSave(), { OSC::Arg::s(QStringLiteral("scene")), OSC::Arg::i(int32_t(index - 1)),
+                                    OSC::Arg::s(firstCharacters(name.value_or(QString()), 31)), OSC::Arg::s(QString()) });
+    } else {
+        command(X32::sceneDelete(), { OSC::Arg::s(QStringLiteral("scene")), OSC::Arg::i(int32_t(index - 1)) });
+    }
+
+    if (load && status() == Status::connected)
+        beginBulkLoad(L10n::text(QStringLiteral("씬 불러오기")));
+
+    later(0.6, [this, index, load, x32] {
+        if (!link())
+            return;
+        link()->query(XR18::snapName(index));
+        link()->query(x32 ? X32::sceneCurrent() : QStringLiteral("/-snap/index"));
+        if (load)
+            link()->resync();
+    });
+}
+
+void MixerModel::refreshSnapshots()
+{
+    if (!link())
+        return;
+    const bool x32 = profile().isX32();
+    const int count = x32 ? 100 : 64;
+    QStringList addresses;
+    for (int n = 1; n <= count; ++n)
+        addresses << XR18::snapName(n);
+    addresses << (x32 ? X32::sceneCurrent() : QStringLiteral("/-snap/index"));
+    link()->ask(addresses);
+}
+
+void MixerModel::command(const QString& address, const OSC::Args& args)
+{
+    if (status() == Status::connected && !sceneLoading() && link())
+        link()->command(address, args);
+}
+
+void MixerModel::action(const QString& address, int64_t value)
+{
+    if (status() != Status::connected || sceneLoading() || !address.startsWith(QLatin1String("/-action/"))
+        || !fitsInt32(value) || !link())
+        return;
+    link()->set(address, OSC::Arg::i(int32_t(value)));
+}
+
+void MixerModel::libraryLoad(const OSC::Args& args)
+{
+    if (!profile().isX32() || status() != Status::connected || sceneLoading())
+        return;
+    cancelPendingWrites();
+    if (link()) {
+        link()->cancelWrites();
+        link()->command(QStringLiteral("/load"), args);
+    }
+    beginBulkLoad(L10n::text(QStringLiteral("프리셋 불러오기")));
+    later(0.6, [this] {
+        if (link())
+            link()->resync();
+    });
+}
+
+QStringList MixerModel::allAddresses()
+{
+    const MixerProfile& prof = profile();
+    QStringList addresses = prof.isX32() ? X32::syncAddresses(prof) : XR18::syncAddresses(prof);
+    for (int slot : prof.fxSlotNumbers()) {
+        const ParamBox::Value& v = box(FXTable::typeAddress(slot)).peek();
+        const std::optional<int64_t> type = v ? v->asInt() : std::nullopt;
+        const std::optional<FXType> known = prof.fxType(slot, type.value_or(0));
+        if (!known)
+            continue;
+        const int count = std::max<int>(1, int(known->params.size()));
+        for (int n = 1; n <= count; ++n)
+            addresses << FXTable::par(slot, n);
+    }
+    return addresses;
+}

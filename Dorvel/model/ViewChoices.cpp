@@ -1,0 +1,70 @@
+#include "model/ViewChoices.h"
+
+#include "model/MixerModel.h"
+
+#include <QSettings>
+
+namespace {
+const QString presentationKey = QStringLiteral("channelPresentation");
+const QString layerKey = QStringLiteral("xairFaderLayer");
+} // namespace
+
+QString channelPresentationRaw(ChannelPresentation presentation)
+{
+    switch (presentation) {
+    case ChannelPresentation::summary:
+        return QStringLiteral("summary");
+    case ChannelPresentation::detail:
+        return QStringLiteral("detail");
+    case ChannelPresentation::automatic:
+        break;
+    }
+    return QStringLiteral("automatic");
+}
+
+ChannelPresentation channelPresentationFromRaw(const QString& raw)
+{
+    if (raw == QLatin1String("summary"))
+        return ChannelPresentation::summary;
+    if (raw == QLatin1String("detail"))
+        return ChannelPresentation::detail;
+    return ChannelPresentation::automatic;
+}
+
+ViewChoices::ViewChoices(QSettings* settings, QObject* parent)
+    : QObject(parent)
+    , settings_(settings)
+{
+    if (!settings_)
+        return;
+    channelPresentation_.set(channelPresentationFromRaw(settings_->value(presentationKey).toString()));
+    faderLayer_.set(settings_->value(layerKey).toString() == QLatin1String("dca") ? FaderLayer::dca : FaderLayer::fxReturns);
+}
+
+void ViewChoices::setChannelPresentation(ChannelPresentation presentation)
+{
+    if (channelPresentation_.set(presentation))
+        emit channelPresentationChanged();
+    if (settings_ && !MixerModel::testMode())
+        settings_->setValue(presentationKey, channelPresentationRaw(presentation));
+}
+
+void ViewChoices::setFaderLayer(FaderLayer layer)
+{
+    if (faderLayer_.set(layer))
+        emit faderLayerChanged();
+    if (settings_ && !MixerModel::testMode())
+        settings_->setValue(layerKey, layer == FaderLayer::dca ? QStringLiteral("dca") : QStringLiteral("fx"));
+}
+
+void ViewChoices::setFxDetail(bool on)
+{
+    if (fxDetail_.set(on))
+        emit fxDetailChanged();
+}
+
+void ViewChoices::setMeterBus(bool on)
+{
+    if (meterBus_.set(on))
+        emit meterBusChanged();
+}

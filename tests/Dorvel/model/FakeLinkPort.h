@@ -1,0 +1,47 @@
+#pragma once
+
+#include "model/MixerLinkPort.h"
+
+#include <QHash>
+#include <QSet>
+#include <QStringList>
+
+#include <utility>
+#include <vector>
+
+// A link that records what the model asks of it and lets a test play the
+// console's side: reports go straight to the model's handlers.
+class FakeLinkPort final : public MixerLinkPort {
+public:
+    struct Log {
+        std::vector<std::pair<QString, OSC::Arg>> sets;
+        std::vector<QStringList> asks;
+        std::vector<QSet<QString>> cancels;
+        int cancelAll = 0;
+    };
+
+    explicit FakeLinkPort(Log* log) : log_(log) {}
+
+    Handlers handlers;
+    QSet<QString> queued; // addresses the test says are still queued
+
+    void setHandlers(Handlers h) override { handlers = std::move(h); }
+    void connect(const QString&, uint16_t, const std::vector<uint16_t>&) override {}
+    void disconnect() override {}
+    void discover() override {}
+    void set(const QString& address, const OSC::Arg& value) override { log_->sets.emplace_back(address, value); }
+    void command(const QString&, const OSC::Args&) override {}
+    void sendRaw(const QString&, const OSC::Arg&) override {}
+    void query(const QString&) override {}
+    void ask(const QStringList& addresses) override { log_->asks.push_back(addresses); }
+    void resync() override {}
+    void setSyncFocus(const Strip&) override {}
+    void cancelWrites() override { ++log_->cancelAll; }
+    void cancelWrites(const QSet<QString>& addresses) override { log_->cancels.push_back(addresses); }
+    bool isQueued(const QString& address) const override { return queued.contains(address); }
+    void setMeterStreams(const std::optional<QSet<QString>>&) override {}
+    void setChannelMeter(std::optional<int64_t>) override {}
+
+private:
+    Log* log_;
+};

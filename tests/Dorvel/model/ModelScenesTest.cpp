@@ -1,0 +1,162 @@
+#include "RecordingModel.h"
+
+#include "fx/FXTable.h"
+#include "x32/X32Sync.h"
+#include "xair/XR18Sync.h"
+
+namespace {
+
+using ModelScenesTest = RecordingModel;
+
+QStringList setAddresses(const RecordingLinkPort::Record& rec)
+{
+    QStringList out;
+    for (const auto& [address, value] : rec.sets)
+        out << address;
+    return out;
+}
+
+TEST_F(ModelScenesTest, XAirSaveWritesNameThenNumberAndReReadsWithoutResync)
+{
+    m->snapshot(QStringLiteral("save"), 3, QStringLiteral("Verse"));
+    ASSERT_EQ(rec.sets.size(), 2u);
+    EXPECT_EQ(rec.sets[0], std::make_pair(QStringLiteral("/-snap/name"), OSC::Arg::s(QStringLiteral("Verse"))));
+    EXPECT_EQ(rec.sets[1], std::make_pair(QStringLiteral("/-snap/save"), OSC::Arg::i(3)));
+    EXPECT_FALSE(m->sceneLoading());
+    after(0.59);
+    EXPECT_TRUE(rec.queries.isEmpty());
+    after(0.01);
+    EXPECT_EQ(rec.queries, (QStringList { QStringLiteral("/-snap/03/name"), QStringLiteral("/-snap/index") }));
+    EXPECT_EQ(rec.resyncs, 0);
+}
+
+TEST_F(ModelScenesTest, XAirRecallTwiceSendsTheLoadBothTimes)
+{
+    m->snapshot(QStringLiteral("load"), 3, std::nullopt);
+    EXPECT_EQ(rec.cancelAll, 1);
+    EXPECT_TRUE(m->sceneLoading());
+    after(0.6);
+    EXPECT_EQ(rec.resyncs, 1);
+    // The re-sync ends the load when it completes.
+    const MixerInfo info { QStringLiteral("127.0.0.1"), 10024, QStringLiteral("Desk"), QStringLiteral("XR18"), QStringLiteral("1.0") };
+    m->handleStatus(MixerModel::Status::syncing, info);
+    m->handleStatus(MixerModel::Status::connected, info);
+    ASSERT_FALSE(m->sceneLoading());
+    m->snapshot(QStringLiteral("load"), 3, std::nullopt);
+    EXPECT_EQ(setAddresses(rec).count(QStringLiteral("/-snap/load")), 2);
+}
+
+TEST_F(ModelScenesTest, X32LoadDropsEditsStartsBulkLoadAndReSyncs)
+{
+    build(QStringLiteral("X32"));
+    QString reason;
+    m->addBulkLoadAction([&](const QString& r) { reason = r; });
+    m->snapshot(QStringLiteral("load"), 1, std::nullopt);
+    EXPECT_EQ(rec.cancelAll, 1);
+    ASSERT_FALSE(rec.sets.empty());
+    EXPECT_EQ(rec.sets.back(), std::make_pair(QStringLiteral("/-action/goscene"), OSC::Arg::i(0)));
+    EXPECT_TRUE(m->sceneLoading());
+    EXPECT_FALSE(reason.isEmpty());
+    after(0.6);
+    EXPECT_EQ(rec.queries, (QStringList { QStringLiteral("/-snap/01/name"), QStringLiteral("/-show/prepos/current") }));
+    EXPECT_EQ(rec.resyncs, 1);
+    // Nothing else while the scene loads.
+    m->snapshot(QStringLiteral("save"), 2, QStringLiteral("x"));
+    EXPECT_TRUE(rec.commands.empty());
+}
+
+TEST_F(ModelScenesTest, X32SaveAndDeleteAreCommands)
+{
+    build(QStringLiteral("X32"));
+    const QString longName = QString(40, QLatin1Char('n'));
+    m->snapshot(QStringLiteral("save"), 5, longName);
+    m->snapshot(QStringLiteral("save"), 6, std::nullopt);
+    m->snapshot(QStringLiteral("delete"), 7, std::nullopt);
+    m->snapshot(QStringLiteral("rename"), 7, std::nullopt);
+    ASSERT_EQ(rec.commands.size(), 3u);
+    const OSC::Args save5 { OSC::Arg::s(QStringLiteral("scene")), OSC::Arg::i(4), OSC::Arg::s(longName.left(31)), OSC::Arg::s(QString()) };
+    const OSC::Args save6 { OSC::Arg::s(QStringLiteral("scene")), OSC::Arg::i(5), OSC::Arg::s(QString()), OSC::Arg::s(QString()) };
+    const OSC::Args delete7 { OSC::Arg::s(QStringLiteral("scene")), OSC::Arg::i(6) };
+    EXPECT_EQ(rec.commands[0], std::make_pair(QStringLiteral("/save"), save5));
+    EXPECT_EQ(rec.commands[1], std::make_pair(QStringLiteral("/save"), save6));
+    EXPECT_EQ(rec.commands[2], std::make_pair(QStringLiteral("/delete"), delete7));
+    EXPECT_FALSE(m->sceneLoading());
+    EXPECT_EQ(m->pendingFollowUps(), 3);
+}
+
+TEST_F(ModelScenesTest, NothingWhileNotConnectedOrForBadNumbers)
+{
+    build(QStringLiteral("XR18"), false);
+    m->snapshot(QStringLiteral("load"), 3, std::nullopt);
+    m->action(QStringLiteral("/-action/updnet"), 1);
+    m->command(QStringLiteral("/save"), {});
+    EXPECT_TRUE(rec.calls.isEmpty());
+    build(QStringLiteral("XR18"));
+    m->snapshot(QStringLiteral("load"), 0, std::nullopt);
+    m->snapshot(QStringLiteral("save"), int64_t(1) << 40, std::nullopt);
+    m->action(QStringLiteral("/-action/updnet"), int64_t(1) << 33);
+    EXPECT_TRUE(rec.calls.isEmpty());
+}
+
+TEST_F(ModelScenesTest, ActionGoesStraightToTheLink)
+{
+    m->action(QStringLiteral("/-action/updnet"), 1);
+    m->action(QStringLiteral("/ch/01/mix/on"), 1);
+    EXPECT_EQ(rec.calls, QStringList { QStringLiteral("set /-action/updnet") });
+    EXPECT_FALSE(m->existingBox(QStringLiteral("/-action/updnet")) && m->existingBox(QStringLiteral("/-action/updnet"))->peek());
+}
+
+TEST_F(ModelScenesTest, RefreshAsksForEveryNameAndTheCurrentOne)
+{
+    struct Case { const char* model; int count; const char* current; };
+    const Case cases[] = { { "XR18", 65, "/-snap/index" }, { "X32", 101, "/-show/prepos/current" } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model);
+        build(QString::fromUtf8(c.model));
+        m->refreshSnapshots();
+        ASSERT_EQ(rec.asks.size(), 1u);
+        EXPECT_EQ(rec.asks[0].size(), c.count);
+        EXPECT_EQ(rec.asks[0].first(), QStringLiteral("/-snap/01/name"));
+        EXPECT_EQ(rec.asks[0].last(), QString::fromUtf8(c.current));
+    }
+}
+
+TEST_F(ModelScenesTest, LibraryLoadOnlyOnX32)
+{
+    const OSC::Args args { OSC::Arg::s(QStringLiteral("libchan")), OSC::Arg::i(0) };
+    m->libraryLoad(args);
+    EXPECT_TRUE(rec.calls.isEmpty());
+    build(QStringLiteral("X32"));
+    m->libraryLoad(args);
+    EXPECT_EQ(rec.calls, (QStringList { QStringLiteral("cancelAll"), QStringLiteral("command /load") }));
+    EXPECT_TRUE(m->sceneLoading());
+    after(0.6);
+    EXPECT_EQ(rec.resyncs, 1);
+}
+
+TEST_F(ModelScenesTest, AllAddressesAddParametersOfKnownFXTypes)
+{
+    const QStringList sync = XR18::syncAddresses(m->profile());
+    std::optional<FXType> type;
+    int value = 1;
+    for (; value < 100; ++value) {
+        type = m->profile().fxType(1, value);
+        if (type && type->params.size() > 1)
+            break;
+    }
+    ASSERT_TRUE(type);
+    hear(FXTable::typeAddress(1), OSC::Arg::i(9999)); // a type the catalogue does not know
+    const QStringList without = m->allAddresses();
+    EXPECT_FALSE(without.contains(FXTable::par(1, 1)));
+    EXPECT_EQ(without.mid(0, sync.size()), sync);
+
+    hear(FXTable::typeAddress(1), OSC::Arg::i(value));
+    const QStringList with = m->allAddresses();
+    const int count = int(type->params.size());
+    ASSERT_EQ(with.size(), without.size() + count);
+    EXPECT_EQ(with[sync.size()], FXTable::par(1, 1));
+    EXPECT_EQ(with[sync.size() + count - 1], FXTable::par(1, count));
+    EXPECT_FALSE(with.contains(FXTable::par(1, count + 1)));
+}
+
+} // namespace

@@ -1,0 +1,145 @@
+#include "ModelFixture.h"
+
+namespace {
+const QString fader = QStringLiteral("/ch/01/mix/fader");
+const QString mute = QStringLiteral("/ch/01/mix/on");
+OSC::Arg F(float x) { return OSC::Arg::f(x); }
+} // namespace
+
+// X32 profile: no value grid, so written values come back unchanged.
+class Reconcile : public ModelFixture {
+protected:
+    void SetUp() override
+    {
+        build(QStringLiteral("X32"));
+        seed(fader, F(0.2f));
+        advance(1);
+    }
+};
+
+TEST_F(Reconcile, EchoInsideTheHoldWindowIsHeldThenTheReaskConfirms)
+{
+    m->put(fader, F(0.5f));
+    advance(0.1);
+    hear(fader, F(0.5f));
+    const ParamBox& c = *m->existingBox(fader);
+    EXPECT_EQ(*c.held, F(0.5f));
+    EXPECT_DOUBLE_EQ(c.heldAt, clock.now());
+    EXPECT_TRUE(c.writing());
+    EXPECT_EQ(*c.heard, F(0.2f));
+
+    advance(0.16);
+    m->fireRequery();
+    ASSERT_EQ(log.asks.size(), 1u);
+    EXPECT_EQ(log.asks[0], QStringList { fader });
+    hear(fader, F(0.5f));
+    EXPECT_FALSE(c.writing());
+    EXPECT_FALSE(m->writing().contains(fader));
+    EXPECT_EQ(*c.heard, F(0.5f));
+}
+
+TEST_F(Reconcile, OldValueEchoIsResentAtMostThreeTimes)
+{
+    m->put(fader, F(0.8f));
+    const ParamBox& c = *m->existingBox(fader);
+    for (int k = 1; k <= 3; ++k) {
+        SCOPED_TRACE(k);
+        advance(0.3);
+        hear(fader, F(0.2f));
+        EXPECT_EQ(c.resends, k);
+        EXPECT_EQ(m->resentWrites(), k);
+        EXPECT_EQ(m->resentLog().size(), k);
+        EXPECT_EQ(log.sets.back().second, F(0.8f));
+        EXPECT_EQ(*c.peek(), F(0.8f));
+        EXPECT_TRUE(m->requery().contains(fader));
+    }
+    advance(0.3);
+    hear(fader, F(0.2f));
+    EXPECT_EQ(c.resends, 3);
+    EXPECT_FALSE(c.writing());
+    EXPECT_EQ(*c.peek(), F(0.2f));
+    EXPECT_EQ(log.sets.size(), 4u); // the write and three resends
+}
+
+TEST_F(Reconcile, OwnEarlierValueOfTheRunIsResent)
+{
+    m->put(fader, F(0.6f));
+    m->put(fader, F(0.7f));
+    m->put(fader, F(0.8f));
+    advance(0.3);
+    hear(fader, F(0.7f));
+    EXPECT_EQ(m->existingBox(fader)->resends, 1);
+    EXPECT_EQ(log.sets.back().second, F(0.8f));
+}
+
+TEST_F(Reconcile, ValueNeverSentIsAccepted)
+{
+    m->put(fader, F(0.8f));
+    advance(0.3);
+    hear(fader, F(0.35f));
+    const ParamBox& c = *m->existingBox(fader);
+    EXPECT_FALSE(c.writing());
+    EXPECT_EQ(c.resends, 0);
+    EXPECT_EQ(*c.peek(), F(0.35f));
+}
+
+TEST_F(Reconcile, ForeignValueWhileTouchedIsNeverFought)
+{
+    m->put(fader, F(0.8f));
+    advance(0.1);
+    hear(fader, F(0.35f));
+    const ParamBox& c = *m->existingBox(fader);
+    EXPECT_TRUE(c.foreign);
+    advance(0.3);
+    hear(fader, F(0.2f)); // the old value, but someone else is at work
+    EXPECT_FALSE(c.writing());
+    EXPECT_EQ(c.resends, 0);
+    EXPECT_EQ(*c.peek(), F(0.2f));
+}
+
+TEST_F(Reconcile, StaleEchoWhileTheWriteIsQueuedIsReasked)
+{
+    m->put(fader, F(0.8f));
+    m->fireRequery(); // nothing due yet
+    advance(0.3);
+    link->queued.insert(fader);
+    const double t = clock.now();
+    hear(fader, F(0.2f));
+    const ParamBox& c = *m->existingBox(fader);
+    EXPECT_TRUE(c.writing());
+    EXPECT_EQ(c.resends, 0);
+    EXPECT_DOUBLE_EQ(m->requery().value(fader), t + 0.26);
+}
+
+TEST_F(Reconcile, MuteReleaseAnsweredMutedIsCancelled)
+{
+    seed(mute, OSC::Arg::i(0));
+    advance(1);
+    m->put(mute, OSC::Arg::i(1));
+    advance(0.05); // even inside the hold window
+    hear(mute, OSC::Arg::i(0));
+    const ParamBox& c = *m->existingBox(mute);
+    EXPECT_FALSE(c.writing());
+    ASSERT_EQ(log.cancels.size(), 1u);
+    EXPECT_TRUE(log.cancels[0].contains(mute));
+    EXPECT_FALSE(m->requery().contains(mute));
+    EXPECT_EQ(*c.peek(), OSC::Arg::i(0));
+}
+
+TEST_F(Reconcile, ResendLogStopsAtItsCap)
+{
+    // Fill the log through many separate runs on many addresses.
+    int made = 0;
+    for (int ch = 1; made < MixerModel::resendLogCap + 3; ++ch) {
+        const QString a = QStringLiteral("/x/%1").arg(ch);
+        seed(a, F(0.1f));
+        advance(0.3);
+        m->put(a, F(0.9f));
+        for (int r = 0; r < 3 && made < MixerModel::resendLogCap + 3; ++r, ++made) {
+            advance(0.3);
+            hear(a, F(0.1f));
+        }
+    }
+    EXPECT_EQ(m->resentLog().size(), MixerModel::resendLogCap);
+    EXPECT_EQ(m->resentWrites(), MixerModel::resendLogCap + 3);
+}
