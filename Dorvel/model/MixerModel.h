@@ -444,6 +444,13 @@ public:
     // The body of setRTASource: writes only a known, different source.
     void writeRTASource(const Strip& strip, bool post);
 
+    // Wires the AI assistant (a QObject with the slots connectionChanged()
+    // and bulkLoaded(QString)) and the feedback controller to this model:
+    // both hear every connection change and console-side bulk load, the
+    // assistant first; either may be gone by then. Called once when the
+    // main window is first shown (MixerModelConnection.cpp).
+    void attach(QObject* assistant, class FeedbackCore* feedback);
+
 private:
     void later(double delay, std::function<void()> action);
 

@@ -2,9 +2,11 @@
 // and the short strip reference of the library sheet.
 #include "model/MixerModel.h"
 
-#include "strips/ChannelAliases.h"
 #include "xair/XR18Choices.h"
 
+#include "feedback/FeedbackCore.h"
+
+#include <QPointer>
 #include <QSettings>
 
 #include <arpa/inet.h>
@@ -132,16 +134,29 @@ QString MixerModel::stripReference(const Strip& strip)
     const QString label = prof.label(strip);
     const QString base = strip.is(Strip::Kind::ch) ? QStringLiteral("CH") + XR18::two(strip.number()) : label;
 
-    QString name;
-    if (prof.isX32())
-        name = channelAliases().value(ChannelAliases::code(strip));
-    if (name.isEmpty()) {
-        const ParamBox::Value& v = box(strip.base() + QStringLiteral("/config/name")).v();
-        if (v && v->isString())
-            name = v->text();
-    }
+    QString name = displayName(strip);
     name = name.trimmed();
     if (name.isEmpty() || name == base || name == label)
         return base;
     return base + QStringLiteral(" · ") + name;
+}
+
+void MixerModel::attach(QObject* assistant, FeedbackCore* feedback)
+{
+    if (feedback)
+        feedback->setHost(&feedbackHost());
+    const QPointer<QObject> ai(assistant);
+    const QPointer<FeedbackCore> fb(feedback);
+    addSessionChangeAction([ai, fb] {
+        if (ai)
+            QMetaObject::invokeMethod(ai.data(), "connectionChanged", Qt::DirectConnection);
+        if (fb)
+            fb->connectionChanged();
+    });
+    addBulkLoadAction([ai, fb](const QString& reason) {
+        if (ai)
+            QMetaObject::invokeMethod(ai.data(), "bulkLoaded", Qt::DirectConnection, Q_ARG(QString, reason));
+        if (fb)
+            fb->bulkLoaded(reason);
+    });
 }

@@ -1,6 +1,7 @@
 #include "model/UndoKeyMonitor.h"
 
 #include "model/ManualEditLog.h"
+#include "model/MixerModel.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -45,12 +46,13 @@ bool UndoKeyMonitor::mayTake() const
         return false;
     if (QApplication::activeModalWidget())
         return false;
-    // A dialog in front is a sheet of its own; a visible modal window anywhere blocks too.
+    // A dialog in front is a sheet of its own; a visible modal window
+    // anywhere (a sheet attached to the window included) blocks too.
     if (qobject_cast<QDialog*>(window) || window->windowModality() != Qt::NonModal)
         return false;
     const QWidgetList tops = QApplication::topLevelWidgets();
     for (const QWidget* top : tops) {
-        if (top->isVisible() && (top->isModal() || (qobject_cast<const QDialog*>(top) && top->parentWidget() == window)))
+        if (top->isVisible() && top->windowModality() != Qt::NonModal)
             return false;
     }
     if (isTextEditor(QApplication::focusWidget()))
@@ -141,6 +143,11 @@ UndoKeyMonitor* install(ManualEditLog* log, ManualEditHost* host)
     app->installEventFilter(created);
     monitor() = created;
     return created;
+}
+
+UndoKeyMonitor* install(MixerModel& model)
+{
+    return install(&model.manualEdits(), &model.editHost());
 }
 
 void uninstall()

@@ -5,6 +5,7 @@
 
 class ManualEditHost;
 class ManualEditLog;
+class MixerModel;
 class QKeyEvent;
 class QWidget;
 
@@ -41,6 +42,8 @@ namespace ManualUndoKeys {
 // Installs the monitor on the application once per process; later calls do
 // nothing. Returns the monitor (the one installed first).
 UndoKeyMonitor* install(ManualEditLog* log, ManualEditHost* host);
+// The same for the model's own log; the root view calls it each time it is shown.
+UndoKeyMonitor* install(MixerModel& model);
 // Removes the installed monitor (tests).
 void uninstall();
 

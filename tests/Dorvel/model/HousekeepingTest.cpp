@@ -172,8 +172,9 @@ TEST_F(Housekeeping, GivenUpAddressesAreAskedInRotatingWindows)
             const size_t before = log.asks.size();
             m->tickHousekeeping();
             if (m->unconfirmedAddresses().size() == c.count && log.asks.size() > before) {
-                if (last >= 0)
+                if (last >= 0) {
                     EXPECT_GT(clock.now() - last, 1.5);
+                }
                 last = clock.now();
                 windows.push_back(log.asks.back());
             }

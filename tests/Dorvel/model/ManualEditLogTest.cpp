@@ -146,8 +146,9 @@ TEST_F(ManualEditLogTest, EveryStampInvalidatesTheEntry)
         EXPECT_EQ(log.state(host), c.expected);
         const auto puts = host.puts.size();
         EXPECT_EQ(log.undo(host), c.expected == State::ready);
-        if (c.expected != State::ready)
+        if (c.expected != State::ready) {
             EXPECT_EQ(host.puts.size(), puts);
+        }
     }
 }
 

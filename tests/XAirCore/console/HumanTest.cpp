@@ -357,8 +357,9 @@ TEST(HumanParseNumber, Forms)
         SCOPED_TRACE(c.text);
         const auto v = Human::parseNumber(u8(c.text));
         ASSERT_EQ(v.has_value(), c.value.has_value());
-        if (v)
+        if (v) {
             EXPECT_DOUBLE_EQ(*v, *c.value);
+        }
     }
     // An embedded NUL ends nothing early: the whole text must convert.
     EXPECT_EQ(Human::parseNumber(QString(u8("1")) + QChar(0) + u8("5")), std::nullopt);
@@ -409,8 +410,9 @@ TEST(HumanTyped, EntryFields)
         SCOPED_TRACE(std::string(c.address) + " " + c.text);
         const auto v = Human::typed(u8(c.address), u8(c.text), c.profile);
         ASSERT_EQ(v.has_value(), c.value.has_value());
-        if (v)
+        if (v) {
             EXPECT_NEAR(*v, *c.value, 1e-12);
+        }
     }
 }
 
@@ -501,8 +503,9 @@ TEST(HumanSpec, FXParametersAndTypes)
         SCOPED_TRACE(c.address);
         const Human::Spec sp = Human::spec(u8(c.address), lookup, xr18());
         EXPECT_EQ(sp.param.has_value(), c.hasParam);
-        if (!c.hasParam)
+        if (!c.hasParam) {
             EXPECT_EQ(sp.kind, xr18().kind(u8(c.address)));
+        }
     }
 
     EXPECT_EQ(Human::spec(u8("/fx/1/type"), {}, xr18()).kind, ParamKind::choice(xr18().fxTypeNames(1)));

@@ -179,10 +179,12 @@ TEST(FeedbackCycle, MovingNotches)
         Rig r;
         ASSERT_TRUE(r.fb.act(500));
         ASSERT_TRUE(r.fb.act(2000));
-        if (c.firstDB < -6)
+        if (c.firstDB < -6) {
             ASSERT_TRUE(r.fb.act(500));
-        if (c.secondDB < -6)
+        }
+        if (c.secondDB < -6) {
             ASSERT_TRUE(r.fb.act(2000));
+        }
         EXPECT_FALSE(r.fb.act(8000));  // too young to move
         r.clock.advance(10.5);
         const bool moved = r.fb.act(8000);

@@ -179,17 +179,20 @@ TEST_P(LinkFakeXAirTest, LostReadsAndWritesAreRecovered)
         }
     step(60);
     fake->setDropWhere({});
-    int lostTwice = 0;
+    int recovered = 0;
     for (int k = 0; k < written.size(); ++k) {
         const QString& a = written[k];
         const bool held = fake->appValue(a) == OSC::Arg::f(0.25f + 0.01f * float(k / 3 + 1));
         std::lock_guard l(m);
+        const QString wire = fake->profile().wire(a);
+        const int drops = dropped.value(wire) + (wire == a ? 0 : dropped.value(a));
         if (!held) {
-            EXPECT_GE(dropped.value(fake->profile().wire(a)) + dropped.value(a), 2) << a.toStdString();
-            ++lostTwice;
+            EXPECT_GE(drops, 2) << a.toStdString(); // only a write lost twice may be missing
+        } else if (drops == 1) {
+            ++recovered;
         }
     }
-    EXPECT_LT(lostTwice, 3);
+    EXPECT_GT(recovered, 0); // the re-send carried at least one lost write
     EXPECT_GE(count.load(), written.size());
 }
 

@@ -169,8 +169,9 @@ TEST(FakeXAirDemo, X32MixIsStoredInWireForm)
     EXPECT_NE(fake->value("/fx/5/source/l"), i(17));
     const FakeXAir::Values all = fake->allValues();
     for (auto it = all.cbegin(); it != all.cend(); ++it) {
-        if (it.key().startsWith("/outputs/") && it.key().endsWith("/pos"))
+        if (it.key().startsWith("/outputs/") && it.key().endsWith("/pos")) {
             EXPECT_EQ(*it, i(8)) << it.key().toStdString();
+        }
     }
     EXPECT_EQ(fake->sceneName(1), QStringLiteral("WELCOME"));
 }
