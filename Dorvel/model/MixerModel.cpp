@@ -243,8 +243,10 @@ void MixerModel::setWorkspaceStarted(bool started)
 
 void MixerModel::setSelected(const Strip& strip)
 {
-    if (selected_.set(strip))
-        emit selectedChanged();
+    if (!selected_.set(strip))
+        return;
+    subscribeChannelMeter();
+    emit selectedChanged();
 }
 
 void MixerModel::setPage(Page page)

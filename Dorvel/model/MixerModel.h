@@ -247,7 +247,7 @@ public:
     void subscribeChannelMeter();
     bool canRestoreAliases(const ChannelAliases& aliases) const;
     void setRTASource(const Strip& strip, bool post);
-    QString title(const Strip& strip) const;
+    QString title(const Strip& strip);
     bool isFake() const;
     // The slot of "/fx/N/type"; the (slot, parameter) of "/fx/N/par/NN".
     static std::optional<int> fxTypeSlot(const QString& address);

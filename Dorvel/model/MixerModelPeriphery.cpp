@@ -76,13 +76,22 @@ void MixerModel::centerPansAfterUnlink(const QString& address, const OSC::Arg& v
 
 void MixerModel::subscribeChannelMeter()
 {
-    if (!link_)
-        return;
     const Strip s = selected_.peek();
-    if (s.is(Strip::Kind::ch) && s.number() >= 1 && s.number() <= profile_.peek().channels)
-        link_->setChannelMeter(s.number() - 1);
-    else
-        link_->setChannelMeter(std::nullopt);
+    if (link_)
+        link_->setSyncFocus(s);
+    // Frames still on their way belong to the previous channel.
+    std::fill(meters_.channel.begin(), meters_.channel.end(), Meters::floor);
+    meters_.channelAt = 0;
+    meters_.channelIgnoreUntil = now() + 0.15;
+    if (s.is(Strip::Kind::ch) && s.number() >= 1 && s.number() <= profile_.peek().channels) {
+        meters_.channelStrip = int(s.number());
+        if (link_)
+            link_->setChannelMeter(s.number() - 1);
+    } else {
+        meters_.channelStrip.reset();
+        if (link_)
+            link_->setChannelMeter(std::nullopt);
+    }
 }
 
 bool MixerModel::canRestoreAliases(const ChannelAliases& aliases) const
@@ -97,18 +106,18 @@ bool MixerModel::canRestoreAliases(const ChannelAliases& aliases) const
 
 void MixerModel::setRTASource(const Strip& strip, bool post)
 {
-    const std::optional<int> source = profile_.peek().rtaSource(strip, post);
-    if (!source)
-        return;
-    programmaticWrite(profile_.peek().rtaSourceAddress(), OSC::Arg::i(*source));
+    writeRTASource(strip, post);
 }
 
-QString MixerModel::title(const Strip& strip) const
+QString MixerModel::title(const Strip& strip)
 {
-    return profile().label(strip);
+    return stripTitle(strip);
 }
 
 bool MixerModel::isFake() const
 {
-    return services_.offlineRunning && services_.offlineRunning();
+    // The built-in simulator answers on loopback under a name it gives itself.
+    const std::optional<MixerInfo>& identity = info();
+    return host().startsWith(QLatin1String("127.0.0.1")) && identity
+           && identity->name.startsWith(QLatin1String("FAKE"));
 }

@@ -18,6 +18,8 @@ public:
         std::vector<QStringList> asks;
         std::vector<QSet<QString>> cancels;
         int cancelAll = 0;
+        std::vector<Strip> focus;
+        std::vector<std::optional<int64_t>> channelMeters;
     };
 
     explicit FakeLinkPort(Log* log) : log_(log) {}
@@ -35,12 +37,12 @@ public:
     void query(const QString&) override {}
     void ask(const QStringList& addresses) override { log_->asks.push_back(addresses); }
     void resync() override {}
-    void setSyncFocus(const Strip&) override {}
+    void setSyncFocus(const Strip& strip) override { log_->focus.push_back(strip); }
     void cancelWrites() override { ++log_->cancelAll; }
     void cancelWrites(const QSet<QString>& addresses) override { log_->cancels.push_back(addresses); }
     bool isQueued(const QString& address) const override { return queued.contains(address); }
     void setMeterStreams(const std::optional<QSet<QString>>&) override {}
-    void setChannelMeter(std::optional<int64_t>) override {}
+    void setChannelMeter(std::optional<int64_t> channel) override { log_->channelMeters.push_back(channel); }
 
 private:
     Log* log_;
