@@ -10,15 +10,6 @@ namespace Human {
 
 namespace {
 
-double clamp01(double y)
-{
-    if (y <= 0)
-        return 0;
-    if (y > 1)
-        return 1;
-    return y;
-}
-
 std::vector<int> firstBits(int count)
 {
     std::vector<int> bits;
@@ -154,8 +145,7 @@ QString describe(const QString& address, const std::optional<OSC::Arg>& arg, con
     case ParamKind::Case::lin: {
         const ParamKind::Lin& r = *kind.asLin();
         if (address.endsWith(QLatin1String("/pan"))) {
-            const double x = clamp01(arg->asFloat().value_or(0.5f));
-            const double v = std::round(r.lo + (r.hi - r.lo) * x);
+            const double v = std::round(Law::lin(arg->asFloat().value_or(0.5f), r.lo, r.hi));
             // Formatted as a double: no integer conversion of an unchecked range.
             if (v == 0)
                 return QStringLiteral("C");
@@ -175,11 +165,11 @@ QString describe(const QString& address, const std::optional<OSC::Arg>& arg, con
             }
             return selected.isEmpty() ? QStringLiteral("none") : selected.join(QLatin1Char(','));
         }
-        return withUnit(fmt(r.lo + (r.hi - r.lo) * clamp01(arg->asFloat().value_or(0))), r.unit);
+        return withUnit(fmt(Law::lin(arg->asFloat().value_or(0), r.lo, r.hi)), r.unit);
     }
     case ParamKind::Case::log: {
         const ParamKind::Log& r = *kind.asLog();
-        return withUnit(fmt(r.lo * std::pow(r.hi / r.lo, clamp01(arg->asFloat().value_or(0)))), r.unit);
+        return withUnit(fmt(Law::log(arg->asFloat().value_or(0), r.lo, r.hi)), r.unit);
     }
     }
     return QString();

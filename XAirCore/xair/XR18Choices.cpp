@@ -1,5 +1,7 @@
 #include "xair/XR18Choices.h"
 
+#include "x32/X32Sources.h"
+
 #include "console/MixerProfile.h"
 
 namespace XR18 {
@@ -120,15 +122,8 @@ const QStringList& geqNames()
 
 const QStringList& fxTypes()
 {
-    static const QStringList list = {
-        "HALL", "AMBI", "RPLT", "ROOM", "CHAM", "PLAT",  "VREV", "VRM",  "GATE", "RVRS", "DLY",
-        "3TAP", "4TAP", "CRS",  "FLNG", "PHAS", "DIMC",  "FILT", "ROTA", "PAN",  "SUB",  "D/RV",
-        "CR/R", "FL/R", "D/CR", "D/FL", "MODD", "GEQ2",  "GEQ",  "TEQ2", "TEQ",  "DES2", "DES",
-        "P1A",  "P1A2", "PQ5",  "PQ5S", "WAVD", "LIM",   "CMB",  "CMB2", "FAC",  "FAC1M", "FAC2",
-        "LEC",  "LEC2", "ULC",  "ULC2", "ENH2", "ENH",   "EXC2", "EXC",  "IMG",  "EDI",  "SON",
-        "AMP2", "AMP",  "DRV2", "DRV",  "PIT2", "PIT",
-    };
-    return list;
+    // The X Air family names its effects exactly as the X32's full list.
+    return X32::fxTypesA();
 }
 
 QString two(int64_t n)
