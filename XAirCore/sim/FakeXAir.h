@@ -140,6 +140,7 @@ private:
     std::optional<OSC::Arg> val(const QString& appAddress) const;
     std::optional<double> num(const QString& appAddress) const;
     bool switchedOn(const QString& appAddress) const;
+    std::vector<double> automixShares(const std::vector<float>& levels, int count) const;
     Values stereoChanges(const QString& appAddress, const OSC::Arg& v) const;
     bool linkedSuffix(const QString& part) const;
     std::optional<OSC::Arg> fxDefault(const QString& wireAddress);

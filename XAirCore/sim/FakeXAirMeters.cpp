@@ -173,30 +173,9 @@ void FakeXAir::sendMetersXAir(QHash<QString, QByteArray>& out)
     }
 
     std::vector<float> automix(16, 0.0f);
-    const std::pair<int, QString> groups[] = { { 1, QStringLiteral("X") }, { 2, QStringLiteral("Y") } };
-    for (const auto& [group, name] : groups) {
-        if (!switchedOn(QStringLiteral("/config/amixenable/") + name))
-            continue;
-        std::vector<std::pair<int, double>> members;
-        double total = 0;
-        for (int k = 1; k <= c; ++k) {
-            const QString ch = QStringLiteral("/ch/") + two(k);
-            const auto g = num(ch + QStringLiteral("/automix/group"));
-            if (!g || *g != group)
-                continue;
-            double weight = 0;
-            if (const auto w = num(ch + QStringLiteral("/automix/weight")))
-                weight = *w <= 0 ? -12.0 : std::min(*w, 1.0) * 24.0 - 12.0;
-            const double l = input[size_t(k - 1)];
-            const double p = l > -100.0 ? std::pow(10.0, (weight + l) / 10.0) : 0.0;
-            members.emplace_back(k, p);
-            total += p;
-        }
-        if (total > 0) {
-            for (const auto& [k, p] : members)
-                automix[size_t(k - 1)] = float(std::max(10.0 * std::log10(std::max(p, 1e-12) / total), -40.0));
-        }
-    }
+    const std::vector<double> shares = automixShares(input, c);
+    for (size_t k = 0; k < shares.size() && k < automix.size(); ++k)
+        automix[k] = float(shares[k]);
 
     const int64_t i = std::clamp<int64_t>(chMeter_, 0, 15);
     const float l = input[size_t(i)];
@@ -289,30 +268,9 @@ void FakeXAir::sendMetersX32(QHash<QString, QByteArray>& out)
     }
 
     std::array<double, 8> automix {};
-    const std::pair<int, QString> groups[] = { { 1, QStringLiteral("X") }, { 2, QStringLiteral("Y") } };
-    for (const auto& [group, name] : groups) {
-        if (!switchedOn(QStringLiteral("/config/amixenable/") + name))
-            continue;
-        std::vector<std::pair<int, double>> members;
-        double total = 0;
-        for (int k = 1; k <= std::min(c, 8); ++k) {
-            const QString ch = QStringLiteral("/ch/") + two(k);
-            const auto g = num(ch + QStringLiteral("/automix/group"));
-            if (!g || *g != group)
-                continue;
-            double weight = 0;
-            if (const auto w = num(ch + QStringLiteral("/automix/weight")))
-                weight = *w <= 0 ? -12.0 : std::min(*w, 1.0) * 24.0 - 12.0;
-            const double l = channels[size_t(k - 1)];
-            const double p = l > -100.0 ? std::pow(10.0, (weight + l) / 10.0) : 0.0;
-            members.emplace_back(k, p);
-            total += p;
-        }
-        if (total > 0) {
-            for (const auto& [k, p] : members)
-                automix[size_t(k - 1)] = std::max(10.0 * std::log10(std::max(p, 1e-12) / total), -40.0);
-        }
-    }
+    const std::vector<double> shares = automixShares(channels, std::min(c, 8));
+    for (size_t k = 0; k < shares.size() && k < automix.size(); ++k)
+        automix[k] = shares[k];
 
     std::vector<float> v0;
     for (const float l : inputs)
@@ -461,4 +419,37 @@ bool FakeXAir::notchedAtHere(double hz) const
             return true;
     }
     return false;
+}
+
+// Each automix group shares its gain among its channels by their weighted
+// power; a channel's share is in dB (floored at -40), 0 outside any group.
+std::vector<double> FakeXAir::automixShares(const std::vector<float>& levels, int count) const
+{
+    const int n = std::clamp(count, 0, int(levels.size()));
+    std::vector<double> out(size_t(n), 0.0);
+    const std::pair<int, QString> groups[] = { { 1, QStringLiteral("X") }, { 2, QStringLiteral("Y") } };
+    for (const auto& [group, name] : groups) {
+        if (!switchedOn(QStringLiteral("/config/amixenable/") + name))
+            continue;
+        std::vector<std::pair<int, double>> members;
+        double total = 0;
+        for (int k = 1; k <= n; ++k) {
+            const QString ch = QStringLiteral("/ch/") + two(k);
+            const auto g = num(ch + QStringLiteral("/automix/group"));
+            if (!g || *g != group)
+                continue;
+            double weight = 0;
+            if (const auto w = num(ch + QStringLiteral("/automix/weight")))
+                weight = *w <= 0 ? -12.0 : std::min(*w, 1.0) * 24.0 - 12.0;
+            const double l = levels[size_t(k - 1)];
+            const double p = l > -100.0 ? std::pow(10.0, (weight + l) / 10.0) : 0.0;
+            members.emplace_back(k, p);
+            total += p;
+        }
+        if (total > 0) {
+            for (const auto& [k, p] : members)
+                out[size_t(k - 1)] = std::max(10.0 * std::log10(std::max(p, 1e-12) / total), -40.0);
+        }
+    }
+    return out;
 }
