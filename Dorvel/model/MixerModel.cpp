@@ -259,6 +259,9 @@ void MixerModel::setTarget(const SendTarget& target)
 {
     if (target_.set(target))
         emit targetChanged();
+    // Mono sends only make sense on the main mix; checked on every write.
+    if (!(target_.peek() == SendTarget::main()) && monoSends_.peek())
+        setMonoSends(false);
 }
 
 void MixerModel::setMonoSends(bool mono)

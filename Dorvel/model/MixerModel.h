@@ -19,6 +19,8 @@
 #include "runtime/Clock.h"
 #include "start/StartupRoute.h"
 #include "strips/ChannelAliases.h"
+#include "strips/UserBankStore.h"
+#include "strips/X32Bank.h"
 
 #include <QHash>
 #include <QObject>
@@ -379,7 +381,8 @@ private:
 
     // --- connection control, headamps, FX slots, view state, scenes, undo ---
     // Defined in MixerModelConnection.cpp, MixerModelHeadamps.cpp,
-    // MixerModelFX.cpp, MixerModelWheel.cpp and MixerModelScenes.cpp.
+    // MixerModelFX.cpp, MixerModelWheel.cpp, MixerModelScenes.cpp, MixerModelView.cpp
+    // and MixerModelBanks.cpp.
 public:
     // Undo: the adapter the manual-edit log judges this model through.
     ManualEditHost& editHost() { return *editHost_; }
@@ -444,6 +447,20 @@ public:
     // The body of setRTASource: writes only a known, different source.
     void writeRTASource(const Strip& strip, bool post);
 
+    // X32 bank of the strip row and the X32 user banks (MixerModelBanks.cpp).
+    // A change of bank, or of the workspace-bank switch, sends the shared
+    // bank scroll back to its start; the user banks are saved on every
+    // write, test mode or not.
+    X32Bank bank() const { return bank_.get(); }
+    void setBank(const X32Bank& bank);
+    const std::vector<std::vector<Strip>>& userBanks() const { return userBanks_.get(); }
+    void setUserBanks(std::vector<std::vector<Strip>> banks);
+
+Q_SIGNALS:
+    void bankChanged();
+    void userBanksChanged();
+
+public:
     // Wires the AI assistant (a QObject with the slots connectionChanged()
     // and bulkLoaded(QString)) and the feedback controller to this model:
     // both hear every connection change and console-side bulk load, the
@@ -460,4 +477,11 @@ private:
     QTimer* followUpTimer_ = nullptr;
     std::unique_ptr<MixerEditHost> editHost_ = MixerEditHost::attach(*this);
     std::unique_ptr<ViewChoices> viewChoices_ = std::make_unique<ViewChoices>(settings_);
+    Observed<X32Bank> bank_ { X32Bank::ch1_32() };
+    Observed<std::vector<std::vector<Strip>>> userBanks_ { UserBankStore::load(settings_) };
+    // Connects the view choices that follow others: the workspace-bank
+    // switch resets the bank scroll; a send target other than the main mix
+    // turns the mono sends off.
+    bool wireViewRules();
+    bool viewRulesWired_ = wireViewRules();
 };

@@ -141,6 +141,8 @@ void MixerModel::adopt(const MixerProfile& profile)
         setTarget(SendTarget::main());
     if (!profile.hasMono)
         setMonoSends(false);
+    if (bank_.peek().kind == X32Bank::Kind::dca && bank_.peek().number > profile.dcas)
+        setBank(X32Bank::ch1_32());
     if (dcaSelect_.peek() && *dcaSelect_.peek() > profile.dcas)
         setDcaSelect(std::nullopt);
     if (fxSlot_.peek() > profile.fxSlots && fxSlot_.peek() != 1)
