@@ -1,5 +1,7 @@
 #include "fx/FXUsage.h"
 
+#include "control/ControlInfo.h"
+
 #include "console/Law.h"
 #include "xair/XR18Choices.h"
 
@@ -38,7 +40,7 @@ public:
 
     QString sender(const Strip& strip) const
     {
-        const QString key = stripKey(strip);
+        const QString key = ControlInfo::key(strip);
         const QString name = title_ ? title_(strip) : QString();
         if (!name.isEmpty() && name != key && name != profile_.label(strip))
             return key + QLatin1Char('(') + name + QLatin1Char(')');
@@ -172,24 +174,6 @@ void collectX32(Collector& c, int64_t n)
 }
 
 } // namespace
-
-QString stripKey(const Strip& strip)
-{
-    const QString n = QString::number(strip.number());
-    switch (strip.kind()) {
-    case Strip::Kind::ch: return QStringLiteral("ch") + n;
-    case Strip::Kind::fxrtn: return QStringLiteral("fx") + n;
-    case Strip::Kind::bus: return QStringLiteral("bus") + n;
-    case Strip::Kind::fxsend: return QStringLiteral("fxsend") + n;
-    case Strip::Kind::dca: return QStringLiteral("dca") + n;
-    case Strip::Kind::auxin: return QStringLiteral("auxin") + n;
-    case Strip::Kind::mtx: return QStringLiteral("mtx") + n;
-    case Strip::Kind::aux: return QStringLiteral("aux");
-    case Strip::Kind::lr: return QStringLiteral("lr");
-    case Strip::Kind::mono: return QStringLiteral("mono");
-    }
-    return QString();
-}
 
 Slot slot(int64_t n, const MixerProfile& profile, const ValueLookup& value, const TitleLookup& title)
 {

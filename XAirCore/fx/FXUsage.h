@@ -32,7 +32,5 @@ Slot slot(int64_t n, const MixerProfile& profile, const ValueLookup& value, cons
 // One line: "빈 칸" for a free slot, else the first `limit` uses and how many more.
 QString summary(const Slot& slot, int limit);
 
-// The AI-facing short key of a strip: ch1, fx3, bus2, aux, lr, mono...
-QString stripKey(const Strip& strip);
 
 } // namespace FXUsage

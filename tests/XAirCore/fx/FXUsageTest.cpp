@@ -1,5 +1,6 @@
 #include "fx/FXCatalog.h"
 #include "fx/FXTable.h"
+#include "control/ControlInfo.h"
 #include "fx/FXUsage.h"
 
 #include "console/Law.h"
@@ -24,7 +25,7 @@ struct Console {
     }
     FXUsage::TitleLookup title() const
     {
-        return [this](const Strip& s) { return titles.value(FXUsage::stripKey(s)); };
+        return [this](const Strip& s) { return titles.value(ControlInfo::key(s)); };
     }
     FXUsage::Slot slot(int n, const MixerProfile& p) const { return FXUsage::slot(n, p, lookup(), title()); }
 };
@@ -173,16 +174,6 @@ TEST(FXUsage, Summary)
     EXPECT_EQ(FXUsage::summary(s, 5), QStringLiteral("a · b · c · d · e"));
     EXPECT_EQ(FXUsage::summary(s, 0), QStringLiteral(" 외 5곳"));
     EXPECT_EQ(FXUsage::summary(s, -2), QStringLiteral(" 외 5곳"));
-}
-
-TEST(FXUsage, StripKeys)
-{
-    EXPECT_EQ(FXUsage::stripKey(Strip::ch(1)), QStringLiteral("ch1"));
-    EXPECT_EQ(FXUsage::stripKey(Strip::fxrtn(3)), QStringLiteral("fx3"));
-    EXPECT_EQ(FXUsage::stripKey(Strip::fxsend(2)), QStringLiteral("fxsend2"));
-    EXPECT_EQ(FXUsage::stripKey(Strip::auxin(8)), QStringLiteral("auxin8"));
-    EXPECT_EQ(FXUsage::stripKey(Strip::aux()), QStringLiteral("aux"));
-    EXPECT_EQ(FXUsage::stripKey(Strip::mono()), QStringLiteral("mono"));
 }
 
 namespace {

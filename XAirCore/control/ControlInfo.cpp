@@ -1,4 +1,4 @@
-#include "server/ControlInfo.h"
+#include "control/ControlInfo.h"
 
 QString ControlInfo::key(const Strip& strip)
 {
