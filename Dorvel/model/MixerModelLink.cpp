@@ -116,12 +116,7 @@ void MixerModel::blankForSync()
         cell.endRun();
         writing_.remove(cell.address());
         requery_.remove(cell.address());
-        cell.setV(std::nullopt);
-        cell.heard.reset();
-        cell.heardAt = 0;
-        cell.held.reset();
-        cell.heldAt = 0;
-        cell.touched = 0;
+        cell.forget();
     }
 }
 

@@ -116,12 +116,7 @@ void MixerModel::invalidate(const QString& address)
     ParamBox& c = cell(address);
     endRun(c);
     requery_.remove(address);
-    c.setV(std::nullopt);
-    c.heard.reset();
-    c.heardAt = 0;
-    c.held.reset();
-    c.heldAt = 0;
-    c.touched = 0;
+    c.forget();
 }
 
 void MixerModel::cancelPendingWrites()

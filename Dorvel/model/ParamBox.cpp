@@ -41,3 +41,13 @@ void ParamBox::endRun()
     sent.clear();
     foreign = false;
 }
+
+void ParamBox::forget()
+{
+    setV(std::nullopt);
+    heard.reset();
+    heardAt = 0;
+    held.reset();
+    heldAt = 0;
+    touched = 0;
+}

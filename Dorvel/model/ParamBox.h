@@ -38,6 +38,9 @@ public:
     // Ends the current run of writes (the address leaves the model's set
     // of writing addresses separately).
     void endRun();
+    // Forgets the value and what was heard or held of it, as if the console
+    // had never reported the address.
+    void forget();
 
     double touched = 0;
     Value heard;
