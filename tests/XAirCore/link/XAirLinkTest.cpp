@@ -570,3 +570,43 @@ TEST_F(LinkTest, DiscoveryProbesGivenTargetsAndReportsReplies)
     EXPECT_EQ(found.front().model, "XR12");
     EXPECT_EQ(c.count("/xinfo", false), 20);
 }
+
+TEST(LinkDelivery, BatchesKeepTheirMinimumSpacingInRealTime)
+{
+    // A console that floods values and meters: the GUI thread still sees at
+    // most one value batch per 16 ms and one meter batch per 45 ms.
+    auto link = XAirLink::create();
+    ASSERT_TRUE(link);
+    ScriptedConsole c;
+    c.setValues(XR18::syncAddresses(MixerProfile::xr18()), OSC::Arg::i(0));
+    bool connected = false;
+    int valueBatches = 0, meterBatches = 0;
+    link->onStatus = [&](XAirLink::Status s, const std::optional<MixerInfo>&) {
+        connected = s == XAirLink::Status::connected;
+    };
+    link->onValues = [&](const XAirLink::Values&) { ++valueBatches; };
+    link->onMeterBatch = [&](const XAirLink::MeterBatch&) { ++meterBatches; };
+    link->connect("127.0.0.1", c.port());
+    ASSERT_TRUE(spinUntil([&] { return connected; }, 10000));
+    spinFor(100);
+    valueBatches = meterBatches = 0;
+
+    QElapsedTimer t;
+    t.start();
+    const std::vector<float> levels(100, -30.0f);
+    int k = 0;
+    while (t.elapsed() < 600) {
+        for (int burst = 0; burst < 4; ++burst, ++k) {
+            c.push("/ch/01/mix/fader", { OSC::Arg::f(float(k % 100) / 100.0f) });
+            c.push("/meters/4", { OSC::Arg::b(OSC::meterBlob(levels)) });
+        }
+        spinFor(2);
+    }
+    const double seconds = double(t.elapsed()) / 1000.0;
+    spinFor(100);
+    EXPECT_GT(valueBatches, 0);
+    EXPECT_GT(meterBatches, 0);
+    EXPECT_LE(valueBatches, int(seconds / 0.016) + 3);
+    EXPECT_LE(meterBatches, int(seconds / 0.045) + 3);
+    EXPECT_GT(k, 2 * (int(seconds / 0.016) + 3)) << "the console did not flood";
+}
