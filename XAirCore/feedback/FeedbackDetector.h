@@ -3,7 +3,7 @@
 #include <array>
 #include <vector>
 
-class MixerProfile;
+struct MixerProfile;
 
 // Finds the signature of acoustic feedback in the console's real-time
 // analyser: a narrow peak in one band that stands well above its neighbours
