@@ -7,8 +7,6 @@
 
 namespace Law {
 
-namespace {
-
 double clamp01(double y)
 {
     if (y <= 0)
@@ -18,7 +16,6 @@ double clamp01(double y)
     return y; // not-a-number stays
 }
 
-} // namespace
 
 double lin(double x, double lo, double hi)
 {

@@ -8,9 +8,10 @@
 // All functions are pure and thread-safe.
 namespace Law {
 
-// clamp(y): y ≤ 0 → 0, y > 1 → 1, otherwise y. Not-a-number passes through,
+// clamp01(y): y ≤ 0 → 0, y > 1 → 1, otherwise y. Not-a-number passes through,
 // so the four range laws give not-a-number for such input. They do not guard
 // lo == hi (nor lo ≤ 0 for the logarithmic pair): callers pass a real range.
+double clamp01(double y);
 double lin(double x, double lo, double hi);
 double unlin(double v, double lo, double hi);
 double log(double x, double lo, double hi);

@@ -1,5 +1,7 @@
 #include "console/MixerGrid.h"
 
+#include "console/Law.h"
+
 #include "console/MixerProfile.h"
 
 #include <QStringView>
@@ -13,15 +15,6 @@
 namespace MixerGrid {
 
 namespace {
-
-double clamp01(double v)
-{
-    if (v <= 0)
-        return 0;
-    if (v > 1)
-        return 1;
-    return v; // not-a-number stays
-}
 
 // A decimal integer with an optional sign, fitting in 64 bits.
 std::optional<int64_t> parseInteger(QStringView part)
@@ -160,7 +153,7 @@ double snap(const QString& address, double value, const MixerProfile& profile)
 
 double nearest(double v, int n)
 {
-    const double c = clamp01(v);
+    const double c = Law::clamp01(v);
     if (n < 1 || std::isnan(c))
         return c;
     // c·n lies in 0…n, so the rounded count is exact in a float; no integer
@@ -173,7 +166,7 @@ double stored(double v, int n)
 {
     if (std::isnan(v))
         return 0;
-    const double c = clamp01(v);
+    const double c = Law::clamp01(v);
     if (n < 1)
         return c;
     double k = std::floor(c * (double(n) + 0.5));

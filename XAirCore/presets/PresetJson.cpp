@@ -160,40 +160,51 @@ bool Decoder::optMember(const QJsonObject& o, const QString& key, QJsonValue& ou
     return true;
 }
 
-bool Decoder::string(const QJsonObject& o, const QString& key, QString& out)
+template <class T>
+bool Decoder::required(const QJsonObject& o, const QString& key, T& out, bool (Decoder::*read)(const QJsonValue&, T&))
 {
     QJsonValue v;
     if (!member(o, key, v))
         return false;
     push(key);
-    const bool ok = asString(v, out);
-    if (ok)
-        pop();
-    return ok;
+    if (!(this->*read)(v, out))
+        return false;
+    pop();
+    return true;
+}
+
+template <class T>
+bool Decoder::optional(const QJsonObject& o, const QString& key, std::optional<T>& out,
+                       bool (Decoder::*read)(const QJsonValue&, T&))
+{
+    QJsonValue v;
+    bool present = false;
+    optMember(o, key, v, present);
+    out.reset();
+    if (!present)
+        return true;
+    push(key);
+    T value {};
+    if (!(this->*read)(v, value))
+        return false;
+    pop();
+    out = std::move(value);
+    return true;
+}
+
+bool Decoder::string(const QJsonObject& o, const QString& key, QString& out)
+{
+    return required(o, key, out, &Decoder::asString);
 }
 
 bool Decoder::integer(const QJsonObject& o, const QString& key, qint64& out)
 {
-    QJsonValue v;
-    if (!member(o, key, v))
-        return false;
-    push(key);
-    const bool ok = asInteger(v, out);
-    if (ok)
-        pop();
-    return ok;
+    return required(o, key, out, &Decoder::asInteger);
 }
 
 bool Decoder::number(const QJsonObject& o, const QString& key, double& out)
 {
-    QJsonValue v;
-    if (!member(o, key, v))
-        return false;
-    push(key);
-    const bool ok = asDouble(v, out);
-    if (ok)
-        pop();
-    return ok;
+    return required(o, key, out, &Decoder::asDouble);
 }
 
 bool Decoder::stringList(const QJsonObject& o, const QString& key, QStringList& out)
@@ -263,53 +274,17 @@ bool Decoder::valueMap(const QJsonObject& o, const QString& key, DorPresetValues
 
 bool Decoder::optString(const QJsonObject& o, const QString& key, std::optional<QString>& out)
 {
-    QJsonValue v;
-    bool present = false;
-    optMember(o, key, v, present);
-    out.reset();
-    if (!present)
-        return true;
-    push(key);
-    QString s;
-    if (!asString(v, s))
-        return false;
-    pop();
-    out = s;
-    return true;
+    return optional(o, key, out, &Decoder::asString);
 }
 
 bool Decoder::optBool(const QJsonObject& o, const QString& key, std::optional<bool>& out)
 {
-    QJsonValue v;
-    bool present = false;
-    optMember(o, key, v, present);
-    out.reset();
-    if (!present)
-        return true;
-    push(key);
-    bool b = false;
-    if (!asBool(v, b))
-        return false;
-    pop();
-    out = b;
-    return true;
+    return optional(o, key, out, &Decoder::asBool);
 }
 
 bool Decoder::optNumber(const QJsonObject& o, const QString& key, std::optional<double>& out)
 {
-    QJsonValue v;
-    bool present = false;
-    optMember(o, key, v, present);
-    out.reset();
-    if (!present)
-        return true;
-    push(key);
-    double d = 0;
-    if (!asDouble(v, d))
-        return false;
-    pop();
-    out = d;
-    return true;
+    return optional(o, key, out, &Decoder::asDouble);
 }
 
 bool Decoder::optValueMap(const QJsonObject& o, const QString& key, std::optional<DorPresetValues>& out)

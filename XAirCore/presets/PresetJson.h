@@ -71,6 +71,12 @@ private:
     bool asDouble(const QJsonValue& v, double& out);
     bool asBool(const QJsonValue& v, bool& out);
     bool asInteger(const QJsonValue& v, qint64& out);
+    // A required or optional member read with one of the readers above.
+    template <class T>
+    bool required(const QJsonObject& o, const QString& key, T& out, bool (Decoder::*read)(const QJsonValue&, T&));
+    template <class T>
+    bool optional(const QJsonObject& o, const QString& key, std::optional<T>& out,
+                  bool (Decoder::*read)(const QJsonValue&, T&));
 
     QStringList path_;
     DecodeError error_;
