@@ -1,5 +1,7 @@
 #include "control/ControlFile.h"
 
+#include "ScopedEnv.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -16,28 +18,6 @@ namespace {
 
 const QString kToken = QStringLiteral("0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0"
                                       "00112233-4455-6677-8899-AABBCCDDEEFF");
-
-// Sets or removes one environment variable for the life of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::optional<QByteArray>& value)
-        : name_(name), old_(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt)
-    {
-        set(value);
-    }
-    ~ScopedEnv() { set(old_); }
-
-private:
-    void set(const std::optional<QByteArray>& value)
-    {
-        if (value)
-            qputenv(name_, *value);
-        else
-            qunsetenv(name_);
-    }
-    const char* name_;
-    std::optional<QByteArray> old_;
-};
 
 mode_t modeOf(const QString& path)
 {
