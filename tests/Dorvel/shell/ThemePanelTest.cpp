@@ -3,6 +3,7 @@
 // written there as PNG files to be looked at.
 #include "l10n/L10n.h"
 #include "l10n/LanguageSettings.h"
+#include "l10n/LanguageSettingsControls.h"
 #include "shell/Icons.h"
 #include "shell/Theme.h"
 #include "shell/ThemeFonts.h"
@@ -68,6 +69,9 @@ public:
         digits_->setFont(Theme::digitsFont(digitFont));
         digits_->setStyleSheet(QStringLiteral("color: %1").arg(Theme::meterGreen.name()));
         column->addWidget(digits_);
+        auto* language = new LanguageSettingsControls(LanguageSettings::shared());
+        language->setMaximumWidth(420);
+        column->addWidget(language);
 
         retitle();
         connect(&LanguageSettings::shared(), &LanguageSettings::languageChanged, this, [this] { retitle(); });
