@@ -7,6 +7,7 @@
 #include <QMutex>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 #include <QResource>
 #include <QStandardPaths>
 
@@ -408,7 +409,27 @@ public:
     bool isNull() override { return false; }
 
 private:
+    // Views repaint their icons often; a rendering is kept in the shared
+    // pixmap cache under everything that shapes it.
     QPixmap render(const QSize& device, qreal dpr, QIcon::Mode mode, QIcon::State state) const
+    {
+        const QString key = QStringLiteral("dorvel-icon:%1:%2:%3x%4:%5:%6:%7")
+                                .arg(symbol_)
+                                .arg(colour_.rgba(), 8, 16)
+                                .arg(device.width())
+                                .arg(device.height())
+                                .arg(dpr)
+                                .arg(int(mode))
+                                .arg(int(state));
+        QPixmap out;
+        if (QPixmapCache::find(key, &out))
+            return out;
+        out = draw(device, dpr, mode, state);
+        QPixmapCache::insert(key, out);
+        return out;
+    }
+
+    QPixmap draw(const QSize& device, qreal dpr, QIcon::Mode mode, QIcon::State state) const
     {
         QPixmap out(device.expandedTo(QSize(1, 1)));
         out.fill(Qt::transparent);
