@@ -3,6 +3,7 @@
 #include "Dorvel/model/RecordingModel.h"
 
 #include "assistant/AIAssistant.h"
+#include "l10n/L10n.h"
 #include "control/ControlInfo.h"
 
 namespace {
@@ -123,9 +124,10 @@ TEST_F(AIWriteTest, StaleHeadampMappings)
     QStringList keys;
     for (const Strip& s : now)
         keys << ControlInfo::key(s);
+    // Texts reach the user through the translation layer, which turns the dash into a full stop.
     EXPECT_EQ(AIAssistant::headampStale(p, *m),
-              "입력 소스 · 라우팅이 바뀌어 /headamp/01/gain 를 쓰는 스트립이 달라짐(지금 " + keys.join(" · ")
-                  + ", 제안 때 ch2) — 다른 입력을 건드릴 수 있어 버림");
+              L10n::readable("입력 소스 · 라우팅이 바뀌어 /headamp/01/gain 를 쓰는 스트립이 달라짐(지금 " + keys.join(" · ")
+                             + ", 제안 때 ch2) — 다른 입력을 건드릴 수 있어 버림"));
     p.haGen = m->headampMapGen();
     EXPECT_FALSE(AIAssistant::headampStale(p, *m)); // the map has not changed since
     p.path = "/ch/01/mix/fader";
@@ -137,7 +139,7 @@ TEST_F(AIWriteTest, StaleHeadampMappings)
     x.path = "/headamp/001/gain";
     x.haGen = m->headampMapGen() + 1;
     EXPECT_EQ(AIAssistant::headampStale(x, *m),
-              "입력 매핑을 다시 읽는 중이라 /headamp/001/gain 가 어느 입력인지 확인 못 함 — 제안 버림, 다시 요청하세요");
+              L10n::readable("입력 매핑을 다시 읽는 중이라 /headamp/001/gain 가 어느 입력인지 확인 못 함 — 제안 버림, 다시 요청하세요"));
 }
 
 TEST_F(AIWriteTest, BusyFXSlots)

@@ -137,7 +137,10 @@ TEST_F(AIAssistantTest, BulkLoadBlocksUndoOfAppliedProposals)
         makeAssistant();
         ai->setPending(c.pending);
         m->beginBulkLoad(reason);
-        EXPECT_EQ(texts("tool"), c.lines);
+        QStringList shown; // as the translation layer gives them (a dash becomes a full stop)
+        for (const QString& line : c.lines)
+            shown << L10n::readable(line);
+        EXPECT_EQ(texts("tool"), shown);
         ASSERT_EQ(ai->pending().size(), c.kept);
         for (const AIProposal& p : ai->pending()) {
             EXPECT_NE(p.check, AICheck::waiting);
@@ -145,7 +148,7 @@ TEST_F(AIAssistantTest, BulkLoadBlocksUndoOfAppliedProposals)
             if (p.undo == AIUndoState::done)
                 EXPECT_FALSE(p.undoBlock);
             else
-                EXPECT_EQ(p.undoBlock, QStringLiteral("복원 불가 — 씬 변경(씬 불러오기)"));
+                EXPECT_EQ(p.undoBlock, L10n::readable(QStringLiteral("복원 불가 — 씬 변경(씬 불러오기)")));
         }
         ASSERT_FALSE(ai->contextMemory().entries().empty());
         EXPECT_TRUE(ai->contextMemory().entries().back().text.startsWith("SCENE / PRESET CHANGED: 씬 불러오기."));
