@@ -27,6 +27,7 @@ public:
     // Runs while a confirmation is open (the user may do things meanwhile).
     std::function<void()> duringConfirm;
     std::function<void()> duringOpen;
+    std::function<void()> duringSave;
 
     void alert(Style style, const QString& title, const QString& text) override
     {
@@ -46,6 +47,8 @@ public:
     std::optional<QString> saveFile(const QString& title, const QString& folder, const QString& name) override
     {
         shown.push_back({ QStringLiteral("save"), title, name, folder });
+        if (duringSave)
+            duringSave();
         return savePath;
     }
     std::optional<QString> openFile(const QString& title) override
