@@ -20,6 +20,10 @@ protected:
         rec = RecordingLinkPort::Record {};
     }
 
+    // A load still transferring when the test ends runs out here, while
+    // the model and the dialogs still exist.
+    void TearDown() override { timer.advance(60); }
+
     StateCommandContext commands() { return StateCommandContext { dialogs, offline, &timer }; }
 
     FakeStateDialogs dialogs;
