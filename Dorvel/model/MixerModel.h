@@ -56,7 +56,8 @@ class QTimer;
 // status, identity, sync), MixerModelValues.cpp (incoming values and meters),
 // MixerModelWrites.cpp (the write gate), MixerModelHousekeeping.cpp (the
 // timer and re-asking), MixerModelPeriphery.cpp (hooks that other parts of
-// the program fill in).
+// the program fill in), MixerModelTransfer.cpp (transfer contexts and the
+// paced writer of program-initiated runs of writes).
 class MixerModel : public QObject {
     Q_OBJECT
 

@@ -28,8 +28,8 @@ inline const QString format = QStringLiteral("dorvel-state");
 constexpr int64_t version = 1;
 constexpr QLatin1String extension { "dorvel" };
 // Files above this size are refused before they are read: a whole X32 mix
-// takes well under a tenth of it.
-constexpr qint64 maximumBytes = 8 * 1024 * 1024;
+// takes well under a megabyte.
+constexpr qint64 maximumBytes = 4 * 1024 * 1024;
 
 // The record of one value; none for a blob or a float that is not finite.
 // Floats are widened to doubles, so the 32-bit value is kept exactly.
