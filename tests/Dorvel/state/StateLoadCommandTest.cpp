@@ -3,6 +3,7 @@
 #include "StateModel.h"
 
 #include "fx/FXTable.h"
+#include "l10n/L10n.h"
 #include "state/StateFileFormat.h"
 
 #include <QFile>
@@ -103,8 +104,8 @@ TEST_F(StateLoadCommandTest, WithoutAConnectedConsoleItOffersTheOfflineRoute)
         EXPECT_EQ(dialogs.last().title, QStringLiteral("믹서에 연결되어 있지 않습니다"));
         EXPECT_EQ(dialogs.last().extra, QStringLiteral("오프라인으로 열기"));
         EXPECT_EQ(dialogs.last().text,
-                  QStringLiteral("불러오기 = 파일 값을 믹서에 씀 — 연결해 전체 읽기가 끝난 뒤 하세요.\n"
-                                 "믹서 없이 파일을 열어 고치려면 '오프라인으로 열기'."));
+                  L10n::readable(QStringLiteral("불러오기 = 파일 값을 믹서에 씀 — 연결해 전체 읽기가 끝난 뒤 하세요.\n"
+                                                "믹서 없이 파일을 열어 고치려면 '오프라인으로 열기'.")));
         EXPECT_EQ(opened, answer ? 1 : 0);
         EXPECT_FALSE(LoadState::busy());
     }
@@ -140,7 +141,7 @@ TEST_F(StateLoadCommandTest, ChecksBeforeTheTransferEachEndWithTheirNotice)
               doc.insert(QStringLiteral("version"), 2);
               return write(doc);
           },
-          QStringLiteral("warning"), QStringLiteral("더 새 버전의 파일입니다"), QStringLiteral("파일 버전 2 — 이 앱은 1까지 읽습니다.") },
+          QStringLiteral("warning"), QStringLiteral("더 새 버전의 파일입니다"), L10n::readable(QStringLiteral("파일 버전 2 — 이 앱은 1까지 읽습니다.")) },
         { "other family",
           [&] {
               return write(state(faders(1), QJsonObject { { QStringLiteral("name"), QStringLiteral("FOH") },
@@ -243,7 +244,7 @@ TEST_F(StateLoadCommandTest, TheConfirmationSaysWhatWillBeWrittenAndLeftOut)
     EXPECT_EQ(lines, (QStringList {
                          QStringLiteral("파일: mix.dorvel"),
                          QStringLiteral("저장한 믹서: Church XR12 · 2024-03-09T21:05:07Z"),
-                         QStringLiteral("⚠︎ 지금 믹서 모델(XR18)과 다릅니다 — 이 믹서에 없는 채널 · 출력 값은 건너뜁니다."),
+                         L10n::readable(QStringLiteral("⚠︎ 지금 믹서 모델(XR18)과 다릅니다 — 이 믹서에 없는 채널 · 출력 값은 건너뜁니다.")),
                          QStringLiteral("FX 종류 바뀜: FX1 → ") + type->name + QStringLiteral(" (종류를 먼저 쓰고 파라미터는 잠깐 뒤)"),
                          QStringLiteral("FX 종류 정보가 없거나 미수신인 파라미터 1개는 제외"),
                          QStringLiteral("⚠︎ 48V(팬텀) 바뀌는 입력 1개 포함"),
@@ -263,7 +264,7 @@ TEST_F(StateLoadCommandTest, OfflineTheDocumentIsNamedAsTheTarget)
     load(write(state(faders(1))), { false });
     ASSERT_EQ(dialogs.kinds().last(), QStringLiteral("confirm"));
     EXPECT_EQ(dialogs.last().title, QStringLiteral("오프라인 문서에 파라미터 1개 적용"));
-    EXPECT_TRUE(dialogs.last().text.endsWith(QStringLiteral("\n오프라인 문서(Sunday)에 씁니다 — 실물 믹서와는 상관없음.")));
+    EXPECT_TRUE(dialogs.last().text.endsWith(L10n::readable(QStringLiteral("\n오프라인 문서(Sunday)에 씁니다 — 실물 믹서와는 상관없음."))));
 }
 
 TEST_F(StateLoadCommandTest, ASwitchedConsoleDuringTheConfirmationWritesNothing)
