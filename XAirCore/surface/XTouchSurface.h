@@ -109,6 +109,14 @@ public:
     // ---- standard mode ------------------------------------------------------
     void receiveStandard(const MIDIBytes& bytes, double now);
     MIDIBytes standardOutput(double now);
+    // Carries out a binding by a signed step count (a press is +1).
+    void perform(const XTouchBinding& binding, int delta);
+    // The strip a binding's target names now, and the address its action moves there.
+    std::optional<Strip> bindingStrip(const XTouchBinding& binding) const;
+    std::optional<QString> bindingAddress(const XTouchBinding& binding) const;
+    // Absolute encoders pick their parameter up afresh whenever the console,
+    // selection, bank, layer or fader assignment changes.
+    void refreshStandardContext();
 
 private:
     bool anyTouched() const;
@@ -119,6 +127,13 @@ private:
     void led(MIDIBytes& out, uint8_t note, uint8_t value);
     uint8_t muteLED(const Strip& strip) const;
     uint8_t ring(const Strip& strip) const;
+    void standardEvent(const XTouchStandardParser::Event& event, double now);
+    void standardTouch(int index, int value, double now);
+    void standardFader(int index, int value, double now);
+    void standardEncoder(int knob, int value);
+    void standardNote(int number, bool down);
+    const XTouchLayer* currentLayer() const;
+    void emitStandard(MIDIBytes& out, int key, int value);
 
     QPointer<QObject> host_;
     VPotMode mode_ = VPotMode::pan;
