@@ -3,6 +3,8 @@
 #include "model/MixerModel.h"
 #include "sim/FakeXAir.h"
 
+#include "SimWriteAudit.h"
+
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -34,6 +36,7 @@ bool spinUntil(const std::function<bool()>& done, int limitMs = 30000)
 
 struct Rig {
     std::unique_ptr<FakeXAir> console;
+    std::unique_ptr<SimWriteAudit> audit;
     std::unique_ptr<MixerModel> model;
 
     explicit Rig(const QString& modelName)
@@ -45,7 +48,16 @@ struct Rig {
         console = std::move(made.server);
         if (!console)
             return;
+        audit = std::make_unique<SimWriteAudit>(*console);
         model = std::make_unique<MixerModel>();
+    }
+    // Every write the model sent went to an address of the console, with its type.
+    ~Rig()
+    {
+        if (audit) {
+            EXPECT_TRUE(audit->strays().isEmpty()) << audit->strays().join(QLatin1Char('\n')).toStdString();
+        }
+        model.reset();
     }
 
     bool connect()
@@ -135,7 +147,7 @@ TEST_P(SimulatedConsole, EveryEditIsConfirmedOrListedDespiteLoss)
         QSet<QString> addresses;
     };
     auto losses = std::make_shared<Losses>();
-    rig.console->setDropWhere([rng = std::mt19937(12345), losses](const QString& address, const OSC::Arg&) mutable {
+    rig.audit->setLoss([rng = std::mt19937(12345), losses](const QString& address, const OSC::Arg&) mutable {
         const bool drop = std::uniform_int_distribution<int>(0, 9)(rng) == 0;
         if (drop) {
             const std::lock_guard<std::mutex> hold(losses->lock);
@@ -146,7 +158,7 @@ TEST_P(SimulatedConsole, EveryEditIsConfirmedOrListedDespiteLoss)
     const std::vector<Edit> edits = editAll(m, editAddresses(m.profile()));
     ASSERT_GT(edits.size(), 20u);
     ASSERT_TRUE(spinUntil([&] { return m.writing().isEmpty(); }));
-    rig.console->setDropWhere({});
+    rig.audit->setLoss({});
     QSet<QString> lost;
     {
         const std::lock_guard<std::mutex> hold(losses->lock);
