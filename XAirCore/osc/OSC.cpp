@@ -97,6 +97,26 @@ inline bool isAscii(const QString& s)
 
 inline qsizetype padded(qsizetype len) { return (len / 4 + 1) * 4; } // 1..4 NULs
 
+// A text argument ends at its first NUL on the wire, so a U+0000 inside it
+// would cut the text short and shift every later argument. Plain texts (ASCII
+// without U+0000) are copied as they are; others go through UTF-8 with their
+// U+0000 characters left out.
+inline bool isPlainText(const QString& s)
+{
+    const auto* p = s.utf16();
+    for (qsizetype k = 0, n = s.size(); k < n; ++k)
+        if (p[k] >= 0x80 || p[k] == 0)
+            return false;
+    return true;
+}
+
+QByteArray wireText(const QString& s)
+{
+    QByteArray utf8 = s.toUtf8();
+    utf8.removeIf([](char c) { return c == '\0'; });
+    return utf8;
+}
+
 struct TextBytes {
     bool ascii;
     QByteArray utf8; // only when not ASCII
@@ -133,15 +153,15 @@ void encodeInto(QByteArray& out, const QString& address, const Args& args)
     const TextBytes addr(address);
     const qsizetype nargs = qsizetype(args.size());
     qsizetype total = padded(addr.size) + padded(1 + nargs);
-    // Texts other than ASCII need their UTF-8 form twice (size, then bytes).
+    // Other texts need their wire form twice (size, then bytes).
     std::vector<QByteArray> wide;
     for (const Arg& a : args) {
         switch (a.type()) {
         case Arg::Type::s:
-            if (isAscii(a.text())) {
+            if (isPlainText(a.text())) {
                 total += padded(a.text().size());
             } else {
-                wide.push_back(a.text().toUtf8());
+                wide.push_back(wireText(a.text()));
                 total += padded(wide.back().size());
             }
             break;
@@ -174,7 +194,7 @@ void encodeInto(QByteArray& out, const QString& address, const Args& args)
     for (const Arg& a : args) {
         switch (a.type()) {
         case Arg::Type::s:
-            if (isAscii(a.text())) {
+            if (isPlainText(a.text())) {
                 const qsizetype n = a.text().size();
                 const auto* src = a.text().utf16();
                 for (qsizetype k = 0; k < n; ++k)

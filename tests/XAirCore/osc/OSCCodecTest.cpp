@@ -87,6 +87,30 @@ TEST(OSCDecode, RoundTripsEveryArgumentKind)
     EXPECT_EQ(m->args, args);
 }
 
+// A NUL ends a text on the wire: a U+0000 inside one would cut it short and
+// shift the arguments after it, so it is left out.
+TEST(OSCEncode, TextsCarryNoU0000)
+{
+    const struct {
+        QString text;
+        QString wire;
+    } cases[] = {
+        { QString::fromUtf8("AB\0CD", 5), "ABCD" },
+        { QString::fromUtf8("\0", 1), "" },
+        { QString::fromUtf8("abc\0", 4), "abc" },
+        { QString::fromUtf8("\0\0\0\0Kick", 8), "Kick" },
+        { QString::fromUtf8("\xea\xb0\x80\0\xeb\x82\x98", 7), QString::fromUtf8("\xea\xb0\x80\xeb\x82\x98") },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.wire.toStdString());
+        const QByteArray datagram = OSC::encode("/ch/01/config/name", { Arg::s(c.text), Arg::i(7), Arg::s(c.text) });
+        EXPECT_EQ(datagram, OSC::encode("/ch/01/config/name", { Arg::s(c.wire), Arg::i(7), Arg::s(c.wire) }));
+        const auto m = OSC::decode(datagram);
+        ASSERT_TRUE(m);
+        EXPECT_EQ(m->args, (OSC::Args { Arg::s(c.wire), Arg::i(7), Arg::s(c.wire) }));
+    }
+}
+
 TEST(OSCDecode, AcceptsShortFormsWithoutArguments)
 {
     struct Case {
