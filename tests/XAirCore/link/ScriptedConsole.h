@@ -29,9 +29,16 @@ public:
         sock_ = std::move(created.socket);
     }
 
-    // The socket goes first: its thread may be inside onPacket, which uses
-    // the members below.
-    ~ScriptedConsole() { sock_.reset(); }
+    // The socket closes first, on its own thread: once that returns no
+    // onPacket runs, and onPacket uses the members below and the socket
+    // itself (resetting the pointer first would leave it null under a
+    // running handler).
+    ~ScriptedConsole()
+    {
+        if (sock_)
+            sock_->close();
+        sock_.reset();
+    }
 
     uint16_t port() const { return sock_->localPort(); }
     UDPSocket& socket() { return *sock_; }
