@@ -15,10 +15,13 @@
 #include "shell/QuitSupportPrompt.h"
 #include "shell/ShortcutsWindow.h"
 #include "shell/SupportView.h"
+#include "shell/Theme.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QSettings>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QSystemTrayIcon>
 #include <QVBoxLayout>
 
@@ -28,6 +31,40 @@ QPointer<QObject> controlServer;
 bool snapshotRun()
 {
     return qEnvironmentVariableIsSet("DORVEL_SNAPSHOT");
+}
+
+// The whole interface uses the dark colour scheme: Qt's own controls, menus
+// and dialogs take the palette's colours.
+void applyDarkScheme()
+{
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!app)
+        return;
+    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
+        QApplication::setStyle(fusion);
+    QPalette p;
+    p.setColor(QPalette::Window, Theme::bg);
+    p.setColor(QPalette::WindowText, Theme::text);
+    p.setColor(QPalette::Base, Theme::well);
+    p.setColor(QPalette::AlternateBase, Theme::panel);
+    p.setColor(QPalette::Text, Theme::text);
+    p.setColor(QPalette::PlaceholderText, Theme::faint);
+    p.setColor(QPalette::Button, Theme::raised);
+    p.setColor(QPalette::ButtonText, Theme::text);
+    p.setColor(QPalette::BrightText, Theme::mute);
+    p.setColor(QPalette::Highlight, Theme::accent);
+    p.setColor(QPalette::HighlightedText, Theme::bg);
+    p.setColor(QPalette::ToolTipBase, Theme::raised);
+    p.setColor(QPalette::ToolTipText, Theme::text);
+    p.setColor(QPalette::Link, Theme::accent);
+    p.setColor(QPalette::Light, Theme::raised.lighter(130));
+    p.setColor(QPalette::Midlight, Theme::raised);
+    p.setColor(QPalette::Mid, Theme::panel);
+    p.setColor(QPalette::Dark, Theme::well);
+    p.setColor(QPalette::Shadow, Qt::black);
+    for (QPalette::ColorRole role : { QPalette::WindowText, QPalette::Text, QPalette::ButtonText })
+        p.setColor(QPalette::Disabled, role, Theme::faint);
+    QApplication::setPalette(p);
 }
 
 // A plain window around one view, sized to it.
@@ -140,6 +177,7 @@ QWidget* DorvelApp::openWindow(const QString& id)
 void DorvelApp::launch()
 {
     Icons::install();
+    applyDarkScheme();
     putUpStatusMenu();
     openWindow(QStringLiteral("main"));
 }

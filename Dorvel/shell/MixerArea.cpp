@@ -45,8 +45,10 @@ void MixerArea::rebuild()
     // Keep the page area; everything around it is made anew.
     pageArea_->setParent(this);
     if (content_) {
+        // Out of the tree now (lookups no longer find it), deleted later.
         layout()->removeWidget(content_);
         content_->hide();
+        content_->setParent(nullptr);
         content_->deleteLater();
     }
     const ShellViews& views = env_.hooks.views;
