@@ -11,6 +11,8 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <limits>
+#include <optional>
 
 namespace {
 
