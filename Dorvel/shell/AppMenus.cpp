@@ -1,6 +1,7 @@
 #include "shell/AppMenus.h"
 
 #include "l10n/L10n.h"
+#include "l10n/LanguageCommands.h"
 #include "l10n/LanguageSettings.h"
 #include "model/MixerModel.h"
 #include "model/UndoKeyMonitor.h"
@@ -10,7 +11,6 @@
 #include "shell/OfflineControl.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -107,7 +107,7 @@ AppMenus::AppMenus(DorvelApp& app, QMenuBar* bar)
     quit->setMenuRole(QAction::NoRole);
 
     // File.
-    QMenu* file = addMenu(nullptr, "menu.file", menuTitle("파일"));
+    QMenu* file = addMenu(nullptr, "menu.file", menuTitle("파일")); // not translated: a fixed title
     QAction* start = add(file, "file.start", translated("시작하기…"), [this] {
         MixerModel& model = app_.model();
         if (model.startupRoute() != StartupRoute::choices)
@@ -135,20 +135,13 @@ AppMenus::AppMenus(DorvelApp& app, QMenuBar* bar)
     close->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
 
     // Edit.
-    edit_ = addMenu(nullptr, "menu.edit", menuTitle("편집"));
+    edit_ = addMenu(nullptr, "menu.edit", menuTitle("편집")); // not translated: a fixed title
     buildEdit();
 
-    // Language: one item per language, the current one ticked.
-    QMenu* language = addMenu(nullptr, "menu.language", menuTitle("언어"));
-    auto* languages = new QActionGroup(language);
-    languages->setExclusive(true);
-    for (AppLanguage choice : allAppLanguages) {
-        const char* name = choice == AppLanguage::korean ? "language.ko" : "language.en";
-        QAction* item = add(language, name, plain(choice == AppLanguage::korean ? "한국어" : "English"),
-                            [choice] { LanguageSettings::shared().setLanguage(choice); });
-        item->setCheckable(true);
-        languages->addAction(item);
-    }
+    // Language.
+    auto* language = new LanguageCommands(LanguageSettings::shared(), bar_);
+    language->setObjectName(QStringLiteral("menu.language"));
+    bar_->addMenu(language);
 
     // 믹서.
     QMenu* mixer = addMenu(nullptr, "menu.mixer", translated("믹서"));
@@ -158,7 +151,7 @@ AppMenus::AppMenus(DorvelApp& app, QMenuBar* bar)
     inOut->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I));
 
     // Window.
-    QMenu* window = addMenu(nullptr, "menu.window", menuTitle("윈도우"));
+    QMenu* window = addMenu(nullptr, "menu.window", menuTitle("윈도우")); // not translated: a fixed title
     QAction* minimise = add(window, "window.minimize", standard("performMiniaturize:"), [this] {
         if (QWidget* w = keyWindow(app_))
             w->showMinimized();
@@ -180,7 +173,7 @@ AppMenus::AppMenus(DorvelApp& app, QMenuBar* bar)
     });
 
     // Help.
-    QMenu* help = addMenu(nullptr, "menu.help", menuTitle("도움말"));
+    QMenu* help = addMenu(nullptr, "menu.help", menuTitle("도움말")); // not translated: a fixed title
     QAction* keys = add(help, "help.shortcuts", translated("단축키"), [this] { app_.openWindow(QStringLiteral("shortcuts")); });
     keys->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Slash));
     help->addSeparator();
@@ -304,11 +297,6 @@ void AppMenus::refresh()
         a->setVisible(!demo);
         a->setEnabled(m.status() == MixerModel::Status::connected && !m.sceneLoading() && app_.hooks().saveStateToFile);
     }
-    const AppLanguage language = current();
-    if (QAction* a = action(QStringLiteral("language.ko")))
-        a->setChecked(language == AppLanguage::korean);
-    if (QAction* a = action(QStringLiteral("language.en")))
-        a->setChecked(language == AppLanguage::english);
     const bool editing = UndoKeyMonitor::isTextEditor(QApplication::focusWidget());
     for (QAction* a : editActions_)
         a->setEnabled(editing);

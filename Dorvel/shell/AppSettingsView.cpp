@@ -2,6 +2,7 @@
 
 #include "l10n/L10n.h"
 #include "l10n/LanguageSettings.h"
+#include "l10n/LanguageSettingsControls.h"
 #include "shell/AppHooks.h"
 #include "shell/Theme.h"
 
@@ -132,23 +133,7 @@ void AppSettingsView::rebuild()
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(18);
 
-    // Language.
-    {
-        LanguageSettings& language = LanguageSettings::shared();
-        QComboBox* choice = select({ { QStringLiteral("ko"), QStringLiteral("한국어") },
-                                     { QStringLiteral("en"), QStringLiteral("English") } },
-                                   appLanguageRaw(language.language()), 164);
-        choice->setObjectName(QStringLiteral("languageSelect"));
-        connect(choice, &QComboBox::activated, this, [choice] {
-            if (const std::optional<AppLanguage> picked = appLanguageFromRaw(choice->currentData().toString()))
-                LanguageSettings::shared().setLanguage(*picked);
-        });
-        column->addWidget(section(
-            L10n::text(QStringLiteral("언어")),
-            { titled(L10n::text(QStringLiteral("언어")), choice),
-              note(L10n::text(QStringLiteral("메뉴와 안내 문구에 적용합니다. 채널 이름과 믹서 설정은 바뀌지 않습니다.")), 11.5),
-              note(L10n::text(QStringLiteral("일부 macOS 기본 창은 앱을 다시 실행하면 적용됩니다.")), 11) }));
-    }
+    column->addWidget(new LanguageSettingsSection);
 
     const ShellViews& views = env_.hooks.views;
     if (views.updateSettingsSection) {

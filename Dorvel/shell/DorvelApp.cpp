@@ -16,6 +16,7 @@
 #include "shell/ShortcutsWindow.h"
 #include "shell/SupportView.h"
 #include "shell/Theme.h"
+#include "shell/ThemeFonts.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -177,6 +178,7 @@ QWidget* DorvelApp::openWindow(const QString& id)
 void DorvelApp::launch()
 {
     Icons::install();
+    Theme::installFonts();
     applyDarkScheme();
     putUpStatusMenu();
     openWindow(QStringLiteral("main"));

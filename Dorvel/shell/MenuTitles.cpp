@@ -9,26 +9,27 @@ struct Item {
     const char* english;
 };
 
+// Set directly in the current language, never through the translation.
 constexpr std::array<Item, 19> standard { {
-    { "orderFrontStandardAboutPanel:", "Dorvel 정보", "About Dorvel" },
-    { "hide:", "Dorvel 가리기", "Hide Dorvel" },
-    { "hideOtherApplications:", "기타 가리기", "Hide Others" },
-    { "unhideAllApplications:", "모두 보기", "Show All" },
-    { "terminate:", "Dorvel 종료", "Quit Dorvel" },
-    { "showSettingsWindow:", "설정…", "Settings…" },
-    { "showPreferencesWindow:", "설정…", "Settings…" },
-    { "performClose:", "닫기", "Close" },
-    { "performMiniaturize:", "최소화", "Minimize" },
-    { "miniaturize:", "최소화", "Minimize" },
-    { "zoom:", "확대/축소", "Zoom" },
-    { "arrangeInFront:", "모두 앞으로 가져오기", "Bring All to Front" },
-    { "undo:", "실행 취소", "Undo" },
-    { "redo:", "실행 복귀", "Redo" },
-    { "cut:", "오려두기", "Cut" },
-    { "copy:", "복사하기", "Copy" },
-    { "paste:", "붙여넣기", "Paste" },
-    { "selectAll:", "전체 선택", "Select All" },
-    { "delete:", "삭제", "Delete" },
+    { "orderFrontStandardAboutPanel:", "Dorvel 정보", "About Dorvel" }, // not translated
+    { "hide:", "Dorvel 가리기", "Hide Dorvel" }, // not translated
+    { "hideOtherApplications:", "기타 가리기", "Hide Others" }, // not translated
+    { "unhideAllApplications:", "모두 보기", "Show All" }, // not translated
+    { "terminate:", "Dorvel 종료", "Quit Dorvel" }, // not translated
+    { "showSettingsWindow:", "설정…", "Settings…" }, // not translated
+    { "showPreferencesWindow:", "설정…", "Settings…" }, // not translated
+    { "performClose:", "닫기", "Close" }, // not translated
+    { "performMiniaturize:", "최소화", "Minimize" }, // not translated
+    { "miniaturize:", "최소화", "Minimize" }, // not translated
+    { "zoom:", "확대/축소", "Zoom" }, // not translated
+    { "arrangeInFront:", "모두 앞으로 가져오기", "Bring All to Front" }, // not translated
+    { "undo:", "실행 취소", "Undo" }, // not translated
+    { "redo:", "실행 복귀", "Redo" }, // not translated
+    { "cut:", "오려두기", "Cut" }, // not translated
+    { "copy:", "복사하기", "Copy" }, // not translated
+    { "paste:", "붙여넣기", "Paste" }, // not translated
+    { "selectAll:", "전체 선택", "Select All" }, // not translated
+    { "delete:", "삭제", "Delete" }, // not translated
 } };
 
 struct Pair {
@@ -37,13 +38,13 @@ struct Pair {
 };
 
 constexpr std::array<Pair, 7> titles { {
-    { "언어", "Language" },
-    { "파일", "File" },
-    { "편집", "Edit" },
-    { "윈도우", "Window" },
-    { "도움말", "Help" },
-    { "서비스", "Services" },
-    { "설정…", "Settings…" },
+    { "언어", "Language" }, // not translated
+    { "파일", "File" }, // not translated
+    { "편집", "Edit" }, // not translated
+    { "윈도우", "Window" }, // not translated
+    { "도움말", "Help" }, // not translated
+    { "서비스", "Services" }, // not translated
+    { "설정…", "Settings…" }, // not translated
 } };
 
 QString pick(const char* korean, const char* english, AppLanguage language)

@@ -1,5 +1,6 @@
 #include "shell/NotHere.h"
 
+#include "shell/Icons.h"
 #include "shell/Theme.h"
 
 #include <QFontMetricsF>
@@ -59,17 +60,11 @@ void NotHere::paintEvent(QPaintEvent*)
     const double stackH = symbolSize + spacing + textH;
     const double top = inner.center().y() - stackH / 2;
 
-    // A slashed circle, light strokes, white at 45 %.
+    // The slashed circle, white at 45 %.
     QColor symbol = Qt::white;
     symbol.setAlphaF(0.45f);
-    const double d = symbolSize * 0.82;
-    const QRectF circle(inner.center().x() - d / 2, top + (symbolSize - d) / 2, d, d);
-    p.setPen(QPen(symbol, 1.6, Qt::SolidLine, Qt::RoundCap));
-    p.setBrush(Qt::NoBrush);
-    p.drawEllipse(circle);
-    const double k = d / 2 * 0.7071;
-    p.drawLine(QPointF(circle.center().x() - k, circle.center().y() + k),
-               QPointF(circle.center().x() + k, circle.center().y() - k));
+    const QPixmap glyph = Icons::pixmap(QStringLiteral("slash.circle"), int(symbolSize), symbol, devicePixelRatioF());
+    p.drawPixmap(QPointF(inner.center().x() - symbolSize / 2, top), glyph);
 
     QColor ink = Qt::white;
     ink.setAlphaF(0.7f);

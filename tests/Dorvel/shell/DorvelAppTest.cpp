@@ -301,14 +301,18 @@ TEST_F(DorvelAppTest, MenusFollowTheLanguageAndTheLink)
                                      QStringLiteral("언어"), QStringLiteral("믹서"), QStringLiteral("윈도우"),
                                      QStringLiteral("도움말") }));
 
-    menus->action(QStringLiteral("language.en"))->trigger();
+    auto* languageMenu = menus->bar()->findChild<QMenu*>(QStringLiteral("menu.language"));
+    ASSERT_TRUE(languageMenu);
+    ASSERT_EQ(languageMenu->actions().size(), 2);
+    languageMenu->actions()[1]->trigger(); // English
     QApplication::processEvents();
     EXPECT_EQ(quit->text(), QStringLiteral("Quit Dorvel"));
     EXPECT_EQ(menus->editMenu()->title(), QStringLiteral("Edit"));
     EXPECT_EQ(menus->action(QStringLiteral("file.start"))->text(), QStringLiteral("Get Started…"));
-    EXPECT_TRUE(menus->action(QStringLiteral("language.en"))->isChecked());
+    EXPECT_TRUE(languageMenu->actions()[1]->isChecked());
+    EXPECT_EQ(languageMenu->title(), QStringLiteral("Language"));
     EXPECT_EQ(app.mainWindow().locale().name(), QStringLiteral("en_US"));
-    menus->action(QStringLiteral("language.ko"))->trigger();
+    languageMenu->actions()[0]->trigger(); // 한국어
     QApplication::processEvents();
     EXPECT_EQ(quit->text(), QStringLiteral("Dorvel 종료"));
     EXPECT_EQ(app.mainWindow().locale().name(), QStringLiteral("ko_KR"));
