@@ -5,6 +5,7 @@
 #include "shell/Theme.h"
 
 #include <QPainter>
+#include <QTextOption>
 #include <QVBoxLayout>
 
 PendingView::PendingView(const QString& className, QSize hint, QWidget* parent)
@@ -27,7 +28,9 @@ void PendingView::paintEvent(QPaintEvent*)
     p.setFont(font);
     p.setPen(Theme::faint);
     // A class name, not a sentence: shown as it is in both languages.
-    p.drawText(rect().adjusted(6, 6, -6, -6), Qt::AlignCenter | Qt::TextWordWrap, objectName());
+    QTextOption option(Qt::AlignCenter);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    p.drawText(QRectF(rect()).adjusted(4, 6, -4, -6), objectName(), option);
 }
 
 PendingSheet::PendingSheet(const QString& className, QWidget* parent)
