@@ -268,6 +268,13 @@ bool DorvelApp::eventFilter(QObject* watched, QEvent* event)
 
 void DorvelApp::applyLanguage()
 {
+    // The windows' locale follows the language: en_US or ko_KR.
+    const QLocale locale(language_->language() == AppLanguage::english ? QStringLiteral("en_US")
+                                                                        : QStringLiteral("ko_KR"));
+    for (const QPointer<QWidget>& window : std::as_const(windows_)) {
+        if (window)
+            window->setLocale(locale);
+    }
     if (QWidget* w = windows_.value(QStringLiteral("shortcuts")))
         w->setWindowTitle(L10n::text(QStringLiteral("단축키")));
     if (QWidget* w = windows_.value(QStringLiteral("dorvel-support")))

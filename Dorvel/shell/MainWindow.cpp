@@ -23,12 +23,12 @@ MainWindow::MainWindow(DorvelApp& app, QWidget* parent)
     resize(defaultWidth, defaultHeight + menuBar()->sizeHint().height());
     if (qEnvironmentVariableIsSet("DORVEL_SNAPSHOT"))
         setAttribute(Qt::WA_ShowWithoutActivating);
-    connect(&LanguageSettings::shared(), &LanguageSettings::languageChanged, this, &MainWindow::applyLocale);
     applyLocale();
 }
 
 void MainWindow::applyLocale()
 {
+    // The application object keeps it in step with later language changes.
     setLocale(QLocale(app_.languageSettings().language() == AppLanguage::english ? QStringLiteral("en_US")
                                                                                    : QStringLiteral("ko_KR")));
 }

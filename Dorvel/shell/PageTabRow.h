@@ -1,6 +1,5 @@
 #pragma once
 
-#include "model/Observation.h"
 #include "model/Page.h"
 
 #include <QWidget>
@@ -9,6 +8,7 @@
 
 class MixerModel;
 class QAbstractButton;
+class QHBoxLayout;
 
 // Stands where the top bar goes until the top bar is built: one tab per
 // page, in page order, 48 points wide and 50 high; the tab of the shown page
@@ -30,5 +30,5 @@ private:
 
     MixerModel& model_;
     std::vector<QAbstractButton*> tabs_;
-    class QHBoxLayout* row_ = nullptr;
+    QHBoxLayout* row_ = nullptr;
 };

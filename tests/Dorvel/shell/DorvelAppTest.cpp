@@ -173,12 +173,14 @@ TEST_F(DorvelAppTest, StartUpWiringRunsOnceInOrder)
         EXPECT_EQ(calls.order.size(), 5u);
         EXPECT_EQ(calls.copyPaste, 1);
 
-        // The model was given the assistant: a connection change reaches it.
+        // The model was given the assistant once: each connection change
+        // reaches it exactly once.
         const int before = assistant->connectionChanges;
-        app.model().disconnectConsole();
+        const int64_t sessions = app.model().session();
         app.model().handleStatus(MixerModel::Status::connecting, std::nullopt);
         app.model().handleStatus(MixerModel::Status::off, std::nullopt);
-        EXPECT_GT(assistant->connectionChanges, before);
+        ASSERT_GT(app.model().session(), sessions);
+        EXPECT_EQ(assistant->connectionChanges - before, int(app.model().session() - sessions));
     }
     // The control server lives for the process: a later application object
     // does not make another.
@@ -389,6 +391,14 @@ TEST_F(DorvelAppTest, ClosingTheLastWindowAsksTheQuitDecision)
     EXPECT_FALSE(app.requestQuit());
     EXPECT_EQ(offline->asked, 2);
     EXPECT_TRUE(main.isVisible());
+
+    // Agreeing to drop the changes quits: every window closes, asked once.
+    offline->agree = true;
+    app.openWindow(QStringLiteral("settings"));
+    EXPECT_TRUE(app.requestQuit());
+    EXPECT_EQ(offline->asked, 3);
+    EXPECT_FALSE(main.isVisible());
+    EXPECT_FALSE(app.window(QStringLiteral("settings"))->isVisible());
 }
 
 } // namespace
