@@ -2,6 +2,8 @@
 // application object. Each hook stays empty until its subsystem exists;
 // see AppHooks for what each one is for.
 #include "shell/AppHooks.h"
+#include "shell/PageTabRow.h"
+#include "shell/PendingView.h"
 
 AppHooks AppWiring::hooks()
 {
@@ -17,4 +19,33 @@ AppHooks AppWiring::hooks()
     //   hooks.originalArt
     //   hooks.views.*              — start screen, top bar, strips, sidebar, panels, sheets
     return hooks;
+}
+
+// Labelled stand-ins for the views other work builds.
+ShellViews ShellViews::placeholders()
+{
+    ShellViews v;
+    auto pending = [](const char* name, QSize hint) {
+        return [name, hint](AppEnvironment&) -> QWidget* { return new PendingView(QString::fromLatin1(name), hint); };
+    };
+    v.startScreen = pending("StartupWorkspace", QSize(900, 600));
+    // Until the top bar exists, a row of page tabs stands where it goes.
+    v.topBar = [](AppEnvironment& env) -> QWidget* { return new PageTabRow(env.model); };
+    v.stripBank = pending("StripBank", QSize(800, 300));
+    v.x32BankColumn = pending("X32BankColumn", QSize(70, 300));
+    v.sideMeterColumn = [](AppEnvironment&, bool post) -> QWidget* {
+        return new PendingView(post ? QStringLiteral("SideMeterColumn post") : QStringLiteral("SideMeterColumn pre"),
+                               QSize(70, 320));
+    };
+    v.rightSidebar = [](AppEnvironment&, double) -> QWidget* {
+        return new PendingView(QStringLiteral("RightSidebar"), QSize(280, 600));
+    };
+    v.feedbackPanel = pending("FeedbackPanel", QSize(380, 600));
+    v.aiPanel = pending("AIPanel", QSize(380, 600));
+    v.sheet = [](AppEnvironment&, MixerModel::Sheet sheet, QWidget* parent) -> QDialog* {
+        static const char* const names[] = { "ScenesSheet", "SetupSheet", "InOutSheet",   "UtilitySheet",     "LibrarySheet",
+                                             "CopySheet",   "PasteSheet", "PresetSheet", "OfflineStartSheet" };
+        return new PendingSheet(QString::fromLatin1(names[size_t(sheet)]), parent);
+    };
+    return v;
 }

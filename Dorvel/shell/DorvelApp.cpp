@@ -130,6 +130,8 @@ DorvelApp::~DorvelApp()
     for (const QPointer<QWidget>& window : std::as_const(windows_))
         delete window.data();
     windows_.clear();
+    delete tray_; // before the menu it shows
+    tray_ = nullptr;
     if (auto* demo = qobject_cast<BuiltInDemo*>(offline_.get()))
         demo->stop(*model_);
 }
@@ -190,9 +192,8 @@ void DorvelApp::putUpStatusMenu()
     if (tray_ || AutomatedRun::active() || !QSystemTrayIcon::isSystemTrayAvailable())
         return;
     tray_ = new QSystemTrayIcon(Icons::icon(QStringLiteral("heart")), this);
-    auto* menu = new SupportStatusMenu([this] { openWindow(QStringLiteral("dorvel-support")); });
-    connect(this, &QObject::destroyed, menu, [menu] { delete menu; });
-    tray_->setContextMenu(menu);
+    trayMenu_ = std::make_unique<SupportStatusMenu>([this] { openWindow(QStringLiteral("dorvel-support")); });
+    tray_->setContextMenu(trayMenu_.get());
     tray_->setToolTip(L10n::text(QStringLiteral("Dorvel 후원")));
     tray_->show();
 }

@@ -17,6 +17,7 @@ class MixerModel;
 class OfflineControl;
 class QSettings;
 class QSystemTrayIcon;
+class SupportStatusMenu;
 class QWidget;
 
 // The loopback control server of the process: absent until the main window
@@ -100,6 +101,7 @@ private:
     AppDelegate* delegate_;
     QHash<QString, QPointer<QWidget>> windows_;
     QSystemTrayIcon* tray_ = nullptr;
+    std::unique_ptr<SupportStatusMenu> trayMenu_;
     bool wired_ = false;
     bool quitting_ = false;
 };
