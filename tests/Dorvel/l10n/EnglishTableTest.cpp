@@ -84,6 +84,10 @@ TEST(SourceTexts, ReadsLiteralsAsTheCompilerDoes)
                                              QStringLiteral("첫 줄 둘째 줄") }));
     EXPECT_EQ(lines, (std::vector<int> { 2, 4, 5, 7, 9 }));
     EXPECT_EQ(marked, (std::vector<bool> { false, false, false, true, false }));
+
+    // One comment can mark a whole file written for the AI.
+    for (const SourceLiteral& l : sourceLiterals(QStringLiteral("auto a = \"하나\";\n// Texts in this file are not translated.\n")))
+        EXPECT_TRUE(l.notTranslated);
 }
 
 TEST(EnglishTable, CoversEveryKoreanTextOfTheApplicationAndNothingElse)

@@ -13,6 +13,7 @@ struct Scanner {
     qsizetype i = 0;
     int line = 1;
     QSet<int> markedLines;
+    bool wholeFile = false;
     std::vector<SourceLiteral> out;
     qsizetype lastLiteralEnd = -1; // where the previous literal ended, for joining
 
@@ -30,6 +31,8 @@ struct Scanner {
         const QString text = s.mid(start, i - start);
         if (text.contains(QLatin1String("not translated"), Qt::CaseInsensitive))
             markedLines.insert(line);
+        if (text.contains(QLatin1String("texts in this file are not translated"), Qt::CaseInsensitive))
+            wholeFile = true;
     }
 
     void lineComment()
@@ -144,7 +147,7 @@ struct Scanner {
             }
         }
         for (SourceLiteral& literal : out)
-            literal.notTranslated = markedLines.contains(literal.line);
+            literal.notTranslated = wholeFile || markedLines.contains(literal.line);
     }
 };
 
