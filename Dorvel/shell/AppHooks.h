@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+class AIAssistant;
 class AssistantHandle;
 class FeedbackCore;
 class OfflineControl;
@@ -19,8 +20,10 @@ class QWidget;
 struct AppHooks;
 
 // The long-lived objects every view reaches: the one model, feedback
-// controller and assistant of the process, the offline session, and the
-// hooks below. Owned by the application object; views keep references.
+// controller and assistant of the process (the assistant through the
+// shell's handle; `assistant.assistant()` is the AIAssistant itself), the
+// offline session, and the hooks below. Owned by the application object;
+// views keep references.
 struct AppEnvironment {
     MixerModel& model;
     FeedbackCore& feedback;
@@ -60,24 +63,20 @@ struct ShellViews {
 // in one place (AppWiring.cpp). Every hook is optional: an empty one is
 // skipped, so the program runs with whatever exists.
 struct AppHooks {
-    // The AI assistant (AIAssistant): a QObject with the slots
-    // connectionChanged() and bulkLoaded(QString), a `visible` property with
-    // a notify signal and an invokable shutdown() (see AssistantHandle).
-    std::function<std::unique_ptr<QObject>()> makeAssistant;
     // The offline session; none: BuiltInDemo stands in.
     std::function<std::unique_ptr<OfflineControl>(MixerModel&)> makeOffline;
 
     // Start-up wiring, in the order the application object runs them.
     // The loopback control server (ControlServer): made at most once per
     // process and never in a screenshot run; the application keeps it.
-    std::function<std::unique_ptr<QObject>(MixerModel&, QObject* assistant)> makeControlServer;
+    std::function<std::unique_ptr<QObject>(MixerModel&, AIAssistant&)> makeControlServer;
     // Snapshot.startIfAsked.
-    std::function<void(MixerModel&, FeedbackCore&, QObject* assistant)> startSnapshot;
+    std::function<void(MixerModel&, FeedbackCore&, AIAssistant&)> startSnapshot;
     // XTouchController::shared().attach (not in a screenshot run).
     std::function<void(MixerModel&)> attachXTouch;
     // Gives the updater its install-refusal function and starts it
     // (Updater.blockReason = Updater.reason(full, model, ai, fb); start()).
-    std::function<void(MixerModel&, FeedbackCore&, QObject* assistant)> startUpdater;
+    std::function<void(MixerModel&, FeedbackCore&, AIAssistant&)> startUpdater;
     // DevicePing.start.
     std::function<void()> startDevicePing;
 

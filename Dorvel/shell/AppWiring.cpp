@@ -4,18 +4,27 @@
 #include "shell/AppHooks.h"
 #include "shell/PageTabRow.h"
 #include "shell/PendingView.h"
+#include "state/StateCommands.h"
+#include "state/WidgetStateDialogs.h"
+
+#include <QApplication>
 
 AppHooks AppWiring::hooks()
 {
     AppHooks hooks;
+    // File ▸ 저장…: the whole mix as a state file. The menu hides the item
+    // during a demo, so no offline session needs to be named here yet.
+    hooks.saveStateToFile = [](MixerModel& model) {
+        WidgetStateDialogs dialogs(QApplication::activeWindow());
+        saveStateToFile(model, StateCommandContext { dialogs, StateOffline {}, nullptr });
+    };
     // Not built yet, wired here when they land:
-    //   hooks.makeAssistant        — the AI assistant
     //   hooks.makeOffline          — the offline session (BuiltInDemo stands in)
     //   hooks.makeControlServer    — the loopback control server
     //   hooks.startSnapshot        — the screenshot harness
     //   hooks.attachXTouch         — the X-Touch bridge
     //   hooks.startUpdater, hooks.startDevicePing
-    //   hooks.installCopyPasteKeys, hooks.saveStateToFile, hooks.installEditMenu
+    //   hooks.installCopyPasteKeys, hooks.installEditMenu
     //   hooks.originalArt
     //   hooks.views.*              — start screen, top bar, strips, sidebar, panels, sheets
     return hooks;

@@ -1,45 +1,45 @@
 #include "shell/AssistantHandle.h"
 
-#include <QMetaMethod>
-#include <QMetaProperty>
+#include "assistant/AIAssistant.h"
 
-AssistantHandle::AssistantHandle(QObject* parent)
+AssistantHandle::AssistantHandle(AIAssistant* assistant, QObject* parent)
     : QObject(parent)
+    , assistant_(assistant)
+    , tracker_(this, [this] { watch(); })
 {
+    watch();
 }
 
-void AssistantHandle::setAssistant(QObject* assistant)
+void AssistantHandle::watch()
 {
-    disconnect(watch_);
-    assistant_ = assistant;
-    if (!assistant)
-        return;
-    const QMetaObject* meta = assistant->metaObject();
-    const int property = meta->indexOfProperty("visible");
-    if (property >= 0 && meta->property(property).hasNotifySignal()) {
-        const QMetaMethod notify = meta->property(property).notifySignal();
-        const QMetaMethod relay = staticMetaObject.method(staticMetaObject.indexOfSignal("visibleChanged()"));
-        watch_ = connect(assistant, notify, this, relay);
+    bool now = false;
+    if (assistant_) {
+        ObservationScope scope(tracker_);
+        now = assistant_->visible();
     }
+    if (now == last_)
+        return;
+    last_ = now;
+    emit visibleChanged();
 }
 
 bool AssistantHandle::visible() const
 {
-    if (!assistant_)
-        return false;
-    return assistant_->property("visible").toBool();
+    return assistant_ && assistant_->visible();
 }
 
 void AssistantHandle::setVisible(bool visible)
 {
-    if (!assistant_ || assistant_->metaObject()->indexOfProperty("visible") < 0)
+    if (!assistant_)
         return;
-    assistant_->setProperty("visible", visible);
+    assistant_->setVisible(visible);
+    // Announce at once rather than on the next turn, so the panels exclude
+    // each other within the same action.
+    watch();
 }
 
 void AssistantHandle::shutdown()
 {
-    if (!assistant_ || assistant_->metaObject()->indexOfMethod("shutdown()") < 0)
-        return;
-    QMetaObject::invokeMethod(assistant_.data(), "shutdown", Qt::DirectConnection);
+    if (assistant_)
+        assistant_->shutdown();
 }

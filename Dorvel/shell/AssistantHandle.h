@@ -1,24 +1,25 @@
 #pragma once
 
+#include "model/MixerModel.h" // AIAssistant.h needs the complete type
+#include "assistant/AIAssistant.h"
+#include "model/Observation.h"
+
 #include <QObject>
 #include <QPointer>
 
-// The AI assistant as the shell sees it. The assistant is a QObject built
-// elsewhere; the shell reaches it by name, the way the mixer model calls its
-// connectionChanged()/bulkLoaded(QString) slots:
-//   Q_PROPERTY(bool visible READ visible WRITE setVisible NOTIFY visibleChanged)
-//   Q_INVOKABLE void shutdown();
-// Without an assistant (or without those members) the panel is never shown
-// and shutting down does nothing.
+
+// The AI assistant as the shell's widgets see it: its `visible` flag (the
+// AI panel is shown) with a change signal, and the shutdown at quit. The
+// assistant's flag is an observed property; this handle watches it and
+// announces each real change once the event loop turns.
 class AssistantHandle : public QObject {
     Q_OBJECT
 public:
-    explicit AssistantHandle(QObject* parent = nullptr);
+    explicit AssistantHandle(AIAssistant* assistant, QObject* parent = nullptr);
 
-    // Follows `assistant` from now on (it may be null).
-    void setAssistant(QObject* assistant);
-    QObject* assistant() const { return assistant_; }
+    AIAssistant* assistant() const { return assistant_; }
 
+    // False without an assistant.
     bool visible() const;
     void setVisible(bool visible);
     void shutdown();
@@ -27,6 +28,9 @@ signals:
     void visibleChanged();
 
 private:
-    QPointer<QObject> assistant_;
-    QMetaObject::Connection watch_;
+    void watch();
+
+    QPointer<AIAssistant> assistant_;
+    ObservationTracker tracker_;
+    bool last_ = false;
 };

@@ -1,5 +1,6 @@
 #include "shell/DorvelApp.h"
 
+#include "assistant/AIAssistant.h"
 #include "feedback/FeedbackCore.h"
 #include "l10n/L10n.h"
 #include "l10n/LanguageSettings.h"
@@ -100,10 +101,12 @@ DorvelApp::DorvelApp(AppHooks hooks, QSettings* settings, QObject* parent)
     options.services.offlineRunning = [this] { return offline_ && offline_->port() != 0; };
     model_ = std::make_unique<MixerModel>(std::move(options));
     feedback_ = std::make_unique<FeedbackCore>();
-    if (hooks_.makeAssistant)
-        assistant_ = hooks_.makeAssistant();
-    assistantHandle_ = new AssistantHandle(this);
-    assistantHandle_->setAssistant(assistant_.get());
+    // The assistant keeps its provider and auto-apply choice in the same
+    // user defaults.
+    AIAssistant::Options assistantOptions;
+    assistantOptions.settings = settings_;
+    assistant_ = std::make_unique<AIAssistant>(std::move(assistantOptions));
+    assistantHandle_ = new AssistantHandle(assistant_.get(), this);
     offline_ = hooks_.makeOffline ? hooks_.makeOffline(*model_) : nullptr;
     if (!offline_)
         offline_ = std::make_unique<BuiltInDemo>();
@@ -206,9 +209,9 @@ void DorvelApp::mainWindowShown()
         return;
     wired_ = true;
     MixerModel& m = *model_;
-    QObject* ai = assistant_.get();
+    AIAssistant& ai = *assistant_;
 
-    m.attach(ai, feedback_.get());
+    m.attach(&ai, feedback_.get());
     AppDelegate::model = model_.get();
     AppDelegate::ai = assistantHandle_;
     if (!controlServer && !snapshotRun() && hooks_.makeControlServer) {

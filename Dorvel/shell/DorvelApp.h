@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class AIAssistant;
 class AppDelegate;
 class AssistantHandle;
 class FeedbackCore;
@@ -48,10 +49,9 @@ public:
 
     MixerModel& model() const { return *model_; }
     FeedbackCore& feedback() const { return *feedback_; }
-    // The assistant object (null until the assistant exists) and the
-    // shell's handle on it.
-    QObject* assistantObject() const { return assistant_.get(); }
-    AssistantHandle& assistant() const { return *assistantHandle_; }
+    AIAssistant& assistant() const { return *assistant_; }
+    // The shell's handle on the assistant (its panel flag with a signal).
+    AssistantHandle& assistantHandle() const { return *assistantHandle_; }
     LanguageSettings& languageSettings() const { return *language_; }
     OfflineControl& offline() const { return *offline_; }
     AppDelegate& delegate() const { return *delegate_; }
@@ -93,7 +93,7 @@ private:
     QSettings* settings_;
     std::unique_ptr<MixerModel> model_;
     std::unique_ptr<FeedbackCore> feedback_;
-    std::unique_ptr<QObject> assistant_;
+    std::unique_ptr<AIAssistant> assistant_;
     AssistantHandle* assistantHandle_;
     LanguageSettings* language_;
     std::unique_ptr<OfflineControl> offline_;

@@ -62,7 +62,6 @@ private:
 
 // Counts what the start-up wiring calls.
 struct Calls {
-    int assistants = 0;
     int servers = 0;
     int snapshots = 0;
     int xtouch = 0;
@@ -72,16 +71,9 @@ struct Calls {
     std::vector<std::string> order;
 };
 
-AppHooks countingHooks(Calls& calls, FakeAssistant** made = nullptr, FakeOffline** offline = nullptr)
+AppHooks countingHooks(Calls& calls, FakeOffline** offline = nullptr)
 {
     AppHooks hooks;
-    hooks.makeAssistant = [&calls, made]() -> std::unique_ptr<QObject> {
-        ++calls.assistants;
-        auto assistant = std::make_unique<FakeAssistant>();
-        if (made)
-            *made = assistant.get();
-        return assistant;
-    };
     if (offline) {
         hooks.makeOffline = [offline](MixerModel&) -> std::unique_ptr<OfflineControl> {
             auto session = std::make_unique<FakeOffline>();
@@ -89,12 +81,12 @@ AppHooks countingHooks(Calls& calls, FakeAssistant** made = nullptr, FakeOffline
             return session;
         };
     }
-    hooks.makeControlServer = [&calls](MixerModel&, QObject*) -> std::unique_ptr<QObject> {
+    hooks.makeControlServer = [&calls](MixerModel&, AIAssistant&) -> std::unique_ptr<QObject> {
         ++calls.servers;
         calls.order.push_back("server");
         return std::make_unique<QObject>();
     };
-    hooks.startSnapshot = [&calls](MixerModel&, FeedbackCore&, QObject*) {
+    hooks.startSnapshot = [&calls](MixerModel&, FeedbackCore&, AIAssistant&) {
         ++calls.snapshots;
         calls.order.push_back("snapshot");
     };
@@ -102,7 +94,7 @@ AppHooks countingHooks(Calls& calls, FakeAssistant** made = nullptr, FakeOffline
         ++calls.xtouch;
         calls.order.push_back("xtouch");
     };
-    hooks.startUpdater = [&calls](MixerModel&, FeedbackCore&, QObject*) {
+    hooks.startUpdater = [&calls](MixerModel&, FeedbackCore&, AIAssistant&) {
         ++calls.updaters;
         calls.order.push_back("updater");
     };
@@ -134,20 +126,20 @@ protected:
 TEST_F(DorvelAppTest, StartUpWiringRunsOnceInOrder)
 {
     Calls calls;
-    FakeAssistant* assistant = nullptr;
     {
         // A screenshot run: no control server, no X-Touch bridge.
         ScopedEnv snapshot("DORVEL_SNAPSHOT", "");
-        DorvelApp app(countingHooks(calls, &assistant), settings.get());
-        EXPECT_EQ(calls.assistants, 1);
+        DorvelApp app(countingHooks(calls), settings.get());
         EXPECT_FALSE(app.wired());
+        EXPECT_EQ(app.assistant().model(), nullptr);
         MainWindow& main = app.mainWindow();
         main.show();
         QApplication::processEvents();
         EXPECT_TRUE(app.wired());
         EXPECT_EQ(AppDelegate::model, &app.model());
-        EXPECT_EQ(AppDelegate::ai, &app.assistant());
-        EXPECT_EQ(app.assistant().assistant(), assistant);
+        EXPECT_EQ(AppDelegate::ai, &app.assistantHandle());
+        // The model has the assistant and the feedback controller.
+        EXPECT_EQ(app.assistant().model(), &app.model());
         EXPECT_EQ(calls.servers, 0);
         EXPECT_EQ(calls.xtouch, 0);
         EXPECT_EQ(calls.order, (std::vector<std::string> { "snapshot", "updater", "ping" }));
@@ -155,7 +147,7 @@ TEST_F(DorvelAppTest, StartUpWiringRunsOnceInOrder)
     }
     calls = Calls {};
     {
-        DorvelApp app(countingHooks(calls, &assistant), settings.get());
+        DorvelApp app(countingHooks(calls), settings.get());
         MainWindow& main = app.mainWindow();
         main.show();
         QApplication::processEvents();
@@ -173,14 +165,6 @@ TEST_F(DorvelAppTest, StartUpWiringRunsOnceInOrder)
         EXPECT_EQ(calls.order.size(), 5u);
         EXPECT_EQ(calls.copyPaste, 1);
 
-        // The model was given the assistant once: each connection change
-        // reaches it exactly once.
-        const int before = assistant->connectionChanges;
-        const int64_t sessions = app.model().session();
-        app.model().handleStatus(MixerModel::Status::connecting, std::nullopt);
-        app.model().handleStatus(MixerModel::Status::off, std::nullopt);
-        ASSERT_GT(app.model().session(), sessions);
-        EXPECT_EQ(assistant->connectionChanges - before, int(app.model().session() - sessions));
     }
     // The control server lives for the process: a later application object
     // does not make another.
@@ -368,7 +352,7 @@ TEST_F(DorvelAppTest, ClosingTheLastWindowAsksTheQuitDecision)
 {
     Calls calls;
     FakeOffline* offline = nullptr;
-    DorvelApp app(countingHooks(calls, nullptr, &offline), settings.get());
+    DorvelApp app(countingHooks(calls, &offline), settings.get());
     ASSERT_TRUE(offline);
     MainWindow& main = app.mainWindow();
     main.show();

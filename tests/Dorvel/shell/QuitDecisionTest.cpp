@@ -3,6 +3,7 @@
 #include "model/MixerModel.h"
 #include "shell/AssistantHandle.h"
 #include "shell/DorvelSupport.h"
+#include "Dorvel/assistant/FakeEngine.h"
 #include "ShellFakes.h"
 
 #include <QCheckBox>
@@ -148,17 +149,18 @@ TEST_F(QuitDecision, TheAlertOffersQuitAsDefaultAndAnUntickedBox)
     EXPECT_TRUE(alert.box->informativeText().contains(QStringLiteral("\n\n")));
 }
 
-TEST_F(QuitDecision, OnExitTheAssistantShutsDown)
+TEST_F(QuitDecision, OnExitTheAssistantShutsItsEnginesDown)
 {
-    FakeAssistant assistant;
-    AssistantHandle handle;
-    handle.setAssistant(&assistant);
+    FakeEngines engines;
+    AIAssistant assistant(AIAssistant::Options { nullptr, false, nullptr, engines.factory() });
+    AssistantHandle handle(&assistant);
     AppDelegate::ai = &handle;
     delegate->willTerminate();
-    EXPECT_EQ(assistant.shutdowns, 1);
+    EXPECT_TRUE(engines.journal.contains(QStringLiteral("claude.shutdown")));
+    const qsizetype calls = engines.journal.size();
     AppDelegate::ai = nullptr;
     delegate->willTerminate(); // gone: nothing to do
-    EXPECT_EQ(assistant.shutdowns, 1);
+    EXPECT_EQ(engines.journal.size(), calls);
 }
 
 TEST(DorvelSupportAddress, OnlyPlainHttpsAddressesWithAHost)

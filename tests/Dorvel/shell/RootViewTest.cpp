@@ -1,4 +1,5 @@
 #include "Dorvel/model/ModelFixture.h"
+#include "Dorvel/assistant/FakeEngine.h"
 #include "ShellFakes.h"
 
 #include "feedback/FeedbackCore.h"
@@ -48,7 +49,6 @@ protected:
     void SetUp() override
     {
         ModelFixture::SetUp();
-        handle.setAssistant(&assistant);
         env = std::make_unique<AppEnvironment>(AppEnvironment { *m, feedback, handle, offline, hooks });
     }
     void TearDown() override
@@ -74,8 +74,9 @@ protected:
     }
 
     FeedbackCore feedback;
-    FakeAssistant assistant;
-    AssistantHandle handle;
+    FakeEngines engines;
+    AIAssistant assistant { AIAssistant::Options { nullptr, false, nullptr, engines.factory() } };
+    AssistantHandle handle { &assistant };
     FakeOffline offline;
     AppHooks hooks;
     std::unique_ptr<AppEnvironment> env;
@@ -189,7 +190,10 @@ TEST_F(RootViewTest, TheTwoPanelsShareOneDrawerAndExcludeEachOther)
     EXPECT_EQ(drawer->geometry().top(), row.top() - SideDrawer::top);
     EXPECT_EQ(drawer->geometry().bottom(), row.bottom() + SideDrawer::bottom);
 
+    // The top bar sets the assistant's own flag; the shell hears it when
+    // the event loop turns.
     assistant.setVisible(true);
+    QApplication::processEvents();
     EXPECT_FALSE(feedback.visible());
     EXPECT_EQ(drawer->panel()->objectName(), QStringLiteral("AIPanel"));
 

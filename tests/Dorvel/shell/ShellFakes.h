@@ -29,29 +29,3 @@ public:
         emit changed();
     }
 };
-
-// An assistant with the members the shell reaches by name.
-class FakeAssistant : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(bool visible READ visible WRITE setVisible NOTIFY visibleChanged)
-public:
-    bool visible() const { return visible_; }
-    void setVisible(bool v)
-    {
-        if (v == visible_)
-            return;
-        visible_ = v;
-        emit visibleChanged();
-    }
-    Q_INVOKABLE void shutdown() { ++shutdowns; }
-    Q_INVOKABLE void connectionChanged() { ++connectionChanges; }
-    Q_INVOKABLE void bulkLoaded(const QString&) { }
-    int shutdowns = 0;
-    int connectionChanges = 0;
-
-signals:
-    void visibleChanged();
-
-private:
-    bool visible_ = false;
-};
