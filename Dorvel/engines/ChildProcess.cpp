@@ -11,6 +11,13 @@ ChildProcess::ChildProcess()
     connect(&process_, &QProcess::finished, this, &ChildProcess::finish);
 }
 
+// Only the application object's end deletes a running child: it is killed
+// then, silently.
+ChildProcess::~ChildProcess()
+{
+    process_.disconnect(this);
+}
+
 QPointer<ChildProcess> ChildProcess::start(const Spec& spec, QString* error)
 {
     auto* child = new ChildProcess;

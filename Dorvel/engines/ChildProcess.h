@@ -34,6 +34,7 @@ public:
     // Starts a child; none, with the reason in `error` when given, when it
     // cannot be started (missing or non-executable file, bad folder).
     static QPointer<ChildProcess> start(const Spec& spec, QString* error = nullptr);
+    ~ChildProcess() override;
 
     bool running() const;
     qint64 pid() const;

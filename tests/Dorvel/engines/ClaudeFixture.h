@@ -20,7 +20,8 @@
 // folder and user defaults in that folder, and a driven clock.
 //
 // The fake `claude` answers `auth …` from files the test writes ("status",
-// "status.exit") and logs each such call in "auth.log"; a turn records its
+// "status.exit"; read with shell builtins, as the polling test runs it 201
+// times) and logs each such call in "auth.log"; a turn records its
 // arguments ("args"), folder ("cwd") and PATH ("path"), then runs the body
 // the test gave it.
 class ClaudeFixture : public ::testing::Test {
@@ -62,7 +63,10 @@ protected:
             claude, QStringLiteral("log=") + log + QStringLiteral("\n"
                     "if [ \"$1\" = auth ]; then\n"
                     "  printf '%s\\n' \"$*\" >> \"$log/auth.log\"\n"
-                    "  if [ \"$2\" = status ]; then cat \"$log/status\"; exit \"$(cat \"$log/status.exit\")\"; fi\n"
+                    "  if [ \"$2\" = status ]; then\n"
+                    "    IFS= read -r -d '' text < \"$log/status\"; printf '%s' \"$text\"\n"
+                    "    read -r code < \"$log/status.exit\"; exit \"$code\"\n"
+                    "  fi\n"
                     "  exit 0\n"
                     "fi\n"
                     "printf '%s\\0' \"$@\" > \"$log/args\"\n"
