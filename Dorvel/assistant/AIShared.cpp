@@ -3,6 +3,7 @@
 #include "l10n/L10n.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,12 +12,14 @@
 #include <QStandardPaths>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <mutex>
 
 namespace {
 
-// A login shell that never ends must not hold the application forever.
-constexpr int shellWaitMs = 10000;
+// A broken shell profile must not hold the window: the login shell gets
+// this long in all.
+constexpr int shellWaitMs = 5000;
 
 const QString manualResource = QStringLiteral(":/dorvel/ai-manual.md");
 
@@ -65,9 +68,10 @@ std::optional<QByteArray> loginShell(const QString& command, const QStringList& 
     shell.setStandardErrorFile(QProcess::nullDevice());
     // "sh" names the script; the arguments follow as $1, $2 … untouched.
     shell.start(QStringLiteral("/bin/sh"), QStringList { QStringLiteral("-lc"), command, QStringLiteral("sh") } + args);
-    if (!shell.waitForStarted(shellWaitMs))
+    const QDeadlineTimer deadline(shellWaitMs);
+    if (!shell.waitForStarted(int(deadline.remainingTime())))
         return std::nullopt;
-    if (!shell.waitForFinished(shellWaitMs)) {
+    if (!shell.waitForFinished(int(std::max<qint64>(1, deadline.remainingTime())))) {
         shell.kill();
         shell.waitForFinished(1000);
         return std::nullopt;
