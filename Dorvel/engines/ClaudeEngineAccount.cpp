@@ -65,11 +65,11 @@ QString ClaudeEngine::loginScript(const QString& path)
     return QStringList {
         QStringLiteral("#!/bin/bash -l"),
         QStringLiteral("clear"),
-        QStringLiteral("echo \"Dorvel · Claude 로그인 (이 맥의 Claude Code 로그인을 씁니다)\""),
+        QStringLiteral("echo \"Dorvel · Claude 로그인 (이 컴퓨터의 Claude Code 로그인을 씁니다)\""), // not translated: the script is fixed text
         QStringLiteral("echo"),
         QLatin1Char('\'') + quoted + QStringLiteral("' auth login"),
         QStringLiteral("echo"),
-        QStringLiteral("echo \"끝났습니다. 이 창을 닫고 Dorvel 로 돌아가세요.\""),
+        QStringLiteral("echo \"끝났습니다. 이 창을 닫고 Dorvel 로 돌아가세요.\""), // not translated: the script is fixed text
         QString(),
     }.join(QLatin1Char('\n'));
 }

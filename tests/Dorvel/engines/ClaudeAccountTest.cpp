@@ -141,7 +141,7 @@ TEST_F(ClaudeAccountTest, LoginWritesTheScriptAndRunsItInATerminal)
     EXPECT_EQ(QString::fromUtf8(readAll(script())),
               QStringLiteral("#!/bin/bash -l\n"
                              "clear\n"
-                             "echo \"Dorvel · Claude 로그인 (이 맥의 Claude Code 로그인을 씁니다)\"\n"
+                             "echo \"Dorvel · Claude 로그인 (이 컴퓨터의 Claude Code 로그인을 씁니다)\"\n"
                              "echo\n"
                              "'") + path + QStringLiteral("' auth login\n"
                              "echo\n"
