@@ -37,6 +37,16 @@ QString EQUI::gainText(double value)
     return (q > 0 ? QStringLiteral("+") : QStringLiteral("-")) + digits;
 }
 
+QString ValueText::level(double position, bool plus)
+{
+    QString text = Law::dbText(Law::faderDB(position), plus);
+    // The 0 dB grid point (767/1023) lies a hair below 0 dB; its rounded
+    // level is a negative zero, which reads as unity all the same.
+    if (text == QLatin1String("-0.0"))
+        text = QStringLiteral("0.0");
+    return text;
+}
+
 QString ValueText::of(const QString& address, double value, const MixerProfile& profile)
 {
     double v = value;
@@ -63,6 +73,6 @@ QString ValueText::of(const QString& address, double value, const MixerProfile& 
         return withUnit(Law::fixedText(x, x < 10 ? 2 : 0), lg->unit);
     }
     if (kind.isFader())
-        return Law::dbText(Law::faderDB(v), true) + QStringLiteral(" dB");
+        return ValueText::level(v, true) + QStringLiteral(" dB");
     return Law::fixedText(v, 2);
 }

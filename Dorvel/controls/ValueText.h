@@ -13,6 +13,11 @@ namespace ValueText {
 
 QString of(const QString& address, double value, const MixerProfile& profile);
 
+// The level of a fader position: 0.1 dB below 10 dB in size, whole
+// decibels above, "-∞" at the bottom, "+" before positive levels when
+// `plus` is set; a level that rounds to zero reads "0.0" without a sign.
+QString level(double position, bool plus);
+
 } // namespace ValueText
 
 // Texts of the EQ pages that other views share.

@@ -4,6 +4,7 @@
 #include "console/Law.h"
 #include "controls/ControlFonts.h"
 #include "controls/EntryField.h"
+#include "controls/ValueText.h"
 #include "l10n/L10n.h"
 #include "model/MixerModel.h"
 #include "shell/Theme.h"
@@ -49,7 +50,7 @@ void FaderReadout::setColor(const QColor& color)
 
 QString FaderReadout::levelText(double position)
 {
-    return Law::dbText(Law::faderDB(position), false).replace(QStringLiteral("-\u221E"), QStringLiteral("-oo"));
+    return ValueText::level(position, false).replace(QStringLiteral("-\u221E"), QStringLiteral("-oo"));
 }
 
 QString FaderReadout::shownText()
