@@ -91,10 +91,13 @@ void FaderView::dragChanged(const QPointF& translation, Qt::KeyboardModifiers mo
 {
     if (!address_)
         return;
-    if (!anchor_)
-        beginGesture(*address_);
     const bool f = fine(modifiers);
-    if (!anchor_ || anchor_->fine != f) {
+    if (!anchor_) {
+        // Counted from the press, so the cap follows the pointer exactly
+        // however far the first movement reaches.
+        beginGesture(*address_);
+        anchor_ = Anchor { current(), 0, f };
+    } else if (anchor_->fine != f) {
         // The cap continues from where it is, at the new rate.
         flushDrag();
         anchor_ = Anchor { current(), translation.y(), f };

@@ -168,10 +168,13 @@ bool Knob::acceptsPress(const QPointF& pos) const
 
 void Knob::dragChanged(const QPointF& translation, Qt::KeyboardModifiers modifiers)
 {
-    if (!anchor_)
-        beginGesture(address_);
     const bool f = fine(modifiers);
-    if (!anchor_ || anchor_->fine != f) {
+    if (!anchor_) {
+        // Counted from the press, however far the first movement reaches.
+        beginGesture(address_);
+        anchor_ = Anchor { valueOf(address_), 0, f };
+    } else if (anchor_->fine != f) {
+        // Continues from the value shown, at the new rate.
         flushDrag();
         anchor_ = Anchor { valueOf(address_), translation.y(), f };
     }
