@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/EntryField.h"
 #include "controls/ValueControl.h"
 
 #include <QColor>
@@ -7,8 +8,6 @@
 
 #include <functional>
 #include <optional>
-
-class EntryField;
 
 // The dB box under a strip's fader: the level of the fader address, every
 // click reported to the owner, and on a double-click over a known value an
