@@ -63,7 +63,9 @@ TEST_F(KnobTest, OvershootAndFineModeMidDrag)
 {
     report(mix, OSC::Arg::f(0.25f));
     press(knob.get(), face());
+    EXPECT_TRUE(m->manualEdits().gestures.isEmpty()); // a press alone is no edit
     moveTo(knob.get(), face() + QPointF(0, -235)); // 100 pt past the top
+    EXPECT_TRUE(m->manualEdits().gestures.contains(QStringLiteral("mouse:") + mix));
     advance(0.1);
     moveTo(knob.get(), face() + QPointF(0, -185));
     EXPECT_EQ(value(), 1.0);

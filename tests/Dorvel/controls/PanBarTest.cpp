@@ -44,6 +44,7 @@ TEST_F(PanBarTest, HalfTheWidthFromTheCentreIsHardRight)
         bar->grab();
         press(bar.get(), QPointF(10, 4));
         moveTo(bar.get(), QPointF(10 - width, 4));
+        EXPECT_TRUE(m->manualEdits().gestures.contains(QStringLiteral("mouse:") + pan));
         advance(0.1);
         moveTo(bar.get(), QPointF(10 - width / 2.0, 4));
         EXPECT_EQ(m->f(pan), 0.0);
