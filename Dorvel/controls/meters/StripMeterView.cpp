@@ -5,6 +5,7 @@
 #include "shell/Theme.h"
 
 #include <QPaintEvent>
+#include <QRegion>
 #include <QPainter>
 
 #include <algorithm>
@@ -59,21 +60,33 @@ public:
     // New spans of the green, yellow and orange segments (view coordinates).
     void setSpans(const std::array<std::optional<QRectF>, 3>& spans)
     {
-        QRectF dirty;
-        for (size_t k = 0; k < spans.size(); ++k) {
-            if (spans[k] == spans_[k])
-                continue;
-            if (spans_[k])
-                dirty |= *spans_[k];
-            if (spans[k])
-                dirty |= *spans[k];
-            spans_[k] = spans[k];
-        }
-        if (dirty.isEmpty())
-            return;
+        QRegion dirty;
         const QPointF origin = pos();
-        // One pixel of slack for rows the rounding of either edge touches.
-        update(dirty.translated(-origin).toAlignedRect().adjusted(0, -1, 0, 1) & rect());
+        // Only the rows whose colour changes: between the old and the new
+        // top, and between the old and the new bottom, of each segment.
+        auto rows = [&](qreal a, qreal b) {
+            if (a == b)
+                return;
+            const QRectF band(well_.left(), std::min(a, b), well_.width(), std::abs(b - a));
+            // One pixel of slack for rows the rounding of either edge touches.
+            dirty += band.translated(-origin).toAlignedRect().adjusted(0, -1, 0, 1) & rect();
+        };
+        for (size_t k = 0; k < spans.size(); ++k) {
+            const std::optional<QRectF>& was = spans_[k];
+            const std::optional<QRectF>& now = spans[k];
+            if (was == now)
+                continue;
+            if (was && now) {
+                rows(was->top(), now->top());
+                rows(was->bottom(), now->bottom());
+            } else {
+                const QRectF& r = was ? *was : *now;
+                rows(r.top(), r.bottom());
+            }
+            spans_[k] = now;
+        }
+        if (!dirty.isEmpty())
+            update(dirty);
     }
 
 protected:
