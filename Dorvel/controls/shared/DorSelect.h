@@ -3,6 +3,7 @@
 #include "model/Observation.h"
 
 #include <QList>
+#include <QMenu>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -15,7 +16,6 @@
 #include <utility>
 #include <vector>
 
-class QMenu;
 
 // The application's drop-down: a small framed face showing the current
 // choice's label and a triangle, with an optional title to its left. A
@@ -94,7 +94,7 @@ public:
     // Pops the menu up below the face; none when the control is disabled.
     QMenu* open();
     // The menu while it is shown.
-    QMenu* menu() const { return menu_; }
+    QMenu* menu() const { return menu_ && menu_->isVisible() ? menu_.data() : nullptr; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }

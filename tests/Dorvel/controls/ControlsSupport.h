@@ -88,3 +88,28 @@ inline void keepShot(const QPixmap& shot, const QString& name)
 }
 
 } // namespace controls_test
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+namespace controls_test {
+
+// A left click at a point of the widget, pressed and released.
+inline void click(QWidget* widget, const QPointF& at)
+{
+    const QPointF global = widget->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+}
+
+inline void key(QWidget* widget, int code)
+{
+    QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+}
+
+} // namespace controls_test
