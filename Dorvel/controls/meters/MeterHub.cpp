@@ -6,7 +6,7 @@
 #include "model/MixerModel.h"
 #include "runtime/Clock.h"
 
-#include <QWindow>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -82,10 +82,21 @@ bool MeterHub::onScreen(const QWidget* widget)
 {
     if (!widget || !widget->isVisible())
         return false;
-    const QWidget* window = widget->window();
-    if (window->isMinimized())
-        return false;
-    return !widget->visibleRegion().isEmpty();
+    // The view's rectangle cut by every ancestor's (a strip scrolled out of
+    // its row ends up empty). Cheaper than visibleRegion, which also
+    // subtracts opaque children: a meter is mostly covered by its own bars.
+    QRect r = widget->rect();
+    const QWidget* w = widget;
+    while (!w->isWindow()) {
+        r.translate(w->pos());
+        w = w->parentWidget();
+        if (!w)
+            return false;
+        r &= w->rect();
+        if (r.isEmpty())
+            return false;
+    }
+    return !w->isMinimized();
 }
 
 void MeterHub::refresh(const Meters& meters)
