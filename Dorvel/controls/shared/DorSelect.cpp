@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <cmath>
@@ -104,7 +105,7 @@ qreal DorSelect::titleWidth() const
 QRectF DorSelect::faceRect() const
 {
     const qreal x = title_.isEmpty() ? 0 : titleWidth() + gap;
-    const DorMenuFace face { shownTitle_, width_, height_, false, fontSize_ };
+    const DorMenuFace face { shownTitle_.isNull() ? selectedTitle() : shownTitle_, width_, height_, false, fontSize_ };
     return QRectF(x, (height() - height_) / 2, face.faceWidth(), height_);
 }
 
@@ -132,7 +133,9 @@ void DorSelect::paintEvent(QPaintEvent*)
     if (text != shownTitle_) {
         const bool resized = !width_ && !shownTitle_.isNull();
         shownTitle_ = text;
-        setToolTip(text);
+        // Labels may be console names: shown as written, never as markup.
+        setToolTip(Qt::mightBeRichText(text) ? QStringLiteral("<p style='white-space:pre'>%1</p>").arg(text.toHtmlEscaped())
+                                             : text);
         setAccessibleDescription(text);
         if (title_.isEmpty())
             setAccessibleName(text);
@@ -172,7 +175,8 @@ QMenu* DorSelect::open()
     }
     const auto choose = choices_.choose;
     for (qsizetype k = 0; k < choices_.labels.size(); ++k) {
-        QAction* action = menu->addAction(choices_.labels[k]);
+        // A label is plain text: "&" is not a mnemonic marker here.
+        QAction* action = menu->addAction(QString(choices_.labels[k]).replace(QLatin1Char('&'), QStringLiteral("&&")));
         action->setCheckable(true);
         action->setChecked(size_t(k) < marks.size() && marks[size_t(k)]);
         connect(action, &QAction::triggered, this, [choose, k] {

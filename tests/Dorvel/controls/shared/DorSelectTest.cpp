@@ -158,6 +158,17 @@ TEST(DorSelect, FaceLayoutAndAccessibility)
     EXPECT_EQ(bare.select->sizeHint().height(), 28);
 }
 
+TEST(DorSelect, LabelsAreShownAsWritten)
+{
+    Rig rig(Options { { 1, QStringLiteral("<b>Vox</b>") }, { 2, QStringLiteral("Drums & Bass") } });
+    rig.select->grab();
+    EXPECT_TRUE(rig.select->toolTip().contains(QStringLiteral("&lt;b&gt;Vox&lt;/b&gt;"))) << "not read as markup";
+    QMenu* menu = rig.select->open();
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->actions()[1]->iconText(), QStringLiteral("Drums & Bass")) << "no mnemonic swallowed the ampersand";
+    menu->close();
+}
+
 TEST(DorSelect, RepaintsWhenTheBoundValueChanges)
 {
     Observed<int> cell(0);
