@@ -58,11 +58,6 @@ void DorButtonStyle::polish(QWidget* widget)
         widget->setAttribute(Qt::WA_Hover);
 }
 
-void DorButtonStyle::unpolish(QWidget* widget)
-{
-    QProxyStyle::unpolish(widget);
-}
-
 void DorButtonStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                                  const QWidget* widget) const
 {

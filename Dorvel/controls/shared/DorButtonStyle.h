@@ -23,7 +23,6 @@ public:
     static bool isDestructive(const QWidget* button);
 
     void polish(QWidget* widget) override;
-    void unpolish(QWidget* widget) override;
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget = nullptr) const override;
     QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,

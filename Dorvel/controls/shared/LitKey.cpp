@@ -207,7 +207,6 @@ LitKey::Face LitKey::face() const
     f.fontSize = fontSize_;
     f.level = level_;
     f.cornerRadius = cornerRadius_;
-    f.lit = lit_;
     f.lightUp = lightUp_;
     f.flash = flash_;
     return f;

@@ -41,7 +41,6 @@ public:
         qreal fontSize = 11;
         qreal level = 1;
         qreal cornerRadius = 4;
-        bool lit = false;
         qreal lightUp = 0; // 0 dark … 1 fully lit (mid-transition in between)
         qreal flash = 0;
 

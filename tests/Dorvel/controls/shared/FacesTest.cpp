@@ -154,7 +154,6 @@ TEST(LitKey, FaceColoursForEachState)
         SCOPED_TRACE(c.name);
         LitKey::Face f;
         f.glow = LitKey::red;
-        f.lit = c.lit;
         f.level = c.level;
         f.lightUp = c.lit ? 1 : 0;
         EXPECT_EQ(f.titleColour().rgba(), c.title.rgba());
