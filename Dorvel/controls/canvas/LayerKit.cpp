@@ -1,0 +1,467 @@
+#include "controls/canvas/LayerKit.h"
+
+#include <QFontMetricsF>
+#include <QLinearGradient>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+qreal clampedRadius(qreal radius, const QRectF& r)
+{
+    return std::max<qreal>(0, std::min({ radius, r.width() / 2, r.height() / 2 }));
+}
+
+QPainterPath roundedPath(const QRectF& r, qreal radius)
+{
+    QPainterPath path;
+    if (radius > 0)
+        path.addRoundedRect(r, radius, radius);
+    else
+        path.addRect(r);
+    return path;
+}
+
+template<class T>
+void write(LayerKit::Layer& layer, T& field, const T& value)
+{
+    if (field == value)
+        return;
+    field = value;
+    layer.changed = true;
+}
+
+void detach(LayerKit::Layer& layer)
+{
+    if (!layer.super)
+        return;
+    auto& list = layer.super->sublayers;
+    list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &layer; }), list.end());
+    layer.super = nullptr;
+}
+
+} // namespace
+
+LayerKit::Layer::~Layer()
+{
+    for (const auto& sub : sublayers)
+        sub->super = nullptr;
+}
+
+LayerKit::LayerKit(QSizeF size) : root_(std::make_shared<Layer>())
+{
+    root_->frame = QRectF(QPointF(0, 0), size);
+}
+
+LayerKit::~LayerKit() = default;
+
+void LayerKit::begin(const QSizeF& size)
+{
+    root_->frame = QRectF(QPointF(0, 0), size);
+    n_ = 0;
+    parents_.clear();
+}
+
+LayerKit::Layer* LayerKit::parent() const
+{
+    return parents_.empty() ? root_.get() : parents_.back();
+}
+
+LayerKit::Layer& LayerKit::next(Kind kind)
+{
+    Layer* p = parent();
+    if (size_t(n_) < slots_.size()) {
+        Layer& s = *slots_[size_t(n_)];
+        if (s.kind == kind && s.super == p) {
+            ++n_;
+            if (s.hidden) {
+                s.hidden = false;
+                s.changed = true;
+            }
+            return s;
+        }
+    }
+    auto layer = std::make_shared<Layer>();
+    layer->kind = kind;
+    layer->super = p;
+    if (size_t(n_) < slots_.size()) {
+        const std::shared_ptr<Layer> old = slots_[size_t(n_)];
+        auto& list = p->sublayers;
+        auto at = std::find(list.begin(), list.end(), old);
+        if (at != list.end())
+            list.insert(at + 1, layer);
+        else
+            list.push_back(layer);
+        pending_ += old->shown.toAlignedRect().adjusted(-1, -1, 1, 1);
+        old->shown = QRectF();
+        detach(*old);
+        slots_[size_t(n_)] = layer;
+    } else {
+        p->sublayers.push_back(layer);
+        slots_.push_back(layer);
+    }
+    ++n_;
+    return *layer;
+}
+
+void LayerKit::setFrame(Layer& layer, const QRectF& frame)
+{
+    const QRectF f = frame.normalized();
+    if (layer.frame == f)
+        return;
+    if (layer.frame.size() != f.size()) {
+        layer.outlineStale = true;
+        layer.pixmapStale = true;
+    }
+    layer.frame = f;
+    layer.changed = true;
+}
+
+void LayerKit::setRadius(Layer& layer, qreal radius)
+{
+    if (layer.cornerRadius == radius)
+        return;
+    layer.cornerRadius = radius;
+    layer.outlineStale = true;
+    layer.changed = true;
+}
+
+void LayerKit::setBackground(Layer& layer, const QColor& colour)
+{
+    write(layer, layer.background, colour);
+}
+
+void LayerKit::setBorder(Layer& layer, qreal width, const QColor& colour)
+{
+    if (layer.borderWidth != width)
+        layer.outlineStale = true;
+    write(layer, layer.borderWidth, width);
+    write(layer, layer.borderColor, colour);
+}
+
+void LayerKit::setGradient(Layer& layer, const LiveGradient& gradient)
+{
+    // Colours and positions together: a gradient with the same colours at
+    // other positions must not keep drawing the old positions.
+    if (!layer.hasGradient || !(layer.gradient == gradient)) {
+        layer.gradient = gradient;
+        layer.hasGradient = true;
+        layer.changed = true;
+    }
+}
+
+void LayerKit::fillRounded(const QRectF& rect, qreal radius, const QColor& colour)
+{
+    Layer& l = next(Kind::plain);
+    setFrame(l, rect);
+    setBackground(l, colour);
+    setRadius(l, clampedRadius(radius, l.frame));
+    setBorder(l, 0, l.borderColor);
+}
+
+void LayerKit::strokeRounded(const QRectF& rect, qreal radius, const QColor& colour, qreal width)
+{
+    Layer& l = next(Kind::plain);
+    const QRectF r = rect.normalized();
+    setFrame(l, r.adjusted(-width / 2, -width / 2, width / 2, width / 2));
+    setBackground(l, QColor());
+    setBorder(l, width, colour);
+    setRadius(l, clampedRadius(radius + width / 2, l.frame));
+}
+
+void LayerKit::strokeEllipse(const QRectF& rect, const QColor& colour, qreal width)
+{
+    const QRectF r = rect.normalized();
+    Layer& l = next(Kind::plain);
+    setFrame(l, r.adjusted(-width / 2, -width / 2, width / 2, width / 2));
+    setBackground(l, QColor());
+    setBorder(l, width, colour);
+    setRadius(l, clampedRadius(std::min(r.width(), r.height()) / 2 + width / 2, l.frame));
+}
+
+void LayerKit::fillGradient(const QPainterPath& path, const LiveGradient& gradient, qreal y0, qreal y1)
+{
+    const QRectF box = path.boundingRect();
+    if (!(box.width() > 0) || !(box.height() > 0))
+        return;
+    Layer& l = next(Kind::gradient);
+    setFrame(l, box);
+    setGradient(l, gradient);
+    setRadius(l, 0);
+    const QPainterPath local = path.translated(-box.topLeft());
+    if (!l.masked || l.mask != local) {
+        l.masked = true;
+        l.mask = local;
+        l.changed = true;
+    }
+    write(l, l.start, QPointF(0.5, (y0 - box.top()) / box.height()));
+    write(l, l.end, QPointF(0.5, (y1 - box.top()) / box.height()));
+}
+
+void LayerKit::fillGradientRect(const QRectF& rect, qreal radius, const LiveGradient& gradient, qreal y0, qreal y1)
+{
+    Layer& l = next(Kind::gradient);
+    setFrame(l, rect);
+    setGradient(l, gradient);
+    setRadius(l, clampedRadius(radius, l.frame));
+    if (l.masked) {
+        l.masked = false;
+        l.mask = QPainterPath();
+        l.changed = true;
+    }
+    const qreal h = std::max<qreal>(l.frame.height(), 0.0001);
+    write(l, l.start, QPointF(0.5, (y0 - l.frame.top()) / h));
+    write(l, l.end, QPointF(0.5, (y1 - l.frame.top()) / h));
+}
+
+void LayerKit::line(const QPointF& a, const QPointF& b, const QColor& colour, qreal width)
+{
+    if (a.y() == b.y()) {
+        fillRounded(QRectF(std::min(a.x(), b.x()), a.y() - width / 2, std::abs(b.x() - a.x()), width), 0, colour);
+        return;
+    }
+    if (a.x() == b.x()) {
+        fillRounded(QRectF(a.x() - width / 2, std::min(a.y(), b.y()), width, std::abs(b.y() - a.y())), 0, colour);
+        return;
+    }
+    Layer& l = next(Kind::shape);
+    setFrame(l, QRectF(QPointF(0, 0), root_->frame.size()));
+    QPainterPath segment(a);
+    segment.lineTo(b);
+    if (l.path != segment) {
+        l.path = segment;
+        l.changed = true;
+    }
+    write(l, l.stroke, colour);
+    write(l, l.lineWidth, width);
+}
+
+void LayerKit::image(const QImage& img, const QRectF& rect)
+{
+    Layer& l = next(Kind::image);
+    setFrame(l, rect);
+    if (l.image.cacheKey() != img.cacheKey() || l.image.isNull() != img.isNull()) {
+        l.image = img;
+        l.pixmapStale = true;
+        l.changed = true;
+    }
+}
+
+void LayerKit::text(const QString& string, const QPointF& at, const QFont& font, const QColor& colour, qreal anchor)
+{
+    Layer& l = next(Kind::text);
+    if (l.string != string || !(l.font == font) || l.measured.isEmpty()) {
+        const QFontMetricsF metrics(font);
+        l.measured = QSizeF(metrics.horizontalAdvance(string), metrics.height());
+    }
+    const qreal sw = l.measured.width();
+    const qreal sh = l.measured.height();
+    setFrame(l, QRectF(std::round(at.x() - sw * anchor), std::round(at.y() - sh / 2), std::ceil(sw) + 1, std::ceil(sh)));
+    if (l.string != string || !(l.font == font) || l.textColor != colour || l.scale != scale_) {
+        l.string = string;
+        l.font = font;
+        l.textColor = colour;
+        l.scale = scale_;
+        l.pixmapStale = true;
+        l.changed = true;
+    }
+}
+
+void LayerKit::clip(const QRectF& rect, qreal radius, const std::function<void()>& body)
+{
+    Layer& l = next(Kind::plain);
+    write(l, l.masksToBounds, true);
+    setBackground(l, QColor());
+    setBorder(l, 0, l.borderColor);
+    setFrame(l, rect);
+    setRadius(l, clampedRadius(radius, l.frame));
+    write(l, l.boundsOrigin, l.frame.topLeft());
+    parents_.push_back(&l);
+    if (body)
+        body();
+    parents_.pop_back();
+}
+
+int LayerKit::indexOf(const Layer* layer) const
+{
+    for (size_t k = 0; k < slots_.size(); ++k) {
+        if (slots_[k].get() == layer)
+            return int(k);
+    }
+    return -1;
+}
+
+QRectF LayerKit::visibleRect(const Layer& layer) const
+{
+    QRectF r;
+    if (layer.kind == Kind::shape) {
+        const qreal grow = layer.lineWidth / 2 + 1;
+        r = layer.path.boundingRect().adjusted(-grow, -grow, grow, grow).translated(layer.frame.topLeft());
+    } else {
+        r = layer.frame;
+    }
+    if (layer.hidden)
+        return {};
+    const Layer* at = &layer;
+    while (at->super != root_.get()) {
+        const Layer* up = at->super;
+        if (!up || up->hidden)
+            return {};
+        r.translate(up->frame.topLeft() - up->boundsOrigin);
+        if (up->masksToBounds) {
+            QRectF bounds = up->frame;
+            const Layer* above = up->super;
+            for (; above && above != root_.get(); above = above->super)
+                bounds.translate(above->frame.topLeft() - above->boundsOrigin);
+            if (!above)
+                return {};
+            r &= bounds;
+        }
+        at = up;
+    }
+    return r;
+}
+
+QRectF LayerKit::canvasRect(int k) const
+{
+    if (k < 0 || size_t(k) >= slots_.size())
+        return {};
+    return visibleRect(*slots_[size_t(k)]);
+}
+
+QRegion LayerKit::end()
+{
+    for (size_t k = size_t(n_); k < slots_.size(); ++k) {
+        if (!slots_[k]->hidden) {
+            slots_[k]->hidden = true;
+            slots_[k]->changed = true;
+        }
+    }
+    QRegion dirty = pending_;
+    pending_ = QRegion();
+    for (const auto& s : slots_) {
+        const QRectF now = visibleRect(*s);
+        if (!s->changed && now == s->shown)
+            continue;
+        // A pixel of slack for antialiased edges.
+        if (!s->shown.isEmpty())
+            dirty += s->shown.toAlignedRect().adjusted(-1, -1, 1, 1);
+        if (!now.isEmpty())
+            dirty += now.toAlignedRect().adjusted(-1, -1, 1, 1);
+        s->shown = now;
+        s->changed = false;
+    }
+    return dirty;
+}
+
+void LayerKit::paint(QPainter& painter, const QRect& exposed) const
+{
+    const QRectF area(exposed);
+    for (const auto& sub : root_->sublayers)
+        paintLayer(painter, *sub, QPointF(0, 0), area);
+}
+
+void LayerKit::paintLayer(QPainter& painter, const Layer& l, const QPointF& offset, const QRectF& exposed) const
+{
+    if (l.hidden)
+        return;
+    const QRectF r = l.frame.translated(offset);
+    const QRectF reach = l.kind == Kind::shape ? l.path.boundingRect()
+                                                     .adjusted(-l.lineWidth, -l.lineWidth, l.lineWidth, l.lineWidth)
+                                                     .translated(r.topLeft())
+                                               : r;
+    const bool meets = reach.intersects(exposed) || (reach.width() == 0 || reach.height() == 0);
+    if (!meets && l.sublayers.empty())
+        return;
+
+    if (l.outlineStale && (l.kind == Kind::plain || l.kind == Kind::gradient)) {
+        const QRectF local(QPointF(0, 0), l.frame.size());
+        l.outline = roundedPath(local, l.cornerRadius);
+        l.ring = QPainterPath();
+        if (l.borderWidth > 0) {
+            const qreal w = l.borderWidth;
+            l.ring = l.outline.subtracted(
+                roundedPath(local.adjusted(w, w, -w, -w), std::max<qreal>(0, l.cornerRadius - w)));
+        }
+        l.outlineStale = false;
+    }
+
+    painter.save();
+    painter.translate(r.topLeft());
+    switch (l.kind) {
+    case Kind::plain:
+        if (meets && l.background.isValid() && l.background.alpha() > 0) {
+            painter.setRenderHint(QPainter::Antialiasing, l.cornerRadius > 0);
+            if (l.cornerRadius > 0)
+                painter.fillPath(l.outline, l.background);
+            else
+                painter.fillRect(QRectF(QPointF(0, 0), l.frame.size()), l.background);
+        }
+        break;
+    case Kind::gradient:
+        if (meets) {
+            const QSizeF s = l.frame.size();
+            QLinearGradient g(QPointF(l.start.x() * s.width(), l.start.y() * s.height()),
+                              QPointF(l.end.x() * s.width(), l.end.y() * s.height()));
+            g.setStops(l.gradient.stops());
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.fillPath(l.masked ? l.mask : l.outline, g);
+        }
+        break;
+    case Kind::shape:
+        if (meets && l.stroke.alpha() > 0 && l.lineWidth > 0) {
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.strokePath(l.path, QPen(l.stroke, l.lineWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+        }
+        break;
+    case Kind::image:
+        if (meets && !l.image.isNull()) {
+            if (l.pixmapStale) {
+                l.pixmap = QPixmap::fromImage(l.image);
+                l.pixmapStale = false;
+            }
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawPixmap(QRectF(QPointF(0, 0), l.frame.size()), l.pixmap, l.pixmap.rect());
+        }
+        break;
+    case Kind::text:
+        if (meets && !l.string.isEmpty()) {
+            if (l.pixmapStale) {
+                const qreal dpr = l.scale > 0 ? l.scale : 1;
+                QPixmap pm(QSize(int(std::ceil(l.frame.width() * dpr)), int(std::ceil(l.frame.height() * dpr))));
+                pm.setDevicePixelRatio(dpr);
+                pm.fill(Qt::transparent);
+                QPainter tp(&pm);
+                tp.setRenderHint(QPainter::TextAntialiasing);
+                tp.setFont(l.font);
+                tp.setPen(l.textColor);
+                tp.drawText(QPointF(0, QFontMetricsF(l.font).ascent()), l.string);
+                tp.end();
+                l.pixmap = pm;
+                l.pixmapStale = false;
+            }
+            painter.drawPixmap(QPointF(0, 0), l.pixmap);
+        }
+        break;
+    }
+    if (!l.sublayers.empty()) {
+        painter.save();
+        if (l.masksToBounds) {
+            painter.setRenderHint(QPainter::Antialiasing, l.cornerRadius > 0);
+            painter.setClipPath(l.outline, Qt::IntersectClip);
+        }
+        // Children sit in this layer's bounds: canvas position = r.topLeft − boundsOrigin.
+        const QPointF childOffset = r.topLeft() - l.boundsOrigin;
+        painter.translate(-r.topLeft());
+        for (const auto& sub : l.sublayers)
+            paintLayer(painter, *sub, childOffset, exposed);
+        painter.restore();
+    }
+    if (meets && l.kind == Kind::plain && l.borderWidth > 0 && l.borderColor.alpha() > 0) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(l.ring, l.borderColor);
+    }
+    painter.restore();
+}

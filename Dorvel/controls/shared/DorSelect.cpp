@@ -1,0 +1,270 @@
+#include "controls/shared/DorSelect.h"
+
+#include "controls/shared/DorMenuFace.h"
+#include "controls/shared/FaceText.h"
+#include "l10n/L10n.h"
+#include "shell/Theme.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr qreal gap = 8;
+constexpr qreal titleSize = 12;
+constexpr qreal disabledOpacity = 0.45;
+
+} // namespace
+
+DorSelect::DorSelect(QString title, QWidget* parent)
+    : QWidget(parent), title_(std::move(title)), tracker_(this, [this] { update(); })
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_Hover);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    if (!title_.isEmpty())
+        setAccessibleName(title_);
+}
+
+void DorSelect::setChoices(Choices choices)
+{
+    choices_ = std::move(choices);
+    relayout();
+    update();
+}
+
+void DorSelect::setFaceWidth(std::optional<qreal> width)
+{
+    width_ = width;
+    relayout();
+    update();
+}
+
+void DorSelect::setFaceHeight(qreal height)
+{
+    height_ = height;
+    relayout();
+    update();
+}
+
+void DorSelect::setFontSize(qreal size)
+{
+    fontSize_ = size;
+    relayout();
+    update();
+}
+
+void DorSelect::setValueAvailable(bool available)
+{
+    available_ = [available] { return available; };
+    relayout();
+    update();
+}
+
+void DorSelect::setValueAvailable(std::function<bool()> available)
+{
+    available_ = std::move(available);
+    relayout();
+    update();
+}
+
+bool DorSelect::available() const
+{
+    return !available_ || available_();
+}
+
+QString DorSelect::selectedTitle() const
+{
+    if (!available())
+        return L10n::text("읽는 중…");
+    if (choices_.marks) {
+        const std::vector<bool> marks = choices_.marks();
+        for (size_t k = 0; k < marks.size() && k < size_t(choices_.labels.size()); ++k) {
+            if (marks[k])
+                return choices_.labels[qsizetype(k)];
+        }
+    }
+    return L10n::text("선택하세요");
+}
+
+qreal DorSelect::titleWidth() const
+{
+    if (title_.isEmpty())
+        return 0;
+    return std::ceil(FaceText::width(FaceText::font(titleSize), title_));
+}
+
+QRectF DorSelect::faceRect() const
+{
+    const qreal x = title_.isEmpty() ? 0 : titleWidth() + gap;
+    const DorMenuFace face { shownTitle_.isNull() ? selectedTitle() : shownTitle_, width_, height_, false, fontSize_ };
+    return QRectF(x, (height() - height_) / 2, face.faceWidth(), height_);
+}
+
+QSize DorSelect::sizeHint() const
+{
+    const QString text = shownTitle_.isNull() ? selectedTitle() : shownTitle_;
+    const DorMenuFace face { text, width_, height_, false, fontSize_ };
+    const qreal w = (title_.isEmpty() ? 0 : titleWidth() + gap) + face.faceWidth();
+    const qreal h = std::max(height_, title_.isEmpty() ? 0 : FaceText::height(FaceText::font(titleSize)));
+    return QSize(int(std::ceil(w)), int(std::ceil(h)));
+}
+
+void DorSelect::relayout()
+{
+    updateGeometry();
+}
+
+void DorSelect::paintEvent(QPaintEvent*)
+{
+    QString text;
+    {
+        ObservationScope scope(tracker_);
+        text = selectedTitle();
+    }
+    if (text != shownTitle_) {
+        const bool resized = !width_ && !shownTitle_.isNull();
+        shownTitle_ = text;
+        // Labels may be console names: shown as written, never as markup.
+        setToolTip(Qt::mightBeRichText(text) ? QStringLiteral("<p style='white-space:pre'>%1</p>").arg(text.toHtmlEscaped())
+                                             : text);
+        setAccessibleDescription(text);
+        if (title_.isEmpty())
+            setAccessibleName(text);
+        if (resized)
+            relayout();
+    }
+
+    QPainter p(this);
+    p.setOpacity(isEnabled() ? 1.0 : disabledOpacity);
+    if (!title_.isEmpty()) {
+        const QFont font = FaceText::font(titleSize);
+        FaceText::drawFitted(p, QRectF(0, 0, titleWidth() + 1, height()), title_, font, Theme::dim, Qt::AlignLeft, 1.0);
+    }
+    const QRectF face = faceRect();
+    const DorMenuFace look { text, width_, height_, hovered_ && isEnabled(), fontSize_ };
+    look.paint(p, face);
+    if (keyboardFocus_ && hasFocus())
+        FaceText::focusRing(p, face, DorMenuFace::radius);
+}
+
+QMenu* DorSelect::open()
+{
+    if (!isEnabled())
+        return nullptr;
+    if (menu_)
+        menu_->close();
+    // A fresh menu each time, dropped when it closes.
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const QRectF face = faceRect();
+    menu->setMinimumWidth(int(std::ceil(face.width())));
+    std::vector<bool> marks;
+    {
+        ObservationScope scope(tracker_);
+        if (choices_.marks)
+            marks = choices_.marks();
+    }
+    const auto choose = choices_.choose;
+    for (qsizetype k = 0; k < choices_.labels.size(); ++k) {
+        // A label is plain text: "&" is not a mnemonic marker here.
+        QAction* action = menu->addAction(QString(choices_.labels[k]).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        action->setCheckable(true);
+        action->setChecked(size_t(k) < marks.size() && marks[size_t(k)]);
+        connect(action, &QAction::triggered, this, [choose, k] {
+            if (choose)
+                choose(int(k));
+        });
+    }
+    menu_ = menu;
+    menu->popup(mapToGlobal(QPoint(int(face.left()), int(std::ceil(face.bottom())) + 4)));
+    return menu;
+}
+
+void DorSelect::setHovered(bool hovered)
+{
+    if (hovered_ == hovered)
+        return;
+    hovered_ = hovered;
+    update();
+}
+
+void DorSelect::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && faceRect().contains(event->position())) {
+        pressed_ = true;
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void DorSelect::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool wasPressed = pressed_;
+    pressed_ = false;
+    if (event->button() == Qt::LeftButton && wasPressed && faceRect().contains(event->position())) {
+        open();
+        event->accept();
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void DorSelect::mouseMoveEvent(QMouseEvent* event)
+{
+    setHovered(faceRect().contains(event->position()));
+    QWidget::mouseMoveEvent(event);
+}
+
+void DorSelect::leaveEvent(QEvent* event)
+{
+    setHovered(false);
+    QWidget::leaveEvent(event);
+}
+
+void DorSelect::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Down:
+    case Qt::Key_Up:
+        open();
+        event->accept();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void DorSelect::focusInEvent(QFocusEvent* event)
+{
+    const Qt::FocusReason r = event->reason();
+    keyboardFocus_ = r == Qt::TabFocusReason || r == Qt::BacktabFocusReason || r == Qt::ShortcutFocusReason;
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void DorSelect::focusOutEvent(QFocusEvent* event)
+{
+    keyboardFocus_ = false;
+    update();
+    QWidget::focusOutEvent(event);
+}
+
+void DorSelect::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::EnabledChange || event->type() == QEvent::FontChange)
+        update();
+    QWidget::changeEvent(event);
+}

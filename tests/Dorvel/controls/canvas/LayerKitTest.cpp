@@ -1,0 +1,212 @@
+// The layer kit: slot reuse and replacement, hiding, clip nesting, the
+// operations' geometry, the changed region and the painted picture.
+#include "controls/canvas/LayerKit.h"
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+using Kind = LayerKit::Kind;
+
+const QSizeF canvas(200, 100);
+
+QRegion frame(LayerKit& kit, const std::function<void()>& draw)
+{
+    kit.begin(canvas);
+    draw();
+    return kit.end();
+}
+
+QImage picture(const LayerKit& kit)
+{
+    QImage image(canvas.toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    QPainter p(&image);
+    kit.paint(p, image.rect());
+    p.end();
+    return image;
+}
+
+int positionIn(const LayerKit::Layer& parent, const LayerKit::Layer* layer)
+{
+    for (size_t k = 0; k < parent.sublayers.size(); ++k) {
+        if (parent.sublayers[k].get() == layer)
+            return int(k);
+    }
+    return -1;
+}
+
+} // namespace
+
+TEST(LayerKit, TheSameOperationsReuseTheirLayersAndChangeNothing)
+{
+    LayerKit kit;
+    auto draw = [&] {
+        kit.fillRounded({ 10, 10, 50, 20 }, 4, Qt::red);
+        kit.text(QStringLiteral("-12.0"), { 100, 50 }, QFont(), Qt::white, 0.5);
+        kit.line({ 0, 0 }, { 50, 60 }, Qt::green, 2);
+    };
+    const QRegion first = frame(kit, draw);
+    EXPECT_FALSE(first.isEmpty());
+    ASSERT_EQ(kit.slotCount(), 3);
+    const LayerKit::Layer* fill = &kit.slot(0);
+    EXPECT_TRUE(frame(kit, draw).isEmpty()) << "an unchanged frame repaints nothing";
+    EXPECT_EQ(kit.slotCount(), 3);
+    EXPECT_EQ(&kit.slot(0), fill);
+}
+
+TEST(LayerKit, ALayerThatMovesRepaintsItsOldAndNewPlaceOnly)
+{
+    LayerKit kit;
+    qreal x = 10;
+    auto draw = [&] {
+        kit.fillRounded({ 150, 10, 20, 20 }, 0, Qt::blue);
+        kit.fillRounded({ x, 60, 10, 10 }, 0, Qt::red);
+    };
+    frame(kit, draw);
+    x = 40;
+    const QRegion dirty = frame(kit, draw);
+    EXPECT_TRUE(dirty.contains(QRect(10, 60, 10, 10)));
+    EXPECT_TRUE(dirty.contains(QRect(40, 60, 10, 10)));
+    EXPECT_FALSE(dirty.intersects(QRect(150, 10, 20, 20)));
+    qint64 area = 0;
+    for (const QRect& r : dirty)
+        area += qint64(r.width()) * r.height();
+    EXPECT_LE(area, 2 * 12 * 12) << "the two places with a pixel of slack";
+}
+
+TEST(LayerKit, SurplusSlotsHideAndComeBackWhenReachedAgain)
+{
+    LayerKit kit;
+    int count = 3;
+    auto draw = [&] {
+        for (int k = 0; k < count; ++k)
+            kit.fillRounded({ 10.0 + 30 * k, 10, 20, 20 }, 0, Qt::red);
+    };
+    frame(kit, draw);
+    const LayerKit::Layer* third = &kit.slot(2);
+    count = 1;
+    const QRegion dirty = frame(kit, draw);
+    EXPECT_EQ(kit.slotCount(), 3);
+    EXPECT_TRUE(kit.slot(1).hidden);
+    EXPECT_TRUE(kit.slot(2).hidden);
+    EXPECT_TRUE(dirty.contains(QRect(70, 10, 20, 20)));
+    EXPECT_EQ(picture(kit).pixelColor(75, 15), QColor(Qt::black));
+
+    count = 3;
+    frame(kit, draw);
+    EXPECT_FALSE(kit.slot(2).hidden);
+    EXPECT_EQ(&kit.slot(2), third);
+    EXPECT_EQ(picture(kit).pixelColor(75, 15), QColor(Qt::red));
+}
+
+TEST(LayerKit, AnOperationOfAnotherKindReplacesTheSlotInPlace)
+{
+    LayerKit kit;
+    bool asText = false;
+    auto draw = [&] {
+        kit.fillRounded({ 0, 0, 10, 10 }, 0, Qt::red);
+        if (asText)
+            kit.text(QStringLiteral("A"), { 50, 50 }, QFont(), Qt::white, 0);
+        else
+            kit.fillRounded({ 40, 40, 20, 20 }, 0, Qt::blue);
+        kit.fillRounded({ 80, 0, 10, 10 }, 0, Qt::green);
+    };
+    frame(kit, draw);
+    const LayerKit::Layer* old = &kit.slot(1);
+    asText = true;
+    const QRegion dirty = frame(kit, draw);
+    EXPECT_NE(&kit.slot(1), old);
+    EXPECT_EQ(kit.slot(1).kind, Kind::text);
+    EXPECT_EQ(positionIn(kit.root(), &kit.slot(1)), 1) << "directly above the layer it replaced";
+    EXPECT_EQ(kit.root().sublayers.size(), 3u);
+    EXPECT_TRUE(dirty.contains(QRect(40, 40, 20, 20))) << "the old picture is cleared";
+}
+
+TEST(LayerKit, ClipBodiesNestAndAreCutToTheClip)
+{
+    LayerKit kit;
+    frame(kit, [&] {
+        kit.clip({ 20, 20, 40, 40 }, 0, [&] { kit.fillRounded({ 0, 0, 200, 100 }, 0, Qt::red); });
+        kit.fillRounded({ 100, 20, 10, 10 }, 0, Qt::green);
+    });
+    ASSERT_EQ(kit.slotCount(), 3);
+    EXPECT_EQ(kit.slot(1).super, &kit.slot(0));
+    EXPECT_EQ(kit.slot(2).super, &kit.root());
+    EXPECT_EQ(kit.canvasRect(1), QRectF(20, 20, 40, 40)) << "canvas coordinates inside the clip, cut to it";
+    const QImage image = picture(kit);
+    EXPECT_EQ(image.pixelColor(30, 30), QColor(Qt::red));
+    EXPECT_EQ(image.pixelColor(10, 10), QColor(Qt::black));
+    EXPECT_EQ(image.pixelColor(70, 70), QColor(Qt::black));
+    EXPECT_EQ(image.pixelColor(105, 25), QColor(Qt::green));
+}
+
+TEST(LayerKit, GeometryOfTheOperations)
+{
+    LayerKit kit;
+    LiveGradient ramp { { Qt::green, 0.0 }, { Qt::red, 1.0 } };
+    frame(kit, [&] {
+        kit.fillRounded({ 0, 0, 20, 10 }, 30, Qt::red);            // 0: radius cut to half the short side
+        kit.strokeRounded({ 30, 10, 20, 20 }, 4, Qt::white, 2);     // 1: stroke centred on the edge
+        kit.strokeEllipse({ 60, 10, 20, 20 }, Qt::white, 2);        // 2: a circle
+        kit.line({ 5, 50 }, { 5, 50 }, Qt::white, 2);               // 3: a zero-length bar
+        kit.fillGradient(QPainterPath(), ramp, 0, 100);             //    empty: no slot
+        kit.fillGradientRect({ 100, 50, 30, 0 }, 0, ramp, 50, 60);  // 4: zero height
+        kit.text(QStringLiteral("level"), { 100, 20 }, QFont(), Qt::white, 1); // 5
+    });
+    ASSERT_EQ(kit.slotCount(), 6);
+    EXPECT_EQ(kit.slot(0).cornerRadius, 5);
+    EXPECT_EQ(kit.slot(1).frame, QRectF(29, 9, 22, 22));
+    EXPECT_EQ(kit.slot(1).cornerRadius, 5);
+    EXPECT_EQ(kit.slot(1).borderWidth, 2);
+    EXPECT_FALSE(kit.slot(1).background.isValid());
+    EXPECT_EQ(kit.slot(2).cornerRadius, 11);
+    EXPECT_EQ(kit.slot(3).kind, Kind::plain);
+    EXPECT_EQ(kit.slot(3).frame, QRectF(5, 49, 0, 2));
+    EXPECT_TRUE(std::isfinite(kit.slot(4).start.y()));
+    EXPECT_TRUE(std::isfinite(kit.slot(4).end.y()));
+    EXPECT_NEAR(kit.slot(5).frame.right(), 101, 1.0) << "anchor 1 ends the text at the point";
+    EXPECT_EQ(kit.slot(5).frame.height(), std::ceil(QFontMetricsF(QFont()).height()));
+}
+
+TEST(LayerKit, AGradientWithNewPositionsDrawsThem)
+{
+    LayerKit kit;
+    LiveGradient g { { Qt::green, 0.0 }, { Qt::red, 1.0 } };
+    frame(kit, [&] { kit.fillGradientRect({ 0, 0, 10, 100 }, 0, g, 0, 100); });
+    const QColor before = picture(kit).pixelColor(5, 30);
+    g.locations = { 0.0, 0.2 };
+    const QRegion dirty = frame(kit, [&] { kit.fillGradientRect({ 0, 0, 10, 100 }, 0, g, 0, 100); });
+    EXPECT_FALSE(dirty.isEmpty());
+    EXPECT_EQ(kit.slot(0).gradient.locations, g.locations);
+    EXPECT_NE(picture(kit).pixelColor(5, 30), before);
+    EXPECT_EQ(picture(kit).pixelColor(5, 30), QColor(Qt::red));
+}
+
+TEST(LayerKit, PaintsFillsStrokesAndPathGradients)
+{
+    LayerKit kit;
+    QPainterPath triangle;
+    triangle.moveTo(100, 90);
+    triangle.lineTo(140, 10);
+    triangle.lineTo(180, 90);
+    triangle.closeSubpath();
+    frame(kit, [&] {
+        kit.fillRounded({ 10, 10, 30, 30 }, 0, Qt::red);
+        kit.strokeRounded({ 50, 10, 30, 30 }, 0, Qt::white, 2);
+        kit.fillGradient(triangle, LiveGradient { { Qt::blue, 0 }, { Qt::blue, 1 } }, 10, 90);
+        kit.line({ 10, 90 }, { 40, 60 }, Qt::green, 3);
+    });
+    const QImage image = picture(kit);
+    EXPECT_EQ(image.pixelColor(25, 25), QColor(Qt::red));
+    EXPECT_EQ(image.pixelColor(50, 25), QColor(Qt::white)) << "on the stroked edge";
+    EXPECT_EQ(image.pixelColor(65, 25), QColor(Qt::black)) << "inside the stroke";
+    EXPECT_EQ(image.pixelColor(140, 70), QColor(Qt::blue));
+    EXPECT_EQ(image.pixelColor(105, 15), QColor(Qt::black)) << "outside the path, inside its box";
+    EXPECT_EQ(image.pixelColor(25, 75), QColor(Qt::green));
+}
