@@ -3,6 +3,8 @@
 // signing out, and the model menu.
 #include "CodexFixture.h"
 
+#include "assistant/AIEngines.h"
+
 using namespace EngineTest;
 using State = AIAccount::State;
 
@@ -44,6 +46,12 @@ TEST_F(CodexAccountTest, FreshEngineAndHarnessMode)
     settings->setValue(QStringLiteral("aiCodexModel"), QStringLiteral("gpt-saved"));
     makeEngine();
     EXPECT_EQ(engine->model(), QStringLiteral("gpt-saved"));
+    // The application's engine keeps its home in the control folder.
+    const std::unique_ptr<AIEngine> made = AIEngines::make(AIProvider::chatgpt, *ai);
+    const auto* codex = dynamic_cast<CodexEngine*>(made.get());
+    ASSERT_TRUE(codex);
+    EXPECT_EQ(codex->home(), dir.filePath(QStringLiteral("control/codex")));
+    EXPECT_EQ(codex->model(), QStringLiteral("gpt-saved"));
 
     ScopedEnv harness("DORVEL_SNAPSHOT", QByteArray());
     engine->refresh();
