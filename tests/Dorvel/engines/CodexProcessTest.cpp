@@ -137,26 +137,36 @@ TEST_F(CodexProcessTest, CloseEndsTheChildQuietly)
     const Case cases[] = {
         { "endsAtEndOfInput", "echo ready\nwhile read -r l; do :; done\nexit 0\n", std::nullopt, false },
         { "endsOnTerm", "echo ready\nexec 0</dev/null\nwhile :; do sleep 0.02; done\n", SIGTERM, false },
-        { "ignoresTerm", "trap 'echo term > \"$log/term\"' TERM\necho ready\nexec 0</dev/null\nwhile :; do sleep 0.02; done\n",
+        // `wait` returns as soon as a trapped signal comes, so the trap runs at once.
+        { "ignoresTerm",
+          "trap 'echo term > \"$log/term\"' TERM\necho ready\nexec 0</dev/null\nwhile :; do sleep 0.05 & wait $!; done\n",
           SIGKILL, true },
     };
     for (const Case& c : cases) {
         QFile::remove(dir.filePath(QStringLiteral("term")));
         Run run;
-        std::shared_ptr<CodexProcessTransport> t = start(QString::fromLatin1(c.body), run, { 300ms, 300ms });
+        std::shared_ptr<CodexProcessTransport> t = start(QString::fromLatin1(c.body), run, { 300ms, 1000ms });
         ASSERT_TRUE(t) << c.name;
         ASSERT_TRUE(waitFor([&] { return !run.lines.empty(); })) << c.name; // its trap is set
         const QPointer<ChildProcess> child = t->process();
         std::optional<std::pair<int, bool>> end;
-        QObject::connect(child, &ChildProcess::ended, [&end](int status, bool bySignal) { end = { status, bySignal }; });
+        QElapsedTimer sinceClose;
+        qint64 endedAfter = 0;
+        QObject::connect(child, &ChildProcess::ended, [&](int status, bool bySignal) {
+            end = { status, bySignal };
+            endedAfter = sinceClose.elapsed();
+        });
 
+        sinceClose.start();
         t->close();
         t.reset();
-        waitFor([] { return false; }, 100);
-        if (c.signal) {
-            EXPECT_FALSE(end) << c.name << ": signalled before the delay";
-        }
         ASSERT_TRUE(waitFor([&] { return end.has_value(); })) << c.name;
+        if (c.signal) {
+            EXPECT_GE(endedAfter, 300) << c.name << ": signalled before the delay";
+        }
+        if (c.signal == SIGKILL) {
+            EXPECT_GE(endedAfter, 1300) << c.name << ": killed before the grace time";
+        }
         EXPECT_EQ(*end, c.signal ? std::make_pair(*c.signal, true) : std::make_pair(0, false)) << c.name;
         EXPECT_EQ(QFileInfo::exists(dir.filePath(QStringLiteral("term"))), c.termSeen) << c.name;
         waitFor([] { return false; }, 20);
