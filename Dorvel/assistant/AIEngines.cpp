@@ -1,7 +1,9 @@
 #include "assistant/AIEngines.h"
 
 #include "assistant/AIAssistant.h"
+#include "assistant/AIShared.h"
 #include "engines/ClaudeEngine.h"
+#include "engines/CodexEngine.h"
 #include "model/MixerModel.h"
 
 namespace {
@@ -38,7 +40,11 @@ std::unique_ptr<AIEngine> AIEngines::make(AIProvider provider, AIAssistant& assi
         options.settings = assistant.settings();
         return std::make_unique<ClaudeEngine>(&assistant, std::move(options));
     }
-    case AIProvider::chatgpt:
+    case AIProvider::chatgpt: {
+        CodexEngine::Options options;
+        options.settings = assistant.settings();
+        return std::make_unique<CodexEngine>(&assistant, AIShared::controlDir() + QStringLiteral("/codex"), std::move(options));
+    }
     case AIProvider::gemini:
         break;
     }

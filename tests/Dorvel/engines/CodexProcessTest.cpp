@@ -1,0 +1,293 @@
+// The Codex server as a real child: the transport against fake `codex`
+// scripts (command line, environment, line framing, the error tail, the
+// end of the child after close) and the engine's launch with its home
+// folder and "config.toml".
+#include "CodexFixture.h"
+
+#include "assistant/AIShared.h"
+#include "engines/CodexProcessTransport.h"
+
+#include <csignal>
+#include <sys/stat.h>
+
+using namespace EngineTest;
+using namespace std::chrono_literals;
+
+namespace {
+
+class CodexProcessTest : public ::testing::Test {
+protected:
+    QString codex(const QString& body)
+    {
+        const QString path = dir.filePath(QStringLiteral("bin/codex"));
+        EXPECT_TRUE(writeScript(path, QStringLiteral("log=") + shellQuoted(dir.path()) + QLatin1Char('\n') + body));
+        return path;
+    }
+
+    struct Run {
+        std::vector<QByteArray> lines;
+        std::optional<QString> exit;
+    };
+    std::shared_ptr<CodexProcessTransport> start(const QString& body, Run& run,
+                                                 CodexProcessTransport::Timing timing = {})
+    {
+        QString error;
+        std::shared_ptr<CodexProcessTransport> t = CodexProcessTransport::start(codex(body), home(), &error, timing);
+        EXPECT_TRUE(t) << error.toStdString();
+        if (t) {
+            t->onLine = [&run](const QByteArray& line) { run.lines.push_back(line); };
+            t->onExit = [&run](const QString& errors) { run.exit = errors; };
+        }
+        return t;
+    }
+    QString home() const { return dir.filePath(QStringLiteral("codex home")); }
+    QByteArray logged(const char* name) const { return readAll(dir.filePath(QString::fromLatin1(name))); }
+
+    QTemporaryDir dir;
+    ScopedEnv controlDir { "DORVEL_CONTROL_DIR", QFile::encodeName(dir.filePath(QStringLiteral("control"))) };
+    ScopedEnv probe { "DORVEL_PROBE", QByteArray("passed on") };
+};
+
+TEST_F(CodexProcessTest, StartsAppServerWithItsHomeAndPath)
+{
+    Run run;
+    const auto t = start(QStringLiteral("printf '%s\\0' \"$@\" > \"$log/args\"\n"
+                                        "printf '%s' \"$CODEX_HOME\" > \"$log/home\"\n"
+                                        "printf '%s' \"$PATH\" > \"$log/path\"\n"
+                                        "printf '%s' \"$DORVEL_PROBE\" > \"$log/probe\"\n"
+                                        "pwd > \"$log/cwd\"\n"),
+                         run);
+    ASSERT_TRUE(t);
+    ASSERT_TRUE(waitFor([&] { return run.exit.has_value(); }));
+    EXPECT_EQ(nulSeparated(logged("args")), QStringList { QStringLiteral("app-server") });
+    EXPECT_EQ(QString::fromUtf8(logged("home")), home());
+    EXPECT_TRUE(QString::fromUtf8(logged("path")).split(QLatin1Char(':')).contains(dir.filePath(QStringLiteral("bin"))));
+    EXPECT_EQ(logged("probe"), "passed on");
+    EXPECT_EQ(QString::fromUtf8(logged("cwd")).trimmed(), QFileInfo(AIShared::workDir()).canonicalFilePath());
+
+    QString error;
+    EXPECT_FALSE(CodexProcessTransport::start(dir.filePath(QStringLiteral("missing")), home(), &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+struct FramingCase {
+    const char* name;
+    const char* body;
+    std::vector<QByteArray> lines;
+};
+
+class CodexFramingTest : public CodexProcessTest, public ::testing::WithParamInterface<FramingCase> {};
+
+TEST_P(CodexFramingTest, OutputBecomesLines)
+{
+    Run run;
+    const auto t = start(QString::fromLatin1(GetParam().body), run);
+    ASSERT_TRUE(t);
+    ASSERT_TRUE(waitFor([&] { return run.exit.has_value(); }));
+    EXPECT_EQ(run.lines, GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CodexFramingTest,
+    ::testing::Values(
+        FramingCase { "twoInOneChunk", R"(printf '{"a":1}\n{"b":2}\n')", { R"({"a":1})", R"({"b":2})" } },
+        FramingCase { "splitOverThreeChunks", "printf '{\"a\"'; sleep 0.05; printf ':'; sleep 0.05; printf '1}\\n'", { R"({"a":1})" } },
+        FramingCase { "emptyLinesDroppedCarriageReturnKept", R"(printf 'x\n\n\ny\r\n')", { "x", "y\r" } },
+        FramingCase { "tailWithoutLineFeedNeverComes", R"(printf 'done\npartial')", { "done" } }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CodexProcessTest, ExitReportKeepsTheLast2048BytesOfErrors)
+{
+    Run run;
+    const auto t = start(QStringLiteral("for i in $(seq 0 999); do printf '%09d\\n' $i; done >&2\nexit 3\n"), run);
+    ASSERT_TRUE(t);
+    ASSERT_TRUE(waitFor([&] { return run.exit.has_value(); }));
+    QByteArray numbered;
+    for (int i = 0; i < 1000; ++i)
+        numbered += QByteArray::number(i).rightJustified(9, '0') + '\n';
+    ASSERT_EQ(numbered.size(), 10000);
+    EXPECT_EQ(*run.exit, QString::fromLatin1(numbered.right(2048)));
+}
+
+TEST_F(CodexProcessTest, SendWritesLinesWhileTheChildRuns)
+{
+    Run run;
+    const auto t = start(QStringLiteral("while IFS= read -r l; do printf 'got %s\\n' \"$l\"; [ \"$l\" = bye ] && exit 0; done\n"), run);
+    ASSERT_TRUE(t);
+    t->send(R"({"id":1,"method":"x y"})");
+    t->send("bye");
+    ASSERT_TRUE(waitFor([&] { return run.exit.has_value(); }));
+    EXPECT_EQ(run.lines, (std::vector<QByteArray> { R"(got {"id":1,"method":"x y"})", "got bye" }));
+    t->send("late"); // the child has ended: nothing happens
+    waitFor([] { return false; }, 20);
+    EXPECT_EQ(run.lines.size(), 2u);
+}
+
+// After close nothing is reported. The child sees the end of its input; one
+// that goes on is asked to end after the delay, and killed after the grace
+// time when it ignores that too. The transport itself may be gone by then.
+TEST_F(CodexProcessTest, CloseEndsTheChildQuietly)
+{
+    struct Case {
+        const char* name;
+        const char* body;
+        std::optional<int> signal; // how the child ends; none: by itself
+        bool termSeen;
+    };
+    const Case cases[] = {
+        { "endsAtEndOfInput", "echo ready\nwhile read -r l; do :; done\nexit 0\n", std::nullopt, false },
+        { "endsOnTerm", "echo ready\nexec 0</dev/null\nwhile :; do sleep 0.02; done\n", SIGTERM, false },
+        // `wait` returns as soon as a trapped signal comes, so the trap runs at once.
+        { "ignoresTerm",
+          "trap 'echo term > \"$log/term\"' TERM\necho ready\nexec 0</dev/null\nwhile :; do sleep 0.05 & wait $!; done\n",
+          SIGKILL, true },
+    };
+    for (const Case& c : cases) {
+        QFile::remove(dir.filePath(QStringLiteral("term")));
+        Run run;
+        std::shared_ptr<CodexProcessTransport> t = start(QString::fromLatin1(c.body), run, { 300ms, 1000ms });
+        ASSERT_TRUE(t) << c.name;
+        ASSERT_TRUE(waitFor([&] { return !run.lines.empty(); })) << c.name; // its trap is set
+        const QPointer<ChildProcess> child = t->process();
+        std::optional<std::pair<int, bool>> end;
+        QElapsedTimer sinceClose;
+        qint64 endedAfter = 0;
+        QObject::connect(child, &ChildProcess::ended, [&](int status, bool bySignal) {
+            end = { status, bySignal };
+            endedAfter = sinceClose.elapsed();
+        });
+
+        sinceClose.start();
+        t->close();
+        t.reset();
+        ASSERT_TRUE(waitFor([&] { return end.has_value(); })) << c.name;
+        if (c.signal) {
+            EXPECT_GE(endedAfter, 300) << c.name << ": signalled before the delay";
+        }
+        if (c.signal == SIGKILL) {
+            EXPECT_GE(endedAfter, 1300) << c.name << ": killed before the grace time";
+        }
+        EXPECT_EQ(*end, c.signal ? std::make_pair(*c.signal, true) : std::make_pair(0, false)) << c.name;
+        EXPECT_EQ(QFileInfo::exists(dir.filePath(QStringLiteral("term"))), c.termSeen) << c.name;
+        waitFor([] { return false; }, 20);
+        EXPECT_FALSE(run.exit) << c.name;
+    }
+}
+
+const QString configHead = QStringLiteral(
+    "# Dorvel 가 씀 (앱이 켤 때마다 덮어씀). 사용자 ~/.codex 와 별개.\n"
+    "cli_auth_credentials_store = \"file\"\n"
+    "approval_policy = \"never\"\n"
+    "sandbox_mode = \"read-only\"\n"
+    "web_search = \"disabled\"\n"
+    "check_for_update_on_startup = false\n"
+    "\n"
+    "[features]\n"
+    "shell_tool = false\n"
+    "unified_exec = false\n"
+    "apps = false\n"
+    "plugins = false\n"
+    "browser_use = false\n"
+    "computer_use = false\n"
+    "image_generation = false\n"
+    "multi_agent = false\n"
+    "memories = false\n"
+    "view_image = false\n"
+    "tool_suggest = false\n"
+    "hooks = false\n"
+    "goals = false\n");
+
+QString mcpTable(const QString& command)
+{
+    return QStringLiteral("\n[mcp_servers.dorvel]\ncommand = ") + command + QStringLiteral("\ndefault_tools_approval_mode = \"approve\"\n");
+}
+
+TEST(CodexConfigTest, ConfigTOML)
+{
+    EXPECT_EQ(CodexEngine::configTOML(std::nullopt), configHead);
+    struct Case {
+        QString path;
+        QString written;
+    };
+    const Case cases[] = {
+        { QStringLiteral("/opt/Dorvel/dorvel-mcp"), QStringLiteral("\"/opt/Dorvel/dorvel-mcp\"") },
+        { QStringLiteral("/a \"b\"\\c/무대/dorvel-mcp"), QStringLiteral("\"/a \\\"b\\\"\\\\c/무대/dorvel-mcp\"") },
+        { QStringLiteral("/x\ny\tz\r\b\f") + QChar(0x01) + QChar(0x1b) + QChar(0x7f),
+          QStringLiteral("\"/x\\ny\\tz\\r\\b\\f\\u0001\\u001b\\u007f\"") },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CodexEngine::configTOML(c.path), configHead + mcpTable(c.written)) << c.path.toStdString();
+}
+
+// The engine's own launch: `codex` found, its home folder made owner-only,
+// "config.toml" written, the server spoken to over its pipes.
+class CodexLaunchTest : public CodexProcessTest {
+protected:
+    std::unique_ptr<CodexEngine> engine(std::optional<QString> found, std::optional<QString> mcp)
+    {
+        CodexEngine::Options o;
+        o.clock = &clock;
+        o.timers = false;
+        o.search = [found] { return found; };
+        o.mcpPathOverride = std::move(mcp);
+        return std::make_unique<CodexEngine>(ai.get(), home(), std::move(o));
+    }
+
+    ManualClock clock;
+    std::unique_ptr<AIAssistant> ai = std::make_unique<AIAssistant>(AIAssistant::Options { &clock, false, nullptr, {} });
+};
+
+TEST_F(CodexLaunchTest, RealServerWithHomeFolderAndConfig)
+{
+    // Answers by method; the id is the first member of what Dorvel writes.
+    const QString server = codex(QStringLiteral(
+        "printf '%s\\0' \"$@\" > \"$log/args\"\n"
+        "while IFS= read -r line; do\n"
+        "  id=${line#'{\"id\":'}; id=${id%%,*}\n"
+        "  case \"$line\" in\n"
+        "    *'\"method\":\"initialize\"'*) printf '{\"id\":%s,\"result\":{}}\\n' \"$id\";;\n"
+        "    *'\"method\":\"account/read\"'*) printf '{\"id\":%s,\"result\":{\"account\":{\"type\":\"chatgpt\"}}}\\n' \"$id\";;\n"
+        "    *'\"method\":\"model/list\"'*) printf '{\"id\":%s,\"result\":{\"data\":[{\"model\":\"gpt-5\"}]}}\\n' \"$id\";;\n"
+        "  esac\n"
+        "done\n"));
+    ASSERT_FALSE(AIShared::mcpPath()) << "a dorvel-mcp beside the test program";
+    const QString mcp = dir.filePath(QStringLiteral("app/dorvel-mcp"));
+    for (const std::optional<QString>& path : { std::optional<QString>(), std::optional(mcp) }) {
+        ai->setLastError(std::nullopt);
+        const std::unique_ptr<CodexEngine> e = engine(server, path);
+        e->refresh();
+        ASSERT_TRUE(waitFor([&] { return e->models().size() == 2; }));
+        EXPECT_EQ(e->account().state, AIAccount::State::signedIn);
+        EXPECT_EQ(nulSeparated(logged("args")), QStringList { QStringLiteral("app-server") });
+        EXPECT_EQ(QString::fromUtf8(readAll(home() + QStringLiteral("/config.toml"))), CodexEngine::configTOML(path));
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(home()).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+        e->send(QStringLiteral("요청"));
+        EXPECT_EQ(ai->lastError(), path ? std::nullopt : std::optional(QStringLiteral("dorvel-mcp 를 못 찾음")));
+        e->shutdown();
+        ai->setRunning(false);
+        // A folder left looser by someone is made owner-only again.
+        ASSERT_EQ(::chmod(QFile::encodeName(home()).constData(), 0755), 0);
+    }
+}
+
+TEST_F(CodexLaunchTest, NoCodexInstalled)
+{
+    const std::unique_ptr<CodexEngine> e = engine(std::nullopt, dir.filePath(QStringLiteral("app/dorvel-mcp")));
+    ai->setRunning(true);
+    e->refresh();
+    ASSERT_TRUE(waitFor([&] { return e->account().state == AIAccount::State::noCLI; }));
+    EXPECT_EQ(e->account(), (AIAccount { AIAccount::State::noCLI, {}, {}, QStringLiteral("Codex(codex) 를 못 찾음"), {} }));
+    EXPECT_FALSE(ai->running());
+    EXPECT_EQ(ai->lastError(), QStringLiteral("Codex(codex) 를 못 찾음"));
+    EXPECT_FALSE(QFileInfo::exists(home()));
+
+    // Asking again shows a check first.
+    e->refresh();
+    EXPECT_EQ(e->account().state, AIAccount::State::checking);
+    ASSERT_TRUE(waitFor([&] { return e->account().state == AIAccount::State::noCLI; }));
+}
+
+} // namespace
