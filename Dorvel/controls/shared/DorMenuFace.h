@@ -8,7 +8,7 @@
 class QPainter;
 
 // The closed face of the drop-down: the current choice's label and a small
-// down-pointing triangle on a framed key. Stateless; DorSelect paints it.
+// down-pointing triangle on a framed key. Stateless; DorTypedSelect paints it.
 struct DorMenuFace {
     QString text;
     std::optional<qreal> width; // none: as wide as the content

@@ -22,7 +22,7 @@ class QVariantAnimation;
 // motion). Left and right arrows move the choice while it has focus.
 //
 // The binding is read while painting, inside an observation scope, like
-// DorSelect's. The title is not shown; it prefixes the segments'
+// DorTypedSelect's. The title is not shown; it prefixes the segments'
 // accessible labels.
 class DorSegment : public QWidget {
     Q_OBJECT

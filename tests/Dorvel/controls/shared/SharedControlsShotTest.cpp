@@ -9,7 +9,7 @@
 #include "controls/meters/StripMeterView.h"
 #include "controls/shared/DorButtonStyle.h"
 #include "controls/shared/DorSegment.h"
-#include "controls/shared/DorSelect.h"
+#include "controls/shared/DorTypedSelect.h"
 #include "controls/shared/DorToggleFace.h"
 #include "controls/shared/LitKey.h"
 #include "l10n/L10n.h"
@@ -35,7 +35,7 @@ struct Panel {
     QString colour = QStringLiteral("blue");
     QWidget window;
     std::unique_ptr<DorButtonStyle> style = std::make_unique<DorButtonStyle>();
-    DorSelect* select = nullptr;
+    DorTypedSelect* select = nullptr;
 
     Panel()
     {
@@ -49,20 +49,20 @@ struct Panel {
         column->setSpacing(12);
 
         auto* selects = new QHBoxLayout;
-        select = new DorSelect(QStringLiteral("Mode"), std::function<int()>([this] { return mode; }),
+        select = new DorTypedSelect(QStringLiteral("Mode"), std::function<int()>([this] { return mode; }),
                                std::function<void(const int&)>([this](const int& v) { mode = v; }),
                                QList<std::pair<int, QString>> { { 0, QStringLiteral("Gate") }, { 1, QStringLiteral("Expander 2:1") } });
         selects->addWidget(select);
-        auto* compact = new DorSelect(QString(), std::function<QString()>([this] { return colour; }),
+        auto* compact = new DorTypedSelect(QString(), std::function<QString()>([this] { return colour; }),
                                       std::function<void(const QString&)>([this](const QString& v) { colour = v; }),
                                       QList<std::pair<QString, QString>> { { QStringLiteral("blue"), QStringLiteral("Blue sky and long label") } });
         compact->setFaceWidth(90);
         selects->addWidget(compact);
-        auto* reading = new DorSelect(QString(), std::function<int()>([] { return 0; }), std::function<void(const int&)>(),
+        auto* reading = new DorTypedSelect(QString(), std::function<int()>([] { return 0; }), std::function<void(const int&)>(),
                                       QList<std::pair<int, QString>> { { 0, QStringLiteral("A") } });
         reading->setValueAvailable(false);
         selects->addWidget(reading);
-        auto* none = new DorSelect(QString(), std::function<int()>([] { return 9; }), std::function<void(const int&)>(),
+        auto* none = new DorTypedSelect(QString(), std::function<int()>([] { return 9; }), std::function<void(const int&)>(),
                                    QList<std::pair<int, QString>> { { 0, QStringLiteral("A") } });
         none->setEnabled(false);
         selects->addWidget(none);

@@ -1,4 +1,4 @@
-#include "controls/shared/DorSelect.h"
+#include "controls/shared/DorTypedSelect.h"
 
 #include "controls/shared/DorMenuFace.h"
 #include "controls/shared/FaceText.h"
@@ -23,7 +23,7 @@ constexpr qreal disabledOpacity = 0.45;
 
 } // namespace
 
-DorSelect::DorSelect(QString title, QWidget* parent)
+DorTypedSelect::DorTypedSelect(QString title, QWidget* parent)
     : QWidget(parent), title_(std::move(title)), tracker_(this, [this] { update(); })
 {
     setFocusPolicy(Qt::StrongFocus);
@@ -34,54 +34,54 @@ DorSelect::DorSelect(QString title, QWidget* parent)
         setAccessibleName(title_);
 }
 
-void DorSelect::setChoices(Choices choices)
+void DorTypedSelect::setChoices(Choices choices)
 {
     choices_ = std::move(choices);
     relayout();
     update();
 }
 
-void DorSelect::setFaceWidth(std::optional<qreal> width)
+void DorTypedSelect::setFaceWidth(std::optional<qreal> width)
 {
     width_ = width;
     relayout();
     update();
 }
 
-void DorSelect::setFaceHeight(qreal height)
+void DorTypedSelect::setFaceHeight(qreal height)
 {
     height_ = height;
     relayout();
     update();
 }
 
-void DorSelect::setFontSize(qreal size)
+void DorTypedSelect::setFontSize(qreal size)
 {
     fontSize_ = size;
     relayout();
     update();
 }
 
-void DorSelect::setValueAvailable(bool available)
+void DorTypedSelect::setValueAvailable(bool available)
 {
     available_ = [available] { return available; };
     relayout();
     update();
 }
 
-void DorSelect::setValueAvailable(std::function<bool()> available)
+void DorTypedSelect::setValueAvailable(std::function<bool()> available)
 {
     available_ = std::move(available);
     relayout();
     update();
 }
 
-bool DorSelect::available() const
+bool DorTypedSelect::available() const
 {
     return !available_ || available_();
 }
 
-QString DorSelect::selectedTitle() const
+QString DorTypedSelect::selectedTitle() const
 {
     if (!available())
         return L10n::text("읽는 중…");
@@ -95,21 +95,21 @@ QString DorSelect::selectedTitle() const
     return L10n::text("선택하세요");
 }
 
-qreal DorSelect::titleWidth() const
+qreal DorTypedSelect::titleWidth() const
 {
     if (title_.isEmpty())
         return 0;
     return std::ceil(FaceText::width(FaceText::font(titleSize), title_));
 }
 
-QRectF DorSelect::faceRect() const
+QRectF DorTypedSelect::faceRect() const
 {
     const qreal x = title_.isEmpty() ? 0 : titleWidth() + gap;
     const DorMenuFace face { shownTitle_.isNull() ? selectedTitle() : shownTitle_, width_, height_, false, fontSize_ };
     return QRectF(x, (height() - height_) / 2, face.faceWidth(), height_);
 }
 
-QSize DorSelect::sizeHint() const
+QSize DorTypedSelect::sizeHint() const
 {
     const QString text = shownTitle_.isNull() ? selectedTitle() : shownTitle_;
     const DorMenuFace face { text, width_, height_, false, fontSize_ };
@@ -118,12 +118,12 @@ QSize DorSelect::sizeHint() const
     return QSize(int(std::ceil(w)), int(std::ceil(h)));
 }
 
-void DorSelect::relayout()
+void DorTypedSelect::relayout()
 {
     updateGeometry();
 }
 
-void DorSelect::paintEvent(QPaintEvent*)
+void DorTypedSelect::paintEvent(QPaintEvent*)
 {
     QString text;
     {
@@ -156,7 +156,7 @@ void DorSelect::paintEvent(QPaintEvent*)
         FaceText::focusRing(p, face, DorMenuFace::radius);
 }
 
-QMenu* DorSelect::open()
+QMenu* DorTypedSelect::open()
 {
     if (!isEnabled())
         return nullptr;
@@ -189,7 +189,7 @@ QMenu* DorSelect::open()
     return menu;
 }
 
-void DorSelect::setHovered(bool hovered)
+void DorTypedSelect::setHovered(bool hovered)
 {
     if (hovered_ == hovered)
         return;
@@ -197,7 +197,7 @@ void DorSelect::setHovered(bool hovered)
     update();
 }
 
-void DorSelect::mousePressEvent(QMouseEvent* event)
+void DorTypedSelect::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && faceRect().contains(event->position())) {
         pressed_ = true;
@@ -207,7 +207,7 @@ void DorSelect::mousePressEvent(QMouseEvent* event)
     QWidget::mousePressEvent(event);
 }
 
-void DorSelect::mouseReleaseEvent(QMouseEvent* event)
+void DorTypedSelect::mouseReleaseEvent(QMouseEvent* event)
 {
     const bool wasPressed = pressed_;
     pressed_ = false;
@@ -219,19 +219,19 @@ void DorSelect::mouseReleaseEvent(QMouseEvent* event)
     QWidget::mouseReleaseEvent(event);
 }
 
-void DorSelect::mouseMoveEvent(QMouseEvent* event)
+void DorTypedSelect::mouseMoveEvent(QMouseEvent* event)
 {
     setHovered(faceRect().contains(event->position()));
     QWidget::mouseMoveEvent(event);
 }
 
-void DorSelect::leaveEvent(QEvent* event)
+void DorTypedSelect::leaveEvent(QEvent* event)
 {
     setHovered(false);
     QWidget::leaveEvent(event);
 }
 
-void DorSelect::keyPressEvent(QKeyEvent* event)
+void DorTypedSelect::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
     case Qt::Key_Space:
@@ -247,7 +247,7 @@ void DorSelect::keyPressEvent(QKeyEvent* event)
     }
 }
 
-void DorSelect::focusInEvent(QFocusEvent* event)
+void DorTypedSelect::focusInEvent(QFocusEvent* event)
 {
     const Qt::FocusReason r = event->reason();
     keyboardFocus_ = r == Qt::TabFocusReason || r == Qt::BacktabFocusReason || r == Qt::ShortcutFocusReason;
@@ -255,14 +255,14 @@ void DorSelect::focusInEvent(QFocusEvent* event)
     QWidget::focusInEvent(event);
 }
 
-void DorSelect::focusOutEvent(QFocusEvent* event)
+void DorTypedSelect::focusOutEvent(QFocusEvent* event)
 {
     keyboardFocus_ = false;
     update();
     QWidget::focusOutEvent(event);
 }
 
-void DorSelect::changeEvent(QEvent* event)
+void DorTypedSelect::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::EnabledChange || event->type() == QEvent::FontChange)
         update();

@@ -27,20 +27,20 @@
 // The binding is read while the face paints, inside an observation scope:
 // a getter that reads model cells repaints the face when they change.
 //
-//     auto* select = new DorSelect(L10n::text("모드"),
+//     auto* select = new DorTypedSelect(L10n::text("모드"),
 //         std::function<int()>([&] { return model.i(address); }),
 //         std::function<void(const int&)>([&](const int& v) { model.manualWrite(address, OSC::Arg::i(v)); }),
 //         QList<std::pair<int, QString>> { { 0, L10n::text("끄기") }, { 1, L10n::text("켜기") } });
 //
 // Labels are shown as given (callers translate them).
-class DorSelect : public QWidget {
+class DorTypedSelect : public QWidget {
     Q_OBJECT
 
 public:
     template<class T>
-    DorSelect(QString title, std::function<T()> get, std::function<void(const T&)> set,
+    DorTypedSelect(QString title, std::function<T()> get, std::function<void(const T&)> set,
               QList<std::pair<T, QString>> options, QWidget* parent = nullptr)
-        : DorSelect(std::move(title), parent)
+        : DorTypedSelect(std::move(title), parent)
     {
         binding_ = std::make_shared<Binding<T>>(Binding<T> { std::move(get), std::move(set) });
         bindingType_ = typeid(T);
@@ -122,7 +122,7 @@ private:
         std::function<void(int)> choose;
     };
 
-    DorSelect(QString title, QWidget* parent);
+    DorTypedSelect(QString title, QWidget* parent);
     void setChoices(Choices choices);
     void setHovered(bool hovered);
     bool available() const;

@@ -4,7 +4,7 @@
 #include "../ControlsSupport.h"
 
 #include "controls/shared/DorMenuFace.h"
-#include "controls/shared/DorSelect.h"
+#include "controls/shared/DorTypedSelect.h"
 #include "l10n/L10n.h"
 #include "model/Observation.h"
 
@@ -25,11 +25,11 @@ using Options = QList<std::pair<int, QString>>;
 
 struct Rig {
     int value = 1;
-    std::unique_ptr<DorSelect> select;
+    std::unique_ptr<DorTypedSelect> select;
 
     explicit Rig(Options options, QString title = QStringLiteral("Mode"))
     {
-        select = std::make_unique<DorSelect>(std::move(title), std::function<int()>([this] { return value; }),
+        select = std::make_unique<DorTypedSelect>(std::move(title), std::function<int()>([this] { return value; }),
                                              std::function<void(const int&)>([this](const int& v) { value = v; }),
                                              std::move(options));
         select->resize(select->sizeHint());
@@ -48,7 +48,7 @@ const Options abc { { 0, QStringLiteral("A") }, { 1, QStringLiteral("B") }, { 1,
 
 } // namespace
 
-TEST(DorSelect, TheFaceShowsTheChoiceOrWhyThereIsNone)
+TEST(DorTypedSelect, TheFaceShowsTheChoiceOrWhyThereIsNone)
 {
     L10n::setLanguage(AppLanguage::korean);
     struct Case {
@@ -77,7 +77,7 @@ TEST(DorSelect, TheFaceShowsTheChoiceOrWhyThereIsNone)
     }
 }
 
-TEST(DorSelect, TheMenuMarksEveryMatchingItemAndChoosingWritesTheBinding)
+TEST(DorTypedSelect, TheMenuMarksEveryMatchingItemAndChoosingWritesTheBinding)
 {
     Rig rig(abc);
     QMenu* menu = rig.select->open();
@@ -109,7 +109,7 @@ TEST(DorSelect, TheMenuMarksEveryMatchingItemAndChoosingWritesTheBinding)
     menu->close();
 }
 
-TEST(DorSelect, OpensFromTheFaceAndTheKeyboardButNotWhenDisabled)
+TEST(DorTypedSelect, OpensFromTheFaceAndTheKeyboardButNotWhenDisabled)
 {
     Rig rig(abc);
     settle(10);
@@ -136,7 +136,7 @@ TEST(DorSelect, OpensFromTheFaceAndTheKeyboardButNotWhenDisabled)
     EXPECT_FALSE(rig.select->menu());
 }
 
-TEST(DorSelect, FaceLayoutAndAccessibility)
+TEST(DorTypedSelect, FaceLayoutAndAccessibility)
 {
     EXPECT_TRUE((DorMenuFace { {}, 90.0 }).compact());
     EXPECT_FALSE((DorMenuFace { {}, 90.5 }).compact());
@@ -158,7 +158,7 @@ TEST(DorSelect, FaceLayoutAndAccessibility)
     EXPECT_EQ(bare.select->sizeHint().height(), 28);
 }
 
-TEST(DorSelect, LabelsAreShownAsWritten)
+TEST(DorTypedSelect, LabelsAreShownAsWritten)
 {
     Rig rig(Options { { 1, QStringLiteral("<b>Vox</b>") }, { 2, QStringLiteral("Drums & Bass") } });
     rig.select->grab();
@@ -169,10 +169,10 @@ TEST(DorSelect, LabelsAreShownAsWritten)
     menu->close();
 }
 
-TEST(DorSelect, RepaintsWhenTheBoundValueChanges)
+TEST(DorTypedSelect, RepaintsWhenTheBoundValueChanges)
 {
     Observed<int> cell(0);
-    DorSelect select(QString(), std::function<int()>([&] { return cell.get(); }), std::function<void(const int&)>(),
+    DorTypedSelect select(QString(), std::function<int()>([&] { return cell.get(); }), std::function<void(const int&)>(),
                      QList<std::pair<int, QString>> { { 0, QStringLiteral("Off") }, { 1, QStringLiteral("On") } });
     select.resize(select.sizeHint());
     select.show();
