@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+// Where Dorvel's control server tells dorvel-mcp its port and token. Both
+// programs carry this code, so the folder rule, the file name and the JSON
+// shape exist once.
+namespace ControlInfo {
+
+// The content of the control file.
+struct Info {
+    uint16_t port = 0;
+    QString token;
+    int32_t pid = 0;
+
+    bool operator==(const Info&) const = default;
+};
+
+// The control folder, worked out anew at every call: DORVEL_CONTROL_DIR taken
+// unchanged when it is set (even empty, which means the working folder), else
+// "Dorvel" in the user's generic data folder (~/.local/share/Dorvel), which
+// both programs reach whatever their application names.
+QString dir();
+// "control.json" inside the control folder.
+QString file();
+
+// Publishes port and token with this process's id. Creates a missing folder
+// owner-only; the file is written owner-only to a temporary file and renamed
+// into place, so a reader never sees half a file and a symlink at the file's
+// place is replaced, not followed. Failures are silent.
+void write(uint16_t port, const QString& token);
+
+// The published port and token; none when the file is missing, unreadable,
+// not JSON, or a member is missing, of the wrong type or out of range.
+std::optional<Info> read();
+
+} // namespace ControlInfo

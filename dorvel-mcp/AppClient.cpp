@@ -1,0 +1,121 @@
+#include "AppClient.h"
+
+#include "control/ControlFile.h"
+
+#include <QByteArray>
+#include <QJsonDocument>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+namespace {
+
+// Replies are read in pieces of this size, so any length is accepted up to
+// the bound below, past which the peer is not a sane control server.
+constexpr size_t kReadPiece = 65536;
+constexpr qsizetype kMaxReply = 64 * 1024 * 1024;
+
+QJsonObject failure(const QString& error)
+{
+    return QJsonObject { { QStringLiteral("ok"), false }, { QStringLiteral("error"), error } };
+}
+
+class Socket {
+public:
+    Socket() : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {}
+    ~Socket()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Socket(const Socket&) = delete;
+    Socket& operator=(const Socket&) = delete;
+    int fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+bool connectLoopback(int fd, uint16_t port)
+{
+    sockaddr_in addr {};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int rc;
+    do {
+        rc = ::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
+    } while (rc != 0 && errno == EINTR);
+    return rc == 0;
+}
+
+void sendAll(int fd, const QByteArray& bytes)
+{
+    const char* p = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::send(fd, p, size_t(left), MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return; // the missing reply says the rest
+        p += n;
+        left -= n;
+    }
+}
+
+QByteArray receiveLine(int fd)
+{
+    QByteArray received;
+    char piece[kReadPiece];
+    while (received.isEmpty() || !received.endsWith('\n')) {
+        const ssize_t n = ::recv(fd, piece, sizeof piece, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break; // closed, error or receive timeout
+        received.append(piece, n);
+        if (received.size() > kMaxReply)
+            return {};
+    }
+    return received;
+}
+
+} // namespace
+
+QJsonObject callApp(const QJsonObject& request, std::chrono::milliseconds receiveTimeout)
+{
+    const std::optional<ControlInfo::Info> info = ControlInfo::read();
+    if (!info)
+        return failure(QStringLiteral("Dorvel 앱이 켜져 있지 않음"));
+
+    Socket socket;
+    if (socket.fd() < 0)
+        return failure(QStringLiteral("소켓 실패"));
+    if (!connectLoopback(socket.fd(), info->port))
+        return failure(QStringLiteral("Dorvel 앱에 붙을 수 없음 (앱이 켜져 있나?)"));
+
+    timeval tv {};
+    tv.tv_sec = time_t(receiveTimeout.count() / 1000);
+    tv.tv_usec = suseconds_t((receiveTimeout.count() % 1000) * 1000);
+    ::setsockopt(socket.fd(), SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+
+    QJsonObject withToken = request;
+    withToken.insert(QStringLiteral("token"), info->token);
+    QByteArray line = QJsonDocument(withToken).toJson(QJsonDocument::Compact);
+    if (line.isEmpty())
+        return QJsonObject { { QStringLiteral("ok"), false } };
+    line.append('\n');
+    sendAll(socket.fd(), line);
+
+    const QByteArray reply = receiveLine(socket.fd());
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(reply, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return failure(QStringLiteral("앱 답을 못 읽음"));
+    return doc.object();
+}

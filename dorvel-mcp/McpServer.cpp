@@ -1,0 +1,202 @@
+#include "McpServer.h"
+
+#include "LineReader.h"
+
+#include "control/AITools.h"
+
+#include <QJsonDocument>
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace {
+
+const QString kDefaultProtocol = QStringLiteral("2025-06-18");
+
+// Scene names: asked again every 0.4 s, at most 10 more times.
+constexpr int kSceneRetries = 10;
+constexpr std::chrono::microseconds kSceneWait(400000);
+// Proposals waiting for a fresh console read: every 0.2 s, at most 60 more times.
+constexpr int kProposalRetries = 60;
+constexpr std::chrono::microseconds kProposalWait(200000);
+
+bool isTrue(const QJsonValue& v)
+{
+    return v.isBool() && v.toBool();
+}
+
+bool writeAll(int fd, const QByteArray& bytes)
+{
+    const char* p = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        left -= n;
+    }
+    return true;
+}
+
+// The argument as the AI sent it, whatever its JSON type, or the default.
+QJsonValue argument(const QJsonObject& arguments, const QString& key, const QJsonValue& fallback)
+{
+    return arguments.contains(key) ? arguments.value(key) : fallback;
+}
+
+} // namespace
+
+McpServer::McpServer(CallApp callApp, Sleep sleep) : callApp_(std::move(callApp)), sleep_(std::move(sleep)) {}
+
+int McpServer::run(int inFd, int outFd)
+{
+    LineReader reader(inFd);
+    while (const std::optional<QByteArray> line = reader.next()) {
+        const std::optional<QByteArray> reply = handle(*line);
+        // A closed output means the AI tool is gone; nobody is left to answer.
+        if (reply && !writeAll(outFd, *reply))
+            return 1;
+    }
+    return 0;
+}
+
+std::optional<QByteArray> McpServer::handle(const QByteArray& line)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(line, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return std::nullopt;
+    const QJsonObject message = doc.object();
+    // Notifications are never carried out, whatever they name.
+    if (!message.contains(QStringLiteral("id")))
+        return std::nullopt;
+
+    const QJsonValue id = message.value(QStringLiteral("id"));
+    const QJsonValue methodValue = message.value(QStringLiteral("method"));
+    const QString method = methodValue.isString() ? methodValue.toString() : QString();
+    const QJsonObject params = message.value(QStringLiteral("params")).toObject();
+
+    QJsonObject reply { { QStringLiteral("jsonrpc"), QStringLiteral("2.0") }, { QStringLiteral("id"), id } };
+    if (method == QLatin1String("initialize")) {
+        const QJsonValue asked = params.value(QStringLiteral("protocolVersion"));
+        reply.insert(QStringLiteral("result"),
+                     QJsonObject {
+                         { QStringLiteral("protocolVersion"), asked.isString() ? asked.toString() : kDefaultProtocol },
+                         { QStringLiteral("capabilities"), QJsonObject { { QStringLiteral("tools"), QJsonObject() } } },
+                         { QStringLiteral("serverInfo"),
+                           QJsonObject { { QStringLiteral("name"), QStringLiteral("dorvel") },
+                                         { QStringLiteral("version"), QStringLiteral("0.1") } } },
+                     });
+    } else if (method == QLatin1String("tools/list")) {
+        reply.insert(QStringLiteral("result"), QJsonObject { { QStringLiteral("tools"), tools() } });
+    } else if (method == QLatin1String("tools/call")) {
+        const QJsonValue name = params.value(QStringLiteral("name"));
+        const ToolResult result = toolCall(name.isString() ? name.toString() : QString(),
+                                           params.value(QStringLiteral("arguments")).toObject());
+        const QJsonObject content { { QStringLiteral("type"), QStringLiteral("text") },
+                                    { QStringLiteral("text"), result.text } };
+        reply.insert(QStringLiteral("result"),
+                     QJsonObject { { QStringLiteral("content"), QJsonArray { content } },
+                                   { QStringLiteral("isError"), result.isError } });
+    } else if (method == QLatin1String("ping")) {
+        reply.insert(QStringLiteral("result"), QJsonObject());
+    } else {
+        reply.insert(QStringLiteral("error"),
+                     QJsonObject { { QStringLiteral("code"), -32601 },
+                                   { QStringLiteral("message"), QStringLiteral("method not found") } });
+    }
+
+    QByteArray bytes = QJsonDocument(reply).toJson(QJsonDocument::Compact);
+    if (bytes.isEmpty())
+        return std::nullopt;
+    bytes.append('\n');
+    return bytes;
+}
+
+QJsonArray McpServer::tools()
+{
+    const QJsonObject reply = callApp_(QJsonObject { { QStringLiteral("op"), QStringLiteral("status") } });
+    const QJsonValue status = reply.value(QStringLiteral("status"));
+    return AITools::list(AITools::family(status.isObject() ? std::optional(status.toObject()) : std::nullopt));
+}
+
+McpServer::ToolResult McpServer::toolCall(const QString& name, const QJsonObject& arguments)
+{
+    const auto op = [](const char* op) { return QJsonObject { { QStringLiteral("op"), QLatin1String(op) } }; };
+    const QString strip = QStringLiteral("strip");
+
+    QJsonObject reply;
+    if (name == QLatin1String("mixer_status")) {
+        reply = callApp_(op("status"));
+    } else if (name == QLatin1String("mixer_overview")) {
+        reply = callApp_(op("overview"));
+    } else if (name == QLatin1String("strip_detail")) {
+        QJsonObject request = op("strip");
+        request.insert(strip, argument(arguments, strip, QString()));
+        reply = callApp_(request);
+    } else if (name == QLatin1String("fx_detail")) {
+        QJsonObject request = op("fx");
+        request.insert(QStringLiteral("slot"), argument(arguments, QStringLiteral("slot"), 0));
+        reply = callApp_(request);
+    } else if (name == QLatin1String("meters")) {
+        reply = callApp_(op("meters"));
+    } else if (name == QLatin1String("signal_check")) {
+        QJsonObject request = op("signal");
+        request.insert(strip, argument(arguments, strip, QString()));
+        reply = callApp_(request);
+    } else if (name == QLatin1String("fx_catalog")) {
+        QJsonObject request = op("fxcat");
+        request.insert(QStringLiteral("types"), argument(arguments, QStringLiteral("types"), QJsonArray()));
+        reply = callApp_(request);
+    } else if (name == QLatin1String("scene_list")) {
+        reply = callScenes(op("scenes"));
+    } else if (name == QLatin1String("propose_changes")) {
+        QJsonObject request = op("propose");
+        request.insert(QStringLiteral("changes"), argument(arguments, QStringLiteral("changes"), QJsonArray()));
+        request.insert(QStringLiteral("reason"), argument(arguments, QStringLiteral("reason"), QString()));
+        if (arguments.contains(QStringLiteral("scene_save")))
+            request.insert(QStringLiteral("scene_save"), arguments.value(QStringLiteral("scene_save")));
+        reply = callProposal(request);
+    } else {
+        return { QStringLiteral("모르는 도구 ") + name, true };
+    }
+
+    const QString text = QString::fromUtf8(QJsonDocument(reply).toJson(QJsonDocument::Indented));
+    return { text, !isTrue(reply.value(QStringLiteral("ok"))) };
+}
+
+QJsonObject McpServer::callScenes(const QJsonObject& request)
+{
+    QJsonObject reply = callApp_(request);
+    for (int i = 0; i < kSceneRetries; ++i) {
+        const QJsonValue scenes = reply.value(QStringLiteral("scenes"));
+        if (!scenes.isObject() || !isTrue(scenes.toObject().value(QStringLiteral("reading"))))
+            break;
+        sleep_(kSceneWait);
+        reply = callApp_(request);
+    }
+    // After the last re-ask the reply stands, reading or not.
+    return reply;
+}
+
+QJsonObject McpServer::callProposal(QJsonObject request)
+{
+    QJsonObject reply = callApp_(request);
+    const QJsonValue requestID = reply.value(QStringLiteral("requestID"));
+    if (requestID.isString())
+        request.insert(QStringLiteral("requestID"), requestID);
+    for (int i = 0; i < kProposalRetries; ++i) {
+        if (!isTrue(reply.value(QStringLiteral("reading"))))
+            break;
+        sleep_(kProposalWait);
+        reply = callApp_(request);
+    }
+    if (isTrue(reply.value(QStringLiteral("reading"))))
+        return QJsonObject { { QStringLiteral("ok"), false },
+                             { QStringLiteral("error"),
+                               QStringLiteral("Mixer verification did not finish. No changes were sent.") } };
+    return reply;
+}
