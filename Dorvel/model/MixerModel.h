@@ -416,7 +416,8 @@ public:
     void requeryHeadampMap(const QString& address);
 
     // FX slots. The two helpers are the bodies of refreshFX and invalidateFX.
-    void setFXType(int slot, int64_t type);
+    // True when the new type was handed to the console.
+    bool setFXType(int slot, int64_t type);
     void refreshFXParams(int slot);
     void invalidateFXParams(int slot);
     bool fxReadyForStateLoad(int slot, int64_t type);
@@ -468,12 +469,12 @@ Q_SIGNALS:
     void userBanksChanged();
 
 public:
-    // Wires the AI assistant (a QObject with the slots connectionChanged()
-    // and bulkLoaded(QString)) and the feedback controller to this model:
-    // both hear every connection change and console-side bulk load, the
-    // assistant first; either may be gone by then. Called once when the
-    // main window is first shown (MixerModelConnection.cpp).
-    void attach(QObject* assistant, class FeedbackCore* feedback);
+    // Wires the AI assistant and the feedback controller to this model: the
+    // assistant gets the model (weakly), and both hear every connection
+    // change and console-side bulk load, the assistant first; either may be
+    // gone by then. Called once when the main window is first shown
+    // (MixerModelConnection.cpp).
+    void attach(class AIAssistant* assistant, class FeedbackCore* feedback);
 
 private:
     void later(double delay, std::function<void()> action);

@@ -4,6 +4,7 @@
 
 #include "xair/XR18Choices.h"
 
+#include "assistant/AIAssistant.h"
 #include "feedback/FeedbackCore.h"
 
 #include <QPointer>
@@ -141,21 +142,23 @@ QString MixerModel::stripReference(const Strip& strip)
     return base + QStringLiteral(" · ") + name;
 }
 
-void MixerModel::attach(QObject* assistant, FeedbackCore* feedback)
+void MixerModel::attach(AIAssistant* assistant, FeedbackCore* feedback)
 {
+    if (assistant)
+        assistant->setModel(this);
     if (feedback)
         feedback->setHost(&feedbackHost());
-    const QPointer<QObject> ai(assistant);
+    const QPointer<AIAssistant> ai(assistant);
     const QPointer<FeedbackCore> fb(feedback);
     addSessionChangeAction([ai, fb] {
         if (ai)
-            QMetaObject::invokeMethod(ai.data(), "connectionChanged", Qt::DirectConnection);
+            ai->connectionChanged();
         if (fb)
             fb->connectionChanged();
     });
     addBulkLoadAction([ai, fb](const QString& reason) {
         if (ai)
-            QMetaObject::invokeMethod(ai.data(), "bulkLoaded", Qt::DirectConnection, Q_ARG(QString, reason));
+            ai->bulkLoaded(reason);
         if (fb)
             fb->bulkLoaded(reason);
     });

@@ -6,22 +6,22 @@
 
 #include <limits>
 
-void MixerModel::setFXType(int slot, int64_t type)
+bool MixerModel::setFXType(int slot, int64_t type)
 {
     if (status() != Status::connected || sceneLoading())
-        return;
+        return false;
     // The console's type indices are small; anything beyond 32 bits is refused.
     if (type < std::numeric_limits<int32_t>::min() || type > std::numeric_limits<int32_t>::max())
-        return;
+        return false;
     const QString address = FXTable::typeAddress(slot);
     const ParamBox::Value& v = box(address).peek();
     if (!v)
-        return;
+        return false;
     const std::optional<int64_t> current = v->asInt();
     if ((current && *current == type) || (!current && type == 0))
-        return;
+        return false;
     if (!profile().fxType(slot, type))
-        return;
+        return false;
 
     // Remember the old type's values for a later recall.
     if (services().fxRecallLive && services().fxRecallRecord) {
@@ -33,7 +33,7 @@ void MixerModel::setFXType(int slot, int64_t type)
 
     invalidateFXParams(slot);
     fxChanging().insert(slot, FXChange { type, now() + 0.3 });
-    programmaticWrite(address, OSC::Arg::i(int32_t(type)));
+    const bool written = programmaticWrite(address, OSC::Arg::i(int32_t(type)));
 
     const int64_t startedIn = session();
     later(0.3, [this, slot, type, startedIn, address] {
@@ -44,6 +44,7 @@ void MixerModel::setFXType(int slot, int64_t type)
             return;
         link()->ask({ address });
     });
+    return written;
 }
 
 void MixerModel::refreshFXParams(int slot)

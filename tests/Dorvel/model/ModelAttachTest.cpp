@@ -1,8 +1,7 @@
 #include "RecordingModel.h"
 
+#include "assistant/AIAssistant.h"
 #include "feedback/FeedbackCore.h"
-
-#include <QObject>
 
 namespace {
 
@@ -10,10 +9,11 @@ using ModelAttachTest = RecordingModel;
 
 TEST_F(ModelAttachTest, FeedbackControllerHearsConnectionChanges)
 {
-    auto assistant = std::make_unique<QObject>(); // has neither slot: the calls fall through
+    AIAssistant assistant(AIAssistant::Options { &clock, false, nullptr, {} });
     FeedbackCore feedback(&clock);
-    m->attach(assistant.get(), &feedback);
+    m->attach(&assistant, &feedback);
     EXPECT_EQ(feedback.host(), &m->feedbackHost());
+    EXPECT_EQ(assistant.model(), m.get());
 
     feedback.setEnabled(true);
     if (!feedback.enabled())
@@ -24,7 +24,7 @@ TEST_F(ModelAttachTest, FeedbackControllerHearsConnectionChanges)
 
 TEST_F(ModelAttachTest, GoneListenersAreSkipped)
 {
-    auto assistant = std::make_unique<QObject>();
+    auto assistant = std::make_unique<AIAssistant>(AIAssistant::Options { &clock, false, nullptr, {} });
     auto feedback = std::make_unique<FeedbackCore>(&clock);
     m->attach(assistant.get(), feedback.get());
     assistant.reset();

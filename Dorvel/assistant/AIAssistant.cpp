@@ -1,0 +1,288 @@
+// The assistant's state and the lifecycle operations that reset parts of it.
+#include "assistant/AIAssistant.h"
+
+#include "assistant/AIEngines.h"
+#include "assistant/DecimalText.h"
+#include "l10n/L10n.h"
+#include "model/MixerModel.h"
+
+#include <QSettings>
+
+namespace {
+
+const QString autoApplyKey = QStringLiteral("aiAutoApply");
+
+} // namespace
+
+AIAssistant::AIAssistant(QObject* parent)
+    : AIAssistant(Options {}, parent)
+{
+}
+
+AIAssistant::AIAssistant(Options options, QObject* parent)
+    : QObject(parent)
+    , clock_(options.clock ? options.clock : &SystemClock::shared())
+    , settings_(options.settings)
+    , makeEngine_(options.engines ? std::move(options.engines) : EngineFactory(&AIEngines::make))
+    , followUps_(*clock_, options.timers ? this : nullptr)
+    , provider_(AIProviders::saved(settings_))
+    , autoApply_(settings_ ? settings_->value(autoApplyKey, false).toBool() : false)
+{
+}
+
+AIAssistant::~AIAssistant() = default;
+
+QUuid AIAssistant::appendMessage(const QString& role, const QString& text)
+{
+    Message line { QUuid::createUuid(), role, text };
+    std::vector<Message> lines = messages_.peek();
+    lines.push_back(line);
+    messages_.set(std::move(lines));
+    return line.id;
+}
+
+bool AIAssistant::setMessageText(const QUuid& id, const QString& text)
+{
+    std::vector<Message> lines = messages_.peek();
+    for (Message& line : lines) {
+        if (line.id == id) {
+            line.text = text;
+            messages_.set(std::move(lines));
+            return true;
+        }
+    }
+    return false;
+}
+
+void AIAssistant::setProvider(AIProvider provider)
+{
+    const AIProvider old = provider_.peek();
+    if (old == provider)
+        return;
+    provider_.set(provider);
+    providerChanged(old);
+}
+
+void AIAssistant::setVisible(bool visible)
+{
+    const bool was = visible_.peek();
+    visible_.set(visible);
+    if (visible && !was)
+        currentEngine().refresh();
+}
+
+void AIAssistant::setPending(std::vector<Proposal> proposals)
+{
+    const std::vector<Proposal> old = pending_.peek();
+    pending_.set(std::move(proposals));
+    contextMemory_.observe(old, pending_.peek());
+    scheduleQueuedRequest();
+}
+
+void AIAssistant::setRunning(bool running)
+{
+    running_.set(running);
+    if (!running) {
+        muted_ = false;
+        scheduleQueuedRequest();
+    }
+}
+
+void AIAssistant::setAutoApply(bool on)
+{
+    autoApply_.set(on);
+    if (settings_)
+        settings_->setValue(autoApplyKey, on);
+}
+
+void AIAssistant::setModel(MixerModel* model)
+{
+    model_ = model;
+}
+
+void AIAssistant::setDeferring(QSet<int> batches)
+{
+    deferring_.set(std::move(batches));
+    scheduleQueuedRequest();
+}
+
+AIEngine& AIAssistant::engine(AIProvider provider)
+{
+    std::unique_ptr<AIEngine>& slot = engines_[size_t(provider)];
+    if (!slot)
+        slot = makeEngine_(provider, *this);
+    if (!slot) // a factory that gives nothing still leaves the assistant usable
+        slot = AIEngines::make(provider, *this);
+    return *slot;
+}
+
+bool AIAssistant::isApplying() const
+{
+    if (!deferring_.get().isEmpty() || !verifyingBatches_.get().isEmpty())
+        return true;
+    for (const Proposal& p : pending_.get()) {
+        if ((p.applied && p.check == Check::waiting) || p.undo == UndoState::sending)
+            return true;
+    }
+    return false;
+}
+
+MixerFamily AIAssistant::manualFamily() const
+{
+    const MixerModel* m = model();
+    return m ? m->profile().family : MixerFamily::xair;
+}
+
+void AIAssistant::cancelQueuedRequests()
+{
+    setQueuedRequests({});
+}
+
+void AIAssistant::clearVenue()
+{
+    venueDraft_.set(AIVenueBrief());
+    setActiveVenue(std::nullopt);
+    setShowVenueSetup(true);
+}
+
+void AIAssistant::providerChanged(AIProvider old)
+{
+    cancelQueuedRequests();
+    AIProviders::setSaved(settings_, provider());
+    AIEngine& previous = engine(old);
+    previous.shutdown();
+    previous.reset();
+    setRunning(false);
+    sessionCleared();
+    if (visible())
+        currentEngine().refresh();
+}
+
+void AIAssistant::stop()
+{
+    const size_t waiting = queuedRequests_.peek().size();
+    cancelQueuedRequests();
+    if (waiting > 0)
+        toolLine(L10n::text(QStringLiteral("대기 요청을 취소했습니다.")));
+    muted_ = running();
+    currentEngine().stop();
+}
+
+void AIAssistant::newConversation()
+{
+    cancelQueuedRequests();
+    if (running()) {
+        muted_ = true;
+        currentEngine().stop();
+    }
+    currentEngine().reset();
+    sessionCleared();
+}
+
+void AIAssistant::sessionCleared()
+{
+    std::vector<Proposal> kept;
+    QSet<int> batches;
+    for (const Proposal& p : pending_.peek()) {
+        if (p.applied) {
+            kept.push_back(p);
+            batches.insert(p.batch);
+        }
+    }
+    setPending(std::move(kept));
+
+    std::vector<Message> lines;
+    for (const Message& line : messages_.peek()) {
+        if (line.role != QLatin1String("proposal"))
+            continue;
+        const std::optional<int> batch = decimalInt(line.text);
+        if (batch && batches.contains(*batch))
+            lines.push_back(line);
+    }
+    setMessages(std::move(lines));
+
+    QHash<int, QString> reasons;
+    const QHash<int, QString>& all = batchReason_.peek();
+    for (auto it = all.constBegin(); it != all.constEnd(); ++it) {
+        if (batches.contains(it.key()))
+            reasons.insert(it.key(), it.value());
+    }
+    setBatchReason(std::move(reasons));
+
+    setLastError(std::nullopt);
+    conversationFamily_.reset();
+    contextMemory_.reset();
+    clearVenue();
+}
+
+void AIAssistant::connectionChanged()
+{
+    bool unfinished = running() || !queuedRequests_.peek().empty();
+    for (const Proposal& p : pending_.peek())
+        unfinished = unfinished || !p.applied;
+
+    cancelQueuedRequests();
+    setPending({});
+    if (running())
+        stop();
+    currentEngine().reset();
+    contextMemory_.reset();
+    conversationFamily_.reset();
+    clearVenue();
+    if (unfinished)
+        toolLine(L10n::text(QStringLiteral("연결이 바뀌어 지난 제안을 버림")));
+}
+
+void AIAssistant::bulkLoaded(const QString& reason)
+{
+    cancelQueuedRequests();
+    int blocked = 0;
+    const size_t count = pending_.peek().size();
+    for (size_t i = 0; i < count && i < pending_.peek().size(); ++i) {
+        if (!pending_.peek()[i].applied)
+            continue;
+        Proposal p = pending_.peek()[i];
+        if (p.check == Check::waiting)
+            p.check = Check::unconfirmed;
+        if (p.undo == UndoState::sending)
+            p.undo = UndoState::unconfirmed;
+        if (p.undo != UndoState::done && !p.undoBlock) {
+            p.undoBlock = L10n::text(TranslationText { QStringLiteral("복원 불가 — 씬 변경({0})"), { reason } });
+            ++blocked;
+        }
+        if (p == pending_.peek()[i])
+            continue;
+        std::vector<Proposal> next = pending_.peek();
+        next[i] = std::move(p);
+        setPending(std::move(next));
+    }
+
+    bool allApplied = true;
+    std::vector<Proposal> kept;
+    for (const Proposal& p : pending_.peek()) {
+        if (p.applied)
+            kept.push_back(p);
+        else
+            allApplied = false;
+    }
+    setPending(std::move(kept));
+    if (!allApplied)
+        toolLine(L10n::text(TranslationText { QStringLiteral("{0}로 믹서 값이 바뀌어 지난 제안을 버림"), { reason } }));
+    if (blocked > 0) {
+        toolLine(L10n::text(TranslationText { QStringLiteral("{0} — 앞서 적용한 {1}개는 복원 불가"),
+                                              { reason, QString::number(blocked) } }));
+    }
+    contextMemory_.sceneChanged(reason);
+}
+
+void AIAssistant::shutdown()
+{
+    cancelQueuedRequests();
+    for (AIProvider p : AIProviders::all()) {
+        AIEngine& e = engine(p);
+        e.reset();
+        e.shutdown();
+    }
+    contextMemory_.reset();
+    clearVenue();
+}

@@ -1,0 +1,225 @@
+#pragma once
+
+#include "assistant/AIEngine.h"
+#include "assistant/AIFollowUps.h"
+#include "assistant/AIProvider.h"
+#include "assistant/AIRecords.h"
+#include "assistant/AISessionMemory.h"
+#include "assistant/AIVenueBrief.h"
+#include "console/Human.h"
+#include "console/MixerFamily.h"
+#include "model/Observation.h"
+#include "osc/OSC.h"
+#include "runtime/Clock.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class MixerModel;
+class QSettings;
+
+// The AI conversation of the application: the transcript, the chosen
+// provider and its engine, the queue of the user's requests, every change the
+// AI proposed (in numbered batches) with the bookkeeping of applying,
+// verifying and undoing it, the venue brief and the session memory. One for
+// the life of the process, on the GUI thread.
+//
+// The members are spread over several sources: AIAssistant.cpp (state and
+// lifecycle), AIAssistantRequests.cpp (requests, the queue and turn start),
+// AIAssistantAddresses.cpp (address helpers and the write primitives).
+// Proposals, apply, verification and undo add their own sources.
+//
+// Observable properties are `Observed` values: a view that reads one inside
+// its observation scope repaints when it changes.
+class AIAssistant final : public QObject {
+    Q_OBJECT
+
+public:
+    using Message = AIMessage;
+    using QueuedRequest = AIQueuedRequest;
+    using Proposal = AIProposal;
+    using Check = AICheck;
+    using UndoState = AIUndoState;
+    // Makes the engine of a provider; the assistant keeps it for its life.
+    using EngineFactory = std::function<std::unique_ptr<AIEngine>(AIProvider, AIAssistant&)>;
+
+    struct Options {
+        const Clock* clock = nullptr;  // the system clock when none
+        bool timers = true;            // false: tests move the clock and call runDue()
+        QSettings* settings = nullptr; // "aiProvider" and "aiAutoApply"; none reads and writes nothing
+        EngineFactory engines;         // the real engines when empty
+    };
+
+    explicit AIAssistant(QObject* parent = nullptr);
+    explicit AIAssistant(Options options, QObject* parent = nullptr);
+    ~AIAssistant() override;
+    AIAssistant(const AIAssistant&) = delete;
+    AIAssistant& operator=(const AIAssistant&) = delete;
+
+    // ---- observable state ----------------------------------------------------
+    const std::vector<Message>& messages() const { return messages_.get(); }
+    // Appends a transcript line (engines: "assistant" and "tool" lines).
+    QUuid appendMessage(const QString& role, const QString& text);
+    // Changes the text of a line; false when there is no such line.
+    bool setMessageText(const QUuid& id, const QString& text);
+
+    AIProvider provider() const { return provider_.get(); }
+    // A different provider shuts the old engine down and clears the session.
+    void setProvider(AIProvider provider);
+    bool visible() const { return visible_.get(); }
+    // Showing the panel refreshes the current engine.
+    void setVisible(bool visible);
+
+    const std::vector<Proposal>& pending() const { return pending_.get(); }
+    // Every change is told to the session memory and checks the queue.
+    void setPending(std::vector<Proposal> proposals);
+    const QHash<int, QString>& batchReason() const { return batchReason_.get(); }
+    void setBatchReason(QHash<int, QString> reasons) { batchReason_.set(std::move(reasons)); }
+    int batchSeq() const { return batchSeq_; }
+
+    bool running() const { return running_.get(); }
+    // Set by the engines; false (even when already false) ends the muting
+    // and checks the queue.
+    void setRunning(bool running);
+    bool muted() const { return muted_; }
+
+    const AIVenueBrief& venueDraft() const { return venueDraft_.get(); }
+    void setVenueDraft(AIVenueBrief draft) { venueDraft_.set(std::move(draft)); }
+    const std::optional<AIVenueBrief>& activeVenue() const { return activeVenue_.get(); }
+    bool showVenueSetup() const { return showVenueSetup_.get(); }
+    const std::vector<QueuedRequest>& queuedRequests() const { return queuedRequests_.get(); }
+
+    bool autoApply() const { return autoApply_.get(); }
+    // Stored under "aiAutoApply" on every set.
+    void setAutoApply(bool on);
+    const std::optional<QString>& lastError() const { return lastError_.get(); }
+    void setLastError(std::optional<QString> error) { lastError_.set(std::move(error)); }
+
+    // ---- links ---------------------------------------------------------------
+    MixerModel* model() const { return model_.data(); }
+    // Set by MixerModel::attach; held weakly.
+    void setModel(MixerModel* model);
+    AISessionMemory& contextMemory() { return contextMemory_; }
+    const AISessionMemory& contextMemory() const { return contextMemory_; }
+    std::optional<MixerFamily> conversationFamily() const { return conversationFamily_; }
+    // A provider's engine, made on first use.
+    AIEngine& engine(AIProvider provider);
+    AIEngine& currentEngine() { return engine(provider()); }
+    bool engineMade(AIProvider provider) const { return engines_[size_t(provider)] != nullptr; }
+
+    // ---- derived ---------------------------------------------------------------
+    // Some batch is still being applied, deferred, verified or undone.
+    bool isApplying() const;
+    // The console family of the model (X Air without one): it picks the
+    // AI manual and marks the conversation.
+    MixerFamily manualFamily() const;
+    // Seconds on the assistant's clock (the model's clock in the application).
+    double now() const { return clock_->now(); }
+
+    // ---- lifecycle -----------------------------------------------------------
+    // The panel's stop button: drops the queue and mutes the running turn.
+    void stop();
+    void newConversation();
+    // The model's session-change hook.
+    void connectionChanged();
+    // The model's bulk-load hook: a scene or preset rewrote console values.
+    void bulkLoaded(const QString& reason);
+    // Once, when the application quits.
+    void shutdown();
+
+    // ---- requests (AIAssistantRequests.cpp) ------------------------------------
+    // False for a blank text; otherwise the request starts or waits its turn.
+    bool send(const QString& text);
+    // What the user is looking at, for the prompt; none without a model.
+    std::optional<QString> screenContext() const;
+    void removeQueuedRequest(const QUuid& id);
+    void sendQueuedNow(const QUuid& id);
+    void chatDraftChanged(const QString& draft);
+    // The venue questionnaire's start button; false when no turn can start.
+    bool submitVenue();
+
+    // ---- delayed work ----------------------------------------------------------
+    // Runs the delayed work that is due (the timer does it in the application).
+    void runDue() { followUps_.runDue(); }
+    int pendingFollowUps() const { return followUps_.pending(); }
+
+    // ---- address helpers and write primitives (AIAssistantAddresses.cpp) -------
+    static const QString& fxTypeNoUndo();
+    static const QString& sceneNoUndo();
+    static const QString& fxNewTypeNoUndo();
+
+    // Floats within `tol`; anything else by exact equality; none equals none.
+    static bool same(const std::optional<OSC::Arg>& a, const std::optional<OSC::Arg>& b, float tol);
+    static bool isFXType(const QString& path);
+    static std::optional<int> fxSlot(const QString& path);
+    static std::optional<std::pair<int, int>> fxPar(const QString& path);
+    static bool isSceneCommand(const QString& path);
+    static std::optional<int> headampNumber(const QString& path);
+    // Why a preamp proposal may no longer be written; none when it may.
+    static std::optional<QString> headampStale(const Proposal& proposal, MixerModel& model);
+    // Why changing a slot's FX type would change a sound in use; none when free.
+    static std::optional<QString> fxSlotBusy(int slot, MixerModel& model);
+    // A slot's current FX type number in the model.
+    static Human::FXTypeLookup slotTypeLookup(MixerModel& model);
+    // Hands a proposal to the model (a scene save, or `write`).
+    static bool perform(MixerModel& model, const Proposal& proposal);
+    // Writes a value outside the user's undo; true only when the model
+    // accepted the write.
+    static bool write(MixerModel& model, const QString& address, const OSC::Arg& value);
+
+private:
+    void providerChanged(AIProvider old);
+    void sessionCleared();
+    void cancelQueuedRequests();
+    void setQueuedRequests(std::vector<QueuedRequest> requests) { queuedRequests_.set(std::move(requests)); }
+    void setActiveVenue(std::optional<AIVenueBrief> brief) { activeVenue_.set(std::move(brief)); }
+    void setShowVenueSetup(bool show) { showVenueSetup_.set(show); }
+    void setMessages(std::vector<Message> messages) { messages_.set(std::move(messages)); }
+    void setDeferring(QSet<int> batches);
+    void setVerifyingBatches(QSet<int> batches) { verifyingBatches_.set(std::move(batches)); }
+    void clearVenue();
+    void toolLine(const QString& text) { appendMessage(QStringLiteral("tool"), text); }
+
+    // Requests (AIAssistantRequests.cpp).
+    void scheduleQueuedRequest();
+    void checkQueue();
+    void startRequest(const QueuedRequest& request);
+
+    const Clock* clock_;
+    QSettings* settings_;
+    EngineFactory makeEngine_;
+    AIFollowUps followUps_;
+    std::array<std::unique_ptr<AIEngine>, 3> engines_;
+    QPointer<MixerModel> model_;
+    AISessionMemory contextMemory_;
+
+    Observed<std::vector<Message>> messages_;
+    Observed<AIProvider> provider_;
+    Observed<bool> visible_ { false };
+    Observed<std::vector<Proposal>> pending_;
+    Observed<QHash<int, QString>> batchReason_;
+    int batchSeq_ = 0;
+    Observed<bool> running_ { false };
+    Observed<AIVenueBrief> venueDraft_;
+    Observed<std::optional<AIVenueBrief>> activeVenue_;
+    Observed<bool> showVenueSetup_ { true };
+    Observed<std::vector<QueuedRequest>> queuedRequests_;
+    bool queueScheduled_ = false;
+    bool muted_ = false;
+    Observed<bool> autoApply_ { false };
+    Observed<std::optional<QString>> lastError_;
+    Observed<QSet<int>> deferring_;
+    Observed<QSet<int>> verifyingBatches_;
+    std::optional<MixerFamily> conversationFamily_;
+};

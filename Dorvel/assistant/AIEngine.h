@@ -1,0 +1,40 @@
+#pragma once
+
+#include "assistant/AIProvider.h"
+
+#include <QString>
+
+#include <vector>
+
+// What the assistant and the panel need of an AI tool's engine. Each engine
+// holds a weak reference back to its assistant, which makes it on first use
+// and keeps it for its own life. Everything runs on the GUI thread.
+class AIEngine {
+public:
+    virtual ~AIEngine() = default;
+
+    virtual AIAccount account() const = 0;
+    virtual std::vector<AIModelChoice> models() const = 0;
+    // The chosen model's id; the panel's model menu writes it.
+    virtual QString model() const = 0;
+    virtual void setModel(const QString& id) = 0;
+    // Shown when the tool is missing.
+    virtual QString installHint() const = 0;
+
+    // Re-reads the tool's sign-in state and models.
+    virtual void refresh() = 0;
+    virtual void login() = 0;
+    virtual void cancelLogin() = 0;
+    virtual void logout() = 0;
+
+    // Runs one turn: sets the assistant's `running` while it lasts (and back
+    // to false however it ends), appends the AI's text as "assistant" lines
+    // and activity as "tool" lines, and puts failures into `lastError`.
+    virtual void send(const QString& prompt) = 0;
+    // Ends the running turn early; the turn still ends with running = false.
+    virtual void stop() = 0;
+    // Forgets the conversation: the next send starts a new one.
+    virtual void reset() = 0;
+    // Stops the tool's child processes.
+    virtual void shutdown() = 0;
+};

@@ -1,0 +1,32 @@
+#include "assistant/AIEngines.h"
+
+namespace {
+
+// Stands in for a provider whose engine this build does not have: the tool
+// counts as not installed and every operation does nothing.
+class AbsentEngine final : public AIEngine {
+public:
+    AIAccount account() const override { return AIAccount { AIAccount::State::noCLI, {}, {}, {}, {} }; }
+    std::vector<AIModelChoice> models() const override { return {}; }
+    QString model() const override { return model_; }
+    void setModel(const QString& id) override { model_ = id; }
+    QString installHint() const override { return QString(); }
+    void refresh() override {}
+    void login() override {}
+    void cancelLogin() override {}
+    void logout() override {}
+    void send(const QString&) override {}
+    void stop() override {}
+    void reset() override {}
+    void shutdown() override {}
+
+private:
+    QString model_;
+};
+
+} // namespace
+
+std::unique_ptr<AIEngine> AIEngines::make(AIProvider, AIAssistant&)
+{
+    return std::make_unique<AbsentEngine>();
+}

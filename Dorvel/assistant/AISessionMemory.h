@@ -1,0 +1,99 @@
+#pragma once
+
+#include "assistant/AIRecords.h"
+#include "osc/OSC.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <vector>
+
+class MixerModel;
+
+// What the AI did and saw during this run of the application, as short
+// English records addressed to the AI: its proposals and their fate, scene
+// loads and values changed by other hands. The summary goes in front of
+// every turn and into the control server's status reply. The memory also
+// keeps the values the AI last saw, so that a proposal built on a stale
+// read is stopped (`preflight`). Never saved; GUI thread only.
+class AISessionMemory {
+public:
+    struct Entry {
+        // A proposal's id (upper-case UUID text), "external:" + address, or
+        // a fresh UUID text for scene changes and preflight notices.
+        QString key;
+        QString text;
+        friend bool operator==(const Entry&, const Entry&) = default;
+    };
+
+    // A fresh read the preflight waits for.
+    struct ReadGate {
+        double at = 0;       // clock seconds when the read was asked
+        int64_t session = 0; // the model's session then
+        int64_t sync = 0;    // the model's syncGen then
+        QHash<QString, OSC::Arg> expected; // the values the proposal relies on
+        QHash<QString, double> touched;    // each address's `touched` then
+    };
+
+    static constexpr int capacity = 64;
+    static constexpr int textLimit = 320;
+    static constexpr int summaryEntries = 24;
+    static constexpr int summaryLimit = 10000;
+    static constexpr int readLimit = 8;
+    static constexpr double readTimeout = 10.0;
+
+    AISessionMemory();
+
+    const QUuid& id() const { return id_; }
+    const std::vector<Entry>& entries() const { return entries_; }
+    const std::optional<QUuid>& turn() const { return turn_; }
+    // The turn as the "requestID" the tools send back; empty without a turn.
+    QString turnText() const;
+    const QHash<QString, OSC::Arg>& baseline() const { return baseline_; }
+    const QHash<QString, OSC::Arg>& observed() const { return observed_; }
+    bool omitted() const { return omitted_; }
+    const std::map<QByteArray, ReadGate>& reads() const { return reads_; }
+
+    // Adds a record, replacing one with the same key; the oldest go beyond 64.
+    void note(const QString& text, const QString& key);
+    // Records every change between two states of the assistant's proposals.
+    void observe(const std::vector<AIProposal>& before, const std::vector<AIProposal>& after);
+    // A scene or preset was loaded in bulk: what the AI knew is void.
+    void sceneChanged(const QString& text);
+    void reset();
+    // Starts an AI turn: the note for its prompt, none without a model.
+    std::optional<QString> beginTurn(MixerModel* model, const std::vector<AIProposal>& proposals);
+    // The control server reported these addresses' values to the AI.
+    void rememberRead(const QStringList& paths, MixerModel& model);
+    // Takes the console's current values as the new baseline, recording the
+    // changes no applied proposal explains.
+    void reconcile(MixerModel& model, const std::vector<AIProposal>& proposals);
+    QString summary() const;
+
+    // The gate before a proposal reaches the assistant: none to go ahead,
+    // else the reply to send back (a fresh read under way, the values that
+    // changed, or why nothing was sent). `changes` is the request's list of
+    // change objects, `scene` its "scene_save" object; `now` is clock seconds.
+    std::optional<QJsonObject> preflight(const QJsonArray& changes, const std::optional<QJsonObject>& scene,
+                                         MixerModel& model, double now);
+
+    // A proposal's record text.
+    static QString describe(const AIProposal& proposal);
+
+private:
+    QUuid id_;
+    std::vector<Entry> entries_;
+    std::optional<QUuid> turn_;
+    QHash<QString, OSC::Arg> baseline_;
+    QHash<QString, OSC::Arg> observed_;
+    bool omitted_ = false;
+    std::map<QByteArray, ReadGate> reads_;
+};

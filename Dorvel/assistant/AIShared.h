@@ -1,0 +1,65 @@
+#pragma once
+
+#include "console/MixerFamily.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Helpers every AI engine shares: the AI work folder, the AI manual cut to
+// the console family, the search path and tool lookup for child processes,
+// the location of dorvel-mcp, the screenshot-run flag and the activity labels
+// of the MCP tools. GUI thread, except where a line says otherwise.
+namespace AIShared {
+
+// The control folder: DORVEL_CONTROL_DIR when set, else "Dorvel" in the
+// user's data folder. The AI work folder and the engines' homes lie in it.
+QString controlDir();
+// "<control folder>/ai", created (with its parents) on every call; a
+// failure shows later, when a file in it cannot be written.
+QString workDir();
+
+// The AI's instructions for a console family: the "ai-manual" resource (or
+// the built-in brief when it is missing or not UTF-8) cut to the family,
+// with a request for English replies when the interface is in English.
+QString manualText(MixerFamily family);
+// Writes manualText to "<work folder>/ai-manual-x32.md" or "…-xair.md";
+// the file's path, none when writing fails.
+std::optional<QString> manualFile(MixerFamily family);
+// The family cut: lines inside a "<!-- 묶음: name -->" … "<!-- 묶음 끝 -->"
+// section stay only for their family ("x32" or "xair"); lines outside
+// every section stay for both; marker lines go.
+QString manual(const QString& text, MixerFamily family);
+// The built-in brief used when the resource is missing.
+QString fallbackManual();
+
+// The PATH for a child process: Dorvel's own PATH, the login shell's PATH,
+// the usual tool folders and `folder`, each entry once, empty ones dropped.
+QString childPATH(const QString& folder);
+// The same from given parts (the login PATH absent when the shell failed).
+QString childPATH(const QString& folder, const QString& ownPATH, const std::optional<QString>& loginPATH,
+                  const QString& home);
+// The login shell's PATH, asked once per process; none when the shell fails.
+std::optional<QString> loginPATH();
+
+// The first candidate that is an executable file, else what the login shell
+// finds under `name` when that is an executable file. The name reaches the
+// shell as an argument, never as part of its command text. Blocks until
+// the shell ends.
+std::optional<QString> findExecutable(const QString& name, const QStringList& candidates);
+// "dorvel-mcp" beside Dorvel's own executable, when it is an executable file.
+std::optional<QString> mcpPath();
+
+// True when DORVEL_SNAPSHOT is present (any value, also empty).
+bool snapshot();
+// The translated activity label of each MCP tool, by tool name.
+QHash<QString, QString> toolLabel();
+
+// Text that came from the console (channel names, scene names), written
+// into a prompt as one quoted, escaped string: it reads as data and cannot
+// break out onto lines of its own.
+QString quoted(const QString& text);
+
+} // namespace AIShared

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMutex>
+#include <QString>
+
+// The last bytes of a child process's error output. Pipe readers append from
+// their threads while the GUI thread reads the text; a noisy child costs at
+// most `limit` bytes.
+class ErrTail {
+public:
+    explicit ErrTail(int limit) : limit_(limit < 0 ? 0 : limit) {}
+    ErrTail(const ErrTail&) = delete;
+    ErrTail& operator=(const ErrTail&) = delete;
+
+    int limit() const { return limit_; }
+    void append(const QByteArray& chunk);
+    // The kept bytes as UTF-8; broken sequences read as U+FFFD.
+    QString text() const;
+
+private:
+    mutable QMutex lock_;
+    QByteArray data_;
+    const int limit_;
+};
