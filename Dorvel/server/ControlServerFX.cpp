@@ -88,7 +88,7 @@ QJsonObject ControlServer::fxCatalog(const QStringList& types, MixerModel& model
         const QString name = model.displayName(strip);
         return name.isEmpty() ? profile.label(strip) : name;
     };
-    QJsonArray slots;
+    QJsonArray slotList;
     for (int n : profile.fxSlotNumbers()) {
         const FXUsage::Slot usage = FXUsage::slot(n, profile, value, title);
         const auto type = model.fxType(n);
@@ -99,9 +99,9 @@ QJsonObject ControlServer::fxCatalog(const QStringList& types, MixerModel& model
         };
         if (!usage.free())
             o.insert(QStringLiteral("uses"), FXUsage::summary(usage, 4));
-        slots.append(o);
+        slotList.append(o);
     }
-    QJsonObject catalog { { QStringLiteral("slots"), slots } };
+    QJsonObject catalog { { QStringLiteral("slots"), slotList } };
     if (profile.isX32()) {
         catalog.insert(QStringLiteral("types"),
                        QJsonObject {

@@ -38,7 +38,7 @@ TEST_F(Envelope, TokenIsTwoRandomUuids)
 TEST_F(Envelope, OperationsAndArgumentErrors)
 {
     const QString names = QStringLiteral("스트립 이름: ch1~16 · aux · fx1~4 · bus1~6 · fxsend1~4 · lr · dca1~4");
-    const QString slots = QStringLiteral("slot 1~4");
+    const QString slotError = QStringLiteral("slot 1~4");
     struct Case {
         QJsonObject request;
         QString error; // empty: success with the payload key
@@ -51,11 +51,11 @@ TEST_F(Envelope, OperationsAndArgumentErrors)
         { { { "op", "strip" } }, names, {} },
         { { { "op", "strip" }, { "strip", "ch17" } }, names, {} },
         { { { "op", "signal" }, { "strip", 1 } }, names, {} },
-        { { { "op", "fx" } }, slots, {} },
-        { { { "op", "fx" }, { "slot", 0 } }, slots, {} },
-        { { { "op", "fx" }, { "slot", 5 } }, slots, {} },
-        { { { "op", "fx" }, { "slot", "2" } }, slots, {} },
-        { { { "op", "fx" }, { "slot", 1.5 } }, slots, {} },
+        { { { "op", "fx" } }, slotError, {} },
+        { { { "op", "fx" }, { "slot", 0 } }, slotError, {} },
+        { { { "op", "fx" }, { "slot", 5 } }, slotError, {} },
+        { { { "op", "fx" }, { "slot", "2" } }, slotError, {} },
+        { { { "op", "fx" }, { "slot", 1.5 } }, slotError, {} },
         { { { "op", "fx" }, { "slot", 2.0 } }, {}, QStringLiteral("fx") },
         { { { "op", "strip" }, { "strip", "Ch 01" } }, {}, QStringLiteral("strip") },
         { { { "op", "signal" }, { "strip", "lr" } }, {}, QStringLiteral("signal") },

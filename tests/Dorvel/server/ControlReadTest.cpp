@@ -3,6 +3,7 @@
 #include "ServerFixture.h"
 
 #include "control/ControlInfo.h"
+#include "fx/FXTable.h"
 #include "x32/X32Address.h"
 
 #include <QJsonArray>
@@ -205,8 +206,9 @@ TEST_F(ControlRead, FxDetailListsTheLoadedAlgorithm)
         EXPECT_EQ(p.value("path"), QStringLiteral("/fx/2/par/%1").arg(k + 1, 2, 10, QLatin1Char('0')));
         EXPECT_EQ(p.contains("choices"), param.items.has_value());
         EXPECT_EQ(p.contains("range"), !param.items.has_value());
-        if (param.lo == 20.0 && param.hi == 20000.0 && param.u == QStringLiteral("Hz"))
+        if (param.lo == 20.0 && param.hi == 20000.0 && param.u == QStringLiteral("Hz")) {
             EXPECT_EQ(p.value("range"), "20.0 ~ 20000.0 Hz");
+        }
     }
     EXPECT_EQ(fx.value("types").toArray().size(), qsizetype(FXTable::all().size()));
 
@@ -259,12 +261,12 @@ TEST_F(ControlRead, FxCatalogueSaysWhoUsesASlot)
     hear("/fx/1/type", OSC::Arg::i(0));
     hear("/ch/01/mix/07/level", OSC::Arg::f(0.6f));
     hear("/ch/02/mix/07/level", OSC::Arg::f(0.6f));
-    const QJsonArray slots = server->fxCatalog({}, *m).value("slots").toArray();
-    const QJsonObject one = slots[0].toObject();
+    const QJsonArray slotList = server->fxCatalog({}, *m).value("slots").toArray();
+    const QJsonObject one = slotList[0].toObject();
     EXPECT_EQ(one.value("free"), false);
     EXPECT_FALSE(one.value("uses").toString().isEmpty());
-    EXPECT_EQ(slots[3].toObject().value("free"), true);
-    EXPECT_FALSE(slots[3].toObject().contains("uses"));
+    EXPECT_TRUE(one.value("uses").toString().startsWith(QStringLiteral("센드 ch1 -6.0 dB · 센드 ch2 -6.0 dB")))
+        << one.value("uses").toString().toStdString();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Scenes (with its driven-clock read window) and the signal check.
 #include "ServerFixture.h"
 
+#include "x32/X32Address.h"
 #include "x32/X32Scenes.h"
 #include "x32/X32Tools.h"
 #include "xair/XR18Choices.h"
