@@ -103,6 +103,8 @@ QJsonObject callApp(const QJsonObject& request, std::chrono::milliseconds receiv
     tv.tv_sec = time_t(receiveTimeout.count() / 1000);
     tv.tv_usec = suseconds_t((receiveTimeout.count() % 1000) * 1000);
     ::setsockopt(socket.fd(), SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    // A server that stops reading must not hold the program forever either.
+    ::setsockopt(socket.fd(), SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
 
     QJsonObject withToken = request;
     withToken.insert(QStringLiteral("token"), info->token);

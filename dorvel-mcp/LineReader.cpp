@@ -27,10 +27,10 @@ std::optional<QByteArray> LineReader::next()
             QByteArray line = buffer_.left(end);
             buffer_.remove(0, end + 1);
             scanned_ = 0;
-            if (skipping_) {
-                skipping_ = false;
+            const bool tooLong = skipping_ || end > maxLine_;
+            skipping_ = false;
+            if (tooLong)
                 continue;
-            }
             if (line.endsWith('\r'))
                 line.chop(1);
             return line;

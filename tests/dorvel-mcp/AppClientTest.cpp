@@ -1,0 +1,124 @@
+#include "AppClient.h"
+#include "FakeControlServer.h"
+
+#include "ScopedEnv.h"
+
+#include "control/ControlFile.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kToken = QStringLiteral("TOKEN-0123456789");
+
+QJsonObject parse(const QByteArray& json)
+{
+    return QJsonDocument::fromJson(json).object();
+}
+
+QJsonObject failure(const char* error)
+{
+    return QJsonObject { { "ok", false }, { "error", QString::fromUtf8(error) } };
+}
+
+// A loopback port that nobody listens on any more.
+uint16_t closedPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr {};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    ::close(fd);
+    return ntohs(addr.sin_port);
+}
+
+class AppClientTest : public ::testing::Test {
+protected:
+    QTemporaryDir temp;
+    ScopedEnv env { "DORVEL_CONTROL_DIR", QFile::encodeName(temp.path()) };
+};
+
+} // namespace
+
+TEST_F(AppClientTest, WithoutAControlFileNothingIsContacted)
+{
+    FakeControlServer server(FakeControlServer::json([](const QJsonObject&) { return parse(R"({"ok":true})"); }));
+    EXPECT_EQ(callApp(parse(R"({"op":"status"})")), failure("Dorvel 앱이 켜져 있지 않음"));
+    QFile broken(ControlInfo::file());
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write(QByteArray(R"({"port":)") + QByteArray::number(server.port()) + R"(,"token":"t"})");
+    broken.close();
+    EXPECT_EQ(callApp(parse(R"({"op":"status"})")), failure("Dorvel 앱이 켜져 있지 않음"));
+    EXPECT_EQ(server.connections(), 0);
+}
+
+TEST_F(AppClientTest, AControlFileOfAQuitDorvelCannotBeReached)
+{
+    ControlInfo::write(closedPort(), kToken);
+    EXPECT_EQ(callApp(parse(R"({"op":"status"})")), failure("Dorvel 앱에 붙을 수 없음 (앱이 켜져 있나?)"));
+}
+
+TEST_F(AppClientTest, SendsOneLineWithTheFilesTokenAndReadsTheReply)
+{
+    FakeControlServer server(FakeControlServer::json([](const QJsonObject& request) {
+        return QJsonObject { { "ok", request.value("token") == QJsonValue(kToken) }, { "echo", request } };
+    }));
+    ControlInfo::write(server.port(), kToken);
+
+    const QJsonObject reply = callApp(parse(R"({"op":"strip","strip":"ch1","token":"forged"})"));
+
+    EXPECT_EQ(reply.value("ok"), QJsonValue(true));
+    const QList<QByteArray> lines = server.lines();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(parse(lines.at(0)),
+              (QJsonObject { { "op", "strip" }, { "strip", "ch1" }, { "token", kToken } }));
+    EXPECT_FALSE(lines.at(0).contains('\n'));
+}
+
+TEST_F(AppClientTest, RepliesOfAnyShape)
+{
+    const QByteArray big = R"({"ok":true,"overview":")" + QByteArray(300000, 'x') + "\"}\n";
+    const struct {
+        const char* what;
+        QList<QByteArray> pieces;
+        QJsonObject expected;
+    } cases[] = {
+        { "in pieces", { R"({"ok":tr)", R"(ue,"status":{"fa)", "mily\":\"x32\"}}\n" },
+          parse(R"({"ok":true,"status":{"family":"x32"}})") },
+        { "longer than one read", { big.left(70000), big.mid(70000) }, parse(big) },
+        { "an empty line", { "\n" }, failure("앱 답을 못 읽음") },
+        { "not an object", { "[1,2]\n" }, failure("앱 답을 못 읽음") },
+        { "cut off by the close", { R"({"ok":true,"sta)" }, failure("앱 답을 못 읽음") },
+        { "nothing at all", {}, failure("앱 답을 못 읽음") },
+        { "whole but without line feed", { R"({"ok":true})" }, parse(R"({"ok":true})") },
+    };
+    for (const auto& c : cases) {
+        FakeControlServer server([&](const QByteArray&) { return FakeControlServer::Answer { c.pieces }; });
+        ControlInfo::write(server.port(), kToken);
+        EXPECT_EQ(callApp(parse(R"({"op":"overview"})")), c.expected) << c.what;
+    }
+}
+
+TEST_F(AppClientTest, ASilentServerIsGivenUpAfterTheReceiveTimeout)
+{
+    FakeControlServer server([](const QByteArray&) { return FakeControlServer::Answer { { R"({"ok":)" }, true }; });
+    ControlInfo::write(server.port(), kToken);
+
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(callApp(parse(R"({"op":"status"})"), std::chrono::milliseconds(300)), failure("앱 답을 못 읽음"));
+    EXPECT_GE(timer.elapsed(), 250);
+    EXPECT_LT(timer.elapsed(), 5000);
+}

@@ -1,0 +1,46 @@
+#include "LineReader.h"
+
+#include <QList>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+// All lines the reader yields for the input, with the given line bound.
+QList<QByteArray> linesOf(const QByteArray& input, qsizetype maxLine)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return {};
+    [[maybe_unused]] const ssize_t n = ::write(fds[1], input.constData(), size_t(input.size()));
+    ::close(fds[1]);
+    LineReader reader(fds[0], maxLine);
+    QList<QByteArray> out;
+    while (const std::optional<QByteArray> line = reader.next())
+        out << *line;
+    ::close(fds[0]);
+    return out;
+}
+
+} // namespace
+
+TEST(LineReader, SplitsLinesAndBoundsTheirLength)
+{
+    const struct {
+        const char* input;
+        QList<QByteArray> lines;
+    } cases[] = {
+        { "", {} },
+        { "a\nb\n", { "a", "b" } },
+        { "a\r\nb", { "a", "b" } },
+        { "\n\nx\n", { "", "", "x" } },
+        // Lines longer than 8 bytes are dropped whole; the reader goes on after them.
+        { "short\n0123456789abcdef0123\nnext\n", { "short", "next" } },
+        { "12345678\n123456789\nok", { "12345678", "ok" } },
+        { "ok\n0123456789abcdef", { "ok" } },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(linesOf(c.input, 8), c.lines) << c.input;
+}
