@@ -6,7 +6,7 @@ FUZZ_DIR   ?= build-fuzz
 JOBS       ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
-.PHONY: deps configure build test bench fuzz clean
+.PHONY: deps configure build run test bench fuzz clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -18,6 +18,12 @@ configure: deps $(BUILD)/build.ninja
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
+
+# Starts Dorvel on the built-in demo console (a simulated XR18 in the
+# program; DORVEL_DEMO_MODEL=X32 picks another model). Without a display,
+# run it under xvfb-run.
+run: build
+	$(BUILD)/Dorvel/Dorvel --demo
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)

@@ -107,6 +107,8 @@ public:
     void setLastError(std::optional<QString> error) { lastError_.set(std::move(error)); }
 
     // ---- links ---------------------------------------------------------------
+    // The user defaults the engines keep their choices in; none in some tests.
+    QSettings* settings() const { return settings_; }
     MixerModel* model() const { return model_.data(); }
     // Set by MixerModel::attach; held weakly.
     void setModel(MixerModel* model);

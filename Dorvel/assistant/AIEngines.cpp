@@ -1,5 +1,9 @@
 #include "assistant/AIEngines.h"
 
+#include "assistant/AIAssistant.h"
+#include "engines/ClaudeEngine.h"
+#include "model/MixerModel.h"
+
 namespace {
 
 // Stands in for a provider whose engine this build does not have: the tool
@@ -26,7 +30,17 @@ private:
 
 } // namespace
 
-std::unique_ptr<AIEngine> AIEngines::make(AIProvider, AIAssistant&)
+std::unique_ptr<AIEngine> AIEngines::make(AIProvider provider, AIAssistant& assistant)
 {
+    switch (provider) {
+    case AIProvider::claude: {
+        ClaudeEngine::Options options;
+        options.settings = assistant.settings();
+        return std::make_unique<ClaudeEngine>(&assistant, std::move(options));
+    }
+    case AIProvider::chatgpt:
+    case AIProvider::gemini:
+        break;
+    }
     return std::make_unique<AbsentEngine>();
 }

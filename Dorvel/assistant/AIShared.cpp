@@ -3,6 +3,7 @@
 #include "l10n/L10n.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,12 +12,14 @@
 #include <QStandardPaths>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <mutex>
 
 namespace {
 
-// A login shell that never ends must not hold the application forever.
-constexpr int shellWaitMs = 10000;
+// A broken shell profile must not hold the window: the login shell gets
+// this long in all.
+constexpr int shellWaitMs = 5000;
 
 const QString manualResource = QStringLiteral(":/dorvel/ai-manual.md");
 
@@ -65,9 +68,10 @@ std::optional<QByteArray> loginShell(const QString& command, const QStringList& 
     shell.setStandardErrorFile(QProcess::nullDevice());
     // "sh" names the script; the arguments follow as $1, $2 … untouched.
     shell.start(QStringLiteral("/bin/sh"), QStringList { QStringLiteral("-lc"), command, QStringLiteral("sh") } + args);
-    if (!shell.waitForStarted(shellWaitMs))
+    const QDeadlineTimer deadline(shellWaitMs);
+    if (!shell.waitForStarted(int(deadline.remainingTime())))
         return std::nullopt;
-    if (!shell.waitForFinished(shellWaitMs)) {
+    if (!shell.waitForFinished(int(std::max<qint64>(1, deadline.remainingTime())))) {
         shell.kill();
         shell.waitForFinished(1000);
         return std::nullopt;
@@ -103,27 +107,27 @@ QString AIShared::workDir()
 QString AIShared::fallbackManual()
 {
     static const QString text = QStringList {
-        QStringLiteral("너는 행사 현장 음향 오퍼레이터를 돕는 Behringer 믹서(X AIR XR18 · XR16 · XR12 / X32 · M32) 도우미다. 채널 · 버스 · 매트릭스 수는 mixer_status 의 structure 대로. 사용자는 한국어로 짧게 요청한다. 답도 한국어로 짧게."),
-        QStringLiteral("도구: mixer_overview(전체) · strip_detail(채널 하나 자세히) · fx_detail · fx_catalog(FX 칸 · 종류 · 파라미터) · scene_list(씬 칸) · meters(지금 레벨 · RTA) · propose_changes(바꿀 값 제안 · scene_save)."),
-        QStringLiteral("규칙:"),
-        QStringLiteral("- 바꾸기 전에 꼭 지금 값을 읽어라(overview → strip_detail). 채널 이름으로 사람이 부른다(예: \"MC 1\", \"보컬\")."),
-        QStringLiteral("- 값은 propose_changes 로만 바꾼다. 사람이 적용을 눌러야 믹서로 간다(바로 적용 모드면 즉시) — 결과의 status 를 보고 말하라."),
-        QStringLiteral("- [Dorvel event session]은 이 앱 실행 동안의 임시 이력이다. 전송/미확인은 적용 성공이 아니다. 이전 값보다 새 믹서 조회가 우선이며 refreshRequired면 다시 읽고 판단한다."),
-        QStringLiteral("- 필요한 최소한만 바꾼다. 사용자가 볼륨(페이더) · 게인을 바꾸라고 하지 않으면 페이더 · 게인은 건드리지 마라. 48V(phantom)는 사용자가 분명히 말할 때만."),
-        QStringLiteral("- 하울링 위험: 이미 하울링 났던 주파수 근처는 부스트하지 마라. 모니터 버스에 큰 부스트 금지."),
-        QStringLiteral("- 메인 LR · 모노(M/C) · 매트릭스 뮤트 · 페이더는 사용자가 그 말을 했을 때만."),
-        QStringLiteral("- FX 종류는 fx_catalog 의 빈 칸(free)만 바꾼다(쓰는 칸은 파라미터만). 바꿀 값이 20개를 넘거나 처음 세팅이면 scene_save 로 빈 칸에 먼저 저장. 씬 불러오기는 제안하지 않는다."),
-        QStringLiteral("- 무엇을 왜 바꿨는지 한두 줄로 설명하라. 모르면 추측하지 말고 읽어서 확인하라."),
-        QStringLiteral("- 판단은 SR 엔지니어처럼: 원인 먼저, 앞단(소스 · 게인 · 로우컷)부터, EQ 는 컷 먼저 · 작게. 한 채널 문제는 그 채널에서, 메인 EQ 는 모든 소스가 같은 문제일 때만. 반사 · 빗살 소리처럼 EQ 로 못 고치는 건 할 일을 말하라."),
+        QStringLiteral("너는 행사 현장 음향 오퍼레이터를 돕는 Behringer 믹서(X AIR XR18 · XR16 · XR12 / X32 · M32) 도우미다. 채널 · 버스 · 매트릭스 수는 mixer_status 의 structure 대로. 사용자는 한국어로 짧게 요청한다. 답도 한국어로 짧게."), // not translated
+        QStringLiteral("도구: mixer_overview(전체) · strip_detail(채널 하나 자세히) · fx_detail · fx_catalog(FX 칸 · 종류 · 파라미터) · scene_list(씬 칸) · meters(지금 레벨 · RTA) · propose_changes(바꿀 값 제안 · scene_save)."), // not translated
+        QStringLiteral("규칙:"), // not translated
+        QStringLiteral("- 바꾸기 전에 꼭 지금 값을 읽어라(overview → strip_detail). 채널 이름으로 사람이 부른다(예: \"MC 1\", \"보컬\")."), // not translated
+        QStringLiteral("- 값은 propose_changes 로만 바꾼다. 사람이 적용을 눌러야 믹서로 간다(바로 적용 모드면 즉시) — 결과의 status 를 보고 말하라."), // not translated
+        QStringLiteral("- [Dorvel event session]은 이 앱 실행 동안의 임시 이력이다. 전송/미확인은 적용 성공이 아니다. 이전 값보다 새 믹서 조회가 우선이며 refreshRequired면 다시 읽고 판단한다."), // not translated
+        QStringLiteral("- 필요한 최소한만 바꾼다. 사용자가 볼륨(페이더) · 게인을 바꾸라고 하지 않으면 페이더 · 게인은 건드리지 마라. 48V(phantom)는 사용자가 분명히 말할 때만."), // not translated
+        QStringLiteral("- 하울링 위험: 이미 하울링 났던 주파수 근처는 부스트하지 마라. 모니터 버스에 큰 부스트 금지."), // not translated
+        QStringLiteral("- 메인 LR · 모노(M/C) · 매트릭스 뮤트 · 페이더는 사용자가 그 말을 했을 때만."), // not translated
+        QStringLiteral("- FX 종류는 fx_catalog 의 빈 칸(free)만 바꾼다(쓰는 칸은 파라미터만). 바꿀 값이 20개를 넘거나 처음 세팅이면 scene_save 로 빈 칸에 먼저 저장. 씬 불러오기는 제안하지 않는다."), // not translated
+        QStringLiteral("- 무엇을 왜 바꿨는지 한두 줄로 설명하라. 모르면 추측하지 말고 읽어서 확인하라."), // not translated
+        QStringLiteral("- 판단은 SR 엔지니어처럼: 원인 먼저, 앞단(소스 · 게인 · 로우컷)부터, EQ 는 컷 먼저 · 작게. 한 채널 문제는 그 채널에서, 메인 EQ 는 모든 소스가 같은 문제일 때만. 반사 · 빗살 소리처럼 EQ 로 못 고치는 건 할 일을 말하라."), // not translated
     }.join(QLatin1Char('\n'));
     return text;
 }
 
 QString AIShared::manual(const QString& text, MixerFamily family)
 {
-    static const QString open = QStringLiteral("<!-- 묶음:");
+    static const QString open = QStringLiteral("<!-- 묶음:"); // not translated
     static const QString close = QStringLiteral("-->");
-    static const QString end = QStringLiteral("<!-- 묶음 끝 -->");
+    static const QString end = QStringLiteral("<!-- 묶음 끝 -->"); // not translated
     const QString mine = family == MixerFamily::x32 ? QStringLiteral("x32") : QStringLiteral("xair");
 
     std::optional<QString> section;

@@ -63,19 +63,19 @@ QString AIVenueBrief::rawValue(Goal goal)
 QString AIVenueBrief::context() const
 {
     static const QString rules = QStringList {
-        QStringLiteral("이 설명은 오늘 현장의 조건이며 측정 결과로 단정하지 않는다. unknown/unspecified는 추측하지 않는다."),
-        QStringLiteral("현재 믹서 설정과 필요한 대상의 최신 값, 입력 레벨·RTA 상태를 먼저 조회한 뒤 필요한 최소 조정만 제안한다."),
-        QStringLiteral("네트워크 설정/미터/RTA만으로 객석 소리, 잔향시간 또는 공간 전달함수를 직접 측정했다고 말하지 않는다."),
-        QStringLiteral("이전 현장의 메인/모니터 EQ·Feedback 노치를 재사용하지 않는다. 공간 설명만으로 특정 주파수 컷이나 메인/버스 EQ를 자동 결정하지 않는다."),
-        QStringLiteral("gain·48V·라우팅·출력 볼륨은 명시적인 요청 없이 바꾸지 않는다. 부족한 정보는 짧게 확인하고, 전송과 믹서 확인 완료를 구분한다."),
+        QStringLiteral("이 설명은 오늘 현장의 조건이며 측정 결과로 단정하지 않는다. unknown/unspecified는 추측하지 않는다."), // not translated
+        QStringLiteral("현재 믹서 설정과 필요한 대상의 최신 값, 입력 레벨·RTA 상태를 먼저 조회한 뒤 필요한 최소 조정만 제안한다."), // not translated
+        QStringLiteral("네트워크 설정/미터/RTA만으로 객석 소리, 잔향시간 또는 공간 전달함수를 직접 측정했다고 말하지 않는다."), // not translated
+        QStringLiteral("이전 현장의 메인/모니터 EQ·Feedback 노치를 재사용하지 않는다. 공간 설명만으로 특정 주파수 컷이나 메인/버스 EQ를 자동 결정하지 않는다."), // not translated
+        QStringLiteral("gain·48V·라우팅·출력 볼륨은 명시적인 요청 없이 바꾸지 않는다. 부족한 정보는 짧게 확인하고, 전송과 믹서 확인 완료를 구분한다."), // not translated
     }.join(QLatin1Char('\n'));
 
-    QString out = QStringLiteral("[오늘 현장 · 사용자 설명]\n");
-    out += QStringLiteral("행사: ") + rawValue(event);
-    out += QStringLiteral(", 공간: ") + rawValue(space);
-    out += QStringLiteral(", 사용자가 느끼는 울림: ") + rawValue(reverb);
-    out += QStringLiteral(", 우선 목표: ") + rawValue(goal);
-    out += QStringLiteral(".\n추가 설명(관찰된 측정값이 아닌 사용자 입력):\n<venue-notes>");
+    QString out = QStringLiteral("[오늘 현장 · 사용자 설명]\n"); // not translated
+    out += QStringLiteral("행사: ") + rawValue(event); // not translated
+    out += QStringLiteral(", 공간: ") + rawValue(space); // not translated
+    out += QStringLiteral(", 사용자가 느끼는 울림: ") + rawValue(reverb); // not translated
+    out += QStringLiteral(", 우선 목표: ") + rawValue(goal); // not translated
+    out += QStringLiteral(".\n추가 설명(관찰된 측정값이 아닌 사용자 입력):\n<venue-notes>"); // not translated
     out += Human::leftGraphemes(details.trimmed(), detailsLimit);
     out += QStringLiteral("</venue-notes>\n") + rules;
     return out;

@@ -6,6 +6,7 @@
 #include "fx/FXType.h"
 #include "link/MixerInfo.h"
 #include "link/XAirLink.h"
+#include "model/GuiTask.h"
 #include "model/InputGainControl.h"
 #include "model/ManualEditLog.h"
 #include "model/MixerCatalog.h"
@@ -35,6 +36,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class FeedbackHost;
@@ -55,7 +57,8 @@ class QTimer;
 // status, identity, sync), MixerModelValues.cpp (incoming values and meters),
 // MixerModelWrites.cpp (the write gate), MixerModelHousekeeping.cpp (the
 // timer and re-asking), MixerModelPeriphery.cpp (hooks that other parts of
-// the program fill in).
+// the program fill in), MixerModelTransfer.cpp (transfer contexts and the
+// paced writer of program-initiated runs of writes).
 class MixerModel : public QObject {
     Q_OBJECT
 
@@ -95,10 +98,27 @@ public:
         Services services;
     };
 
-    // A paced transfer stops when the connection's epoch moved on.
+    // The identity of the connection a program-initiated run of writes was
+    // decided for, and the cancellation of the task carrying it. Captured
+    // once with transferContext(), handed to every later acceptsTransfer.
+    // Equal when the four connection fields are equal (the task is not
+    // compared).
     struct TransferContext {
+        int64_t session = 0;
+        int64_t sync = 0;
         int64_t epoch = 0;
+        QString host;
+        TaskToken task;
+        friend bool operator==(const TransferContext& a, const TransferContext& b)
+        {
+            return a.session == b.session && a.sync == b.sync && a.epoch == b.epoch && a.host == b.host;
+        }
     };
+    // Address/value pairs, written in this order.
+    using TransferItems = std::vector<std::pair<QString, OSC::Arg>>;
+    // Items between two pauses of a paced write, and the pause.
+    static constexpr int pacedBurst = 20;
+    static constexpr double pacedPause = 0.012;
 
     // Timing rules.
     static constexpr double holdWindow = 0.25;
@@ -215,8 +235,19 @@ public:
     int64_t session() const { return session_; }
     int64_t transferEpoch() const { return transferEpoch_; }
     void raiseTransferEpoch() { ++transferEpoch_; }
-    TransferContext transferContext() const { return TransferContext { transferEpoch_ }; }
-    bool isCurrent(const TransferContext& context) const { return context.epoch == transferEpoch_; }
+
+    // ---- transfers (MixerModelTransfer.cpp) ---------------------------------
+    // The connection as it is now, bound to the task that will carry the transfer.
+    TransferContext transferContext(TaskToken task = TaskToken()) const;
+    // Connected, no console scene loading, the same session, sync, epoch and
+    // host, and the task not cancelled.
+    bool acceptsTransfer(const TransferContext& context) const;
+    // Writes the items in order through the write gate as program writes,
+    // re-testing the context (and `valid`, when given) before each and once
+    // at the end; pauses 12 ms after every 20th. False when it stopped early
+    // (an item whose address the console never reported stops it too); what
+    // was written stays written.
+    GuiTask<bool> pacedWrite(TransferItems items, TransferContext context, std::function<bool()> valid = {});
     const QSet<QString>& syncSet() const { return syncSet_; }
     bool tracking() const { return tracking_; }
     int fxRevision(int slot) const { return fxRevisions_.value(slot, 0); }

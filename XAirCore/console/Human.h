@@ -85,7 +85,7 @@ struct Encoded {
     static Encoded refused(QString message) { return { std::nullopt, std::move(message) }; }
 };
 
-// ---- parameter specs ------------------------------------------------------
+// ---- parameter ranges and units -------------------------------------------
 Spec spec(const QString& address, const FXTypeLookup& fxType, const MixerProfile& profile);
 std::optional<BitMask> bitMask(const QString& address, const MixerProfile& profile);
 // The DCA count for "…/grp/dca", the mute-group count for "…/grp/mute".

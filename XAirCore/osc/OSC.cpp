@@ -2,6 +2,8 @@
 
 #include <QtEndian>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -80,6 +82,61 @@ inline uint32_t readBE32(const char* p)
     return qFromBigEndian<uint32_t>(p);
 }
 
+// The texts of recently decoded datagrams, one table per thread. A console
+// sends the same few hundred addresses and names over and over, so most
+// texts are found here and handed out as shared copies (QString is
+// implicitly shared) instead of being allocated and converted again. A slot
+// holds the last text whose bytes hashed to it; a different text replaces it.
+class TextCache {
+public:
+    QString text(const char* p, qsizetype len)
+    {
+        if (len > kLongest)
+            return QString::fromUtf8(p, len);
+        Slot& s = slots_[index(p, len)];
+        if (s.len == len && std::memcmp(s.bytes, p, size_t(len)) == 0)
+            return s.text;
+        s.text = QString::fromUtf8(p, len);
+        std::memcpy(s.bytes, p, size_t(len));
+        s.len = int16_t(len);
+        return s.text;
+    }
+
+private:
+    static constexpr qsizetype kLongest = 46;
+    static constexpr int kBits = 8;
+    struct Slot {
+        QString text;
+        int16_t len = -1; // never matches: the slot is empty
+        char bytes[kLongest];
+    };
+
+    // Mixes the length with the first and the last eight bytes, where
+    // console addresses differ (strip and send numbers, leaf names).
+    static size_t index(const char* p, qsizetype len)
+    {
+        uint64_t head = 0;
+        uint64_t tail = 0;
+        if (len >= 8) {
+            std::memcpy(&head, p, 8);
+            std::memcpy(&tail, p + len - 8, 8);
+        } else {
+            for (qsizetype k = 0; k < len; ++k)
+                head = head << 8 | uint8_t(p[k]);
+        }
+        const uint64_t h = head * 0x9E3779B97F4A7C15ull ^ (tail + uint64_t(len)) * 0xC2B2AE3D27D4EB4Full;
+        return size_t(h >> (64 - kBits));
+    }
+
+    std::array<Slot, size_t(1) << kBits> slots_;
+};
+
+QString decodedText(const char* p, qsizetype len)
+{
+    static thread_local TextCache cache;
+    return cache.text(p, len);
+}
+
 } // namespace
 
 namespace {
@@ -96,6 +153,26 @@ inline bool isAscii(const QString& s)
 }
 
 inline qsizetype padded(qsizetype len) { return (len / 4 + 1) * 4; } // 1..4 NULs
+
+// A text argument ends at its first NUL on the wire, so a U+0000 inside it
+// would cut the text short and shift every later argument. Plain texts (ASCII
+// without U+0000) are copied as they are; others go through UTF-8 with their
+// U+0000 characters left out.
+inline bool isPlainText(const QString& s)
+{
+    const auto* p = s.utf16();
+    for (qsizetype k = 0, n = s.size(); k < n; ++k)
+        if (p[k] >= 0x80 || p[k] == 0)
+            return false;
+    return true;
+}
+
+QByteArray wireText(const QString& s)
+{
+    QByteArray utf8 = s.toUtf8();
+    utf8.removeIf([](char c) { return c == '\0'; });
+    return utf8;
+}
 
 struct TextBytes {
     bool ascii;
@@ -133,15 +210,15 @@ void encodeInto(QByteArray& out, const QString& address, const Args& args)
     const TextBytes addr(address);
     const qsizetype nargs = qsizetype(args.size());
     qsizetype total = padded(addr.size) + padded(1 + nargs);
-    // Texts other than ASCII need their UTF-8 form twice (size, then bytes).
+    // Other texts need their wire form twice (size, then bytes).
     std::vector<QByteArray> wide;
     for (const Arg& a : args) {
         switch (a.type()) {
         case Arg::Type::s:
-            if (isAscii(a.text())) {
+            if (isPlainText(a.text())) {
                 total += padded(a.text().size());
             } else {
-                wide.push_back(a.text().toUtf8());
+                wide.push_back(wireText(a.text()));
                 total += padded(wide.back().size());
             }
             break;
@@ -174,7 +251,7 @@ void encodeInto(QByteArray& out, const QString& address, const Args& args)
     for (const Arg& a : args) {
         switch (a.type()) {
         case Arg::Type::s:
-            if (isAscii(a.text())) {
+            if (isPlainText(a.text())) {
                 const qsizetype n = a.text().size();
                 const auto* src = a.text().utf16();
                 for (qsizetype k = 0; k < n; ++k)
@@ -231,7 +308,7 @@ std::optional<Message> decode(const char* data, qsizetype n)
         return std::nullopt;
 
     Message msg;
-    msg.address = QString::fromUtf8(data, addrLen);
+    msg.address = decodedText(data, addrLen);
 
     qsizetype p = nextBoundary(addrLen);
     if (p >= n)
@@ -254,7 +331,7 @@ std::optional<Message> decode(const char* data, qsizetype n)
             const char* end = static_cast<const char*>(std::memchr(data + p, 0, size_t(n - p)));
             if (!end)
                 return std::nullopt;
-            msg.args.push_back(Arg::s(QString::fromUtf8(data + p, end - (data + p))));
+            msg.args.push_back(Arg::s(decodedText(data + p, end - (data + p))));
             p = nextBoundary(end - data);
             break;
         }

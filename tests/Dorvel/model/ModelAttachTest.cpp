@@ -3,6 +3,8 @@
 #include "assistant/AIAssistant.h"
 #include "feedback/FeedbackCore.h"
 
+#include <new>
+
 namespace {
 
 using ModelAttachTest = RecordingModel;
@@ -16,22 +18,42 @@ TEST_F(ModelAttachTest, FeedbackControllerHearsConnectionChanges)
     EXPECT_EQ(assistant.model(), m.get());
 
     feedback.setEnabled(true);
-    if (!feedback.enabled())
-        GTEST_SKIP() << "detection cannot be switched on here";
+    ASSERT_TRUE(feedback.enabled());
     m->handleStatus(MixerModel::Status::connecting, std::nullopt);
     EXPECT_FALSE(feedback.enabled()); // a connection change switches detection off
 }
 
+// Listeners destroyed after attaching are not called again. A new object
+// built where a gone one lived must hear nothing: a hook that kept a plain
+// pointer would reach it.
 TEST_F(ModelAttachTest, GoneListenersAreSkipped)
 {
-    auto assistant = std::make_unique<AIAssistant>(AIAssistant::Options { &clock, false, nullptr, {} });
-    auto feedback = std::make_unique<FeedbackCore>(&clock);
-    m->attach(assistant.get(), feedback.get());
-    assistant.reset();
-    feedback.reset();
-    m->handleStatus(MixerModel::Status::connecting, std::nullopt);
+    const AIAssistant::Options options { &clock, false, nullptr, {} };
+    alignas(AIAssistant) unsigned char assistantPlace[sizeof(AIAssistant)];
+    alignas(FeedbackCore) unsigned char feedbackPlace[sizeof(FeedbackCore)];
+    auto* assistant = new (assistantPlace) AIAssistant(options);
+    auto* feedback = new (feedbackPlace) FeedbackCore(&clock);
+    m->attach(assistant, feedback);
+
     m->beginBulkLoad(QStringLiteral("scene"));
-    SUCCEED();
+    // The assistant heard the load: its memory notes the scene change.
+    EXPECT_EQ(assistant->contextMemory().entries().size(), 1u);
+
+    assistant->~AIAssistant();
+    feedback->~FeedbackCore();
+    auto* newcomer = new (assistantPlace) AIAssistant(options);
+    auto* newFeedback = new (feedbackPlace) FeedbackCore(&clock);
+    newFeedback->setEnabled(true);
+    ASSERT_TRUE(newFeedback->enabled());
+
+    m->beginBulkLoad(QStringLiteral("snapshot"));
+    m->handleStatus(MixerModel::Status::connecting, std::nullopt);
+    EXPECT_TRUE(newcomer->contextMemory().entries().empty());
+    EXPECT_EQ(newcomer->model(), nullptr);
+    EXPECT_TRUE(newFeedback->enabled());
+
+    newFeedback->~FeedbackCore();
+    newcomer->~AIAssistant();
 }
 
 } // namespace

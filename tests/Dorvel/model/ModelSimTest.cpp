@@ -3,6 +3,8 @@
 #include "model/MixerModel.h"
 #include "sim/FakeXAir.h"
 
+#include "SimWriteAudit.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -40,6 +42,7 @@ protected:
         FakeXAir::Created created = FakeXAir::create(options);
         ASSERT_TRUE(created.server) << created.errorText.toStdString();
         sim = std::move(created.server);
+        audit = std::make_unique<SimWriteAudit>(*sim);
 
         MixerModel::Options o;
         o.linkOptions.clock = nullptr;
@@ -51,11 +54,16 @@ protected:
     }
     void TearDown() override
     {
+        if (audit) {
+            EXPECT_TRUE(audit->strays().isEmpty()) << audit->strays().join(QLatin1Char('\n')).toStdString();
+        }
         m.reset();
+        audit.reset();
         sim.reset();
     }
 
     std::unique_ptr<FakeXAir> sim;
+    std::unique_ptr<SimWriteAudit> audit;
     std::unique_ptr<MixerModel> m;
 };
 

@@ -3,15 +3,18 @@
 #include "model/MixerModel.h"
 #include "sim/FakeXAir.h"
 
+#include "SimWriteAudit.h"
+
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QSet>
 #include <QTimer>
 
-#include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <random>
 
 namespace {
@@ -33,6 +36,7 @@ bool spinUntil(const std::function<bool()>& done, int limitMs = 30000)
 
 struct Rig {
     std::unique_ptr<FakeXAir> console;
+    std::unique_ptr<SimWriteAudit> audit;
     std::unique_ptr<MixerModel> model;
 
     explicit Rig(const QString& modelName)
@@ -44,7 +48,16 @@ struct Rig {
         console = std::move(made.server);
         if (!console)
             return;
+        audit = std::make_unique<SimWriteAudit>(*console);
         model = std::make_unique<MixerModel>();
+    }
+    // Every write the model sent went to an address of the console, with its type.
+    ~Rig()
+    {
+        if (audit) {
+            EXPECT_TRUE(audit->strays().isEmpty()) << audit->strays().join(QLatin1Char('\n')).toStdString();
+        }
+        model.reset();
     }
 
     bool connect()
@@ -128,32 +141,49 @@ TEST_P(SimulatedConsole, EveryEditIsConfirmedOrListedDespiteLoss)
     MixerModel& m = *rig.model;
 
     // One write in ten is lost on the way in (seeded, so a failure repeats).
-    auto dropped = std::make_shared<std::atomic<int>>(0);
-    rig.console->setDropWhere([rng = std::mt19937(12345), dropped](const QString&, const OSC::Arg&) mutable {
+    // The predicate runs on the console's thread.
+    struct Losses {
+        std::mutex lock;
+        QSet<QString> addresses;
+    };
+    auto losses = std::make_shared<Losses>();
+    rig.audit->setLoss([rng = std::mt19937(12345), losses](const QString& address, const OSC::Arg&) mutable {
         const bool drop = std::uniform_int_distribution<int>(0, 9)(rng) == 0;
-        if (drop)
-            dropped->fetch_add(1);
+        if (drop) {
+            const std::lock_guard<std::mutex> hold(losses->lock);
+            losses->addresses.insert(address);
+        }
         return drop;
     });
     const std::vector<Edit> edits = editAll(m, editAddresses(m.profile()));
     ASSERT_GT(edits.size(), 20u);
     ASSERT_TRUE(spinUntil([&] { return m.writing().isEmpty(); }));
-    rig.console->setDropWhere({});
-    EXPECT_GT(dropped->load(), 0);
+    rig.audit->setLoss({});
+    QSet<QString> lost;
+    {
+        const std::lock_guard<std::mutex> hold(losses->lock);
+        lost = losses->addresses;
+    }
+    ASSERT_FALSE(lost.isEmpty());
 
-    int confirmed = 0;
+    // Each edit ends confirmed (console and model hold the written value) or
+    // listed as unconfirmed; only an edit that lost a write may be listed, and
+    // resends leave at most a few of those.
+    int listed = 0;
     for (const Edit& e : edits) {
         SCOPED_TRACE(e.address.toStdString());
-        if (m.unconfirmedAddresses().contains(e.address))
+        if (m.unconfirmedAddresses().contains(e.address)) {
+            EXPECT_TRUE(lost.contains(e.address));
+            ++listed;
             continue;
+        }
         const std::optional<OSC::Arg> held = rig.console->appValue(e.address);
         ASSERT_TRUE(held);
         EXPECT_EQ(*held, e.snapped);
         ASSERT_TRUE(m.existingBox(e.address)->peek());
         EXPECT_EQ(m.existingBox(e.address)->peek()->asFloat(), e.snapped.asFloat());
-        ++confirmed;
     }
-    EXPECT_GT(confirmed, 0);
+    EXPECT_LE(listed, int(edits.size()) / 10);
 }
 
 INSTANTIATE_TEST_SUITE_P(Consoles, SimulatedConsole, ::testing::Values("XR18", "X32"));

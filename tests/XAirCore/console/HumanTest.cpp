@@ -469,7 +469,7 @@ TEST(HumanDescribe, Values)
     }
 }
 
-TEST(HumanSpec, FXParametersAndTypes)
+TEST(HumanRanges, FXParametersAndTypes)
 {
     const Human::FXTypeLookup lookup = [](int64_t slot) -> std::optional<int64_t> {
         if (slot == 1)
@@ -526,7 +526,7 @@ TEST(HumanSpec, FXParametersAndTypes)
     }
 }
 
-TEST(HumanSpec, MasksAndGroups)
+TEST(HumanRanges, MasksAndGroups)
 {
     const auto dca = Human::bitMask(u8("/ch/01/grp/dca"), x32());
     ASSERT_TRUE(dca);
@@ -558,7 +558,7 @@ TEST(HumanSpec, MasksAndGroups)
     EXPECT_EQ(Human::groupCount(u8("/ch/01/mix/fader"), xr18()), std::nullopt);
 }
 
-TEST(HumanSpec, EQGainAddressesAndNumberText)
+TEST(HumanRanges, EQGainAddressesAndNumberText)
 {
     struct Gain {
         const char* address;

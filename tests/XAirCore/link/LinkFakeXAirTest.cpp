@@ -6,6 +6,7 @@
 #include "xair/XR18Sync.h"
 
 #include "ScriptedConsole.h"
+#include "SimWriteAudit.h"
 
 #include <gtest/gtest.h>
 
@@ -24,12 +25,7 @@ class LinkFakeXAirTest : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override
     {
-        FakeXAir::Options o;
-        o.model = GetParam();
-        o.meters = false;
-        auto made = FakeXAir::create(o);
-        ASSERT_TRUE(made.server) << made.errorText.toStdString();
-        fake = std::move(made.server);
+        ASSERT_TRUE(startConsole(false));
         link = XAirLink::create(nullptr, XAirLink::Options{ &clock, false });
         ASSERT_TRUE(link);
         link->onStatus = [this](XAirLink::Status s, const std::optional<MixerInfo>&) { statuses.push_back(s); };
@@ -47,8 +43,28 @@ protected:
 
     void TearDown() override
     {
+        if (audit) {
+            EXPECT_TRUE(audit->strays().isEmpty()) << audit->strays().join(QLatin1Char('\n')).toStdString();
+        }
+        audit.reset();
         link.reset();
         fake.reset();
+    }
+
+    // A fresh simulated console whose incoming writes are audited.
+    bool startConsole(bool withMeters)
+    {
+        audit.reset();
+        fake.reset();
+        FakeXAir::Options o;
+        o.model = GetParam();
+        o.meters = withMeters;
+        auto made = FakeXAir::create(o);
+        if (!made.server)
+            return false;
+        fake = std::move(made.server);
+        audit = std::make_unique<SimWriteAudit>(*fake);
+        return true;
     }
 
     void step(int n = 1, int realMs = 1)
@@ -78,6 +94,7 @@ protected:
 
     ManualClock clock;
     std::unique_ptr<FakeXAir> fake;
+    std::unique_ptr<SimWriteAudit> audit;
     std::unique_ptr<XAirLink> link;
     std::vector<XAirLink::Status> statuses;
     QHash<QString, OSC::Arg> seen;
@@ -163,7 +180,7 @@ TEST_P(LinkFakeXAirTest, LostReadsAndWritesAreRecovered)
     std::mutex m;
     QHash<QString, int> dropped;
     std::atomic<int> count{ 0 };
-    fake->setDropWhere([&](const QString& address, const OSC::Arg&) {
+    audit->setLoss([&](const QString& address, const OSC::Arg&) {
         if (++count % 10 != 0)
             return false;
         std::lock_guard l(m);
@@ -178,7 +195,7 @@ TEST_P(LinkFakeXAirTest, LostReadsAndWritesAreRecovered)
             link->set(a, OSC::Arg::f(0.25f + 0.01f * float(ch)));
         }
     step(60);
-    fake->setDropWhere({});
+    audit->setLoss({});
     int recovered = 0;
     for (int k = 0; k < written.size(); ++k) {
         const QString& a = written[k];
@@ -198,12 +215,7 @@ TEST_P(LinkFakeXAirTest, LostReadsAndWritesAreRecovered)
 
 TEST_P(LinkFakeXAirTest, MetersFlowAndSilenceMeansLoss)
 {
-    fake.reset();
-    FakeXAir::Options o;
-    o.model = GetParam();
-    o.meters = true;
-    fake = std::move(FakeXAir::create(o).server);
-    ASSERT_TRUE(fake);
+    ASSERT_TRUE(startConsole(true));
     connect();
     // Both families arrive in the application's stream layout.
     const QString second = fake->profile().isX32() ? "/meters/4" : "/meters/2";

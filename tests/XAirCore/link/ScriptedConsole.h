@@ -29,9 +29,16 @@ public:
         sock_ = std::move(created.socket);
     }
 
-    // The socket goes first: its thread may be inside onPacket, which uses
-    // the members below.
-    ~ScriptedConsole() { sock_.reset(); }
+    // The socket closes first, on its own thread: once that returns no
+    // onPacket runs, and onPacket uses the members below and the socket
+    // itself (resetting the pointer first would leave it null under a
+    // running handler).
+    ~ScriptedConsole()
+    {
+        if (sock_)
+            sock_->close();
+        sock_.reset();
+    }
 
     uint16_t port() const { return sock_->localPort(); }
     UDPSocket& socket() { return *sock_; }
@@ -82,16 +89,15 @@ public:
     }
     int count(const QString& address, bool withArgs)
     {
-        int n = 0;
-        for (auto& h : heard())
-            if (h.address == address && (h.args.empty() != withArgs))
-                ++n;
-        return n;
+        std::lock_guard l(m_);
+        return (withArgs ? writesHeard_ : readsHeard_).value(address, 0);
     }
     void clearHeard()
     {
         std::lock_guard l(m_);
         heard_.clear();
+        readsHeard_.clear();
+        writesHeard_.clear();
     }
     // Sends a datagram to whoever last spoke to us (the link).
     void push(const QString& address, const OSC::Args& args)
@@ -115,6 +121,7 @@ private:
             return;
         std::lock_guard l(m_);
         heard_.push_back({ m->address, m->args });
+        (m->args.empty() ? readsHeard_ : writesHeard_)[m->address] += 1;
         lastPeerPort_ = port;
         if (muted_)
             return;
@@ -147,6 +154,8 @@ private:
     bool echo_ = true;
     uint16_t lastPeerPort_ = 0;
     std::vector<Heard> heard_;
+    QHash<QString, int> readsHeard_;  // per address, datagrams without arguments
+    QHash<QString, int> writesHeard_; // per address, datagrams with arguments
 };
 
 // Runs the GUI thread's event loop until `done` holds or the limit passes.

@@ -4,82 +4,13 @@
 #include "x32/X32Sync.h"
 #include "xair/XR18Sync.h"
 
+#include "LinkFixture.h"
 #include "ScriptedConsole.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-namespace {
-
-class LinkTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        link = XAirLink::create(nullptr, XAirLink::Options{ &clock, false });
-        ASSERT_TRUE(link);
-        link->onStatus = [this](XAirLink::Status s, const std::optional<MixerInfo>& i) {
-            statuses.push_back(s);
-            infos.push_back(i);
-        };
-        link->onValues = [this](const XAirLink::Values& v) { batches.push_back(v); };
-        link->onMeterBatch = [this](const XAirLink::MeterBatch& b) { meterBatches.push_back(b); };
-        link->onFound = [this](const MixerInfo& i) { found.push_back(i); };
-        link->onSyncMissing = [this](const QStringList& m) { missing.push_back(m); };
-        link->onSyncProgress = [this](double p) { progress.push_back(p); };
-    }
-
-    // One tick of driven time, then a moment for datagrams to travel.
-    void step(int n = 1, int realMs = 1)
-    {
-        for (int k = 0; k < n; ++k) {
-            clock.advance(0.01);
-            link->tick();
-            spinFor(realMs);
-        }
-    }
-
-    bool stepUntil(const std::function<bool()>& done, int maxSteps = 3000)
-    {
-        for (int k = 0; k < maxSteps && !done(); ++k)
-            step();
-        spinFor(2);
-        return done();
-    }
-
-    XAirLink::Status lastStatus() const { return statuses.empty() ? XAirLink::Status::off : statuses.back(); }
-
-    void connectAndSync(ScriptedConsole& c)
-    {
-        c.setValues(XR18::syncAddresses(MixerProfile::xr18()), OSC::Arg::i(0));
-        link->connect("127.0.0.1", c.port());
-        ASSERT_TRUE(stepUntil([&] { return lastStatus() == XAirLink::Status::connected; }));
-        c.clearHeard();
-        batches.clear();
-    }
-
-    ManualClock clock;
-    std::unique_ptr<XAirLink> link;
-    std::vector<XAirLink::Status> statuses;
-    std::vector<std::optional<MixerInfo>> infos;
-    std::vector<XAirLink::Values> batches;
-    std::vector<XAirLink::MeterBatch> meterBatches;
-    std::vector<MixerInfo> found;
-    std::vector<QStringList> missing;
-    std::vector<double> progress;
-};
-
-std::optional<OSC::Arg> valueIn(const std::vector<XAirLink::Values>& batches, const QString& a)
-{
-    std::optional<OSC::Arg> out;
-    for (const auto& b : batches)
-        for (const auto& [addr, v] : b)
-            if (addr == a)
-                out = v;
-    return out;
-}
-
-} // namespace
 
 TEST_F(LinkTest, ConnectIdentifySyncAndReportInOrder)
 {

@@ -87,6 +87,61 @@ TEST(OSCDecode, RoundTripsEveryArgumentKind)
     EXPECT_EQ(m->args, args);
 }
 
+// A NUL ends a text on the wire: a U+0000 inside one would cut it short and
+// shift the arguments after it, so it is left out.
+TEST(OSCEncode, TextsCarryNoU0000)
+{
+    const struct {
+        QString text;
+        QString wire;
+    } cases[] = {
+        { QString::fromUtf8("AB\0CD", 5), "ABCD" },
+        { QString::fromUtf8("\0", 1), "" },
+        { QString::fromUtf8("abc\0", 4), "abc" },
+        { QString::fromUtf8("\0\0\0\0Kick", 8), "Kick" },
+        { QString::fromUtf8("\xea\xb0\x80\0\xeb\x82\x98", 7), QString::fromUtf8("\xea\xb0\x80\xeb\x82\x98") },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.wire.toStdString());
+        const QByteArray datagram = OSC::encode("/ch/01/config/name", { Arg::s(c.text), Arg::i(7), Arg::s(c.text) });
+        EXPECT_EQ(datagram, OSC::encode("/ch/01/config/name", { Arg::s(c.wire), Arg::i(7), Arg::s(c.wire) }));
+        const auto m = OSC::decode(datagram);
+        ASSERT_TRUE(m);
+        EXPECT_EQ(m->args, (OSC::Args { Arg::s(c.wire), Arg::i(7), Arg::s(c.wire) }));
+    }
+}
+
+// Decoded texts are shared between datagrams that repeat them: many
+// addresses and names, repeated and crowding each other out, of every length
+// around the shared ones' limit, must still decode exactly.
+TEST(OSCDecode, RepeatedTextsDecodeExactly)
+{
+    std::vector<std::pair<QString, QString>> messages;
+    for (int ch = 1; ch <= 32; ++ch)
+        for (int mix = 1; mix <= 16; ++mix)
+            messages.push_back({ QStringLiteral("/ch/%1/mix/%2/level").arg(ch, 2, 10, QLatin1Char('0')).arg(mix, 2, 10, QLatin1Char('0')),
+                                 QStringLiteral("Mix %1").arg(mix) });
+    for (int len = 0; len <= 60; ++len)
+        messages.push_back({ QLatin1Char('/') + QString(len, QLatin1Char('a' + len % 26)),
+                             QString::fromUtf8("\xea\xb0\x80").repeated(len / 3) + QString(len % 3, QLatin1Char('z')) });
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const auto& [address, name] : messages) {
+            SCOPED_TRACE(address.toStdString());
+            const auto m = OSC::decode(OSC::encode(address, { Arg::s(name), Arg::i(pass) }));
+            ASSERT_TRUE(m);
+            EXPECT_EQ(m->address, address);
+            EXPECT_EQ(m->args, (OSC::Args { Arg::s(name), Arg::i(pass) }));
+        }
+    }
+    // Ill-formed bytes read the same on every arrival.
+    const QByteArray broken = str4("/a", 4) + str4(",s", 4) + bytes({ 'x', 0xff, 'y', 0 });
+    for (int k = 0; k < 2; ++k) {
+        const auto m = OSC::decode(broken);
+        ASSERT_TRUE(m);
+        EXPECT_EQ(m->args.at(0).text(), QString::fromUtf8("x\xffy"));
+    }
+}
+
 TEST(OSCDecode, AcceptsShortFormsWithoutArguments)
 {
     struct Case {

@@ -1,3 +1,6 @@
+// The parameter ranges and units of console addresses (the value kind of an
+// address, FX parameters from the catalogue), their masks and group counts,
+// and the short value texts built from them.
 #include "console/Human.h"
 
 #include "console/Law.h"

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+
+// One running child of an AI tool, started from an argument list (never
+// through a shell), with its output handed over in chunks as it arrives.
+//
+// The object lives exactly as long as the child: it deletes itself once the
+// child has ended and `ended` has been emitted. Owners hold it through a
+// QPointer and may forget it at any time; the child is never killed by an
+// owner going away. When the application object goes, the children still
+// running go with it. GUI thread.
+class ChildProcess final : public QObject {
+    Q_OBJECT
+
+public:
+    struct Spec {
+        QString program;                   // absolute path of the executable
+        QStringList arguments;             // handed over as they are
+        QString workingDirectory;          // the application's own when empty
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        bool writableInput = false;        // false: standard input is the null device
+        bool errorOutput = true;           // false: standard error goes to the null device
+    };
+
+    // Starts a child; none, with the reason in `error` when given, when it
+    // cannot be started (missing or non-executable file, bad folder).
+    static QPointer<ChildProcess> start(const Spec& spec, QString* error = nullptr);
+    ~ChildProcess() override;
+
+    bool running() const;
+    qint64 pid() const;
+    // Writes to the child's standard input while it runs; failures are ignored.
+    void write(const QByteArray& bytes);
+    // The child sees the end of its standard input.
+    void closeInput();
+    // Asks the child to end (SIGTERM) and kills it (SIGKILL) when it still
+    // runs `grace` later, so a child that ignores the request cannot linger.
+    void terminate(std::chrono::milliseconds grace = std::chrono::seconds(3));
+
+signals:
+    void output(const QByteArray& chunk);
+    void errorChunk(const QByteArray& chunk);
+    // Once. `status` is the exit status, or the signal's number when
+    // `bySignal` (QProcess::CrashExit).
+    void ended(int status, bool bySignal);
+
+private:
+    ChildProcess();
+    void readOutput();
+    void readErrors();
+    void finish(int status, QProcess::ExitStatus how);
+
+    QProcess process_;
+    bool done_ = false;
+};

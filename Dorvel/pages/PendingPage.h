@@ -1,0 +1,25 @@
+#pragma once
+
+#include "console/Strip.h"
+
+#include <QString>
+#include <QWidget>
+
+class MixerModel;
+
+// Stands in for a page that is not built yet: a card with the page's class
+// name (and the strip it was built for), so nothing on screen pretends to
+// work. Each page class below derives from it until its own work replaces
+// the class body.
+class PendingPage : public QWidget {
+    Q_OBJECT
+public:
+    PendingPage(const QString& className, MixerModel& model, const std::optional<Strip>& strip, QWidget* parent);
+
+    MixerModel& model() const { return model_; }
+    const std::optional<Strip>& strip() const { return strip_; }
+
+private:
+    MixerModel& model_;
+    std::optional<Strip> strip_;
+};

@@ -1,0 +1,195 @@
+#include "shell/AppSettingsView.h"
+
+#include "l10n/L10n.h"
+#include "l10n/LanguageSettings.h"
+#include "l10n/LanguageSettingsControls.h"
+#include "shell/AppHooks.h"
+#include "shell/Theme.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QVBoxLayout>
+
+const QString AppSettingsView::cardStyleKey = QStringLiteral("aiCardStyle");
+const QString AppSettingsView::rackArtKey = QStringLiteral("rackArt");
+
+namespace {
+
+QLabel* note(const QString& text, double size)
+{
+    auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    QFont font = label->font();
+    font.setPointSizeF(size * 0.75); // sizes are given in pixels at 96 dpi
+    label->setFont(font);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, Theme::dim);
+    label->setPalette(pal);
+    return label;
+}
+
+// A titled row holding a control (the drop-down and segmented controls of
+// the shared control kit are plain Qt controls here until that kit exists).
+QWidget* titled(const QString& title, QWidget* control)
+{
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* label = new QLabel(title);
+    label->setTextFormat(Qt::PlainText);
+    QFont font = label->font();
+    font.setPixelSize(12);
+    label->setFont(font);
+    layout->addWidget(label);
+    layout->addStretch(1);
+    layout->addWidget(control);
+    return row;
+}
+
+QComboBox* select(const QList<std::pair<QString, QString>>& options, const QString& current, int width)
+{
+    auto* box = new QComboBox;
+    for (const auto& [value, label] : options)
+        box->addItem(label, value);
+    box->setCurrentIndex(std::max(0, box->findData(current)));
+    if (width > 0)
+        box->setFixedWidth(width);
+    box->setFixedHeight(28);
+    QFont font = box->font();
+    font.setPixelSize(12);
+    box->setFont(font);
+    return box;
+}
+
+// A grouped-form section: a small header over a card of rows.
+QWidget* section(const QString& header, const QList<QWidget*>& rows)
+{
+    auto* block = new QWidget;
+    auto* layout = new QVBoxLayout(block);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    if (!header.isEmpty()) {
+        auto* title = new QLabel(header);
+        title->setTextFormat(Qt::PlainText);
+        QFont font = title->font();
+        font.setPixelSize(12);
+        font.setWeight(QFont::DemiBold);
+        title->setFont(font);
+        QPalette pal = title->palette();
+        pal.setColor(QPalette::WindowText, Theme::dim);
+        title->setPalette(pal);
+        layout->addWidget(title);
+    }
+    auto* card = new QWidget;
+    card->setObjectName(QStringLiteral("settingsCard"));
+    card->setStyleSheet(QStringLiteral("#settingsCard { background: %1; border: 1px solid %2; border-radius: 8px; }")
+                            .arg(Theme::panel.name(QColor::HexArgb), Theme::edge.name(QColor::HexArgb)));
+    auto* inner = new QVBoxLayout(card);
+    inner->setContentsMargins(12, 10, 12, 10);
+    inner->setSpacing(8);
+    for (QWidget* row : rows)
+        inner->addWidget(row);
+    layout->addWidget(card);
+    return block;
+}
+
+} // namespace
+
+AppSettingsView::AppSettingsView(AppEnvironment& env, QSettings* settings, QWidget* parent)
+    : QScrollArea(parent)
+    , env_(env)
+    , settings_(settings)
+{
+    setObjectName(QStringLiteral("AppSettingsView"));
+    setFixedSize(480, 760);
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(&LanguageSettings::shared(), &LanguageSettings::languageChanged, this, &AppSettingsView::rebuild);
+    rebuild();
+}
+
+int AppSettingsView::cardStyle() const
+{
+    const int style = settings_ ? settings_->value(cardStyleKey, 1).toInt() : 1;
+    return style == 2 ? 2 : 1;
+}
+
+QString AppSettingsView::rackArt() const
+{
+    return settings_ ? settings_->value(rackArtKey, QStringLiteral("original")).toString() : QStringLiteral("original");
+}
+
+void AppSettingsView::rebuild()
+{
+    auto* form = new QWidget;
+    auto* column = new QVBoxLayout(form);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(18);
+
+    column->addWidget(new LanguageSettingsSection);
+
+    const ShellViews& views = env_.hooks.views;
+    if (views.updateSettingsSection) {
+        if (QWidget* updates = views.updateSettingsSection(env_))
+            column->addWidget(updates);
+    }
+    if (views.xtouchSettingsSection) {
+        if (QWidget* xtouch = views.xtouchSettingsSection(env_))
+            column->addWidget(xtouch);
+    }
+
+    // FX rack artwork: only an edition with the maker's artwork offers it.
+    if (env_.hooks.originalArt && env_.hooks.originalArt()) {
+        QComboBox* art = select({ { QStringLiteral("original"), L10n::text(QStringLiteral("원본 (R-IRI-Vora)")) },
+                                  { QStringLiteral("dorvel"), QStringLiteral("Dorvel") } },
+                                rackArt(), 0);
+        art->setObjectName(QStringLiteral("rackArtSelect"));
+        connect(art, &QComboBox::activated, this, [this, art] {
+            if (settings_)
+                settings_->setValue(rackArtKey, art->currentData().toString());
+        });
+        column->addWidget(section(
+            L10n::text(QStringLiteral("FX 랙")),
+            { titled(L10n::text(QStringLiteral("FX 랙 그림")), art),
+              note(L10n::text(QStringLiteral("원본 = R-IRI-Vora 랙 그림(기본). Dorvel = 옛 명기 느낌으로 새로 그린 우리 판 — 노브 · 단추 자리는 같고 조작도 같음")),
+                   11.5) }));
+    }
+
+    // AI batch cards.
+    {
+        auto* segment = new QWidget;
+        segment->setObjectName(QStringLiteral("cardStyleSegment"));
+        auto* buttons = new QHBoxLayout(segment);
+        buttons->setContentsMargins(0, 0, 0, 0);
+        buttons->setSpacing(0);
+        auto* group = new QButtonGroup(segment);
+        group->setExclusive(true);
+        const QList<std::pair<int, QString>> options { { 1, L10n::text(QStringLiteral("항목별 요약")) },
+                                                       { 2, L10n::text(QStringLiteral("채널 한 줄 표")) } };
+        for (const auto& [value, label] : options) {
+            auto* button = new QPushButton(label);
+            button->setCheckable(true);
+            button->setChecked(cardStyle() == value);
+            group->addButton(button, value);
+            buttons->addWidget(button);
+        }
+        connect(group, &QButtonGroup::idClicked, this, [this](int value) {
+            if (settings_)
+                settings_->setValue(cardStyleKey, value);
+        });
+        column->addWidget(section(
+            QStringLiteral("AI"),
+            { titled(L10n::text(QStringLiteral("많이 바꿀 때 보기")), segment),
+              note(L10n::text(QStringLiteral("제안이 8개 넘을 때. 항목별 요약 = 같은 값은 한 줄로 묶고 다른 값은 전부 펼침, 채널 한 줄 표 = 채널마다 바뀌는 것을 한 줄에")),
+                   11.5) }));
+    }
+    column->addStretch(1);
+    setWidget(form);
+}

@@ -1,0 +1,60 @@
+// The one place where the subsystems built elsewhere are handed to the
+// application object. Each hook stays empty until its subsystem exists;
+// see AppHooks for what each one is for.
+#include "shell/AppHooks.h"
+#include "shell/PageTabRow.h"
+#include "shell/PendingView.h"
+#include "state/StateCommands.h"
+#include "state/WidgetStateDialogs.h"
+
+#include <QApplication>
+
+AppHooks AppWiring::hooks()
+{
+    AppHooks hooks;
+    // File ▸ 저장…: the whole mix as a state file. The menu hides the item
+    // during a demo, so no offline session needs to be named here yet.
+    hooks.saveStateToFile = [](MixerModel& model) {
+        WidgetStateDialogs dialogs(QApplication::activeWindow());
+        saveStateToFile(model, StateCommandContext { dialogs, StateOffline {}, nullptr });
+    };
+    // Not built yet, wired here when they land:
+    //   hooks.makeOffline          — the offline session (BuiltInDemo stands in)
+    //   hooks.makeControlServer    — the loopback control server
+    //   hooks.startSnapshot        — the screenshot harness
+    //   hooks.attachXTouch         — the X-Touch bridge
+    //   hooks.startUpdater, hooks.startDevicePing
+    //   hooks.installCopyPasteKeys, hooks.installEditMenu
+    //   hooks.originalArt
+    //   hooks.views.*              — start screen, top bar, strips, sidebar, panels, sheets
+    return hooks;
+}
+
+// Labelled stand-ins for the views other work builds.
+ShellViews ShellViews::placeholders()
+{
+    ShellViews v;
+    auto pending = [](const char* name, QSize hint) {
+        return [name, hint](AppEnvironment&) -> QWidget* { return new PendingView(QString::fromLatin1(name), hint); };
+    };
+    v.startScreen = pending("StartupWorkspace", QSize(900, 600));
+    // Until the top bar exists, a row of page tabs stands where it goes.
+    v.topBar = [](AppEnvironment& env) -> QWidget* { return new PageTabRow(env.model); };
+    v.stripBank = pending("StripBank", QSize(800, 300));
+    v.x32BankColumn = pending("X32BankColumn", QSize(70, 300));
+    v.sideMeterColumn = [](AppEnvironment&, bool post) -> QWidget* {
+        return new PendingView(post ? QStringLiteral("SideMeterColumn post") : QStringLiteral("SideMeterColumn pre"),
+                               QSize(70, 320));
+    };
+    v.rightSidebar = [](AppEnvironment&, double) -> QWidget* {
+        return new PendingView(QStringLiteral("RightSidebar"), QSize(280, 600));
+    };
+    v.feedbackPanel = pending("FeedbackPanel", QSize(380, 600));
+    v.aiPanel = pending("AIPanel", QSize(380, 600));
+    v.sheet = [](AppEnvironment&, MixerModel::Sheet sheet, QWidget* parent) -> QDialog* {
+        static const char* const names[] = { "ScenesSheet", "SetupSheet", "InOutSheet",   "UtilitySheet",     "LibrarySheet",
+                                             "CopySheet",   "PasteSheet", "PresetSheet", "OfflineStartSheet" };
+        return new PendingSheet(QString::fromLatin1(names[size_t(sheet)]), parent);
+    };
+    return v;
+}

@@ -1,0 +1,293 @@
+#include "shell/DorvelApp.h"
+
+#include "assistant/AIAssistant.h"
+#include "feedback/FeedbackCore.h"
+#include "l10n/L10n.h"
+#include "l10n/LanguageSettings.h"
+#include "model/MixerModel.h"
+#include "shell/AppDelegate.h"
+#include "shell/AppSettingsView.h"
+#include "shell/AssistantHandle.h"
+#include "shell/AutomatedRun.h"
+#include "shell/BuiltInDemo.h"
+#include "shell/Icons.h"
+#include "shell/MainWindow.h"
+#include "shell/MenuTitles.h"
+#include "shell/QuitSupportPrompt.h"
+#include "shell/ShortcutsWindow.h"
+#include "shell/SupportView.h"
+#include "shell/Theme.h"
+#include "shell/ThemeFonts.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QSettings>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QSystemTrayIcon>
+#include <QVBoxLayout>
+
+namespace {
+QPointer<QObject> controlServer;
+
+bool snapshotRun()
+{
+    return qEnvironmentVariableIsSet("DORVEL_SNAPSHOT");
+}
+
+// The whole interface uses the dark colour scheme: Qt's own controls, menus
+// and dialogs take the palette's colours.
+void applyDarkScheme()
+{
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!app)
+        return;
+    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
+        QApplication::setStyle(fusion);
+    QPalette p;
+    p.setColor(QPalette::Window, Theme::bg);
+    p.setColor(QPalette::WindowText, Theme::text);
+    p.setColor(QPalette::Base, Theme::well);
+    p.setColor(QPalette::AlternateBase, Theme::panel);
+    p.setColor(QPalette::Text, Theme::text);
+    p.setColor(QPalette::PlaceholderText, Theme::faint);
+    p.setColor(QPalette::Button, Theme::raised);
+    p.setColor(QPalette::ButtonText, Theme::text);
+    p.setColor(QPalette::BrightText, Theme::mute);
+    p.setColor(QPalette::Highlight, Theme::accent);
+    p.setColor(QPalette::HighlightedText, Theme::bg);
+    p.setColor(QPalette::ToolTipBase, Theme::raised);
+    p.setColor(QPalette::ToolTipText, Theme::text);
+    p.setColor(QPalette::Link, Theme::accent);
+    p.setColor(QPalette::Light, Theme::raised.lighter(130));
+    p.setColor(QPalette::Midlight, Theme::raised);
+    p.setColor(QPalette::Mid, Theme::panel);
+    p.setColor(QPalette::Dark, Theme::well);
+    p.setColor(QPalette::Shadow, Qt::black);
+    for (QPalette::ColorRole role : { QPalette::WindowText, QPalette::Text, QPalette::ButtonText })
+        p.setColor(QPalette::Disabled, role, Theme::faint);
+    QApplication::setPalette(p);
+}
+
+// A plain window around one view, sized to it.
+QWidget* windowAround(QWidget* content, const QString& id)
+{
+    auto* window = new QWidget(nullptr, Qt::Window);
+    window->setObjectName(id);
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    return window;
+}
+} // namespace
+
+QObject* AppServices::control()
+{
+    return controlServer.data();
+}
+
+DorvelApp::DorvelApp(AppHooks hooks, QSettings* settings, QObject* parent)
+    : QObject(parent)
+    , hooks_(std::move(hooks))
+    , ownSettings_(settings ? nullptr : std::make_unique<QSettings>())
+    , settings_(settings ? settings : ownSettings_.get())
+{
+    language_ = &LanguageSettings::shared();
+
+    MixerModel::Options options;
+    options.settings = settings_;
+    // The model asks whether a simulator of ours is what it talks to.
+    options.services.offlineRunning = [this] { return offline_ && offline_->port() != 0; };
+    model_ = std::make_unique<MixerModel>(std::move(options));
+    feedback_ = std::make_unique<FeedbackCore>();
+    // The assistant keeps its provider and auto-apply choice in the same
+    // user defaults.
+    AIAssistant::Options assistantOptions;
+    assistantOptions.settings = settings_;
+    assistant_ = std::make_unique<AIAssistant>(std::move(assistantOptions));
+    assistantHandle_ = new AssistantHandle(assistant_.get(), this);
+    offline_ = hooks_.makeOffline ? hooks_.makeOffline(*model_) : nullptr;
+    if (!offline_)
+        offline_ = std::make_unique<BuiltInDemo>();
+    env_ = std::make_unique<AppEnvironment>(
+        AppEnvironment { *model_, *feedback_, *assistantHandle_, *offline_, hooks_ });
+    delegate_ = new AppDelegate(*offline_, this);
+
+    // A workspace started outside a demo earns the donation prompt at quit.
+    connect(model_.get(), &MixerModel::workspaceStartedChanged, this, [this](bool started) {
+        if (started && !offline_->demo())
+            QuitSupportPrompt::shared().usedWorkspace = true;
+    });
+    connect(language_, &LanguageSettings::languageChanged, this, &DorvelApp::applyLanguage);
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        // Closing the last window asks the delegate first (see eventFilter).
+        app->setQuitOnLastWindowClosed(false);
+        connect(app, &QCoreApplication::aboutToQuit, delegate_, &AppDelegate::willTerminate);
+    }
+}
+
+DorvelApp::~DorvelApp()
+{
+    // Windows first: their views hold references into the objects below.
+    for (const QPointer<QWidget>& window : std::as_const(windows_))
+        delete window.data();
+    windows_.clear();
+    delete tray_; // before the menu it shows
+    tray_ = nullptr;
+    if (auto* demo = qobject_cast<BuiltInDemo*>(offline_.get()))
+        demo->stop(*model_);
+}
+
+MainWindow& DorvelApp::mainWindow()
+{
+    if (auto* existing = qobject_cast<MainWindow*>(windows_.value(QStringLiteral("main"))))
+        return *existing;
+    auto* window = new MainWindow(*this);
+    windows_.insert(QStringLiteral("main"), window);
+    trackWindow(window);
+    return *window;
+}
+
+QWidget* DorvelApp::window(const QString& id) const
+{
+    return windows_.value(id);
+}
+
+QWidget* DorvelApp::openWindow(const QString& id)
+{
+    QWidget* window = windows_.value(id);
+    if (!window) {
+        if (id == QLatin1String("main")) {
+            window = &mainWindow();
+        } else if (id == QLatin1String("shortcuts")) {
+            auto* view = new ShortcutsView(model_.get());
+            window = windowAround(view, id);
+        } else if (id == QLatin1String("dorvel-support")) {
+            window = windowAround(new SupportView, id);
+        } else if (id == QLatin1String("settings")) {
+            window = windowAround(new AppSettingsView(*env_, settings_), id);
+        } else {
+            return nullptr;
+        }
+        windows_.insert(id, window);
+        trackWindow(window);
+        applyLanguage();
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+
+void DorvelApp::launch()
+{
+    Icons::install();
+    Theme::installFonts();
+    applyDarkScheme();
+    putUpStatusMenu();
+    openWindow(QStringLiteral("main"));
+}
+
+void DorvelApp::putUpStatusMenu()
+{
+    // Not in automated runs, and only where the desktop has a status area.
+    if (tray_ || AutomatedRun::active() || !QSystemTrayIcon::isSystemTrayAvailable())
+        return;
+    tray_ = new QSystemTrayIcon(Icons::icon(QStringLiteral("heart")), this);
+    trayMenu_ = std::make_unique<SupportStatusMenu>([this] { openWindow(QStringLiteral("dorvel-support")); });
+    tray_->setContextMenu(trayMenu_.get());
+    tray_->setToolTip(L10n::text(QStringLiteral("Dorvel 후원")));
+    tray_->show();
+}
+
+void DorvelApp::mainWindowShown()
+{
+    // Once per process: a main window shown again (after a minimise, or
+    // closed and opened anew) must not attach anything a second time.
+    if (wired_)
+        return;
+    wired_ = true;
+    MixerModel& m = *model_;
+    AIAssistant& ai = *assistant_;
+
+    m.attach(&ai, feedback_.get());
+    AppDelegate::model = model_.get();
+    AppDelegate::ai = assistantHandle_;
+    if (!controlServer && !snapshotRun() && hooks_.makeControlServer) {
+        if (std::unique_ptr<QObject> server = hooks_.makeControlServer(m, ai)) {
+            // Kept for the life of the process.
+            server->setParent(QCoreApplication::instance());
+            controlServer = server.release();
+        }
+    }
+    if (hooks_.startSnapshot)
+        hooks_.startSnapshot(m, *feedback_, ai);
+    if (!snapshotRun() && hooks_.attachXTouch)
+        hooks_.attachXTouch(m);
+    if (hooks_.startUpdater)
+        hooks_.startUpdater(m, *feedback_, ai);
+    if (hooks_.startDevicePing)
+        hooks_.startDevicePing();
+}
+
+bool DorvelApp::requestQuit()
+{
+    if (quitting_)
+        return true;
+    if (!delegate_->shouldTerminate())
+        return false;
+    quitting_ = true;
+    for (const QPointer<QWidget>& window : std::as_const(windows_)) {
+        if (window)
+            window->close();
+    }
+    QCoreApplication::quit();
+    return true;
+}
+
+void DorvelApp::trackWindow(QWidget* window)
+{
+    window->installEventFilter(this);
+}
+
+bool DorvelApp::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::Close || quitting_ || !watched->isWidgetType())
+        return QObject::eventFilter(watched, event);
+    // Closing the last window quits, through the same decision as Quit.
+    bool others = false;
+    for (const QPointer<QWidget>& window : std::as_const(windows_)) {
+        if (window && window != watched && window->isVisible())
+            others = true;
+    }
+    if (others)
+        return QObject::eventFilter(watched, event);
+    if (!requestQuit()) {
+        event->ignore();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void DorvelApp::applyLanguage()
+{
+    // The windows' locale follows the language: en_US or ko_KR.
+    const QLocale locale(language_->language() == AppLanguage::english ? QStringLiteral("en_US")
+                                                                        : QStringLiteral("ko_KR"));
+    for (const QPointer<QWidget>& window : std::as_const(windows_)) {
+        if (window)
+            window->setLocale(locale);
+    }
+    if (QWidget* w = windows_.value(QStringLiteral("shortcuts")))
+        w->setWindowTitle(L10n::text(QStringLiteral("단축키")));
+    if (QWidget* w = windows_.value(QStringLiteral("dorvel-support")))
+        w->setWindowTitle(L10n::text(QStringLiteral("Dorvel 후원")));
+    if (QWidget* w = windows_.value(QStringLiteral("settings"))) {
+        QString title = MenuTitles::standardItem(QStringLiteral("showSettingsWindow:"), language_->language()).value_or(QString());
+        title.remove(QChar(0x2026));
+        w->setWindowTitle(title);
+    }
+    if (tray_)
+        tray_->setToolTip(L10n::text(QStringLiteral("Dorvel 후원")));
+}

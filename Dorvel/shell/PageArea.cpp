@@ -1,0 +1,157 @@
+#include "shell/PageArea.h"
+
+#include "model/MixerModel.h"
+#include "pages/channel/ChannelPage.h"
+#include "pages/comp/CompPage.h"
+#include "pages/eq/EQPage.h"
+#include "pages/fx/FXPage.h"
+#include "pages/gate/GatePage.h"
+#include "pages/input/InputPage.h"
+#include "pages/main/MainPage.h"
+#include "pages/meter/MeterPage.h"
+#include "pages/mixer/MixerOverviewPage.h"
+#include "pages/sends/SendsPage.h"
+#include "shell/PageViewport.h"
+
+#include <QVBoxLayout>
+
+namespace {
+using Kind = Strip::Kind;
+using Viewport = PageArea::Viewport;
+
+Viewport box(double w, double h, double scale)
+{
+    return Viewport { QSizeF(w, h), scale };
+}
+} // namespace
+
+bool PageArea::matrixSends(const Strip& selected, const MixerProfile& profile)
+{
+    return profile.matrices >= 1
+        && (selected.is(Kind::bus) || selected.is(Kind::lr) || selected.is(Kind::mono));
+}
+
+bool PageArea::hasSends(const Strip& selected, const MixerProfile& profile)
+{
+    for (const SendTarget& target : profile.sendTargets()) {
+        if (selected.send(target))
+            return true;
+    }
+    return false;
+}
+
+std::optional<PageArea::Viewport> PageArea::viewportFor(Page page, const Strip& selected, const MixerProfile& profile)
+{
+    const bool x32 = profile.isX32();
+    switch (page) {
+    case Page::mixer:
+    case Page::channel:
+    case Page::gate:
+    case Page::comp:
+    case Page::fx:
+        return std::nullopt;
+    case Page::input:
+        if (!x32)
+            return std::nullopt;
+        if (selected.is(Kind::ch))
+            return box(900, 300, 0.85);
+        if (selected.is(Kind::auxin))
+            return box(640, 300, 0.85);
+        return box(640, 220, 0.85);
+    case Page::eq:
+        if (selected.is(Kind::fxsend) || selected.is(Kind::dca))
+            return std::nullopt;
+        return box(820, 280, 0.8);
+    case Page::sends:
+        if (matrixSends(selected, profile))
+            return box(780, 350, 1.0);
+        if (hasSends(selected, profile))
+            return box(x32 ? 1220 : 960, 350, 1.0);
+        return std::nullopt;
+    case Page::main:
+        if (selected.is(Kind::dca))
+            return std::nullopt;
+        if (selected.is(Kind::lr) && !profile.hasMono)
+            return std::nullopt;
+        if ((selected.is(Kind::lr) || selected.is(Kind::mono)) && profile.hasMono)
+            return box(640, 220, 0.85);
+        return box(900, 320, 0.85);
+    case Page::meter:
+        return box(x32 ? 1280 : 1100, 340, 1.0);
+    }
+    return std::nullopt;
+}
+
+PageArea::PageArea(MixerModel& model, FeedbackCore& feedback, QWidget* parent)
+    : QWidget(parent)
+    , model_(model)
+    , feedback_(feedback)
+{
+    setObjectName(QStringLiteral("PageArea"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    connect(&model_, &MixerModel::pageChanged, this, &PageArea::rebuild);
+    connect(&model_, &MixerModel::selectedChanged, this, &PageArea::rebuild);
+    connect(&model_, &MixerModel::profileChanged, this, &PageArea::rebuild);
+    rebuild();
+}
+
+QWidget* PageArea::makePage(Page page, const Strip& selected)
+{
+    switch (page) {
+    case Page::mixer:
+        return new MixerOverviewPage(model_);
+    case Page::channel:
+        return new ChannelPage(model_, selected);
+    case Page::input:
+        return new InputPage(model_, selected, InputPage::Heights {});
+    case Page::gate:
+        return new GatePage(model_, selected);
+    case Page::eq:
+        return new EQPage(model_, feedback_, selected);
+    case Page::comp:
+        return new CompPage(model_, selected);
+    case Page::sends:
+        return new SendsPage(model_, selected, 40);
+    case Page::main:
+        return new MainPage(model_);
+    case Page::fx:
+        return new FXPage(model_);
+    case Page::meter:
+        return new MeterPage(model_);
+    }
+    return new MixerOverviewPage(model_);
+}
+
+void PageArea::rebuild()
+{
+    // The page is clipped to the area (a child widget never paints outside
+    // its parent) and takes all the space it is offered.
+    const Page page = model_.page();
+    const Strip selected = model_.selected();
+    const MixerProfile profile = model_.profile();
+
+    // The old page may be the sender of the change (a page that switches
+    // the page): it goes once control is back in the event loop.
+    if (holder_) {
+        layout()->removeWidget(holder_);
+        holder_->hide();
+        holder_->deleteLater();
+    }
+    QWidget* view = makePage(page, selected);
+    page_ = view;
+    viewport_ = nullptr;
+    if (const std::optional<Viewport> vp = viewportFor(page, selected, profile)) {
+        auto* wrapped = new PageViewport(vp->minimum, vp->minimumScale, view);
+        viewport_ = wrapped;
+        holder_ = wrapped;
+    } else {
+        holder_ = view;
+    }
+    holder_->setParent(this);
+    layout()->addWidget(holder_);
+    holder_->show();
+    ++builds_;
+}

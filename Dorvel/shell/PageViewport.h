@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QGraphicsView>
+#include <QPointer>
+#include <QSizeF>
+
+class QGraphicsProxyWidget;
+class QGraphicsScene;
+
+// Shows a page that was laid out for a minimum size in whatever space the
+// window offers. While the page fits at a scale of at least `minimumScale`
+// it is laid out larger (offered size ÷ scale) and drawn scaled down from
+// its top-left corner, so it fills the space exactly and never gets less
+// than its minimum. Below that scale it is shown at full size and scrolls,
+// with the scroll bars hidden (wheel and trackpad scroll it).
+//
+// The page is a live widget tree inside a QGraphicsView through a
+// QGraphicsProxyWidget: that is how Qt scales widgets and maps mouse, wheel
+// and keyboard input back into them. One view serves both modes: in the
+// scrolling mode the transform is 1 and the scene is larger than the view.
+class PageViewport : public QGraphicsView {
+    Q_OBJECT
+public:
+    // What the viewport does with an offered size.
+    struct Fit {
+        bool scaled = true;     // false: the content scrolls at scale 1
+        double scale = 1.0;
+        QSizeF content;         // the size the page is laid out at
+        friend bool operator==(const Fit&, const Fit&) = default;
+    };
+    static Fit fit(const QSizeF& offered, const QSizeF& minimum, double minimumScale);
+
+    // Takes ownership of `content`.
+    PageViewport(const QSizeF& minimum, double minimumScale, QWidget* content, QWidget* parent = nullptr);
+    ~PageViewport() override;
+
+    QSizeF minimum() const { return minimum_; }
+    double minimumScale() const { return minimumScale_; }
+    const Fit& currentFit() const { return fit_; }
+    QWidget* content() const { return content_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void relayout();
+
+    QSizeF minimum_;
+    double minimumScale_;
+    QGraphicsScene* scene_;
+    QGraphicsProxyWidget* proxy_;
+    QPointer<QWidget> content_;
+    Fit fit_;
+};

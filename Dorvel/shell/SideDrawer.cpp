@@ -1,0 +1,128 @@
+#include "shell/SideDrawer.h"
+
+#include "shell/Theme.h"
+
+#include <QEasingCurve>
+#include <QGraphicsOpacityEffect>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QVariantAnimation>
+
+namespace {
+// The shadow beside the drawer: black from clear to half opacity towards
+// the drawer; it lets every click through.
+class DrawerShadow : public QWidget {
+public:
+    explicit DrawerShadow(QWidget* parent)
+        : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        QLinearGradient g(0, 0, width(), 0);
+        g.setColorAt(0, QColor(0, 0, 0, 0));
+        g.setColorAt(1, QColor(0, 0, 0, 128));
+        p.fillRect(rect(), g);
+    }
+};
+} // namespace
+
+SideDrawer::SideDrawer(QWidget* host)
+    : QWidget(host)
+    , host_(host)
+    , shadow_(new DrawerShadow(host))
+    , fade_(new QGraphicsOpacityEffect(this))
+    , shadowFade_(new QGraphicsOpacityEffect(shadow_))
+    , animation_(new QVariantAnimation(this))
+{
+    setObjectName(QStringLiteral("SideDrawer"));
+    setGraphicsEffect(fade_);
+    shadow_->setGraphicsEffect(shadowFade_);
+    hide();
+    shadow_->hide();
+    animation_->setDuration(fadeMs);
+    animation_->setEasingCurve(QEasingCurve::OutCubic);
+    connect(animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        fade_->setOpacity(v.toDouble());
+        shadowFade_->setOpacity(v.toDouble());
+    });
+    connect(animation_, &QVariantAnimation::finished, this, [this] {
+        if (!panel_) {
+            hide();
+            shadow_->hide();
+        }
+        if (closing_)
+            closing_->deleteLater();
+    });
+    // The drawer's own area takes the clicks that reach its background.
+    setAttribute(Qt::WA_NoMousePropagation);
+}
+
+void SideDrawer::setPanel(QWidget* panel)
+{
+    if (panel == panel_)
+        return;
+    QWidget* old = panel_;
+    panel_ = panel;
+    if (closing_) {
+        closing_->deleteLater();
+        closing_ = nullptr;
+    }
+    if (panel) {
+        // Switching panels replaces the content at once; opening fades in.
+        if (old)
+            old->deleteLater();
+        panel->setParent(this);
+        panel->show();
+        if (!isVisible()) {
+            fade_->setOpacity(0);
+            shadowFade_->setOpacity(0);
+            show();
+            shadow_->show();
+        }
+        place(row_);
+        shadow_->raise();
+        raise();
+        fadeTo(1);
+        return;
+    }
+    // Closing keeps the old panel on screen while it fades out.
+    closing_ = old;
+    if (isVisible())
+        fadeTo(0);
+    else if (closing_)
+        closing_->deleteLater();
+}
+
+void SideDrawer::fadeTo(double opacity)
+{
+    animation_->stop();
+    animation_->setStartValue(fade_->opacity());
+    animation_->setEndValue(opacity);
+    animation_->start();
+}
+
+void SideDrawer::place(const QRect& row)
+{
+    row_ = row;
+    QWidget* content = panel_ ? panel_.data() : closing_.data();
+    if (!content || row.isEmpty())
+        return;
+    const int panelW = std::max(content->sizeHint().width(), content->minimumSizeHint().width());
+    const int w = leading + panelW + trailing;
+    const QRect frame(row.right() + 1 + trailing - w, row.top() - top, w, row.height() + top + bottom);
+    setGeometry(frame);
+    content->setGeometry(leading, top, panelW, row.height());
+    shadow_->setGeometry(frame.left() - shadowWidth, frame.top(), shadowWidth, frame.height());
+}
+
+void SideDrawer::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), Theme::bg);
+    p.fillRect(QRect(0, 0, 1, height()), Theme::edge);
+}

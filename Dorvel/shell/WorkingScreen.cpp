@@ -1,0 +1,106 @@
+#include "shell/WorkingScreen.h"
+
+#include "feedback/FeedbackCore.h"
+#include "shell/AppHooks.h"
+#include "shell/AssistantHandle.h"
+#include "shell/MixerArea.h"
+#include "shell/MixerWindowLayout.h"
+#include "shell/SideDrawer.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace {
+void callByName(QWidget* view, const char* slot, double value)
+{
+    if (view && view->metaObject()->indexOfMethod(QByteArray(slot) + "(double)") >= 0)
+        QMetaObject::invokeMethod(view, slot, Qt::DirectConnection, Q_ARG(double, value));
+}
+} // namespace
+
+WorkingScreen::WorkingScreen(AppEnvironment& env, QWidget* parent)
+    : QWidget(parent)
+    , env_(env)
+{
+    setObjectName(QStringLiteral("WorkingScreen"));
+    const ShellViews& views = env.hooks.views;
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(12, 6, 12, 12);
+    column->setSpacing(10);
+    if (views.updateBanner) {
+        if (QWidget* banner = views.updateBanner(env))
+            column->addWidget(banner);
+    }
+    topBar_ = views.topBar ? views.topBar(env) : new QWidget;
+    column->addWidget(topBar_);
+
+    mixerRow_ = new QWidget(this);
+    mixerRow_->setObjectName(QStringLiteral("MixerRow"));
+    auto* row = new QHBoxLayout(mixerRow_);
+    row->setContentsMargins(0, 0, 0, 0);
+    mixerArea_ = new MixerArea(env, mixerRow_);
+    row->addWidget(mixerArea_, 1);
+    if (views.rightSidebar) {
+        sidebar_ = views.rightSidebar(env, MixerWindowLayout::pageHeight(height()));
+        row->addWidget(sidebar_);
+    }
+    column->addWidget(mixerRow_, 1);
+    mixerRow_->installEventFilter(this);
+
+    drawer_ = new SideDrawer(this);
+
+    connect(&env.model, &MixerModel::profileChanged, this, [this] {
+        updateSpacing();
+        relayout();
+    });
+    connect(&env.feedback, &FeedbackCore::visibleChanged, this, &WorkingScreen::updateDrawer);
+    connect(&env.assistant, &AssistantHandle::visibleChanged, this, &WorkingScreen::updateDrawer);
+    updateSpacing();
+    updateDrawer();
+}
+
+void WorkingScreen::updateSpacing()
+{
+    // Tighter on X32 consoles, whose strip row is wider.
+    static_cast<QHBoxLayout*>(mixerRow_->layout())->setSpacing(env_.model.profile().isX32() ? 4 : 10);
+}
+
+void WorkingScreen::relayout()
+{
+    // Both sizes follow the whole window content, which this screen fills.
+    const double pageH = MixerWindowLayout::pageHeight(height());
+    mixerArea_->setPageHeight(pageH);
+    callByName(sidebar_, "setPageH", pageH);
+    callByName(topBar_, "setLead", MixerWindowLayout::tabLead(width(), env_.model.profile()));
+}
+
+void WorkingScreen::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+bool WorkingScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == mixerRow_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        drawer_->place(mixerRow_->geometry());
+    return QWidget::eventFilter(watched, event);
+}
+
+void WorkingScreen::updateDrawer()
+{
+    const int want = env_.feedback.visible() ? 1 : env_.assistant.visible() ? 2 : 0;
+    if (want == shown_)
+        return;
+    shown_ = want;
+    const ShellViews& views = env_.hooks.views;
+    QWidget* panel = nullptr;
+    if (want == 1 && views.feedbackPanel)
+        panel = views.feedbackPanel(env_);
+    else if (want == 2 && views.aiPanel)
+        panel = views.aiPanel(env_);
+    drawer_->place(mixerRow_->geometry());
+    drawer_->setPanel(panel);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+struct AppEnvironment;
+class MixerArea;
+class SideDrawer;
+
+// The screen of a running console: the update banner, the top bar and the
+// mixer row (the mixer area and the selected-channel sidebar), inset 12
+// points left, right and bottom and 6 at the top; the side drawer lies over
+// the mixer row's top-right corner while the feedback or the AI panel is
+// shown (the feedback panel wins when both are).
+class WorkingScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit WorkingScreen(AppEnvironment& env, QWidget* parent = nullptr);
+
+    MixerArea* mixerArea() const { return mixerArea_; }
+    QWidget* topBar() const { return topBar_; }
+    QWidget* mixerRow() const { return mixerRow_; }
+    SideDrawer* drawer() const { return drawer_; }
+    QWidget* rightSidebar() const { return sidebar_; }
+
+    // Recomputes the sizes that follow the window (page height, tab lead).
+    void relayout();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void updateDrawer();
+    void updateSpacing();
+
+    AppEnvironment& env_;
+    QWidget* topBar_ = nullptr;
+    QWidget* mixerRow_ = nullptr;
+    MixerArea* mixerArea_ = nullptr;
+    QPointer<QWidget> sidebar_;
+    SideDrawer* drawer_ = nullptr;
+    // Which panel the drawer shows: 0 none, 1 feedback, 2 AI.
+    int shown_ = 0;
+};

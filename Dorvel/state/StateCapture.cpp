@@ -1,0 +1,108 @@
+#include "state/StateCapture.h"
+
+#include "model/MixerModel.h"
+#include "state/StateFileFormat.h"
+
+#include <QSaveFile>
+#include <QSet>
+
+namespace StateCapture {
+
+QStringList stateAddresses(MixerModel& model)
+{
+    QStringList candidates = model.allAddresses();
+    if (model.services().toolAddresses)
+        candidates += model.services().toolAddresses(model.profile());
+    QStringList out;
+    QSet<QString> seen;
+    out.reserve(candidates.size());
+    for (const QString& address : std::as_const(candidates)) {
+        if (address.startsWith(QLatin1String("/-")) || seen.contains(address))
+            continue;
+        seen.insert(address);
+        out.append(address);
+    }
+    return out;
+}
+
+QJsonObject stateValues(MixerModel& model)
+{
+    QJsonObject out;
+    for (const QString& address : stateAddresses(model)) {
+        const ParamBox::Value& v = model.box(address).peek();
+        if (!v)
+            continue;
+        if (const std::optional<QJsonObject> r = StateFileFormat::record(*v))
+            out.insert(address, *r);
+    }
+    return out;
+}
+
+std::optional<ChannelAliases> aliasDocument(const MixerModel& model)
+{
+    if (!model.profile().isX32())
+        return std::nullopt;
+    // The same binding canRestoreAliases compares with.
+    const std::optional<MixerInfo>& identity = model.info();
+    ChannelAliases doc;
+    doc.version = 1;
+    doc.model = identity ? identity->model : model.profile().model;
+    doc.mixer = identity ? identity->name : QString();
+    doc.names = model.channelAliases();
+    return doc;
+}
+
+bool restoreChannelAliases(MixerModel& model, const std::optional<ChannelAliases>& document)
+{
+    if (!document || !model.canRestoreAliases(*document)) {
+        model.setChannelAliases({});
+        return false;
+    }
+    QHash<QString, QString> names;
+    for (auto it = document->names.constBegin(); it != document->names.constEnd(); ++it) {
+        if (!it.value().isEmpty())
+            names.insert(it.key(), it.value());
+    }
+    model.setChannelAliases(std::move(names));
+    return true;
+}
+
+QJsonObject stateDocument(const MixerModel& model, const QJsonObject& values, const StateOffline& offline,
+                          const QDateTime& savedAt)
+{
+    QJsonObject mixer;
+    if (offline.isRunning()) {
+        if (offline.fileMixer)
+            mixer = offline.fileMixer();
+    } else if (const std::optional<MixerInfo>& info = model.info()) {
+        mixer.insert(QStringLiteral("name"), info->name);
+        mixer.insert(QStringLiteral("model"), info->model);
+        mixer.insert(QStringLiteral("firmware"), info->version);
+    }
+    QJsonObject doc = StateFileFormat::document(mixer, values, savedAt);
+    if (const std::optional<ChannelAliases> aliases = aliasDocument(model))
+        doc.insert(QStringLiteral("channelAliases"), aliases->toJson());
+    return doc;
+}
+
+std::optional<QString> writeStateFile(MixerModel& model, const QJsonObject& values, const QString& path,
+                                      const StateOffline& offline)
+{
+    const QByteArray bytes =
+        StateFileFormat::serialise(stateDocument(model, values, offline, QDateTime::currentDateTimeUtc()));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    if (file.write(bytes) != bytes.size()) {
+        const QString error = file.errorString();
+        file.cancelWriting();
+        return error;
+    }
+    if (!file.commit())
+        return file.errorString();
+    if (offline.isRunning() && offline.didSave)
+        offline.didSave(path, model);
+    return std::nullopt;
+}
+
+} // namespace StateCapture

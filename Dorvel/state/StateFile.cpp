@@ -1,0 +1,186 @@
+#include "state/StateFile.h"
+
+#include "console/ChannelIconPolicy.h"
+#include "console/ChannelNamePolicy.h"
+#include "console/ParamKind.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace StateFile {
+
+namespace {
+
+RoutingUsable& routingLookup()
+{
+    static RoutingUsable lookup;
+    return lookup;
+}
+
+std::optional<int> inRange(QStringView text, int lo, int hi)
+{
+    const std::optional<int64_t> n = AddressParts::decimal(text);
+    if (!n || *n < lo || *n > hi)
+        return std::nullopt;
+    return int(*n);
+}
+
+// Number views of JSON: a JSON true or false counts as 1 or 0 where an
+// integer is asked for.
+std::optional<int32_t> integerOf(const QJsonValue& v)
+{
+    double d = 0;
+    if (v.isBool())
+        d = v.toBool() ? 1 : 0;
+    else if (v.isDouble())
+        d = v.toDouble();
+    else
+        return std::nullopt;
+    if (std::isnan(d))
+        return std::nullopt;
+    if (d >= double(std::numeric_limits<int32_t>::max()))
+        return std::numeric_limits<int32_t>::max();
+    if (d <= double(std::numeric_limits<int32_t>::min()))
+        return std::numeric_limits<int32_t>::min();
+    return int32_t(std::trunc(d));
+}
+
+// A normalised value the console's 0…1 controls cannot hold.
+bool outOfRange(const QString& address, const OSC::Arg& arg, const MixerProfile& profile)
+{
+    if (!arg.isFloat())
+        return false;
+    const ParamKind kind = profile.kind(address);
+    if (!kind.isFader() && !kind.asLin() && !kind.asLog())
+        return false;
+    const float x = arg.floatValue();
+    return !(x >= 0.0f && x <= 1.0f);
+}
+
+bool routingRefused(const QString& address, const OSC::Arg& arg, const MixerProfile& profile)
+{
+    const AddressParts parts(address);
+    const QString group = parts.n() >= 2 ? parts.at(1) : QString();
+    const RoutingUsable& lookup = routingLookup();
+    const std::optional<QList<int>> usable = lookup ? lookup(profile, group) : std::nullopt;
+    if (!usable)
+        return true;
+    const std::optional<int64_t> n = arg.asInt();
+    return !n || !usable->contains(*n);
+}
+
+} // namespace
+
+std::optional<OSC::Arg> decode(const QJsonValue& record)
+{
+    if (!record.isObject())
+        return std::nullopt;
+    const QJsonObject o = record.toObject();
+    const QJsonValue t = o.value(QLatin1String("t"));
+    if (!t.isString())
+        return std::nullopt;
+    const QString kind = t.toString();
+    const QJsonValue v = o.value(QLatin1String("v"));
+    if (kind == QLatin1String("f")) {
+        if (!v.isDouble())
+            return std::nullopt;
+        const float x = float(v.toDouble());
+        if (!std::isfinite(x) || std::fabs(x) >= 1000000.0f)
+            return std::nullopt;
+        return OSC::Arg::f(x);
+    }
+    if (kind == QLatin1String("i")) {
+        const std::optional<int32_t> n = integerOf(v);
+        if (!n)
+            return std::nullopt;
+        return OSC::Arg::i(*n);
+    }
+    if (kind == QLatin1String("s")) {
+        if (!v.isString())
+            return std::nullopt;
+        return OSC::Arg::s(v.toString());
+    }
+    return std::nullopt;
+}
+
+Screened accept(const QJsonObject& values, const QSet<QString>& allowed, const MixerProfile& profile)
+{
+    Screened out;
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+        const QString address = it.key();
+        const std::optional<OSC::Arg> value = decode(it.value());
+        if (!value || (!allowed.contains(address) && !isFXParam(address))
+            || address.startsWith(QLatin1String("/-"))) {
+            ++out.ignored;
+            continue;
+        }
+        if (unusable(address, *value, profile)) {
+            ++out.badValue;
+            continue;
+        }
+        out.values.insert(address, *value);
+    }
+    return out;
+}
+
+bool unusable(const QString& address, const OSC::Arg& arg, const MixerProfile& profile)
+{
+    if (ChannelNamePolicy::error(address, arg, profile))
+        return true;
+    if (ChannelIconPolicy::handles(address, profile))
+        return ChannelIconPolicy::error(address, arg, profile).has_value();
+    if (address.endsWith(QLatin1String("/config/insrc"))) {
+        const std::optional<int64_t> n = arg.asInt();
+        return !n || !profile.insrcUsable(*n);
+    }
+    if (address.endsWith(QLatin1String("/keysrc"))) {
+        const std::optional<int64_t> n = arg.asInt();
+        return !n || !profile.keySourceUsable(*n);
+    }
+    if (address.startsWith(QLatin1String("/routing/")) && address.endsWith(QLatin1String("/src")))
+        return routingRefused(address, arg, profile);
+    if (const std::optional<int> slot = fxTypeSlot(address)) {
+        const std::optional<int64_t> n = arg.asInt();
+        return !n || !profile.fxType(*slot, *n);
+    }
+    return outOfRange(address, arg, profile);
+}
+
+bool isLink(const QString& address)
+{
+    static const char* const prefixes[] = { "/config/chlink/", "/config/buslink/", "/config/auxlink/",
+                                            "/config/fxlink/", "/config/mtxlink/" };
+    for (const char* prefix : prefixes) {
+        if (address.startsWith(QLatin1String(prefix)))
+            return true;
+    }
+    return false;
+}
+
+std::optional<std::pair<int, int>> isFXParam(const QString& address)
+{
+    const QStringList parts = address.split(QLatin1Char('/'), Qt::KeepEmptyParts);
+    if (parts.size() != 5 || !parts[0].isEmpty() || parts[1] != QLatin1String("fx") || parts[3] != QLatin1String("par"))
+        return std::nullopt;
+    const std::optional<int> slot = inRange(parts[2], 1, 8);
+    const std::optional<int> n = inRange(parts[4], 1, 64);
+    if (!slot || !n)
+        return std::nullopt;
+    return std::make_pair(*slot, *n);
+}
+
+std::optional<int> fxTypeSlot(const QString& address)
+{
+    const QStringList parts = address.split(QLatin1Char('/'), Qt::KeepEmptyParts);
+    if (parts.size() != 4 || parts[1] != QLatin1String("fx") || parts[3] != QLatin1String("type"))
+        return std::nullopt;
+    return inRange(parts[2], 1, 8);
+}
+
+void setRoutingUsable(RoutingUsable lookup)
+{
+    routingLookup() = std::move(lookup);
+}
+
+} // namespace StateFile

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "console/MixerProfile.h"
+#include "osc/OSC.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+// The value records of a state file turned back into OSC values, and the
+// screening that keeps values a console cannot take from being written to
+// it. Pure functions; the mixer model's intake, the load plan and preset
+// planning use the address tests as well.
+namespace StateFile {
+
+// The value a record stands for: {"t": "f"|"i"|"s", "v": ...}; none for any
+// other shape, a non-finite float or one of magnitude 1 000 000 or more.
+std::optional<OSC::Arg> decode(const QJsonValue& record);
+
+struct Screened {
+    QHash<QString, OSC::Arg> values;
+    int ignored = 0;  // undecodable, not an address of this program, or "/-"
+    int badValue = 0; // decodes, but this console cannot take it
+};
+// Screens every record of a file's "values" object against the addresses the
+// program stores on this console (FX parameter addresses pass regardless).
+Screened accept(const QJsonObject& values, const QSet<QString>& allowed, const MixerProfile& profile);
+
+// Whether writing the value to the address must be refused on this model:
+// a strip name or icon the console cannot hold, an input, key or routing
+// source it does not have, an FX type the slot does not offer, or a
+// normalised value outside 0…1 on a fader or 0…1 address.
+bool unusable(const QString& address, const OSC::Arg& arg, const MixerProfile& profile);
+
+// A stereo-link switch ("/config/chlink/…" and its bus, aux, FX and matrix kin).
+bool isLink(const QString& address);
+// (slot 1…8, parameter 1…64) of "/fx/<slot>/par/<n>"; leading zeros and a sign
+// are read, nothing else.
+std::optional<std::pair<int, int>> isFXParam(const QString& address);
+// The slot 1…8 of "/fx/<slot>/type".
+std::optional<int> fxTypeSlot(const QString& address);
+
+// The source indices a routing group ("usb", "p16", "aux", "main") of this
+// model may select; none when the model has no such group. Filled in by the
+// I/O routing tables; until then every routing source is refused.
+using RoutingUsable = std::function<std::optional<QList<int>>(const MixerProfile&, const QString& group)>;
+void setRoutingUsable(RoutingUsable lookup);
+
+} // namespace StateFile

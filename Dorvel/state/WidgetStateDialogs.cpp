@@ -1,0 +1,76 @@
+#include "state/WidgetStateDialogs.h"
+
+#include "l10n/L10n.h"
+#include "state/StateFileFormat.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+QString stateFilter()
+{
+    return QStringLiteral("Dorvel (*.") + StateFileFormat::extension + QLatin1Char(')');
+}
+
+// Texts from consoles and files are shown as they are, never as markup.
+void plain(QMessageBox& box, const QString& title, const QString& text)
+{
+    box.setTextFormat(Qt::PlainText);
+    box.setText(title);
+    box.setInformativeText(text);
+    // The informative label guesses its format; a file name is never markup.
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+        label->setTextFormat(Qt::PlainText);
+}
+
+} // namespace
+
+void WidgetStateDialogs::alert(Style style, const QString& title, const QString& text)
+{
+    QMessageBox box(style == Style::warning ? QMessageBox::Warning : QMessageBox::Information, QString(), QString(),
+                    QMessageBox::Ok, parent_.data());
+    plain(box, title, text);
+    box.exec();
+}
+
+bool WidgetStateDialogs::confirm(const QString& title, const QString& text, const QString& ok)
+{
+    QMessageBox box(QMessageBox::Warning, QString(), QString(), QMessageBox::NoButton, parent_.data());
+    plain(box, title, text);
+    QPushButton* accept = box.addButton(ok, QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(L10n::text(QStringLiteral("취소")), QMessageBox::RejectRole);
+    box.setDefaultButton(accept);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == accept;
+}
+
+std::optional<QString> WidgetStateDialogs::saveFile(const QString& title, const QString& folder, const QString& name)
+{
+    QFileDialog dialog(parent_.data(), title);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(stateFilter());
+    dialog.setDefaultSuffix(StateFileFormat::extension);
+    if (!folder.isEmpty())
+        dialog.setDirectory(folder);
+    dialog.selectFile(name);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+std::optional<QString> WidgetStateDialogs::openFile(const QString& title)
+{
+    QFileDialog dialog(parent_.data(), title);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters({ stateFilter(), QStringLiteral("JSON (*.json)") });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}

@@ -1,0 +1,169 @@
+// The engines' shared helpers: the family cut of the AI manual, the child
+// search path, the tool lookup, the stored provider, the error tail and the
+// quoting of console text.
+#include "assistant/AIProvider.h"
+#include "assistant/AIShared.h"
+#include "assistant/ErrTail.h"
+#include "l10n/L10n.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(AIManual, FamilySectionsGoToTheirFamilyOnly)
+{
+    struct Case {
+        const char* name;
+        QString text;
+        QString x32;
+        QString xair;
+    };
+    const std::vector<Case> cases {
+        { "two sections and a common line",
+          "<!-- 묶음: x32 -->\nx32 one\nx32 two\n<!-- 묶음 끝 -->\n<!-- 묶음: xair -->\nxair one\n<!-- 묶음 끝 -->\ncommon",
+          "x32 one\nx32 two\ncommon", "xair one\ncommon" },
+        { "indented marker with a space before -->", "  \t<!-- 묶음: x32 -->\nonly\n<!-- 묶음 끝 -->\n\nend",
+          "only\n\nend", "\nend" },
+        { "carriage return: not a marker", "<!-- 묶음: x32 -->\r\nkept\n<!-- 묶음 끝 -->",
+          "<!-- 묶음: x32 -->\r\nkept", "<!-- 묶음: x32 -->\r\nkept" },
+        { "unknown section name", "<!-- 묶음:XAIR -->\nnobody\n<!-- 묶음 끝 -->\nall", "all", "all" },
+        { "section never closed", "a\n<!-- 묶음:xair-->\nb\nc", "a", "a\nb\nc" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(AIShared::manual(c.text, MixerFamily::x32), c.x32);
+        EXPECT_EQ(AIShared::manual(c.text, MixerFamily::xair), c.xair);
+    }
+}
+
+TEST(AIManual, TheBuiltInManualIsCutAndTranslatedOnRequest)
+{
+    const QString x32 = AIShared::manualText(MixerFamily::x32);
+    const QString xair = AIShared::manualText(MixerFamily::xair);
+    EXPECT_NE(x32, xair);
+    EXPECT_TRUE(x32.contains("mtx1"));
+    EXPECT_FALSE(xair.contains("mtx1"));
+    for (const QString& text : { x32, xair }) {
+        EXPECT_FALSE(text.contains("<!--"));
+        EXPECT_TRUE(text.startsWith(AIShared::fallbackManual().section('\n', 0, 0)));
+    }
+
+    L10n::setLanguage(L10n::Language::english);
+    const QString english = AIShared::manualText(MixerFamily::x32);
+    L10n::setLanguage(L10n::Language::korean);
+    EXPECT_EQ(english, x32 + "\n\nUI language: English. Reply to the user in concise English. Keep user names, device "
+                             "names, OSC addresses and parameter values unchanged. This overrides the earlier Korean "
+                             "response-language instruction only.");
+    EXPECT_EQ(AIShared::fallbackManual().count('\n'), 11);
+}
+
+TEST(AIManual, ManualFileLandsInTheWorkFolder)
+{
+    QTemporaryDir dir;
+    qputenv("DORVEL_CONTROL_DIR", dir.filePath("control").toUtf8());
+    const std::optional<QString> path = AIShared::manualFile(MixerFamily::xair);
+    qunsetenv("DORVEL_CONTROL_DIR");
+    ASSERT_TRUE(path);
+    EXPECT_EQ(*path, dir.filePath("control/ai/ai-manual-xair.md"));
+    QFile file(*path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()), AIShared::manualText(MixerFamily::xair));
+}
+
+TEST(AIChildPath, EachEntryOnceInOrder)
+{
+    const QString usual = "/opt/homebrew/bin:/usr/local/bin:/home/u/.npm-global/bin:/home/u/.local/bin:/usr/bin:/bin";
+    EXPECT_EQ(AIShared::childPATH("/usr/local/bin", "/usr/bin:/bin", std::nullopt, "/home/u"),
+              "/usr/bin:/bin:/opt/homebrew/bin:/usr/local/bin:/home/u/.npm-global/bin:/home/u/.local/bin");
+    EXPECT_EQ(AIShared::childPATH("/tools", "::/a::/b:", QString("/b:/c:"), "/home/u"), "/a:/b:/c:" + usual + ":/tools");
+    EXPECT_EQ(AIShared::childPATH("", "", QString(""), "/home/u"), usual);
+}
+
+TEST(AIFindExecutable, CandidatesFirstAndNamesNeverRunAsShellText)
+{
+    QTemporaryDir dir;
+    const QString plain = dir.filePath("plain");
+    const QString tool = dir.filePath("tool");
+    for (const QString& path : { plain, tool }) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n");
+    }
+    QFile(tool).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(AIShared::findExecutable("no-such-tool-here", { dir.filePath("missing"), plain, tool }), tool);
+
+    const std::optional<QString> sh = AIShared::findExecutable("sh", {});
+    ASSERT_TRUE(sh);
+    EXPECT_TRUE(sh->endsWith("/sh"));
+
+    EXPECT_FALSE(AIShared::findExecutable(plain, {})); // the shell names it, but it is not executable
+    const QString marker = dir.filePath("ran");
+    for (const QString& hostile : QStringList { "x; touch " + marker, "$(touch " + marker + ")", "\"; touch " + marker + "; \"",
+                                    "`touch " + marker + "`", "-v" }) {
+        EXPECT_FALSE(AIShared::findExecutable(hostile, {})) << hostile.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(marker));
+}
+
+TEST(AIProviderChoice, OnlyChatgptIsReadBackAsItself)
+{
+    QTemporaryDir dir;
+    QSettings settings(dir.filePath("d.ini"), QSettings::IniFormat);
+    EXPECT_EQ(AIProviders::saved(&settings), AIProvider::claude);
+    EXPECT_EQ(AIProviders::saved(nullptr), AIProvider::claude);
+    struct Case {
+        QString stored;
+        AIProvider read;
+    };
+    for (const Case& c : { Case { "chatgpt", AIProvider::chatgpt }, Case { "gemini", AIProvider::claude },
+                           Case { "claude", AIProvider::claude }, Case { "ChatGPT", AIProvider::claude } }) {
+        settings.setValue("aiProvider", c.stored);
+        EXPECT_EQ(AIProviders::saved(&settings), c.read) << c.stored.toStdString();
+    }
+    AIProviders::setSaved(&settings, AIProvider::gemini);
+    EXPECT_EQ(settings.value("aiProvider").toString(), "gemini");
+    EXPECT_EQ(AIProviders::fromRaw("gemini"), AIProvider::gemini);
+    EXPECT_FALSE(AIProviders::fromRaw("Gemini"));
+}
+
+TEST(AIErrTail, KeepsTheLastBytes)
+{
+    ErrTail tail(1024);
+    tail.append(QByteArray(1000, 'a'));
+    tail.append(QByteArray(100, 'b'));
+    EXPECT_EQ(tail.text(), QString(924, 'a') + QString(100, 'b'));
+
+    ErrTail cut(3);
+    cut.append(QStringLiteral("x한").toUtf8()); // "한" is three bytes; its first one is cut off
+    cut.append("z");
+    EXPECT_TRUE(cut.text().startsWith(QChar(0xFFFD)));
+    EXPECT_TRUE(cut.text().endsWith("z"));
+    EXPECT_FALSE(cut.text().contains(QStringLiteral("한")));
+}
+
+TEST(AIQuoted, ConsoleTextStaysOnOneQuotedLine)
+{
+    EXPECT_EQ(AIShared::quoted("MC 1"), "\"MC 1\"");
+    EXPECT_EQ(AIShared::quoted("a\"b\\c\nd\re\tf"), "\"a\\\"b\\\\c\\nd\\re\\tf\"");
+    EXPECT_EQ(AIShared::quoted(QString("x") + QChar(0x2028) + QChar(0x01) + "보컬"), "\"x\\u2028\\u0001보컬\"");
+}
+
+TEST(AIToolLabels, EveryToolHasALabel)
+{
+    const QHash<QString, QString> labels = AIShared::toolLabel();
+    EXPECT_EQ(labels.size(), 9);
+    EXPECT_EQ(labels.value("propose_changes"), QStringLiteral("바꿀 값 제안"));
+    EXPECT_EQ(labels.value("meters"), QStringLiteral("미터 · RTA 읽기"));
+
+    qputenv("DORVEL_SNAPSHOT", "");
+    EXPECT_TRUE(AIShared::snapshot());
+    qunsetenv("DORVEL_SNAPSHOT");
+    EXPECT_FALSE(AIShared::snapshot());
+}
+
+} // namespace

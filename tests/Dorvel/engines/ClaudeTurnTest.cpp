@@ -1,0 +1,315 @@
+// Turns of the Claude engine against a fake `claude`: the exact command line
+// and MCP configuration, the event stream, the end of a turn and the ways a
+// turn is cut short.
+#include "ClaudeFixture.h"
+
+#include "assistant/AIEngines.h"
+#include "assistant/AIShared.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+using namespace EngineTest;
+using namespace std::chrono_literals;
+
+namespace {
+
+class ClaudeTurnTest : public ClaudeFixture {
+protected:
+    // The 27 arguments every turn starts with.
+    QStringList fixedArgs(const QString& prompt, const QString& model, const QString& effort) const
+    {
+        return { QStringLiteral("-p"), prompt,
+                 QStringLiteral("--output-format"), QStringLiteral("stream-json"),
+                 QStringLiteral("--verbose"),
+                 QStringLiteral("--mcp-config"), workDir() + QStringLiteral("/mcp.json"),
+                 QStringLiteral("--strict-mcp-config"),
+                 QStringLiteral("--allowedTools"), QStringLiteral("mcp__dorvel"),
+                 QStringLiteral("--disallowedTools"), QStringLiteral("Bash"), QStringLiteral("Edit"),
+                 QStringLiteral("Write"), QStringLiteral("Read"), QStringLiteral("Glob"), QStringLiteral("Grep"),
+                 QStringLiteral("WebFetch"), QStringLiteral("WebSearch"), QStringLiteral("NotebookEdit"),
+                 QStringLiteral("Task"),
+                 QStringLiteral("--setting-sources"), QStringLiteral("project"),
+                 QStringLiteral("--model"), model,
+                 QStringLiteral("--effort"), effort };
+    }
+};
+
+TEST_F(ClaudeTurnTest, CommandLineConfigurationFolderAndPath)
+{
+    fakeClaude(QStringLiteral("echo '{\"type\":\"system\",\"subtype\":\"init\",\"session_id\":\"s-1\"}'\n"));
+
+    // First turn: defaults, no session yet; a prompt that looks like an
+    // option gets a space in front.
+    turn(QStringLiteral("--help 채널 1\n줄 둘"));
+    const QStringList firstArgs = fixedArgs(QStringLiteral(" --help 채널 1\n줄 둘"), QStringLiteral("sonnet"), QStringLiteral("low"))
+        + QStringList { QStringLiteral("--append-system-prompt-file"), workDir() + QStringLiteral("/ai-manual-xair.md") };
+    EXPECT_EQ(args(), firstArgs);
+    EXPECT_EQ(QJsonDocument::fromJson(readAll(workDir() + QStringLiteral("/mcp.json"))).object(),
+              QJsonDocument::fromJson(QStringLiteral("{\"mcpServers\":{\"dorvel\":{\"command\":%1,\"args\":[]}}}")
+                                          .arg(AIShared::quoted(mcp))
+                                          .toUtf8())
+                  .object());
+    EXPECT_EQ(QString::fromUtf8(readAll(dir.filePath(QStringLiteral("cwd")))).trimmed(),
+              QFileInfo(workDir()).canonicalFilePath());
+    EXPECT_TRUE(QString::fromUtf8(readAll(dir.filePath(QStringLiteral("path")))).endsWith(QLatin1Char(':') + dir.filePath(QStringLiteral("bin"))));
+    EXPECT_EQ(engine->sessionID(), QStringLiteral("s-1"));
+    EXPECT_FALSE(ai->lastError());
+
+    // Second turn: a saved effort, a model outside the menu, the session
+    // resumed, and no manual file to write (a folder is in its place).
+    settings->setValue(QStringLiteral("aiEffort"), QStringLiteral("high"));
+    engine->setModel(QStringLiteral("claude-next"));
+    EXPECT_EQ(settings->value(QStringLiteral("aiModel")).toString(), QStringLiteral("claude-next"));
+    ASSERT_TRUE(QFile::remove(workDir() + QStringLiteral("/ai-manual-xair.md")));
+    ASSERT_TRUE(QDir().mkpath(workDir() + QStringLiteral("/ai-manual-xair.md")));
+    turn(QStringLiteral("-"));
+    const QStringList secondArgs = fixedArgs(QStringLiteral(" -"), QStringLiteral("claude-next"), QStringLiteral("high"))
+        + QStringList { QStringLiteral("--append-system-prompt"), AIShared::fallbackManual(), QStringLiteral("--resume"),
+                        QStringLiteral("s-1") };
+    EXPECT_EQ(args(), secondArgs);
+}
+
+TEST_F(ClaudeTurnTest, ModelMenuSavedModelAndFactory)
+{
+    const std::vector<AIModelChoice> menu { { QStringLiteral("sonnet"), QStringLiteral("Sonnet (빠름)") },
+                                            { QStringLiteral("opus"), QStringLiteral("Opus") },
+                                            { QStringLiteral("haiku"), QStringLiteral("Haiku") } };
+    EXPECT_EQ(engine->models(), menu);
+    EXPECT_EQ(engine->model(), QStringLiteral("sonnet"));
+    EXPECT_EQ(engine->account().state, AIAccount::State::checking);
+
+    settings->setValue(QStringLiteral("aiModel"), QStringLiteral("not-in-menu"));
+    const std::unique_ptr<AIEngine> made = AIEngines::make(AIProvider::claude, *ai);
+    ASSERT_TRUE(dynamic_cast<ClaudeEngine*>(made.get()));
+    EXPECT_EQ(made->model(), QStringLiteral("not-in-menu"));
+    EXPECT_TRUE(made->installHint().contains(QStringLiteral("curl -fsSL https://claude.ai/install.sh | bash")));
+}
+
+TEST_F(ClaudeTurnTest, StreamBecomesTranscriptLines)
+{
+    fakeClaude(QStringLiteral(
+        "cat <<'EOF'\n"
+        "{\"type\":\"system\",\"session_id\":\"s-2\"}\n"
+        "not json\n"
+        "[1,2]\n"
+        "\n"
+        "{\"session_id\":\"s-3\"}\n"
+        "{\"type\":\"assistant\",\"message\":{\"content\":[{\"type\":\"text\",\"text\":\"첫 답\"},"
+        "{\"type\":\"text\",\"text\":\"\"},{\"type\":\"tool_use\",\"name\":\"mcp__dorvel__scene_list\"},"
+        "{\"type\":\"tool_use\",\"name\":\"ToolSearch\"},{\"type\":\"tool_use\",\"name\":\"mcp__dorvel__mystery\"},"
+        "{\"type\":\"tool_use\",\"name\":7},{\"type\":\"thinking\",\"thinking\":\"hm\"}]}}\n"
+        "{\"type\":\"assistant\",\"message\":{\"content\":\"not a list\"}}\n"
+        "EOF\n"
+        "printf '{\"type\":\"assistant\",\"message\":{\"content\":[{\"type\":\"te'\n"
+        "sleep 0.05\n"
+        "printf 'xt\",\"text\":\"split\"}]}}\\n{\"type\":\"assistant\",\"message\":{\"content\":[{\"type\":\"text\",\"text\":\"two\"}]}}\\n'\n"
+        "printf '{\"type\":\"result\",\"is_error\":false,\"result\":\"final\"}\\n'\n"
+        "printf '{\"type\":\"assistant\",\"message\":{\"content\":[{\"type\":\"text\",\"text\":\"no line feed\"}]}}'\n"));
+    turn(QStringLiteral("hi"));
+
+    std::vector<std::pair<QString, QString>> got;
+    for (const AIMessage& m : ai->messages())
+        got.emplace_back(m.role, m.text);
+    const std::vector<std::pair<QString, QString>> want {
+        { QStringLiteral("assistant"), QStringLiteral("첫 답") },
+        { QStringLiteral("tool"), AIShared::toolLabel().value(QStringLiteral("scene_list")) },
+        { QStringLiteral("tool"), QStringLiteral("mystery") },
+        { QStringLiteral("assistant"), QStringLiteral("split") },
+        { QStringLiteral("assistant"), QStringLiteral("two") },
+    };
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(engine->sessionID(), QStringLiteral("s-3"));
+    EXPECT_FALSE(ai->lastError());
+}
+
+TEST_F(ClaudeTurnTest, ErrorResults)
+{
+    struct Case {
+        const char* line;
+        std::optional<QString> error;
+    };
+    const Case cases[] = {
+        { R"({"type":"result","is_error":true,"result":"Credit balance is too low"})", QStringLiteral("Credit balance is too low") },
+        { R"({"type":"result","is_error":true})", QStringLiteral("오류") },
+        { R"({"type":"result","is_error":true,"result":{"text":"x"}})", QStringLiteral("오류") },
+        { R"({"type":"result","is_error":"true","result":"no"})", std::nullopt },
+        { R"({"type":"result","is_error":false,"result":"fine"})", std::nullopt },
+    };
+    for (const Case& c : cases) {
+        ai->setLastError(std::nullopt);
+        fakeClaude(QStringLiteral("echo ") + shellQuoted(QString::fromUtf8(c.line)) + QLatin1Char('\n'));
+        turn(QStringLiteral("hi"));
+        EXPECT_EQ(ai->lastError(), c.error) << c.line;
+        EXPECT_TRUE(ai->messages().empty());
+    }
+}
+
+TEST_F(ClaudeTurnTest, ExitMessages)
+{
+    QByteArray numbered; // what "noisy" writes: 2000 bytes
+    for (int i = 0; i < 200; ++i)
+        numbered += QByteArray::number(i).rightJustified(9, '0') + '\n';
+    const QString noisy = QStringLiteral("for i in $(seq 0 199); do printf '%09d\\n' $i; done >&2\n");
+
+    struct Case {
+        const char* name;
+        QString body;
+        std::optional<QString> error;
+        bool refreshes;
+    };
+    const Case cases[] = {
+        { "success", QStringLiteral("echo noise >&2\nexit 0\n"), std::nullopt, false },
+        { "failureQuiet", QStringLiteral("exit 1\n"), QStringLiteral("Claude 종료 1"), true },
+        { "failureNoisy", noisy + QStringLiteral("exit 3\n"),
+          QStringLiteral("Claude 종료 3: ") + QString::fromLatin1(numbered.right(1024).right(300)), true },
+        { "ownSignal", QStringLiteral("kill -KILL $$\n"), std::nullopt, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(dir.filePath(QStringLiteral("auth.log")));
+        ai->setLastError(std::nullopt);
+        makeEngine();
+        fakeClaude(c.body);
+        turn(QStringLiteral("hi"));
+        EXPECT_EQ(ai->lastError(), c.error);
+        EXPECT_FALSE(engine->process());
+        if (c.refreshes) {
+            EXPECT_TRUE(waitFor([&] { return engine->account().state == AIAccount::State::signedOut; }));
+            EXPECT_EQ(statusReads(), 1);
+        } else {
+            waitFor([] { return false; }, 100);
+            EXPECT_EQ(statusReads(), 0);
+            EXPECT_EQ(engine->account().state, AIAccount::State::checking);
+        }
+    }
+}
+
+// A stopped turn ends without a message or a status read, also when the
+// child ignores the request to end.
+TEST_F(ClaudeTurnTest, StopIsQuietEvenWhenTheChildIgnoresIt)
+{
+    options.killGrace = 200ms;
+    makeEngine();
+    for (const char* trap : { "", "trap '' TERM\n" }) {
+        SCOPED_TRACE(trap);
+        QFile::remove(dir.filePath(QStringLiteral("ready")));
+        fakeClaude(QString::fromLatin1(trap) + QStringLiteral("touch \"$log/ready\"\nwhile :; do sleep 0.02; done\n"));
+        engine->send(QStringLiteral("hi"));
+        ASSERT_TRUE(ai->running());
+        ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(dir.filePath(QStringLiteral("ready"))); }));
+        engine->stop();
+        ASSERT_TRUE(waitFor([&] { return !ai->running(); }));
+        EXPECT_FALSE(engine->process());
+        EXPECT_FALSE(ai->lastError());
+        waitFor([] { return false; }, 100);
+        EXPECT_EQ(statusReads(), 0);
+    }
+}
+
+class ClaudeSupersededTest : public ClaudeTurnTest {
+protected:
+    void SetUp() override
+    {
+        ClaudeTurnTest::SetUp();
+        options.killGrace = 200ms;
+        makeEngine();
+        // "first" waits for the file "go", then talks and names a session;
+        // any other prompt answers at once.
+        fakeClaude(QStringLiteral(
+            "if [ \"$2\" = first ]; then\n"
+            "  trap '' TERM\n"
+            "  touch \"$log/started\"\n"
+            "  while [ ! -e \"$log/go\" ]; do sleep 0.02; done\n"
+            "  echo '{\"type\":\"assistant\",\"session_id\":\"old\",\"message\":{\"content\":[{\"type\":\"text\",\"text\":\"late\"}]}}'\n"
+            "  exit 1\n"
+            "fi\n"
+            "echo '{\"type\":\"assistant\",\"message\":{\"content\":[{\"type\":\"text\",\"text\":\"fresh\"}]}}'\n"));
+        engine->send(QStringLiteral("first"));
+        first = engine->process();
+        ASSERT_TRUE(first);
+        ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(dir.filePath(QStringLiteral("started"))); }));
+    }
+
+    void release()
+    {
+        ASSERT_TRUE(writeAll(dir.filePath(QStringLiteral("go")), ""));
+        ASSERT_TRUE(waitFor([&] { return !first; }));
+    }
+
+    QPointer<ChildProcess> first;
+};
+
+TEST_F(ClaudeSupersededTest, ResetDropsTheRunningChildsOutput)
+{
+    engine->reset();
+    release();
+    EXPECT_TRUE(ai->messages().empty());
+    EXPECT_FALSE(engine->sessionID());
+    // The child was still the turn's: its end ends the turn as usual.
+    EXPECT_FALSE(ai->running());
+    EXPECT_EQ(ai->lastError(), QStringLiteral("Claude 종료 1"));
+}
+
+TEST_F(ClaudeSupersededTest, ANewerTurnDropsTheOlderChild)
+{
+    engine->send(QStringLiteral("second"));
+    ASSERT_TRUE(waitFor([&] { return !ai->running(); }));
+    release();
+    EXPECT_EQ(lines(QStringLiteral("assistant")), QStringList { QStringLiteral("fresh") });
+    EXPECT_FALSE(engine->sessionID());
+    EXPECT_FALSE(ai->running());
+    EXPECT_FALSE(ai->lastError());
+}
+
+// Shutdown forgets the child and ends it, even one that ignores SIGTERM;
+// its end changes nothing.
+TEST_F(ClaudeSupersededTest, ShutdownForgetsAndEndsTheChild)
+{
+    engine->shutdown();
+    EXPECT_FALSE(engine->process());
+    ASSERT_TRUE(waitFor([&] { return !first; }));
+    EXPECT_TRUE(ai->messages().empty());
+    EXPECT_FALSE(ai->lastError());
+    EXPECT_TRUE(ai->running()); // the assistant clears it itself on a provider change or quit
+}
+
+TEST_F(ClaudeTurnTest, TurnsThatCannotStart)
+{
+    const QString plain = dir.filePath(QStringLiteral("bin/plain-file"));
+    ASSERT_TRUE(writeAll(plain, "#!/bin/sh\n"));
+    struct Case {
+        const char* name;
+        bool found;
+        bool mcp;
+        QString path;
+        QString error;
+    };
+    const Case cases[] = {
+        { "noClaude", false, true, claude, QStringLiteral("Claude Code(claude) 를 못 찾음. 터미널에서 claude 로그인 확인") },
+        { "noMcp", true, false, claude, QStringLiteral("dorvel-mcp 를 못 찾음") },
+        { "notRunnable", true, true, plain, QStringLiteral("실행 실패: ") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(workDir() + QStringLiteral("/mcp.json"));
+        ai->setLastError(std::nullopt);
+        claudeFound = c.found;
+        mcpPresent = c.mcp;
+        claude = c.path;
+        makeEngine();
+        engine->send(QStringLiteral("hi"));
+        EXPECT_FALSE(ai->running());
+        EXPECT_FALSE(engine->process());
+        ASSERT_TRUE(ai->lastError());
+        if (c.error.endsWith(QStringLiteral(": "))) { // the launch error's description follows
+            EXPECT_TRUE(ai->lastError()->startsWith(c.error)) << ai->lastError()->toStdString();
+            EXPECT_GT(ai->lastError()->size(), c.error.size());
+        } else {
+            EXPECT_EQ(ai->lastError(), c.error);
+        }
+        EXPECT_EQ(QFileInfo::exists(workDir() + QStringLiteral("/mcp.json")), c.found && c.mcp);
+    }
+}
+
+} // namespace
