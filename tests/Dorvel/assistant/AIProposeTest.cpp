@@ -1,7 +1,7 @@
 // Proposal intake and the change rules: every rule and its refusal text,
 // FX type changes decided before their parameters, scene saves, whole-request
 // refusals, batches and auto-apply (phantom power excepted).
-#include "AssistantFixture.h"
+#include "ProposalFixture.h"
 
 #include "console/Human.h"
 #include "xair/XR18Choices.h"
@@ -10,40 +10,8 @@
 
 namespace {
 
-const QString fader = QStringLiteral("/ch/01/mix/fader");
-const QString phantom = QStringLiteral("/headamp/01/phantom");
-
-class AIProposeTest : public AssistantFixture {
+class AIProposeTest : public ProposalFixture {
 protected:
-    void SetUp() override
-    {
-        AssistantFixture::SetUp();
-        hear(fader, OSC::Arg::f(0.75f)); // 0 dB
-        hear(phantom, OSC::Arg::i(0));
-        hear("/-prefs/whole", OSC::Arg::i(1));
-        hear("/-prefs/plain", OSC::Arg::f(0.2f));
-        hear("/routing/main/01", OSC::Arg::f(0.3f));
-        hear("/config/solo/level2", OSC::Arg::f(0.3f));
-        hear("/-snap/05/name", OSC::Arg::s(""));
-        hear("/-snap/06/name", OSC::Arg::s("Show"));
-        // FX 1 feeds a named channel; FX 2 is free.
-        hear("/fx/1/type", OSC::Arg::i(0));
-        hear("/fx/2/type", OSC::Arg::i(0));
-        for (const Strip& s : m->profile().inputs()) {
-            if (s.is(Strip::Kind::ch) || s.is(Strip::Kind::aux)) {
-                hear(s.base() + "/mix/07/level", OSC::Arg::f(0));
-                hear(s.base() + "/mix/08/level", OSC::Arg::f(0));
-            }
-        }
-        for (int slot : { 1, 2 }) {
-            hear("/rtn/" + QString::number(slot) + "/mix/on", OSC::Arg::i(0));
-            hear("/rtn/" + QString::number(slot) + "/mix/fader", OSC::Arg::f(0));
-        }
-        hear("/ch/01/mix/07/level", OSC::Arg::f(0.75f));
-        ASSERT_TRUE(AIAssistant::fxSlotBusy(1, *m));
-        ASSERT_FALSE(AIAssistant::fxSlotBusy(2, *m));
-    }
-
     static std::string why(const QJsonArray& results, int i = 0)
     {
         return results[i].toObject()["why"].toString().toStdString();
