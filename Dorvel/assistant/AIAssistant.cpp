@@ -136,6 +136,11 @@ void AIAssistant::markApplied(Proposal& p, MixerModel& model)
     p.appliedAt = QDateTime::currentDateTimeUtc();
 }
 
+bool AIAssistant::writtenSince(const ParamBox& cell, double touchMark)
+{
+    return cell.touched != touchMark && cell.touched != 0;
+}
+
 void AIAssistant::refuse(const QString& text)
 {
     setLastError(text);

@@ -268,6 +268,10 @@ private:
     static void markWritten(Proposal& p, MixerModel& model);
     // markWritten, and the proposal counts as applied from now on.
     static void markApplied(Proposal& p, MixerModel& model);
+    // The address was written again through the model since `touchMark`.
+    // The model clears `touched` when it gives up a mute release the
+    // console answered otherwise: that is no new write.
+    static bool writtenSince(const ParamBox& cell, double touchMark);
     // Sets the last error and adds it to the transcript.
     void refuse(const QString& text);
 
@@ -280,6 +284,8 @@ private:
     void scheduleDeferred(int pass, const QSet<int>& carried = {});
     void deferredPass(int pass, const QSet<int>& batches);
     void scheduleVerify(int batch, int pass);
+    // Asks for the verification of every batch with applied values waiting.
+    void scheduleVerifyOfApplied();
     void verifyPass(int batch, int pass);
     void scheduleUndoVerify(const QSet<QUuid>& ids, int pass);
     void undoCheckPass(const QSet<QUuid>& ids, int pass);
@@ -305,6 +311,7 @@ private:
     Observed<std::vector<QueuedRequest>> queuedRequests_;
     bool queueScheduled_ = false;
     bool muted_ = false;
+    bool batchApplying_ = false; // applyBatch asks for verification once, at its end
     Observed<bool> autoApply_ { false };
     Observed<std::optional<QString>> lastError_;
     Observed<QSet<int>> deferring_;

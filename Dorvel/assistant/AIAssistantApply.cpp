@@ -54,9 +54,25 @@ void AIAssistant::applyBatch(int batch)
         if (p.batch == batch && !p.applied)
             ids.push_back(p.id);
     }
+    // One apply per proposal, but the verification is asked for once all
+    // are written, so that its first pass allows for the whole batch.
+    batchApplying_ = true;
     for (const QUuid& id : ids)
         apply(id);
+    batchApplying_ = false;
+    scheduleVerifyOfApplied();
     scheduleVerify(batch, 1);
+}
+
+void AIAssistant::scheduleVerifyOfApplied()
+{
+    QSet<int> batches;
+    for (const Proposal& p : pending_.peek()) {
+        if (p.applied && p.check == Check::waiting)
+            batches.insert(p.batch);
+    }
+    for (const int batch : batches)
+        scheduleVerify(batch, 1);
 }
 
 void AIAssistant::apply(const std::optional<QUuid>& id)
@@ -163,13 +179,8 @@ void AIAssistant::apply(const std::optional<QUuid>& id)
     // `deferring` when its verification is asked for, and waits for it.
     if (deferral)
         scheduleDeferred(1);
-    QSet<int> batches;
-    for (const Proposal& p : pending_.peek()) {
-        if (p.applied && p.check == Check::waiting)
-            batches.insert(p.batch);
-    }
-    for (const int batch : batches)
-        scheduleVerify(batch, 1);
+    if (!batchApplying_)
+        scheduleVerifyOfApplied();
 }
 
 void AIAssistant::discardBatch(int batch)

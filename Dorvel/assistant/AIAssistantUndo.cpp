@@ -85,7 +85,7 @@ void AIAssistant::undo(const std::optional<QSet<QUuid>>& ids)
         const bool alreadyBack = (p.undo == UndoState::unconfirmed || p.undo == UndoState::failed) && now
             && same(now, p.beforeArg, tolerance);
 
-        if (cell.touched != p.touchMark || cell.heardChanges != p.heardMark || !(asApplied || alreadyBack)) {
+        if (writtenSince(cell, p.touchMark) || cell.heardChanges != p.heardMark || !(asApplied || alreadyBack)) {
             p.undoBlock = L10n::text(QStringLiteral("적용 후 값 변경 — 복원 제외"));
             update(p);
             ++excluded;
@@ -143,7 +143,7 @@ void AIAssistant::undoCheckPass(const QSet<QUuid>& ids, int pass)
         const ParamBox* cell = m->existingBox(p.path);
         if (p.session != m->session() || p.syncGen != m->syncGen() || m->sceneLoading() || !cell) {
             p.undo = UndoState::unconfirmed;
-        } else if (cell->touched != p.touchMark) {
+        } else if (writtenSince(*cell, p.touchMark)) {
             p.undo = UndoState::failed;
         } else if (cell->heardAt <= p.wroteAt || !cell->heard) {
             if (pass == 1) {

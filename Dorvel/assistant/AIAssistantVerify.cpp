@@ -87,7 +87,7 @@ void AIAssistant::verifyPass(int batch, int pass)
         const ParamBox* cell = m->existingBox(p.path);
         if (p.session != m->session() || p.syncGen != m->syncGen() || m->sceneLoading() || !cell) {
             p.check = Check::unconfirmed;
-        } else if (cell->touched != p.touchMark) {
+        } else if (writtenSince(*cell, p.touchMark)) {
             p.check = Check::changed; // written again since: the later edit wins
         } else if (cell->heardAt <= p.wroteAt || !cell->heard) {
             if (pass >= lastPass) {
