@@ -245,17 +245,15 @@ void AIAssistant::deferredPass(int pass, const QSet<int>& batches)
         if (!slot)
             continue;
         const QString slotText = QString::number(*slot);
-        const QString typeAddress = FXTable::typeAddress(*slot);
-        bool typeWritten = false;
-        for (const Proposal& q : pending_.peek())
-            typeWritten = typeWritten || (q.batch == p.batch && q.path == typeAddress && q.applied);
-        const ParamBox* typeCell = valued(*m, typeAddress);
+        // The slot must run the new type: normally through this batch's type
+        // write; when the slot already ran it, that write never had to leave.
+        const ParamBox* typeCell = valued(*m, FXTable::typeAddress(*slot));
 
         if (p.session != m->session() || m->sceneLoading()) {
             drop(p, L10n::text(QStringLiteral("연결 · 씬이 바뀌어 FX 파라미터를 버림")));
             continue;
         }
-        if (!typeWritten || !typeCell || typeCell->peek()->asInt().value_or(0) != *p.waitType) {
+        if (!typeCell || typeCell->peek()->asInt().value_or(0) != *p.waitType) {
             drop(p, L10n::text(TranslationText { QStringLiteral("FX {0} 종류가 바뀌지 않아 새 종류 파라미터를 버림"),
                                                  { slotText } }));
             continue;
