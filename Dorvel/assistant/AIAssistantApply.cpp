@@ -15,12 +15,6 @@ namespace {
 constexpr double deferSpacing = 0.4;
 constexpr int deferLastPass = 15;
 
-bool isTypeWrite(const QString& path)
-{
-    const QStringList p = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    return p.size() == 3 && p[0] == QLatin1String("fx") && p[2] == QLatin1String("type");
-}
-
 } // namespace
 
 bool AIAssistant::holdsAlready(const MixerModel& model, const Proposal& p)
@@ -116,7 +110,7 @@ void AIAssistant::apply(const std::optional<QUuid>& id)
                 why = L10n::text(TranslationText { QStringLiteral("씬 {0}번에 그 사이 '{1}' 이 생겨 저장 안 함 (덮어쓰지 않음)"),
                                                    { QString::number(*p.scene), name } });
             }
-        } else if (isTypeWrite(p.path) && !p.userAsked) {
+        } else if (isFXType(p.path) && !p.userAsked) {
             if (const std::optional<int> slot = fxSlot(p.path)) {
                 if (const std::optional<QString> busy = fxSlotBusy(*slot, *m))
                     why = L10n::text(QStringLiteral("적용 안 함 — ")) + *busy;
