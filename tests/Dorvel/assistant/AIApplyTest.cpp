@@ -5,6 +5,8 @@
 #include "console/Human.h"
 #include "console/MixerGrid.h"
 
+#include <limits>
+
 namespace {
 
 using AIApplyTest = ProposalFixture;
@@ -167,6 +169,17 @@ TEST_F(AIApplyTest, AWriteThatNeverLeftIsNotApplied)
     EXPECT_FALSE(ai->pending()[0].applied);
     EXPECT_EQ(ai->lastError(), "적용 불가: /ch/09/mix/fader — 현재 값 미수신");
     EXPECT_TRUE(ai->verifyingBatches().isEmpty());
+
+    // A value the model will not send (it stores no NaN).
+    AIProposal refused = unread;
+    refused.path = fader;
+    refused.arg = OSC::Arg::f(std::numeric_limits<float>::quiet_NaN());
+    refused.batch = 98;
+    ai->setPending({ refused });
+    ai->applyBatch(98);
+    EXPECT_FALSE(ai->pending()[0].applied);
+    EXPECT_EQ(ai->lastError(), "적용 불가: " + fader + " — 믹서 모델이 이 쓰기를 받지 않음");
+    ai->setPending({});
 
     // A value the console holds already: nothing to send, so it leaves the
     // batch without an error.

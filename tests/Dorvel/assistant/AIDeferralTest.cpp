@@ -3,6 +3,8 @@
 // reason; the batch is verified when the deferral ends.
 #include "ProposalFixture.h"
 
+#include <limits>
+
 namespace {
 
 const QString type2 = QStringLiteral("/fx/2/type");
@@ -80,6 +82,17 @@ TEST_F(AIDeferralTest, WhatCannotGoInIsDropped)
               ai->setPending(older);
           },
           1, "연결 · 씬이 바뀌어 FX 파라미터를 버림" },
+        { "the model refuses the values",
+          [&] {
+              consoleRunsType();
+              hear(par1, OSC::Arg::f(0.1f));
+              hear(par3, OSC::Arg::f(0.2f));
+              std::vector<AIProposal> broken = ai->pending();
+              for (AIProposal& p : broken)
+                  p.arg = p.waitType ? OSC::Arg::f(std::numeric_limits<float>::infinity()) : p.arg;
+              ai->setPending(broken);
+          },
+          1, "못 넣은 값: " + par3 },
         { "the values never come", [&] { consoleRunsType(); }, 15, "FX 2 새 종류 값을 못 읽어 파라미터를 못 넣음" },
         { "the connection is lost, not replaced",
           [&] {

@@ -107,8 +107,8 @@ TEST_F(AIProposeTest, FXTypesAreDecidedBeforeTheirParameters)
     ASSERT_TRUE(ambience && ambience->params.size() >= 3);
     const QString beyond = "/fx/2/par/" + XR18::two(int64_t(ambience->params.size()) + 1);
     results = propose({ change("/fx/2/par/03", 50), change("/fx/2/par/00", 0.5), change(beyond, 0.5),
-                        change("/fx/2/type", 1) });
-    ASSERT_EQ(results.size(), 4);
+                        change("/fx/2/type", 1), change("/fx/2/par/04", "loud") });
+    ASSERT_EQ(results.size(), 5);
     EXPECT_EQ(status(results, 0), "pending (FX 종류가 바뀐 뒤 들어감)");
     EXPECT_TRUE(results[0].toObject().contains("after"));
     EXPECT_EQ(why(results, 1), "새 종류에 par/00 없음 — fx_catalog types 로 파라미터 확인");
@@ -116,6 +116,10 @@ TEST_F(AIProposeTest, FXTypesAreDecidedBeforeTheirParameters)
                                 + " 없음 — fx_catalog types 로 파라미터 확인")
                                    .toStdString());
     EXPECT_EQ(status(results, 3), pendingText);
+    // A value the new type's parameter cannot take, in the new type's terms.
+    const Human::FXTypeLookup ambienceIn2 = [](int64_t slot) { return slot == 2 ? std::optional<int64_t>(1) : std::nullopt; };
+    EXPECT_EQ(why(results, 4),
+              Human::encode("/fx/2/par/04", Human::Value("loud"), ambienceIn2, m->profile()).error->toStdString());
 
     const std::optional<AIProposal> par = proposalOf("/fx/2/par/03");
     ASSERT_TRUE(par);

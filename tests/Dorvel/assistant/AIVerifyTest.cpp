@@ -146,7 +146,7 @@ TEST_F(AIVerifyTest, AnUnansweredAddressIsAskedTwiceThenUnconfirmed)
 
 TEST_F(AIVerifyTest, OneSummaryLinePerBatch)
 {
-    const QStringList paths { "/-prefs/a", "/-prefs/b", "/-prefs/c" };
+    const QStringList paths { "/-prefs/a", "/-prefs/b", "/-prefs/c", "/-prefs/d" };
     QJsonArray changes;
     for (const QString& path : paths) {
         hear(path, OSC::Arg::f(0.2f));
@@ -157,12 +157,14 @@ TEST_F(AIVerifyTest, OneSummaryLinePerBatch)
     propose(changes);
     ai->applyBatch(1);
     ai->applyBatch(1); // asking twice runs one verification
-    reply(on, OSC::Arg::i(0)); // lost; the three others never answer
-    reply(paths[0], OSC::Arg::f(0.5f));
+    reply(on, OSC::Arg::i(0));          // lost
+    reply(paths[0], OSC::Arg::f(0.5f)); // ok
+    reply(paths[3], OSC::Arg::f(0.9f)); // changed; the two others never answer
     for (int pass = 0; pass < 3; ++pass)
         after(2);
     EXPECT_EQ(proposalOf(on)->check, AICheck::lost);
-    const QString line = "적용 확인: 안 들어간 값 1개 · 믹서 답이 없어 확인 못 한 값 2개";
+    const QString line
+        = "적용 확인: 안 들어간 값 1개 · 믹서 답이 없어 확인 못 한 값 2개 · 그 뒤 다른 값으로 바뀐 것 1개(덮어쓰지 않음)";
     EXPECT_EQ(texts("tool"), QStringList { line });
     EXPECT_EQ(ai->lastError(), line);
 }
