@@ -4,6 +4,7 @@
 // is a result with its reason, never an exception.
 #include "assistant/AIAssistant.h"
 
+#include "control/ControlInfo.h"
 #include "l10n/L10n.h"
 #include "model/MixerModel.h"
 #include "xair/XR18Choices.h"
@@ -12,75 +13,6 @@ namespace {
 
 const QString pathKey = QStringLiteral("path");
 const QString statusKey = QStringLiteral("status");
-
-// The strip an address (application form) belongs to, whatever the model.
-// The control server's strip vocabulary answers the same question for its
-// tools; the rule here only needs the address form.
-std::optional<Strip> stripOfAddress(const QString& address)
-{
-    const QStringList p = address.split(QLatin1Char('/'));
-    if (p.size() < 2 || !p[0].isEmpty())
-        return std::nullopt;
-    const QString& second = p[1];
-    if (second == QLatin1String("lr"))
-        return Strip::lr();
-    if (second == QLatin1String("main")) {
-        if (p.size() < 3)
-            return std::nullopt;
-        if (p[2] == QLatin1String("m"))
-            return Strip::mono();
-        if (p[2] == QLatin1String("st"))
-            return Strip::lr();
-        return std::nullopt;
-    }
-    if (p.size() < 3)
-        return std::nullopt;
-    if (second == QLatin1String("rtn") && p[2] == QLatin1String("aux"))
-        return Strip::aux();
-    const QString& third = p[2];
-    if (third.isEmpty())
-        return std::nullopt;
-    for (const QChar c : third) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return std::nullopt;
-    }
-    bool ok = false;
-    const int64_t n = third.toLongLong(&ok);
-    if (!ok)
-        return std::nullopt;
-    if (second == QLatin1String("ch"))
-        return Strip::ch(n);
-    if (second == QLatin1String("rtn") || second == QLatin1String("fxrtn"))
-        return Strip::fxrtn(n);
-    if (second == QLatin1String("bus"))
-        return Strip::bus(n);
-    if (second == QLatin1String("fxsend"))
-        return Strip::fxsend(n);
-    if (second == QLatin1String("dca"))
-        return Strip::dca(n);
-    if (second == QLatin1String("auxin"))
-        return Strip::auxin(n);
-    if (second == QLatin1String("mtx"))
-        return Strip::mtx(n);
-    return std::nullopt;
-}
-
-// The strip names the AI may use on this console.
-QString stripNames(const MixerProfile& profile)
-{
-    const auto range = [](const char* prefix, int count) { return QLatin1String(prefix) + QString::number(count); };
-    QStringList names;
-    if (profile.isX32()) {
-        names << range("ch1~", profile.channels) << range("auxin1~", profile.auxInputs)
-              << range("fx1~", profile.fxReturns) << range("bus1~", profile.buses) << range("mtx1~", profile.matrices)
-              << QStringLiteral("lr") << QStringLiteral("mono") << range("dca1~", profile.dcas);
-    } else {
-        names << range("ch1~", profile.channels) << QStringLiteral("aux") << range("fx1~", profile.fxReturns)
-              << range("bus1~", profile.buses) << range("fxsend1~", profile.fxSends) << QStringLiteral("lr")
-              << range("dca1~", profile.dcas);
-    }
-    return names.join(QStringLiteral(" · "));
-}
 
 // A plain 0…1 number: the address has no unit table of its own.
 bool withoutUnits(const ParamKind& kind)
@@ -112,9 +44,9 @@ AIAssistant::Decision AIAssistant::change(const QString& path, const QJsonValue&
             "씬 · 명령 주소는 값으로 안 바꿈 — 씬 저장은 scene_save, 불러오기는 사용자가 Scenes 창에서")));
     }
 
-    if (const std::optional<Strip> strip = stripOfAddress(path); strip && !profile.has(*strip)) {
+    if (const std::optional<Strip> strip = ControlInfo::stripOfAddress(path); strip && !profile.has(*strip)) {
         return reject(L10n::text(TranslationText { QStringLiteral("이 믹서({0})에 없는 스트립 — 있는 것: "), { profile.model } })
-                      + stripNames(profile));
+                      + ControlInfo::stripNames(profile));
     }
 
     if (const std::optional<std::pair<int, int>> par = fxPar(path)) {

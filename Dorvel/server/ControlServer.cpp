@@ -255,6 +255,5 @@ QJsonObject ControlServer::propose(MixerModel& model, AIAssistant& ai, const QJs
     if (auto reply = memory.preflight(changes, scene, model, model.now()))
         return *reply;
     const QString reason = textArg(request, QStringLiteral("reason"));
-    Q_UNUSED(reason);
-    return QJsonObject { { QStringLiteral("ok"), true }, { QStringLiteral("result"), QJsonArray() /*PROPOSE*/ } };
+    return QJsonObject { { QStringLiteral("ok"), true }, { QStringLiteral("result"), ai.propose(changes, reason, scene) } };
 }
