@@ -1,3 +1,4 @@
+// Texts in this file are not translated: they are written for the AI tools.
 #include "server/ControlServer.h"
 
 #include "assistant/AIAssistant.h"

@@ -1,4 +1,5 @@
 // The FX operations: one slot in full, and every slot with the catalogue.
+// Texts in this file are not translated: they are written for the AI tools.
 #include "server/ControlServer.h"
 
 #include "assistant/AIAssistant.h"

@@ -1,4 +1,5 @@
 // Status, overview, strip detail and meters: the console as the AI reads it.
+// Texts in this file are not translated: they are written for the AI tools.
 #include "server/ControlServer.h"
 
 #include "assistant/AIAssistant.h"

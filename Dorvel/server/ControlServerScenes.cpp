@@ -1,5 +1,6 @@
 // The scenes operation: which scene slots hold a named scene, read afresh
 // from the console at most every 10 s.
+// Texts in this file are not translated: they are written for the AI tools.
 #include "server/ControlServer.h"
 
 #include "model/MixerModel.h"

@@ -1,6 +1,7 @@
 // The signal check: walks one strip's signal path in the model and names
 // what blocks it, for the AI to pass on. Reads only; a value the console has
 // not reported skips its test rather than guessing.
+// Texts in this file are not translated: they are written for the AI tools.
 #include "server/ControlServer.h"
 
 #include "control/ControlInfo.h"
