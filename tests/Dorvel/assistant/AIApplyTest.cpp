@@ -72,7 +72,7 @@ TEST_F(AIApplyTest, RefusalsAtApplyTime)
         c.meanwhile();
         QString expected = c.refusal;
         if (expected.isEmpty() && AIAssistant::isFXType(proposed.path))
-            expected = "적용 안 함 — " + *AIAssistant::fxSlotBusy(2, *m);
+            expected = "적용 안 함. " + *AIAssistant::fxSlotBusy(2, *m);
         if (expected.isEmpty())
             expected = *AIAssistant::headampStale(proposed, *m);
 
@@ -140,7 +140,7 @@ TEST_F(AIApplyTest, ValuesMovedSinceTheProposalAreWhatUndoRestores)
         for (const QString& f : faders)
             hear(f, OSC::Arg::f(0.6f)); // someone moved them all
     };
-    const QString line = "제안 뒤 바뀐 값 {0}개 — 복원은 적용 직전 값으로";
+    const QString line = "제안 뒤 바뀐 값 {0}개. 복원은 적용 직전 값으로";
 
     proposeAll();
     ASSERT_EQ(ai->pending().size(), 3u);
@@ -167,7 +167,7 @@ TEST_F(AIApplyTest, AWriteThatNeverLeftIsNotApplied)
     ai->applyBatch(99);
     ASSERT_EQ(ai->pending().size(), 1u);
     EXPECT_FALSE(ai->pending()[0].applied);
-    EXPECT_EQ(ai->lastError(), "적용 불가: /ch/09/mix/fader — 현재 값 미수신");
+    EXPECT_EQ(ai->lastError(), "적용 불가: /ch/09/mix/fader. 현재 값 미수신");
     EXPECT_TRUE(ai->verifyingBatches().isEmpty());
 
     // A value the model will not send (it stores no NaN).
@@ -178,7 +178,7 @@ TEST_F(AIApplyTest, AWriteThatNeverLeftIsNotApplied)
     ai->setPending({ refused });
     ai->applyBatch(98);
     EXPECT_FALSE(ai->pending()[0].applied);
-    EXPECT_EQ(ai->lastError(), "적용 불가: " + fader + " — 믹서 모델이 이 쓰기를 받지 않음");
+    EXPECT_EQ(ai->lastError(), "적용 불가: " + fader + ". 믹서 모델이 이 쓰기를 받지 않음");
     ai->setPending({});
 
     // A value the console holds already: nothing to send, so it leaves the

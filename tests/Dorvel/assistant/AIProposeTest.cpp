@@ -1,4 +1,5 @@
 // Proposal intake and the change rules: every rule and its refusal text,
+// Texts the user sees come through the translation layer, which shows a dash as a full stop.
 // FX type changes decided before their parameters, scene saves, whole-request
 // refusals, batches and auto-apply (phantom power excepted).
 #include "ProposalFixture.h"
@@ -23,9 +24,9 @@ protected:
 };
 
 const std::string pendingText = "pending (사용자 적용 대기)";
-const QString noUnits = QStringLiteral("이 주소는 AI 로 바꾸지 않음 (단위 표 없음) — 사용자가 화면에서 직접");
+const QString noUnits = QStringLiteral("이 주소는 AI 로 바꾸지 않음 (단위 표 없음). 사용자가 화면에서 직접");
 const QString sceneCommand
-    = QStringLiteral("씬 · 명령 주소는 값으로 안 바꿈 — 씬 저장은 scene_save, 불러오기는 사용자가 Scenes 창에서");
+    = QStringLiteral("씬 · 명령 주소는 값으로 안 바꿈. 씬 저장은 scene_save, 불러오기는 사용자가 Scenes 창에서");
 
 TEST_F(AIProposeTest, EveryChangeRuleWithItsAnswer)
 {
@@ -44,7 +45,7 @@ TEST_F(AIProposeTest, EveryChangeRuleWithItsAnswer)
         { change("/-action/goscene", 3), rejected("/-action/goscene", sceneCommand) },
         { change("/ch/17/mix/fader", "-10 dB"),
           rejected("/ch/17/mix/fader",
-                   "이 믹서(XR18)에 없는 스트립 — 있는 것: ch1~16 · aux · fx1~4 · bus1~6 · fxsend1~4 · lr · dca1~4") },
+                   "이 믹서(XR18)에 없는 스트립. 있는 것: ch1~16 · aux · fx1~4 · bus1~6 · fxsend1~4 · lr · dca1~4") },
         { change("/ch/09/mix/fader", "-10 dB"), rejected("/ch/09/mix/fader", "믹서에서 아직 안 읽은 주소이거나 없는 주소") },
         { change("/-prefs/whole", 0), rejected("/-prefs/whole", noUnits) },
         { change("/routing/main/01", 0.5), rejected("/routing/main/01", noUnits) },
@@ -111,9 +112,9 @@ TEST_F(AIProposeTest, FXTypesAreDecidedBeforeTheirParameters)
     ASSERT_EQ(results.size(), 5);
     EXPECT_EQ(status(results, 0), "pending (FX 종류가 바뀐 뒤 들어감)");
     EXPECT_TRUE(results[0].toObject().contains("after"));
-    EXPECT_EQ(why(results, 1), "새 종류에 par/00 없음 — fx_catalog types 로 파라미터 확인");
+    EXPECT_EQ(why(results, 1), "새 종류에 par/00 없음. fx_catalog types 로 파라미터 확인");
     EXPECT_EQ(why(results, 2), ("새 종류에 par/" + XR18::two(int64_t(ambience->params.size()) + 1)
-                                + " 없음 — fx_catalog types 로 파라미터 확인")
+                                + " 없음. fx_catalog types 로 파라미터 확인")
                                    .toStdString());
     EXPECT_EQ(status(results, 3), pendingText);
     // A value the new type's parameter cannot take, in the new type's terms.
@@ -149,8 +150,8 @@ TEST_F(AIProposeTest, WholeRequestRefusalsKeepTheBatchNumber)
              ASSERT_TRUE(ai->send("요청"));
              ai->newConversation(); // the tool still runs, muted
          },
-          "사용자가 새 대화를 열어 이 요청은 멈춤 — 제안하지 마세요" },
-        { [&] { m->beginBulkLoad("씬 불러오기"); }, "씬 · 프리셋을 불러와 믹서를 다시 읽는 중 — 다 읽은 뒤 다시 읽고 제안하세요" },
+          "사용자가 새 대화를 열어 이 요청은 멈춤. 제안하지 마세요" },
+        { [&] { m->beginBulkLoad("씬 불러오기"); }, "씬 · 프리셋을 불러와 믹서를 다시 읽는 중. 다 읽은 뒤 다시 읽고 제안하세요" },
         { [&] { ai->setModel(nullptr); }, "앱 준비 안 됨" },
     };
     for (const Case& c : cases) {
@@ -199,7 +200,7 @@ TEST_F(AIProposeTest, SceneSaves)
     };
     const auto waiting = [](int slot, const QString& name, const QString& before) {
         return QJsonObject { { "scene_save", slot }, { "name", name }, { "before", before },
-                             { "status", "pending (사용자 적용 대기 — 다른 값보다 먼저 저장)" } };
+                             { "status", "pending (사용자 적용 대기. 다른 값보다 먼저 저장)" } };
     };
     const QString forty = QString(40, QChar('A'));
     const std::vector<Case> cases {
@@ -208,12 +209,12 @@ TEST_F(AIProposeTest, SceneSaves)
         { { { "slot", 5 }, { "name", forty } }, waiting(5, forty.left(31), "빈 슬롯") },
         { { { "slot", 6 }, { "name", "New" }, { "overwrite", true } }, waiting(6, "New", "Show") },
         { { { "slot", 6 }, { "name", "New" }, { "overwrite", "yes" } },
-          refused(6, "씬 6번에 'Show' 이 있음 — 빈 칸(scene_list firstEmpty)에 저장. 덮어쓰기는 사용자가 그 번호를 말했을 때만 overwrite: true") },
+          refused(6, "씬 6번에 'Show' 이 있음. 빈 칸(scene_list firstEmpty)에 저장. 덮어쓰기는 사용자가 그 번호를 말했을 때만 overwrite: true") },
         { { { "slot", 0 } }, refused(0, "씬 번호는 1~64") },
         { { { "slot", 65 } }, refused(65, "씬 번호는 1~64") },
         { { { "slot", "five" } }, refused("five", "씬 번호는 1~64") },
         { { { "name", "x" } }, refused("?", "씬 번호는 1~64") },
-        { { { "slot", 7 } }, refused(7, "씬 7번 이름을 아직 못 읽음 — scene_list 로 빈 칸을 확인하고 다시") },
+        { { { "slot", 7 } }, refused(7, "씬 7번 이름을 아직 못 읽음. scene_list 로 빈 칸을 확인하고 다시") },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QJsonDocument(c.scene).toJson(QJsonDocument::Compact).toStdString());
@@ -257,10 +258,10 @@ TEST_F(AIProposeTest, X32AddressForms)
     ASSERT_TRUE(m->headampMapPending());
     results = propose({ change("/headamp/01/gain", "10 dB") });
     EXPECT_EQ(why(results),
-              "입력 매핑(/-ha)을 다시 읽는 중 — 잠시 뒤 strip_detail 로 headamp 번호를 다시 확인하고 제안하세요");
+              "입력 매핑(/-ha)을 다시 읽는 중. 잠시 뒤 strip_detail 로 headamp 번호를 다시 확인하고 제안하세요");
     // No FX sends on this family.
     EXPECT_EQ(why(propose({ change("/fxsend/1/mix/fader", 0) })),
-              "이 믹서(X32)에 없는 스트립 — 있는 것: ch1~32 · auxin1~8 · fx1~8 · bus1~16 · mtx1~6 · lr · mono · dca1~8");
+              "이 믹서(X32)에 없는 스트립. 있는 것: ch1~32 · auxin1~8 · fx1~8 · bus1~16 · mtx1~6 · lr · mono · dca1~8");
 }
 
 TEST_F(AIProposeTest, AutoApplyWritesAtOnceButNeverPhantomPower)

@@ -108,9 +108,9 @@ TEST_F(AIUndoTest, ValuesMovedSinceAreLeftAlone)
 
     ai->undoBatch(batch);
     EXPECT_EQ(proposalOf(fader)->undo, AIUndoState::sending);
-    EXPECT_EQ(proposalOf(f2)->undoBlock, "적용 후 값 변경 — 복원 제외");
-    EXPECT_EQ(proposalOf(f3)->undoBlock, "적용 후 값 변경 — 복원 제외");
-    EXPECT_EQ(proposalOf(ha)->undoBlock, "입력 매핑 변경 — 복원 제외");
+    EXPECT_EQ(proposalOf(f2)->undoBlock, "적용 후 값 변경. 복원 제외");
+    EXPECT_EQ(proposalOf(f3)->undoBlock, "적용 후 값 변경. 복원 제외");
+    EXPECT_EQ(proposalOf(ha)->undoBlock, "입력 매핑 변경. 복원 제외");
     EXPECT_EQ(m->box(f2).peek(), OSC::Arg::f(0.6f));
     const QString line = "적용 후 값 변경 · 연결 · 씬 변경으로 복원 제외 3개";
     EXPECT_EQ(texts("tool"), QStringList { line });
@@ -122,7 +122,7 @@ TEST_F(AIUndoTest, ValuesMovedSinceAreLeftAlone)
     ai->setLastError(std::nullopt);
     ai->undoBatch(batch);
     EXPECT_EQ(texts("tool").size(), 1);
-    EXPECT_EQ(ai->undoBlocked(*proposalOf(f2)), "적용 후 값 변경 — 복원 제외");
+    EXPECT_EQ(ai->undoBlocked(*proposalOf(f2)), "적용 후 값 변경. 복원 제외");
 }
 
 TEST_F(AIUndoTest, NothingToRestoreOrNoConsole)
@@ -182,7 +182,7 @@ TEST_F(AIUndoTest, HowARestoreIsJudged)
         after(1.6);
         EXPECT_EQ(proposalOf(plain)->undo, c.verdict);
         const bool open = c.verdict != AIUndoState::done;
-        EXPECT_EQ(texts("tool"), open ? QStringList { "복원 미확인 1개 — 카드에서 다시 복원" } : QStringList {});
+        EXPECT_EQ(texts("tool"), open ? QStringList { "복원 미확인 1개. 카드에서 다시 복원" } : QStringList {});
     }
 }
 
@@ -212,7 +212,7 @@ TEST_F(AIUndoTest, AnUnansweredRestoreIsAskedOnceThenUnconfirmed)
     after(1.8);
     EXPECT_EQ(proposalOf(paths[1])->undo, AIUndoState::done);
     EXPECT_EQ(proposalOf(paths[2])->undo, AIUndoState::unconfirmed);
-    EXPECT_EQ(texts("tool"), QStringList { "복원 미확인 38개 — 카드에서 다시 복원" });
+    EXPECT_EQ(texts("tool"), QStringList { "복원 미확인 38개. 카드에서 다시 복원" });
 
     // A retry finds a value already back: it writes nothing and asks.
     hear(paths[2], OSC::Arg::f(0.2f));

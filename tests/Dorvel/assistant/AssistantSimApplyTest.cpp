@@ -133,7 +133,7 @@ TEST_P(AssistantSimApplyTest, ProposeApplyVerifyOutsideChangeAndUndo)
     const QJsonObject save { { "slot", 9 }, { "name", "Before AI" }, { "overwrite", true } };
     const QJsonArray results = propose({ change(fader1, "-20 dB"), change(fader2, "-25 dB") }, save);
     ASSERT_EQ(results.size(), 3);
-    EXPECT_EQ(status(results, 0), "pending (사용자 적용 대기 — 다른 값보다 먼저 저장)");
+    EXPECT_EQ(status(results, 0), "pending (사용자 적용 대기. 다른 값보다 먼저 저장)");
     EXPECT_EQ(status(results, 1), "pending (사용자 적용 대기)");
     EXPECT_EQ(status(results, 2), "pending (사용자 적용 대기)");
     EXPECT_EQ(ai->pending().size(), 3u);
@@ -163,7 +163,7 @@ TEST_P(AssistantSimApplyTest, ProposeApplyVerifyOutsideChangeAndUndo)
     // the console put it, the scene save cannot be taken back.
     ai->undoBatch(1);
     EXPECT_EQ(proposalOf(fader1)->undo, AIUndoState::sending);
-    EXPECT_EQ(proposalOf(fader2)->undoBlock, "적용 후 값 변경 — 복원 제외");
+    EXPECT_EQ(proposalOf(fader2)->undoBlock, "적용 후 값 변경. 복원 제외");
     EXPECT_EQ(proposalOf(sceneName)->undoBlock, AIAssistant::sceneNoUndo());
     EXPECT_EQ(ai->lastError(), "적용 후 값 변경 · 연결 · 씬 변경으로 복원 제외 1개");
     ASSERT_TRUE(waitFor([&] { return answered(fader1); }));
