@@ -1,7 +1,7 @@
 // Proposal intake and the change rules: every rule and its refusal text,
-// Texts the user sees come through the translation layer, which shows a dash as a full stop.
 // FX type changes decided before their parameters, scene saves, whole-request
 // refusals, batches and auto-apply (phantom power excepted).
+// Texts the user sees come through the translation layer, which shows a dash as a full stop.
 #include "ProposalFixture.h"
 
 #include "console/Human.h"
