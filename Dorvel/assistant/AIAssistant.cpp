@@ -79,6 +79,74 @@ void AIAssistant::setPending(std::vector<Proposal> proposals)
     scheduleQueuedRequest();
 }
 
+void AIAssistant::update(const Proposal& p)
+{
+    std::vector<Proposal> next = pending_.peek();
+    for (Proposal& q : next) {
+        if (q.id == p.id) {
+            if (q == p)
+                return;
+            q = p;
+            setPending(std::move(next));
+            return;
+        }
+    }
+}
+
+void AIAssistant::removeProposals(const QSet<QUuid>& ids)
+{
+    if (ids.isEmpty())
+        return;
+    std::vector<Proposal> next = pending_.peek();
+    std::erase_if(next, [&](const Proposal& p) { return ids.contains(p.id); });
+    setPending(std::move(next));
+}
+
+std::optional<AIAssistant::Proposal> AIAssistant::proposal(const QUuid& id) const
+{
+    for (const Proposal& p : pending_.peek()) {
+        if (p.id == id)
+            return p;
+    }
+    return std::nullopt;
+}
+
+void AIAssistant::replaceAndAppend(Proposal p)
+{
+    std::vector<Proposal> next = pending_.peek();
+    std::erase_if(next, [&](const Proposal& q) { return q.path == p.path && !q.applied; });
+    next.push_back(std::move(p));
+    setPending(std::move(next));
+}
+
+void AIAssistant::markWritten(Proposal& p, MixerModel& model)
+{
+    p.syncGen = model.syncGen();
+    p.wroteAt = model.now();
+    if (const ParamBox* cell = model.existingBox(p.path)) {
+        p.touchMark = cell->touched;
+        p.heardMark = cell->heardChanges;
+    }
+}
+
+void AIAssistant::markApplied(Proposal& p, MixerModel& model)
+{
+    markWritten(p, model);
+    p.applied = true;
+    p.appliedAt = QDateTime::currentDateTimeUtc();
+}
+
+bool AIAssistant::writtenSince(const ParamBox& cell, double touchMark)
+{
+    return cell.touched != touchMark && cell.touched != 0;
+}
+
+void AIAssistant::refuse(const QString& text)
+{
+    setLastError(text);
+    toolLine(text);
+}
+
 void AIAssistant::setRunning(bool running)
 {
     running_.set(running);

@@ -13,6 +13,9 @@
 #include "runtime/Clock.h"
 
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -27,6 +30,7 @@
 #include <vector>
 
 class MixerModel;
+class ParamBox;
 class QSettings;
 
 // The AI conversation of the application: the transcript, the chosen
@@ -37,8 +41,12 @@ class QSettings;
 //
 // The members are spread over several sources: AIAssistant.cpp (state and
 // lifecycle), AIAssistantRequests.cpp (requests, the queue and turn start),
-// AIAssistantAddresses.cpp (address helpers and the write primitives).
-// Proposals, apply, verification and undo add their own sources.
+// AIAssistantAddresses.cpp (address helpers and the write primitives),
+// AIAssistantPropose.cpp (proposal intake and scene saves),
+// AIAssistantChanges.cpp (the rules for one proposed change),
+// AIAssistantApply.cpp (batch apply and the FX-type deferral),
+// AIAssistantVerify.cpp (verification of applied batches) and
+// AIAssistantUndo.cpp (undo of applied proposals).
 //
 // Observable properties are `Observed` values: a view that reads one inside
 // its observation scope repaints when it changes.
@@ -151,6 +159,36 @@ public:
     // The venue questionnaire's start button; false when no turn can start.
     bool submitVenue();
 
+    // ---- proposals (AIAssistantPropose.cpp, AIAssistantChanges.cpp) -----------
+    // The control server's propose operation: every change item is checked
+    // against the change rules and the live console and becomes one numbered
+    // batch; auto-apply writes it at once. One result object per item (the
+    // scene save's first); nothing is thrown.
+    QJsonArray propose(const QJsonArray& changes, const QString& reason, const std::optional<QJsonObject>& scene);
+
+    // ---- apply (AIAssistantApply.cpp) -------------------------------------------
+    // The batch card's hold-to-apply: drops the unticked proposals of the
+    // batch, writes the rest and has them verified. The user's approval.
+    void applyBatch(int batch);
+    // Writes the unapplied proposal with that id, or every unapplied one.
+    void apply(const std::optional<QUuid>& id);
+    // Throws away the batch's unapplied proposals.
+    void discardBatch(int batch);
+    // The batch card's tick boxes; applied proposals stay as they are.
+    void setIncluded(const QList<QUuid>& ids, bool included);
+    // Batches whose FX parameters wait for a new FX type.
+    const QSet<int>& deferring() const { return deferring_.get(); }
+    // Batches whose applied values are being checked on the console.
+    const QSet<int>& verifyingBatches() const { return verifyingBatches_.get(); }
+
+    // ---- undo (AIAssistantUndo.cpp) -----------------------------------------------
+    // Why a proposal cannot be restored now; none when it can.
+    std::optional<QString> undoBlocked(const Proposal& proposal) const;
+    // The batch card's restore: every proposal of the batch that may be restored.
+    void undoBatch(int batch);
+    // Restores the applied proposals with those ids, or every applied one.
+    void undo(const std::optional<QSet<QUuid>>& ids);
+
     // ---- delayed work ----------------------------------------------------------
     // Runs the delayed work that is due (the timer does it in the application).
     void runDue() { followUps_.runDue(); }
@@ -168,6 +206,10 @@ public:
     static std::optional<std::pair<int, int>> fxPar(const QString& path);
     static bool isSceneCommand(const QString& path);
     static std::optional<int> headampNumber(const QString& path);
+    // A preamp's 48 V phantom power switch ("/headamp/NN/phantom").
+    static bool isPhantom(const QString& path);
+    // Why auto-apply leaves a phantom power change to the user.
+    static const QString& phantomNeedsUser();
     // Why a preamp proposal may no longer be written; none when it may.
     static std::optional<QString> headampStale(const Proposal& proposal, MixerModel& model);
     // Why changing a slot's FX type would change a sound in use; none when free.
@@ -179,6 +221,9 @@ public:
     // Writes a value outside the user's undo; true only when the model
     // accepted the write.
     static bool write(MixerModel& model, const QString& address, const OSC::Arg& value);
+    // The address's cell when the console has reported a value for it. Never
+    // makes a cell, so addresses an AI invents leave no trace in the model.
+    static const ParamBox* valued(const MixerModel& model, const QString& address);
 
 private:
     void providerChanged(AIProvider old);
@@ -197,6 +242,55 @@ private:
     void scheduleQueuedRequest();
     void checkQueue();
     void startRequest(const QueuedRequest& request);
+
+    // Proposals (AIAssistantPropose.cpp, AIAssistantChanges.cpp).
+    struct Decision {
+        QJsonObject result;
+        bool made = false; // a proposal was appended to `pending`
+    };
+    Decision change(const QString& path, const QJsonValue& value, const QJsonObject& item, MixerModel& model,
+                    int batch, const QString& reason, const Human::FXTypeLookup& fxType,
+                    QHash<int, int64_t>& newTypes, const QSet<int>& badTypeSlots);
+    Decision newTypeParameter(const QString& path, const QJsonValue& value, MixerModel& model, int batch,
+                              const QString& reason, const Human::FXTypeLookup& fxType, int slot, int index,
+                              int64_t type);
+    std::pair<QJsonObject, std::optional<Proposal>> sceneProposal(const QJsonObject& scene, MixerModel& model,
+                                                                  const QString& reason);
+    // Removes the unapplied proposals of an address, then appends `p`.
+    void replaceAndAppend(Proposal p);
+
+    // Proposal bookkeeping shared by apply, deferral, verification and undo.
+    // Replaces the proposal with p's id (one change of `pending`).
+    void update(const Proposal& p);
+    // Removes the proposals with these ids (one change of `pending`).
+    void removeProposals(const QSet<QUuid>& ids);
+    std::optional<Proposal> proposal(const QUuid& id) const;
+    // The marks of a write that has just been handed to the model: they
+    // tell a later check whether the console or someone else moved the value.
+    static void markWritten(Proposal& p, MixerModel& model);
+    // markWritten, and the proposal counts as applied from now on.
+    static void markApplied(Proposal& p, MixerModel& model);
+    // The address was written again through the model since `touchMark`.
+    // The model clears `touched` when it gives up a mute release the
+    // console answered otherwise: that is no new write.
+    static bool writtenSince(const ParamBox& cell, double touchMark);
+    // Sets the last error and adds it to the transcript.
+    void refuse(const QString& text);
+
+    // The console already holds the proposed value: a write would not leave
+    // the program, so the proposal leaves `pending` with a note instead.
+    static bool holdsAlready(const MixerModel& model, const Proposal& p);
+    void settleUnsent(const std::vector<Proposal>& unsent);
+
+    // Apply, deferral, verification and undo passes.
+    void scheduleDeferred(int pass, const QSet<int>& carried = {});
+    void deferredPass(int pass, const QSet<int>& batches);
+    void scheduleVerify(int batch, int pass);
+    // Asks for the verification of every batch with applied values waiting.
+    void scheduleVerifyOfApplied();
+    void verifyPass(int batch, int pass);
+    void scheduleUndoVerify(const QSet<QUuid>& ids, int pass);
+    void undoCheckPass(const QSet<QUuid>& ids, int pass);
 
     const Clock* clock_;
     QSettings* settings_;
@@ -219,6 +313,7 @@ private:
     Observed<std::vector<QueuedRequest>> queuedRequests_;
     bool queueScheduled_ = false;
     bool muted_ = false;
+    bool batchApplying_ = false; // applyBatch asks for verification once, at its end
     Observed<bool> autoApply_ { false };
     Observed<std::optional<QString>> lastError_;
     Observed<QSet<int>> deferring_;

@@ -30,15 +30,10 @@ QString stripList(const std::vector<Strip>& strips)
     return keys.join(QStringLiteral(" · "));
 }
 
-bool hasValue(MixerModel& model, const QString& address)
-{
-    const ParamBox* cell = model.existingBox(address);
-    return cell && cell->peek();
-}
-
 bool writable(MixerModel& model, const QString& address)
 {
-    return model.status() == MixerModel::Status::connected && !model.sceneLoading() && hasValue(model, address);
+    return model.status() == MixerModel::Status::connected && !model.sceneLoading()
+        && AIAssistant::valued(model, address);
 }
 
 } // namespace
@@ -116,6 +111,19 @@ std::optional<int> AIAssistant::headampNumber(const QString& path)
     return decimalInt(p[1]);
 }
 
+bool AIAssistant::isPhantom(const QString& path)
+{
+    const QStringList p = pieces(path);
+    return p.size() == 3 && p[0] == QLatin1String("headamp") && decimalInt(p[1]) && p[2] == QLatin1String("phantom");
+}
+
+const QString& AIAssistant::phantomNeedsUser()
+{
+    static const QString text = L10n::text(QStringLiteral(
+        "48V 팬텀 전원은 자동 적용하지 않음 — 켜고 끌 때 나는 큰 소리와 전원을 못 받는 장비를 지키려고 사용자가 카드에서 직접 적용"));
+    return text;
+}
+
 std::optional<QString> AIAssistant::headampStale(const Proposal& proposal, MixerModel& model)
 {
     const std::optional<int> number = headampNumber(proposal.path);
@@ -175,6 +183,12 @@ bool AIAssistant::perform(MixerModel& model, const Proposal& proposal)
         return true;
     }
     return write(model, proposal.path, proposal.arg);
+}
+
+const ParamBox* AIAssistant::valued(const MixerModel& model, const QString& address)
+{
+    const ParamBox* cell = model.existingBox(address);
+    return cell && cell->peek() ? cell : nullptr;
 }
 
 bool AIAssistant::write(MixerModel& model, const QString& address, const OSC::Arg& value)

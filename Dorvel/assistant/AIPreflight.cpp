@@ -35,21 +35,6 @@ std::optional<QByteArray> requestKey(const QJsonArray& changes, const std::optio
     return bytes;
 }
 
-// "slot" as an integer or a text of decimal digits (with an optional sign).
-std::optional<int64_t> sceneSlot(const QJsonObject& scene)
-{
-    const QJsonValue slot = scene.value(QStringLiteral("slot"));
-    if (slot.isDouble()) {
-        const double v = slot.toDouble();
-        if (v == std::floor(v) && std::fabs(v) < 1e15)
-            return int64_t(v);
-        return std::nullopt;
-    }
-    if (!slot.isString())
-        return std::nullopt;
-    return decimalInteger(slot.toString());
-}
-
 const ParamBox* valued(MixerModel& model, const QString& address)
 {
     const ParamBox* cell = model.existingBox(address);
@@ -169,7 +154,7 @@ std::optional<QJsonObject> AISessionMemory::preflight(const QJsonArray& changes,
         addresses << address;
     }
     if (scene) {
-        const std::optional<int64_t> slot = sceneSlot(*scene);
+        const std::optional<int64_t> slot = wholeNumber(scene->value(QStringLiteral("slot")));
         const int64_t last = model.profile().isX32() ? 100 : 64;
         if (slot && *slot >= 1 && *slot <= last && valued(model, XR18::snapName(*slot)))
             addresses << XR18::snapName(*slot);

@@ -88,6 +88,17 @@ bool explains(const AIProposal& p, const ParamBox& cell, const OSC::Arg& current
     return *expected == current;
 }
 
+// Some applied proposal of the address accounts for its current value.
+bool explainedByProposal(const QString& address, const ParamBox& cell, const OSC::Arg& current,
+                         const std::vector<AIProposal>& proposals)
+{
+    for (const AIProposal& p : proposals) {
+        if (p.applied && p.path == address && explains(p, cell, current))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 AISessionMemory::AISessionMemory()
@@ -169,7 +180,7 @@ std::optional<QString> AISessionMemory::beginTurn(MixerModel* model, const std::
     if (!model)
         return std::nullopt;
     reconcile(*model, proposals);
-    observed_ = baseline_;
+    observed_ = baseline();
     return summary();
 }
 
@@ -184,38 +195,53 @@ void AISessionMemory::rememberRead(const QStringList& paths, MixerModel& model)
 
 void AISessionMemory::reconcile(MixerModel& model, const std::vector<AIProposal>& proposals)
 {
-    QHash<QString, std::vector<const AIProposal*>> applied;
-    for (const AIProposal& p : proposals) {
-        if (p.applied)
-            applied[p.path].push_back(&p);
-    }
-
-    QHash<QString, OSC::Arg> fresh;
+    // Runs on every status request over thousands of addresses: the baseline
+    // is updated in place, and only a changed value looks at the proposals.
+    const quint64 pass = ++reconcilePass_;
+    qsizetype held = 0;
     for (const QString& address : model.allAddresses()) {
         const ParamBox* cell = model.existingBox(address);
         if (!cell || !cell->peek())
             continue;
         const OSC::Arg& current = *cell->peek();
-        fresh.insert(address, current);
-
-        const auto old = baseline_.constFind(address);
-        if (old == baseline_.constEnd() || *old == current)
+        auto old = baseline_.find(address);
+        if (old == baseline_.end()) {
+            baseline_.insert(address, Held { current, pass });
+            ++held;
             continue;
-        bool explained = false;
-        for (const AIProposal* p : applied.value(address)) {
-            if (explains(*p, *cell, current)) {
-                explained = true;
-                break;
-            }
         }
-        if (explained)
+        if (old->pass == pass) // the address list names it twice
             continue;
-        note(QStringLiteral("CURRENT VALUE CHANGED OUTSIDE THIS AI ACTION: ") + address + QLatin1Char(' ')
-                 + valueText(address, *old, model) + QStringLiteral(" -> ") + valueText(address, current, model)
-                 + QStringLiteral(". Source may be manual, another controller, or Feedback. Re-read before adjusting."),
-             QStringLiteral("external:") + address);
+        old->pass = pass;
+        ++held;
+        if (old->value == current)
+            continue;
+        if (!explainedByProposal(address, *cell, current, proposals)) {
+            note(QStringLiteral("CURRENT VALUE CHANGED OUTSIDE THIS AI ACTION: ") + address + QLatin1Char(' ')
+                     + valueText(address, old->value, model) + QStringLiteral(" -> ") + valueText(address, current, model)
+                     + QStringLiteral(". Source may be manual, another controller, or Feedback. Re-read before adjusting."),
+                 QStringLiteral("external:") + address);
+        }
+        old->value = current;
     }
-    baseline_ = std::move(fresh);
+    // Addresses that lost their value, or left the address list, go.
+    if (held != baseline_.size()) {
+        for (auto it = baseline_.begin(); it != baseline_.end();) {
+            if (it->pass == pass)
+                ++it;
+            else
+                it = baseline_.erase(it);
+        }
+    }
+}
+
+QHash<QString, OSC::Arg> AISessionMemory::baseline() const
+{
+    QHash<QString, OSC::Arg> values;
+    values.reserve(baseline_.size());
+    for (auto it = baseline_.constBegin(); it != baseline_.constEnd(); ++it)
+        values.insert(it.key(), it->value);
+    return values;
 }
 
 QString AISessionMemory::summary() const

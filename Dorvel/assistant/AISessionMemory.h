@@ -57,7 +57,8 @@ public:
     const std::optional<QUuid>& turn() const { return turn_; }
     // The turn as the "requestID" the tools send back; empty without a turn.
     QString turnText() const;
-    const QHash<QString, OSC::Arg>& baseline() const { return baseline_; }
+    // The values the memory last took from the console, by address.
+    QHash<QString, OSC::Arg> baseline() const;
     const QHash<QString, OSC::Arg>& observed() const { return observed_; }
     bool omitted() const { return omitted_; }
     const std::map<QByteArray, ReadGate>& reads() const { return reads_; }
@@ -92,7 +93,12 @@ private:
     QUuid id_;
     std::vector<Entry> entries_;
     std::optional<QUuid> turn_;
-    QHash<QString, OSC::Arg> baseline_;
+    struct Held {
+        OSC::Arg value;
+        quint64 pass = 0; // the reconcile that last found it holding a value
+    };
+    QHash<QString, Held> baseline_;
+    quint64 reconcilePass_ = 0;
     QHash<QString, OSC::Arg> observed_;
     bool omitted_ = false;
     std::map<QByteArray, ReadGate> reads_;

@@ -1,5 +1,6 @@
 #include "assistant/AIShared.h"
 
+#include "control/ControlFile.h"
 #include "l10n/L10n.h"
 
 #include <QCoreApplication>
@@ -9,7 +10,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSaveFile>
-#include <QStandardPaths>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -89,17 +89,14 @@ bool executableFile(const QString& path)
 
 } // namespace
 
-QString AIShared::controlDir()
-{
-    const QString chosen = qEnvironmentVariable("DORVEL_CONTROL_DIR");
-    if (!chosen.isEmpty())
-        return chosen;
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Dorvel");
-}
-
 QString AIShared::workDir()
 {
-    const QString dir = controlDir() + QStringLiteral("/ai");
+    // The control folder's rule lives with the control file, so that Dorvel
+    // and dorvel-mcp always agree on it; an empty folder is the working one.
+    const QString folder = ControlInfo::dir();
+    QString dir = QStringLiteral("ai");
+    if (!folder.isEmpty())
+        dir = folder.endsWith(QLatin1Char('/')) ? folder + dir : folder + QLatin1Char('/') + dir;
     QDir().mkpath(dir);
     return dir;
 }

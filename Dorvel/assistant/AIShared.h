@@ -14,11 +14,9 @@
 // of the MCP tools. GUI thread, except where a line says otherwise.
 namespace AIShared {
 
-// The control folder: DORVEL_CONTROL_DIR when set, else "Dorvel" in the
-// user's data folder. The AI work folder and the engines' homes lie in it.
-QString controlDir();
-// "<control folder>/ai", created (with its parents) on every call; a
-// failure shows later, when a file in it cannot be written.
+// "ai" in the control folder (`ControlInfo::dir`), created (with its
+// parents) on every call; a failure shows later, when a file in it cannot be
+// written. The engines' homes lie in the control folder too.
 QString workDir();
 
 // The AI's instructions for a console family: the "ai-manual" resource (or

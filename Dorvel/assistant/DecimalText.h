@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QJsonValue>
 #include <QStringView>
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -43,4 +45,19 @@ inline std::optional<int> decimalInt(QStringView text)
     if (!v || *v < std::numeric_limits<int>::min() || *v > std::numeric_limits<int>::max())
         return std::nullopt;
     return int(*v);
+}
+
+// A JSON whole number, or a text holding a decimal integer (a scene slot as
+// the AI tools send it); none for anything else.
+inline std::optional<int64_t> wholeNumber(const QJsonValue& value)
+{
+    if (value.isDouble()) {
+        const double v = value.toDouble();
+        if (v == std::floor(v) && std::fabs(v) < 1e15)
+            return int64_t(v);
+        return std::nullopt;
+    }
+    if (!value.isString())
+        return std::nullopt;
+    return decimalInteger(value.toString());
 }

@@ -7,6 +7,7 @@
 #include "link/MixerInfo.h"
 #include "link/XAirLink.h"
 #include "model/GuiTask.h"
+#include "model/InputGainControl.h"
 #include "model/ManualEditLog.h"
 #include "model/MixerCatalog.h"
 #include "model/MixerEditHost.h"
@@ -271,6 +272,9 @@ public:
 
     // ---- hooks filled in by the model's periphery ---------------------------
     std::optional<FXType> fxType(int slot);
+    // The strip that returns FX slot N: FX return N on X Air, 2N-1 (the
+    // left half of the pair) for slots 1-4 on X32; none otherwise.
+    std::optional<Strip> fxReturn(int slot) const;
     void recordCatalog(const Values& values);
     void clearCatalog();
     void refreshFX(int slot);
@@ -436,6 +440,9 @@ public:
     std::optional<QString> phantomAddress(const Strip& strip);
     std::vector<int> auxHeadamps() const;
     std::pair<double, double> gainRange(const Strip& strip);
+    // The preamp gain feeding the strip, or an X32 input's trim when no
+    // preamp feeds it; none while the X32 preamp assignment is unknown.
+    std::optional<InputGainControl> inputGainControl(const Strip& strip);
     // The body of requeryHeadamp.
     void requeryHeadampMap(const QString& address);
 

@@ -99,3 +99,18 @@ void MixerModel::cancelOwnedFXPresetWrite(const QString& address, const std::opt
     if (link())
         link()->ask({ address });
 }
+
+std::optional<Strip> MixerModel::fxReturn(int slot) const
+{
+    const MixerProfile& prof = profile();
+    if (slot < 1)
+        return std::nullopt;
+    if (!prof.isX32()) {
+        const Strip strip = Strip::fxrtn(slot);
+        return prof.has(strip) ? std::optional<Strip>(strip) : std::nullopt;
+    }
+    if (slot > 4)
+        return std::nullopt;
+    const Strip strip = Strip::fxrtn(2 * int64_t(slot) - 1);
+    return prof.has(strip) ? std::optional<Strip>(strip) : std::nullopt;
+}

@@ -9,6 +9,8 @@
 #include "xair/XR18Choices.h"
 #include "xair/XR18Sync.h"
 
+#include <algorithm>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -115,7 +117,16 @@ void MixerModel::libraryLoad(const OSC::Args& args)
 QStringList MixerModel::allAddresses()
 {
     const MixerProfile& prof = profile();
-    QStringList addresses = prof.isX32() ? X32::syncAddresses(prof) : XR18::syncAddresses(prof);
+    // The sync list depends on the profile alone and runs to 7,000 addresses
+    // on an X32; the control server asks for it on every AI request, so it
+    // is built once per profile (GUI thread only, like the whole model).
+    static std::vector<std::pair<MixerProfile, QStringList>> syncLists;
+    auto cached = std::find_if(syncLists.begin(), syncLists.end(), [&](const auto& e) { return e.first == prof; });
+    if (cached == syncLists.end()) {
+        syncLists.emplace_back(prof, prof.isX32() ? X32::syncAddresses(prof) : XR18::syncAddresses(prof));
+        cached = std::prev(syncLists.end());
+    }
+    QStringList addresses = cached->second;
     for (int slot : prof.fxSlotNumbers()) {
         const ParamBox::Value& v = box(FXTable::typeAddress(slot)).peek();
         const std::optional<int64_t> type = v ? v->asInt() : std::nullopt;

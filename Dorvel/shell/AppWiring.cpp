@@ -2,6 +2,7 @@
 // application object. Each hook stays empty until its subsystem exists;
 // see AppHooks for what each one is for.
 #include "shell/AppHooks.h"
+#include "server/ControlServer.h"
 #include "shell/PageTabRow.h"
 #include "shell/PendingView.h"
 #include "state/StateCommands.h"
@@ -18,9 +19,13 @@ AppHooks AppWiring::hooks()
         WidgetStateDialogs dialogs(QApplication::activeWindow());
         saveStateToFile(model, StateCommandContext { dialogs, StateOffline {}, nullptr });
     };
+    // The loopback door for the AI tools; it publishes its port and token
+    // in the control file as soon as it listens.
+    hooks.makeControlServer = [](MixerModel& model, AIAssistant& ai) -> std::unique_ptr<QObject> {
+        return std::make_unique<ControlServer>(&model, &ai, true);
+    };
     // Not built yet, wired here when they land:
     //   hooks.makeOffline          — the offline session (BuiltInDemo stands in)
-    //   hooks.makeControlServer    — the loopback control server
     //   hooks.startSnapshot        — the screenshot harness
     //   hooks.attachXTouch         — the X-Touch bridge
     //   hooks.startUpdater, hooks.startDevicePing

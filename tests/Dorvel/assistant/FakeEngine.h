@@ -36,11 +36,12 @@ public:
         if (ai_)
             ai_->setRunning(true);
     }
-    // A stopped turn ends as the real engines end it: running goes false.
+    // A stopped turn ends as the real engines end it: running goes false
+    // (at once, unless the test lets the tool run on for a while).
     void stop() override
     {
         log(QStringLiteral("stop"));
-        if (ai_ && ai_->running())
+        if (stopEndsTurn && ai_ && ai_->running())
             ai_->setRunning(false);
     }
     void reset() override { log(QStringLiteral("reset")); }
@@ -56,6 +57,7 @@ public:
     }
 
     AIAccount account_ { AIAccount::State::signedIn, {}, {}, {}, {} };
+    bool stopEndsTurn = true;
     std::vector<QString> prompts;
 
 private:

@@ -1,0 +1,190 @@
+// Proposal intake: what an AI tool's propose_changes call becomes. A request
+// the assistant cannot take is refused as a whole; otherwise it opens a new
+// batch, a scene save becomes the batch's first proposal, every change item
+// goes through the change rules (FX type changes first, so that parameters
+// of a slot know its new type) and the answer is one result per item.
+#include "assistant/AIAssistant.h"
+
+#include "assistant/DecimalText.h"
+#include "l10n/L10n.h"
+#include "model/MixerModel.h"
+#include "x32/X32Address.h"
+#include "xair/XR18Choices.h"
+
+namespace {
+
+const QString statusKey = QStringLiteral("status");
+const QString whyKey = QStringLiteral("why");
+const QString rejected = QStringLiteral("rejected");
+
+QJsonObject refusal(const QString& why)
+{
+    return QJsonObject { { statusKey, rejected }, { whyKey, why } };
+}
+
+} // namespace
+
+QJsonArray AIAssistant::propose(const QJsonArray& changes, const QString& reason,
+                                const std::optional<QJsonObject>& scene)
+{
+    MixerModel* m = model();
+    if (!m)
+        return { refusal(L10n::text(QStringLiteral("앱 준비 안 됨"))) };
+    if (muted_)
+        return { refusal(L10n::text(QStringLiteral("사용자가 새 대화를 열어 이 요청은 멈춤 — 제안하지 마세요"))) };
+    if (m->sceneLoading()) {
+        return { refusal(
+            L10n::text(QStringLiteral("씬 · 프리셋을 불러와 믹서를 다시 읽는 중 — 다 읽은 뒤 다시 읽고 제안하세요"))) };
+    }
+
+    // Used up even when nothing is proposed.
+    const int batch = ++batchSeq_;
+    int made = 0;
+
+    std::optional<QJsonObject> sceneResult;
+    if (scene) {
+        auto [result, saving] = sceneProposal(*scene, *m, reason);
+        if (saving) {
+            saving->batch = batch;
+            if (autoApply() && m->status() == MixerModel::Status::connected && !m->sceneLoading()
+                && perform(*m, *saving)) {
+                markApplied(*saving, *m);
+                saving->undoBlock = sceneNoUndo();
+                result.insert(statusKey, QStringLiteral("applied"));
+                result.insert(QStringLiteral("verification"), QStringLiteral("waiting_for_mixer_reply"));
+            }
+            replaceAndAppend(std::move(*saving));
+            ++made;
+        }
+        sceneResult = std::move(result);
+    }
+
+    // FX type changes first, each group in the AI's order.
+    std::vector<qsizetype> order;
+    for (int typeFirst = 1; typeFirst >= 0; --typeFirst) {
+        for (qsizetype i = 0; i < changes.size(); ++i) {
+            const QJsonValue path = changes.at(i).toObject().value(QStringLiteral("path"));
+            if ((path.isString() && isFXType(path.toString())) == bool(typeFirst))
+                order.push_back(i);
+        }
+    }
+
+    const Human::FXTypeLookup fxType = slotTypeLookup(*m);
+    QHash<int, int64_t> newTypes;
+    QSet<int> badTypeSlots;
+    std::vector<std::optional<QJsonObject>> results(size_t(changes.size()));
+    for (const qsizetype i : order) {
+        const QJsonValue entry = changes.at(i);
+        const QJsonObject item = entry.toObject();
+        const QJsonValue pathValue = item.value(QStringLiteral("path"));
+        if (!entry.isObject() || !pathValue.isString() || !item.contains(QStringLiteral("value"))) {
+            results[size_t(i)] = refusal(L10n::text(QStringLiteral("path · value 필요")));
+            continue;
+        }
+        QString path = pathValue.toString();
+        // An X32 address in the console's own form, for a value the model
+        // keeps in the application's form.
+        if (m->profile().isX32() && !valued(*m, path) && !path.startsWith(QLatin1String("/headamp/"))) {
+            const QString app = X32::app(path);
+            if (app != path && X32::wire(app) == path && valued(*m, app))
+                path = app;
+        }
+        const Decision decision = change(path, item.value(QStringLiteral("value")), item, *m, batch, reason, fxType,
+                                         newTypes, badTypeSlots);
+        if (isFXType(path) && decision.result.value(statusKey).toString() == rejected) {
+            if (const std::optional<int> slot = fxSlot(path))
+                badTypeSlots.insert(*slot);
+        }
+        results[size_t(i)] = decision.result;
+        if (decision.made)
+            ++made;
+    }
+
+    if (made > 0) {
+        QHash<int, QString> reasons = batchReason_.peek();
+        reasons.insert(batch, reason);
+        setBatchReason(std::move(reasons));
+        appendMessage(QStringLiteral("proposal"), QString::number(batch));
+        if (autoApply()) {
+            for (const Proposal& p : pending_.peek()) {
+                if (p.batch == batch && p.waitType && !p.applied) {
+                    scheduleDeferred(1);
+                    break;
+                }
+            }
+            scheduleVerify(batch, 1);
+        }
+    }
+
+    QJsonArray out;
+    if (sceneResult)
+        out.append(*sceneResult);
+    for (const std::optional<QJsonObject>& result : results)
+        out.append(result ? *result : QJsonObject { { statusKey, rejected } });
+    return out;
+}
+
+std::pair<QJsonObject, std::optional<AIAssistant::Proposal>>
+AIAssistant::sceneProposal(const QJsonObject& scene, MixerModel& model, const QString& reason)
+{
+    const int highest = model.profile().isX32() ? 100 : 64;
+    const QJsonValue slotValue = scene.value(QStringLiteral("slot"));
+    const std::optional<int64_t> slot = wholeNumber(slotValue);
+    const QString sceneKey = QStringLiteral("scene_save");
+    if (!slot || *slot < 1 || *slot > highest) {
+        QJsonObject result = refusal(
+            L10n::text(TranslationText { QStringLiteral("씬 번호는 1~{0}"), { QString::number(highest) } }));
+        result.insert(sceneKey, scene.contains(QStringLiteral("slot")) ? slotValue : QJsonValue(QStringLiteral("?")));
+        return { result, std::nullopt };
+    }
+    const QString slotText = QString::number(*slot);
+
+    // Both families keep scene names under the X Air form of the address.
+    const QString address = XR18::snapName(*slot);
+    const ParamBox* cell = valued(model, address);
+    if (!cell) {
+        model.refreshSnapshots();
+        QJsonObject result = refusal(L10n::text(TranslationText {
+            QStringLiteral("씬 {0}번 이름을 아직 못 읽음 — scene_list 로 빈 칸을 확인하고 다시"), { slotText } }));
+        result.insert(sceneKey, int(*slot));
+        return { result, std::nullopt };
+    }
+
+    const QString existing = cell->peek()->isString() ? cell->peek()->text() : QString();
+    const QJsonValue overwriteValue = scene.value(QStringLiteral("overwrite"));
+    const bool overwrite = overwriteValue.isBool() && overwriteValue.toBool();
+    if (!existing.isEmpty() && !overwrite) {
+        QJsonObject result = refusal(L10n::text(TranslationText {
+            QStringLiteral("씬 {0}번에 '{1}' 이 있음 — 빈 칸(scene_list firstEmpty)에 저장. 덮어쓰기는 사용자가 그 번호를 "
+                           "말했을 때만 overwrite: true"),
+            { slotText, existing } }));
+        result.insert(sceneKey, int(*slot));
+        return { result, std::nullopt };
+    }
+
+    const QJsonValue nameValue = scene.value(QStringLiteral("name"));
+    QString name = nameValue.isString() ? nameValue.toString().trimmed() : QString();
+    if (name.isEmpty())
+        name = QStringLiteral("BEFORE AI");
+    name = Human::leftGraphemes(name, 31);
+
+    Proposal p;
+    p.path = address;
+    p.arg = OSC::Arg::s(name);
+    p.before = existing.isEmpty() ? L10n::text(QStringLiteral("빈 슬롯")) : existing;
+    p.after = name;
+    p.reason = reason;
+    p.session = model.session();
+    p.beforeArg = *cell->peek();
+    p.scene = int(*slot);
+    p.sceneOverwrite = overwrite;
+    p.label = L10n::text(TranslationText { QStringLiteral("씬 저장 · {0}번"), { slotText } });
+
+    const QJsonObject result {
+        { sceneKey, int(*slot) },
+        { QStringLiteral("name"), name },
+        { QStringLiteral("before"), p.before },
+        { statusKey, L10n::text(QStringLiteral("pending (사용자 적용 대기 — 다른 값보다 먼저 저장)")) },
+    };
+    return { result, std::move(p) };
+}

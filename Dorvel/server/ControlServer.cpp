@@ -1,0 +1,260 @@
+// Texts in this file are not translated: they are written for the AI tools.
+#include "server/ControlServer.h"
+
+#include "assistant/AIAssistant.h"
+#include "control/ControlFile.h"
+#include "control/ControlInfo.h"
+#include "model/MixerModel.h"
+
+#include <QCoreApplication>
+#include <QHostAddress>
+#include <QJsonDocument>
+#include <QPointer>
+#include <QRandomGenerator>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QUuid>
+
+#include <cmath>
+
+namespace {
+
+QJsonObject failure(const QString& error)
+{
+    return QJsonObject { { QStringLiteral("ok"), false }, { QStringLiteral("error"), error } };
+}
+
+QString textArg(const QJsonObject& request, const QString& key)
+{
+    const QJsonValue v = request.value(key);
+    return v.isString() ? v.toString() : QString();
+}
+
+// A version-4 UUID from the system's cryptographic random source, in the
+// canonical upper-case form.
+QString randomUuid()
+{
+    QByteArray bytes(16, Qt::Uninitialized);
+    QRandomGenerator::system()->generate(reinterpret_cast<quint32*>(bytes.data()),
+                                         reinterpret_cast<quint32*>(bytes.data() + bytes.size()));
+    bytes[6] = char((uchar(bytes[6]) & 0x0f) | 0x40);
+    bytes[8] = char((uchar(bytes[8]) & 0x3f) | 0x80);
+    return QUuid::fromRfc4122(bytes).toString(QUuid::WithoutBraces).toUpper();
+}
+
+} // namespace
+
+ControlServer::ControlServer(MixerModel* model, AIAssistant* ai, bool listen, QObject* parent)
+    : QObject(parent)
+    , token_(makeToken())
+    , model_(model)
+    , ai_(ai)
+{
+    if (!listen)
+        return;
+    listener_ = new QTcpServer(this);
+    // Only the IPv4 loopback address: no other host, and no other local
+    // interface, can reach the console through this door.
+    if (!listener_->listen(QHostAddress(QHostAddress::LocalHost), 0)) {
+        delete listener_;
+        listener_ = nullptr;
+        return;
+    }
+    connect(listener_, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket* socket = listener_->nextPendingConnection())
+            serve(socket);
+    });
+    const uint16_t bound = listener_->serverPort();
+    ControlInfo::write(bound, token_);
+    QMetaObject::invokeMethod(this, [this, bound] { emit listening(bound); }, Qt::QueuedConnection);
+}
+
+ControlServer::~ControlServer() = default;
+
+std::optional<uint16_t> ControlServer::port() const
+{
+    if (!listener_ || !listener_->isListening())
+        return std::nullopt;
+    return listener_->serverPort();
+}
+
+QString ControlServer::makeToken()
+{
+    return randomUuid() + randomUuid();
+}
+
+bool ControlServer::tokenMatches(const QString& presented) const
+{
+    // Constant time over the token's length, so timing tells nothing about
+    // how much of a guess was right.
+    const QByteArray a = presented.toUtf8();
+    const QByteArray b = token_.toUtf8();
+    if (a.size() != b.size())
+        return false;
+    unsigned char diff = 0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        diff |= uchar(a[i]) ^ uchar(b[i]);
+    return diff == 0;
+}
+
+void ControlServer::serve(QTcpSocket* socket)
+{
+    socket->setParent(this);
+    socket->setReadBufferSize(receiveLimit);
+    connections_.insert(socket, Connection {});
+    connect(socket, &QTcpSocket::readyRead, this, [this, socket] { receive(socket); });
+    auto drop = [this, socket] {
+        if (connections_.remove(socket) > 0)
+            socket->deleteLater();
+    };
+    // The peer finished (a partial line left behind goes unanswered) or the
+    // connection failed: either way it is done.
+    connect(socket, &QTcpSocket::disconnected, this, drop);
+    connect(socket, &QTcpSocket::errorOccurred, this, [socket](QAbstractSocket::SocketError) {
+        if (socket->state() != QAbstractSocket::UnconnectedState)
+            socket->abort();
+    });
+    if (socket->bytesAvailable() > 0)
+        receive(socket);
+}
+
+void ControlServer::receive(QTcpSocket* socket)
+{
+    auto it = connections_.find(socket);
+    if (it == connections_.end())
+        return;
+    QPointer<ControlServer> self(this);
+    while (socket->bytesAvailable() > 0) {
+        it->buffer += socket->read(receiveLimit);
+        qsizetype nl;
+        while ((nl = it->buffer.indexOf('\n')) >= 0) {
+            const QByteArray line = it->buffer.left(nl);
+            it->buffer.remove(0, nl + 1);
+            const QByteArray reply = encode(handle(line));
+            socket->write(reply);
+            // An operation may run code that ends this connection or server.
+            if (!self)
+                return;
+            it = connections_.find(socket);
+            if (it == connections_.end())
+                return;
+        }
+        if (it->buffer.size() > lineLimit) {
+            connections_.erase(it);
+            socket->abort();
+            socket->deleteLater();
+            return;
+        }
+    }
+}
+
+QByteArray ControlServer::encode(const QJsonObject& reply)
+{
+    // QJsonObject keeps its members sorted by key, which is the wire order.
+    QByteArray out = QJsonDocument(reply).toJson(QJsonDocument::Compact);
+    out.append('\n');
+    return out;
+}
+
+QJsonObject ControlServer::handle(const QByteArray& line)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(line, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return failure(QStringLiteral("인증 실패"));
+    const QJsonObject request = doc.object();
+    const QJsonValue token = request.value(QStringLiteral("token"));
+    if (!token.isString() || !tokenMatches(token.toString()))
+        return failure(QStringLiteral("인증 실패"));
+    return respond(request);
+}
+
+QJsonObject ControlServer::respond(const QJsonObject& request)
+{
+    // A vanished model or assistant is the program's own state, not a
+    // wrong token: say so, so the tool does not retry with other tokens.
+    const QPointer<MixerModel> modelRef = model_;
+    const QPointer<AIAssistant> aiRef = ai_;
+    if (!modelRef)
+        return failure(QStringLiteral("믹서 모델이 없음"));
+    if (!aiRef)
+        return failure(QStringLiteral("AI 어시스턴트가 없음"));
+    MixerModel& model = *modelRef;
+    AIAssistant& ai = *aiRef;
+
+    const QString op = textArg(request, QStringLiteral("op"));
+    const MixerProfile profile = model.profile();
+    const auto ok = [](const QString& key, const QJsonValue& payload) {
+        return QJsonObject { { QStringLiteral("ok"), true }, { key, payload } };
+    };
+    const auto resolve = [&]() { return ControlInfo::strip(textArg(request, QStringLiteral("strip")), profile); };
+    const auto badStrip = [&]() {
+        return failure(QStringLiteral("스트립 이름: ") + ControlInfo::stripNames(profile));
+    };
+
+    if (op == u"status") {
+        QJsonObject reply = ok(QStringLiteral("status"), status(model));
+        reply.insert(QStringLiteral("autoApply"), ai.autoApply());
+        reply.insert(QStringLiteral("pending"), qint64(ai.pending().size()));
+        return reply;
+    }
+    if (op == u"overview")
+        return ok(QStringLiteral("overview"), overview(model));
+    if (op == u"strip") {
+        const auto strip = resolve();
+        return strip ? ok(QStringLiteral("strip"), stripDetail(model, *strip)) : badStrip();
+    }
+    if (op == u"fx") {
+        const QJsonValue slot = request.value(QStringLiteral("slot"));
+        const double n = slot.isDouble() ? slot.toDouble() : std::nan("");
+        if (!std::isfinite(n) || n != std::floor(n) || n < 1 || n > profile.fxSlots)
+            return failure(QStringLiteral("slot 1~") + QString::number(profile.fxSlots));
+        return ok(QStringLiteral("fx"), fxDetail(model, int(n)));
+    }
+    if (op == u"meters")
+        return ok(QStringLiteral("meters"), meters(model));
+    if (op == u"signal") {
+        const auto strip = resolve();
+        return strip ? ok(QStringLiteral("signal"), signalCheck(model, *strip)) : badStrip();
+    }
+    if (op == u"fxcat") {
+        const QJsonValue types = request.value(QStringLiteral("types"));
+        QStringList list;
+        if (types.isString()) {
+            list << types.toString();
+        } else if (types.isArray()) {
+            for (const QJsonValue& t : types.toArray()) {
+                if (!t.isString()) {
+                    list.clear();
+                    break;
+                }
+                list << t.toString();
+            }
+        }
+        return ok(QStringLiteral("catalog"), fxCatalog(list, model));
+    }
+    if (op == u"scenes")
+        return ok(QStringLiteral("scenes"), scenes(model));
+    if (op == u"propose")
+        return propose(model, ai, request);
+    return failure(QStringLiteral("모르는 요청 ") + op);
+}
+
+QJsonObject ControlServer::propose(MixerModel& model, AIAssistant& ai, const QJsonObject& request)
+{
+    AISessionMemory& memory = ai.contextMemory();
+    const QJsonValue requestID = request.value(QStringLiteral("requestID"));
+    if (requestID.isString()) {
+        if (!memory.turn() || requestID.toString() != memory.turnText())
+            return failure(QStringLiteral("AI request changed while reading. No changes were sent."));
+    }
+    const QJsonValue changesValue = request.value(QStringLiteral("changes"));
+    const QJsonArray changes = changesValue.isArray() ? changesValue.toArray() : QJsonArray();
+    const QJsonValue sceneValue = request.value(QStringLiteral("scene_save"));
+    const std::optional<QJsonObject> scene =
+        sceneValue.isObject() ? std::optional<QJsonObject>(sceneValue.toObject()) : std::nullopt;
+    if (auto reply = memory.preflight(changes, scene, model, model.now()))
+        return *reply;
+    const QString reason = textArg(request, QStringLiteral("reason"));
+    return QJsonObject { { QStringLiteral("ok"), true }, { QStringLiteral("result"), ai.propose(changes, reason, scene) } };
+}

@@ -1,0 +1,306 @@
+// Status, overview, strip detail and meters: the console as the AI reads it.
+// Texts in this file are not translated: they are written for the AI tools.
+#include "server/ControlServer.h"
+
+#include "assistant/AIAssistant.h"
+#include "console/Human.h"
+#include "control/ControlInfo.h"
+#include "model/MixerModel.h"
+#include "x32/X32Address.h"
+#include "xair/XR18Choices.h"
+
+#include <QJsonArray>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QString statusName(MixerModel::Status status)
+{
+    switch (status) {
+    case MixerModel::Status::off:
+        return QStringLiteral("off");
+    case MixerModel::Status::connecting:
+        return QStringLiteral("connecting");
+    case MixerModel::Status::syncing:
+        return QStringLiteral("syncing");
+    case MixerModel::Status::connected:
+        return QStringLiteral("connected");
+    case MixerModel::Status::lost:
+        return QStringLiteral("lost");
+    }
+    return QStringLiteral("off");
+}
+
+// The console's "on" switch reads 1 while the strip sounds.
+QJsonValue muteOf(MixerModel& model, const QString& on)
+{
+    const ParamBox::Value& v = model.box(on).v();
+    if (!v)
+        return QStringLiteral("?");
+    const auto n = v->asInt();
+    return !n || *n == 0;
+}
+
+bool isOn(const ParamBox::Value& v)
+{
+    if (!v)
+        return false;
+    const auto n = v->asInt();
+    return n && *n != 0;
+}
+
+std::optional<float> positiveFloat(const ParamBox::Value& v)
+{
+    if (!v)
+        return std::nullopt;
+    const auto f = v->asFloat();
+    if (!f || !(*f > 0))
+        return std::nullopt;
+    return f;
+}
+
+bool hasPan(const Strip& s)
+{
+    switch (s.kind()) {
+    case Strip::Kind::ch:
+    case Strip::Kind::fxrtn:
+    case Strip::Kind::bus:
+    case Strip::Kind::auxin:
+    case Strip::Kind::aux:
+    case Strip::Kind::lr:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool hasGroups(const Strip& s)
+{
+    return !s.is(Strip::Kind::dca) && !s.is(Strip::Kind::mtx) && !s.is(Strip::Kind::lr) && !s.is(Strip::Kind::mono);
+}
+
+QString levelText(float db) { return QString::number(double(db), 'f', 0) + QStringLiteral(" dBFS"); }
+
+} // namespace
+
+QString ControlServer::d(MixerModel& model, const QString& address)
+{
+    const Human::FXTypeLookup fxType = [&model](int64_t slot) -> std::optional<int64_t> {
+        const ParamBox::Value& v = model.box(QStringLiteral("/fx/%1/type").arg(slot)).v();
+        if (!v)
+            return std::nullopt;
+        return v->asInt().value_or(0);
+    };
+    return Human::describe(address, model.box(address).v(), fxType, model.profile());
+}
+
+std::optional<float> ControlServer::currentLevel(MixerModel& model, const Strip& strip)
+{
+    if (!model.profile().meter(strip))
+        return std::nullopt;
+    const Meters& meters = model.meters();
+    if (!(model.now() - meters.at < Meters::staleAfter))
+        return Meters::floor;
+    const auto index = meters.profile.meter(strip);
+    if (!index || *index < 0 || size_t(*index) >= meters.db.size())
+        return Meters::floor;
+    return meters.db[size_t(*index)];
+}
+
+QJsonObject ControlServer::structure(const MixerProfile& p)
+{
+    return QJsonObject {
+        { QStringLiteral("channels"), p.channels },
+        { QStringLiteral("auxIn"), p.isX32() ? p.auxInputs : (p.auxIn ? 1 : 0) },
+        { QStringLiteral("fxReturns"), p.fxReturns },
+        { QStringLiteral("buses"), p.buses },
+        { QStringLiteral("fxSends"), p.fxSends },
+        { QStringLiteral("matrices"), p.matrices },
+        { QStringLiteral("dcas"), p.dcas },
+        { QStringLiteral("muteGroups"), p.muteGroups },
+        { QStringLiteral("fxSlots"), p.fxSlots },
+        { QStringLiteral("main"), p.hasMono ? QStringLiteral("LR + mono(M/C)") : QStringLiteral("LR") },
+        { QStringLiteral("micPreamps"), p.micPreamps },
+        { QStringLiteral("lineInputs"), p.lineInputs },
+        { QStringLiteral("eqBands"), QJsonObject { { QStringLiteral("input"), 4 }, { QStringLiteral("output"), 6 } } },
+        { QStringLiteral("outputGEQ"), p.isX32() ? QStringLiteral("없음. FX 슬롯 GEQ 를 인서트로")
+                                                 : QStringLiteral("버스 · LR EQ 모드(GEQ 31밴드)") },
+    };
+}
+
+QJsonObject ControlServer::status(MixerModel& model)
+{
+    const MixerProfile profile = model.profile();
+    // Bring the AI's memory up to date first, so that the context below
+    // already names values someone else changed since the AI read them.
+    if (ai_)
+        ai_->contextMemory().reconcile(model, ai_->pending());
+    QString mixer = QStringLiteral("none");
+    if (const auto& info = model.info())
+        mixer = info->name + u' ' + info->model + QStringLiteral(" fw ") + info->version + u' ' + info->ip;
+    return QJsonObject {
+        { QStringLiteral("connection"), statusName(model.status()) },
+        { QStringLiteral("mixer"), mixer },
+        { QStringLiteral("family"), profile.isX32() ? QStringLiteral("x32") : QStringLiteral("xair") },
+        { QStringLiteral("model"), profile.model },
+        { QStringLiteral("layout"), ControlInfo::structure(profile) },
+        { QStringLiteral("structure"), structure(profile) },
+        { QStringLiteral("strips"), ControlInfo::stripNames(profile) },
+        { QStringLiteral("canWrite"), model.status() == MixerModel::Status::connected && !model.sceneLoading() },
+        { QStringLiteral("selected"), ControlInfo::key(model.selected()) },
+        { QStringLiteral("eventContext"), ai_ ? ai_->contextMemory().summary() : QString() },
+        { QStringLiteral("contextLifetime"), QStringLiteral("this_app_session_only") },
+    };
+}
+
+QJsonObject ControlServer::overview(MixerModel& model)
+{
+    const MixerProfile profile = model.profile();
+    QJsonArray strips;
+    for (const Strip& s : profile.allStrips()) {
+        const QString b = s.base();
+        const bool dca = s.is(Strip::Kind::dca);
+        QJsonObject o {
+            { QStringLiteral("id"), ControlInfo::key(s) },
+            { QStringLiteral("name"), model.displayName(s) },
+            { QStringLiteral("consoleName"), model.s(b + QStringLiteral("/config/name")) },
+            { QStringLiteral("fader"), d(model, b + (dca ? QStringLiteral("/fader") : QStringLiteral("/mix/fader"))) },
+            { QStringLiteral("mute"), muteOf(model, b + (dca ? QStringLiteral("/on") : QStringLiteral("/mix/on"))) },
+        };
+        if (hasPan(s))
+            o.insert(QStringLiteral("pan"), d(model, b + QStringLiteral("/mix/pan")));
+        if (const auto solo = profile.solo(s); solo && model.known(*solo))
+            o.insert(QStringLiteral("solo"), isOn(model.box(*solo).v()));
+        if (hasGroups(s)) {
+            o.insert(QStringLiteral("dca"), d(model, b + QStringLiteral("/grp/dca")));
+            o.insert(QStringLiteral("muteGroups"), d(model, b + QStringLiteral("/grp/mute")));
+        }
+        QJsonObject sends;
+        for (const SendTarget& t : profile.sendTargets()) {
+            const auto level = s.send(t);
+            if (level && positiveFloat(model.box(*level).v()))
+                sends.insert(t.label(), d(model, *level));
+        }
+        if (profile.isX32()) {
+            for (int n = 1; n <= profile.matrices; ++n) {
+                const auto level = X32::mtxSend(s, n);
+                if (!level || !positiveFloat(model.box(*level).v()))
+                    continue;
+                if (const auto on = X32::mtxSendOn(s, n)) {
+                    const ParamBox::Value& v = model.box(*on).v();
+                    if (v && !isOn(v))
+                        continue;
+                }
+                sends.insert(QStringLiteral("Mtx ") + QString::number(n), d(model, *level));
+            }
+            const QString mono = b + QStringLiteral("/mix/mono");
+            const QString mlevel = b + QStringLiteral("/mix/mlevel");
+            if (isOn(model.box(mono).v()) && model.known(mlevel))
+                sends.insert(QStringLiteral("M/C"), d(model, mlevel));
+        }
+        if (!sends.isEmpty())
+            o.insert(QStringLiteral("sends"), sends);
+        if (const auto level = currentLevel(model, s))
+            o.insert(QStringLiteral("level"), levelText(*level));
+        strips.append(o);
+    }
+
+    QJsonArray fx;
+    for (int n : profile.fxSlotNumbers()) {
+        const auto type = model.fxType(n);
+        const auto ret = model.fxReturn(n);
+        fx.append(QJsonObject {
+            { QStringLiteral("slot"), n },
+            { QStringLiteral("type"), type ? type->name : QStringLiteral("?") },
+            { QStringLiteral("name"), ret ? model.displayName(*ret) : QString() },
+        });
+    }
+
+    QJsonArray groupsOn;
+    for (int n : profile.muteGroupNumbers()) {
+        if (isOn(model.box(QStringLiteral("/config/mute/") + QString::number(n)).v()))
+            groupsOn.append(n);
+    }
+
+    return QJsonObject {
+        { QStringLiteral("strips"), strips },
+        { QStringLiteral("fx"), fx },
+        { QStringLiteral("muteGroupsOn"), groupsOn },
+        { QStringLiteral("status"), status(model) },
+        { QStringLiteral("note"), QStringLiteral("level = 지금 미터(입력 전 페이더, dBFS). mute=true 면 꺼짐. sends = 0 이 아닌 센드만.") },
+    };
+}
+
+QJsonObject ControlServer::stripDetail(MixerModel& model, const Strip& strip)
+{
+    const MixerProfile profile = model.profile();
+    const QString prefix = strip.base() + u'/';
+    const std::optional<QString> solo = profile.solo(strip);
+    QJsonObject values;
+    QStringList read;
+    const auto put = [&](const QString& address) {
+        if (values.contains(address))
+            return;
+        values.insert(address, d(model, address));
+        read << address;
+    };
+    for (const QString& address : model.allAddresses()) {
+        if (address.startsWith(prefix) || (solo && address == *solo))
+            put(address);
+    }
+    if (const auto ha = model.headamp(strip))
+        put(XR18::headampGain(*ha));
+    if (const auto phantom = model.phantomAddress(strip))
+        put(*phantom);
+
+    QString note = QStringLiteral("값은 사람 단위. 바꿀 땐 propose_changes 에 같은 주소(path)와 같은 단위로.");
+    if (const auto gain = model.inputGainControl(strip); gain && gain->isTrim) {
+        note += QStringLiteral(" 이 채널은 HA 게인 제어가 분리됨(Gain Split 또는 내부 입력). 입력 레벨은 ") + gain->address
+            + QStringLiteral("(dB). 물리 프리앰프가 없다는 뜻은 아님. 추정한 HA 게인·48V에 쓰지 말 것.");
+    }
+    if (ai_)
+        ai_->contextMemory().rememberRead(read, model);
+    return QJsonObject {
+        { QStringLiteral("id"), ControlInfo::key(strip) },
+        { QStringLiteral("name"), model.displayName(strip) },
+        { QStringLiteral("consoleName"), model.s(strip.base() + QStringLiteral("/config/name")) },
+        { QStringLiteral("label"), profile.label(strip) },
+        { QStringLiteral("values"), values },
+        { QStringLiteral("note"), note },
+    };
+}
+
+QJsonObject ControlServer::meters(MixerModel& model)
+{
+    const MixerProfile profile = model.profile();
+    QJsonObject levels;
+    for (const Strip& s : profile.allStrips()) {
+        if (const auto level = currentLevel(model, s))
+            levels.insert(ControlInfo::key(s), QString::number(double(*level), 'f', 1));
+    }
+    QJsonObject result { { QStringLiteral("levels_dBFS"), levels } };
+    const std::vector<float>& rta = model.meters().rta;
+    if (rta.size() >= 100) {
+        std::vector<size_t> order(rta.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        // A NaN band sorts last, so the ordering stays strict.
+        const auto key = [&](size_t i) { return std::isnan(rta[i]) ? -INFINITY : rta[i]; };
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return key(a) > key(b); });
+        QJsonArray peaks;
+        for (size_t k = 0; k < 8; ++k) {
+            const size_t band = order[k];
+            const double hz = profile.rtaHz(double(band));
+            bool ok = false;
+            const double db = QString::number(double(rta[band]), 'f', 1).toDouble(&ok);
+            peaks.append(QJsonObject {
+                { QStringLiteral("hz"), qint64(std::isfinite(hz) ? std::trunc(hz) : 0) },
+                { QStringLiteral("dB"), ok && std::isfinite(db) ? db : 0.0 },
+            });
+        }
+        result.insert(QStringLiteral("rtaPeaks"), peaks);
+    }
+    return result;
+}

@@ -1,0 +1,142 @@
+// Round trips to the control server over loopback, one connection per
+// request as dorvel-mcp makes them: 1,000 "status" and 1,000 "overview"
+// requests against an X32 model holding a full sync. Prints the median and
+// the 95th percentile per operation; the aim is a status median under 2 ms.
+#include "assistant/AIAssistant.h"
+#include "link/MixerInfo.h"
+#include "model/MixerModel.h"
+#include "server/ControlServer.h"
+#include "x32/X32Sync.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// One request on its own connection; the reply's size, or -1.
+long exchange(uint16_t port, const std::string& line)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        return -1;
+    sockaddr_in addr {};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    long got = -1;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+        size_t sent = 0;
+        while (sent < line.size()) {
+            const ssize_t n = ::send(fd, line.data() + sent, line.size() - sent, 0);
+            if (n <= 0)
+                break;
+            sent += size_t(n);
+        }
+        std::string reply;
+        char buf[65536];
+        while (reply.find('\n') == std::string::npos) {
+            const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+            if (n <= 0)
+                break;
+            reply.append(buf, size_t(n));
+        }
+        if (reply.find('\n') != std::string::npos)
+            got = long(reply.size());
+    }
+    ::close(fd);
+    return got;
+}
+
+void report(const char* name, std::vector<double> ms, long bytes)
+{
+    std::sort(ms.begin(), ms.end());
+    const double median = ms[ms.size() / 2];
+    const double p95 = ms[ms.size() * 95 / 100];
+    std::printf("%-9s %5zu requests  median %.3f ms  p95 %.3f ms  reply %ld bytes\n", name, ms.size(), median, p95,
+                bytes);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir controlDir;
+    qputenv("DORVEL_CONTROL_DIR", controlDir.path().toUtf8());
+    QCoreApplication app(argc, argv);
+
+    MixerModel::Options options;
+    options.createLink = false;
+    options.timers = false;
+    MixerModel model(std::move(options));
+    const MixerInfo info { QStringLiteral("127.0.0.1"), 10023, QStringLiteral("Desk"), QStringLiteral("X32"),
+                           QStringLiteral("4.06") };
+    model.handleStatus(MixerModel::Status::connecting, std::nullopt);
+    model.handleStatus(MixerModel::Status::syncing, info);
+    MixerModel::Values values;
+    for (const QString& a : X32::syncAddresses(model.profile()))
+        values.emplace_back(a, OSC::Arg::f(0.5f));
+    model.apply(values);
+    model.handleStatus(MixerModel::Status::connected, info);
+
+    AIAssistant ai;
+    model.attach(&ai, nullptr);
+    ControlServer server(&model, &ai, true);
+    if (!server.port()) {
+        std::fprintf(stderr, "bench_control: the server did not listen\n");
+        return 1;
+    }
+    const uint16_t port = *server.port();
+    const std::string token = server.token().toStdString();
+
+    // The cost of building each reply in-process, without the socket.
+    for (const char* op : { "status", "overview" }) {
+        const QJsonObject request { { QStringLiteral("op"), QString::fromLatin1(op) },
+                                    { QStringLiteral("token"), server.token() } };
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < 200; ++i)
+            ControlServer::encode(server.respond(request));
+        const auto end = std::chrono::steady_clock::now();
+        std::printf("%-9s in-process %.3f ms per reply\n", op,
+                    std::chrono::duration<double, std::milli>(end - start).count() / 200);
+    }
+
+    int failures = 0;
+    std::thread client([&] {
+        const char* ops[] = { "status", "overview" };
+        for (const char* op : ops) {
+            const std::string line = std::string("{\"op\":\"") + op + "\",\"token\":\"" + token + "\"}\n";
+            std::vector<double> ms;
+            long bytes = 0;
+            for (int i = 0; i < 1000; ++i) {
+                const auto start = std::chrono::steady_clock::now();
+                bytes = exchange(port, line);
+                const auto end = std::chrono::steady_clock::now();
+                if (bytes < 0)
+                    ++failures;
+                ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+            }
+            report(op, ms, bytes);
+        }
+        QMetaObject::invokeMethod(&app, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+    });
+    app.exec();
+    client.join();
+    if (failures > 0) {
+        std::fprintf(stderr, "bench_control: %d requests failed\n", failures);
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,112 @@
+#include "ServerFixture.h"
+
+#include <QJsonArray>
+
+namespace {
+
+using Envelope = ServerFixture;
+
+TEST_F(Envelope, RefusesLinesWithoutTheToken)
+{
+    const QByteArray lines[] = {
+        "{}",
+        "",
+        "not json",
+        "[1,2]",
+        "{\"op\":\"status\",\"token\":42}",
+        "{\"op\":\"status\",\"token\":\"wrong\"}",
+    };
+    for (const QByteArray& line : lines) {
+        const QJsonObject reply = server->handle(line);
+        EXPECT_EQ(reply, (QJsonObject { { "ok", false }, { "error", QStringLiteral("인증 실패") } })) << line.data();
+    }
+    // The right token with a carriage return left by the client still reads.
+    const QByteArray crlf = "{\"op\":\"status\",\"token\":\"" + server->token().toUtf8() + "\"}\r";
+    EXPECT_TRUE(server->handle(crlf).value("ok").toBool());
+}
+
+TEST_F(Envelope, TokenIsTwoRandomUuids)
+{
+    const QString t = server->token();
+    ASSERT_EQ(t.size(), 72);
+    EXPECT_EQ(t, t.toUpper());
+    EXPECT_EQ(t.count(u'-'), 8);
+    ControlServer other(m.get(), ai.get(), false);
+    EXPECT_NE(other.token(), t);
+}
+
+TEST_F(Envelope, OperationsAndArgumentErrors)
+{
+    const QString names = QStringLiteral("스트립 이름: ch1~16 · aux · fx1~4 · bus1~6 · fxsend1~4 · lr · dca1~4");
+    const QString slotError = QStringLiteral("slot 1~4");
+    struct Case {
+        QJsonObject request;
+        QString error; // empty: success with the payload key
+        QString payload;
+    };
+    const Case cases[] = {
+        { { { "op", "nope" } }, QStringLiteral("모르는 요청 nope"), {} },
+        { {}, QStringLiteral("모르는 요청 "), {} },
+        { { { "op", 3 } }, QStringLiteral("모르는 요청 "), {} },
+        { { { "op", "strip" } }, names, {} },
+        { { { "op", "strip" }, { "strip", "ch17" } }, names, {} },
+        { { { "op", "signal" }, { "strip", 1 } }, names, {} },
+        { { { "op", "fx" } }, slotError, {} },
+        { { { "op", "fx" }, { "slot", 0 } }, slotError, {} },
+        { { { "op", "fx" }, { "slot", 5 } }, slotError, {} },
+        { { { "op", "fx" }, { "slot", "2" } }, slotError, {} },
+        { { { "op", "fx" }, { "slot", 1.5 } }, slotError, {} },
+        { { { "op", "fx" }, { "slot", 2.0 } }, {}, QStringLiteral("fx") },
+        { { { "op", "strip" }, { "strip", "Ch 01" } }, {}, QStringLiteral("strip") },
+        { { { "op", "signal" }, { "strip", "lr" } }, {}, QStringLiteral("signal") },
+        { { { "op", "status" } }, {}, QStringLiteral("status") },
+        { { { "op", "overview" } }, {}, QStringLiteral("overview") },
+        { { { "op", "meters" } }, {}, QStringLiteral("meters") },
+        { { { "op", "fxcat" } }, {}, QStringLiteral("catalog") },
+        { { { "op", "scenes" } }, {}, QStringLiteral("scenes") },
+    };
+    for (const Case& c : cases) {
+        const QJsonObject reply = call(c.request);
+        const QByteArray shown = QJsonDocument(c.request).toJson(QJsonDocument::Compact);
+        if (!c.error.isEmpty()) {
+            EXPECT_EQ(reply, (QJsonObject { { "ok", false }, { "error", c.error } })) << shown.data();
+        } else {
+            EXPECT_TRUE(reply.value("ok").toBool()) << shown.data();
+            EXPECT_TRUE(reply.value(c.payload).isObject()) << shown.data();
+        }
+    }
+}
+
+TEST_F(Envelope, StatusCarriesTheAssistantsSettingAndPendingCount)
+{
+    const QJsonObject reply = op(QStringLiteral("status"));
+    EXPECT_EQ(reply.value("autoApply"), QJsonValue(false));
+    EXPECT_EQ(reply.value("pending"), QJsonValue(0));
+    // Members go out sorted.
+    const QByteArray wire = ControlServer::encode(reply);
+    EXPECT_TRUE(wire.startsWith("{\"autoApply\":false,\"ok\":true,\"pending\":0,\"status\":{"));
+    EXPECT_TRUE(wire.endsWith("}\n"));
+}
+
+TEST_F(Envelope, AMissingModelOrAssistantIsNotABadToken)
+{
+    ai.reset();
+    EXPECT_EQ(op(QStringLiteral("status")),
+              (QJsonObject { { "ok", false }, { "error", QStringLiteral("AI 어시스턴트가 없음") } }));
+    m.reset();
+    EXPECT_EQ(op(QStringLiteral("status")),
+              (QJsonObject { { "ok", false }, { "error", QStringLiteral("믹서 모델이 없음") } }));
+}
+
+TEST_F(Envelope, FxcatTakesOneTextAsAListAndIgnoresBadLists)
+{
+    const QJsonObject one = op(QStringLiteral("fxcat"), { { "types", "plat" } }).value("catalog").toObject();
+    EXPECT_TRUE(one.value("params").toObject().contains("PLAT"));
+    EXPECT_FALSE(one.contains("note"));
+    const QJsonObject mixed =
+        op(QStringLiteral("fxcat"), { { "types", QJsonArray { "plat", 3 } } }).value("catalog").toObject();
+    EXPECT_FALSE(mixed.contains("params"));
+    EXPECT_TRUE(mixed.contains("note"));
+}
+
+} // namespace

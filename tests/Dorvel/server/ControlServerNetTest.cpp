@@ -1,0 +1,156 @@
+// The server on a real loopback socket: framing, several connections, the
+// line bound, the control file and the address it binds.
+#include "ServerFixture.h"
+
+#include "control/ControlFile.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QNetworkInterface>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <sys/stat.h>
+
+#include <functional>
+
+namespace {
+
+bool waitFor(const std::function<bool()>& done, int ms = 5000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        QEventLoop loop;
+        QTimer::singleShot(2, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+class ControlServerNet : public ServerFixture {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        qputenv("DORVEL_CONTROL_DIR", (dir.path() + QStringLiteral("/control")).toUtf8());
+        ServerFixture::SetUp();
+        live = std::make_unique<ControlServer>(m.get(), ai.get(), true);
+        ASSERT_TRUE(live->port());
+    }
+    void TearDown() override
+    {
+        live.reset();
+        qunsetenv("DORVEL_CONTROL_DIR");
+    }
+
+    std::unique_ptr<QTcpSocket> open(const QHostAddress& host = QHostAddress(QHostAddress::LocalHost))
+    {
+        auto s = std::make_unique<QTcpSocket>();
+        s->connectToHost(host, *live->port());
+        waitFor([&] { return s->state() == QAbstractSocket::ConnectedState || s->state() == QAbstractSocket::UnconnectedState; });
+        return s;
+    }
+    QByteArray line(const QString& op)
+    {
+        return "{\"op\":\"" + op.toUtf8() + "\",\"token\":\"" + live->token().toUtf8() + "\"}\n";
+    }
+    // Reads whole reply lines until `count` arrived or the wait ends.
+    static QList<QByteArray> replies(QTcpSocket& s, int count, int ms = 3000)
+    {
+        QByteArray data;
+        waitFor([&] {
+            data += s.readAll();
+            return data.count('\n') >= count;
+        }, ms);
+        QList<QByteArray> out = data.split('\n');
+        out.removeLast();
+        return out;
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<ControlServer> live;
+};
+
+TEST_F(ControlServerNet, PublishesPortAndTokenOwnerOnly)
+{
+    const auto info = ControlInfo::read();
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->port, *live->port());
+    EXPECT_EQ(info->token, live->token());
+    struct stat st {};
+    ASSERT_EQ(::stat(ControlInfo::file().toLocal8Bit().constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    // A client that only knows the control file gets in.
+    QTcpSocket s;
+    s.connectToHost(QHostAddress(QHostAddress::LocalHost), info->port);
+    ASSERT_TRUE(waitFor([&] { return s.state() == QAbstractSocket::ConnectedState; }));
+    s.write("{\"op\":\"status\",\"token\":\"" + info->token.toUtf8() + "\"}\n");
+    const auto got = replies(s, 1);
+    ASSERT_EQ(got.size(), 1);
+    EXPECT_TRUE(got[0].contains("\"ok\":true"));
+}
+
+TEST_F(ControlServerNet, FramesLinesAcrossAndWithinSegments)
+{
+    auto a = open();
+    ASSERT_EQ(a->state(), QAbstractSocket::ConnectedState);
+    auto b = open();
+    ASSERT_EQ(b->state(), QAbstractSocket::ConnectedState);
+
+    // Two requests in one segment: two replies, in order.
+    a->write(line(QStringLiteral("meters")) + line(QStringLiteral("nope")));
+    const auto two = replies(*a, 2);
+    ASSERT_EQ(two.size(), 2);
+    EXPECT_TRUE(two[0].contains("\"meters\":"));
+    EXPECT_TRUE(two[1].contains("모르는 요청 nope"));
+
+    // One request in two pieces on the second connection: answered once.
+    const QByteArray req = line(QStringLiteral("status"));
+    b->write(req.left(10));
+    b->flush();
+    EXPECT_TRUE(replies(*b, 1, 150).isEmpty());
+    b->write(req.mid(10));
+    EXPECT_EQ(replies(*b, 1).size(), 1);
+}
+
+TEST_F(ControlServerNet, APartialLineIsDroppedWhenThePeerCloses)
+{
+    auto a = open();
+    a->write(line(QStringLiteral("status")).chopped(1));
+    a->disconnectFromHost();
+    EXPECT_TRUE(waitFor([&] { return a->state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_TRUE(a->readAll().isEmpty());
+}
+
+TEST_F(ControlServerNet, AnEndlessLineIsCutOffBeforeAnyTokenCheck)
+{
+    auto a = open();
+    const QByteArray chunk(256 * 1024, 'x');
+    bool closed = false;
+    QObject::connect(a.get(), &QTcpSocket::disconnected, [&] { closed = true; });
+    for (int i = 0; i < 24 && !closed; ++i) { // 6 MiB, past the 4 MiB bound
+        a->write(chunk);
+        waitFor([&] { return a->bytesToWrite() == 0 || closed; });
+    }
+    EXPECT_TRUE(waitFor([&] { return closed; }));
+}
+
+TEST_F(ControlServerNet, ListensOnTheLoopbackAddressOnly)
+{
+    // 127.0.0.2 reaches this host too, but not a socket bound to 127.0.0.1.
+    auto other = open(QHostAddress(QStringLiteral("127.0.0.2")));
+    EXPECT_NE(other->state(), QAbstractSocket::ConnectedState);
+    for (const QHostAddress& address : QNetworkInterface::allAddresses()) {
+        if (address.protocol() != QAbstractSocket::IPv4Protocol || address.isLoopback())
+            continue;
+        auto external = open(address);
+        EXPECT_NE(external->state(), QAbstractSocket::ConnectedState) << address.toString().toStdString();
+    }
+}
+
+} // namespace

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Dorvel/model/ModelFixture.h"
+#include "assistant/AIAssistant.h"
+#include "server/ControlServer.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <memory>
+
+// A control server (not listening) over a model on a driven clock and a
+// fake link, with a real assistant on the same clock.
+class ServerFixture : public ModelFixture {
+protected:
+    void SetUp() override { rebuild(QStringLiteral("XR18")); }
+
+    void rebuild(const QString& model)
+    {
+        server.reset();
+        ai.reset();
+        build(model);
+        AIAssistant::Options o;
+        o.clock = &clock;
+        o.timers = false;
+        ai = std::make_unique<AIAssistant>(std::move(o));
+        m->attach(ai.get(), nullptr);
+        server = std::make_unique<ControlServer>(m.get(), ai.get(), false);
+    }
+
+    // One request through the whole envelope: token added, line encoded.
+    QJsonObject call(QJsonObject request)
+    {
+        request.insert(QStringLiteral("token"), server->token());
+        return server->handle(QJsonDocument(request).toJson(QJsonDocument::Compact));
+    }
+    QJsonObject op(const QString& name, QJsonObject args = {})
+    {
+        args.insert(QStringLiteral("op"), name);
+        return call(args);
+    }
+
+    std::unique_ptr<AIAssistant> ai;
+    std::unique_ptr<ControlServer> server;
+};
