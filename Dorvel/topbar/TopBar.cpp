@@ -271,7 +271,12 @@ void TopBar::applyWidth(const TopBarWidth& width)
     static_cast<ToolSeparator*>(separator_)->setInset(width.separatorInset);
     callByName(badgeView_, "setLook", width.badgeCompact, width.badgeMinimal);
     pill_->setLook(width.pillWidth, width.pillCompact);
+    // Lay out again now rather than a turn later, so no frame shows the
+    // tools of one class in the places of another.
+    tabLayout_->activate();
+    toolLayout_->activate();
     row_->invalidate();
+    row_->activate();
 }
 
 void TopBar::resizeEvent(QResizeEvent* event)
