@@ -39,6 +39,9 @@ ConnectionPill::ConnectionPill(MixerModel& model, OfflineControl& offline, QWidg
     setFocusPolicy(Qt::NoFocus);
     TestMark::set(this, { QStringLiteral("toolbar-connection") });
     connect(&offline_, &OfflineControl::changed, this, &ConnectionPill::refresh);
+    // The link's state shows at once, not a turn later: a quick sync's
+    // reading step is seen too.
+    connect(&model_, &MixerModel::statusChanged, this, &ConnectionPill::refresh);
     refresh();
 }
 
