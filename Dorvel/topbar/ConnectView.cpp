@@ -178,7 +178,9 @@ ConnectView::ConnectView(MixerModel& model, OfflineControl& offline, std::functi
     rowsLayout_->setSpacing(6);
     column->addWidget(rows_);
 
-    auto* bottom = new QHBoxLayout;
+    bottomRow_ = new QWidget(this);
+    auto* bottom = new QHBoxLayout(bottomRow_);
+    bottom->setContentsMargins(0, 0, 0, 0);
     bottom->setSpacing(8);
     offlineEntry_ = new QPushButton(this);
     offlineEntry_->setObjectName(QStringLiteral("connect-offline"));
@@ -211,7 +213,7 @@ ConnectView::ConnectView(MixerModel& model, OfflineControl& offline, std::functi
     disconnect_->setPalette(red);
     bottom->addWidget(disconnect_);
     connect(disconnect_, &QPushButton::clicked, this, [this] { model_.disconnectConsole(); });
-    column->addLayout(bottom);
+    column->addWidget(bottomRow_);
 
     connect(&offline_, &OfflineControl::changed, this, &ConnectView::refresh);
     refresh();
@@ -335,4 +337,6 @@ void ConnectView::refresh()
     demo_->setVisible(!offline);
     disconnect_->setText(L10n::text(QStringLiteral("연결 끊기")));
     disconnect_->setVisible(status != Status::off && !offline);
+    // In offline mode the whole row is empty.
+    bottomRow_->setVisible(!offline);
 }

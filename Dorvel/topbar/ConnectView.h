@@ -79,6 +79,7 @@ private:
     QLabel* none_ = nullptr;
     QWidget* rows_ = nullptr;
     QVBoxLayout* rowsLayout_ = nullptr;
+    QWidget* bottomRow_ = nullptr;
     QPushButton* offlineEntry_ = nullptr;
     QToolButton* demo_ = nullptr;
     QPushButton* disconnect_ = nullptr;
