@@ -142,6 +142,7 @@ ConnectView::ConnectView(MixerModel& model, OfflineControl& offline, std::functi
     field_->setObjectName(QStringLiteral("connect-address"));
     field_->setFixedWidth(220);
     entry->addWidget(field_);
+    setFocusProxy(field_);
     connect_ = new QPushButton(this);
     connect_->setObjectName(QStringLiteral("connect-button"));
     connect_->setDefault(true);
