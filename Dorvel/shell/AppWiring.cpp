@@ -3,12 +3,39 @@
 // see AppHooks for what each one is for.
 #include "shell/AppHooks.h"
 #include "server/ControlServer.h"
-#include "shell/PageTabRow.h"
 #include "shell/PendingView.h"
 #include "state/StateCommands.h"
 #include "state/WidgetStateDialogs.h"
+#include "topbar/TopBar.h"
 
 #include <QApplication>
+
+namespace {
+
+// The state file dialogs over whichever window is active when each one
+// opens. One lives for the whole process, since a load keeps using its
+// dialogs after the command has returned.
+class ActiveWindowStateDialogs final : public StateDialogs {
+public:
+    void alert(Style style, const QString& title, const QString& text) override
+    {
+        WidgetStateDialogs(QApplication::activeWindow()).alert(style, title, text);
+    }
+    bool confirm(const QString& title, const QString& text, const QString& ok) override
+    {
+        return WidgetStateDialogs(QApplication::activeWindow()).confirm(title, text, ok);
+    }
+    std::optional<QString> saveFile(const QString& title, const QString& folder, const QString& name) override
+    {
+        return WidgetStateDialogs(QApplication::activeWindow()).saveFile(title, folder, name);
+    }
+    std::optional<QString> openFile(const QString& title) override
+    {
+        return WidgetStateDialogs(QApplication::activeWindow()).openFile(title);
+    }
+};
+
+} // namespace
 
 AppHooks AppWiring::hooks()
 {
@@ -24,6 +51,18 @@ AppHooks AppWiring::hooks()
     hooks.makeControlServer = [](MixerModel& model, AIAssistant& ai) -> std::unique_ptr<QObject> {
         return std::make_unique<ControlServer>(&model, &ai, true);
     };
+    // The top bar: its Save is File ▸ 저장…; Load reads a state file onto
+    // the console. Copy and paste of strips are not built yet, so Paste
+    // stays disabled.
+    hooks.views.topBar = [](AppEnvironment& env) -> QWidget* {
+        TopBarActions actions;
+        actions.save = env.hooks.saveStateToFile;
+        actions.load = [](MixerModel& model) {
+            static ActiveWindowStateDialogs dialogs;
+            loadStateFromFile(model, StateCommandContext { dialogs, StateOffline {}, nullptr });
+        };
+        return new TopBar(env, std::move(actions));
+    };
     // Not built yet, wired here when they land:
     //   hooks.makeOffline          — the offline session (BuiltInDemo stands in)
     //   hooks.startSnapshot        — the screenshot harness
@@ -31,7 +70,7 @@ AppHooks AppWiring::hooks()
     //   hooks.startUpdater, hooks.startDevicePing
     //   hooks.installCopyPasteKeys, hooks.installEditMenu
     //   hooks.originalArt
-    //   hooks.views.*              — start screen, top bar, strips, sidebar, panels, sheets
+    //   hooks.views.*              — start screen, strips, sidebar, panels, sheets
     return hooks;
 }
 
@@ -43,8 +82,8 @@ ShellViews ShellViews::placeholders()
         return [name, hint](AppEnvironment&) -> QWidget* { return new PendingView(QString::fromLatin1(name), hint); };
     };
     v.startScreen = pending("StartupWorkspace", QSize(900, 600));
-    // Until the top bar exists, a row of page tabs stands where it goes.
-    v.topBar = [](AppEnvironment& env) -> QWidget* { return new PageTabRow(env.model); };
+    // The bar itself, with nothing behind its file and paste tools.
+    v.topBar = [](AppEnvironment& env) -> QWidget* { return new TopBar(env); };
     v.stripBank = pending("StripBank", QSize(800, 300));
     v.x32BankColumn = pending("X32BankColumn", QSize(70, 300));
     v.sideMeterColumn = [](AppEnvironment&, bool post) -> QWidget* {

@@ -33,6 +33,16 @@ bool BuiltInDemo::confirmDiscard(MixerModel&)
     return true;
 }
 
+QString BuiltInDemo::fileName() const
+{
+    return sim_ ? L10n::text(QStringLiteral("데모 믹서")) : QString();
+}
+
+void BuiltInDemo::detach(MixerModel& model)
+{
+    stop(model);
+}
+
 void BuiltInDemo::stop(MixerModel& model)
 {
     if (!sim_)

@@ -25,6 +25,11 @@ public:
     // reported with a warning alert (none in automated runs).
     void startDemo(MixerModel& model, const std::optional<QString>& consoleModel) override;
 
+    // "데모 믹서", translated, while the demo runs.
+    QString fileName() const override;
+    // Stops the demo (see stop).
+    void detach(MixerModel& model) override;
+
     // Disconnects the model and stops the simulator.
     void stop(MixerModel& model);
     const FakeXAir* simulator() const { return sim_.get(); }

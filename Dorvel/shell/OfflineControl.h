@@ -29,7 +29,21 @@ public:
     // default) and connects the model to it.
     virtual void startDemo(MixerModel& model, const std::optional<QString>& consoleModel) = 0;
 
+    // The running document's title, shown untranslated by the connection
+    // views (a demo's title is translated by the session itself); empty when
+    // none runs.
+    virtual QString fileName() const { return QString(); }
+    // The document's own file; none for a demo, a new blank document, or
+    // when nothing runs.
+    virtual std::optional<QString> url() const { return std::nullopt; }
+    // Unsaved changes of the document; 0 when none runs and during a demo.
+    // Walks every state address: callers keep it off their repaint path.
+    virtual int changedCount(MixerModel&) { return 0; }
+    // Ends the running session and gives the model back its connection text
+    // from before it; nothing when none runs. Callers ask confirmDiscard first.
+    virtual void detach(MixerModel&) { }
+
 signals:
-    // port() or demo() changed.
+    // port(), demo(), fileName() or url() changed.
     void changed();
 };

@@ -12,11 +12,12 @@
 #include "shell/MainWindow.h"
 #include "shell/MixerArea.h"
 #include "shell/PageArea.h"
-#include "shell/PageTabRow.h"
 #include "shell/QuitSupportPrompt.h"
 #include "shell/RootView.h"
 #include "shell/TabKeys.h"
 #include "shell/WorkingScreen.h"
+#include "topbar/ToolFace.h"
+#include "topbar/TopBar.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -221,16 +222,14 @@ TEST_F(DorvelAppTest, DemoConsoleEveryTabSwitchesThePage)
     ASSERT_TRUE(waitFor([&] { return app.model().status() == MixerModel::Status::connected; }));
     EXPECT_TRUE(app.model().isFake());
 
-    auto* tabs = main.rootView()->workingScreen()->topBar()->findChild<PageTabRow*>();
-    if (!tabs)
-        tabs = qobject_cast<PageTabRow*>(main.rootView()->workingScreen()->topBar());
+    auto* tabs = qobject_cast<TopBar*>(main.rootView()->workingScreen()->topBar());
     ASSERT_TRUE(tabs);
     PageArea* area = main.rootView()->workingScreen()->mixerArea()->pageArea();
     for (Page page : Pages::all()) {
         tabs->tab(page)->click();
         QApplication::processEvents();
         EXPECT_EQ(app.model().page(), page);
-        EXPECT_TRUE(tabs->tab(page)->isChecked());
+        EXPECT_TRUE(tabs->tab(page)->lit());
         EXPECT_EQ(area->page()->objectName().isEmpty(), false);
         EXPECT_TRUE(area->page()->isVisible()) << Pages::rawValue(page).toStdString();
     }

@@ -1,0 +1,250 @@
+#include "topbar/ConnectionPill.h"
+
+#include "l10n/L10n.h"
+#include "model/MixerModel.h"
+#include "shell/Icons.h"
+#include "shell/OfflineControl.h"
+#include "shell/Theme.h"
+#include "topbar/BarFonts.h"
+#include "topbar/TestMark.h"
+
+#include <QDir>
+#include <QHelpEvent>
+#include <QPainter>
+#include <QToolTip>
+
+#include <cmath>
+
+namespace {
+
+constexpr double pillHeight = 46;
+constexpr double margin = 3;
+constexpr double glyphWidth = 28;
+constexpr double badgeHeight = 20;
+const QColor systemRed = QColor::fromRgb(255, 69, 58);
+
+QString testHelp()
+{
+    return L10n::text(QStringLiteral("에이전트 시험용 창 — 이 맥 안 가짜 믹서에만 붙음. 실제로 쓰는 창이 아님"));
+}
+
+} // namespace
+
+ConnectionPill::ConnectionPill(MixerModel& model, OfflineControl& offline, QWidget* parent)
+    : QAbstractButton(parent)
+    , model_(model)
+    , offline_(offline)
+    , tracker_(this, [this] { refresh(); })
+{
+    setFocusPolicy(Qt::NoFocus);
+    TestMark::set(this, { QStringLiteral("toolbar-connection") });
+    connect(&offline_, &OfflineControl::changed, this, &ConnectionPill::refresh);
+    // The link's state shows at once, not a turn later: a quick sync's
+    // reading step is seen too.
+    connect(&model_, &MixerModel::statusChanged, this, &ConnectionPill::refresh);
+    refresh();
+}
+
+const std::optional<QString>& ConnectionPill::pressName()
+{
+    static const std::optional<QString> name = []() -> std::optional<QString> {
+        if (!qEnvironmentVariableIsSet("DORVEL_SNAPSHOT") || !qEnvironmentVariableIsSet("DORVEL_PRESS_NAME"))
+            return std::nullopt;
+        return qEnvironmentVariable("DORVEL_PRESS_NAME");
+    }();
+    return name;
+}
+
+void ConnectionPill::setLook(double width, bool compact)
+{
+    if (width == width_ && compact == compact_)
+        return;
+    width_ = width;
+    compact_ = compact;
+    updateGeometry();
+    update();
+}
+
+void ConnectionPill::refresh()
+{
+    using Status = MixerModel::Status;
+    using State = ConsoleGlyph::State;
+    ObservationScope scope(tracker_);
+    MixerModel& m = model_;
+    const bool offline = offline_.port() != 0;
+    const Status status = m.status();
+    const std::optional<MixerInfo>& info = m.info();
+    const bool unconfirmed = !m.unconfirmedAddresses().isEmpty();
+
+    Shown s;
+    if (offline) {
+        const QString file = offline_.fileName();
+        s.text = status == Status::connected ? file : L10n::text(QStringLiteral("여는 중 · {0}"), file);
+    } else {
+        switch (status) {
+        case Status::off:
+            s.text = L10n::text(QStringLiteral("연결 안 됨"));
+            break;
+        case Status::connecting:
+            s.text = L10n::text(QStringLiteral("찾는 중 · {0}"), m.host());
+            break;
+        case Status::syncing: {
+            // Cut towards zero: 0.999 reads 99 %.
+            const double fraction = m.syncProgress();
+            const int percent = std::isfinite(fraction) ? int(std::trunc(std::clamp(fraction, 0.0, 1.0) * 100)) : 0;
+            s.text = L10n::text(QStringLiteral("읽는 중 {0}%"), percent);
+            break;
+        }
+        case Status::connected:
+            if (unconfirmed) {
+                s.text = L10n::text(QStringLiteral("쓰기 미확인 {0}개"), int(m.unconfirmedAddresses().size()));
+            } else {
+                const QString name = pressName() ? *pressName() : info ? info->name : QString();
+                s.text = name + QStringLiteral(" · ") + (info ? info->model : QString());
+            }
+            break;
+        case Status::lost:
+            s.text = L10n::text(QStringLiteral("끊김 · 다시 붙는 중"));
+            break;
+        }
+    }
+
+    if (offline && offline_.demo()) {
+        s.help = L10n::text(QStringLiteral("데모 — 실물 믹서와 연결 안 됨"));
+    } else if (offline) {
+        const std::optional<QString> url = offline_.url();
+        s.help = L10n::text(QStringLiteral("오프라인 편집: {0} — 실물 믹서와 연결 안 됨"),
+                            url ? QDir::toNativeSeparators(*url) : QString());
+    } else if (info) {
+        s.help = info->name + QStringLiteral(" · ") + info->model + QStringLiteral(" · ") + info->ip
+            + QStringLiteral(" · fw ") + info->version;
+    } else {
+        s.help = L10n::text(QStringLiteral("믹서 연결"));
+    }
+
+    s.test = MixerModel::testMode() && !pressName();
+    if (offline)
+        s.badge = offline_.demo() ? QStringLiteral("DEMO") : QStringLiteral("OFFLINE");
+
+    const bool known = info.has_value() || status == Status::lost;
+    const MixerProfile& profile = m.profile();
+    s.kind = ConsoleGlyph::kind(profile, known);
+    s.title = ConsoleGlyph::title(profile, known);
+    switch (status) {
+    case Status::off:
+        s.state = State::off;
+        break;
+    case Status::connecting:
+    case Status::syncing:
+        s.state = State::working;
+        break;
+    case Status::connected:
+        s.state = unconfirmed ? State::warning : State::connected;
+        break;
+    case Status::lost:
+        s.state = State::lost;
+        break;
+    }
+
+    const bool resized = s.text != shown_.text || s.test != shown_.test || s.badge != shown_.badge;
+    shown_ = std::move(s);
+    setToolTip(shown_.help);
+    setAccessibleName(L10n::text(QStringLiteral("믹서 연결 · ")) + shown_.text);
+    if (resized)
+        updateGeometry();
+    update();
+}
+
+QFont ConnectionPill::textFont() const
+{
+    return BarFonts::sized(font(), 13, QFont::DemiBold);
+}
+
+QFont ConnectionPill::badgeFont() const
+{
+    QFont f = BarFonts::sized(font(), 11, QFont::Black);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
+    return f;
+}
+
+ConnectionPill::Parts ConnectionPill::parts() const
+{
+    Parts p;
+    const double gap = compact_ ? 6 : 8;
+    const QFontMetricsF badge(badgeFont());
+    const double badgeY = (pillHeight - badgeHeight) / 2;
+    double x = margin;
+    auto place = [&](double w, double top, double h) {
+        const QRectF r(x, top, w, h);
+        x += w + gap;
+        return r;
+    };
+    if (shown_.test)
+        p.test = place(badge.horizontalAdvance(QStringLiteral("TEST")) + 12, badgeY, badgeHeight);
+    if (shown_.badge)
+        p.lead = place(badge.horizontalAdvance(*shown_.badge) + 12, badgeY, badgeHeight);
+    else
+        p.lead = place(glyphWidth, 0, pillHeight);
+    if (width_ > 0) {
+        const double natural = std::ceil(QFontMetricsF(textFont()).horizontalAdvance(shown_.text));
+        p.text = place(std::min(natural, width_), 0, pillHeight);
+    }
+    p.chevron = QRectF(x, 0, 10, shown_.badge ? pillHeight : 30);
+    p.width = x + 10 + margin;
+    return p;
+}
+
+QSize ConnectionPill::sizeHint() const
+{
+    return QSize(int(std::ceil(parts().width)), int(pillHeight));
+}
+
+void ConnectionPill::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (isDown())
+        p.setOpacity(0.7);
+    const Parts at = parts();
+
+    auto badge = [&](const QRectF& r, const QString& word, const QColor& fill, const QColor& ink) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(fill);
+        p.drawRoundedRect(r, 5, 5);
+        p.setFont(badgeFont());
+        p.setPen(ink);
+        p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, word);
+    };
+    if (shown_.test)
+        badge(at.test, QStringLiteral("TEST"), systemRed, Qt::white);
+    if (shown_.badge)
+        badge(at.lead, *shown_.badge, Theme::band[0], QColor::fromRgbF(0, 0, 0, 0.85f));
+    else
+        ConsoleGlyph::paint(p, at.lead, shown_.kind, shown_.title, shown_.state, true, font());
+
+    if (width_ > 0) {
+        const QFont f = textFont();
+        p.setFont(f);
+        p.setPen(Theme::text);
+        const QString shown = QFontMetricsF(f).elidedText(shown_.text, Qt::ElideMiddle, at.text.width() + 0.5);
+        p.drawText(at.text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+    }
+
+    const int side = 10;
+    const QPixmap chevron = Icons::pixmap(QStringLiteral("chevron.down"), side, QColor::fromRgbF(1, 1, 1, 0.55f),
+                                          devicePixelRatioF());
+    p.drawPixmap(QPointF(at.chevron.center().x() - side / 2.0, at.chevron.center().y() - side / 2.0), chevron);
+}
+
+bool ConnectionPill::event(QEvent* event)
+{
+    // The TEST badge explains itself; the rest of the pill names the console.
+    if (event->type() == QEvent::ToolTip && shown_.test) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        if (parts().test.contains(help->pos())) {
+            QToolTip::showText(help->globalPos(), testHelp(), this);
+            return true;
+        }
+    }
+    return QAbstractButton::event(event);
+}
