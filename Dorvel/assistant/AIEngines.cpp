@@ -1,7 +1,9 @@
 #include "assistant/AIEngines.h"
 
 #include "assistant/AIAssistant.h"
+#include "assistant/AIShared.h"
 #include "engines/ClaudeEngine.h"
+#include "engines/GeminiEngine.h"
 #include "model/MixerModel.h"
 
 namespace {
@@ -38,8 +40,12 @@ std::unique_ptr<AIEngine> AIEngines::make(AIProvider provider, AIAssistant& assi
         options.settings = assistant.settings();
         return std::make_unique<ClaudeEngine>(&assistant, std::move(options));
     }
+    case AIProvider::gemini: {
+        GeminiEngine::Options options;
+        options.settings = assistant.settings();
+        return std::make_unique<GeminiEngine>(&assistant, AIShared::controlDir() + QStringLiteral("/ai/gemini"), std::move(options));
+    }
     case AIProvider::chatgpt:
-    case AIProvider::gemini:
         break;
     }
     return std::make_unique<AbsentEngine>();
