@@ -1,5 +1,6 @@
 #include "strips/BankScroll.h"
 
+#include <algorithm>
 #include <cmath>
 
 BankScroll& BankScroll::shared()
@@ -23,10 +24,35 @@ void BankScroll::setX(double x)
 void BankScroll::reset()
 {
     if (std::abs(x_) > 0.5) {
-        ++rebuildRevision_;
+        rebuildRevision_.set(rebuildRevision_.peek() + 1);
         emit rebuildRevisionChanged();
     }
-    ++revision_;
+    revision_.set(revision_.peek() + 1);
     emit revisionChanged();
     setX(0);
+}
+
+void BankScroll::move(int screens)
+{
+    const double p = pitch_.peek();
+    const double v = viewport_.peek();
+    const double page = std::ceil(v / p) * p;
+    const double step = p <= page ? page : p;
+    const double limit = content_.peek() - v >= 0 ? content_.peek() - v : 0;
+    double t = x_ + screens * step;
+    if (t < 0)
+        t = 0;
+    if (!(t < limit))
+        t = limit;
+    setX(t);
+}
+
+void BankScroll::layout(int count, double viewport, double pitch, double content)
+{
+    bool changed = count_.set(count);
+    changed = viewport_.set(viewport) || changed;
+    changed = pitch_.set(std::isnan(pitch) ? 1.0 : std::max(pitch, 1.0)) || changed;
+    changed = content_.set(content) || changed;
+    if (changed)
+        emit layoutChanged();
 }

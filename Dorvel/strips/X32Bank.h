@@ -1,9 +1,13 @@
 #pragma once
 
 #include <QHashFunctions>
+#include <QString>
 
 #include <cstdint>
 #include <vector>
+
+class MixerModel;
+class Strip;
 
 // The bank an X32-family console's strip row shows: a DCA spill, a user
 // bank, or one of the six fixed banks. Two banks are equal when their kind
@@ -27,6 +31,18 @@ struct X32Bank {
     static const std::vector<X32Bank>& fixed();
 
     bool hasNumber() const { return kind == Kind::dca || kind == Kind::user; }
+
+    // The key caption ("1-32", "1-16\nDCA", "User 2", "3").
+    QString title() const;
+    // What the bank shows, in the user's language.
+    QString help() const;
+    // The bank's name in workspace files and screenshot names ("1-16DCA",
+    // "User1", "DCA3").
+    QString file() const;
+    // The strips of the bank on the model's console, in display order. The
+    // DCA spill reads each candidate's "/grp/dca" cell (observed; a cell is
+    // made for an address never heard).
+    std::vector<Strip> strips(MixerModel& model) const;
 
     friend bool operator==(const X32Bank& a, const X32Bank& b)
     {

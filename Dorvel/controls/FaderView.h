@@ -1,0 +1,78 @@
+#pragma once
+
+#include "console/Strip.h"
+#include "controls/FaderGeometry.h"
+#include "controls/ValueControl.h"
+
+#include <QColor>
+#include <QPixmap>
+
+#include <functional>
+#include <optional>
+
+// The vertical level fader of a strip, bound to an optional address
+// (normally the strip's fader level). It draws the dB scale with its track
+// slot, leaves room at its right edge for the strip's meter, and the cap at
+// the cell's value. A vertical drag moves the cap one-to-one with the
+// pointer (a fifth as far in the fine mode), a double-click sets 0 dB, each
+// click is reported to the owner, and the wheel nudges the value. One drag
+// is one undoable edit.
+//
+// Without an address it is inert and drawn at 0.3 opacity; while the
+// address has no value it is drawn at 0.45 and still edits (from 0).
+class FaderView : public ValueControl {
+    Q_OBJECT
+public:
+    using Geo = FaderGeo;
+
+    explicit FaderView(MixerModel& model, QWidget* parent = nullptr);
+
+    const std::optional<QString>& address() const { return address_; }
+    void setAddress(std::optional<QString> address);
+    // The strip whose level the meter at the right edge shows; none leaves
+    // no room for a meter.
+    const std::optional<Strip>& meter() const { return meter_; }
+    void setMeter(std::optional<Strip> strip);
+    // Colour of the grip stripe on picture caps.
+    void setTint(std::optional<QColor> tint);
+    // Called on every click (both clicks of a double-click).
+    void setOnTap(std::function<void()> onTap) { onTap_ = std::move(onTap); }
+
+    // The geometry for the current size and cap look.
+    Geo geo() const;
+    // The cap's frame for a fader value, in the fader's coordinates.
+    static QRectF capFrame(const Geo& geo, const CapStyle::Meta& cap, double value);
+    // The value a drag gives, from the anchor value, the translation since
+    // the anchor and the fine mode; not clamped.
+    static double dragValue(double anchorValue, double translation, bool fine, double travel);
+
+    QSize sizeHint() const override { return { 60, 320 }; }
+    QSize minimumSizeHint() const override { return { 24, 60 }; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void dragChanged(const QPointF& translation, Qt::KeyboardModifiers modifiers) override;
+    void dragEnded() override;
+    void tapped(int clickCount) override;
+    bool wheelTurned(const ScrollCatcher::Event& event, Qt::KeyboardModifiers modifiers) override;
+
+private:
+    struct Anchor {
+        double value;
+        double start;
+        bool fine;
+    };
+
+    double current() const;
+
+    std::optional<QString> address_;
+    std::optional<Strip> meter_;
+    std::optional<QColor> tint_;
+    std::function<void()> onTap_;
+    std::optional<Anchor> anchor_;
+    ScrollCatcher wheel_ { ScrollCatcher::Mode::juce };
+    // The scale drawn once per layout.
+    QPixmap scale_;
+    std::optional<Geo> scaleGeo_;
+    bool scaleMeter_ = false;
+};

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "controls/ValueControl.h"
+
+#include <QColor>
+
+#include <functional>
+#include <optional>
+
+// The rotary control of the pages: a title, a round face with a 270-degree
+// value arc and a pointer, and the value in console units below. A vertical
+// drag sets the value (180 points sweep the range; 0.15 of that in the fine
+// mode), a double-click sets `resetTo`, and each wheel notch steps it on the
+// console's grid. One drag is one undoable edit.
+class Knob : public ValueControl {
+    Q_OBJECT
+public:
+    struct Options {
+        QString title;                            // shown unchanged: callers translate
+        QColor color;                             // the value arc
+        double size = 44;                         // face diameter in points
+        std::optional<double> resetTo;            // set by a double-click; none: no reset
+        std::function<QString(double)> format;    // value text of the grid-snapped value
+    };
+
+    Knob(MixerModel& model, QString address, Options options, QWidget* parent = nullptr);
+
+    const QString& address() const { return address_; }
+    const Options& options() const { return options_; }
+
+    // The value line: "대기" (translated) while the address has no value,
+    // else the caller's format of the grid-snapped value, else the
+    // console-unit text. Reads the cell (observed).
+    QString valueText();
+    // The face's square in the knob's coordinates.
+    QRectF faceRect() const;
+    // The value a drag gives from the anchor value, the vertical translation
+    // since the anchor and the fine mode; not clamped.
+    static double dragValue(double anchorValue, double translation, bool fine);
+    // Pointer angle in degrees clockwise from straight up: −135 at 0, +135 at 1.
+    static double pointerAngle(double value);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool acceptsPress(const QPointF& pos) const override;
+    void dragChanged(const QPointF& translation, Qt::KeyboardModifiers modifiers) override;
+    void dragEnded() override;
+    void tapped(int clickCount) override;
+    bool wheelTurned(const ScrollCatcher::Event& event, Qt::KeyboardModifiers modifiers) override;
+
+private:
+    struct Anchor {
+        double value;
+        double y;
+        bool fine;
+    };
+
+    double titleHeight() const;
+    double valueHeight() const;
+
+    QString address_;
+    Options options_;
+    std::optional<Anchor> anchor_;
+    ScrollCatcher wheel_ { ScrollCatcher::Mode::notches };
+};
