@@ -262,24 +262,29 @@ TEST_F(GeminiResumeTest, OtherFailuresOfAResumedTurn)
 }
 
 // The tool says, in two writes, that it ignores the admin policy: the turn
-// is abandoned at once and the child ended, even one that ignores SIGTERM.
+// is abandoned at once and the child asked to end; what it writes and how
+// it ends afterwards change nothing.
 TEST_F(GeminiTurnTest, AnIgnoredAdminPolicyAbandonsTheTurn)
 {
-    options.killGrace = 200ms;
+    options.killGrace = 10s; // the child answers the request itself
     makeEngine();
     fakeGemini(QStringLiteral(
-        "trap '' TERM\n"
+        "trap 'touch \"$log/asked\"' TERM\n"
         "printf 'Warning: Ignor' >&2\n"
         "sleep 0.1\n"
         "printf 'ing --admin-policy: system policies present\\n' >&2\n"
+        "while [ ! -e \"$log/go\" ]; do sleep 0.02; done\n"
         "echo '{\"type\":\"message\",\"role\":\"assistant\",\"content\":\"unfenced\"}'\n"
-        "while :; do sleep 0.02; done\n"));
+        "exit 1\n"));
     engine->send(QStringLiteral("hi"));
     const QPointer<ChildProcess> child = engine->process();
     ASSERT_TRUE(child);
     ASSERT_TRUE(waitFor([&] { return !ai->running(); }));
     EXPECT_EQ(ai->lastError(), GeminiEngine::policyIgnoredError(policies()));
     EXPECT_FALSE(engine->process());
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(dir.filePath(QStringLiteral("asked"))); }));
+
+    ASSERT_TRUE(writeAll(dir.filePath(QStringLiteral("go")), ""));
     ASSERT_TRUE(waitFor([&] { return !child; }));
     waitFor([] { return false; }, 50);
     EXPECT_TRUE(transcript().empty());
