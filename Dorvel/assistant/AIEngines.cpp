@@ -2,8 +2,10 @@
 
 #include "assistant/AIAssistant.h"
 #include "assistant/AIShared.h"
+#include "control/ControlFile.h"
 #include "engines/ClaudeEngine.h"
 #include "engines/CodexEngine.h"
+#include "engines/GeminiEngine.h"
 #include "model/MixerModel.h"
 
 namespace {
@@ -43,10 +45,13 @@ std::unique_ptr<AIEngine> AIEngines::make(AIProvider provider, AIAssistant& assi
     case AIProvider::chatgpt: {
         CodexEngine::Options options;
         options.settings = assistant.settings();
-        return std::make_unique<CodexEngine>(&assistant, AIShared::controlDir() + QStringLiteral("/codex"), std::move(options));
+        return std::make_unique<CodexEngine>(&assistant, ControlInfo::dir() + QStringLiteral("/codex"), std::move(options));
     }
-    case AIProvider::gemini:
-        break;
+    case AIProvider::gemini: {
+        GeminiEngine::Options options;
+        options.settings = assistant.settings();
+        return std::make_unique<GeminiEngine>(&assistant, ControlInfo::dir() + QStringLiteral("/ai/gemini"), std::move(options));
+    }
     }
     return std::make_unique<AbsentEngine>();
 }

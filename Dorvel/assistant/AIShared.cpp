@@ -182,6 +182,11 @@ std::optional<QString> AIShared::loginPATH()
     return path;
 }
 
+std::optional<QByteArray> AIShared::loginShellOutput(const QString& command, const QStringList& args)
+{
+    return loginShell(command, args);
+}
+
 QString AIShared::childPATH(const QString& folder)
 {
     return childPATH(folder, qEnvironmentVariable("PATH"), loginPATH(), QDir::homePath());

@@ -2,6 +2,7 @@
 
 #include "console/MixerFamily.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -41,6 +42,10 @@ QString childPATH(const QString& folder, const QString& ownPATH, const std::opti
                   const QString& home);
 // The login shell's PATH, asked once per process; none when the shell fails.
 std::optional<QString> loginPATH();
+// Runs `command` in the login shell, `args` as $1, $2 … (never part of the
+// command text); its standard output, none when the shell cannot be started
+// or does not end within 5 s. Blocks.
+std::optional<QByteArray> loginShellOutput(const QString& command, const QStringList& args = {});
 
 // The first candidate that is an executable file, else what the login shell
 // finds under `name` when that is an executable file. The name reaches the

@@ -7,11 +7,9 @@
 #include "engines/ShortCommand.h"
 #include "l10n/L10n.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 namespace {
 
@@ -24,22 +22,6 @@ std::optional<QString> stringField(const QJsonObject& object, const QString& key
 {
     const QJsonValue value = object.value(key);
     return value.isString() ? std::optional(value.toString()) : std::nullopt;
-}
-
-// Writes the script and makes it runnable by its owner only; the error's
-// description when that fails.
-std::optional<QString> writeScript(const QString& path, const QString& text)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        return file.errorString();
-    QFile written(path);
-    if (!written.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
-        return written.errorString();
-    return std::nullopt;
 }
 
 } // namespace
@@ -151,7 +133,7 @@ void ClaudeEngine::login()
             return;
         }
         const QString script = AIShared::workDir() + QStringLiteral("/claude-login.command");
-        if (const std::optional<QString> error = writeScript(script, loginScript(*path))) {
+        if (const std::optional<QString> error = TerminalLauncher::writeScript(script, loginScript(*path))) {
             setNote(L10n::text(TranslationText { QStringLiteral("로그인 창을 못 만듦: {0}"), { *error } }));
             return;
         }

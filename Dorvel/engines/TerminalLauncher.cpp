@@ -1,6 +1,8 @@
 #include "engines/TerminalLauncher.h"
 
+#include <QFile>
 #include <QProcess>
+#include <QSaveFile>
 #include <QStandardPaths>
 
 bool TerminalLauncher::open(const QString& script) const
@@ -15,4 +17,18 @@ bool TerminalLauncher::open(const QString& script) const
     launch.setStandardOutputFile(QProcess::nullDevice());
     launch.setStandardErrorFile(QProcess::nullDevice());
     return launch.startDetached();
+}
+
+std::optional<QString> TerminalLauncher::writeScript(const QString& path, const QString& text)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    const QByteArray bytes = text.toUtf8();
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        return file.errorString();
+    QFile written(path);
+    if (!written.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+        return written.errorString();
+    return std::nullopt;
 }
