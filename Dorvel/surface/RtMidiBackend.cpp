@@ -1,6 +1,7 @@
 #include "surface/RtMidiBackend.h"
 
 #include <QLoggingCategory>
+#include <QTimer>
 
 #include <RtMidi.h>
 
@@ -17,7 +18,10 @@ RtMidi::Api rtApi(MidiPortName::System system)
 
 } // namespace
 
-RtMidiBackend::RtMidiBackend(Choice choice, const QString& clientName) : choice_(choice), clientName_(clientName) {}
+RtMidiBackend::RtMidiBackend(Choice choice, const QString& clientName)
+    : choice_(choice), clientName_(clientName), timers_(std::make_unique<QObject>())
+{
+}
 
 RtMidiBackend::~RtMidiBackend()
 {
@@ -163,6 +167,8 @@ void RtMidiBackend::connectDestination(const std::optional<MidiEndpoint>& destin
 {
     if (!out_)
         return;
+    held_.clear();
+    holdUntil_.reset();
     try {
         if (out_->isPortOpen())
             out_->closePort();
@@ -171,11 +177,47 @@ void RtMidiBackend::connectDestination(const std::optional<MidiEndpoint>& destin
     } catch (const RtMidiError& e) {
         qCInfo(midiLog) << "connecting the MIDI destination failed:" << e.what();
     }
+    if (system_ == MidiPortName::System::jack && out_->isPortOpen()) {
+        holdUntil_ = std::chrono::steady_clock::now() + connectionSettle;
+        QTimer::singleShot(connectionSettle, timers_.get(), [this] { flushHeld(); });
+    }
 }
 
 void RtMidiBackend::send(const MIDIBytes& message)
 {
-    if (!out_ || message.empty())
+    if (message.empty())
+        return;
+    if (holdUntil_) {
+        if (std::chrono::steady_clock::now() < *holdUntil_) {
+            held_.push_back(message);
+            return;
+        }
+        flushHeld();
+    }
+    write(message);
+}
+
+void RtMidiBackend::flushHeld()
+{
+    if (!holdUntil_)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now < *holdUntil_) {
+        // A timer that fired early, or one of an earlier connection: wait out the rest.
+        const auto rest = std::chrono::ceil<std::chrono::milliseconds>(*holdUntil_ - now);
+        QTimer::singleShot(rest, timers_.get(), [this] { flushHeld(); });
+        return;
+    }
+    holdUntil_.reset();
+    const std::vector<MIDIBytes> held = std::move(held_);
+    held_.clear();
+    for (const MIDIBytes& message : held)
+        write(message);
+}
+
+void RtMidiBackend::write(const MIDIBytes& message)
+{
+    if (!out_)
         return;
     try {
         if (out_->isPortOpen())

@@ -3,6 +3,7 @@
 #include "surface/MidiBackend.h"
 #include "surface/MidiPortName.h"
 
+#include <QObject>
 #include <QString>
 
 #include <atomic>
@@ -19,10 +20,16 @@ class RtMidiOut;
 // Out" exist while they are connected. RtMidi's errors are caught and
 // logged here; a JACK server that is not running is asked again only every
 // few seconds, since each attempt makes the JACK library print.
+//
+// JACK routes a new connection only after a few of its cycles, and on a
+// busy machine a message sent in that time can be lost (the greeting of a
+// device just plugged in, say). Output to a JACK destination is therefore
+// held back for `connectionSettle` after connecting and then sent in order.
 class RtMidiBackend final : public MidiBackend {
 public:
     enum class Choice { automatic, alsa, jack };
     static constexpr auto offlineRetry = std::chrono::seconds(10);
+    static constexpr auto connectionSettle = std::chrono::milliseconds(250);
 
     explicit RtMidiBackend(Choice choice = Choice::automatic, const QString& clientName = defaultClientName());
     ~RtMidiBackend() override;
@@ -47,6 +54,8 @@ private:
     template<class Port>
     std::vector<MidiEndpoint> list(Port& port);
     bool offline();
+    void write(const MIDIBytes& message);
+    void flushHeld();
 
     Choice choice_;
     QString clientName_;
@@ -55,6 +64,10 @@ private:
     std::atomic<bool> serverMissing_ = false;
     std::optional<std::chrono::steady_clock::time_point> offlineSince_;
     QString lastError_;
+    std::optional<std::chrono::steady_clock::time_point> holdUntil_;
+    std::vector<MIDIBytes> held_;
+    // Bounds the flush timer's life to the backend's.
+    std::unique_ptr<QObject> timers_;
     // Declared last: destroyed first, so no message arrives during teardown.
     std::unique_ptr<RtMidiIn> in_;
     std::unique_ptr<RtMidiOut> out_;

@@ -4,10 +4,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <RtMidi.h>
 
+#include <cerrno>
 #include <csignal>
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -34,17 +36,23 @@ JackServer::JackServer()
       noStart_("JACK_NO_START_SERVER", QByteArray("1")),
       process_(std::make_unique<QProcess>())
 {
+    sweepAbandoned();
     process_->setProcessChannelMode(QProcess::MergedChannels);
     const pid_t parent = getpid();
     process_->setChildProcessModifier([parent] {
-        // The server goes with the test process, however that ends.
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // The server goes with the test process, however that ends, and
+        // cleans up after itself as it does on any SIGTERM.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
         if (getppid() != parent)
             _exit(1);
     });
-    process_->start(QStringLiteral("jackd"), {QStringLiteral("-n"), name_, QStringLiteral("--no-realtime"),
-                                              QStringLiteral("-d"), QStringLiteral("dummy"), QStringLiteral("-r"),
-                                              QStringLiteral("48000")});
+    // Synchronous mode waits for every client at each cycle (up to the
+    // timeout), so a busy machine delays MIDI instead of dropping a cycle
+    // of it as an xrun.
+    process_->start(QStringLiteral("jackd"),
+                    {QStringLiteral("-n"), name_, QStringLiteral("--no-realtime"), QStringLiteral("--sync"),
+                     QStringLiteral("--timeout"), QStringLiteral("5000"), QStringLiteral("-d"),
+                     QStringLiteral("dummy"), QStringLiteral("-r"), QStringLiteral("48000")});
     if (!process_->waitForStarted(5000)) {
         failure_ = QStringLiteral("jackd did not start: ") + process_->errorString();
         return;
@@ -80,6 +88,8 @@ JackServer::~JackServer()
     removeLeftovers();
 }
 
+QString JackServer::output() { return QString::fromLocal8Bit(process_->readAll()); }
+
 bool JackServer::answers() const
 {
     bool missing = false;
@@ -103,4 +113,20 @@ void JackServer::removeLeftovers() const
                                                 QDir::Files | QDir::System);
     for (const QString& file : leftovers)
         shm.remove(file);
+}
+
+void JackServer::sweepAbandoned()
+{
+    // Clients of a test process that was killed leave their semaphores
+    // behind; the server's name tells which process that was.
+    static const QRegularExpression ours(QStringLiteral("^jack_(?:.*_)?dorvel-test-(\\d+)-[0-9a-f]+_"));
+    QDir shm(shmFolder);
+    for (const QString& file : shm.entryList({QStringLiteral("jack_*dorvel-test-*")}, QDir::Files | QDir::System)) {
+        const QRegularExpressionMatch m = ours.match(file);
+        if (!m.hasMatch())
+            continue;
+        const pid_t owner = pid_t(m.captured(1).toLongLong());
+        if (owner > 0 && kill(owner, 0) != 0 && errno == ESRCH)
+            shm.remove(file);
+    }
 }

@@ -23,6 +23,8 @@ public:
     // Why the server could not be started.
     const QString& failure() const { return failure_; }
     const QString& name() const { return name_; }
+    // What the server printed so far (for a failing test's report).
+    QString output();
 
     // CI sets DORVEL_REQUIRE_JACK: there a server that cannot start is a
     // failure, not a reason to skip.
@@ -31,6 +33,7 @@ public:
 private:
     bool answers() const;
     void removeLeftovers() const;
+    static void sweepAbandoned();
 
     QString name_;
     ScopedEnv server_;

@@ -11,6 +11,7 @@
 #include <QEventLoop>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <RtMidi.h>
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iostream>
 #include <mutex>
 
 namespace {
@@ -40,27 +42,27 @@ bool waitFor(const std::function<bool()>& done, int milliseconds = 10000)
 const std::string deviceName = "X-TOUCH COMPACT (가짜)"; // not translated
 
 // The device: one virtual port that plays input to Dorvel and one that
-// records what Dorvel sends back.
+// records what Dorvel sends back. A busy JACK server may refuse a new client
+// now and then; opening is tried a few times.
 class VirtualSurface {
 public:
-    VirtualSurface() : out_(RtMidi::UNIX_JACK, deviceName), in_(RtMidi::UNIX_JACK, deviceName)
+    VirtualSurface()
     {
-        out_.openVirtualPort(deviceName);
-        in_.setCallback(
-            [](double, std::vector<unsigned char>* message, void* self) {
-                auto* surface = static_cast<VirtualSurface*>(self);
-                const std::lock_guard lock(surface->mutex_);
-                surface->heard_.insert(surface->heard_.end(), message->begin(), message->end());
-            },
-            this);
-        in_.openVirtualPort(deviceName);
+        for (int attempt = 0; attempt < 5 && !open(); ++attempt)
+            QThread::msleep(200);
     }
+    bool opened() const { return in_ && out_; }
 
-    void play(const MIDIBytes& message) { out_.sendMessage(message.data(), message.size()); }
+    void play(const MIDIBytes& message) { out_->sendMessage(message.data(), message.size()); }
     bool heard(const MIDIBytes& part) const
     {
         const std::lock_guard lock(mutex_);
         return std::search(heard_.begin(), heard_.end(), part.begin(), part.end()) != heard_.end();
+    }
+    size_t count() const
+    {
+        const std::lock_guard lock(mutex_);
+        return heard_.size();
     }
     void forget()
     {
@@ -69,8 +71,33 @@ public:
     }
 
 private:
-    RtMidiOut out_;
-    RtMidiIn in_;
+    bool open()
+    {
+        in_.reset();
+        out_.reset();
+        try {
+            auto out = std::make_unique<RtMidiOut>(RtMidi::UNIX_JACK, deviceName);
+            out->openVirtualPort(deviceName);
+            auto in = std::make_unique<RtMidiIn>(RtMidi::UNIX_JACK, deviceName);
+            in->setCallback(
+                [](double, std::vector<unsigned char>* message, void* self) {
+                    auto* surface = static_cast<VirtualSurface*>(self);
+                    const std::lock_guard lock(surface->mutex_);
+                    surface->heard_.insert(surface->heard_.end(), message->begin(), message->end());
+                },
+                this);
+            in->openVirtualPort(deviceName);
+            out_ = std::move(out);
+            in_ = std::move(in);
+            return true;
+        } catch (const RtMidiError& e) {
+            std::cerr << "virtual surface: " << e.what() << std::endl;
+            return false;
+        }
+    }
+
+    std::unique_ptr<RtMidiOut> out_;
+    std::unique_ptr<RtMidiIn> in_;
     mutable std::mutex mutex_;
     MIDIBytes heard_;
 };
@@ -110,6 +137,8 @@ protected:
         surface.reset();
         m.reset();
         sim.reset();
+        if (HasFailure() && jack)
+            std::cerr << "jackd said:\n" << jack->output().toStdString() << std::endl;
         jack.reset();
     }
 
@@ -131,9 +160,10 @@ TEST_F(XTouchJackTest, SurfaceDrivesTheConsoleAndFollowsItAcrossAReplug)
 
     // Plugged in after start: the set-up poll finds it and greets it.
     surface = std::make_unique<VirtualSurface>();
+    ASSERT_TRUE(surface->opened());
     ASSERT_TRUE(waitFor([&] { return connected(); })) << "available: "
                                                        << c->available().join(QLatin1Char('|')).toStdString();
-    ASSERT_TRUE(waitFor([&] { return surface->heard(XTouchSurface::hello()); }));
+    ASSERT_TRUE(waitFor([&] { return surface->heard(XTouchSurface::hello()); })) << surface->count() << " bytes heard";
     // Motor of the first strip and the select LED of the selected channel.
     ASSERT_TRUE(waitFor([&] { return surface->heard({0xE0}) && surface->heard({0x90, MCU::select, 0x7F}); }));
 
@@ -161,8 +191,9 @@ TEST_F(XTouchJackTest, SurfaceDrivesTheConsoleAndFollowsItAcrossAReplug)
     surface.reset();
     ASSERT_TRUE(waitFor([&] { return !c->device() && !c->feedbackTimerActive(); }));
     surface = std::make_unique<VirtualSurface>();
+    ASSERT_TRUE(surface->opened());
     ASSERT_TRUE(waitFor([&] { return connected(); }));
-    ASSERT_TRUE(waitFor([&] { return surface->heard(XTouchSurface::hello()); }));
+    ASSERT_TRUE(waitFor([&] { return surface->heard(XTouchSurface::hello()); })) << surface->count() << " bytes heard";
 }
 
 } // namespace
