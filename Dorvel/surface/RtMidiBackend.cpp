@@ -81,9 +81,12 @@ void RtMidiBackend::onError(bool warning, const std::string& text, void* self)
     if (message.contains(QLatin1String("server not running")))
         backend->serverMissing_ = true;
     // Repeats of one complaint (a missing server asked every poll) are logged once.
-    if (message == backend->lastError_)
-        return;
-    backend->lastError_ = message;
+    {
+        const std::lock_guard lock(backend->errorMutex_);
+        if (message == backend->lastError_)
+            return;
+        backend->lastError_ = message;
+    }
     if (warning)
         qCInfo(midiLog) << message;
     else

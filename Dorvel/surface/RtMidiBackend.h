@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 class RtMidiIn;
@@ -63,6 +64,7 @@ private:
     Receive receive_;
     std::atomic<bool> serverMissing_ = false;
     std::optional<std::chrono::steady_clock::time_point> offlineSince_;
+    std::mutex errorMutex_; // RtMidi may report from its own thread
     QString lastError_;
     std::optional<std::chrono::steady_clock::time_point> holdUntil_;
     std::vector<MIDIBytes> held_;

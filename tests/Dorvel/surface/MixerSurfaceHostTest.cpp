@@ -128,10 +128,12 @@ TEST_F(MixerSurfaceHostTest, HeldFadersShareOneUndoEntryUntilTheLastIsLetGo)
     host.surfaceTouch(5, true);
     host.surfaceWrite(two, OSC::Arg::f(0.3f));
     advance(1);
-    host.surfaceWrite(one, OSC::Arg::f(0.7f));
     host.surfaceTouch(3, false);
     EXPECT_EQ(log.gestures, QSet<QString>{QStringLiteral("xtouch:5")});
     EXPECT_EQ(log.state(), State::editing);
+    // Still one entry while fader 5 is held.
+    host.surfaceWrite(one, OSC::Arg::f(0.7f));
+    advance(1);
     host.surfaceTouch(5, false);
     EXPECT_TRUE(log.gestures.isEmpty());
     EXPECT_NE(log.state(), State::editing);
