@@ -1,0 +1,47 @@
+#pragma once
+
+#include "surface/MCU.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+// One MIDI port of the system, as the X-Touch bridge lists it.
+struct MidiEndpoint {
+    // The backend's own full name of the port: its identity while it exists.
+    QString id;
+    // The name shown and stored ("xtouchDevice"): the backend's name with
+    // its client prefix and numbering dropped, so it survives a replug.
+    QString name;
+    // The port belongs to a hardware device; none where the backend cannot tell.
+    std::optional<bool> hardware;
+
+    friend bool operator==(const MidiEndpoint&, const MidiEndpoint&) = default;
+};
+
+// The system's MIDI ports as seen by one client with one input and one
+// output port. The bridge's own ports are never listed. Every call but the
+// receive callback is made on the GUI thread; failures of the system's MIDI
+// layer are dealt with inside and never reach the caller.
+class MidiBackend {
+public:
+    // Called with each message of the connected source, on any thread.
+    using Receive = std::function<void(const MIDIBytes&)>;
+
+    virtual ~MidiBackend() = default;
+
+    // Creates the client and its two ports. False when the client cannot be
+    // created; nothing flows then.
+    virtual bool start(Receive receive) = 0;
+    // Ports the bridge can read from and write to, in the system's order.
+    virtual std::vector<MidiEndpoint> sources() = 0;
+    virtual std::vector<MidiEndpoint> destinations() = 0;
+    // Connects the input port to this source alone (none: to nothing).
+    virtual void connectSource(const std::optional<MidiEndpoint>& source) = 0;
+    // Points the output port at this destination alone (none: at nothing).
+    virtual void connectDestination(const std::optional<MidiEndpoint>& destination) = 0;
+    // Sends one complete message to the connected destination.
+    virtual void send(const MIDIBytes& message) = 0;
+};

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "surface/MidiBackend.h"
+#include "surface/MidiPortName.h"
+
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+class RtMidiIn;
+class RtMidiOut;
+
+// The system's MIDI through RtMidi: the ALSA sequencer where it opens, else
+// JACK. Each RtMidi object is one client of the system ("Dorvel X-Touch");
+// the input port "Dorvel X-Touch In" and the output port "Dorvel X-Touch
+// Out" exist while they are connected. RtMidi's errors are caught and
+// logged here; a JACK server that is not running is asked again only every
+// few seconds, since each attempt makes the JACK library print.
+//
+// JACK routes a new connection only after a few of its cycles, and on a
+// busy machine a message sent in that time can be lost (the greeting of a
+// device just plugged in, say). Output to a JACK destination is therefore
+// held back for `connectionSettle` after connecting and then sent in order.
+class RtMidiBackend final : public MidiBackend {
+public:
+    enum class Choice { automatic, alsa, jack };
+    static constexpr auto offlineRetry = std::chrono::seconds(10);
+    static constexpr auto connectionSettle = std::chrono::milliseconds(250);
+
+    explicit RtMidiBackend(Choice choice = Choice::automatic, const QString& clientName = defaultClientName());
+    ~RtMidiBackend() override;
+    RtMidiBackend(const RtMidiBackend&) = delete;
+    RtMidiBackend& operator=(const RtMidiBackend&) = delete;
+
+    static QString defaultClientName();
+    // The system in use after start; none before or when nothing opened.
+    std::optional<MidiPortName::System> system() const { return system_; }
+
+    bool start(Receive receive) override;
+    std::vector<MidiEndpoint> sources() override;
+    std::vector<MidiEndpoint> destinations() override;
+    void connectSource(const std::optional<MidiEndpoint>& source) override;
+    void connectDestination(const std::optional<MidiEndpoint>& destination) override;
+    void send(const MIDIBytes& message) override;
+
+private:
+    static void onMessage(double stamp, std::vector<unsigned char>* message, void* self);
+    static void onError(bool warning, const std::string& text, void* self);
+    bool open(MidiPortName::System system);
+    template<class Port>
+    std::vector<MidiEndpoint> list(Port& port);
+    bool offline();
+    void write(const MIDIBytes& message);
+    void flushHeld();
+
+    Choice choice_;
+    QString clientName_;
+    std::optional<MidiPortName::System> system_;
+    Receive receive_;
+    std::atomic<bool> serverMissing_ = false;
+    std::optional<std::chrono::steady_clock::time_point> offlineSince_;
+    std::mutex errorMutex_; // RtMidi may report from its own thread
+    QString lastError_;
+    std::optional<std::chrono::steady_clock::time_point> holdUntil_;
+    std::vector<MIDIBytes> held_;
+    // Bounds the flush timer's life to the backend's.
+    std::unique_ptr<QObject> timers_;
+    // Declared last: destroyed first, so no message arrives during teardown.
+    std::unique_ptr<RtMidiIn> in_;
+    std::unique_ptr<RtMidiOut> out_;
+};

@@ -1,0 +1,317 @@
+#include "surface/XTouchController.h"
+
+#include "model/MixerModel.h"
+#include "runtime/Clock.h"
+#include "surface/MIDIIO.h"
+#include "surface/MixerSurfaceHost.h"
+#include "surface/RtMidiBackend.h"
+
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+// The two virtual ports a test run may use; any other port, and any port of
+// a device, stays out of automated runs.
+bool testPortName(const QString& name)
+{
+    return name == QStringLiteral("X-TOUCH COMPACT (시험)") // not translated
+        || name == QStringLiteral("X-TOUCH COMPACT (가짜)"); // not translated
+}
+
+} // namespace
+
+XTouchController::XTouchController(Options options, QObject* parent)
+    : QObject(parent),
+      settings_(options.settings),
+      backend_(options.backend ? std::move(options.backend) : std::make_unique<RtMidiBackend>()),
+      clock_(options.clock ? options.clock : &SystemClock::shared()),
+      highlightTimer_(options.highlightTimer ? options.highlightTimer : &TaskTimer::qt()),
+      testRun_(options.testRun.value_or(MixerModel::testMode())),
+      timers_(options.timers)
+{
+    loadSettings();
+}
+
+XTouchController::~XTouchController()
+{
+    // No MIDI callback may post here once destruction has begun.
+    backend_.reset();
+}
+
+// ---- attaching ------------------------------------------------------------------
+
+void XTouchController::attach(MixerModel& model)
+{
+    if (!host_ || host_->model() != &model) {
+        auto* existing = model.findChild<MixerSurfaceHost*>(QString(), Qt::FindDirectChildrenOnly);
+        host_ = existing ? existing : new MixerSurfaceHost(model);
+    }
+    surface_.setHost(host_.data());
+    applyConfiguration(false);
+    if (started_)
+        return;
+    started_ = true;
+    if (!backend_->start([this](const MIDIBytes& bytes) { post(bytes); }))
+        return;
+    if (timers_) {
+        // The system's MIDI layer has no set-up notification here: compare the port lists.
+        setupPoll_ = new QTimer(this);
+        setupPoll_->setInterval(setupPollMilliseconds);
+        connect(setupPoll_, &QTimer::timeout, this, &XTouchController::checkSetup);
+        setupPoll_->start();
+    }
+    rescan();
+}
+
+void XTouchController::post(const MIDIBytes& bytes)
+{
+    // Runs on the backend's thread.
+    if (bytes.empty())
+        return;
+    const uint64_t generation = generation_.load();
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation, bytes] {
+            if (generation == generation_.load())
+                received(bytes);
+        },
+        Qt::QueuedConnection);
+}
+
+// ---- choosing the device ----------------------------------------------------------
+
+bool XTouchController::endpointAllowed(const MidiEndpoint& endpoint) const
+{
+    if (!testRun_)
+        return true;
+    return !endpoint.hardware.value_or(false) && testPortName(endpoint.name);
+}
+
+void XTouchController::checkSetup()
+{
+    if (!started_)
+        return;
+    if (backend_->sources() == seenSources_ && backend_->destinations() == seenDestinations_)
+        return;
+    rescan();
+}
+
+void XTouchController::rescan()
+{
+    if (!started_)
+        return;
+    seenSources_ = backend_->sources();
+    seenDestinations_ = backend_->destinations();
+    std::vector<MidiEndpoint> sources;
+    std::vector<MidiEndpoint> destinations;
+    std::copy_if(seenSources_.begin(), seenSources_.end(), std::back_inserter(sources),
+                 [this](const MidiEndpoint& e) { return endpointAllowed(e); });
+    std::copy_if(seenDestinations_.begin(), seenDestinations_.end(), std::back_inserter(destinations),
+                 [this](const MidiEndpoint& e) { return endpointAllowed(e); });
+
+    QStringList names;
+    for (const MidiEndpoint& e : sources)
+        names << e.name;
+    assign(available_, names, &XTouchController::availableChanged);
+
+    const QString wanted = preferred_.peek();
+    const auto qualifies = [&wanted](const MidiEndpoint& e) {
+        return wanted.isEmpty() ? e.name.toUpper().contains(QLatin1String("X-TOUCH")) : e.name == wanted;
+    };
+    std::optional<MidiEndpoint> chosen;
+    if (enabled_.peek()) {
+        const auto it = std::find_if(sources.begin(), sources.end(), qualifies);
+        if (it != sources.end())
+            chosen = *it;
+    }
+    std::optional<MidiEndpoint> chosenDest;
+    if (chosen) {
+        auto it = std::find_if(destinations.begin(), destinations.end(),
+                               [&chosen](const MidiEndpoint& e) { return e.name == chosen->name; });
+        if (it == destinations.end())
+            it = std::find_if(destinations.begin(), destinations.end(), qualifies);
+        if (it != destinations.end())
+            chosenDest = *it;
+    }
+
+    const bool sourceChanged = source_ != chosen;
+    const bool destChanged = dest_ != chosenDest;
+    if (source_ && sourceChanged)
+        backend_->connectSource(std::nullopt);
+    source_ = chosen;
+    dest_ = chosenDest;
+    const std::optional<QString> name = source_ ? std::optional(source_->name) : std::nullopt;
+
+    if (sourceChanged || destChanged) {
+        ++generation_;
+        if (sourceChanged && source_)
+            backend_->connectSource(source_);
+        if (destChanged)
+            backend_->connectDestination(dest_);
+        assign(device_, name, &XTouchController::deviceChanged);
+        clearUndo();
+        assign(mcState_, MCState::unknown, &XTouchController::mcStateChanged);
+        surface_.configure(protocolMode_.peek(), library_.peek().active(), channel_.peek());
+        if (dest_)
+            send(surface_.initialization());
+    } else {
+        assign(device_, name, &XTouchController::deviceChanged);
+    }
+    updateFeedbackTimer();
+    sync();
+}
+
+// ---- input and output ---------------------------------------------------------------
+
+void XTouchController::received(const MIDIBytes& bytes)
+{
+    if (!source_ || (testRun_ && !endpointAllowed(*source_)))
+        return;
+    const double now = clock_->now();
+    surface_.receive(bytes, now);
+    if (protocolMode_.peek() == XTouchProtocol::standard && surface_.sawStandard())
+        assign(mcState_, MCState::standard, &XTouchController::mcStateChanged);
+    else if (surface_.sawMC())
+        assign(mcState_, MCState::mc, &XTouchController::mcStateChanged);
+    // A released fader goes back to the console's value without waiting for the tick.
+    if (surface_.releaseFeedbackPending())
+        send(surface_.output(now));
+    sync();
+}
+
+void XTouchController::send(const MIDIBytes& bytes)
+{
+    if (bytes.empty() || !dest_ || !endpointAllowed(*dest_))
+        return;
+    MIDIIO::eachMessage(bytes, [this](const MIDIBytes& message) { backend_->send(message); });
+}
+
+void XTouchController::sendLayer(int layer)
+{
+    const auto status = uint8_t(0xC0 | std::clamp(channel_.peek(), 0, 15));
+    send({status, uint8_t(layer)});
+}
+
+void XTouchController::updateFeedbackTimer()
+{
+    if (!dest_) {
+        feedbackTimer_.reset();
+        return;
+    }
+    if (feedbackTimer_)
+        return;
+    feedbackTimer_ = std::make_unique<QTimer>();
+    feedbackTimer_->setTimerType(Qt::PreciseTimer);
+    feedbackTimer_->setInterval(feedbackMilliseconds);
+    connect(feedbackTimer_.get(), &QTimer::timeout, this, &XTouchController::tick);
+    if (timers_)
+        feedbackTimer_->start();
+    tick();
+}
+
+void XTouchController::tick()
+{
+    if (!dest_)
+        return;
+    send(surface_.output(clock_->now()));
+    sync();
+}
+
+// ---- configuration and mirroring -------------------------------------------------------
+
+void XTouchController::clearUndo()
+{
+    if (host_ && host_->model())
+        host_->model()->manualEdits().clear(false);
+}
+
+bool XTouchController::anyTouched() const
+{
+    const auto& touched = surface_.touched();
+    return std::any_of(touched.begin(), touched.end(), [](bool t) { return t; });
+}
+
+void XTouchController::applyConfiguration(bool initialize)
+{
+    clearUndo();
+    surface_.configure(protocolMode_.peek(), library_.peek().active(), channel_.peek());
+    assign(mcState_, MCState::unknown, &XTouchController::mcStateChanged);
+    if (initialize)
+        send(surface_.initialization());
+    sync();
+}
+
+void XTouchController::sync()
+{
+    const bool connected = device_.peek().has_value();
+    assign(touching_, anyTouched(), &XTouchController::touchingChanged);
+    assign(activeLayer_, surface_.layer(), &XTouchController::activeLayerChanged);
+
+    const QString bank = connected ? surface_.bankText() : QString();
+    assign(bankText_, bank, &XTouchController::bankTextChanged);
+
+    QString mode;
+    if (connected && protocolMode_.peek() == XTouchProtocol::mc) {
+        switch (surface_.mode()) {
+        case XTouchSurface::VPotMode::pan: mode = QStringLiteral("PAN"); break;
+        case XTouchSurface::VPotMode::gain: mode = QStringLiteral("GAIN"); break;
+        case XTouchSurface::VPotMode::send: {
+            const std::optional<SendTarget> target = surface_.sendTarget();
+            mode = QStringLiteral("SEND · ") + (target ? target->label() : QString());
+            break;
+        }
+        }
+    } else if (connected) {
+        mode = QStringLiteral("Standard · ") + (surface_.layer() == 0 ? QStringLiteral("A") : QStringLiteral("B"));
+    }
+    assign(modeText_, mode, &XTouchController::modeTextChanged);
+
+    const XTouchSurface::Visible visible = surface_.visible();
+    const SurfaceHost* host = surface_.host();
+    const std::optional<Strip> master = host ? std::optional(host->surfaceMaster()) : std::nullopt;
+    QSet<Strip> strips;
+    if (connected) {
+        for (const std::optional<Strip>& s : visible)
+            if (s)
+                strips.insert(*s);
+        if (master)
+            strips.insert(*master);
+    }
+    assign(onSurface_, strips, &XTouchController::onSurfaceChanged);
+    assign(unknown_, surface_.unknown(), &XTouchController::unknownChanged);
+
+    QStringList bases;
+    for (const std::optional<Strip>& s : visible)
+        bases << (s ? s->base() : QStringLiteral("-"));
+    QString key = bank + mode + bases.join(QLatin1Char(','));
+    if (master)
+        key += master->base();
+    if (host_ && host_->model()) {
+        const MixerModel& m = *host_->model();
+        const auto truth = [](bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); };
+        key += m.target().label() + truth(m.monoSends()) + truth(m.workspaceBank());
+    }
+    if (key == contextKey_)
+        return;
+    contextKey_ = key;
+    highlight();
+}
+
+void XTouchController::highlight()
+{
+    if (highlightTask_)
+        highlightTask_->cancel();
+    assign(highlighted_, device_.peek().has_value(), &XTouchController::highlightedChanged);
+    TaskToken token(*highlightTimer_);
+    highlightTask_ = token;
+    startTask(endHighlight(QPointer<XTouchController>(this), token));
+}
+
+GuiTask<void> XTouchController::endHighlight(QPointer<XTouchController> self, TaskToken token)
+{
+    const bool waited = co_await pause(token, highlightSeconds);
+    if (waited && self && !token.cancelled())
+        self->assign(self->highlighted_, false, &XTouchController::highlightedChanged);
+}

@@ -1,0 +1,231 @@
+// The controller's settings: reading them from the user defaults, storing
+// every assignment, the shared instance, and the layout library operations.
+#include "surface/XTouchController.h"
+
+#include "l10n/L10n.h"
+#include "l10n/LanguageSettings.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <limits>
+
+namespace {
+
+Q_LOGGING_CATEGORY(settingsLog, "dorvel.xtouch.settings")
+
+const QString enabledKey = QStringLiteral("xtouchEnabled");
+const QString deviceKey = QStringLiteral("xtouchDevice");
+const QString protocolKey = QStringLiteral("xtouchProtocol");
+const QString channelKey = QStringLiteral("xtouchChannel");
+const QString libraryKey = QStringLiteral("xtouchLibrary");
+const QString rejectedKey = QStringLiteral("xtouchLibraryRejected");
+
+// A stored truth value: a boolean, or the text "true" or "false" (the form
+// the settings file keeps). Anything else counts as absent.
+std::optional<bool> truthValue(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool();
+    if (v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray) {
+        const QString text = v.toString();
+        if (text == QLatin1String("true"))
+            return true;
+        if (text == QLatin1String("false"))
+            return false;
+    }
+    return std::nullopt;
+}
+
+// A stored integer (a number, or its decimal text); 0 for anything else.
+int integerValue(const QVariant& v)
+{
+    bool ok = false;
+    const qlonglong n = v.toLongLong(&ok);
+    if (!ok)
+        return 0;
+    return int(std::clamp<qlonglong>(n, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+} // namespace
+
+void XTouchController::loadSettings()
+{
+    if (!settings_)
+        return;
+    enabled_.set(truthValue(settings_->value(enabledKey)).value_or(true));
+    preferred_.set(settings_->value(deviceKey).toString());
+    protocolMode_.set(settings_->value(protocolKey).toString() == QLatin1String("Standard") ? XTouchProtocol::standard
+                                                                                           : XTouchProtocol::mc);
+    channel_.set(integerValue(settings_->value(channelKey)));
+
+    const QVariant stored = settings_->value(libraryKey);
+    const std::optional<QByteArray> bytes = stored.isValid() ? std::optional(stored.toByteArray()) : std::nullopt;
+    bool rejected = false;
+    library_.set(XTouchLibrary::load(bytes, &rejected));
+    if (!rejected)
+        return;
+    // The next change of the library overwrites the stored bytes: keep them
+    // aside first, once, so a library from another version is not lost.
+    if (settings_->contains(rejectedKey)) {
+        if (settings_->value(rejectedKey).toByteArray() != *bytes)
+            qCWarning(settingsLog) << "the stored X-Touch layout library cannot be read and will be replaced;"
+                                   << rejectedKey << "already keeps an earlier unreadable copy";
+        return;
+    }
+    settings_->setValue(rejectedKey, *bytes);
+    qCWarning(settingsLog) << "the stored X-Touch layout library cannot be read; the default library is used and"
+                              " the stored bytes are kept under"
+                           << rejectedKey;
+}
+
+void XTouchController::store(const QString& key, const QVariant& value)
+{
+    if (settings_)
+        settings_->setValue(key, value);
+}
+
+XTouchController& XTouchController::shared()
+{
+    static QPointer<XTouchController> instance;
+    static std::unique_ptr<QTemporaryDir> privateFolder;
+    if (instance)
+        return *instance;
+    QSettings* store = nullptr;
+    if (LanguageSettings::testRunnerLoaded()) {
+        // A test program never touches the user's own settings.
+        privateFolder = std::make_unique<QTemporaryDir>();
+        store = new QSettings(privateFolder->filePath(QStringLiteral("xtouch.ini")), QSettings::IniFormat);
+    } else {
+        store = new QSettings;
+    }
+    Options options;
+    options.settings = store;
+    instance = new XTouchController(std::move(options), QCoreApplication::instance());
+    store->setParent(instance);
+    return *instance;
+}
+
+// ---- settings ---------------------------------------------------------------------
+
+void XTouchController::setEnabled(bool on)
+{
+    store(enabledKey, on);
+    assign(enabled_, on, &XTouchController::enabledChanged);
+    rescan();
+}
+
+void XTouchController::setPreferred(const QString& name)
+{
+    store(deviceKey, name);
+    assign(preferred_, name, &XTouchController::preferredChanged);
+    rescan();
+}
+
+void XTouchController::setProtocolMode(XTouchProtocol mode)
+{
+    store(protocolKey, mode.rawValue());
+    assign(protocolMode_, mode, &XTouchController::protocolModeChanged);
+    applyConfiguration(true);
+}
+
+void XTouchController::setChannel(int channel)
+{
+    store(channelKey, channel);
+    assign(channel_, channel, &XTouchController::channelChanged);
+    applyConfiguration(true);
+}
+
+void XTouchController::setLibrary(const XTouchLibrary& library)
+{
+    bool rejected = false;
+    XTouchLibrary::load(library.encoded(), &rejected);
+    if (rejected || !library.encoded())
+        return;
+    assignLibrary(library);
+}
+
+void XTouchController::assignLibrary(const XTouchLibrary& library)
+{
+    if (const std::optional<QByteArray> bytes = library.encoded())
+        store(libraryKey, *bytes);
+    assign(library_, library, &XTouchController::libraryChanged);
+    applyConfiguration(false);
+}
+
+// ---- layouts and layers -------------------------------------------------------------
+
+void XTouchController::updateLayout(const XTouchLayout& layout)
+{
+    if (!layout.isValid())
+        return;
+    XTouchLibrary next = library_.peek();
+    for (XTouchLayout& l : next.layouts) {
+        if (l.id == layout.id) {
+            l = layout;
+            assignLibrary(next);
+            return;
+        }
+    }
+}
+
+void XTouchController::duplicateLayout()
+{
+    XTouchLibrary next = library_.peek();
+    XTouchLayout copy = next.active();
+    copy.id = QUuid::createUuid();
+    copy.name += L10n::text(QStringLiteral(" 복사"));
+    next.layouts.append(copy);
+    next.selected = copy.id;
+    assignLibrary(next);
+}
+
+void XTouchController::deleteLayout()
+{
+    XTouchLibrary next = library_.peek();
+    if (next.layouts.size() < 2)
+        return;
+    const QUuid selected = next.selected;
+    next.layouts.removeIf([&selected](const XTouchLayout& l) { return l.id == selected; });
+    next.selected = next.layouts.front().id;
+    assignLibrary(next);
+}
+
+void XTouchController::activateLayer(int layer)
+{
+    if (protocolMode_.peek() != XTouchProtocol::standard || (layer != 0 && layer != 1))
+        return;
+    surface_.setLayer(layer);
+    sendLayer(layer);
+    sync();
+}
+
+// ---- workspaces ------------------------------------------------------------------------
+
+void XTouchController::useWorkspaceLayout(const XTouchLayout& layout)
+{
+    if (!layout.isValid() || anyTouched())
+        return;
+    XTouchLibrary next = library_.peek();
+    const auto it = std::find_if(next.layouts.begin(), next.layouts.end(),
+                                 [&layout](const XTouchLayout& l) { return l.id == layout.id; });
+    if (it != next.layouts.end())
+        *it = layout;
+    else
+        next.layouts.append(layout);
+    next.selected = layout.id;
+    assignLibrary(next);
+}
+
+void XTouchController::restoreWorkspace(int start, const QString& mode, int send, int layer)
+{
+    if (anyTouched())
+        return;
+    surface_.restoreWorkspace(start, mode, send, layer);
+    if (protocolMode_.peek() == XTouchProtocol::standard)
+        sendLayer(surface_.layer());
+    sync();
+}

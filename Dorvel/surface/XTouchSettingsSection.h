@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class XTouchController;
+
+// The settings window's "X-Touch" section: the switch of the bridge, the
+// connected device (or the hint to check the cable) and where the layouts
+// are edited. Follows the controller and the language.
+class XTouchSettingsSection : public QWidget {
+    Q_OBJECT
+public:
+    // Bound to the shared controller.
+    explicit XTouchSettingsSection(QWidget* parent = nullptr);
+    XTouchSettingsSection(XTouchController& controller, QWidget* parent);
+
+    QCheckBox* toggle() const { return toggle_; }
+    QLabel* deviceLine() const { return device_; }
+    QLabel* hint() const { return hint_; }
+
+private:
+    void retitle();
+    void showState();
+
+    XTouchController& controller_;
+    QLabel* header_;
+    QCheckBox* toggle_;
+    QLabel* device_;
+    QLabel* hint_;
+};

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "surface/MidiBackend.h"
+
+#include <optional>
+#include <vector>
+
+// A MIDI system in memory: the test sets the port lists, plays input from
+// "the device" and reads what the bridge sent and to which ports it connected.
+class FakeMidiBackend final : public MidiBackend {
+public:
+    struct State {
+        bool canStart = true;
+        bool started = false;
+        std::vector<MidiEndpoint> sources;
+        std::vector<MidiEndpoint> destinations;
+        std::optional<MidiEndpoint> source;
+        std::optional<MidiEndpoint> destination;
+        int sourceConnects = 0;
+        std::vector<MIDIBytes> sent; // one message each
+        Receive receive;
+
+        // Input from the connected device, as the MIDI thread hands it on.
+        void play(const MIDIBytes& bytes) const
+        {
+            if (receive && source)
+                receive(bytes);
+        }
+        // Everything sent since the last call, as one byte list.
+        MIDIBytes take()
+        {
+            MIDIBytes out;
+            for (const MIDIBytes& m : sent)
+                out.insert(out.end(), m.begin(), m.end());
+            sent.clear();
+            return out;
+        }
+    };
+
+    explicit FakeMidiBackend(State* state) : s_(state) {}
+
+    bool start(Receive receive) override
+    {
+        if (!s_->canStart)
+            return false;
+        s_->started = true;
+        s_->receive = std::move(receive);
+        return true;
+    }
+    std::vector<MidiEndpoint> sources() override { return s_->started ? s_->sources : std::vector<MidiEndpoint>{}; }
+    std::vector<MidiEndpoint> destinations() override
+    {
+        return s_->started ? s_->destinations : std::vector<MidiEndpoint>{};
+    }
+    void connectSource(const std::optional<MidiEndpoint>& source) override
+    {
+        s_->source = source;
+        if (source)
+            ++s_->sourceConnects;
+    }
+    void connectDestination(const std::optional<MidiEndpoint>& destination) override
+    {
+        s_->destination = destination;
+    }
+    void send(const MIDIBytes& message) override
+    {
+        if (s_->destination)
+            s_->sent.push_back(message);
+    }
+
+private:
+    State* s_;
+};
+
+// A port of a program (no device) whose system name is its shown name.
+inline MidiEndpoint virtualPort(const QString& name, const QString& client = QStringLiteral("app"))
+{
+    return {client + QLatin1Char(':') + name, name, false};
+}

@@ -1,0 +1,364 @@
+// The X-Touch controller on the fake MIDI system: choosing and connecting
+// the device, input, feedback, the mirror of the surface and its highlight.
+#include "ControllerFixture.h"
+
+#include "console/MixerGrid.h"
+#include "surface/MixerSurfaceHost.h"
+
+#include <algorithm>
+
+namespace {
+
+using MCState = XTouchController::MCState;
+
+const MIDIBytes touchFirst{0x90, MCU::faderTouch, 0x7F};
+const MIDIBytes releaseFirst{0x90, MCU::faderTouch, 0x00};
+
+MIDIBytes moveFirst(double position) { return MCU::pitchBend(0, MCU::faderValue(position)); }
+
+bool contains(const MIDIBytes& bytes, const MIDIBytes& part)
+{
+    return std::search(bytes.begin(), bytes.end(), part.begin(), part.end()) != bytes.end();
+}
+
+bool hasPitchBend(const MIDIBytes& bytes, int channel)
+{
+    const auto status = uint8_t(0xE0 | channel);
+    return std::find(bytes.begin(), bytes.end(), status) != bytes.end();
+}
+
+using XTouchControllerTest = ControllerFixture;
+
+TEST_F(XTouchControllerTest, ChoosesTheDeviceAndItsDestination)
+{
+    const MidiEndpoint keys = port("USB Keys");
+    const MidiEndpoint one = port("X-Touch One");
+    const MidiEndpoint compact = port("X-TOUCH COMPACT");
+    const MidiEndpoint compactOut = port("X-TOUCH COMPACT MIDI OUT");
+    struct Case {
+        const char* what;
+        QString preferred;
+        bool enabled;
+        std::vector<MidiEndpoint> sources;
+        std::vector<MidiEndpoint> destinations;
+        std::optional<MidiEndpoint> device;
+        std::optional<MidiEndpoint> destination;
+    };
+    const Case cases[] = {
+        {"automatic: the first name holding X-TOUCH", {}, true, {keys, one, compact}, {keys, compact, one}, one, one},
+        {"a preferred device that is absent", QStringLiteral("X-TOUCH EXTENDER"), true, {compact}, {compact},
+         std::nullopt, std::nullopt},
+        {"a preferred device need not be an X-Touch", QStringLiteral("USB Keys"), true, {compact, keys}, {keys},
+         keys, keys},
+        {"no destination of that name: the first meeting the rule", {}, true, {compact}, {keys, compactOut},
+         compact, compactOut},
+        {"no destination at all: input only", {}, true, {compact}, {keys}, compact, std::nullopt},
+        {"switched off", {}, false, {keys, compact}, {compact}, std::nullopt, std::nullopt},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        midi = FakeMidiBackend::State{};
+        midi.sources = k.sources;
+        midi.destinations = k.destinations;
+        settings->setValue(QStringLiteral("xtouchDevice"), k.preferred);
+        settings->setValue(QStringLiteral("xtouchEnabled"), k.enabled);
+        make();
+
+        QStringList names;
+        for (const MidiEndpoint& e : k.sources)
+            names << e.name;
+        EXPECT_EQ(c->available(), names);
+        EXPECT_EQ(c->device(), k.device ? std::optional(k.device->name) : std::nullopt);
+        EXPECT_EQ(midi.source, k.device);
+        EXPECT_EQ(midi.destination, k.destination);
+        EXPECT_EQ(c->feedbackTimerActive(), k.destination.has_value());
+        // Greeted only where there is somewhere to send.
+        EXPECT_EQ(contains(midi.take(), XTouchSurface::hello()), k.destination.has_value());
+    }
+}
+
+TEST_F(XTouchControllerTest, InputOnlyDeviceIsHeardButGetsNoFeedback)
+{
+    midi.sources = {xtouch()};
+    make();
+    ASSERT_EQ(c->device(), QStringLiteral("X-TOUCH COMPACT"));
+    play(touchFirst);
+    EXPECT_TRUE(c->touching());
+    EXPECT_EQ(c->mcState(), MCState::mc);
+    c->tick();
+    EXPECT_FALSE(c->feedbackTimerActive());
+    EXPECT_TRUE(midi.sent.empty());
+}
+
+TEST_F(XTouchControllerTest, SwitchingOffAndUnpluggingDisconnectAndPluggingInGreetsAgain)
+{
+    plug(xtouch());
+    plug(port("USB Keys"));
+    make();
+    ASSERT_TRUE(c->feedbackTimerActive());
+    midi.take();
+
+    c->setEnabled(false);
+    EXPECT_EQ(c->device(), std::nullopt);
+    EXPECT_EQ(midi.source, std::nullopt);
+    EXPECT_FALSE(c->feedbackTimerActive());
+    EXPECT_EQ(c->available(), (QStringList{QStringLiteral("X-TOUCH COMPACT"), QStringLiteral("USB Keys")}));
+    EXPECT_EQ(settings->value(QStringLiteral("xtouchEnabled")).toString(), QStringLiteral("false"));
+
+    c->setEnabled(true);
+    ASSERT_EQ(c->device(), QStringLiteral("X-TOUCH COMPACT"));
+    EXPECT_TRUE(contains(midi.take(), XTouchSurface::hello()));
+    ASSERT_TRUE(c->highlighted());
+
+    // The set-up poll rescans only when the port lists changed.
+    const int connects = midi.sourceConnects;
+    c->checkSetup();
+    EXPECT_EQ(midi.sourceConnects, connects);
+
+    unplugAll();
+    c->checkSetup();
+    EXPECT_EQ(c->device(), std::nullopt);
+    EXPECT_EQ(midi.source, std::nullopt);
+    EXPECT_FALSE(c->feedbackTimerActive());
+    EXPECT_TRUE(c->available().isEmpty());
+    // Without a device the mirror is empty, and the change of what the
+    // surface shows switches the highlight off rather than on.
+    EXPECT_TRUE(c->bankText().isEmpty());
+    EXPECT_TRUE(c->modeText().isEmpty());
+    EXPECT_TRUE(c->onSurface().isEmpty());
+    EXPECT_FALSE(c->highlighted());
+
+    plug(xtouch());
+    c->checkSetup();
+    EXPECT_EQ(c->device(), QStringLiteral("X-TOUCH COMPACT"));
+    EXPECT_TRUE(c->feedbackTimerActive());
+    EXPECT_TRUE(contains(midi.take(), XTouchSurface::hello()));
+}
+
+TEST_F(XTouchControllerTest, InputOfAnEarlierConnectionIsDropped)
+{
+    plug(xtouch());
+    make();
+    midi.play(touchFirst); // still queued while the device is replugged
+    unplugAll();
+    c->checkSetup();
+    plug(xtouch());
+    c->checkSetup();
+    deliver();
+    EXPECT_FALSE(c->touching());
+    EXPECT_TRUE(m->manualEdits().gestures.isEmpty());
+
+    play(touchFirst);
+    EXPECT_TRUE(c->touching());
+}
+
+TEST_F(XTouchControllerTest, FaderGestureIsOneUndoStepAndTheMotorReturnsOnRelease)
+{
+    const QString fader = QStringLiteral("/ch/01/mix/fader");
+    hear(fader, OSC::Arg::f(0.5f));
+    advance(1);
+    plug(xtouch());
+    make();
+    EXPECT_TRUE(contains(midi.take(), moveFirst(0.5))) << "the motor follows the console at once";
+
+    play(touchFirst);
+    play(moveFirst(0.6));
+    advance(1);
+    play(moveFirst(0.7));
+    EXPECT_TRUE(c->touching());
+    ASSERT_FALSE(rec.sets.empty());
+    EXPECT_EQ(rec.sets.back().first, fader);
+    c->tick();
+    EXPECT_FALSE(hasPitchBend(midi.take(), 0)) << "no motor move under the finger";
+
+    play(releaseFirst);
+    EXPECT_FALSE(c->touching());
+    EXPECT_TRUE(hasPitchBend(midi.take(), 0)) << "sent on release, not at the next tick";
+
+    const auto& entry = m->manualEdits().entry();
+    ASSERT_TRUE(entry);
+    ASSERT_EQ(entry->changes.size(), 1u);
+    EXPECT_EQ(entry->changes.at(fader).before, MixerGrid::snap(OSC::Arg::f(0.5f), fader, m->profile()));
+    EXPECT_EQ(entry->changes.at(fader).after,
+              MixerGrid::snap(OSC::Arg::f(float(MCU::faderPosition(MCU::faderValue(0.7)))), fader, m->profile()));
+    EXPECT_NE(m->manualEdits().state(), ManualEditLog::State::editing);
+}
+
+TEST_F(XTouchControllerTest, ProtocolIsDetectedFromTrafficAndEveryAssignmentGreets)
+{
+    plug(xtouch());
+    make();
+    EXPECT_EQ(c->mcState(), MCState::unknown);
+    play(touchFirst);
+    EXPECT_EQ(c->mcState(), MCState::mc);
+    play(releaseFirst);
+    midi.take();
+
+    // The value already held: stored and greeted all the same.
+    int changes = 0;
+    QObject::connect(c.get(), &XTouchController::protocolModeChanged, [&changes] { ++changes; });
+    EXPECT_FALSE(settings->contains(QStringLiteral("xtouchProtocol")));
+    c->setProtocolMode(XTouchProtocol::mc);
+    EXPECT_EQ(settings->value(QStringLiteral("xtouchProtocol")).toString(), QStringLiteral("MC"));
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(c->mcState(), MCState::unknown);
+    EXPECT_EQ(midi.take(), XTouchSurface::hello());
+
+    c->setProtocolMode(XTouchProtocol::standard);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(settings->value(QStringLiteral("xtouchProtocol")).toString(), QStringLiteral("Standard"));
+    EXPECT_EQ(midi.take(), (MIDIBytes{0xB0, 0x7F, 0x00, 0xC0, 0x00}));
+    EXPECT_EQ(c->modeText(), QStringLiteral("Standard · A"));
+    play({0xB0, 101, 0x7F}); // fader 1 touched, in standard mode
+    EXPECT_EQ(c->mcState(), MCState::standard);
+}
+
+TEST_F(XTouchControllerTest, LayersSwitchOnlyInStandardModeAndTellTheDevice)
+{
+    plug(xtouch());
+    struct Case {
+        XTouchProtocol mode;
+        int channel;
+        int layer;
+        MIDIBytes sent;
+    };
+    const Case cases[] = {
+        {XTouchProtocol::mc, 0, 1, {}},
+        {XTouchProtocol::standard, 0, 2, {}},
+        {XTouchProtocol::standard, 3, 1, {0xC3, 0x01}},
+        {XTouchProtocol::standard, 20, 1, {0xCF, 0x01}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.channel) + " " + std::to_string(k.layer));
+        make();
+        c->setProtocolMode(k.mode);
+        c->setChannel(k.channel);
+        midi.take();
+        c->activateLayer(k.layer);
+        EXPECT_EQ(midi.take(), k.sent);
+        EXPECT_EQ(c->activeLayer(), k.sent.empty() ? 0 : k.layer);
+        EXPECT_EQ(c->channel(), k.channel);
+        EXPECT_EQ(settings->value(QStringLiteral("xtouchChannel")).toInt(), k.channel);
+    }
+    EXPECT_EQ(c->modeText(), QStringLiteral("Standard · B"));
+}
+
+TEST_F(XTouchControllerTest, WorkspaceRestoreWaitsForTheFingersAndSendsTheLayerInStandardMode)
+{
+    plug(xtouch());
+    make();
+    c->setProtocolMode(XTouchProtocol::standard);
+    play({0xB0, 101, 0x7F});
+    ASSERT_TRUE(c->touching());
+    const QString bank = c->bankText();
+    const QString key = c->contextKey();
+    midi.take();
+    c->restoreWorkspace(8, QStringLiteral("GAIN"), 0, 1);
+    EXPECT_TRUE(midi.sent.empty());
+    EXPECT_EQ(c->bankText(), bank);
+    EXPECT_EQ(c->contextKey(), key);
+    EXPECT_EQ(c->surface().start(), 0);
+
+    play({0xB0, 101, 0x00});
+    midi.take();
+    c->restoreWorkspace(8, QStringLiteral("GAIN"), 0, 5);
+    EXPECT_EQ(midi.take(), (MIDIBytes{0xC0, 0x01}));
+    EXPECT_EQ(c->surface().start(), 8);
+    EXPECT_EQ(c->activeLayer(), 1);
+    EXPECT_NE(c->bankText(), bank);
+
+    c->setProtocolMode(XTouchProtocol::mc);
+    midi.take();
+    c->restoreWorkspace(0, QStringLiteral("SEND"), 0, 0);
+    EXPECT_FALSE(contains(midi.take(), {0xC0, 0x00}));
+    EXPECT_EQ(c->modeText(), QStringLiteral("SEND · ") + c->surface().sendTarget()->label());
+}
+
+TEST_F(XTouchControllerTest, MirrorShowsWhatTheSurfaceControls)
+{
+    plug(xtouch());
+    make();
+    QSet<Strip> expected{Strip::lr()};
+    for (int n = 1; n <= 8; ++n)
+        expected.insert(Strip::ch(n));
+    EXPECT_EQ(c->onSurface(), expected);
+    EXPECT_EQ(c->bankText(), c->surface().bankText());
+    EXPECT_EQ(c->modeText(), QStringLiteral("PAN"));
+
+    // The master strip follows the model's send target.
+    m->setTarget(SendTarget::bus(2));
+    c->tick();
+    EXPECT_TRUE(c->onSurface().contains(Strip::bus(2)));
+    EXPECT_FALSE(c->onSurface().contains(Strip::lr()));
+
+    // Send mode with no send target (the host is gone).
+    c->restoreWorkspace(0, QStringLiteral("SEND"), 0, 0);
+    m.reset();
+    c->tick();
+    EXPECT_EQ(c->modeText(), QStringLiteral("SEND · "));
+}
+
+TEST_F(XTouchControllerTest, HighlightLastsFromTheLatestChange)
+{
+    plug(xtouch());
+    make();
+    ASSERT_TRUE(c->highlighted());
+    tasks.advance(XTouchController::highlightSeconds);
+    EXPECT_FALSE(c->highlighted());
+
+    c->restoreWorkspace(8, QStringLiteral("PAN"), 0, 0);
+    EXPECT_TRUE(c->highlighted());
+    tasks.advance(1.0);
+    c->tick(); // nothing changed: the highlight is not restarted
+    m->setMonoSends(true);
+    c->tick();
+    EXPECT_TRUE(c->highlighted());
+    tasks.advance(1.0);
+    EXPECT_TRUE(c->highlighted()) << "the newer change restarted the 1.6 s";
+    tasks.advance(0.59);
+    EXPECT_TRUE(c->highlighted());
+    tasks.advance(0.02);
+    EXPECT_FALSE(c->highlighted());
+}
+
+TEST_F(XTouchControllerTest, TestRunAdmitsOnlyTheVirtualTestPorts)
+{
+    MidiEndpoint device = port("X-TOUCH COMPACT (가짜)");
+    device.hardware = true;
+    MidiEndpoint unknownKind = port("X-TOUCH COMPACT (시험)");
+    unknownKind.hardware = std::nullopt;
+    plug(device);
+    plug(port("X-TOUCH COMPACT"));
+    plug(port("X-TOUCH COMPACT (가짜)"));
+    plug(unknownKind);
+    make(true, true);
+    EXPECT_EQ(c->available(),
+              (QStringList{QStringLiteral("X-TOUCH COMPACT (가짜)"), QStringLiteral("X-TOUCH COMPACT (시험)")}));
+    EXPECT_EQ(midi.source, port("X-TOUCH COMPACT (가짜)"));
+    EXPECT_EQ(midi.destination, port("X-TOUCH COMPACT (가짜)"));
+}
+
+TEST_F(XTouchControllerTest, NothingIsScannedBeforeAttachOrWhenTheClientFails)
+{
+    plug(xtouch());
+    make(false);
+    c->rescan();
+    EXPECT_FALSE(midi.started);
+    EXPECT_EQ(c->device(), std::nullopt);
+
+    midi.canStart = false;
+    make();
+    EXPECT_TRUE(c->started());
+    EXPECT_TRUE(c->available().isEmpty());
+    EXPECT_FALSE(c->feedbackTimerActive());
+
+    // A later attach only re-applies the configuration.
+    midi.canStart = true;
+    make();
+    const int connects = midi.sourceConnects;
+    c->attach(*m);
+    EXPECT_EQ(midi.sourceConnects, connects);
+    EXPECT_EQ(c->device(), QStringLiteral("X-TOUCH COMPACT"));
+}
+
+} // namespace

@@ -1,0 +1,199 @@
+// End to end over a real JACK server: virtual ports named like the test
+// device play the surface, the simulated console plays the mixer.
+#include "JackServer.h"
+
+#include "model/MixerModel.h"
+#include "sim/FakeXAir.h"
+#include "surface/RtMidiBackend.h"
+#include "surface/XTouchController.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <RtMidi.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iostream>
+#include <mutex>
+
+namespace {
+
+// Runs the event loop until `done` holds or the deadline passes.
+bool waitFor(const std::function<bool()>& done, int milliseconds = 10000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > milliseconds)
+            return false;
+        QEventLoop loop;
+        QTimer::singleShot(5, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+const std::string deviceName = "X-TOUCH COMPACT (가짜)"; // not translated
+
+// The device: one virtual port that plays input to Dorvel and one that
+// records what Dorvel sends back. A busy JACK server may refuse a new client
+// now and then; opening is tried a few times.
+class VirtualSurface {
+public:
+    VirtualSurface()
+    {
+        for (int attempt = 0; attempt < 5 && !open(); ++attempt)
+            QThread::msleep(200);
+    }
+    bool opened() const { return in_ && out_; }
+
+    void play(const MIDIBytes& message) { out_->sendMessage(message.data(), message.size()); }
+    bool heard(const MIDIBytes& part) const
+    {
+        const std::lock_guard lock(mutex_);
+        return std::search(heard_.begin(), heard_.end(), part.begin(), part.end()) != heard_.end();
+    }
+    size_t count() const
+    {
+        const std::lock_guard lock(mutex_);
+        return heard_.size();
+    }
+    void forget()
+    {
+        const std::lock_guard lock(mutex_);
+        heard_.clear();
+    }
+
+private:
+    bool open()
+    {
+        in_.reset();
+        out_.reset();
+        try {
+            auto out = std::make_unique<RtMidiOut>(RtMidi::UNIX_JACK, deviceName);
+            out->openVirtualPort(deviceName);
+            auto in = std::make_unique<RtMidiIn>(RtMidi::UNIX_JACK, deviceName);
+            in->setCallback(
+                [](double, std::vector<unsigned char>* message, void* self) {
+                    auto* surface = static_cast<VirtualSurface*>(self);
+                    const std::lock_guard lock(surface->mutex_);
+                    surface->heard_.insert(surface->heard_.end(), message->begin(), message->end());
+                },
+                this);
+            in->openVirtualPort(deviceName);
+            out_ = std::move(out);
+            in_ = std::move(in);
+            return true;
+        } catch (const RtMidiError& e) {
+            std::cerr << "virtual surface: " << e.what() << std::endl;
+            return false;
+        }
+    }
+
+    std::unique_ptr<RtMidiOut> out_;
+    std::unique_ptr<RtMidiIn> in_;
+    mutable std::mutex mutex_;
+    MIDIBytes heard_;
+};
+
+class XTouchJackTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        jack = std::make_unique<JackServer>();
+        if (!jack->running()) {
+            if (JackServer::required())
+                FAIL() << "DORVEL_REQUIRE_JACK is set but " << jack->failure().toStdString();
+            GTEST_SKIP() << "no JACK server for the end-to-end MIDI test: " << jack->failure().toStdString();
+        }
+
+        FakeXAir::Options console;
+        console.meters = false;
+        FakeXAir::Created created = FakeXAir::create(console);
+        ASSERT_TRUE(created.server) << created.errorText.toStdString();
+        sim = std::move(created.server);
+        m = std::make_unique<MixerModel>();
+        ASSERT_TRUE(m->connectTo(QStringLiteral("127.0.0.1:") + QString::number(sim->port()), false));
+        ASSERT_TRUE(waitFor([&] { return m->status() == MixerModel::Status::connected && !m->sceneLoading(); }));
+
+        settings = std::make_unique<QSettings>(dir.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat);
+        XTouchController::Options o;
+        o.settings = settings.get();
+        o.backend = std::make_unique<RtMidiBackend>(RtMidiBackend::Choice::jack);
+        o.testRun = true;
+        c = std::make_unique<XTouchController>(std::move(o));
+        c->attach(*m);
+    }
+    void TearDown() override
+    {
+        // Clients leave before their server does.
+        c.reset();
+        surface.reset();
+        m.reset();
+        sim.reset();
+        if (HasFailure() && jack)
+            std::cerr << "jackd said:\n" << jack->output().toStdString() << std::endl;
+        jack.reset();
+    }
+
+    bool connected() const { return c->device() == QString::fromStdString(deviceName) && c->feedbackTimerActive(); }
+
+    std::unique_ptr<JackServer> jack;
+    std::unique_ptr<FakeXAir> sim;
+    std::unique_ptr<MixerModel> m;
+    QTemporaryDir dir;
+    std::unique_ptr<QSettings> settings;
+    std::unique_ptr<XTouchController> c;
+    std::unique_ptr<VirtualSurface> surface;
+};
+
+TEST_F(XTouchJackTest, SurfaceDrivesTheConsoleAndFollowsItAcrossAReplug)
+{
+    const QString fader = QStringLiteral("/ch/01/mix/fader");
+    EXPECT_EQ(c->device(), std::nullopt);
+
+    // Plugged in after start: the set-up poll finds it and greets it.
+    surface = std::make_unique<VirtualSurface>();
+    ASSERT_TRUE(surface->opened());
+    ASSERT_TRUE(waitFor([&] { return connected(); })) << "available: "
+                                                       << c->available().join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(waitFor([&] { return surface->heard(XTouchSurface::hello()); })) << surface->count() << " bytes heard";
+    // Motor of the first strip and the select LED of the selected channel.
+    ASSERT_TRUE(waitFor([&] { return surface->heard({0xE0}) && surface->heard({0x90, MCU::select, 0x7F}); }));
+
+    // Touch, move and release reach the console as one undo step.
+    surface->play({0x90, MCU::faderTouch, 0x7F});
+    ASSERT_TRUE(waitFor([&] { return c->touching(); }));
+    const MIDIBytes move = MCU::pitchBend(0, MCU::faderValue(0.3));
+    surface->play(move);
+    ASSERT_TRUE(waitFor([&] {
+        const auto v = sim->appValue(fader);
+        return v && v->asFloat() && std::abs(*v->asFloat() - 0.3) < 0.01;
+    }));
+    surface->forget();
+    surface->play({0x90, MCU::faderTouch, 0x00});
+    ASSERT_TRUE(waitFor([&] { return !c->touching(); }));
+    EXPECT_EQ(c->mcState(), XTouchController::MCState::mc);
+    const auto& entry = m->manualEdits().entry();
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->changes.size(), 1u);
+    EXPECT_EQ(entry->changes.count(fader), 1u);
+    // Let go, the motor is sent to the console's value again.
+    ASSERT_TRUE(waitFor([&] { return surface->heard({0xE0}); }));
+
+    // Unplugged: disconnected by the poll; plugged in again: greeted again.
+    surface.reset();
+    ASSERT_TRUE(waitFor([&] { return !c->device() && !c->feedbackTimerActive(); }));
+    surface = std::make_unique<VirtualSurface>();
+    ASSERT_TRUE(surface->opened());
+    ASSERT_TRUE(waitFor([&] { return connected(); }));
+    ASSERT_TRUE(waitFor([&] { return surface->heard(XTouchSurface::hello()); })) << surface->count() << " bytes heard";
+}
+
+} // namespace
