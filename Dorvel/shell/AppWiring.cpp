@@ -3,6 +3,7 @@
 // see AppHooks for what each one is for.
 #include "shell/AppHooks.h"
 #include "server/ControlServer.h"
+#include "surface/XTouchController.h"
 #include "shell/PendingView.h"
 #include "state/StateCommands.h"
 #include "state/WidgetStateDialogs.h"
@@ -63,10 +64,11 @@ AppHooks AppWiring::hooks()
         };
         return new TopBar(env, std::move(actions));
     };
+    // The X-Touch bridge follows the console from the first window on.
+    hooks.attachXTouch = [](MixerModel& model) { XTouchController::shared().attach(model); };
     // Not built yet, wired here when they land:
     //   hooks.makeOffline          — the offline session (BuiltInDemo stands in)
     //   hooks.startSnapshot        — the screenshot harness
-    //   hooks.attachXTouch         — the X-Touch bridge
     //   hooks.startUpdater, hooks.startDevicePing
     //   hooks.installCopyPasteKeys, hooks.installEditMenu
     //   hooks.originalArt

@@ -1,6 +1,7 @@
 #include "shell/DorvelApp.h"
 
 #include "assistant/AIAssistant.h"
+#include "controls/meters/MeterHub.h"
 #include "feedback/FeedbackCore.h"
 #include "l10n/L10n.h"
 #include "l10n/LanguageSettings.h"
@@ -212,6 +213,8 @@ void DorvelApp::mainWindowShown()
     AIAssistant& ai = *assistant_;
 
     m.attach(&ai, feedback_.get());
+    // Live meter views get the console's meter frames from the one hub.
+    MeterHub::shared().attach(m);
     AppDelegate::model = model_.get();
     AppDelegate::ai = assistantHandle_;
     if (!controlServer && !snapshotRun() && hooks_.makeControlServer) {
