@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -146,6 +147,20 @@ void MixerEditMenu::install(QMenu* menu)
     for (Action action : order) {
         if (QAction* a = item(action))
             validate(a);
+    }
+}
+
+void MixerEditMenu::install(QMenuBar* bar)
+{
+    if (!bar)
+        return;
+    for (QAction* entry : bar->actions()) {
+        QString text = entry->text();
+        text.remove(QLatin1Char('&'));
+        if (text == QLatin1String("Edit") || text == QStringLiteral("편집")) {
+            install(entry->menu());
+            return;
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 class MixerModel;
 class QAction;
 class QMenu;
+class QMenuBar;
 class QWidget;
 class StripCopyPaste;
 
@@ -41,6 +42,9 @@ public:
     // Cut), replacing whatever else it held; a menu already holding them is
     // left as it is. Returns the menu's items in order.
     void install(QMenu* menu);
+    // The same for the Edit menu of a menu bar: its first entry titled
+    // "Edit" or "편집" (in either language). Without one nothing changes.
+    void install(QMenuBar* bar);
     QMenu* installedMenu() const { return menu_.data(); }
     QAction* item(Action action) const;
 

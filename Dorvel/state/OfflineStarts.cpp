@@ -37,6 +37,8 @@ struct OfflineSession::Start {
     std::function<void(FakeXAir&)> load;
     // Sets the document fields once the simulator is the session's.
     std::function<void(FakeXAir&)> adopt;
+    // The model took the session's address.
+    bool connected = false;
 };
 
 const QStringList& OfflineSession::demoModels()
@@ -109,7 +111,7 @@ bool OfflineSession::begin(MixerModel& model, Start& start)
     fake_ = std::move(created.server);
     setPort(sim.port());
     start.adopt(sim);
-    model.connectTo(*host(), false);
+    start.connected = model.connectTo(*host(), false);
     return true;
 }
 
@@ -189,7 +191,7 @@ bool OfflineSession::startBlank(MixerModel& model, const QString& mixerModel, bo
             baseline_.insert(profile.isX32() ? profile.app(it.key()) : it.key(), it.value());
         baselineAliases_.clear();
     };
-    return begin(model, start);
+    return begin(model, start) && start.connected;
 }
 
 bool OfflineSession::open(const QString& path, MixerModel& model, bool ask)
@@ -246,6 +248,8 @@ bool OfflineSession::open(const QString& path, MixerModel& model, bool ask)
         fileMixer_ = mixer;
         baseline_ = values;
     };
+    // A refused connection still leaves the document set up; the model
+    // shows its own connection state.
     if (!begin(model, start))
         return false;
 

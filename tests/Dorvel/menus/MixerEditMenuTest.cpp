@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -69,6 +70,22 @@ TEST_F(MixerEditMenuTest, TheMenuHoldsExactlyTheSixItemsAndKeepsThem)
     for (Action action : { Action::undo, Action::selectAll })
         EXPECT_EQ(MixerEditMenu::fromRaw(MixerEditMenu::raw(action)), action);
     EXPECT_FALSE(MixerEditMenu::fromRaw(QStringLiteral("Undo")));
+}
+
+TEST_F(MixerEditMenuTest, AMenuBarsEditMenuIsFoundByItsTitleInEitherLanguage)
+{
+    QMenuBar bar;
+    bar.addMenu(QStringLiteral("Dorvel"));
+    QMenu* file = bar.addMenu(QStringLiteral("파일"));
+    edit->install(&bar);
+    EXPECT_EQ(edit->installedMenu(), &menu) << "no Edit menu: the previous one stays";
+    EXPECT_TRUE(file->actions().isEmpty());
+    QMenu* korean = bar.addMenu(QStringLiteral("편집"));
+    korean->addAction(QStringLiteral("Start Dictation…"));
+    edit->install(&bar);
+    EXPECT_EQ(edit->installedMenu(), korean);
+    EXPECT_EQ(korean->actions().size(), 7);
+    EXPECT_EQ(korean->actions().first()->objectName(), QStringLiteral("dorvel.edit.undo"));
 }
 
 TEST_F(MixerEditMenuTest, OutsideTextTheItemsActOnTheConsole)
