@@ -84,6 +84,22 @@ TEST_P(OfflineBlankTest, ABlankDocumentStartsCountsEditsSavesAndCloses)
 
 INSTANTIATE_TEST_SUITE_P(Families, OfflineBlankTest, ::testing::Values("XR18", "X32"));
 
+class OfflineEveryModelTest : public OfflineFixture, public ::testing::WithParamInterface<QString> {};
+
+TEST_P(OfflineEveryModelTest, ABlankDocumentOfTheModelStartsCleanAndCountsAnEdit)
+{
+    ASSERT_TRUE(session->startBlank(*m, GetParam(), true));
+    ASSERT_TRUE(synced());
+    EXPECT_EQ(m->profile().model, GetParam());
+    EXPECT_EQ(m->f(QStringLiteral("/ch/01/mix/fader")), 0.0);
+    EXPECT_EQ(session->changedCount(*m), 0);
+    ASSERT_TRUE(m->set(QStringLiteral("/ch/01/mix/fader"), 0.5));
+    EXPECT_EQ(session->changedCount(*m), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, OfflineEveryModelTest, ::testing::ValuesIn(OfflineSession::blankModels()),
+                         [](const ::testing::TestParamInfo<QString>& info) { return info.param.toStdString(); });
+
 TEST_F(OfflineSessionTest, BlankModelsAreTheFourteenProfilesComparedExactly)
 {
     EXPECT_EQ(OfflineSession::blankModels(),
