@@ -78,6 +78,15 @@ public:
         std::function<void(const Values&)> captureBlankDefaults;
         // True while an offline document or the demo runs on the built-in simulator.
         std::function<bool()> offlineRunning;
+        // The running offline session's connection text ("127.0.0.1:<port>"),
+        // none when no session runs.
+        std::function<std::optional<QString>()> offlineHost;
+        // Asks before an offline document's unsaved changes are lost; true
+        // when nothing would be lost or the user lets them go.
+        std::function<bool(MixerModel&)> offlineConfirmDiscard;
+        // Ends the running offline session and gives back the connection
+        // text from before it.
+        std::function<void(MixerModel&)> offlineDetach;
         // Addresses outside the full sync that tools and state files need.
         std::function<QStringList(const MixerProfile&)> toolAddresses;
         // Pushes the meter store to the live meter views.

@@ -98,6 +98,17 @@ bool MixerModel::connectTo(const QString& text, bool remember)
     if (!loopback && port != 10024 && port != 10023)
         return false;
 
+    // Leaving an offline document (or the demo) for another address may
+    // lose its unsaved changes; a declined question keeps the document and
+    // still counts as an accepted address.
+    const std::optional<QString> offline = services_.offlineHost ? services_.offlineHost() : std::nullopt;
+    if (offline && *offline != address) {
+        if (services_.offlineConfirmDiscard && !services_.offlineConfirmDiscard(*this))
+            return true;
+        if (services_.offlineDetach)
+            services_.offlineDetach(*this);
+    }
+
     raiseTransferEpoch();
     setHost(address);
     setChannelAliases({});
@@ -125,6 +136,17 @@ void MixerModel::disconnectConsole()
 {
     raiseTransferEpoch();
     manualEdits().clear(false);
+    // Closing an offline document: a declined discard leaves it open (the
+    // epoch and the undo log are already gone); the session's own teardown
+    // disconnects the link and gives back the address of before.
+    if (services_.offlineHost && services_.offlineHost()) {
+        if (services_.offlineConfirmDiscard && !services_.offlineConfirmDiscard(*this))
+            return;
+        if (services_.offlineDetach) {
+            services_.offlineDetach(*this);
+            return;
+        }
+    }
     if (link())
         link()->disconnect();
 }

@@ -80,8 +80,19 @@ QJsonObject stateDocument(const MixerModel& model, const QJsonObject& values, co
         mixer.insert(QStringLiteral("firmware"), info->version);
     }
     QJsonObject doc = StateFileFormat::document(mixer, values, savedAt);
-    if (const std::optional<ChannelAliases> aliases = aliasDocument(model))
+    if (std::optional<ChannelAliases> aliases = aliasDocument(model)) {
+        // An offline document's names belong to the console it stands for,
+        // not to the built-in simulator, so that loading the file onto that
+        // console (or opening it again) keeps them.
+        if (offline.isRunning()) {
+            const QJsonValue ownModel = mixer.value(QLatin1String("model"));
+            const QJsonValue ownName = mixer.value(QLatin1String("name"));
+            if (ownModel.isString() && !ownModel.toString().isEmpty())
+                aliases->model = ownModel.toString();
+            aliases->mixer = ownName.isString() ? ownName.toString() : QString();
+        }
         doc.insert(QStringLiteral("channelAliases"), aliases->toJson());
+    }
     return doc;
 }
 

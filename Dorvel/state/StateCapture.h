@@ -32,7 +32,8 @@ std::optional<ChannelAliases> aliasDocument(const MixerModel& model);
 bool restoreChannelAliases(MixerModel& model, const std::optional<ChannelAliases>& document);
 
 // The whole document: identity (the offline document's own record while
-// one runs), values and, on the X32 family, the aliases.
+// one runs), values and, on the X32 family, the aliases (bound to the
+// offline document's own console while one runs).
 QJsonObject stateDocument(const MixerModel& model, const QJsonObject& values, const StateOffline& offline,
                           const QDateTime& savedAt);
 // Writes the document atomically (a failed write leaves an existing file

@@ -3,6 +3,7 @@
 #include "l10n/L10n.h"
 #include "state/StateFileFormat.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
@@ -66,7 +67,36 @@ std::optional<QString> WidgetStateDialogs::saveFile(const QString& title, const 
 
 std::optional<QString> WidgetStateDialogs::openFile(const QString& title)
 {
+    return openDocument(title, QString());
+}
+
+AppDialogs::Discard WidgetStateDialogs::discard(const QString& title, const QString& text)
+{
+    QMessageBox box(QMessageBox::Warning, QString(), QString(), QMessageBox::NoButton, parent_.data());
+    plain(box, title, text);
+    QPushButton* save = box.addButton(L10n::text(QStringLiteral("저장…")), QMessageBox::AcceptRole);
+    QPushButton* drop = box.addButton(L10n::text(QStringLiteral("버리기")), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(L10n::text(QStringLiteral("취소")), QMessageBox::RejectRole);
+    box.setDefaultButton(save);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == save)
+        return Discard::save;
+    if (box.clickedButton() == drop)
+        return Discard::discard;
+    return Discard::cancel;
+}
+
+void WidgetStateDialogs::beep()
+{
+    QApplication::beep();
+}
+
+std::optional<QString> WidgetStateDialogs::openDocument(const QString& title, const QString& folder)
+{
     QFileDialog dialog(parent_.data(), title);
+    if (!folder.isEmpty())
+        dialog.setDirectory(folder);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters({ stateFilter(), QStringLiteral("JSON (*.json)") });

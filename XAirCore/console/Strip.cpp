@@ -185,6 +185,41 @@ QString Strip::label() const
     return QStringLiteral("M/C");
 }
 
+QString Strip::longLabel() const
+{
+    const QString n = QString::number(n_);
+    switch (kind_) {
+    case Kind::ch: return QStringLiteral("CH ") + two(n_);
+    case Kind::fxrtn: return QStringLiteral("FX ") + n + QStringLiteral(" Return");
+    case Kind::bus: return QStringLiteral("Bus ") + n;
+    case Kind::fxsend: return QStringLiteral("FX ") + n + QStringLiteral(" Send");
+    case Kind::dca: return QStringLiteral("DCA ") + n;
+    case Kind::auxin: return QStringLiteral("Aux In ") + n;
+    case Kind::mtx: return QStringLiteral("Mtx ") + n;
+    case Kind::aux: return QStringLiteral("Aux/USB");
+    case Kind::lr: return QStringLiteral("LR");
+    case Kind::mono: break;
+    }
+    return QStringLiteral("M/C");
+}
+
+QString Strip::kindKey() const
+{
+    switch (kind_) {
+    case Kind::ch: return QStringLiteral("ch");
+    case Kind::fxrtn: return QStringLiteral("fxrtn");
+    case Kind::bus: return QStringLiteral("bus");
+    case Kind::fxsend: return QStringLiteral("fxsend");
+    case Kind::dca: return QStringLiteral("dca");
+    case Kind::auxin: return QStringLiteral("auxin");
+    case Kind::mtx: return QStringLiteral("mtx");
+    case Kind::aux: return QStringLiteral("aux");
+    case Kind::lr: return QStringLiteral("lr");
+    case Kind::mono: break;
+    }
+    return QStringLiteral("mono");
+}
+
 bool Strip::stereo() const
 {
     return kind_ == Kind::fxrtn || kind_ == Kind::aux || kind_ == Kind::lr;

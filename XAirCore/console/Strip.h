@@ -50,6 +50,13 @@ public:
     std::optional<QString> sendPan(const SendTarget& target) const;
 
     QString label() const;
+    // The strip named in messages: "CH 07", "FX 2 Return", "Bus 3",
+    // "FX 1 Send", "DCA 4", "Aux In 2", "Mtx 5", "Aux/USB", "LR", "M/C".
+    QString longLabel() const;
+    // The strip's kind as a text ("ch", "fxrtn", "bus", "fxsend", "dca",
+    // "auxin", "mtx", "aux", "lr", "mono"); settings are copied only between
+    // strips of one kind.
+    QString kindKey() const;
     bool stereo() const;
     // X Air numbering (solo switch, main meter stream). None where the strip
     // has no index, or where the number is too large to give one.

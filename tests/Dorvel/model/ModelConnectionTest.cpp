@@ -137,4 +137,102 @@ TEST_F(ModelConnectionTest, DisconnectRaisesTheEpochAndForgetsUndo)
     EXPECT_EQ(rec.calls, QStringList { QStringLiteral("disconnect") });
 }
 
+// An offline document open at 127.0.0.1:4000, as the model sees it through
+// its services: the discard answer is scripted, every question and teardown
+// recorded.
+class OfflineDiscardTest : public ModelConnectionTest {
+protected:
+    void SetUp() override
+    {
+        ModelConnectionTest::SetUp();
+        m->setHost(QStringLiteral("127.0.0.1:4000"));
+        MixerModel::Services& s = m->services();
+        s.offlineHost = [this]() -> std::optional<QString> {
+            if (!open)
+                return std::nullopt;
+            return QStringLiteral("127.0.0.1:4000");
+        };
+        s.offlineConfirmDiscard = [this](MixerModel&) {
+            events << QStringLiteral("ask");
+            return answer;
+        };
+        s.offlineDetach = [this](MixerModel& model) {
+            events << QStringLiteral("detach epoch %1").arg(model.transferEpoch());
+            open = false;
+            model.setHost(QStringLiteral("192.168.0.9"));
+        };
+    }
+    bool open = true;
+    bool answer = false;
+    QStringList events;
+};
+
+TEST_F(OfflineDiscardTest, ConnectingToTheDocumentsOwnAddressKeepsIt)
+{
+    EXPECT_TRUE(m->connectTo(QStringLiteral("127.0.0.1:4000"), false));
+    EXPECT_TRUE(events.isEmpty());
+    EXPECT_EQ(rec.calls, QStringList { QStringLiteral("connect 127.0.0.1:4000") });
+}
+
+TEST_F(OfflineDiscardTest, ADeclinedDiscardKeepsTheDocumentAndStillAcceptsTheAddress)
+{
+    const int64_t epoch = m->transferEpoch();
+    EXPECT_TRUE(m->connectTo(QStringLiteral("192.168.0.50"), true));
+    EXPECT_EQ(events, QStringList { QStringLiteral("ask") });
+    EXPECT_TRUE(open);
+    EXPECT_EQ(m->host(), QStringLiteral("127.0.0.1:4000"));
+    EXPECT_EQ(m->transferEpoch(), epoch);
+    EXPECT_TRUE(rec.calls.isEmpty());
+    EXPECT_FALSE(settings->contains(QStringLiteral("lastHost")));
+}
+
+TEST_F(OfflineDiscardTest, AnAgreedDiscardClosesTheDocumentBeforeConnecting)
+{
+    answer = true;
+    const int64_t epoch = m->transferEpoch();
+    EXPECT_TRUE(m->connectTo(QStringLiteral("192.168.0.50"), true));
+    EXPECT_EQ(events, (QStringList { QStringLiteral("ask"), QStringLiteral("detach epoch %1").arg(epoch) }));
+    EXPECT_EQ(m->host(), QStringLiteral("192.168.0.50"));
+    EXPECT_EQ(m->transferEpoch(), epoch + 1);
+    EXPECT_EQ(rec.calls, QStringList { QStringLiteral("connect 192.168.0.50:10024 probe 10023") });
+}
+
+TEST_F(OfflineDiscardTest, ARejectedAddressAsksNothing)
+{
+    EXPECT_FALSE(m->connectTo(QStringLiteral("mixer.local"), true));
+    EXPECT_TRUE(events.isEmpty());
+    EXPECT_TRUE(open);
+}
+
+TEST_F(OfflineDiscardTest, DisconnectDeclinedLeavesTheDocumentOpenButTheEpochAndUndoAreGone)
+{
+    m->manualEdits().begin(QStringLiteral("xtouch:1"));
+    const int64_t epoch = m->transferEpoch();
+    m->disconnectConsole();
+    EXPECT_EQ(events, QStringList { QStringLiteral("ask") });
+    EXPECT_TRUE(open);
+    EXPECT_EQ(m->transferEpoch(), epoch + 1);
+    EXPECT_TRUE(m->manualEdits().gestures.isEmpty());
+    EXPECT_TRUE(rec.calls.isEmpty()) << "the link stays with the document";
+}
+
+TEST_F(OfflineDiscardTest, DisconnectAgreedHandsTheTeardownToTheSession)
+{
+    answer = true;
+    const int64_t epoch = m->transferEpoch();
+    m->disconnectConsole();
+    EXPECT_EQ(events, (QStringList { QStringLiteral("ask"), QStringLiteral("detach epoch %1").arg(epoch + 1) }));
+    EXPECT_FALSE(open);
+    EXPECT_EQ(m->host(), QStringLiteral("192.168.0.9"));
+    EXPECT_TRUE(rec.calls.isEmpty()) << "the session disconnects the link itself";
+}
+
+TEST_F(OfflineDiscardTest, WithoutADocumentDisconnectGoesStraightToTheLink)
+{
+    open = false;
+    m->disconnectConsole();
+    EXPECT_TRUE(events.isEmpty());
+    EXPECT_EQ(rec.calls, QStringList { QStringLiteral("disconnect") });
+}
+
 } // namespace

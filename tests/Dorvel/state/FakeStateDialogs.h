@@ -1,6 +1,6 @@
 #pragma once
 
-#include "state/StateDialogs.h"
+#include "state/AppDialogs.h"
 
 #include <QString>
 #include <QStringList>
@@ -9,12 +9,12 @@
 #include <optional>
 #include <vector>
 
-// Scripted answers for the state file commands, and a record of every
-// question and notice they showed.
-class FakeStateDialogs final : public StateDialogs {
+// Scripted answers for the state file, offline document and copy-and-paste
+// commands, and a record of every question and notice they showed.
+class FakeStateDialogs final : public AppDialogs {
 public:
     struct Shown {
-        QString kind; // "info", "warning", "confirm", "save", "open"
+        QString kind; // "info", "warning", "confirm", "save", "open", "discard", "beep"
         QString title;
         QString text;  // alert and confirm text; the proposed name of a save panel
         QString extra; // the OK button of a confirm; the folder of a save panel
@@ -24,6 +24,7 @@ public:
     std::optional<QString> savePath;
     std::optional<QString> openPath;
     std::vector<bool> confirmAnswers; // answered in order; false when used up
+    std::vector<Discard> discardAnswers; // answered in order; cancel when used up
     // Runs while a confirmation is open (the user may do things meanwhile).
     std::function<void()> duringConfirm;
     std::function<void()> duringOpen;
@@ -53,11 +54,25 @@ public:
     }
     std::optional<QString> openFile(const QString& title) override
     {
-        shown.push_back({ QStringLiteral("open"), title, {}, {} });
+        return openDocument(title, QString());
+    }
+    std::optional<QString> openDocument(const QString& title, const QString& folder) override
+    {
+        shown.push_back({ QStringLiteral("open"), title, {}, folder });
         if (duringOpen)
             duringOpen();
         return openPath;
     }
+    Discard discard(const QString& title, const QString& text) override
+    {
+        shown.push_back({ QStringLiteral("discard"), title, text, {} });
+        if (discardAnswers.empty())
+            return Discard::cancel;
+        const Discard answer = discardAnswers.front();
+        discardAnswers.erase(discardAnswers.begin());
+        return answer;
+    }
+    void beep() override { shown.push_back({ QStringLiteral("beep"), {}, {}, {} }); }
 
     QStringList kinds() const
     {

@@ -110,6 +110,34 @@ TEST_F(StateCaptureTest, WithoutIdentityTheMixerIsEmptyAndOfflineItIsTheDocument
     EXPECT_EQ(StateCapture::stateDocument(*m, {}, offline, at).value(QLatin1String("mixer")).toObject(), own);
 }
 
+TEST_F(StateCaptureTest, AnOfflineDocumentsNamesAreBoundToTheConsoleItStandsFor)
+{
+    identify(QStringLiteral("OFFLINE"), QStringLiteral("X32"));
+    m->setChannelAliases({ { QStringLiteral("ch:1"), QStringLiteral("Kick") } });
+    offline.running = [] { return true; };
+    const QDateTime at = QDateTime::currentDateTimeUtc();
+    struct Case {
+        QJsonObject mixer;
+        const char* model;
+        const char* name;
+    };
+    const Case cases[] = {
+        { QJsonObject { { QStringLiteral("name"), QStringLiteral("FOH") }, { QStringLiteral("model"), QStringLiteral("M32") } },
+          "M32", "FOH" },
+        { QJsonObject { { QStringLiteral("model"), QStringLiteral("X32") } }, "X32", "" },
+        { QJsonObject {}, "X32", "" },
+    };
+    for (const Case& c : cases) {
+        offline.fileMixer = [c] { return c.mixer; };
+        const std::optional<ChannelAliases> read = ChannelAliases::read(
+            StateCapture::stateDocument(*m, {}, offline, at).value(QLatin1String("channelAliases")));
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->model, QString::fromUtf8(c.model));
+        EXPECT_EQ(read->mixer, QString::fromUtf8(c.name));
+        EXPECT_EQ(read->names.value(QStringLiteral("ch:1")), QStringLiteral("Kick"));
+    }
+}
+
 TEST_F(StateCaptureTest, TwoSavesOfOneMixDifferOnlyInTheTime)
 {
     QTemporaryDir out;

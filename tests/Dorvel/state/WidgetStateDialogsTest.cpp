@@ -64,4 +64,37 @@ TEST_F(WidgetStateDialogsTest, OnlyTheOkButtonConfirms)
     }
 }
 
+TEST_F(WidgetStateDialogsTest, TheDiscardQuestionAnswersByItsThreeButtons)
+{
+    struct Case {
+        const char* button; // none: the window is closed
+        AppDialogs::Discard answer;
+    };
+    const Case cases[] = {
+        { "저장…", AppDialogs::Discard::save },
+        { "버리기", AppDialogs::Discard::discard },
+        { "취소", AppDialogs::Discard::cancel },
+        { nullptr, AppDialogs::Discard::cancel },
+    };
+    for (const Case& c : cases) {
+        QStringList order;
+        whenShown([&order, c](QMessageBox& box) {
+            for (QAbstractButton* button : box.buttons())
+                order << button->text();
+            if (!c.button) {
+                box.reject();
+                return;
+            }
+            for (QAbstractButton* button : box.buttons()) {
+                if (button->text() == QString::fromUtf8(c.button))
+                    button->click();
+            }
+        });
+        EXPECT_EQ(dialogs.discard(QStringLiteral("title"), QStringLiteral("text")), c.answer)
+            << (c.button ? c.button : "closed");
+        EXPECT_EQ(QSet<QString>(order.begin(), order.end()),
+                  (QSet<QString> { QStringLiteral("저장…"), QStringLiteral("버리기"), QStringLiteral("취소") }));
+    }
+}
+
 } // namespace

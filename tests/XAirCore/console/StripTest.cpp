@@ -170,6 +170,38 @@ TEST(Strip, LabelsAndIndexTable)
     }
 }
 
+TEST(Strip, LongLabelsAndKindKeys)
+{
+    struct Case {
+        Strip strip;
+        const char* longLabel;
+        const char* kind;
+    };
+    const Case cases[] = {
+        {Strip::ch(1), "CH 01", "ch"},
+        {Strip::ch(7), "CH 07", "ch"},
+        {Strip::ch(32), "CH 32", "ch"},
+        {Strip::fxrtn(2), "FX 2 Return", "fxrtn"},
+        {Strip::bus(12), "Bus 12", "bus"},
+        {Strip::fxsend(1), "FX 1 Send", "fxsend"},
+        {Strip::dca(8), "DCA 8", "dca"},
+        {Strip::auxin(3), "Aux In 3", "auxin"},
+        {Strip::mtx(6), "Mtx 6", "mtx"},
+        {Strip::aux(), "Aux/USB", "aux"},
+        {Strip::lr(), "LR", "lr"},
+        {Strip::mono(), "M/C", "mono"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.longLabel);
+        EXPECT_EQ(c.strip.longLabel(), QString::fromUtf8(c.longLabel));
+        EXPECT_EQ(c.strip.kindKey(), QString::fromUtf8(c.kind));
+    }
+    // Strips of one kind share the key whatever their number; an FX return
+    // and an FX send never do.
+    EXPECT_EQ(Strip::bus(1).kindKey(), Strip::bus(16).kindKey());
+    EXPECT_NE(Strip::fxrtn(1).kindKey(), Strip::fxsend(1).kindKey());
+}
+
 TEST(Strip, EqualityAndHashingFollowCaseAndNumber)
 {
     EXPECT_EQ(Strip::bus(3), Strip::bus(3));

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QObject>
+
+class QKeyEvent;
+class StripCopyPaste;
+
+// Ctrl+C opens the strip copy sheet and Ctrl+V the paste flow, application
+// wide, whatever window is in front, unless text is being edited (the text
+// gets its own copy and paste), the model shows a sheet, or a modal window
+// or sheet is up. The keys are recognised by their physical position as
+// well as by their letter, so they work under a Korean input method or any
+// other layout.
+class CopyPasteKeys : public QObject {
+    Q_OBJECT
+public:
+    explicit CopyPasteKeys(StripCopyPaste* copier, QObject* parent = nullptr);
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // 'c' or 'v' for a key with exactly Control held, else 0.
+    static char letter(const QKeyEvent& event);
+
+    // Installs the monitor on the application once per process; later calls
+    // do nothing. `copier` must outlive it.
+    static CopyPasteKeys* install(StripCopyPaste* copier);
+    // Removes the installed monitor (tests).
+    static void uninstall();
+
+private:
+    // Acts on the key when it may; true when it took it.
+    bool take(const QKeyEvent& event);
+
+    StripCopyPaste* copier_;
+    bool swallowPress_ = false;
+};

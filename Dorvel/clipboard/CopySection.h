@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <set>
+#include <vector>
+
+class QSettings;
+
+// The eight parts of a strip's settings that a copy can take, in their
+// canonical order.
+enum class CopySection { input, gate, eq, dyn, insert, main, sends, groups };
+
+using CopySections = std::set<CopySection>;
+
+namespace CopySectionText {
+
+// Every section in canonical order.
+const std::vector<CopySection>& all();
+CopySections allSet();
+// "input", "gate", ... and back; none for any other text.
+QString raw(CopySection section);
+std::optional<CopySection> fromRaw(const QString& raw);
+// The section a strip-relative key ("/eq/1/g", "#headamp/gain") belongs to;
+// anything the planner does not name counts as input.
+CopySection forKey(const QString& key);
+// The label the copy and paste sheets show (not translated).
+QString label(CopySection section);
+
+// The sections the copy sheet starts with: those stored under
+// "copySections", or all eight when none is stored or none is valid.
+CopySections saved(const QSettings* settings);
+// Stores the sections the user copied.
+void store(QSettings* settings, const CopySections& sections);
+
+} // namespace CopySectionText

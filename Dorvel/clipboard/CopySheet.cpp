@@ -1,0 +1,123 @@
+#include "clipboard/CopySheet.h"
+
+#include "clipboard/StripCopyPaste.h"
+#include "l10n/L10n.h"
+#include "shell/Theme.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+CopySheet::CopySheet(StripCopyPaste& copier, QSettings* settings, QWidget* parent)
+    : QDialog(parent), copier_(copier), settings_(settings), pick_(CopySectionText::saved(settings))
+{
+    setWindowModality(Qt::WindowModal);
+    setFixedWidth(380);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(18, 18, 18, 18);
+    column->setSpacing(12);
+
+    auto* header = new QHBoxLayout;
+    const MixerModel* model = copier.model();
+    auto* title = new QLabel((model ? model->selected().longLabel() : QString()) + QStringLiteral(" Copy"));
+    title->setTextFormat(Qt::PlainText);
+    QFont bold = title->font();
+    bold.setPixelSize(17);
+    bold.setBold(true);
+    title->setFont(bold);
+    header->addWidget(title);
+    header->addStretch(1);
+    all_ = new QPushButton;
+    all_->setObjectName(QStringLiteral("all"));
+    all_->setAutoDefault(false);
+    connect(all_, &QPushButton::clicked, this, &CopySheet::toggleAll);
+    header->addWidget(all_);
+    column->addLayout(header);
+
+    auto* boxes = new QVBoxLayout;
+    boxes->setSpacing(6);
+    for (CopySection section : CopySectionText::all()) {
+        auto* box = new QCheckBox(CopySectionText::label(section));
+        box->setObjectName(CopySectionText::raw(section));
+        QFont font = box->font();
+        font.setPixelSize(13);
+        box->setFont(font);
+        connect(box, &QCheckBox::toggled, this, [this, section](bool on) { setPicked(section, on); });
+        boxes_.insert(int(section), box);
+        boxes->addWidget(box);
+    }
+    column->addLayout(boxes);
+
+    auto* note = new QLabel(L10n::text(QStringLiteral(
+        "다른 채널을 고르고 ⌘V (또는 Paste) — 붙여넣기 전에 한 번 묻습니다. 이름 · 색 · 입력 소스는 복사하지 않음.")));
+    note->setTextFormat(Qt::PlainText);
+    note->setWordWrap(true);
+    QFont small = note->font();
+    small.setPixelSize(11);
+    note->setFont(small);
+    note->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::dim.name(QColor::HexArgb)));
+    column->addWidget(note);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"));
+    cancel->setObjectName(QStringLiteral("cancel"));
+    cancel->setAutoDefault(false);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    buttons->addWidget(cancel);
+    copy_ = new QPushButton(QStringLiteral("Copy"));
+    copy_->setObjectName(QStringLiteral("copy"));
+    copy_->setDefault(true);
+    connect(copy_, &QPushButton::clicked, this, &CopySheet::copy);
+    buttons->addWidget(copy_);
+    column->addLayout(buttons);
+    sync();
+}
+
+void CopySheet::setPicked(CopySection section, bool on)
+{
+    const bool had = pick_.count(section) > 0;
+    if (had == on)
+        return;
+    if (on)
+        pick_.insert(section);
+    else
+        pick_.erase(section);
+    sync();
+}
+
+void CopySheet::toggleAll()
+{
+    pick_ = pick_.size() == CopySectionText::all().size() ? CopySections() : CopySectionText::allSet();
+    sync();
+}
+
+void CopySheet::copy()
+{
+    if (pick_.empty())
+        return;
+    CopySectionText::store(settings_, pick_);
+    copier_.copySelectedStrip(pick_);
+    accept();
+}
+
+void CopySheet::sync()
+{
+    for (CopySection section : CopySectionText::all()) {
+        QCheckBox* box = boxes_.value(int(section));
+        const QSignalBlocker quiet(box);
+        box->setChecked(pick_.count(section) > 0);
+    }
+    all_->setText(pick_.size() == CopySectionText::all().size() ? QStringLiteral("Select None")
+                                                                  : QStringLiteral("Select All"));
+    copy_->setEnabled(!pick_.empty());
+}
+
+void CopySheet::done(int result)
+{
+    if (MixerModel* model = copier_.model(); model && model->sheet() == MixerModel::Sheet::copy)
+        model->setSheet(std::nullopt);
+    QDialog::done(result);
+}
