@@ -1,6 +1,7 @@
 #include "clipboard/CopySheet.h"
 
 #include "clipboard/StripCopyPaste.h"
+#include "shell/KeyText.h"
 #include "clipboard/SectionBoxes.h"
 #include "l10n/L10n.h"
 #include "shell/Theme.h"
@@ -34,8 +35,8 @@ CopySheet::CopySheet(StripCopyPaste& copier, QSettings* settings, QWidget* paren
 
     column->addLayout(SectionBoxes::column(boxes_, [this](CopySection section, bool on) { setPicked(section, on); }));
 
-    auto* note = new QLabel(L10n::text(QStringLiteral(
-        "다른 채널을 고르고 ⌘V (또는 Paste) — 붙여넣기 전에 한 번 묻습니다. 이름 · 색 · 입력 소스는 복사하지 않음.")));
+    auto* note = new QLabel(KeyText::native(L10n::text(QStringLiteral(
+        "다른 채널을 고르고 ⌘V (또는 Paste) — 붙여넣기 전에 한 번 묻습니다. 이름 · 색 · 입력 소스는 복사하지 않음."))));
     note->setTextFormat(Qt::PlainText);
     note->setWordWrap(true);
     QFont small = note->font();
