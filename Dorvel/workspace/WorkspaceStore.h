@@ -52,7 +52,6 @@ public:
 
 signals:
     void entriesChanged();
-    void damagedChanged();
 
 private:
     void setEntries(std::vector<DorWorkspace> entries);
