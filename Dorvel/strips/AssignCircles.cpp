@@ -23,6 +23,14 @@ AssignCircles::AssignCircles(MixerModel& model, Strip strip, QWidget* parent)
     channelDragProtected(this);
 }
 
+AssignCircles::~AssignCircles()
+{
+    if (dcaOpen_)
+        dcaOpen_->close();
+    if (amixOpen_)
+        amixOpen_->close();
+}
+
 qreal AssignCircles::spacing(qreal width)
 {
     return std::clamp<qreal>(width - 2 * diameter, 0, 6);

@@ -21,6 +21,8 @@ class AssignCircles : public QWidget {
     Q_OBJECT
 public:
     AssignCircles(MixerModel& model, Strip strip, QWidget* parent = nullptr);
+    // Closes a popover it opened: it belongs to this strip column.
+    ~AssignCircles() override;
 
     const Strip& strip() const { return strip_; }
 
