@@ -25,10 +25,10 @@ constexpr qreal pressedOpacity = 0.75;
 
 const QColor selectedInk = QColor::fromRgbF(0, 0, 0, 0.85f);
 
-// A select key's face: the rounded body, the colour bar on the leading edge
-// and one or two centred lines.
-void paintSelectFace(QPainter& p, const QRectF& r, bool on, const QColor& colour, bool bar, const QString& title,
-                     const QString& subtitle, qreal titleMinScale)
+} // namespace
+
+void SelectFace::paint(QPainter& p, const QRectF& r, bool on, const QColor& colour, bool bar, const QString& title,
+                       const QString& subtitle, qreal titlePoints, qreal titleMinScale)
 {
     p.setRenderHint(QPainter::Antialiasing);
     const QPainterPath shape = FaceText::rounded(r, keyRadius);
@@ -40,7 +40,7 @@ void paintSelectFace(QPainter& p, const QRectF& r, bool on, const QColor& colour
         p.restore();
     }
     const QColor ink = on ? selectedInk : Theme::text;
-    const QFont titleFont = FaceText::font(titleSize, QFont::Bold);
+    const QFont titleFont = FaceText::font(titlePoints, QFont::Bold);
     const QRectF textArea = r.adjusted(barWidth + 3, 0, -4, 0);
     if (subtitle.isEmpty()) {
         FaceText::drawFitted(p, textArea, title, titleFont, ink, Qt::AlignHCenter, titleMinScale);
@@ -57,8 +57,6 @@ void paintSelectFace(QPainter& p, const QRectF& r, bool on, const QColor& colour
     FaceText::drawFitted(p, QRectF(textArea.left(), top + h1, textArea.width(), h2), subtitle, subFont, faded,
                          Qt::AlignHCenter, 0.8);
 }
-
-} // namespace
 
 // ---- TargetKey ----------------------------------------------------------------
 
@@ -111,7 +109,8 @@ void TargetKey::paintEvent(QPaintEvent*)
     if (isDown())
         p.setOpacity(pressedOpacity);
     const bool isMain = target_.kind() == SendTarget::Kind::main;
-    paintSelectFace(p, QRectF(rect()), selected(), StripLists::tint(*model_, target_), !isMain, label(), subtitle(), 0.8);
+    SelectFace::paint(p, QRectF(rect()), selected(), StripLists::tint(*model_, target_), !isMain, label(), subtitle(),
+                      titleSize, 0.8);
 }
 
 // ---- LayerKey -----------------------------------------------------------------
@@ -187,7 +186,7 @@ void LayerKey::paintEvent(QPaintEvent*)
     QPainter p(this);
     if (isDown())
         p.setOpacity(pressedOpacity);
-    paintSelectFace(p, QRectF(rect()), active(), colour(), true, name(), range(), 0.8);
+    SelectFace::paint(p, QRectF(rect()), active(), colour(), true, name(), range(), titleSize, 0.8);
 }
 
 bool LayerKey::event(QEvent* event)

@@ -11,6 +11,17 @@
 #include <optional>
 
 class MixerModel;
+class QPainter;
+class QRectF;
+
+// The face the select panels' target keys share: a rounded body (`colour`
+// when on, raised when off), optionally a colour bar on its leading edge,
+// the bold title and below it, when not empty, a smaller subtitle at 75 %,
+// both centred and shrinking to fit.
+namespace SelectFace {
+void paint(QPainter& p, const QRectF& r, bool on, const QColor& colour, bool bar, const QString& title,
+           const QString& subtitle, qreal titleSize, qreal titleMinScale);
+} // namespace SelectFace
 
 // The keys of the X Air select panel. Each paints itself from the model in
 // an observation scope and follows what it shows without being rebuilt.

@@ -58,6 +58,46 @@ void FaceText::drawFitted(QPainter& painter, const QRectF& area, const QString& 
     painter.restore();
 }
 
+void FaceText::drawFittedLines(QPainter& painter, const QRectF& area, const QString& text, const QFont& font,
+                               const QColor& colour, qreal minScale, int maxLines)
+{
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (maxLines > 0 && lines.size() > maxLines)
+        lines = lines.mid(0, maxLines);
+    if (text.isEmpty() || area.width() <= 0 || area.height() <= 0)
+        return;
+    const QFontMetricsF metrics(font);
+    qreal widest = 0;
+    for (const QString& line : lines)
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    const qreal lineH = metrics.height();
+    const qreal tall = lineH * qreal(lines.size());
+    qreal scale = 1;
+    if (widest > area.width())
+        scale = std::min(scale, area.width() / widest);
+    if (tall > area.height())
+        scale = std::min(scale, area.height() / tall);
+    scale = std::max(scale, minScale);
+    const qreal room = area.width() / scale;
+
+    painter.save();
+    painter.setFont(font);
+    painter.setPen(colour);
+    const qreal top = area.center().y() - tall * scale / 2;
+    for (int k = 0; k < lines.size(); ++k) {
+        const QString shown = metrics.horizontalAdvance(lines[k]) > room
+                                  ? metrics.elidedText(lines[k], Qt::ElideRight, room)
+                                  : lines[k];
+        const qreal w = metrics.horizontalAdvance(shown) * scale;
+        painter.save();
+        painter.translate(area.left() + (area.width() - w) / 2, top + (lineH * k + metrics.ascent()) * scale);
+        painter.scale(scale, scale);
+        painter.drawText(QPointF(0, 0), shown);
+        painter.restore();
+    }
+    painter.restore();
+}
+
 QPainterPath FaceText::rounded(const QRectF& rect, qreal radius)
 {
     QPainterPath path;

@@ -24,6 +24,13 @@ qreal height(const QFont& font);
 void drawFitted(QPainter& painter, const QRectF& area, const QString& text, const QFont& font, const QColor& colour,
                 Qt::Alignment horizontal = Qt::AlignLeft, qreal minScale = 0.8);
 
+// Lines split at "\n" (at most `maxLines`; the rest is dropped), each
+// centred horizontally, the block centred vertically in `area`: when the
+// block is too wide or too tall it shrinks, down to `minScale`, and lines
+// still too wide are cut at the tail.
+void drawFittedLines(QPainter& painter, const QRectF& area, const QString& text, const QFont& font,
+                     const QColor& colour, qreal minScale, int maxLines = 2);
+
 // The framed controls' shape: a rounded rectangle (corners shrink to fit).
 QPainterPath rounded(const QRectF& rect, qreal radius);
 // Fills the shape and strokes a 1-pixel border on its inside.
