@@ -2,6 +2,7 @@
 
 #include "controls/ControlFonts.h"
 #include "controls/SectionTitle.h"
+#include "controls/shared/DorButtonStyle.h"
 #include "controls/shared/LitKey.h"
 #include "controls/shared/PlainTip.h"
 #include "l10n/L10n.h"
@@ -173,6 +174,9 @@ void X32UserBankEditor::rebuild()
     header->addWidget(count_, 0, Qt::AlignBaseline);
     header->addStretch(1);
     clear_ = new QPushButton(L10n::text(QStringLiteral("비우기")));
+    auto* look = new DorButtonStyle;
+    look->setParent(clear_);
+    clear_->setStyle(look);
     connect(clear_, &QPushButton::clicked, this, [this] { set({}); });
     header->addWidget(clear_);
     column->addLayout(header);
