@@ -194,7 +194,9 @@ ChannelDisplayEditor::~ChannelDisplayEditor()
 QWidget* ChannelDisplayEditor::header()
 {
     auto* row = new QWidget(this);
-    row->setFixedHeight(38);
+    // 38 points at the least; the title and its line below take a little
+    // more with the Hangul font's taller lines.
+    row->setMinimumHeight(38);
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(12);

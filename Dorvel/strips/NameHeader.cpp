@@ -14,6 +14,7 @@
 #include "strips/UserBankStore.h"
 
 #include <QFocusEvent>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -159,8 +160,11 @@ void NameHeader::paintEvent(QPaintEvent*)
     if (editing_)
         return;
 
+    // The stack is laid out on a text line of 1.19 em with the baseline
+    // 0.95 em below its top, the proportions the plate was drawn for; the
+    // CJK fallback's taller line would push the name onto the frame.
     const QFont font = FaceText::font(f.nameSize, QFont::Bold);
-    const qreal line = FaceText::height(font);
+    const qreal line = 1.19 * f.nameSize;
     const qreal total = f.icon ? iconSide + 1 + line : line;
     qreal top = r.center().y() - total / 2;
     if (f.icon) {
@@ -168,9 +172,12 @@ void NameHeader::paintEvent(QPaintEvent*)
         ChannelIconView::paint(p, iconRect, *f.icon, f.text);
         top += iconSide + 1;
     }
+    const QFontMetricsF metrics(font);
+    const qreal baseline = top + 0.95 * f.nameSize;
+    const qreal middle = baseline - (metrics.ascent() - metrics.descent()) / 2;
     // The name is plain text from the console or the user, never markup.
-    FaceText::drawFitted(p, QRectF(r.left() + 4, top, r.width() - 8, line), f.name, font, f.text, Qt::AlignHCenter,
-                         0.6);
+    FaceText::drawFitted(p, QRectF(r.left() + 4, middle - line / 2, r.width() - 8, line), f.name, font, f.text,
+                         Qt::AlignHCenter, 0.6);
 }
 
 void NameHeader::mousePressEvent(QMouseEvent* event)
