@@ -146,8 +146,11 @@ void NameHeader::paintEvent(QPaintEvent*)
 {
     ObservationScope scope(tracker_);
     const Face f = face();
-    setToolTip(L10n::text(QStringLiteral("두 번 눌러 이름 수정 · 우클릭으로 채널 표시 설정")) + QLatin1Char('\n')
-               + L10n::text(QStringLiteral("이름이나 빈 곳을 좌우로 끌어 채널 이동")));
+    // Read while painting, so a change of language repaints and renews it.
+    const QString tip = L10n::text(QStringLiteral("두 번 눌러 이름 수정 · 우클릭으로 채널 표시 설정")) + QLatin1Char('\n')
+        + L10n::text(QStringLiteral("이름이나 빈 곳을 좌우로 끌어 채널 이동"));
+    if (toolTip() != tip)
+        setToolTip(tip);
 
     QPainter p(this);
     const QRectF r(rect());
@@ -250,6 +253,8 @@ void NameHeader::begin(const QString& text)
     if (!field_) {
         field_ = new QLineEdit(this);
         field_->setObjectName(QStringLiteral("channel-rename"));
+        // Typing and selecting in the field must not drag the strip row.
+        field_->setProperty("channelDragProtected", true);
         field_->setFrame(false);
         field_->setAlignment(Qt::AlignCenter);
         field_->setFont(FaceText::font(13, QFont::Bold));
