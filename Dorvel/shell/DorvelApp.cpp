@@ -46,6 +46,24 @@ void applyDarkScheme()
         return;
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(fusion);
+    QApplication::setPalette(DorvelApp::darkPalette());
+}
+
+// A plain window around one view, sized to it.
+QWidget* windowAround(QWidget* content, const QString& id)
+{
+    auto* window = new QWidget(nullptr, Qt::Window);
+    window->setObjectName(id);
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    return window;
+}
+} // namespace
+
+QPalette DorvelApp::darkPalette()
+{
     QPalette p;
     p.setColor(QPalette::Window, Theme::bg);
     p.setColor(QPalette::WindowText, Theme::text);
@@ -68,21 +86,8 @@ void applyDarkScheme()
     p.setColor(QPalette::Shadow, Qt::black);
     for (QPalette::ColorRole role : { QPalette::WindowText, QPalette::Text, QPalette::ButtonText })
         p.setColor(QPalette::Disabled, role, Theme::faint);
-    QApplication::setPalette(p);
+    return p;
 }
-
-// A plain window around one view, sized to it.
-QWidget* windowAround(QWidget* content, const QString& id)
-{
-    auto* window = new QWidget(nullptr, Qt::Window);
-    window->setObjectName(id);
-    auto* layout = new QVBoxLayout(window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(content);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    return window;
-}
-} // namespace
 
 QObject* AppServices::control()
 {

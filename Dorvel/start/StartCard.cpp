@@ -444,4 +444,26 @@ void StartCard::refresh()
     close_->setText(L10n::text(QStringLiteral("닫기")));
     close_->setToolTip(L10n::text(QStringLiteral("검색과 연결 시도를 멈추고 시작 대기로 돌아갑니다.")));
     placeProgress();
+    // The sections' heights follow their wrapped texts; the layouts above
+    // them keep the old heights until each section says it changed.
+    for (QWidget* line : hintLines_)
+        line->updateGeometry();
+    for (QWidget* section : { header_, foundBox_, hints_ })
+        section->updateGeometry();
+    updateGeometry();
+}
+
+QSize StartCard::sizeHint() const
+{
+    return QSize(cardWidth, layout()->heightForWidth(cardWidth));
+}
+
+bool StartCard::event(QEvent* event)
+{
+    const bool done = QWidget::event(event);
+    // Once the card's own layout has settled after a text or a section
+    // changed, the host lays the card out again at its new height.
+    if (event->type() == QEvent::LayoutRequest && height() != sizeHint().height())
+        updateGeometry();
+    return done;
 }

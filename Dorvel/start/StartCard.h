@@ -106,7 +106,13 @@ public:
     // The texts of the hints panel as shown, top to bottom.
     QStringList hintTexts() const;
 
+    // The card has a fixed width; its height is what its wrapped texts need
+    // at that width.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

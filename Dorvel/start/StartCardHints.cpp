@@ -51,11 +51,14 @@ protected:
     }
 };
 
-// The bullet of a hint line: a small faint dot, raised to sit by the first
-// line's middle.
+// The bullet of a hint line: a small faint dot sitting 2 px above the first
+// line's baseline.
 class Bullet : public QWidget {
 public:
-    Bullet(int lineHeight, QWidget* parent) : QWidget(parent) { setFixedSize(4, lineHeight); }
+    Bullet(const QFontMetrics& metrics, QWidget* parent) : QWidget(parent), ascent_(metrics.ascent())
+    {
+        setFixedSize(4, metrics.height());
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -64,8 +67,11 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(Theme::faint);
-        p.drawEllipse(QRectF(0, height() / 2.0 - 2 - 2, 4, 4));
+        p.drawEllipse(QRectF(0, ascent_ - 2 - 4, 4, 4));
     }
+
+private:
+    int ascent_;
 };
 
 } // namespace
@@ -156,7 +162,7 @@ QWidget* StartCard::hint(const QString& text, QWidget* parent)
     label->setObjectName(QStringLiteral("startcard-hint-text"));
     label->setWordWrap(true);
     label->setText(text);
-    row->addWidget(new Bullet(QFontMetrics(label->font()).height(), line), 0, Qt::AlignTop);
+    row->addWidget(new Bullet(QFontMetrics(label->font()), line), 0, Qt::AlignTop);
     row->addWidget(label, 1, Qt::AlignTop);
     return line;
 }

@@ -235,12 +235,13 @@ void FoundRow::paintEvent(QPaintEvent*)
     const qreal dpr = devicePixelRatioF();
 
     // Right side first: the action box, then the address before it.
+    // The action word's box widens for a word longer than it (in English).
     const QFont actionFont = sized(font(), 12, QFont::Bold);
+    const double actionW = std::max(actionBox, std::ceil(QFontMetricsF(actionFont).horizontalAdvance(action_)) + 4);
     p.setFont(actionFont);
     p.setPen(current_ ? Theme::dim : Theme::accent);
-    const QRectF actionRect(inner.right() - actionBox, inner.top(), actionBox, inner.height());
-    p.drawText(actionRect, Qt::AlignCenter | Qt::TextSingleLine,
-               QFontMetricsF(actionFont).elidedText(action_, Qt::ElideRight, actionBox));
+    const QRectF actionRect(inner.right() - actionW, inner.top(), actionW, inner.height());
+    p.drawText(actionRect, Qt::AlignCenter | Qt::TextSingleLine, action_);
     const QFont ipFont = Theme::digitsFont(sized(font(), 12.5, QFont::Medium));
     const double ipW = QFontMetricsF(ipFont).horizontalAdvance(info_.ip);
     const double ipRight = actionRect.left() - gap;

@@ -11,6 +11,7 @@
 #include "start/VendorStandIns.h"
 #include "topbar/TestMark.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -188,6 +189,7 @@ void StartupCard::refresh()
     for (size_t k = 0; k < options_.size(); ++k)
         options_[k]->setTexts(shown(table[k].title, table[k].translated), shown(table[k].detail, true));
     later_->setText(L10n::text(QStringLiteral("나중에 선택")));
+    updateGeometry();
 }
 
 void StartupCard::paintEvent(QPaintEvent*)
@@ -198,4 +200,19 @@ void StartupCard::paintEvent(QPaintEvent*)
     p.setPen(QPen(Theme::edge, 1));
     p.setBrush(Theme::panel);
     p.drawRoundedRect(shape, 20, 20);
+}
+
+QSize StartupCard::sizeHint() const
+{
+    return QSize(cardWidth, layout()->heightForWidth(cardWidth));
+}
+
+bool StartupCard::event(QEvent* event)
+{
+    const bool done = QWidget::event(event);
+    // Once the card's own layout has settled after a text or a section
+    // changed, the host lays the card out again at its new height.
+    if (event->type() == QEvent::LayoutRequest && height() != sizeHint().height())
+        updateGeometry();
+    return done;
 }

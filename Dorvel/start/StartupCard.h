@@ -36,7 +36,13 @@ public:
     // The statistics-sharing choice; null outside the public edition.
     QWidget* sharingPreference() const { return sharing_; }
 
+    // The card has a fixed width; its height is what its wrapped texts need
+    // at that width.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
