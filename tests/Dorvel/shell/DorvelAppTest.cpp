@@ -221,7 +221,10 @@ TEST_F(DorvelAppTest, DemoConsoleEveryTabSwitchesThePage)
     // No start screen while the demo runs, even before the link is up.
     EXPECT_FALSE(main.rootView()->showingStartScreen());
     ASSERT_TRUE(waitFor([&] { return app.model().status() == MixerModel::Status::connected; }));
-    EXPECT_TRUE(app.model().isFake());
+    // The demo console names itself "DEMO": it is not the test simulator.
+    ASSERT_TRUE(app.model().info());
+    EXPECT_EQ(app.model().info()->name, QStringLiteral("DEMO"));
+    EXPECT_FALSE(app.model().isFake());
 
     auto* tabs = qobject_cast<TopBar*>(main.rootView()->workingScreen()->topBar());
     ASSERT_TRUE(tabs);
