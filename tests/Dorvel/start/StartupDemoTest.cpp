@@ -13,6 +13,7 @@
 #include "shell/WorkingScreen.h"
 #include "start/StartupOption.h"
 #include "state/OfflineSession.h"
+#include "state/OfflineStartSheet.h"
 #include "topbar/TestMark.h"
 
 #include <QApplication>
@@ -120,6 +121,28 @@ TEST_F(StartupDemoTest, EachDemoTileLeadsToTheConsoleView)
         EXPECT_TRUE(waitUntil([&] { return root->showingStartScreen(); })) << c.mark;
         EXPECT_EQ(m->startupRoute(), StartupRoute::choices);
     }
+}
+
+TEST_F(StartupDemoTest, OfflineTileOpensTheOfflineStartSheetOverTheChoiceCard)
+{
+    // The application's wiring presents the real sheet for the tile.
+    root->deleteLater();
+    hooks = AppWiring::hooks();
+    root = new RootView(*env, window.get());
+    root->resize(1600, 980);
+    root->show();
+    QApplication::processEvents();
+    ASSERT_TRUE(root->showingStartScreen());
+    auto* tile = qobject_cast<StartupOption*>(TestMark::find(root->startScreen(), QStringLiteral("startup-offline")));
+    ASSERT_TRUE(tile);
+    tile->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(qobject_cast<OfflineStartSheet*>(root->attachedSheet()));
+    EXPECT_TRUE(root->showingStartScreen());
+    EXPECT_EQ(m->startupRoute(), StartupRoute::choices);
+    root->attachedSheet()->reject();
+    QApplication::processEvents();
+    EXPECT_FALSE(m->sheet());
 }
 
 } // namespace
