@@ -5,6 +5,7 @@
 #include "server/ControlServer.h"
 #include "surface/XTouchController.h"
 #include "shell/PendingView.h"
+#include "strips/StripBank.h"
 #include "state/StateCommands.h"
 #include "state/WidgetStateDialogs.h"
 #include "topbar/TopBar.h"
@@ -64,6 +65,8 @@ AppHooks AppWiring::hooks()
         };
         return new TopBar(env, std::move(actions));
     };
+    // The console view's strips under the page row.
+    hooks.views.stripBank = [](AppEnvironment& env) -> QWidget* { return new StripBank(env.model); };
     // The X-Touch bridge follows the console from the first window on.
     hooks.attachXTouch = [](MixerModel& model) { XTouchController::shared().attach(model); };
     // Not built yet, wired here when they land:
@@ -72,7 +75,7 @@ AppHooks AppWiring::hooks()
     //   hooks.startUpdater, hooks.startDevicePing
     //   hooks.installCopyPasteKeys, hooks.installEditMenu
     //   hooks.originalArt
-    //   hooks.views.*              — start screen, strips, sidebar, panels, sheets
+    //   hooks.views.*              — start screen, sidebar, panels, sheets
     return hooks;
 }
 
