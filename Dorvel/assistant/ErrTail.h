@@ -23,3 +23,15 @@ private:
     QByteArray data_;
     const int limit_;
 };
+
+// How much of a tool's error output a failed turn or a stopped server shows.
+inline constexpr qsizetype errorShown = 300;
+
+// The last `count` characters, not starting inside a surrogate pair.
+inline QString lastCharacters(const QString& text, qsizetype count)
+{
+    QString tail = text.right(count);
+    if (!tail.isEmpty() && tail.front().isLowSurrogate())
+        tail.remove(0, 1);
+    return tail;
+}

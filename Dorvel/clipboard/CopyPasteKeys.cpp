@@ -22,7 +22,7 @@ QPointer<CopyPasteKeys>& installed()
 
 } // namespace
 
-CopyPasteKeys::CopyPasteKeys(StripCopyPaste* copier, QObject* parent) : QObject(parent), copier_(copier) {}
+CopyPasteKeys::CopyPasteKeys(StripCopyPaste* copier, QObject* parent) : KeyMonitor(parent), copier_(copier) {}
 
 char CopyPasteKeys::letter(const QKeyEvent& event)
 {
@@ -56,56 +56,12 @@ bool CopyPasteKeys::take(const QKeyEvent& event)
     return true;
 }
 
-bool CopyPasteKeys::eventFilter(QObject* watched, QEvent* event)
-{
-    if (!watched->isWidgetType() && !watched->isWindowType())
-        return false;
-    switch (event->type()) {
-    case QEvent::ShortcutOverride: {
-        // A menu shortcut on the same key would fire before the key press;
-        // the override pass lets the monitor act first.
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (take(*key)) {
-            swallowPress_ = true;
-            key->accept();
-            return true;
-        }
-        break;
-    }
-    case QEvent::KeyPress: {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (swallowPress_ && letter(*key)) {
-            swallowPress_ = false;
-            return true;
-        }
-        swallowPress_ = false;
-        return take(*key);
-    }
-    default:
-        break;
-    }
-    return false;
-}
-
 CopyPasteKeys* CopyPasteKeys::install(StripCopyPaste* copier)
 {
-    if (installed())
-        return installed().data();
-    auto* app = QCoreApplication::instance();
-    if (!app)
-        return nullptr;
-    auto* monitor = new CopyPasteKeys(copier, app);
-    app->installEventFilter(monitor);
-    installed() = monitor;
-    return monitor;
+    return installOnce(installed(), [copier](QObject* app) { return new CopyPasteKeys(copier, app); });
 }
 
 void CopyPasteKeys::uninstall()
 {
-    if (CopyPasteKeys* monitor = installed().data()) {
-        if (auto* app = QCoreApplication::instance())
-            app->removeEventFilter(monitor);
-        delete monitor;
-    }
-    installed() = nullptr;
+    uninstallFrom(installed());
 }

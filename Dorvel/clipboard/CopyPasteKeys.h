@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QObject>
+#include "menus/KeyMonitor.h"
 
 class QKeyEvent;
 class StripCopyPaste;
@@ -11,12 +11,11 @@ class StripCopyPaste;
 // or sheet is up. The keys are recognised by their physical position as
 // well as by their letter, so they work under a Korean input method or any
 // other layout.
-class CopyPasteKeys : public QObject {
+class CopyPasteKeys : public KeyMonitor {
     Q_OBJECT
 public:
     explicit CopyPasteKeys(StripCopyPaste* copier, QObject* parent = nullptr);
 
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
     // 'c' or 'v' for a key with exactly Control held, else 0.
     static char letter(const QKeyEvent& event);
@@ -28,9 +27,8 @@ public:
     static void uninstall();
 
 private:
-    // Acts on the key when it may; true when it took it.
-    bool take(const QKeyEvent& event);
+    bool ours(const QKeyEvent& event) const override { return letter(event) != 0; }
+    bool take(const QKeyEvent& event) override;
 
     StripCopyPaste* copier_;
-    bool swallowPress_ = false;
 };

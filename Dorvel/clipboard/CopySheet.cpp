@@ -1,6 +1,8 @@
 #include "clipboard/CopySheet.h"
 
 #include "clipboard/StripCopyPaste.h"
+#include "shell/KeyText.h"
+#include "clipboard/SectionBoxes.h"
 #include "l10n/L10n.h"
 #include "shell/Theme.h"
 
@@ -21,12 +23,7 @@ CopySheet::CopySheet(StripCopyPaste& copier, QSettings* settings, QWidget* paren
 
     auto* header = new QHBoxLayout;
     const MixerModel* model = copier.model();
-    auto* title = new QLabel((model ? model->selected().longLabel() : QString()) + QStringLiteral(" Copy"));
-    title->setTextFormat(Qt::PlainText);
-    QFont bold = title->font();
-    bold.setPixelSize(17);
-    bold.setBold(true);
-    title->setFont(bold);
+    QLabel* title = SectionBoxes::title((model ? model->selected().longLabel() : QString()) + QStringLiteral(" Copy"));
     header->addWidget(title);
     header->addStretch(1);
     all_ = new QPushButton;
@@ -36,22 +33,10 @@ CopySheet::CopySheet(StripCopyPaste& copier, QSettings* settings, QWidget* paren
     header->addWidget(all_);
     column->addLayout(header);
 
-    auto* boxes = new QVBoxLayout;
-    boxes->setSpacing(6);
-    for (CopySection section : CopySectionText::all()) {
-        auto* box = new QCheckBox(CopySectionText::label(section));
-        box->setObjectName(CopySectionText::raw(section));
-        QFont font = box->font();
-        font.setPixelSize(13);
-        box->setFont(font);
-        connect(box, &QCheckBox::toggled, this, [this, section](bool on) { setPicked(section, on); });
-        boxes_.insert(int(section), box);
-        boxes->addWidget(box);
-    }
-    column->addLayout(boxes);
+    column->addLayout(SectionBoxes::column(boxes_, [this](CopySection section, bool on) { setPicked(section, on); }));
 
-    auto* note = new QLabel(L10n::text(QStringLiteral(
-        "다른 채널을 고르고 ⌘V (또는 Paste) — 붙여넣기 전에 한 번 묻습니다. 이름 · 색 · 입력 소스는 복사하지 않음.")));
+    auto* note = new QLabel(KeyText::native(L10n::text(QStringLiteral(
+        "다른 채널을 고르고 ⌘V (또는 Paste) — 붙여넣기 전에 한 번 묻습니다. 이름 · 색 · 입력 소스는 복사하지 않음."))));
     note->setTextFormat(Qt::PlainText);
     note->setWordWrap(true);
     QFont small = note->font();
@@ -60,19 +45,10 @@ CopySheet::CopySheet(StripCopyPaste& copier, QSettings* settings, QWidget* paren
     note->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::dim.name(QColor::HexArgb)));
     column->addWidget(note);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"));
-    cancel->setObjectName(QStringLiteral("cancel"));
-    cancel->setAutoDefault(false);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    buttons->addWidget(cancel);
     copy_ = new QPushButton(QStringLiteral("Copy"));
     copy_->setObjectName(QStringLiteral("copy"));
-    copy_->setDefault(true);
     connect(copy_, &QPushButton::clicked, this, &CopySheet::copy);
-    buttons->addWidget(copy_);
-    column->addLayout(buttons);
+    column->addLayout(SectionBoxes::buttons(this, copy_));
     sync();
 }
 

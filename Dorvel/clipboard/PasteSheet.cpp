@@ -1,5 +1,6 @@
 #include "clipboard/PasteSheet.h"
 
+#include "clipboard/SectionBoxes.h"
 #include "l10n/L10n.h"
 #include "shell/Theme.h"
 
@@ -36,27 +37,10 @@ PasteSheet::PasteSheet(StripCopyPaste& copier, QWidget* parent)
     column->setContentsMargins(18, 18, 18, 18);
     column->setSpacing(12);
 
-    header_ = new QLabel;
-    header_->setTextFormat(Qt::PlainText);
-    QFont bold = header_->font();
-    bold.setPixelSize(17);
-    bold.setBold(true);
-    header_->setFont(bold);
+    header_ = SectionBoxes::title();
     column->addWidget(header_);
 
-    auto* boxes = new QVBoxLayout;
-    boxes->setSpacing(6);
-    for (CopySection section : CopySectionText::all()) {
-        auto* box = new QCheckBox(CopySectionText::label(section));
-        box->setObjectName(CopySectionText::raw(section));
-        QFont font = box->font();
-        font.setPixelSize(13);
-        box->setFont(font);
-        connect(box, &QCheckBox::toggled, this, [this, section](bool on) { setPicked(section, on); });
-        boxes_.insert(int(section), box);
-        boxes->addWidget(box);
-    }
-    column->addLayout(boxes);
+    column->addLayout(SectionBoxes::column(boxes_, [this](CopySection section, bool on) { setPicked(section, on); }));
 
     auto* summary = new QWidget;
     lines_ = new QVBoxLayout(summary);
@@ -64,19 +48,10 @@ PasteSheet::PasteSheet(StripCopyPaste& copier, QWidget* parent)
     lines_->setSpacing(3);
     column->addWidget(summary);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"));
-    cancel->setObjectName(QStringLiteral("cancel"));
-    cancel->setAutoDefault(false);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    buttons->addWidget(cancel);
     paste_ = new QPushButton(QStringLiteral("Paste"));
     paste_->setObjectName(QStringLiteral("paste"));
-    paste_->setDefault(true);
     connect(paste_, &QPushButton::clicked, this, &PasteSheet::paste);
-    buttons->addWidget(paste_);
-    column->addLayout(buttons);
+    column->addLayout(SectionBoxes::buttons(this, paste_));
 
     connect(&copier.clipboard(), &StripClipboard::changed, this, &PasteSheet::refresh);
     refresh();

@@ -25,19 +25,8 @@ namespace {
 const QString modelKey = QStringLiteral("aiModel");
 const QString effortKey = QStringLiteral("aiEffort");
 
-// The error output a failed turn shows, at most.
-constexpr qsizetype errorShown = 300;
 // The error output a turn keeps.
 constexpr int errorKept = 1024;
-
-// The last `count` characters, not starting inside a surrogate pair.
-QString lastCharacters(const QString& text, qsizetype count)
-{
-    QString tail = text.right(count);
-    if (!tail.isEmpty() && tail.front().isLowSurrogate())
-        tail.remove(0, 1);
-    return tail;
-}
 
 } // namespace
 
@@ -58,6 +47,11 @@ ClaudeEngine::ClaudeEngine(AIAssistant* ai, Options options)
                                : QStringLiteral("sonnet"))
     , installHint_(L10n::text(QStringLiteral("Claude Code 설치: 터미널에서  curl -fsSL https://claude.ai/install.sh | bash  "
                                              "→ 설치 후 여기서 로그인")))
+    , poll_(followUps_,
+            SignInPoll::Steps {
+                [this] { return account_.peek().state == AIAccount::State::signingIn; },
+                [this](const QString& path, std::function<void()> then) { readStatus(path, std::move(then)); },
+                [this] { cancelLogin(); } })
 {
 }
 

@@ -3,6 +3,7 @@
 #include "assistant/AIEngine.h"
 #include "assistant/AIFollowUps.h"
 #include "engines/ChildProcess.h"
+#include "engines/SignInPoll.h"
 #include "engines/TerminalLauncher.h"
 #include "model/Observation.h"
 #include "runtime/Clock.h"
@@ -70,7 +71,7 @@ public:
     // The child of the running turn; none between turns.
     ChildProcess* process() const { return process_.data(); }
     const std::optional<QString>& sessionID() const { return sessionID_; }
-    bool polling() const { return poll_.has_value(); }
+    bool polling() const { return poll_.active(); }
     // Runs the polling steps that are due (the timer does it in the application).
     void runDue() { followUps_.runDue(); }
     int pendingSteps() const { return followUps_.pending(); }
@@ -96,9 +97,7 @@ private:
     void readStatus(const QString& path, std::function<void()> then = {});
     void runCommand(const QString& path, const QStringList& args,
                     std::function<void(int status, const QByteArray& output)> then);
-    void startPoll(const QString& path);
-    void pollStep(int poll, const QString& path, int done);
-    void cancelPoll() { poll_.reset(); }
+    void cancelPoll() { poll_.cancel(); }
 
     QPointer<AIAssistant> ai_;
     Options options_;
@@ -113,6 +112,5 @@ private:
     std::optional<QString> sessionID_;
     int conversationGeneration_ = 0;
     std::optional<QString> claudePath_;
-    std::optional<int> poll_; // the running polling loop's number
-    int polls_ = 0;           // polling loops started
+    SignInPoll poll_;
 };

@@ -13,11 +13,6 @@
 
 namespace {
 
-// Seconds between two status reads while the user signs in.
-constexpr double pollInterval = 3.0;
-// Status reads before the sign-in is given up (about ten minutes).
-constexpr int pollLimit = 200;
-
 std::optional<QString> stringField(const QJsonObject& object, const QString& key)
 {
     const QJsonValue value = object.value(key);
@@ -142,36 +137,10 @@ void ClaudeEngine::login()
             return;
         }
         setAccount(AIAccount { AIAccount::State::signingIn, {}, {}, L10n::text(QStringLiteral("터미널 창에서 로그인을 마치세요")), {} });
-        startPoll(*path);
+        poll_.start(*path);
     });
 }
 
-void ClaudeEngine::startPoll(const QString& path)
-{
-    poll_ = ++polls_;
-    pollStep(*poll_, path, 0);
-}
-
-void ClaudeEngine::pollStep(int poll, const QString& path, int done)
-{
-    followUps_.after(pollInterval, [this, poll, path, done] {
-        if (poll_ != poll)
-            return;
-        if (account_.peek().state != AIAccount::State::signingIn) {
-            cancelPoll();
-            return;
-        }
-        readStatus(path, [this, poll, path, done] {
-            // A read that saw the sign-in, or a newer sign-in, ended this loop.
-            if (poll_ != poll)
-                return;
-            if (done + 1 >= pollLimit)
-                cancelLogin();
-            else
-                pollStep(poll, path, done + 1);
-        });
-    });
-}
 
 void ClaudeEngine::cancelLogin()
 {

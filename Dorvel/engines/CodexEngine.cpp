@@ -5,6 +5,7 @@
 #include "engines/CodexEngine.h"
 
 #include "assistant/AIAssistant.h"
+#include "assistant/ErrTail.h"
 #include "assistant/AIShared.h"
 #include "engines/OffThread.h"
 #include "l10n/L10n.h"
@@ -28,17 +29,6 @@ namespace {
 
 const QString modelKey = QStringLiteral("aiCodexModel");
 
-// The error output a stopped server shows, at most.
-constexpr qsizetype errorShown = 300;
-
-// The last `count` characters, not starting inside a surrogate pair.
-QString lastCharacters(const QString& text, qsizetype count)
-{
-    QString tail = text.right(count);
-    if (!tail.isEmpty() && tail.front().isLowSurrogate())
-        tail.remove(0, 1);
-    return tail;
-}
 
 // A TOML basic string: backslash, double quote and every control character
 // escaped, the whole in double quotes.

@@ -117,6 +117,11 @@ GeminiEngine::GeminiEngine(AIAssistant* ai, const QString& base, Options options
                                : QStringLiteral("flash"))
     , installHint_(L10n::text(QStringLiteral("Gemini CLI 설치: 터미널에서  npm install -g @google/gemini-cli  "
                                              "(Node.js 20 이상 필요) → AI 창을 다시 열기")))
+    , poll_(followUps_,
+            SignInPoll::Steps {
+                [this] { return account_.peek().state == AIAccount::State::signingIn; },
+                [this](const QString& path, std::function<void()> then) { readStatus(path, std::move(then)); },
+                [this] { cancelLogin(); } })
 {
 }
 

@@ -3,6 +3,7 @@
 #include "assistant/AIEngine.h"
 #include "assistant/AIFollowUps.h"
 #include "engines/ChildProcess.h"
+#include "engines/SignInPoll.h"
 #include "engines/ShortCommand.h"
 #include "engines/TerminalLauncher.h"
 #include "model/Observation.h"
@@ -195,7 +196,7 @@ public:
     static bool isLoginCommand(const QString& command, const Paths& paths);
     // Where the sign-in script is written.
     static QString loginScriptPath();
-    bool polling() const { return poll_.has_value(); }
+    bool polling() const { return poll_.active(); }
     // Runs the polling steps that are due (the timer does it in the application).
     void runDue() { followUps_.runDue(); }
     int pendingSteps() const { return followUps_.pending(); }
@@ -220,9 +221,7 @@ private:
     void readStatus(const QString& path, std::function<void()> then = {});
 
     // Sign-in window.
-    void startPoll(const QString& path);
-    void pollStep(int poll, const QString& path, int done);
-    void cancelPoll() { poll_.reset(); }
+    void cancelPoll() { poll_.cancel(); }
     void closeLoginWindowLater() const;
 
     QPointer<AIAssistant> ai_;
@@ -244,6 +243,5 @@ private:
     bool stopping_ = false;
 
     int statusGen_ = 0;
-    std::optional<int> poll_; // the running polling loop's number
-    int polls_ = 0;           // polling loops started
+    SignInPoll poll_;
 };

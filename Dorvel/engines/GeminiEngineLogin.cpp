@@ -19,11 +19,6 @@
 
 namespace {
 
-// Seconds between two status probes while the user signs in.
-constexpr double pollInterval = 3.0;
-// Probes before the sign-in is given up (about ten minutes).
-constexpr int pollLimit = 200;
-
 // A shell word that reads back as `text`.
 QString quote(const QString& text)
 {
@@ -139,36 +134,10 @@ void GeminiEngine::login()
         }
         setAccount(AIAccount { AIAccount::State::signingIn, {}, {}, L10n::text(QStringLiteral("터미널 창에서 Google 로그인을 마치세요")), {} });
         cancelPoll();
-        startPoll(*gemini);
+        poll_.start(*gemini);
     });
 }
 
-void GeminiEngine::startPoll(const QString& path)
-{
-    poll_ = ++polls_;
-    pollStep(*poll_, path, 0);
-}
-
-void GeminiEngine::pollStep(int poll, const QString& path, int done)
-{
-    followUps_.after(pollInterval, [this, poll, path, done] {
-        if (poll_ != poll)
-            return;
-        if (account_.peek().state != AIAccount::State::signingIn) {
-            cancelPoll();
-            return;
-        }
-        readStatus(path, [this, poll, path, done] {
-            // A probe that saw the sign-in, or a newer sign-in, ended this loop.
-            if (poll_ != poll)
-                return;
-            if (done + 1 >= pollLimit)
-                cancelLogin();
-            else
-                pollStep(poll, path, done + 1);
-        });
-    });
-}
 
 void GeminiEngine::cancelLogin()
 {

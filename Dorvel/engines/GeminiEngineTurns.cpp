@@ -20,19 +20,8 @@ namespace {
 
 // The error output a turn keeps.
 constexpr int errorKept = 1024;
-// The part of the last error line a failed turn shows, at most.
-constexpr qsizetype errorShown = 300;
 // The tool's exit status when it needs a new sign-in.
 constexpr int needsSignIn = 41;
-
-// The last `count` characters, not starting inside a surrogate pair.
-QString lastCharacters(const QString& text, qsizetype count)
-{
-    QString tail = text.right(count);
-    if (!tail.isEmpty() && tail.front().isLowSurrogate())
-        tail.remove(0, 1);
-    return tail;
-}
 
 bool lineBreak(QChar c)
 {

@@ -17,7 +17,7 @@ QPointer<PageKeys>& installed()
 
 } // namespace
 
-PageKeys::PageKeys(MixerModel* model, QObject* parent) : QObject(parent), model_(model) {}
+PageKeys::PageKeys(MixerModel* model, QObject* parent) : KeyMonitor(parent), model_(model) {}
 
 std::optional<Page> PageKeys::page(const QString& key, const MixerProfile&)
 {
@@ -68,54 +68,12 @@ bool PageKeys::take(const QKeyEvent& event)
     return true;
 }
 
-bool PageKeys::eventFilter(QObject* watched, QEvent* event)
-{
-    if (!watched->isWidgetType() && !watched->isWindowType())
-        return false;
-    switch (event->type()) {
-    case QEvent::ShortcutOverride: {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (take(*key)) {
-            swallowPress_ = true;
-            key->accept();
-            return true;
-        }
-        break;
-    }
-    case QEvent::KeyPress: {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (swallowPress_ && !digit(*key).isEmpty()) {
-            swallowPress_ = false;
-            return true;
-        }
-        swallowPress_ = false;
-        return take(*key);
-    }
-    default:
-        break;
-    }
-    return false;
-}
-
 PageKeys* PageKeys::install(MixerModel& model)
 {
-    if (installed())
-        return installed().data();
-    auto* app = QCoreApplication::instance();
-    if (!app)
-        return nullptr;
-    auto* monitor = new PageKeys(&model, app);
-    app->installEventFilter(monitor);
-    installed() = monitor;
-    return monitor;
+    return installOnce(installed(), [&model](QObject* app) { return new PageKeys(&model, app); });
 }
 
 void PageKeys::uninstall()
 {
-    if (PageKeys* monitor = installed().data()) {
-        if (auto* app = QCoreApplication::instance())
-            app->removeEventFilter(monitor);
-        delete monitor;
-    }
-    installed() = nullptr;
+    uninstallFrom(installed());
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "console/MixerProfile.h"
+#include "menus/KeyMonitor.h"
 #include "model/Page.h"
 
-#include <QObject>
 #include <QPointer>
 #include <QString>
 
@@ -15,12 +15,11 @@ class QKeyEvent;
 // Ctrl+1 … Ctrl+9 and Ctrl+0 switch the main page (in the order of the page
 // tabs), application wide, unless text is being edited, the model shows a
 // sheet, or a dialog, sheet or modal window is in front.
-class PageKeys : public QObject {
+class PageKeys : public KeyMonitor {
     Q_OBJECT
 public:
     explicit PageKeys(MixerModel* model, QObject* parent = nullptr);
 
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
     // The page a key text ("1" … "9", "0") selects; none for anything else.
     static std::optional<Page> page(const QString& key, const MixerProfile& profile);
@@ -36,8 +35,8 @@ public:
     static void uninstall();
 
 private:
-    bool take(const QKeyEvent& event);
+    bool ours(const QKeyEvent& event) const override { return !digit(event).isEmpty(); }
+    bool take(const QKeyEvent& event) override;
 
     QPointer<MixerModel> model_;
-    bool swallowPress_ = false;
 };

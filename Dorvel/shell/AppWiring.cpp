@@ -2,6 +2,13 @@
 // application object. Each hook stays empty until its subsystem exists;
 // see AppHooks for what each one is for.
 #include "shell/AppHooks.h"
+#include "clipboard/CopyPasteKeys.h"
+#include "clipboard/CopySheet.h"
+#include "clipboard/PasteSheet.h"
+#include "clipboard/StripCopyPaste.h"
+#include "controls/ControlDefaults.h"
+#include "menus/MixerEditMenu.h"
+#include "menus/PageKeys.h"
 #include "server/ControlServer.h"
 #include "surface/XTouchController.h"
 #include "shell/PendingView.h"
@@ -11,13 +18,17 @@
 #include "topbar/TopBar.h"
 
 #include <QApplication>
+#include <QHash>
+#include <QMenu>
+
+#include <memory>
 
 namespace {
 
 // The state file dialogs over whichever window is active when each one
 // opens. One lives for the whole process, since a load keeps using its
 // dialogs after the command has returned.
-class ActiveWindowStateDialogs final : public StateDialogs {
+class ActiveWindowStateDialogs final : public AppDialogs {
 public:
     void alert(Style style, const QString& title, const QString& text) override
     {
@@ -35,7 +46,44 @@ public:
     {
         return WidgetStateDialogs(QApplication::activeWindow()).openFile(title);
     }
+    Discard discard(const QString& title, const QString& text) override
+    {
+        return WidgetStateDialogs(QApplication::activeWindow()).discard(title, text);
+    }
+    std::optional<QString> openDocument(const QString& title, const QString& folder) override
+    {
+        return WidgetStateDialogs(QApplication::activeWindow()).openDocument(title, folder);
+    }
+    void beep() override { WidgetStateDialogs(QApplication::activeWindow()).beep(); }
 };
+
+ActiveWindowStateDialogs& activeDialogs()
+{
+    static ActiveWindowStateDialogs dialogs;
+    return dialogs;
+}
+
+// Strip copy and paste of a model: the Edit menu, the keys, the top bar and
+// the two sheets all work on one clipboard through one of these per model,
+// made on first use and dropped with the model.
+StripCopyPaste& copier(MixerModel& model)
+{
+    static QHash<MixerModel*, std::shared_ptr<StripCopyPaste>> copiers;
+    auto found = copiers.constFind(&model);
+    if (found != copiers.constEnd())
+        return **found;
+    auto made = std::make_shared<StripCopyPaste>(model, activeDialogs());
+    copiers.insert(&model, made);
+    QObject::connect(&model, &QObject::destroyed, [key = &model] { copiers.remove(key); });
+    return *made;
+}
+
+// Where the copy sheet remembers the sections of the last copy: the user
+// defaults, or the private store of an automated run.
+QSettings* copySettings()
+{
+    return ControlDefaults::shared().store();
+}
 
 } // namespace
 
@@ -54,26 +102,45 @@ AppHooks AppWiring::hooks()
         return std::make_unique<ControlServer>(&model, &ai, true);
     };
     // The top bar: its Save is File ▸ 저장…; Load reads a state file onto
-    // the console. Copy and paste of strips are not built yet, so Paste
-    // stays disabled.
+    // the console; Paste pastes the copied strip onto the selected one.
     hooks.views.topBar = [](AppEnvironment& env) -> QWidget* {
         TopBarActions actions;
         actions.save = env.hooks.saveStateToFile;
         actions.load = [](MixerModel& model) {
-            static ActiveWindowStateDialogs dialogs;
-            loadStateFromFile(model, StateCommandContext { dialogs, StateOffline {}, nullptr });
+            loadStateFromFile(model, StateCommandContext { activeDialogs(), StateOffline {}, nullptr });
         };
+        actions.canPaste = [](MixerModel& model) { return copier(model).canPaste(); };
+        actions.openPaste = [](MixerModel& model) { copier(model).openPaste(); };
         return new TopBar(env, std::move(actions));
     };
     // The console view's strips under the page row.
     hooks.views.stripBank = [](AppEnvironment& env) -> QWidget* { return new StripBank(env.model); };
     // The X-Touch bridge follows the console from the first window on.
     hooks.attachXTouch = [](MixerModel& model) { XTouchController::shared().attach(model); };
+    // Edit ▸ copy and paste of strips, the same by key anywhere in the
+    // mixer window, and the number keys that switch pages.
+    hooks.installEditMenu = [](QMenu* edit, MixerModel& model) {
+        (new MixerEditMenu(&copier(model), edit))->install(edit);
+    };
+    hooks.installCopyPasteKeys = [](MixerModel& model) {
+        CopyPasteKeys::install(&copier(model));
+        PageKeys::install(model);
+    };
+    hooks.views.sheet = [placeholder = hooks.views.sheet](AppEnvironment& env, MixerModel::Sheet sheet,
+                                                          QWidget* parent) -> QDialog* {
+        switch (sheet) {
+        case MixerModel::Sheet::copy:
+            return new CopySheet(copier(env.model), copySettings(), parent);
+        case MixerModel::Sheet::paste:
+            return new PasteSheet(copier(env.model), parent);
+        default:
+            return placeholder ? placeholder(env, sheet, parent) : nullptr;
+        }
+    };
     // Not built yet, wired here when they land:
     //   hooks.makeOffline          — the offline session (BuiltInDemo stands in)
     //   hooks.startSnapshot        — the screenshot harness
     //   hooks.startUpdater, hooks.startDevicePing
-    //   hooks.installCopyPasteKeys, hooks.installEditMenu
     //   hooks.originalArt
     //   hooks.views.*              — start screen, sidebar, panels, sheets
     return hooks;

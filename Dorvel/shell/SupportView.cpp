@@ -72,9 +72,9 @@ void SupportView::rebuild()
     column->addWidget(heart);
     column->addWidget(textLabel(L10n::text(QStringLiteral("Dorvel를 함께 만들어주세요")), 23, QFont::Bold, Theme::text));
     column->addWidget(textLabel(
-        L10n::text(QStringLiteral("Mac용 Dorvel는 무료로 사용할 수 있습니다. 자발적인 후원은 개발과 유지보수에 도움이 됩니다.")), 13,
+        L10n::text(QStringLiteral("Dorvel는 무료로 사용할 수 있습니다. 자발적인 후원은 개발과 유지보수에 도움이 됩니다.")), 13,
         QFont::Normal, Theme::dim));
-    column->addWidget(textLabel(L10n::text(QStringLiteral("후원 여부에 따라 Mac 앱 기능이 제한되지 않습니다.")), 12,
+    column->addWidget(textLabel(L10n::text(QStringLiteral("후원 여부에 따라 앱 기능이 제한되지 않습니다.")), 12,
                                 QFont::Normal, Theme::dim));
 
     auto* perks = new QWidget;
@@ -123,5 +123,5 @@ SupportStatusMenu::SupportStatusMenu(std::function<void()> openSupportWindow, QW
 void SupportStatusMenu::retitle()
 {
     open_->setText(L10n::text(QStringLiteral("Dorvel 후원하기")));
-    note_->setText(L10n::text(QStringLiteral("후원으로 함께 만드는 무료 Mac 앱")));
+    note_->setText(L10n::text(QStringLiteral("후원으로 함께 만드는 무료 앱")));
 }

@@ -167,7 +167,7 @@ bool OfflineSession::startBlank(MixerModel& model, const QString& mixerModel, bo
         return false;
 
     if (!askToLeave(model, ask, say("믹서 연결을 끊고 새로 편집합니다"),
-                    say("현재 믹서의 설정은 유지됩니다. 이 Mac에서 새 설정을 만듭니다."), say("새로 편집")))
+                    say("현재 믹서의 설정은 유지됩니다. 이 컴퓨터에서 새 설정을 만듭니다."), say("새로 편집")))
         return false;
 
     Start start;

@@ -1,76 +1,21 @@
 #include "strips/ChannelAliases.h"
 
 #include "console/MixerProfile.h"
+#include "strips/UserBankStore.h"
 
 #include <QJsonArray>
 #include <QTextBoundaryFinder>
 
-#include <array>
 #include <cmath>
-
-namespace {
-struct Prefix {
-    const char* text;
-    Strip (*make)(int64_t);
-    Strip::Kind kind;
-};
-
-const std::array<Prefix, 7>& prefixes()
-{
-    static const std::array<Prefix, 7> table { {
-        { "ch:", &Strip::ch, Strip::Kind::ch },
-        { "fxrtn:", &Strip::fxrtn, Strip::Kind::fxrtn },
-        { "bus:", &Strip::bus, Strip::Kind::bus },
-        { "fxsend:", &Strip::fxsend, Strip::Kind::fxsend },
-        { "dca:", &Strip::dca, Strip::Kind::dca },
-        { "auxin:", &Strip::auxin, Strip::Kind::auxin },
-        { "mtx:", &Strip::mtx, Strip::Kind::mtx },
-    } };
-    return table;
-}
-} // namespace
 
 QString ChannelAliases::code(const Strip& strip)
 {
-    switch (strip.kind()) {
-    case Strip::Kind::aux:
-        return QStringLiteral("aux");
-    case Strip::Kind::lr:
-        return QStringLiteral("lr");
-    case Strip::Kind::mono:
-        return QStringLiteral("mono");
-    default:
-        break;
-    }
-    for (const Prefix& p : prefixes()) {
-        if (p.kind == strip.kind())
-            return QLatin1String(p.text) + QString::number(strip.number());
-    }
-    return QString();
+    return UserBankStore::code(strip);
 }
 
 std::optional<Strip> ChannelAliases::strip(const QString& code)
 {
-    if (code == QLatin1String("aux"))
-        return Strip::aux();
-    if (code == QLatin1String("lr"))
-        return Strip::lr();
-    if (code == QLatin1String("mono"))
-        return Strip::mono();
-    for (const Prefix& p : prefixes()) {
-        const QLatin1String prefix(p.text);
-        if (!code.startsWith(prefix))
-            continue;
-        const QStringView digits = QStringView(code).mid(prefix.size());
-        if (digits.isEmpty() || digits.size() > 9)
-            return std::nullopt;
-        for (QChar c : digits) {
-            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-                return std::nullopt;
-        }
-        return p.make(digits.toLongLong());
-    }
-    return std::nullopt;
+    return UserBankStore::strip(code);
 }
 
 bool ChannelAliases::validName(const QString& name)

@@ -31,7 +31,7 @@ struct ChannelAliases {
     static std::optional<ChannelAliases> read(const std::optional<QJsonValue>& value);
     QJsonObject toJson() const;
 
-    // "ch:1", "fxrtn:2", ..., "aux", "lr", "mono" and back.
+    // The strip codes of the user banks (UserBankStore::code and ::strip).
     static QString code(const Strip& strip);
     static std::optional<Strip> strip(const QString& code);
 

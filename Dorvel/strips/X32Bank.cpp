@@ -3,6 +3,7 @@
 #include "console/Strip.h"
 #include "l10n/L10n.h"
 #include "model/MixerModel.h"
+#include "strips/UserBankStore.h"
 
 #include <algorithm>
 
@@ -81,6 +82,27 @@ QString X32Bank::file() const
         break;
     }
     return QStringLiteral("DCA") + QString::number(number);
+}
+
+X32Bank X32Bank::saved(const QString& file, const MixerProfile& profile)
+{
+    for (const X32Bank& bank : fixed()) {
+        if (file == bank.file())
+            return bank;
+    }
+    const QLatin1String userPrefix("User");
+    if (file.startsWith(userPrefix)) {
+        const std::optional<int64_t> n = UserBankStore::decimal(QStringView(file).mid(userPrefix.size()));
+        if (n && (*n == 1 || *n == 2))
+            return user(*n);
+    }
+    const QLatin1String dcaPrefix("DCA");
+    if (file.startsWith(dcaPrefix)) {
+        const std::optional<int64_t> n = UserBankStore::decimal(QStringView(file).mid(dcaPrefix.size()));
+        if (n && *n >= 1 && *n <= profile.dcas)
+            return dca(*n);
+    }
+    return ch1_32();
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <vector>
 
 class MixerModel;
+struct MixerProfile;
 class Strip;
 
 // The bank an X32-family console's strip row shows: a DCA spill, a user
@@ -39,6 +40,10 @@ struct X32Bank {
     // The bank's name in workspace files and screenshot names ("1-16DCA",
     // "User1", "DCA3").
     QString file() const;
+    // The bank a stored slug names: a fixed bank's slug on any console,
+    // "User1"/"User2", "DCA" and one of the profile's DCA numbers; anything
+    // else (letter case counts) is the "1-32" bank.
+    static X32Bank saved(const QString& file, const MixerProfile& profile);
     // The strips of the bank on the model's console, in display order. The
     // DCA spill reads each candidate's "/grp/dca" cell (observed; a cell is
     // made for an address never heard).

@@ -1,6 +1,7 @@
 #include "topbar/TopBar.h"
 
 #include "feedback/FeedbackCore.h"
+#include "shell/KeyText.h"
 #include "l10n/L10n.h"
 #include "model/MixerModel.h"
 #include "shell/AppHooks.h"
@@ -193,7 +194,7 @@ void TopBar::refresh()
         face->setVisible(tool.shown);
         face->setMarks(tool.marks);
         // The undo log explains its state better than the title does.
-        face->setToolTip(tool.id == TopBarTools::Id::undo ? m.manualEdits().help(m.editHost()) : tool.title);
+        face->setToolTip(tool.id == TopBarTools::Id::undo ? KeyText::native(m.manualEdits().help(m.editHost())) : tool.title);
     }
 }
 

@@ -207,6 +207,11 @@ bool Decoder::number(const QJsonObject& o, const QString& key, double& out)
     return required(o, key, out, &Decoder::asDouble);
 }
 
+bool Decoder::boolean(const QJsonObject& o, const QString& key, bool& out)
+{
+    return required(o, key, out, &Decoder::asBool);
+}
+
 bool Decoder::stringList(const QJsonObject& o, const QString& key, QStringList& out)
 {
     QJsonValue v;
@@ -280,6 +285,11 @@ bool Decoder::optString(const QJsonObject& o, const QString& key, std::optional<
 bool Decoder::optBool(const QJsonObject& o, const QString& key, std::optional<bool>& out)
 {
     return optional(o, key, out, &Decoder::asBool);
+}
+
+bool Decoder::optInteger(const QJsonObject& o, const QString& key, std::optional<qint64>& out)
+{
+    return optional(o, key, out, &Decoder::asInteger);
 }
 
 bool Decoder::optNumber(const QJsonObject& o, const QString& key, std::optional<double>& out)

@@ -41,11 +41,13 @@ public:
     bool string(const QJsonObject& o, const QString& key, QString& out);
     bool integer(const QJsonObject& o, const QString& key, qint64& out);
     bool number(const QJsonObject& o, const QString& key, double& out);
+    bool boolean(const QJsonObject& o, const QString& key, bool& out);
     bool stringList(const QJsonObject& o, const QString& key, QStringList& out);
     bool valueMap(const QJsonObject& o, const QString& key, DorPresetValues& out);
 
     bool optString(const QJsonObject& o, const QString& key, std::optional<QString>& out);
     bool optBool(const QJsonObject& o, const QString& key, std::optional<bool>& out);
+    bool optInteger(const QJsonObject& o, const QString& key, std::optional<qint64>& out);
     bool optNumber(const QJsonObject& o, const QString& key, std::optional<double>& out);
     bool optValueMap(const QJsonObject& o, const QString& key, std::optional<DorPresetValues>& out);
     bool optStringMap(const QJsonObject& o, const QString& key, std::optional<std::map<QString, QString>>& out);

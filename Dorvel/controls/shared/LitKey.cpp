@@ -148,6 +148,15 @@ void LitKey::setLevel(qreal level)
     update();
 }
 
+void LitKey::setFaceOpacity(qreal opacity)
+{
+    opacity = std::clamp<qreal>(opacity, 0, 1);
+    if (opacity == faceOpacity_)
+        return;
+    faceOpacity_ = opacity;
+    update();
+}
+
 void LitKey::sync(bool initial)
 {
     bool now = false;
@@ -165,6 +174,16 @@ void LitKey::sync(bool initial)
         return;
     lit_ = now;
 
+    // Off screen nobody sees a transition: the key is simply in its new
+    // state when it appears (and does not flash).
+    if (!isVisible()) {
+        if (fade_)
+            fade_->stop();
+        lightUp_ = now ? 1 : 0;
+        update();
+        return;
+    }
+
     if (!fade_) {
         fade_ = new QVariantAnimation(this);
         connect(fade_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
@@ -180,7 +199,7 @@ void LitKey::sync(bool initial)
     fade_->start();
 
     // Lighting on screen pops the light; going dark leaves the flash alone.
-    if (now && isVisible()) {
+    if (now) {
         if (!pop_) {
             pop_ = new QVariantAnimation(this);
             pop_->setEasingCurve(QEasingCurve::OutCubic);
@@ -226,8 +245,7 @@ QSize LitKey::minimumSizeHint() const
 void LitKey::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    if (isDown())
-        p.setOpacity(pressedOpacity);
+    p.setOpacity(faceOpacity_ * (isDown() ? pressedOpacity : 1.0));
     const QRectF r(0, (height() - height_) / 2, width(), height_);
     face().paint(p, r);
     if (keyboardFocus_ && hasFocus())

@@ -58,6 +58,10 @@ public:
     void setLit(bool lit);
     void setGlow(const Glow& glow);
     void setLevel(qreal level);
+    // The whole face's opacity: owners dim a key whose value is not known
+    // yet (the key has no disabled look of its own).
+    void setFaceOpacity(qreal opacity);
+    qreal faceOpacity() const { return faceOpacity_; }
 
     bool isLit() const { return lit_; }
     const Glow& glow() const { return glow_; }
@@ -88,6 +92,7 @@ private:
     qreal fontSize_;
     qreal level_;
     qreal cornerRadius_;
+    qreal faceOpacity_ = 1;
     bool lit_ = false;
     qreal lightUp_ = 0;
     qreal flash_ = 0;

@@ -78,11 +78,12 @@ TEST_F(ModelBanksTest, UserBanksAreReadFromStripCodes)
 {
     struct Case { QVariant first; QVariant second; Banks expected; };
     const Case cases[] = {
-        { QVariant(), QVariant(), { {}, {} } },
+        { QVariant(), QVariant(), UserBankStore::defaults() },
+        { QString(), QVariant(), { {}, UserBankStore::defaults()[1] } },
         { QStringLiteral("ch:1,bus:3,lr"), QStringLiteral("mono"),
           { { Strip::ch(1), Strip::bus(3), Strip::lr() }, { Strip::mono() } } },
-        // Unknown codes and empty pieces are skipped; spaces around codes are not fatal.
-        { QStringLiteral(" ch:2 ,,bogus,ch:,mtx:4,dca:x"), QString(), { { Strip::ch(2), Strip::mtx(4) }, {} } },
+        // Unknown codes and empty pieces are skipped; nothing is trimmed.
+        { QStringLiteral(" ch:2 ,,bogus,ch:,mtx:4,dca:x"), QString(), { { Strip::mtx(4) }, {} } },
         { QStringList { QStringLiteral("fxrtn:1"), QStringLiteral("auxin:2") }, QStringLiteral("aux,fxsend:3"),
           { { Strip::fxrtn(1), Strip::auxin(2) }, { Strip::aux(), Strip::fxsend(3) } } },
     };
@@ -98,7 +99,7 @@ TEST_F(ModelBanksTest, UserBanksAreReadFromStripCodes)
         build(QStringLiteral("X32"), false); // reopens the same defaults file
         EXPECT_EQ(m->userBanks(), c.expected);
     }
-    EXPECT_EQ(UserBankStore::load(nullptr), (Banks { {}, {} }));
+    EXPECT_EQ(UserBankStore::load(nullptr), UserBankStore::defaults());
 }
 
 TEST_F(ModelBanksTest, UserBanksAreSavedOnEveryWriteEvenInTestMode)

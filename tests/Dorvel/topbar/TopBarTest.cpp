@@ -2,6 +2,7 @@
 
 #include "console/MixerGrid.h"
 #include "l10n/L10n.h"
+#include "shell/KeyText.h"
 #include "shell/TabKeys.h"
 #include "shell/Theme.h"
 #include "topbar/ConnectView.h"
@@ -231,7 +232,7 @@ TEST_F(TopBarTest, UndoWalksFromReadyToUndone)
     EXPECT_EQ(mark("tool arrow.uturn.backward"), undo);
     EXPECT_EQ(undo->title(), L10n::readable(QStringLiteral("되돌리기")));
     EXPECT_FALSE(undo->isEnabled());
-    EXPECT_EQ(undo->toolTip(), m->manualEdits().help(m->editHost()));
+    EXPECT_EQ(undo->toolTip(), KeyText::native(m->manualEdits().help(m->editHost())));
 
     // A hand edit the console confirmed, once the gesture has settled.
     const QString fader = QStringLiteral("/ch/01/mix/fader");
@@ -247,7 +248,8 @@ TEST_F(TopBarTest, UndoWalksFromReadyToUndone)
     turn();
     ASSERT_EQ(m->manualEdits().state(m->editHost()), ManualEditLog::State::ready);
     EXPECT_TRUE(undo->isEnabled());
-    EXPECT_EQ(undo->toolTip(), m->manualEdits().help(m->editHost()));
+    EXPECT_TRUE(undo->toolTip().endsWith(QStringLiteral("(Ctrl+Z)")));
+    EXPECT_EQ(undo->toolTip(), KeyText::native(m->manualEdits().help(m->editHost())));
 
     undo->click();
     turn();

@@ -1,0 +1,18 @@
+#include "controls/Card.h"
+
+#include "controls/shared/FaceText.h"
+#include "shell/Theme.h"
+
+#include <QPainter>
+#include <QVBoxLayout>
+
+Card::Card(int margin, QWidget* parent) : QWidget(parent), column_(new QVBoxLayout(this))
+{
+    column_->setContentsMargins(margin, margin, margin, margin);
+}
+
+void Card::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    FaceText::frame(p, QRectF(rect()), radius, Theme::panel, Theme::edge);
+}

@@ -1,0 +1,55 @@
+#include "clipboard/CopySheet.h"
+#include "clipboard/PasteSheet.h"
+#include "menus/MixerEditMenu.h"
+#include "shell/AppHooks.h"
+#include "shell/DorvelApp.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QMenu>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// The real hooks over a private store: the parts that need no window.
+class AppWiringTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QSettings settings { dir.filePath(QStringLiteral("s.ini")), QSettings::IniFormat };
+    DorvelApp app { AppWiring::hooks(), &settings };
+};
+
+TEST_F(AppWiringTest, EditMenuHoldsTheStripCommands)
+{
+    QMenu edit;
+    ASSERT_TRUE(app.hooks().installEditMenu);
+    app.hooks().installEditMenu(&edit, app.model());
+    for (auto action : { MixerEditMenu::Action::undo, MixerEditMenu::Action::copy, MixerEditMenu::Action::paste }) {
+        const QString name = MixerEditMenu::identifier(action);
+        EXPECT_NE(edit.findChild<QAction*>(name), nullptr) << name.toStdString();
+        bool listed = false;
+        for (QAction* a : edit.actions())
+            listed = listed || a->objectName() == name;
+        EXPECT_TRUE(listed) << name.toStdString();
+    }
+}
+
+TEST_F(AppWiringTest, CopyAndPasteSheetsAreTheRealOnes)
+{
+    ASSERT_TRUE(app.hooks().views.sheet);
+    AppEnvironment& env = app.environment();
+    std::unique_ptr<QDialog> copy(app.hooks().views.sheet(env, MixerModel::Sheet::copy, nullptr));
+    std::unique_ptr<QDialog> paste(app.hooks().views.sheet(env, MixerModel::Sheet::paste, nullptr));
+    std::unique_ptr<QDialog> scenes(app.hooks().views.sheet(env, MixerModel::Sheet::scenes, nullptr));
+    EXPECT_NE(qobject_cast<CopySheet*>(copy.get()), nullptr);
+    EXPECT_NE(qobject_cast<PasteSheet*>(paste.get()), nullptr);
+    // Sheets not built yet still open something the user can close.
+    EXPECT_NE(scenes.get(), nullptr);
+}
+
+} // namespace
