@@ -1,6 +1,7 @@
 #include "strips/ChannelPanAttachment.h"
 
 #include "strips/BankScroll.h"
+#include "strips/ChannelDragProtection.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
@@ -250,7 +251,7 @@ bool ChannelPanAttachment::isProtected(const QPoint& p) const
         return false;
     const QList<QWidget*> all = document->findChildren<QWidget*>();
     for (const QWidget* w : all) {
-        if (!w->property("channelDragProtected").toBool() || !w->isVisibleTo(document))
+        if (!isChannelDragProtected(w) || !w->isVisibleTo(document))
             continue;
         if (w->rect().contains(w->mapFrom(scroller_, p)))
             return true;

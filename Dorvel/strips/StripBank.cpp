@@ -1,7 +1,7 @@
 #include "strips/StripBank.h"
 
 #include "model/MixerModel.h"
-#include "strips/ReportMid.h"
+#include "strips/MidReporter.h"
 #include "strips/WorkspaceXAirRow.h"
 #include "strips/X32StripRow.h"
 #include "strips/XAirStripArea.h"
@@ -39,7 +39,7 @@ void StripBank::refresh()
         content_->hide();
         content_->deleteLater();
     }
-    ReportMid* mid = nullptr;
+    MidReporter* mid = nullptr;
     switch (mode) {
     case Mode::x32:
         content_ = new X32StripRow(m, this);
@@ -59,7 +59,7 @@ void StripBank::refresh()
     }
     layout()->addWidget(content_);
     if (mid) {
-        connect(mid, &ReportMid::reported, this, &StripBank::firstStripMid);
+        connect(mid, &MidReporter::reported, this, &StripBank::firstStripMid);
         emit firstStripMid(mid->value());
     } else {
         emit firstStripMid(std::nullopt);

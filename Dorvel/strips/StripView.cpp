@@ -3,11 +3,16 @@
 #include "controls/FaderView.h"
 #include "controls/PanBar.h"
 #include "controls/shared/FaceText.h"
-#include "controls/shared/LitKey.h"
 #include "l10n/L10n.h"
 #include "model/MixerModel.h"
 #include "shell/Theme.h"
+#include "strips/AssignCircles.h"
+#include "strips/AutomixPopover.h"
+#include "strips/ChannelDragProtection.h"
+#include "strips/ConsoleButton.h"
+#include "strips/DCAAssignPopover.h"
 #include "strips/FaderReadout.h"
+#include "strips/MuteGroupSquares.h"
 #include "strips/StripLabel.h"
 #include "strips/StripLists.h"
 #include "surface/XTouchController.h"
@@ -24,15 +29,9 @@ namespace {
 
 using K = Strip::Kind;
 
-// Marks a control whose press must reach it at once (no drag scrolling).
-void protect(QWidget* w)
-{
-    w->setProperty("channelDragProtected", true);
-}
-
-// ---- stand-ins for the name plate, keys and group indicators --------------
-// Drawn from the same cells, without their editing; replaced by the real
-// views when those exist.
+// ---- stand-in for the name plate ---------------------------------------------
+// Drawn from the same cells, without renaming or the display menu; replaced
+// by the real name header when that exists.
 
 class PlateStandIn : public QWidget {
 public:
@@ -71,54 +70,6 @@ private:
     QPointer<MixerModel> model_;
     Strip strip_;
     ObservationTracker tracker_;
-};
-
-QWidget* makeKey(MixerModel& model, const QString& title, const QString& address, bool mute, QWidget* parent)
-{
-    QPointer<MixerModel> m(&model);
-    auto* key = new LitKey(
-        title,
-        [m, address, mute] {
-            if (!m)
-                return false;
-            const ParamBox::Value& v = m->box(address).v();
-            const int64_t on = v ? v->asInt().value_or(0) : 0;
-            return mute ? (v && on == 0) : on != 0;
-        },
-        mute ? LitKey::red : LitKey::amber, 22, 12, 1, 0, parent);
-    QObject::connect(key, &QAbstractButton::clicked, key, [m, address] {
-        if (m)
-            m->toggle(address);
-    });
-    protect(key);
-    return key;
-}
-
-class OutlineStandIn : public QWidget {
-public:
-    OutlineStandIn(int height, bool round, QWidget* parent) : QWidget(parent), round_(round)
-    {
-        setFixedHeight(height);
-        protect(this);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(QColor::fromRgbF(0.45f, 0.45f, 0.45f), 1));
-        if (round_) {
-            p.drawEllipse(QRectF(0.5, 0.5, 16, 16));
-        } else {
-            const double w = (width() - 9) / 4.0;
-            for (int i = 0; i < 4; ++i)
-                p.drawRect(QRectF(i * (w + 3) + 0.5, 0.5, w - 1, height() - 1));
-        }
-    }
-
-private:
-    bool round_;
 };
 
 QWidget* spacer(int height, QWidget* parent)
@@ -216,7 +167,7 @@ void StripView::build()
 
     readout_ = new FaderReadout(m, this);
     readout_->setOnTap([this] { select(); });
-    protect(readout_);
+    channelDragProtected(readout_);
     rows_->addWidget(readout_);
 
     panRow_ = new QWidget(this);
@@ -225,29 +176,32 @@ void StripView::build()
     panLayout->setSpacing(0);
     pan_ = new PanBar(m, strip_.base() + QStringLiteral("/mix/pan"), panRow_);
     pan_->setOnTap([this] { select(); });
-    protect(pan_);
+    channelDragProtected(pan_);
     panLayout->addWidget(pan_);
     rows_->addWidget(panRow_);
     panSpacer_ = spacer(8, this);
     rows_->addWidget(panSpacer_);
 
-    circles_ = new OutlineStandIn(18, true, this);
+    circles_ = new AssignCircles(m, strip_, this);
     rows_->addWidget(circles_);
 
     fader_ = new FaderView(m, this);
     fader_->setMeter(strip_);
     fader_->setOnTap([this] { select(); });
     fader_->setMaximumHeight(QWIDGETSIZE_MAX);
-    protect(fader_);
+    channelDragProtected(fader_);
     rows_->addWidget(fader_, 1);
 
+    const QString groups = strip_.base() + QStringLiteral("/grp/mute");
     if (hasMuteGroups(strip_))
-        squares_ = new OutlineStandIn(10, false, this);
+        squares_ = new MuteGroupSquares(m, groups, this);
     rows_->addWidget(squares_ ? squares_ : spacer(10, this));
 
     const bool dca = strip_.is(K::dca);
-    mute_ = makeKey(m, QStringLiteral("Mute"), strip_.base() + (dca ? QStringLiteral("/on") : QStringLiteral("/mix/on")),
-                    true, this);
+    mute_ = new ConsoleButton(m, QStringLiteral("Mute"),
+                              strip_.base() + (dca ? QStringLiteral("/on") : QStringLiteral("/mix/on")),
+                              ConsoleButton::Kind::mute,
+                              hasMuteGroups(strip_) ? std::optional<QString>(groups) : std::nullopt, this);
     rows_->addWidget(mute_);
 
     label_ = new StripLabel(this);
@@ -270,7 +224,8 @@ void StripView::setSolo(const std::optional<QString>& address)
         solo_ = nullptr;
     }
     if (address) {
-        solo_ = makeKey(*model_, QStringLiteral("Solo"), *address, false, this);
+        solo_ = new ConsoleButton(*model_, QStringLiteral("Solo"), *address, ConsoleButton::Kind::solo, std::nullopt,
+                                  this);
         rows_->insertWidget(rows_->indexOf(soloSpacer_), solo_);
     }
     soloSpacer_->setVisible(!address);

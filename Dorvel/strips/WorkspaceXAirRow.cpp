@@ -1,7 +1,7 @@
 #include "strips/WorkspaceXAirRow.h"
 
 #include "model/MixerModel.h"
-#include "strips/ReportMid.h"
+#include "strips/MidReporter.h"
 #include "strips/SharedHScroll.h"
 #include "strips/StripRow.h"
 #include "strips/StripView.h"
@@ -33,7 +33,7 @@ WorkspaceXAirRow::WorkspaceXAirRow(MixerModel& model, bool dragChannels, QWidget
     , row_(new StripRow(model))
     , scroller_(new SharedHScroll(row_, this))
     , bar_(new QWidget(this))
-    , mid_(new ReportMid(this, true))
+    , mid_(new MidReporter(this, true))
 {
     scroller_->setDragChannels(dragChannels);
     bar_->setFixedWidth(4);

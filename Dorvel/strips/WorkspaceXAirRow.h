@@ -9,7 +9,7 @@
 #include <vector>
 
 class MixerModel;
-class ReportMid;
+class MidReporter;
 class SharedHScroll;
 class StripRow;
 class StripView;
@@ -32,7 +32,7 @@ public:
     StripRow* row() const { return row_; }
     SharedHScroll* scroller() const { return scroller_; }
     StripView* master() const { return master_; }
-    ReportMid* mid() const { return mid_; }
+    MidReporter* mid() const { return mid_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -47,5 +47,5 @@ private:
     SharedHScroll* scroller_;
     QWidget* bar_;
     StripView* master_ = nullptr;
-    ReportMid* mid_;
+    MidReporter* mid_;
 };

@@ -1,7 +1,7 @@
 #include "strips/XAirStripArea.h"
 
 #include "model/MixerModel.h"
-#include "strips/ReportMid.h"
+#include "strips/MidReporter.h"
 #include "strips/SharedHScroll.h"
 #include "strips/StripLists.h"
 #include "strips/StripRow.h"
@@ -28,7 +28,7 @@ XAirStripArea::XAirStripArea(MixerModel& model, QWidget* parent)
     , tracker_(this, [this] { refresh(); })
     , row_(new StripRow(model))
     , scroller_(new SharedHScroll(row_, this))
-    , mid_(new ReportMid(scroller_, true))
+    , mid_(new MidReporter(scroller_, true))
 {
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);

@@ -9,7 +9,7 @@
 
 class MixerModel;
 class MixerProfile;
-class ReportMid;
+class MidReporter;
 class SharedHScroll;
 class StripRow;
 
@@ -38,7 +38,7 @@ public:
 
     StripRow* row() const { return row_; }
     SharedHScroll* scroller() const { return scroller_; }
-    ReportMid* mid() const { return mid_; }
+    MidReporter* mid() const { return mid_; }
     const Layout& current() const { return layout_; }
 
 protected:
@@ -52,6 +52,6 @@ private:
     ObservationTracker tracker_;
     StripRow* row_;
     SharedHScroll* scroller_;
-    ReportMid* mid_;
+    MidReporter* mid_;
     Layout layout_;
 };

@@ -3,6 +3,7 @@
 // Pointer input goes through the window system's path (QTest's QWindow
 // overloads), as real input does.
 #include "strips/BankScroll.h"
+#include "strips/ChannelDragProtection.h"
 #include "strips/ChannelPanAttachment.h"
 
 #include <QCoreApplication>
@@ -76,10 +77,10 @@ protected:
         row->setFixedSize(1000, 100);
         auto* fader = new Recorder(QStringLiteral("fader"), log, row);
         fader->setGeometry(100, 10, 40, 60);
-        fader->setProperty("channelDragProtected", true);
+        channelDragProtected(fader);
         auto* hidden = new Recorder(QStringLiteral("hidden"), log, row);
         hidden->setGeometry(200, 10, 40, 60);
-        hidden->setProperty("channelDragProtected", true);
+        channelDragProtected(hidden);
         hidden->hide();
         area->setWidget(row);
         attachment = new ChannelPanAttachment(row, &bank);

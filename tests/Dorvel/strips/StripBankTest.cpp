@@ -6,7 +6,7 @@
 #include "strips/BankScroll.h"
 #include "strips/BankScrollAttachment.h"
 #include "strips/ChannelPanAttachment.h"
-#include "strips/ReportMid.h"
+#include "strips/MidReporter.h"
 #include "strips/SharedHScroll.h"
 #include "strips/StripBank.h"
 #include "strips/StripLabel.h"
@@ -173,7 +173,7 @@ TEST_F(StripBankTest, TheFirstStripsMiddleIsPublished)
     EXPECT_NEAR(*heard.back(), 100 + (1300.0 - 77) / 22 / 2, 1e-6);
 
     // An inactive view publishes nothing.
-    ReportMid quiet(area()->scroller(), false, 40);
+    MidReporter quiet(area()->scroller(), false, 40);
     EXPECT_FALSE(quiet.value().has_value());
 }
 

@@ -1,27 +1,29 @@
-#include "strips/ReportMid.h"
+#include "strips/MidReporter.h"
+
+#include "topbar/ReportMid.h"
 
 #include <QEvent>
 
-ReportMid::ReportMid(QWidget* view, bool active, std::optional<double> slot)
+MidReporter::MidReporter(QWidget* view, bool active, std::optional<double> slot)
     : QObject(view), view_(view), active_(active), slot_(slot)
 {
     watch();
     recompute();
 }
 
-void ReportMid::setActive(bool active)
+void MidReporter::setActive(bool active)
 {
     active_ = active;
     recompute();
 }
 
-void ReportMid::setSlot(std::optional<double> slot)
+void MidReporter::setSlot(std::optional<double> slot)
 {
     slot_ = slot;
     recompute();
 }
 
-void ReportMid::watch()
+void MidReporter::watch()
 {
     for (const QPointer<QWidget>& w : watched_) {
         if (w)
@@ -36,7 +38,7 @@ void ReportMid::watch()
     }
 }
 
-bool ReportMid::eventFilter(QObject*, QEvent* event)
+bool MidReporter::eventFilter(QObject*, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::ParentChange:
@@ -54,13 +56,9 @@ bool ReportMid::eventFilter(QObject*, QEvent* event)
     return false;
 }
 
-void ReportMid::recompute()
+void MidReporter::recompute()
 {
-    std::optional<double> next;
-    if (active_ && view_) {
-        const double left = view_->mapTo(view_->window(), QPoint(0, 0)).x();
-        next = slot_ ? left + *slot_ * 0.5 : left + view_->width() * 0.5;
-    }
+    const std::optional<double> next = ReportMid::value(view_, active_, slot_);
     if (next == value_)
         return;
     value_ = next;

@@ -7,15 +7,15 @@
 #include <optional>
 #include <vector>
 
-// Publishes where a view's first strip stands in its window, for the window
-// chrome to line up with: the view's left edge in window coordinates plus
-// half a slot when a slot width is given, else the view's middle; nothing
-// while inactive (an inactive view never overrides what another publishes).
+// Keeps publishing where a view's first strip stands (ReportMid::value: the
+// view's left edge in root coordinates plus half a slot when a slot width is
+// given, else its middle; nothing while inactive, so an inactive view never
+// overrides what another publishes), for the window chrome to line up with.
 // Follows moves and resizes of the view and of everything around it.
-class ReportMid : public QObject {
+class MidReporter : public QObject {
     Q_OBJECT
 public:
-    ReportMid(QWidget* view, bool active, std::optional<double> slot = std::nullopt);
+    MidReporter(QWidget* view, bool active, std::optional<double> slot = std::nullopt);
 
     void setActive(bool active);
     void setSlot(std::optional<double> slot);
