@@ -20,11 +20,13 @@
 #include "osc/OSC.h"
 #include "runtime/Clock.h"
 #include "start/StartupRoute.h"
+#include "strips/AliasBinding.h"
 #include "strips/ChannelAliases.h"
 #include "strips/UserBankStore.h"
 #include "strips/X32Bank.h"
 
 #include <QHash>
+#include <QJsonObject>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -81,6 +83,9 @@ public:
         // The running offline session's connection text ("127.0.0.1:<port>"),
         // none when no session runs.
         std::function<std::optional<QString>()> offlineHost;
+        // The running offline document's "mixer" record (the console it
+        // stands for), none when no offline document or demo runs.
+        std::function<std::optional<QJsonObject>()> offlineMixer;
         // Asks before an offline document's unsaved changes are lost; true
         // when nothing would be lost or the user lets them go.
         std::function<bool(MixerModel&)> offlineConfirmDiscard;
@@ -291,7 +296,6 @@ public:
     void requeryHeadamp(const QString& address);
     void centerPansAfterUnlink(const QString& address, const OSC::Arg& value);
     void subscribeChannelMeter();
-    bool canRestoreAliases(const ChannelAliases& aliases) const;
     void setRTASource(const Strip& strip, bool post);
     QString title(const Strip& strip);
     bool isFake() const;
@@ -489,6 +493,19 @@ public:
     ViewChoices& viewChoices() { return *viewChoices_; }
     // The app-side alias (X32 family), else the console's name.
     QString displayName(const Strip& strip);
+
+    // Channel aliases and the console they belong to (strips/MixerModelAliases.cpp).
+    // The (model, console name) pair the live aliases are bound to; read
+    // from the identity, the profile and the running offline document.
+    AliasBinding aliasBinding() const;
+    // The live aliases as a document bound to aliasBinding(); none on X Air.
+    std::optional<ChannelAliases> aliasDocument() const;
+    // A valid document, an X32-family profile and the document's pair equal
+    // to aliasBinding() (exact texts).
+    bool canRestoreAliases(const ChannelAliases& aliases) const;
+    // Takes the names of a document that canRestoreAliases; anything else
+    // (none included) empties the live aliases. True when it took them.
+    bool restoreChannelAliases(const std::optional<ChannelAliases>& document);
     // displayName, or the strip's short label when that is empty.
     QString stripTitle(const Strip& strip);
     std::optional<QString> rtaSourceName();

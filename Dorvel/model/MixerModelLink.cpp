@@ -52,18 +52,8 @@ void MixerModel::handleStatus(Status status, const std::optional<MixerInfo>& inf
         setSyncGen(syncGen_.peek() + 1);
         subscribeChannelMeter();
         if (pendingChannelAliases_) {
-            const ChannelAliases pending = *pendingChannelAliases_;
-            pendingChannelAliases_.reset();
-            if (canRestoreAliases(pending)) {
-                QHash<QString, QString> names;
-                for (auto it = pending.names.constBegin(); it != pending.names.constEnd(); ++it) {
-                    if (!it.value().isEmpty())
-                        names.insert(it.key(), it.value());
-                }
-                setChannelAliases(std::move(names));
-            } else {
-                setChannelAliases({});
-            }
+            const std::optional<ChannelAliases> pending = std::exchange(pendingChannelAliases_, std::nullopt);
+            restoreChannelAliases(pending);
         }
         if (info)
             rememberMixer(*info);

@@ -94,16 +94,6 @@ void MixerModel::subscribeChannelMeter()
     }
 }
 
-bool MixerModel::canRestoreAliases(const ChannelAliases& aliases) const
-{
-    if (!aliases.isValid() || !profile().isX32())
-        return false;
-    const std::optional<MixerInfo>& identity = info();
-    const QString model = identity ? identity->model : profile().model;
-    const QString mixer = identity ? identity->name : QString();
-    return aliases.model == model && aliases.mixer == mixer;
-}
-
 void MixerModel::setRTASource(const Strip& strip, bool post)
 {
     writeRTASource(strip, post);

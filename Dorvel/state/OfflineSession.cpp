@@ -44,6 +44,11 @@ void OfflineSession::attach(MixerModel& model)
     };
     s.offlineRunning = [self] { return self && self->running(); };
     s.offlineHost = [self]() -> std::optional<QString> { return self ? self->host() : std::nullopt; };
+    s.offlineMixer = [self]() -> std::optional<QJsonObject> {
+        if (!self || !self->running())
+            return std::nullopt;
+        return self->fileMixer();
+    };
     s.offlineConfirmDiscard = [self](MixerModel& m) { return !self || self->confirmDiscard(m); };
     s.offlineDetach = [self](MixerModel& m) {
         if (self)

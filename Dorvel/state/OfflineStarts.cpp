@@ -260,18 +260,11 @@ bool OfflineSession::open(const QString& path, MixerModel& model, bool ask)
     const QJsonValue nameMember = mixer.value(QLatin1String("name"));
     const QString mixerName = nameMember.isString() ? nameMember.toString() : QString();
     baselineAliases_.clear();
-    std::optional<ChannelAliases> pending = aliases;
-    if (aliases && aliases->model == mixerModel && aliases->mixer == mixerName) {
+    // The model binds aliases to the document's own console while it runs,
+    // so the names come back when the simulator has been read.
+    if (aliases && aliases->model == mixerModel && aliases->mixer == mixerName)
         baselineAliases_ = aliases->names;
-        // The simulator stands in for the file's console, so the names are
-        // bound to it; otherwise the model would refuse them and the document
-        // would lose them on its next save.
-        if (const FakeXAir* sim = simulator()) {
-            pending->model = sim->model();
-            pending->mixer = sim->name();
-        }
-    }
-    model.setPendingChannelAliases(pending);
+    model.setPendingChannelAliases(aliases);
     return true;
 }
 

@@ -38,35 +38,6 @@ QJsonObject stateValues(MixerModel& model)
     return out;
 }
 
-std::optional<ChannelAliases> aliasDocument(const MixerModel& model)
-{
-    if (!model.profile().isX32())
-        return std::nullopt;
-    // The same binding canRestoreAliases compares with.
-    const std::optional<MixerInfo>& identity = model.info();
-    ChannelAliases doc;
-    doc.version = 1;
-    doc.model = identity ? identity->model : model.profile().model;
-    doc.mixer = identity ? identity->name : QString();
-    doc.names = model.channelAliases();
-    return doc;
-}
-
-bool restoreChannelAliases(MixerModel& model, const std::optional<ChannelAliases>& document)
-{
-    if (!document || !model.canRestoreAliases(*document)) {
-        model.setChannelAliases({});
-        return false;
-    }
-    QHash<QString, QString> names;
-    for (auto it = document->names.constBegin(); it != document->names.constEnd(); ++it) {
-        if (!it.value().isEmpty())
-            names.insert(it.key(), it.value());
-    }
-    model.setChannelAliases(std::move(names));
-    return true;
-}
-
 QJsonObject stateDocument(const MixerModel& model, const QJsonObject& values, const StateOffline& offline,
                           const QDateTime& savedAt)
 {
@@ -80,19 +51,11 @@ QJsonObject stateDocument(const MixerModel& model, const QJsonObject& values, co
         mixer.insert(QStringLiteral("firmware"), info->version);
     }
     QJsonObject doc = StateFileFormat::document(mixer, values, savedAt);
-    if (std::optional<ChannelAliases> aliases = aliasDocument(model)) {
-        // An offline document's names belong to the console it stands for,
-        // not to the built-in simulator, so that loading the file onto that
-        // console (or opening it again) keeps them.
-        if (offline.isRunning()) {
-            const QJsonValue ownModel = mixer.value(QLatin1String("model"));
-            const QJsonValue ownName = mixer.value(QLatin1String("name"));
-            if (ownModel.isString() && !ownModel.toString().isEmpty())
-                aliases->model = ownModel.toString();
-            aliases->mixer = ownName.isString() ? ownName.toString() : QString();
-        }
+    // The model binds an offline document's names to the console it stands
+    // for, not to the built-in simulator, so loading the file onto that
+    // console (or opening it again) keeps them.
+    if (const std::optional<ChannelAliases> aliases = model.aliasDocument())
         doc.insert(QStringLiteral("channelAliases"), aliases->toJson());
-    }
     return doc;
 }
 

@@ -24,16 +24,9 @@ QStringList stateAddresses(MixerModel& model);
 // (creates the cells it looks up). Empty: nothing to save.
 QJsonObject stateValues(MixerModel& model);
 
-// The app-side names bound to the console they were made for (X32 family
-// only; none on X Air).
-std::optional<ChannelAliases> aliasDocument(const MixerModel& model);
-// Takes the names of a document made for this console (empty ones
-// dropped); anything else clears the names. True when it took them.
-bool restoreChannelAliases(MixerModel& model, const std::optional<ChannelAliases>& document);
-
 // The whole document: identity (the offline document's own record while
-// one runs), values and, on the X32 family, the aliases (bound to the
-// offline document's own console while one runs).
+// one runs), values and, on the X32 family, the aliases as the model
+// binds them (MixerModel::aliasDocument).
 QJsonObject stateDocument(const MixerModel& model, const QJsonObject& values, const StateOffline& offline,
                           const QDateTime& savedAt);
 // Writes the document atomically (a failed write leaves an existing file

@@ -116,7 +116,7 @@ GuiTask<void> loadTask(QPointer<MixerModel> model, StateLoadPlan plan, MixerMode
     switch (result.kind) {
     case StateLoadResult::Kind::applied:
         if (model && aliases && model->acceptsTransfer(context) && model->canRestoreAliases(*aliases))
-            StateCapture::restoreChannelAliases(*model, aliases);
+            model->restoreChannelAliases(aliases);
         break;
     case StateLoadResult::Kind::interrupted:
         dialogs->alert(StateDialogs::Style::warning, tr("설정 적용을 중단했습니다"),
@@ -227,7 +227,7 @@ void loadStateFromFile(MixerModel& model, const StateCommandContext& context)
         if (dialogs.confirm(tr("표시 이름 불러오기"), tr("Dorvel 표시 이름만 불러옵니다. 본체 값은 바뀌지 않습니다."),
                             tr("불러오기"))
             && model.acceptsTransfer(transfer))
-            StateCapture::restoreChannelAliases(model, aliases);
+            model.restoreChannelAliases(aliases);
         return leave();
     }
 

@@ -129,6 +129,7 @@ TEST_F(StateCaptureTest, AnOfflineDocumentsNamesAreBoundToTheConsoleItStandsFor)
     };
     for (const Case& c : cases) {
         offline.fileMixer = [c] { return c.mixer; };
+        m->services().offlineMixer = [c]() -> std::optional<QJsonObject> { return c.mixer; };
         const std::optional<ChannelAliases> read = ChannelAliases::read(
             StateCapture::stateDocument(*m, {}, offline, at).value(QLatin1String("channelAliases")));
         ASSERT_TRUE(read);
