@@ -122,7 +122,7 @@ DorWorkspace DorWorkspace::capture(const QString& name, MixerModel& model, const
         w.touchSend = surface.sendIndex();
         w.touchLayer = surface.layer();
     }
-    w.aliases = StateCapture::aliasDocument(model);
+    w.aliases = model.aliasDocument();
     return w;
 }
 
@@ -139,7 +139,7 @@ bool DorWorkspace::apply(MixerModel& model, QWidget* window, XTouchController* c
 
     // No undo step may reach back across the change of arrangement.
     model.manualEdits().clear(false);
-    StateCapture::restoreChannelAliases(model, aliases);
+    model.restoreChannelAliases(aliases);
     model.setPage(*Pages::fromRaw(page));
     if (const std::optional<Strip> s = UserBankStore::strip(selected); s && profile.has(*s))
         model.setSelected(*s);
