@@ -2,7 +2,6 @@
 
 #include "controls/FaderView.h"
 #include "controls/PanBar.h"
-#include "controls/shared/FaceText.h"
 #include "l10n/L10n.h"
 #include "model/MixerModel.h"
 #include "shell/Theme.h"
@@ -13,6 +12,7 @@
 #include "strips/DCAAssignPopover.h"
 #include "strips/FaderReadout.h"
 #include "strips/MuteGroupSquares.h"
+#include "strips/NameHeader.h"
 #include "strips/StripLabel.h"
 #include "strips/StripLists.h"
 #include "surface/XTouchController.h"
@@ -28,49 +28,6 @@
 namespace {
 
 using K = Strip::Kind;
-
-// ---- stand-in for the name plate ---------------------------------------------
-// Drawn from the same cells, without renaming or the display menu; replaced
-// by the real name header when that exists.
-
-class PlateStandIn : public QWidget {
-public:
-    PlateStandIn(MixerModel& model, Strip strip, QWidget* parent)
-        : QWidget(parent), model_(&model), strip_(strip), tracker_(this, [this] { update(); })
-    {
-        setFixedHeight(30);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        if (!model_)
-            return;
-        ObservationScope scope(tracker_);
-        const ParamBox::Value& v = model_->box(strip_.base() + QStringLiteral("/config/color")).v();
-        const int c = int(v ? v->asInt().value_or(0) : 0);
-        QString name = model_->displayName(strip_);
-        if (name.isEmpty())
-            name = model_->profile().label(strip_);
-        QPainter p(this);
-        const bool coloured = c >= 1 && c <= 7;
-        p.fillRect(rect(), coloured ? Theme::strip(c) : QColor(Qt::black));
-        if (c > 7) {
-            p.setPen(QPen(Theme::strip(c), 2));
-            p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
-        }
-        const QColor ink = coloured ? QColor::fromRgbF(0, 0, 0, 0.88f)
-                           : c > 7  ? Theme::strip(c)
-                                    : QColor::fromRgbF(0.85f, 0.85f, 0.85f);
-        FaceText::drawFitted(p, QRectF(rect()).adjusted(4, 0, -4, 0), name, FaceText::font(13, QFont::Bold), ink,
-                             Qt::AlignHCenter, 0.6);
-    }
-
-private:
-    QPointer<MixerModel> model_;
-    Strip strip_;
-    ObservationTracker tracker_;
-};
 
 QWidget* spacer(int height, QWidget* parent)
 {
@@ -157,7 +114,7 @@ void StripView::build()
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 2);
     outer->setSpacing(0);
-    header_ = new PlateStandIn(m, strip_, this);
+    header_ = new NameHeader(m, strip_, this);
     outer->addWidget(header_);
     rows_ = new QVBoxLayout;
     outer->addLayout(rows_, 1);
