@@ -1,5 +1,7 @@
 // The program: runs the application object. The one option, --demo[=MODEL],
-// opens the built-in demo console at start (what `make run` does).
+// opens a demo at start (what `make run` does), the same demo the start
+// screen's tiles open: the X Air one unless MODEL or DORVEL_DEMO_MODEL
+// names another.
 #include "model/MixerModel.h"
 #include "shell/DorvelApp.h"
 #include "shell/OfflineControl.h"
@@ -23,7 +25,9 @@ int main(int argc, char** argv)
     const QStringList args = QCoreApplication::arguments();
     for (qsizetype i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--demo"))
-            demo = std::optional<QString>();
+            demo = qEnvironmentVariableIsEmpty("DORVEL_DEMO_MODEL")
+                ? QStringLiteral("XR18")
+                : qEnvironmentVariable("DORVEL_DEMO_MODEL").toUpper();
         else if (args[i].startsWith(QLatin1String("--demo=")))
             demo = args[i].mid(7).toUpper();
     }

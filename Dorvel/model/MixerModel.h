@@ -445,6 +445,20 @@ public:
     bool connectTo(const QString& text, bool remember);
     void discover();
     void disconnectConsole();
+    // The user defaults the model reads and writes ("lastHost",
+    // "lastMixerName", ...); none in tests that keep nothing.
+    QSettings* settings() const { return settings_; }
+
+    // Start screen (start/MixerModelStartup.cpp). Whether the window shows
+    // the start screen: not in a screenshot run, not while an offline or
+    // demo console runs, not once a workspace was started, and not while
+    // the link is connected or lost. Its reads of the offline session's
+    // port, `workspaceStarted` and `status` are observed reads.
+    bool needsStartup() const;
+    // Leaves the connection step for `route`: sets the route, then drops a
+    // connection attempt that is still connecting or reading the console.
+    // Found consoles, the last host and the card's own fields stay.
+    void cancelStartupConnection(StartupRoute route);
 
     // Headamp map.
     std::optional<int> headamp(const Strip& strip);

@@ -63,7 +63,8 @@ struct ShellViews {
 // in one place (AppWiring.cpp). Every hook is optional: an empty one is
 // skipped, so the program runs with whatever exists.
 struct AppHooks {
-    // The offline session; none: BuiltInDemo stands in.
+    // The offline session; none: the application object makes a session
+    // of its own, without dialogs.
     std::function<std::unique_ptr<OfflineControl>(MixerModel&)> makeOffline;
 
     // Start-up wiring, in the order the application object runs them.

@@ -11,7 +11,12 @@
 #include "menus/PageKeys.h"
 #include "server/ControlServer.h"
 #include "surface/XTouchController.h"
+#include "shell/OfflineSessionControl.h"
 #include "shell/PendingView.h"
+#include "start/StartupWorkspace.h"
+#include "start/VendorStandIns.h"
+#include "state/OfflineSession.h"
+#include "state/OfflineStartSheet.h"
 #include "strips/StripBank.h"
 #include "state/StateCommands.h"
 #include "state/WidgetStateDialogs.h"
@@ -25,10 +30,10 @@
 
 namespace {
 
-// The state file dialogs over whichever window is active when each one
-// opens. One lives for the whole process, since a load keeps using its
-// dialogs after the command has returned.
-class ActiveWindowStateDialogs final : public AppDialogs {
+// The state file and offline document dialogs over whichever window is
+// active when each one opens. One lives for the whole process, since a
+// load keeps using its dialogs after the command has returned.
+class ActiveWindowDialogs final : public AppDialogs {
 public:
     void alert(Style style, const QString& title, const QString& text) override
     {
@@ -57,10 +62,18 @@ public:
     void beep() override { WidgetStateDialogs(QApplication::activeWindow()).beep(); }
 };
 
-ActiveWindowStateDialogs& activeDialogs()
+ActiveWindowDialogs& appDialogs()
 {
-    static ActiveWindowStateDialogs dialogs;
+    static ActiveWindowDialogs dialogs;
     return dialogs;
+}
+
+// The process's offline session, with the application's dialogs.
+OfflineSession& appSession()
+{
+    OfflineSession& session = OfflineSession::shared();
+    session.setDialogs(&appDialogs());
+    return session;
 }
 
 // Strip copy and paste of a model: the Edit menu, the keys, the top bar and
@@ -72,7 +85,7 @@ StripCopyPaste& copier(MixerModel& model)
     auto found = copiers.constFind(&model);
     if (found != copiers.constEnd())
         return **found;
-    auto made = std::make_shared<StripCopyPaste>(model, activeDialogs());
+    auto made = std::make_shared<StripCopyPaste>(model, appDialogs());
     copiers.insert(&model, made);
     QObject::connect(&model, &QObject::destroyed, [key = &model] { copiers.remove(key); });
     return *made;
@@ -90,12 +103,17 @@ QSettings* copySettings()
 AppHooks AppWiring::hooks()
 {
     AppHooks hooks;
-    // File ▸ 저장…: the whole mix as a state file. The menu hides the item
-    // during a demo, so no offline session needs to be named here yet.
-    hooks.saveStateToFile = [](MixerModel& model) {
-        WidgetStateDialogs dialogs(QApplication::activeWindow());
-        saveStateToFile(model, StateCommandContext { dialogs, StateOffline {}, nullptr });
+    // The offline session: the demo, blank documents and opened files, with
+    // the same user defaults as the model.
+    hooks.makeOffline = [](MixerModel& model) -> std::unique_ptr<OfflineControl> {
+        OfflineSession& session = appSession();
+        session.setSettings(model.settings());
+        session.attach(model);
+        return std::make_unique<OfflineSessionControl>(session);
     };
+    // File ▸ 저장…: the whole mix as a state file; an offline document is
+    // saved as its own file, a demo not at all.
+    hooks.saveStateToFile = [](MixerModel& model) { saveStateToFile(model, appSession().commandContext()); };
     // The loopback door for the AI tools; it publishes its port and token
     // in the control file as soon as it listens.
     hooks.makeControlServer = [](MixerModel& model, AIAssistant& ai) -> std::unique_ptr<QObject> {
@@ -106,9 +124,7 @@ AppHooks AppWiring::hooks()
     hooks.views.topBar = [](AppEnvironment& env) -> QWidget* {
         TopBarActions actions;
         actions.save = env.hooks.saveStateToFile;
-        actions.load = [](MixerModel& model) {
-            loadStateFromFile(model, StateCommandContext { activeDialogs(), StateOffline {}, nullptr });
-        };
+        actions.load = [](MixerModel& model) { loadStateFromFile(model, appSession().commandContext()); };
         actions.canPaste = [](MixerModel& model) { return copier(model).canPaste(); };
         actions.openPaste = [](MixerModel& model) { copier(model).openPaste(); };
         return new TopBar(env, std::move(actions));
@@ -126,6 +142,7 @@ AppHooks AppWiring::hooks()
         CopyPasteKeys::install(&copier(model));
         PageKeys::install(model);
     };
+    // The copy, paste and offline start sheets; the others are still stand-ins.
     hooks.views.sheet = [placeholder = hooks.views.sheet](AppEnvironment& env, MixerModel::Sheet sheet,
                                                           QWidget* parent) -> QDialog* {
         switch (sheet) {
@@ -133,16 +150,17 @@ AppHooks AppWiring::hooks()
             return new CopySheet(copier(env.model), copySettings(), parent);
         case MixerModel::Sheet::paste:
             return new PasteSheet(copier(env.model), parent);
+        case MixerModel::Sheet::offlineStart:
+            return new OfflineStartSheet(env.model, appSession(), parent);
         default:
             return placeholder ? placeholder(env, sheet, parent) : nullptr;
         }
     };
     // Not built yet, wired here when they land:
-    //   hooks.makeOffline          — the offline session (BuiltInDemo stands in)
     //   hooks.startSnapshot        — the screenshot harness
     //   hooks.startUpdater, hooks.startDevicePing
     //   hooks.originalArt
-    //   hooks.views.*              — start screen, sidebar, panels, sheets
+    //   hooks.views.*              — sidebar, panels, the other sheets
     return hooks;
 }
 
@@ -153,7 +171,9 @@ ShellViews ShellViews::placeholders()
     auto pending = [](const char* name, QSize hint) {
         return [name, hint](AppEnvironment&) -> QWidget* { return new PendingView(QString::fromLatin1(name), hint); };
     };
-    v.startScreen = pending("StartupWorkspace", QSize(900, 600));
+    v.startScreen = [](AppEnvironment& env) -> QWidget* {
+        return new StartupWorkspace(env.model, env.offline, Updater::shared());
+    };
     // The bar itself, with nothing behind its file and paste tools.
     v.topBar = [](AppEnvironment& env) -> QWidget* { return new TopBar(env); };
     v.stripBank = pending("StripBank", QSize(800, 300));

@@ -10,15 +10,16 @@
 #include "shell/AppSettingsView.h"
 #include "shell/AssistantHandle.h"
 #include "shell/AutomatedRun.h"
-#include "shell/BuiltInDemo.h"
 #include "shell/Icons.h"
 #include "shell/MainWindow.h"
 #include "shell/MenuTitles.h"
+#include "shell/OfflineSessionControl.h"
 #include "shell/QuitSupportPrompt.h"
 #include "shell/ShortcutsWindow.h"
 #include "shell/SupportView.h"
 #include "shell/Theme.h"
 #include "shell/ThemeFonts.h"
+#include "state/OfflineSession.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -45,6 +46,24 @@ void applyDarkScheme()
         return;
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(fusion);
+    QApplication::setPalette(DorvelApp::darkPalette());
+}
+
+// A plain window around one view, sized to it.
+QWidget* windowAround(QWidget* content, const QString& id)
+{
+    auto* window = new QWidget(nullptr, Qt::Window);
+    window->setObjectName(id);
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    return window;
+}
+} // namespace
+
+QPalette DorvelApp::darkPalette()
+{
     QPalette p;
     p.setColor(QPalette::Window, Theme::bg);
     p.setColor(QPalette::WindowText, Theme::text);
@@ -67,21 +86,8 @@ void applyDarkScheme()
     p.setColor(QPalette::Shadow, Qt::black);
     for (QPalette::ColorRole role : { QPalette::WindowText, QPalette::Text, QPalette::ButtonText })
         p.setColor(QPalette::Disabled, role, Theme::faint);
-    QApplication::setPalette(p);
+    return p;
 }
-
-// A plain window around one view, sized to it.
-QWidget* windowAround(QWidget* content, const QString& id)
-{
-    auto* window = new QWidget(nullptr, Qt::Window);
-    window->setObjectName(id);
-    auto* layout = new QVBoxLayout(window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(content);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    return window;
-}
-} // namespace
 
 QObject* AppServices::control()
 {
@@ -109,8 +115,15 @@ DorvelApp::DorvelApp(AppHooks hooks, QSettings* settings, QObject* parent)
     assistant_ = std::make_unique<AIAssistant>(std::move(assistantOptions));
     assistantHandle_ = new AssistantHandle(assistant_.get(), this);
     offline_ = hooks_.makeOffline ? hooks_.makeOffline(*model_) : nullptr;
-    if (!offline_)
-        offline_ = std::make_unique<BuiltInDemo>();
+    if (!offline_) {
+        // An offline session of this application object's own, without
+        // dialogs (its questions are declined), keeping "demoModel" in the
+        // same user defaults.
+        auto session = std::make_unique<OfflineSession>();
+        session->setSettings(settings_);
+        session->attach(*model_);
+        offline_ = std::make_unique<OfflineSessionControl>(std::move(session));
+    }
     env_ = std::make_unique<AppEnvironment>(
         AppEnvironment { *model_, *feedback_, *assistantHandle_, *offline_, hooks_ });
     delegate_ = new AppDelegate(*offline_, this);
@@ -136,8 +149,9 @@ DorvelApp::~DorvelApp()
     windows_.clear();
     delete tray_; // before the menu it shows
     tray_ = nullptr;
-    if (auto* demo = qobject_cast<BuiltInDemo*>(offline_.get()))
-        demo->stop(*model_);
+    // A running document or demo lets its simulator go with the model.
+    if (offline_->port() != 0)
+        offline_->detach(*model_);
 }
 
 MainWindow& DorvelApp::mainWindow()

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QPalette>
 #include <QPointer>
 
 #include <memory>
@@ -46,6 +47,10 @@ public:
     // window's); none: the standard QSettings of the application.
     explicit DorvelApp(AppHooks hooks, QSettings* settings = nullptr, QObject* parent = nullptr);
     ~DorvelApp() override;
+
+    // The dark palette the whole interface runs with (launch applies it
+    // together with the Fusion style).
+    static QPalette darkPalette();
 
     MixerModel& model() const { return *model_; }
     FeedbackCore& feedback() const { return *feedback_; }

@@ -145,6 +145,7 @@ const QHash<QString, QString>& table()
         { QStringLiteral("cable.connector"), QStringLiteral("network-wired") },
         { QStringLiteral("cable.connector.horizontal"), QStringLiteral("network-wired") },
         { QStringLiteral("point.3.connected.trianglepath.dotted"), QStringLiteral("distribute-graph") },
+        { QStringLiteral("network"), QStringLiteral("network-workgroup") },
         { QStringLiteral("wifi"), QStringLiteral("network-wireless") },
         { QStringLiteral("wifi.exclamationmark"), QStringLiteral("network-wireless-disconnected") },
         { QStringLiteral("antenna.radiowaves.left.and.right"), QStringLiteral("network-wireless-hotspot") },

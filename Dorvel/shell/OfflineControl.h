@@ -11,8 +11,7 @@ class MixerModel;
 // What the shell needs of the offline session: whether a simulated console
 // runs on loopback (an offline document or the demo), whether it is the
 // demo, the question before unsaved offline changes are dropped, and the
-// demo start. The offline session implements it; until it exists the
-// application object uses BuiltInDemo.
+// demo start. OfflineSessionControl implements it over the offline session.
 class OfflineControl : public QObject {
     Q_OBJECT
 public:

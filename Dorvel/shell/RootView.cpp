@@ -18,6 +18,7 @@ RootView::RootView(AppEnvironment& env, QWidget* parent)
     , env_(env)
     , stack_(new QStackedLayout(this))
     , lastStatus_(env.model.status())
+    , tracker_(this, [this] { updateScreen(); })
 {
     setObjectName(QStringLiteral("RootView"));
     // The whole window is dark: the background under every edge, light text.
@@ -51,16 +52,6 @@ RootView::~RootView()
         delete sheet_.data();
 }
 
-bool RootView::needsStartup(MixerModel& model, const OfflineControl& offline)
-{
-    if (qEnvironmentVariableIsSet("DORVEL_SNAPSHOT"))
-        return false;
-    if (offline.port() != 0 || model.workspaceStarted())
-        return false;
-    const MixerModel::Status status = model.status();
-    return status != MixerModel::Status::connected && status != MixerModel::Status::lost;
-}
-
 bool RootView::showingStartScreen() const
 {
     return start_ && stack_->currentWidget() == start_;
@@ -68,7 +59,12 @@ bool RootView::showingStartScreen() const
 
 void RootView::updateScreen()
 {
-    if (needsStartup(env_.model, env_.offline)) {
+    bool startup = false;
+    {
+        ObservationScope scope(tracker_);
+        startup = env_.model.needsStartup();
+    }
+    if (startup) {
         if (!start_) {
             const ShellViews& views = env_.hooks.views;
             start_ = views.startScreen ? views.startScreen(env_)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/MixerModel.h"
+#include "model/Observation.h"
 
 #include "shell/WorkingScreen.h"
 
@@ -27,10 +28,6 @@ public:
     explicit RootView(AppEnvironment& env, QWidget* parent = nullptr);
     ~RootView() override;
 
-    // False in a screenshot run, while an offline or demo console runs, once
-    // a workspace was started, and while the link is connected or lost.
-    static bool needsStartup(MixerModel& model, const OfflineControl& offline);
-
     bool showingStartScreen() const;
     WorkingScreen* workingScreen() const { return working_; }
     QWidget* startScreen() const { return start_; }
@@ -54,4 +51,6 @@ private:
     std::optional<MixerModel::Sheet> sheetKind_;
     MixerModel::Status lastStatus_;
     bool appeared_ = false;
+    // Follows what the start-up decision read.
+    ObservationTracker tracker_;
 };

@@ -20,6 +20,8 @@ public:
         int cancelAll = 0;
         std::vector<Strip> focus;
         std::vector<std::optional<int64_t>> channelMeters;
+        int discovers = 0;
+        int disconnects = 0;
     };
 
     explicit FakeLinkPort(Log* log) : log_(log) {}
@@ -29,8 +31,8 @@ public:
 
     void setHandlers(Handlers h) override { handlers = std::move(h); }
     void connect(const QString&, uint16_t, const std::vector<uint16_t>&) override {}
-    void disconnect() override {}
-    void discover() override {}
+    void disconnect() override { ++log_->disconnects; }
+    void discover() override { ++log_->discovers; }
     void set(const QString& address, const OSC::Arg& value) override { log_->sets.emplace_back(address, value); }
     void command(const QString&, const OSC::Args&) override {}
     void sendRaw(const QString&, const OSC::Arg&) override {}

@@ -7,7 +7,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/AppMenus.h"
 #include "shell/AssistantHandle.h"
-#include "shell/BuiltInDemo.h"
+#include "shell/OfflineSessionControl.h"
 #include "shell/DorvelApp.h"
 #include "shell/MainWindow.h"
 #include "shell/MixerArea.h"
@@ -209,7 +209,8 @@ TEST_F(DorvelAppTest, MainWindowOpensAtItsSizeAndKeepsItsMinimum)
 TEST_F(DorvelAppTest, DemoConsoleEveryTabSwitchesThePage)
 {
     DorvelApp app(AppHooks {}, settings.get());
-    auto* demo = qobject_cast<BuiltInDemo*>(&app.offline());
+    // The application's own offline session runs the demo.
+    auto* demo = qobject_cast<OfflineSessionControl*>(&app.offline());
     ASSERT_TRUE(demo);
     demo->startDemo(app.model(), QStringLiteral("XR18"));
     ASSERT_NE(app.offline().port(), 0);
@@ -220,7 +221,10 @@ TEST_F(DorvelAppTest, DemoConsoleEveryTabSwitchesThePage)
     // No start screen while the demo runs, even before the link is up.
     EXPECT_FALSE(main.rootView()->showingStartScreen());
     ASSERT_TRUE(waitFor([&] { return app.model().status() == MixerModel::Status::connected; }));
-    EXPECT_TRUE(app.model().isFake());
+    // The demo console names itself "DEMO": it is not the test simulator.
+    ASSERT_TRUE(app.model().info());
+    EXPECT_EQ(app.model().info()->name, QStringLiteral("DEMO"));
+    EXPECT_FALSE(app.model().isFake());
 
     auto* tabs = qobject_cast<TopBar*>(main.rootView()->workingScreen()->topBar());
     ASSERT_TRUE(tabs);
@@ -251,7 +255,7 @@ TEST_F(DorvelAppTest, DemoConsoleEveryTabSwitchesThePage)
     ASSERT_TRUE(waitFor([&] {
         return app.model().status() == MixerModel::Status::connected && app.model().profile().isX32();
     }));
-    demo->stop(app.model());
+    demo->detach(app.model());
     EXPECT_EQ(app.offline().port(), 0);
 }
 

@@ -49,6 +49,8 @@ protected:
     void SetUp() override
     {
         ModelFixture::SetUp();
+        // As the application object does: the model asks the offline session.
+        m->services().offlineRunning = [this] { return offline.port() != 0; };
         env = std::make_unique<AppEnvironment>(AppEnvironment { *m, feedback, handle, offline, hooks });
     }
     void TearDown() override
@@ -84,26 +86,6 @@ protected:
     std::unique_ptr<RootView> root;
 };
 
-TEST_F(RootViewTest, StartScreenOnlyWhileNothingRuns)
-{
-    // Connected (the fixture's console): no start screen.
-    EXPECT_FALSE(RootView::needsStartup(*m, offline));
-    goOff();
-    EXPECT_TRUE(RootView::needsStartup(*m, offline));
-    offline.sessionPort = 4321;
-    EXPECT_FALSE(RootView::needsStartup(*m, offline));
-    offline.sessionPort = 0;
-    m->setWorkspaceStarted(true);
-    EXPECT_FALSE(RootView::needsStartup(*m, offline));
-    m->setWorkspaceStarted(false);
-    {
-        ScopedEnv snapshot("DORVEL_SNAPSHOT", "");
-        EXPECT_FALSE(RootView::needsStartup(*m, offline));
-    }
-    m->handleStatus(MixerModel::Status::connecting, std::nullopt);
-    EXPECT_TRUE(RootView::needsStartup(*m, offline));
-}
-
 TEST_F(RootViewTest, ScreensFollowTheModelAndTheRouteFollowsTheLink)
 {
     show();
@@ -114,7 +96,7 @@ TEST_F(RootViewTest, ScreensFollowTheModelAndTheRouteFollowsTheLink)
     m->setStartupRoute(StartupRoute::demo);
     goOff();
     EXPECT_TRUE(root->showingStartScreen());
-    EXPECT_EQ(root->startScreen()->objectName(), QStringLiteral("StartupWorkspace"));
+    EXPECT_EQ(root->startScreen()->objectName(), QStringLiteral("startup-workspace"));
     EXPECT_EQ(m->startupRoute(), StartupRoute::choices);
 
     // Connecting shows the connection card; giving up before connecting

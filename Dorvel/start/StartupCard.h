@@ -1,0 +1,62 @@
+#pragma once
+
+#include "model/Observation.h"
+#include "start/StartupRoute.h"
+
+#include <QWidget>
+
+#include <vector>
+
+class MixerModel;
+class OfflineControl;
+class PlainButton;
+class QLabel;
+class StartupOption;
+class Updater;
+
+// The start screen's choice card: the wordmark, the ways to begin as tiles
+// (connect, offline editing, demo; or the two demo consoles), and "decide
+// later". It is built for the route the model holds when it is made; the
+// start screen makes a new one when the route changes. The cancel key acts
+// as "decide later".
+class StartupCard : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int cardWidth = 790;
+
+    StartupCard(MixerModel& model, OfflineControl& offline, Updater& updater, QWidget* parent = nullptr);
+
+    StartupRoute route() const { return route_; }
+    const std::vector<StartupOption*>& options() const { return options_; }
+    // The demo route's back button; null in the choices route.
+    PlainButton* backButton() const { return back_; }
+    PlainButton* laterButton() const { return later_; }
+    QLabel* titleLabel() const { return title_; }
+    QLabel* subtitleLabel() const { return subtitle_; }
+    // The statistics-sharing choice; null outside the public edition.
+    QWidget* sharingPreference() const { return sharing_; }
+
+    // The card has a fixed width; its height is what its wrapped texts need
+    // at that width.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void refresh();
+
+    MixerModel& m_;
+    OfflineControl& offline_;
+    StartupRoute route_;
+    std::vector<StartupOption*> options_;
+    QLabel* status_ = nullptr;
+    PlainButton* back_ = nullptr;
+    QLabel* title_ = nullptr;
+    QLabel* subtitle_ = nullptr;
+    QWidget* sharing_ = nullptr;
+    PlainButton* later_ = nullptr;
+    ObservationTracker tracker_;
+};
