@@ -6,10 +6,10 @@
 #include "l10n/LanguageSettings.h"
 #include "model/MixerModel.h"
 #include "model/UndoKeyMonitor.h"
-#include "shell/BuiltInDemo.h"
 #include "shell/DorvelApp.h"
 #include "shell/MainWindow.h"
 #include "shell/MixerArea.h"
+#include "shell/OfflineControl.h"
 #include "shell/PageArea.h"
 #include "shell/RootView.h"
 #include "shell/TabKeys.h"
@@ -58,9 +58,7 @@ TEST(WorkspaceShot, ApplyOnTheX32DemoShowsTheSavedPageAndSize)
     QSettings settings(dir.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat);
     {
         DorvelApp app(AppHooks {}, &settings);
-        auto* demo = qobject_cast<BuiltInDemo*>(&app.offline());
-        ASSERT_TRUE(demo);
-        demo->startDemo(app.model(), QStringLiteral("X32"));
+        app.offline().startDemo(app.model(), QStringLiteral("X32"));
         app.launch();
         MainWindow& main = app.mainWindow();
         MixerModel& model = app.model();
@@ -110,7 +108,7 @@ TEST(WorkspaceShot, ApplyOnTheX32DemoShowsTheSavedPageAndSize)
         QApplication::processEvents();
         keepShot(main, QStringLiteral("workspace-applied-en.png"));
         LanguageSettings::shared().setLanguage(AppLanguage::korean);
-        demo->stop(model);
+        app.offline().detach(model);
     }
     TabKeys::uninstall();
     ManualUndoKeys::uninstall();
