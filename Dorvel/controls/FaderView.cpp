@@ -4,6 +4,7 @@
 #include "controls/CapArt.h"
 #include "controls/ControlDefaults.h"
 #include "controls/FaderScale.h"
+#include "controls/meters/StripMeterView.h"
 #include "model/MixerModel.h"
 
 #include <QPainter>
@@ -11,6 +12,8 @@
 FaderView::FaderView(MixerModel& model, QWidget* parent) : ValueControl(model, parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
+    // Whether the meter has one bar or two depends on the console family.
+    connect(&model, &MixerModel::profileChanged, this, &FaderView::placeMeter);
 }
 
 void FaderView::setAddress(std::optional<QString> address)
@@ -28,7 +31,32 @@ void FaderView::setMeter(std::optional<Strip> strip)
     if (meter_ == strip)
         return;
     meter_ = strip;
+    placeMeter();
     update();
+}
+
+void FaderView::placeMeter()
+{
+    if (!meter_) {
+        delete meterView_;
+        return;
+    }
+    const MixerModel* m = model();
+    const bool stereo = m && Meters::stereo(m->profile(), *meter_);
+    const StripMeterView::Geo g = StripMeterView::Geo::of(geo());
+    if (!meterView_) {
+        meterView_ = new StripMeterView(*meter_, stereo, g, this);
+        meterView_->show();
+    } else {
+        meterView_->configure(*meter_, stereo, g);
+    }
+    meterView_->move(0, 0);
+}
+
+void FaderView::resizeEvent(QResizeEvent* event)
+{
+    ValueControl::resizeEvent(event);
+    placeMeter();
 }
 
 void FaderView::setTint(std::optional<QColor> tint)
@@ -80,6 +108,10 @@ void FaderView::paintEvent(QPaintEvent*)
         scaleGeo_ = g;
         scaleMeter_ = meter_.has_value();
     }
+
+    // A new cap look moves the travel: the meter follows it.
+    if (meterView_ && !(meterView_->geo() == StripMeterView::Geo::of(g)))
+        QMetaObject::invokeMethod(this, &FaderView::placeMeter, Qt::QueuedConnection);
 
     QPainter p(this);
     p.setOpacity(opacity);

@@ -2,10 +2,12 @@
 
 #include "console/Strip.h"
 #include "controls/FaderGeometry.h"
+#include "controls/meters/StripMeterView.h"
 #include "controls/ValueControl.h"
 
 #include <QColor>
 #include <QPixmap>
+#include <QPointer>
 
 #include <functional>
 #include <optional>
@@ -29,10 +31,12 @@ public:
 
     const std::optional<QString>& address() const { return address_; }
     void setAddress(std::optional<QString> address);
-    // The strip whose level the meter at the right edge shows; none leaves
-    // no room for a meter.
+    // The strip whose level the meter at the right edge shows (one bar, or
+    // two for the strips the console meters in stereo); none leaves no room
+    // for a meter.
     const std::optional<Strip>& meter() const { return meter_; }
     void setMeter(std::optional<Strip> strip);
+    StripMeterView* meterView() const { return meterView_; }
     // Colour of the grip stripe on picture caps.
     void setTint(std::optional<QColor> tint);
     // Called on every click (both clicks of a double-click).
@@ -51,6 +55,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void dragChanged(const QPointF& translation, Qt::KeyboardModifiers modifiers) override;
     void dragEnded() override;
     void tapped(int clickCount) override;
@@ -64,9 +69,12 @@ private:
     };
 
     double current() const;
+    // Puts the meter over the fader with the fader's geometry.
+    void placeMeter();
 
     std::optional<QString> address_;
     std::optional<Strip> meter_;
+    QPointer<StripMeterView> meterView_;
     std::optional<QColor> tint_;
     std::function<void()> onTap_;
     std::optional<Anchor> anchor_;

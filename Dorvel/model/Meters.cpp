@@ -10,19 +10,20 @@ void Meters::resetLevels()
     db.assign(profile.isX32() ? 73 : 40, floor);
 }
 
+bool Meters::stereo(const MixerProfile& profile, const Strip& strip)
+{
+    return profile.isX32() ? strip.is(Strip::Kind::lr)
+                           : (strip.is(Strip::Kind::fxrtn) || strip.is(Strip::Kind::aux) || strip.is(Strip::Kind::lr));
+}
+
 float Meters::raw(const Strip& strip, bool right) const
 {
     const std::optional<int> base = profile.meter(strip);
     if (!base || *base < 0)
         return floor;
     size_t index = size_t(*base);
-    if (right) {
-        const bool stereo = profile.isX32()
-                                ? strip.is(Strip::Kind::lr)
-                                : (strip.is(Strip::Kind::fxrtn) || strip.is(Strip::Kind::aux) || strip.is(Strip::Kind::lr));
-        if (stereo)
-            ++index;
-    }
+    if (right && stereo(profile, strip))
+        ++index;
     return index < db.size() ? db[index] : floor;
 }
 

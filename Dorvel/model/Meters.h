@@ -38,6 +38,9 @@ public:
     std::function<void(const Meters&)> refreshed;
 
     float raw(const Strip& strip, bool right) const;
+    // Whether the console meters the strip in stereo (two bars): on the X32
+    // family only Main LR; on X Air also the FX returns and the aux strip.
+    static bool stereo(const MixerProfile& profile, const Strip& strip);
     std::optional<std::pair<float, float>> fxLevel(int slot, bool out, double now) const;
     std::optional<float> reduction(const Strip& strip, bool gate, double now) const;
     void clear();

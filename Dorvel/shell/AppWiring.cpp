@@ -17,6 +17,7 @@
 #include "start/VendorStandIns.h"
 #include "state/OfflineSession.h"
 #include "state/OfflineStartSheet.h"
+#include "strips/StripBank.h"
 #include "state/StateCommands.h"
 #include "state/WidgetStateDialogs.h"
 #include "topbar/TopBar.h"
@@ -128,6 +129,8 @@ AppHooks AppWiring::hooks()
         actions.openPaste = [](MixerModel& model) { copier(model).openPaste(); };
         return new TopBar(env, std::move(actions));
     };
+    // The console view's strips under the page row.
+    hooks.views.stripBank = [](AppEnvironment& env) -> QWidget* { return new StripBank(env.model); };
     // The X-Touch bridge follows the console from the first window on.
     hooks.attachXTouch = [](MixerModel& model) { XTouchController::shared().attach(model); };
     // Edit ▸ copy and paste of strips, the same by key anywhere in the
@@ -157,7 +160,7 @@ AppHooks AppWiring::hooks()
     //   hooks.startSnapshot        — the screenshot harness
     //   hooks.startUpdater, hooks.startDevicePing
     //   hooks.originalArt
-    //   hooks.views.*              — strips, sidebar, panels, the other sheets
+    //   hooks.views.*              — sidebar, panels, the other sheets
     return hooks;
 }
 

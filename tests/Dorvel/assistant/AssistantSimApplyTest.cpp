@@ -4,6 +4,7 @@
 // the user restores. The assistant's delayed passes run on a driven clock;
 // only the console's replies take real (short) time.
 #include "FakeEngine.h"
+#include "WaitFor.h"
 
 #include "assistant/AIAssistant.h"
 #include "model/MixerModel.h"
@@ -25,19 +26,6 @@
 
 namespace {
 
-bool waitFor(const std::function<bool()>& done, int milliseconds = 20000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > milliseconds)
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
 
 const QString fader1 = QStringLiteral("/ch/01/mix/fader");
 const QString fader2 = QStringLiteral("/ch/02/mix/fader");

@@ -3,6 +3,7 @@
 // the session memory sees the AI's reads and changes made on the console;
 // the preflight's fresh read completes against the console's replies.
 #include "FakeEngine.h"
+#include "WaitFor.h"
 
 #include "assistant/AIAssistant.h"
 #include "model/MixerModel.h"
@@ -21,19 +22,6 @@
 
 namespace {
 
-bool waitFor(const std::function<bool()>& done, int milliseconds = 20000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > milliseconds)
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
 
 const QString fader = QStringLiteral("/ch/01/mix/fader");
 

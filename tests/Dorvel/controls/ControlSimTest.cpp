@@ -2,6 +2,7 @@
 // on both console families: a fader drag (and its undo), a knob's wheel, a
 // pan double-click and a menu choice reach the console.
 #include "ControlEvents.h"
+#include "WaitFor.h"
 
 #include "console/Law.h"
 #include "controls/ChoiceMenu.h"
@@ -28,19 +29,6 @@ namespace {
 
 using namespace ControlEvents;
 
-bool waitFor(const std::function<bool()>& done, int milliseconds = 20000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > milliseconds)
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
 
 class ControlSimTest : public ::testing::TestWithParam<const char*> {
 protected:

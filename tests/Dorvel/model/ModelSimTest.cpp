@@ -1,6 +1,7 @@
 // The model against the built-in simulated console over loopback UDP: scene
 // and snapshot commands, the re-read that follows them, and library loads.
 #include "model/MixerModel.h"
+#include "WaitFor.h"
 #include "sim/FakeXAir.h"
 
 #include "SimWriteAudit.h"
@@ -18,19 +19,6 @@
 namespace {
 
 // Runs the event loop until `done` holds or the deadline passes.
-bool waitFor(const std::function<bool()>& done, int milliseconds = 20000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > milliseconds)
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
 
 class ModelSimTest : public ::testing::TestWithParam<const char*> {
 protected:

@@ -3,6 +3,7 @@
 // control file, the proposal becomes a batch, the user applies it, and the
 // simulated console's fader moves.
 #include "assistant/AIAssistant.h"
+#include "WaitFor.h"
 #include "console/Human.h"
 #include "model/MixerModel.h"
 #include "server/ControlServer.h"
@@ -24,19 +25,6 @@
 
 namespace {
 
-bool waitFor(const std::function<bool()>& done, int ms = 20000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
 
 class McpEndToEnd : public ::testing::TestWithParam<const char*> {
 protected:

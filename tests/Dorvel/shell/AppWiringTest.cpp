@@ -3,6 +3,7 @@
 #include "menus/MixerEditMenu.h"
 #include "shell/AppHooks.h"
 #include "shell/DorvelApp.h"
+#include "strips/StripBank.h"
 
 #include <QAction>
 #include <QDialog>
@@ -50,6 +51,13 @@ TEST_F(AppWiringTest, CopyAndPasteSheetsAreTheRealOnes)
     EXPECT_NE(qobject_cast<PasteSheet*>(paste.get()), nullptr);
     // Sheets not built yet still open something the user can close.
     EXPECT_NE(scenes.get(), nullptr);
+}
+
+TEST_F(AppWiringTest, TheStripAreaIsTheRealOne)
+{
+    ASSERT_TRUE(app.hooks().views.stripBank);
+    std::unique_ptr<QWidget> strips(app.hooks().views.stripBank(app.environment()));
+    EXPECT_NE(qobject_cast<StripBank*>(strips.get()), nullptr);
 }
 
 } // namespace

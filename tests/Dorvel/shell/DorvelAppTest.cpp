@@ -1,4 +1,5 @@
 #include "ShellFakes.h"
+#include "WaitFor.h"
 
 #include "feedback/FeedbackCore.h"
 #include "l10n/LanguageSettings.h"
@@ -34,19 +35,6 @@
 
 namespace {
 
-bool waitFor(const std::function<bool()>& done, int milliseconds = 20000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > milliseconds)
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
 
 class ScopedEnv {
 public:

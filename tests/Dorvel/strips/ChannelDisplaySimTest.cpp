@@ -3,6 +3,7 @@
 // display editor's wait ends confirmed, timed out or on a lost link. The
 // editor's 50 ms steps run on a driven clock; only the network is waited for.
 #include "Dorvel/controls/ControlEvents.h"
+#include "WaitFor.h"
 
 #include "l10n/L10n.h"
 #include "model/MixerModel.h"
@@ -27,19 +28,6 @@ namespace {
 
 using namespace ControlEvents;
 
-bool waitFor(const std::function<bool()>& done, int milliseconds = 20000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > milliseconds)
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
 
 class ChannelDisplaySimTest : public ::testing::Test {
 protected:

@@ -3,6 +3,7 @@
 // DORVEL_TEST_SHOTS set to a folder the window is written there after the
 // apply, in Korean and in English, to be looked at.
 #include "controls/ControlDefaults.h"
+#include "WaitFor.h"
 #include "l10n/LanguageSettings.h"
 #include "model/MixerModel.h"
 #include "model/UndoKeyMonitor.h"
@@ -29,19 +30,6 @@
 
 namespace {
 
-bool waitFor(const std::function<bool()>& done, int milliseconds = 20000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > milliseconds)
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
 
 void keepShot(QWidget& window, const QString& name)
 {
