@@ -18,6 +18,7 @@
 #include "state/OfflineSession.h"
 #include "state/OfflineStartSheet.h"
 #include "strips/StripBank.h"
+#include "strips/X32BankColumn.h"
 #include "state/StateCommands.h"
 #include "state/WidgetStateDialogs.h"
 #include "topbar/TopBar.h"
@@ -131,6 +132,7 @@ AppHooks AppWiring::hooks()
     };
     // The console view's strips under the page row.
     hooks.views.stripBank = [](AppEnvironment& env) -> QWidget* { return new StripBank(env.model); };
+    hooks.views.x32BankColumn = [](AppEnvironment& env) -> QWidget* { return new X32BankColumn(env.model); };
     // The X-Touch bridge follows the console from the first window on.
     hooks.attachXTouch = [](MixerModel& model) { XTouchController::shared().attach(model); };
     // Edit ▸ copy and paste of strips, the same by key anywhere in the

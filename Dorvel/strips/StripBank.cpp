@@ -41,9 +41,17 @@ void StripBank::refresh()
     }
     MidReporter* mid = nullptr;
     switch (mode) {
-    case Mode::x32:
-        content_ = new X32StripRow(m, this);
+    case Mode::x32: {
+        auto* row = new X32StripRow(m, this);
+        mid = row->row()->mid();
+        // A reset of a scrolled bank brings a new row: its first strip reports.
+        connect(row, &X32StripRow::rowReplaced, this, [this](X32Row* next) {
+            connect(next->mid(), &MidReporter::reported, this, &StripBank::firstStripMid);
+            emit firstStripMid(next->mid()->value());
+        });
+        content_ = row;
         break;
+    }
     case Mode::workspace: {
         auto* row = new WorkspaceXAirRow(m, true, this);
         mid = row->mid();

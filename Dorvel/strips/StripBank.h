@@ -13,7 +13,7 @@ class MixerModel;
 // X Air console the workspace-order row (while the workspace bank is on)
 // or the X Air strip area. It switches between them when the console family
 // or the workspace switch changes, and passes on where the first strip's
-// middle stands in the window (`firstStripMid`) from the X Air rows.
+// middle stands in the window (`firstStripMid`) from the row it shows.
 class StripBank : public QWidget {
     Q_OBJECT
 public:

@@ -1,6 +1,9 @@
 #include "strips/X32Row.h"
 
 #include "strips/BankScroll.h"
+#include "strips/BankScrollAttachment.h"
+#include "strips/ChannelPanAttachment.h"
+#include "strips/MidReporter.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -106,6 +109,9 @@ X32Row::X32Row(bool tracksNavigation, Cell cell, Delays delays, QWidget* parent,
     , area_(new BankArea(this))
     , content_(new QWidget)
     , fade_(new Fade(this))
+    , link_(new BankScrollAttachment(content_, &bank_))
+    , drag_(new ChannelPanAttachment(content_, &bank_))
+    , mid_(new MidReporter(area_, true))
 {
     setObjectName(QStringLiteral("X32Row"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -115,11 +121,36 @@ X32Row::X32Row(bool tracksNavigation, Cell cell, Delays delays, QWidget* parent,
     fade_->hide();
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, [this] { mountNext(); });
+    // A reset gives the link the bank's new revision on the next turn, as a
+    // redraw would: until then the old configuration neither writes nor follows.
+    connect(&bank_, &BankScroll::revisionChanged, this, &X32Row::configure, Qt::QueuedConnection);
+    configure();
 }
 
 X32Row::~X32Row()
 {
     timer_.stop();
+    link_->dismantle();
+    drag_->dismantle();
+}
+
+void X32Row::configure()
+{
+    drag_->update(tracksNavigation_);
+    BankScrollLink link;
+    link.revision = bank_.revision();
+    link.enabled = layout_.scroll;
+    link.pitch = pitch();
+    QPointer<X32Row> self = this;
+    link.onColumn = [self](int column) {
+        if (self)
+            self->showColumn(column);
+    };
+    link.onMore = [self](bool more) {
+        if (self)
+            self->setHasMore(more);
+    };
+    link_->update(std::move(link));
 }
 
 void X32Row::setStrips(std::vector<Strip> strips)
@@ -196,7 +227,11 @@ int X32Row::currentColumn() const
 
 void X32Row::relayout()
 {
+    const X32Layout before = layout_;
     layout_ = X32Layout(width(), int(strips_.size()), int(masters_.size()));
+    mid_->setSlot(layout_.w);
+    if (before.scroll != layout_.scroll || before.w != layout_.w)
+        configure();
     // The strips around the offset are on screen at once, before the
     // mounting records them.
     applyMounting(mount(mounting_, strips_, currentColumn(), layout_.viewport, pitch()));
@@ -248,8 +283,6 @@ void X32Row::place()
         if (!c->isVisibleTo(content_))
             c->show();
     }
-    if (!layout_.scroll)
-        area_->horizontalScrollBar()->setValue(0);
 
     const double mastersLeft = layout_.viewport + layout_.spare + X32Layout::separator;
     for (size_t k = 0; k < masterCells_.size(); ++k) {

@@ -14,6 +14,9 @@
 #include <vector>
 
 class BankScroll;
+class BankScrollAttachment;
+class ChannelPanAttachment;
+class MidReporter;
 class QScrollArea;
 
 // The waits of the X32 row's background mounting, in milliseconds: before
@@ -33,6 +36,11 @@ struct X32MountDelays {
 // once built stays while the bank keeps its strip; a column without a cell
 // yet is an empty slot of the same width, so the scroll range is right from
 // the start. Masters are always built.
+//
+// The bank area scrolls only while the bank does not fit; it follows the
+// shared bank position and writes the user's scrolling to it, and reports
+// the first visible column (the strips around it are built at once) and
+// whether more lies beyond its right edge (a fade shows it).
 //
 // The row is generic over its cells: `cell(strip, isMaster)` makes the view
 // of one column, and the row owns what it returns. The host sets the strips
@@ -89,6 +97,12 @@ public:
     QWidget* bankContent() const { return content_; }
     // The shadow over the bank area's right edge while more lies beyond it.
     QWidget* fade() const { return fade_; }
+    // The bank area's ties to the shared bank position: scrolling, and
+    // dragging the strips sideways (on for the navigating row).
+    BankScrollAttachment* link() const { return link_; }
+    ChannelPanAttachment* drag() const { return drag_; }
+    // Where the middle of the first strip slot stands in the window.
+    MidReporter* mid() const { return mid_; }
 
     // The background mounting: its timer, and one step of it (what the
     // timer runs): mounts the next strip not yet built and waits again;
@@ -118,6 +132,8 @@ private:
     void publish();
     void startMounting();
     int currentColumn() const;
+    // Hands the attachments the current geometry and bank revision.
+    void configure();
 
     BankScroll& bank_;
     bool tracksNavigation_;
@@ -139,4 +155,7 @@ private:
     std::vector<QWidget*> masterCells_;
     QTimer timer_;
     size_t cursor_ = 0;
+    BankScrollAttachment* link_;
+    ChannelPanAttachment* drag_;
+    MidReporter* mid_;
 };

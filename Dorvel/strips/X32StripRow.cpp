@@ -2,73 +2,61 @@
 
 #include "model/MixerModel.h"
 #include "strips/BankScroll.h"
-#include "strips/SharedHScroll.h"
 #include "strips/StripLists.h"
-#include "strips/StripRow.h"
+#include "strips/StripView.h"
+#include "strips/X32Layout.h"
 
 #include <QVBoxLayout>
 
-#include <algorithm>
-#include <cmath>
+X32StripRow::X32StripRow(MixerModel& model, QWidget* parent) : X32StripRow(model, {}, {}, parent) {}
 
-double X32StripRow::stripWidth(double width)
+X32StripRow::X32StripRow(MixerModel& model, X32Row::Cell cell, X32MountDelays delays, QWidget* parent)
+    : QWidget(parent), model_(&model), cell_(std::move(cell)), delays_(delays), tracker_(this, [this] { refresh(); })
 {
-    const double w = (width + 86 - 69) / 22;
-    return std::isnan(w) ? 48 : std::max(w, 48.0);
-}
-
-X32StripRow::X32StripRow(MixerModel& model, QWidget* parent)
-    : QWidget(parent), model_(&model), tracker_(this, [this] { refresh(); })
-{
+    setObjectName(QStringLiteral("X32StripRow"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
-    connect(&BankScroll::shared(), &BankScroll::rebuildRevisionChanged, this, &X32StripRow::rebuild,
-            Qt::QueuedConnection);
-    rebuild();
-}
-
-void X32StripRow::rebuild()
-{
-    if (!model_)
-        return;
-    if (scroller_) {
-        layout()->removeWidget(scroller_);
-        scroller_->hide();
-        scroller_->deleteLater();
+    box->setSpacing(0);
+    if (!cell_) {
+        QPointer<MixerModel> m = model_;
+        // Bank strips and masters are the same strip views.
+        cell_ = [m](const Strip& strip, bool) -> QWidget* { return m ? new StripView(*m, strip) : new QWidget; };
     }
-    row_ = new StripRow(*model_);
-    scroller_ = new SharedHScroll(row_, this);
-    scroller_->setDragChannels(true);
-    layout()->addWidget(scroller_);
     refresh();
 }
 
 void X32StripRow::refresh()
 {
-    if (!model_ || !row_)
+    if (!model_)
         return;
-    ObservationScope scope(tracker_);
-    std::vector<std::optional<Strip>> items;
-    for (const Strip& s : StripLists::visibleX32(*model_))
-        items.emplace_back(s);
-    row_->setItems(items);
-    relayout();
+    MixerModel& m = *model_;
+    std::vector<Strip> strips;
+    std::vector<Strip> masters;
+    int64_t identity = 0;
+    {
+        ObservationScope scope(tracker_);
+        identity = BankScroll::shared().rebuildRevision();
+        strips = StripLists::visibleX32(m);
+        masters = X32Layout::masters(m);
+    }
+    if (identity_ != identity) {
+        identity_ = identity;
+        rebuild();
+    }
+    row_->setMasters(std::move(masters));
+    row_->setStrips(std::move(strips));
 }
 
-void X32StripRow::resizeEvent(QResizeEvent* event)
+void X32StripRow::rebuild()
 {
-    QWidget::resizeEvent(event);
-    relayout();
-}
-
-void X32StripRow::relayout()
-{
-    if (!row_)
-        return;
-    const double w = stripWidth(width());
-    row_->setStripWidth(w);
-    const double content = row_->contentWidth();
-    scroller_->setScrollDisabled(!(content > width()));
-    const int count = int(row_->items().size());
-    BankScroll::shared().layout(count, width(), w + StripRow::gap, content);
+    if (row_) {
+        layout()->removeWidget(row_);
+        row_->mountTimer()->stop();
+        row_->hide();
+        row_->deleteLater();
+    }
+    row_ = new X32Row(true, cell_, delays_, this);
+    layout()->addWidget(row_);
+    emit rowReplaced(row_);
 }

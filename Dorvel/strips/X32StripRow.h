@@ -1,41 +1,42 @@
 #pragma once
 
 #include "model/Observation.h"
+#include "strips/X32Row.h"
 
 #include <QPointer>
 #include <QWidget>
 
-class MixerModel;
-class SharedHScroll;
-class StripRow;
+#include <cstdint>
+#include <optional>
 
-// Stand-in for the X32-family strip row: the strips of the current bank
-// (or the workspace's order) side by side in a scroller that follows the
-// shared bank position, 48 pixels wide or more, reporting its geometry to
-// the bank. A reset of a scrolled bank rebuilds it from scratch at its
-// start. It has no lazy mounting, masters or bank keys yet.
+class MixerModel;
+
+// The console view's X32-family strip row: the strips of the current bank
+// (or of the workspace's own order) as console strip views, the master
+// strips of the moment at the right end, navigating the shared bank
+// position. A reset that moved the bank away from its start replaces the
+// row with a new one, whose lazy mounting starts afresh at the start.
 class X32StripRow : public QWidget {
     Q_OBJECT
 public:
     explicit X32StripRow(MixerModel& model, QWidget* parent = nullptr);
+    // `cell` none: console strip views. Tests pass delays of their own.
+    X32StripRow(MixerModel& model, X32Row::Cell cell, X32MountDelays delays, QWidget* parent = nullptr);
 
-    // The strip width for a row `width` wide: the X Air area's rule for an
-    // XR18 as wide as the whole X32 row would be.
-    static double stripWidth(double width);
+    X32Row* row() const { return row_; }
 
-    StripRow* row() const { return row_; }
-    SharedHScroll* scroller() const { return scroller_; }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
+signals:
+    // A new row took the place of the old one.
+    void rowReplaced(X32Row* row);
 
 private:
-    void rebuild();
     void refresh();
-    void relayout();
+    void rebuild();
 
     QPointer<MixerModel> model_;
+    X32Row::Cell cell_;
+    X32MountDelays delays_;
+    X32Row* row_ = nullptr;
+    std::optional<int64_t> identity_;
     ObservationTracker tracker_;
-    StripRow* row_ = nullptr;
-    SharedHScroll* scroller_ = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "shell/AppHooks.h"
 #include "shell/DorvelApp.h"
 #include "strips/StripBank.h"
+#include "strips/X32BankColumn.h"
 
 #include <QAction>
 #include <QDialog>
@@ -58,6 +59,9 @@ TEST_F(AppWiringTest, TheStripAreaIsTheRealOne)
     ASSERT_TRUE(app.hooks().views.stripBank);
     std::unique_ptr<QWidget> strips(app.hooks().views.stripBank(app.environment()));
     EXPECT_NE(qobject_cast<StripBank*>(strips.get()), nullptr);
+    ASSERT_TRUE(app.hooks().views.x32BankColumn);
+    std::unique_ptr<QWidget> banks(app.hooks().views.x32BankColumn(app.environment()));
+    EXPECT_NE(qobject_cast<X32BankColumn*>(banks.get()), nullptr);
 }
 
 } // namespace

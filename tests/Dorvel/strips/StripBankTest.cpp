@@ -65,7 +65,7 @@ protected:
         return bank;
     }
     XAirStripArea* area() const { return qobject_cast<XAirStripArea*>(bank->content()); }
-    int offset(const SharedHScroll* s) const { return s->horizontalScrollBar()->value(); }
+    int offset(const QScrollArea* s) const { return s->horizontalScrollBar()->value(); }
 
     std::unique_ptr<QWidget> window;
     StripBank* bank = nullptr;
@@ -209,8 +209,9 @@ TEST_F(StripBankTest, TheFamilyAndTheWorkspaceSwitchPickTheRow)
     ASSERT_EQ(bank->mode(), StripBank::Mode::x32);
     auto* x32 = qobject_cast<X32StripRow*>(bank->content());
     ASSERT_NE(x32, nullptr);
-    EXPECT_EQ(stripsOf(x32->row()), m->bank().strips(*m));
-    EXPECT_EQ(x32->row()->stripWidth(), 48);
+    EXPECT_EQ(x32->row()->strips(), m->bank().strips(*m));
+    EXPECT_EQ(x32->row()->geometry().w, 48);
+    EXPECT_NE(qobject_cast<StripView*>(x32->row()->cellAt(0)), nullptr);
     EXPECT_EQ(BankScroll::shared().count(), 32);
     EXPECT_NEAR(BankScroll::shared().content(), 1629, 1e-9);
 }
@@ -279,16 +280,16 @@ TEST_F(StripBankTest, TheX32RowIsRebuiltAtItsStartByAResetOfAScrolledBank)
     show(1000);
     auto* x32 = qobject_cast<X32StripRow*>(bank->content());
     ASSERT_NE(x32, nullptr);
-    const StripRow* before = x32->row();
+    const X32Row* before = x32->row();
     BankScroll::shared().setX(300);
     settle();
-    EXPECT_EQ(offset(x32->scroller()), 300);
+    EXPECT_EQ(offset(x32->row()->bankArea()), 300);
 
     m->setBank(X32Bank::busMtx()); // a change of bank resets the bank position
     settle();
     EXPECT_NE(x32->row(), before);
-    EXPECT_EQ(stripsOf(x32->row()), X32Bank::busMtx().strips(*m));
-    EXPECT_EQ(offset(x32->scroller()), 0);
+    EXPECT_EQ(x32->row()->strips(), X32Bank::busMtx().strips(*m));
+    EXPECT_EQ(offset(x32->row()->bankArea()), 0);
     EXPECT_DOUBLE_EQ(BankScroll::shared().x(), 0);
 }
 
