@@ -23,6 +23,14 @@ QScrollArea* enclosingScrollArea(QWidget* widget)
     return nullptr;
 }
 
+// Every attachment alive, so that a row held at its start can tell
+// whether another row on screen leads the bank (GUI thread only).
+std::vector<BankScrollAttachment*>& attachments()
+{
+    static std::vector<BankScrollAttachment*> all;
+    return all;
+}
+
 } // namespace
 
 BankScrollAttachment::BankScrollAttachment(QWidget* content, BankScroll* bank)
@@ -32,11 +40,28 @@ BankScrollAttachment::BankScrollAttachment(QWidget* content, BankScroll* bank)
 {
     if (content)
         content->installEventFilter(this);
+    attachments().push_back(this);
 }
 
 BankScrollAttachment::~BankScrollAttachment()
 {
+    std::vector<BankScrollAttachment*>& all = attachments();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
     uninstall();
+}
+
+bool BankScrollAttachment::leads() const
+{
+    return link_.enabled && scroller_ && showing() && current();
+}
+
+bool BankScrollAttachment::anotherLeads() const
+{
+    for (const BankScrollAttachment* a : attachments()) {
+        if (a != this && &a->bank_ == &bank_ && a->leads())
+            return true;
+    }
+    return false;
 }
 
 void BankScrollAttachment::update(BankScrollLink link)
@@ -184,7 +209,9 @@ void BankScrollAttachment::synchronize()
     applying_ = false;
     updateEdge(t, g.max);
     updateColumn(t);
-    if (!link_.enabled && std::abs(bank_.x()) > 0.01)
+    // A row held at its start takes a stray position home, unless another
+    // row on screen scrolls the bank: then the position is that row's.
+    if (!link_.enabled && std::abs(bank_.x()) > 0.01 && !anotherLeads())
         bank_.setX(0);
 }
 

@@ -41,8 +41,12 @@ struct BankScrollLink {
 // It acts only while the area is visible in a window that is not minimised
 // (a page hidden in a stack stays in its window, and its disabled row would
 // otherwise keep pulling the bank to 0) and its configured revision is the
-// bank's. Reports go to the link's handlers on a later turn of the event
-// loop, and only if they are still current then. GUI thread only.
+// bank's. Held at its start, it sends a stray bank position back to 0 only
+// while no other row on screen scrolls the same bank: two rows can share
+// the position (the overview above the console's own row), and the one
+// that fits must not hold the other at its start. Reports go to the link's
+// handlers on a later turn of the event loop, and only if they are still
+// current then. GUI thread only.
 class BankScrollAttachment : public QObject {
     Q_OBJECT
 public:
@@ -60,6 +64,8 @@ public:
     const std::optional<bool>& more() const { return more_; }
     const std::optional<int>& column() const { return column_; }
     const BankScrollLink& link() const { return link_; }
+    // Enabled, installed, on screen and current: its row scrolls the bank.
+    bool leads() const;
 
     void install();
     void uninstall();
@@ -80,6 +86,7 @@ private:
     bool gate() const;
     bool showing() const;
     bool current() const;
+    bool anotherLeads() const;
     void scheduleInstall();
     void rangeChanged();
     void updateEdge(double x, double max);

@@ -288,7 +288,15 @@ TEST_F(BankScrollAttachmentTest, AHiddenPageNeitherFollowsNorPullsTheBank)
     EXPECT_DOUBLE_EQ(bank.x(), 260);
     EXPECT_EQ(offset(), 260);
 
-    stack->setCurrentWidget(page); // in front again: now it holds its start
+    // In front again while the scrolling row is on screen too: the
+    // position stays that row's.
+    stack->setCurrentWidget(page);
+    settle();
+    EXPECT_DOUBLE_EQ(bank.x(), 260);
+    EXPECT_EQ(offset(), 260);
+    // Alone on screen, it takes the position home.
+    area->hide();
+    bank.setX(270);
     settle();
     EXPECT_DOUBLE_EQ(bank.x(), 0);
 }

@@ -4,7 +4,13 @@
 #include "Dorvel/controls/ControlsSupport.h"
 
 #include "strips/BankScroll.h"
+#include "strips/BankScrollAttachment.h"
+#include "strips/ChannelPanAttachment.h"
+#include "strips/SharedHScroll.h"
 #include "strips/X32Row.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
 
 #include <QScrollArea>
 #include <QScrollBar>
@@ -300,6 +306,109 @@ TEST_F(X32RowTest, MastersFollowTheirListAndAreRebuiltOnlyWhenItChanges)
     row->setMasters({ Strip::mono(), Strip::dca(2) });
     ASSERT_EQ(row->masterCells().size(), 2u);
     EXPECT_EQ(row->masterCells()[1]->objectName(), Strip::dca(2).label());
+}
+
+TEST_F(X32RowTest, FollowsTheBankPositionAndReportsItsColumnAndEdge)
+{
+    make(true);
+    row->setMasters({ Strip::lr() });
+    row->setStrips(channels(1, 32));
+    row->resize(1000, 300);
+    row->show();
+    controls_test::settle();
+    EXPECT_TRUE(row->link()->link().enabled);
+    EXPECT_DOUBLE_EQ(row->link()->link().pitch, 51);
+    EXPECT_TRUE(row->drag()->enabled());
+    // One master: a viewport of 946, 19 columns in view, two more right.
+    ASSERT_EQ(row->builtCount(), 21);
+
+    // The bank moves (a drag, the harness): the area follows, the strips
+    // around the new column come in, the fade stays while more lies right.
+    bank.setX(510);
+    controls_test::settle();
+    EXPECT_EQ(row->bankArea()->horizontalScrollBar()->value(), 510);
+    EXPECT_NE(row->cellAt(30), nullptr);
+    EXPECT_EQ(row->cellAt(31), nullptr);
+    EXPECT_TRUE(row->fade()->isVisible());
+
+    // The user scrolls the area to its end: the bank follows, the fade goes.
+    row->bankArea()->horizontalScrollBar()->setValue(1629 - int(row->geometry().viewport));
+    controls_test::settle();
+    EXPECT_DOUBLE_EQ(bank.x(), 1629 - row->geometry().viewport);
+    EXPECT_FALSE(row->hasMore());
+    EXPECT_FALSE(row->fade()->isVisible());
+    EXPECT_NE(row->cellAt(31), nullptr);
+
+    // A reset: the link takes the bank's new revision and the area goes home.
+    bank.reset();
+    controls_test::settle();
+    EXPECT_EQ(row->link()->link().revision, bank.revision());
+    EXPECT_EQ(row->bankArea()->horizontalScrollBar()->value(), 0);
+}
+
+TEST_F(X32RowTest, ARowThatDoesNotNavigateDoesNotDragAndAFittingBankHoldsAtItsStart)
+{
+    make(false);
+    row->setMasters({ Strip::lr() });
+    row->setStrips(channels(1, 8));
+    row->resize(1600, 300);
+    row->show();
+    controls_test::settle();
+    EXPECT_FALSE(row->drag()->enabled());
+    EXPECT_FALSE(row->link()->link().enabled);
+    bank.setX(80);
+    controls_test::settle();
+    EXPECT_EQ(row->bankArea()->horizontalScrollBar()->value(), 0);
+    // Alone on the bank, it sends a stray position back to 0.
+    EXPECT_DOUBLE_EQ(bank.x(), 0);
+}
+
+// Two rows on one bank position, as when the overview shows a row above the
+// console's own: one whose strips fit (its link disabled) must not hold the
+// other, which scrolls, at its start.
+TEST_F(X32RowTest, AFittingRowDoesNotPinAScrollingOne)
+{
+    for (const bool x32Fits : { false, true }) {
+        SCOPED_TRACE(x32Fits);
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        make(true);
+        row->setMasters({ Strip::lr() });
+        row->setStrips(channels(1, x32Fits ? 4 : 32));
+        column->addWidget(row.get());
+        auto* other = new QWidget;
+        other->setFixedSize(x32Fits ? 2400 : 300, 100);
+        auto* shared = new SharedHScroll(other, nullptr, &bank);
+        shared->setScrollDisabled(!x32Fits);
+        column->addWidget(shared);
+        window.resize(1000, 500);
+        window.show();
+        controls_test::settle();
+        ASSERT_EQ(row->geometry().scroll, !x32Fits);
+        QScrollArea* scrolling = x32Fits ? static_cast<QScrollArea*>(shared) : row->bankArea();
+        QScrollArea* fitting = x32Fits ? row->bankArea() : static_cast<QScrollArea*>(shared);
+
+        bank.setX(300);
+        controls_test::settle();
+        EXPECT_DOUBLE_EQ(bank.x(), 300);
+        EXPECT_EQ(scrolling->horizontalScrollBar()->value(), 300);
+        EXPECT_EQ(fitting->horizontalScrollBar()->value(), 0);
+
+        scrolling->horizontalScrollBar()->setValue(420);
+        controls_test::settle();
+        EXPECT_DOUBLE_EQ(bank.x(), 420);
+        EXPECT_EQ(scrolling->horizontalScrollBar()->value(), 420);
+
+        // With the scrolling one hidden, the fitting one takes the position home.
+        scrolling->hide();
+        bank.setX(200);
+        controls_test::settle();
+        EXPECT_DOUBLE_EQ(bank.x(), 0);
+        column->removeWidget(row.get());
+        row->setParent(nullptr);
+        row.reset();
+        bank.reset();
+    }
 }
 
 } // namespace
