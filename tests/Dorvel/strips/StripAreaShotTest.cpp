@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QPalette>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -59,7 +60,11 @@ void shoot(MixerModel& model, int width, int height, double scroll, const Strip&
     controls_test::settle(100);
     BankScroll::shared().setX(scroll);
     controls_test::settle(300);
-    const QString folder = qEnvironmentVariable("DORVEL_STRIP_SHOTS");
+    // Without a folder the pictures are still drawn and saved, to a
+    // scratch folder, so the whole strip area renders on every run.
+    static QTemporaryDir scratch;
+    const QString folder =
+        qEnvironmentVariableIsEmpty("DORVEL_STRIP_SHOTS") ? scratch.path() : qEnvironmentVariable("DORVEL_STRIP_SHOTS");
     const QPixmap shot = window.grab();
     EXPECT_TRUE(shot.save(QDir(folder).filePath(file)));
     // The first strips three times as large, for the details.
@@ -69,8 +74,6 @@ void shoot(MixerModel& model, int width, int height, double scroll, const Strip&
 
 TEST(StripAreaShots, DemoConsole)
 {
-    if (qEnvironmentVariableIsEmpty("DORVEL_STRIP_SHOTS"))
-        GTEST_SKIP() << "set DORVEL_STRIP_SHOTS to a folder to write the pictures";
     for (const AppLanguage language : { AppLanguage::korean, AppLanguage::english }) {
         L10n::setLanguage(language);
         const QString tag = language == AppLanguage::korean ? QStringLiteral("ko") : QStringLiteral("en");
