@@ -13,16 +13,6 @@
 
 namespace {
 
-// The nearest scroll area around the widget.
-QScrollArea* enclosingScrollArea(QWidget* widget)
-{
-    for (QWidget* w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget()) {
-        if (auto* area = qobject_cast<QScrollArea*>(w))
-            return area;
-    }
-    return nullptr;
-}
-
 // Every attachment alive, so that a row held at its start can tell
 // whether another row on screen leads the bank (GUI thread only).
 std::vector<BankScrollAttachment*>& attachments()
@@ -34,12 +24,9 @@ std::vector<BankScrollAttachment*>& attachments()
 } // namespace
 
 BankScrollAttachment::BankScrollAttachment(QWidget* content, BankScroll* bank)
-    : QObject(content)
-    , content_(content)
+    : ContentAttachment(content)
     , bank_(bank ? *bank : BankScroll::shared())
 {
-    if (content)
-        content->installEventFilter(this);
     attachments().push_back(this);
 }
 
@@ -69,30 +56,7 @@ void BankScrollAttachment::update(BankScrollLink link)
     if (link.pitch != link_.pitch)
         column_.reset(); // the next computation reports again
     link_ = std::move(link);
-    if (content_)
-        content_->installEventFilter(this);
-    scheduleInstall();
-}
-
-void BankScrollAttachment::dismantle()
-{
-    if (content_)
-        content_->removeEventFilter(this);
-    uninstall();
-}
-
-void BankScrollAttachment::scheduleInstall()
-{
-    if (installQueued_)
-        return;
-    installQueued_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            installQueued_ = false;
-            install();
-        },
-        Qt::QueuedConnection);
+    watchContent();
 }
 
 void BankScrollAttachment::install()
@@ -136,12 +100,11 @@ void BankScrollAttachment::uninstall()
 
 bool BankScrollAttachment::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == content_) {
-        // Moved somewhere else, or shown again (a page coming back to the
-        // front): find the scroll area and follow the bank.
-        if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show)
-            scheduleInstall();
-    } else if (watched == window_ && event->type() == QEvent::WindowStateChange) {
+    // Moved somewhere else, or shown again (a page coming back to the
+    // front): the base finds the scroll area and the bank is followed.
+    if (contentEvent(watched, event))
+        return false;
+    if (watched == window_ && event->type() == QEvent::WindowStateChange) {
         const auto* change = static_cast<QWindowStateChangeEvent*>(event);
         if ((change->oldState() & Qt::WindowMinimized) && !(window_->windowState() & Qt::WindowMinimized))
             synchronize();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "strips/ContentAttachment.h"
+
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
@@ -47,7 +49,7 @@ struct BankScrollLink {
 // that fits must not hold the other at its start. Reports go to the link's
 // handlers on a later turn of the event loop, and only if they are still
 // current then. GUI thread only.
-class BankScrollAttachment : public QObject {
+class BankScrollAttachment : public ContentAttachment {
     Q_OBJECT
 public:
     explicit BankScrollAttachment(QWidget* content, BankScroll* bank = nullptr);
@@ -56,7 +58,6 @@ public:
     // Takes the row's configuration; a changed pitch reports the column anew.
     void update(BankScrollLink link);
     // The row is going away: lets go of its scroll area.
-    void dismantle();
 
     QScrollArea* scroller() const { return scroller_; }
     // How many things it listens to (the bar, the bank, the window).
@@ -67,8 +68,8 @@ public:
     // Enabled, installed, on screen and current: its row scrolls the bank.
     bool leads() const;
 
-    void install();
-    void uninstall();
+    void install() override;
+    void uninstall() override;
     // The user moved the area.
     void scrolled();
     // The bank moved, the window came back, or the attachment was installed.
@@ -87,19 +88,16 @@ private:
     bool showing() const;
     bool current() const;
     bool anotherLeads() const;
-    void scheduleInstall();
     void rangeChanged();
     void updateEdge(double x, double max);
     void updateColumn(double x);
 
-    QPointer<QWidget> content_;
     BankScroll& bank_;
     BankScrollLink link_;
     QPointer<QScrollArea> scroller_;
     std::vector<QMetaObject::Connection> observations_;
     QPointer<QWidget> window_; // watched for coming back from minimised
     bool applying_ = false;
-    bool installQueued_ = false;
     std::optional<bool> more_;
     std::optional<int> column_;
 };

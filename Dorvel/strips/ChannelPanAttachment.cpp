@@ -15,15 +15,6 @@
 
 namespace {
 
-QScrollArea* enclosingScrollArea(QWidget* widget)
-{
-    for (QWidget* w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget()) {
-        if (auto* area = qobject_cast<QScrollArea*>(w))
-            return area;
-    }
-    return nullptr;
-}
-
 // A mouse event made again from what was kept of it. The press of a
 // double-click carries Qt's mark, so that widgets get the double-click
 // event in its place, as they would have.
@@ -38,12 +29,9 @@ constexpr Qt::KeyboardModifiers passingModifiers = Qt::ControlModifier | Qt::Alt
 } // namespace
 
 ChannelPanAttachment::ChannelPanAttachment(QWidget* content, BankScroll* bank)
-    : QObject(content)
-    , content_(content)
+    : ContentAttachment(content)
     , bank_(bank ? *bank : BankScroll::shared())
 {
-    if (content)
-        content->installEventFilter(this);
 }
 
 ChannelPanAttachment::~ChannelPanAttachment()
@@ -54,30 +42,7 @@ ChannelPanAttachment::~ChannelPanAttachment()
 void ChannelPanAttachment::update(bool enabled)
 {
     enabled_ = enabled;
-    if (content_)
-        content_->installEventFilter(this);
-    scheduleInstall();
-}
-
-void ChannelPanAttachment::dismantle()
-{
-    if (content_)
-        content_->removeEventFilter(this);
-    uninstall();
-}
-
-void ChannelPanAttachment::scheduleInstall()
-{
-    if (installQueued_)
-        return;
-    installQueued_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            installQueued_ = false;
-            install();
-        },
-        Qt::QueuedConnection);
+    watchContent();
 }
 
 void ChannelPanAttachment::install()
@@ -108,11 +73,8 @@ void ChannelPanAttachment::uninstall()
 
 bool ChannelPanAttachment::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == content_) {
-        if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show)
-            scheduleInstall();
+    if (contentEvent(watched, event))
         return false;
-    }
     if (watched != monitor_)
         return false;
     switch (event->type()) {

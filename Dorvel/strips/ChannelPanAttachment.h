@@ -1,5 +1,7 @@
 #pragma once
 
+#include "strips/ContentAttachment.h"
+
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
@@ -35,7 +37,7 @@ class QWidget;
 // Installs itself (queued) after every update and whenever the content is
 // re-parented or shown; disabling it, or losing its scroll area, removes
 // the filter and forgets a held press. GUI thread only.
-class ChannelPanAttachment : public QObject {
+class ChannelPanAttachment : public ContentAttachment {
     Q_OBJECT
 public:
     static constexpr double recognition = 6;
@@ -46,7 +48,6 @@ public:
     ~ChannelPanAttachment() override;
 
     void update(bool enabled);
-    void dismantle();
 
     bool enabled() const { return enabled_; }
     QScrollArea* scroller() const { return scroller_; }
@@ -54,8 +55,8 @@ public:
     bool holding() const { return !held_.empty(); }
     bool dragging() const { return dragging_; }
 
-    void install();
-    void uninstall();
+    void install() override;
+    void uninstall() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -84,9 +85,7 @@ private:
     void move(double x);
     double maxOffset() const;
     bool isProtected(const QPoint& p) const;
-    void scheduleInstall();
 
-    QPointer<QWidget> content_;
     BankScroll& bank_;
     bool enabled_ = true;
     QPointer<QScrollArea> scroller_;
@@ -96,5 +95,4 @@ private:
     bool dragging_ = false;
     bool replaying_ = false;
     double startX_ = 0;
-    bool installQueued_ = false;
 };
