@@ -1,4 +1,5 @@
 #include "controls/shared/DorTypedSelect.h"
+#include "controls/shared/PlainTip.h"
 
 #include "controls/shared/DorMenuFace.h"
 #include "controls/shared/FaceText.h"
@@ -134,8 +135,7 @@ void DorTypedSelect::paintEvent(QPaintEvent*)
         const bool resized = !width_ && !shownTitle_.isNull();
         shownTitle_ = text;
         // Labels may be console names: shown as written, never as markup.
-        setToolTip(Qt::mightBeRichText(text) ? QStringLiteral("<p style='white-space:pre'>%1</p>").arg(text.toHtmlEscaped())
-                                             : text);
+        setToolTip(PlainTip::of(text));
         setAccessibleDescription(text);
         if (title_.isEmpty())
             setAccessibleName(text);
