@@ -77,7 +77,7 @@ private:
 } // namespace
 
 StartCard::StartCard(MixerModel& model, std::function<void()> close, std::function<void()> back, QWidget* parent)
-    : QWidget(parent)
+    : FittedCard(cardWidth, parent)
     , m_(model)
     , close_fn_(std::move(close))
     , back_fn_(std::move(back))
@@ -451,19 +451,4 @@ void StartCard::refresh()
     for (QWidget* section : { header_, foundBox_, hints_ })
         section->updateGeometry();
     updateGeometry();
-}
-
-QSize StartCard::sizeHint() const
-{
-    return QSize(cardWidth, layout()->heightForWidth(cardWidth));
-}
-
-bool StartCard::event(QEvent* event)
-{
-    const bool done = QWidget::event(event);
-    // Once the card's own layout has settled after a text or a section
-    // changed, the host lays the card out again at its new height.
-    if (event->type() == QEvent::LayoutRequest && height() != sizeHint().height())
-        updateGeometry();
-    return done;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "start/FittedCard.h"
+
 #include "link/MixerInfo.h"
 #include "link/XAirLink.h"
 #include "model/Observation.h"
@@ -38,7 +40,7 @@ class Placeholder;
 // Time: "since" and "now" are read from the model's clock; whether a tick
 // sends a sweep follows the wall clock (whole seconds since 1970), which a
 // test may replace.
-class StartCard : public QWidget {
+class StartCard : public FittedCard {
     Q_OBJECT
 public:
     using Status = XAirLink::Status;
@@ -106,13 +108,8 @@ public:
     // The texts of the hints panel as shown, top to bottom.
     QStringList hintTexts() const;
 
-    // The card has a fixed width; its height is what its wrapped texts need
-    // at that width.
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
-    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -65,7 +65,7 @@ QString shown(const char* source, bool translated)
 } // namespace
 
 StartupCard::StartupCard(MixerModel& model, OfflineControl& offline, Updater& updater, QWidget* parent)
-    : QWidget(parent)
+    : FittedCard(cardWidth, parent)
     , m_(model)
     , offline_(offline)
     , route_(model.startupRoute() == StartupRoute::demo ? StartupRoute::demo : StartupRoute::choices)
@@ -200,19 +200,4 @@ void StartupCard::paintEvent(QPaintEvent*)
     p.setPen(QPen(Theme::edge, 1));
     p.setBrush(Theme::panel);
     p.drawRoundedRect(shape, 20, 20);
-}
-
-QSize StartupCard::sizeHint() const
-{
-    return QSize(cardWidth, layout()->heightForWidth(cardWidth));
-}
-
-bool StartupCard::event(QEvent* event)
-{
-    const bool done = QWidget::event(event);
-    // Once the card's own layout has settled after a text or a section
-    // changed, the host lays the card out again at its new height.
-    if (event->type() == QEvent::LayoutRequest && height() != sizeHint().height())
-        updateGeometry();
-    return done;
 }

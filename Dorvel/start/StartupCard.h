@@ -1,5 +1,7 @@
 #pragma once
 
+#include "start/FittedCard.h"
+
 #include "model/Observation.h"
 #include "start/StartupRoute.h"
 
@@ -19,7 +21,7 @@ class Updater;
 // later". It is built for the route the model holds when it is made; the
 // start screen makes a new one when the route changes. The cancel key acts
 // as "decide later".
-class StartupCard : public QWidget {
+class StartupCard : public FittedCard {
     Q_OBJECT
 public:
     static constexpr int cardWidth = 790;
@@ -36,13 +38,8 @@ public:
     // The statistics-sharing choice; null outside the public edition.
     QWidget* sharingPreference() const { return sharing_; }
 
-    // The card has a fixed width; its height is what its wrapped texts need
-    // at that width.
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
-    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
