@@ -25,7 +25,7 @@ const QStringList leftOut { QStringLiteral("tun"),    QStringLiteral("tap"),   Q
 
 // The usual causes, in the order shown.
 const char* const hintSources[] = {
-    "믹서와 같은 공유기(랜 · 와이파이)에 이 맥이 붙어 있는지 — 앞 세 자리(192.168.0.x)가 같아야 함",
+    "믹서와 같은 공유기(랜 · 와이파이)에 이 컴퓨터가 붙어 있는지 — 앞 세 자리(192.168.0.x)가 같아야 함",
     "믹서 자체 와이파이(X-AIR…)에 붙었다면 믹서 주소는 보통 192.168.1.1",
     "믹서 전원 · 랜선 · 뒤쪽 네트워크 스위치(AP / LAN)를 확인 — 켜지면 목록에 저절로 뜸",
 };
@@ -131,7 +131,7 @@ std::optional<QString> StartCard::subnetWarning(const QString& host, const QStri
         if (whole)
             nets << parts.mid(0, 3).join(QLatin1Char('.')) + QStringLiteral(".x");
     }
-    return L10n::text(QStringLiteral("이 맥은 {0} 망, 믹서는 {1}.x 망 — 서로 다른 네트워크입니다. "
+    return L10n::text(QStringLiteral("이 컴퓨터는 {0} 망, 믹서는 {1}.x 망 — 서로 다른 네트워크입니다. "
                                      "믹서가 붙은 와이파이 · 랜으로 바꾸세요."),
                       nets.join(QStringLiteral(" · ")), consoleNet);
 }
@@ -214,7 +214,7 @@ void StartCard::refreshHints()
         entries << *networkLabel(n.name) + QLatin1Char(' ') + n.ip;
         local << n.ip;
     }
-    hintsHere_->setText(L10n::text(QStringLiteral("이 맥")));
+    hintsHere_->setText(L10n::text(QStringLiteral("이 컴퓨터")));
     hintsNetworks_->setText(entries.join(QStringLiteral("  ·  ")));
     hintsNetworks_->setVisible(!nets.empty());
     hintsNone_->setText(L10n::text(QStringLiteral("네트워크 없음 — 와이파이 · 랜선 · USB 테더링부터")));

@@ -54,7 +54,7 @@ QString X32Bank::help() const
     case Kind::all:
         return L10n::text(QStringLiteral("입력 · 버스 · 매트릭스 · DCA 전부"));
     case Kind::user:
-        return L10n::text(QStringLiteral("User 뱅크 {0} — 고른 스트립만 (아래 Edit 로 고름 · 이 맥에만 저장)"), number);
+        return L10n::text(QStringLiteral("User 뱅크 {0} — 고른 스트립만 (아래 Edit 로 고름 · 이 컴퓨터에만 저장)"), number);
     case Kind::dca:
         break;
     }

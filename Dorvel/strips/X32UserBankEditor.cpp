@@ -210,7 +210,7 @@ void X32UserBankEditor::rebuild()
         column->addLayout(block);
     }
 
-    auto* note = label(L10n::text(QStringLiteral("이 맥에만 저장됩니다 (믹서에는 User 뱅크 주소가 없음).")), 11.5,
+    auto* note = label(L10n::text(QStringLiteral("이 컴퓨터에만 저장됩니다 (믹서에는 User 뱅크 주소가 없음).")), 11.5,
                        QFont::Normal, Theme::dim);
     note->setWordWrap(true);
     column->addWidget(note);

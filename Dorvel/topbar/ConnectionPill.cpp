@@ -25,7 +25,7 @@ const QColor systemRed = QColor::fromRgb(255, 69, 58);
 
 QString testHelp()
 {
-    return L10n::text(QStringLiteral("에이전트 시험용 창 — 이 맥 안 가짜 믹서에만 붙음. 실제로 쓰는 창이 아님"));
+    return L10n::text(QStringLiteral("에이전트 시험용 창 — 이 컴퓨터 안 가짜 믹서에만 붙음. 실제로 쓰는 창이 아님"));
 }
 
 } // namespace

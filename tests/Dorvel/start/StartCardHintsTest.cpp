@@ -54,19 +54,19 @@ TEST_F(StartCardHintsTest, SubnetWarningTable)
         { "own netmask: /16 covers the third number", QStringLiteral("10.0.2.9"), { wide16.ip }, { wide16 },
           std::nullopt },
         { "other subnet", QStringLiteral("192.168.1.1"), { lan24.ip }, { lan24 },
-          "이 맥은 192.168.0.x 망, 믹서는 192.168.1.x 망 — 서로 다른 네트워크입니다. 믹서가 붙은 와이파이 · 랜으로 "
+          "이 컴퓨터는 192.168.0.x 망, 믹서는 192.168.1.x 망 — 서로 다른 네트워크입니다. 믹서가 붙은 와이파이 · 랜으로 "
           "바꾸세요." },
         { "port does not change it", QStringLiteral("192.168.1.1:10023"), { lan24.ip }, { lan24 },
-          "이 맥은 192.168.0.x 망, 믹서는 192.168.1.x 망 — 서로 다른 네트워크입니다. 믹서가 붙은 와이파이 · 랜으로 "
+          "이 컴퓨터는 192.168.0.x 망, 믹서는 192.168.1.x 망 — 서로 다른 네트워크입니다. 믹서가 붙은 와이파이 · 랜으로 "
           "바꾸세요." },
         { "one of two matches", QStringLiteral("172.16.4.200"), { lan24.ip, other.ip }, { lan24, other },
           std::nullopt },
         { "none of two matches", QStringLiteral("192.168.1.1"), { lan24.ip, other.ip }, { lan24, other },
-          "이 맥은 192.168.0.x · 172.16.4.x 망, 믹서는 192.168.1.x 망 — 서로 다른 네트워크입니다. 믹서가 붙은 "
+          "이 컴퓨터는 192.168.0.x · 172.16.4.x 망, 믹서는 192.168.1.x 망 — 서로 다른 네트워크입니다. 믹서가 붙은 "
           "와이파이 · 랜으로 바꾸세요." },
         { "masks of addresses not listed are not used", QStringLiteral("172.16.4.200"), { lan24.ip },
           { lan24, other },
-          "이 맥은 192.168.0.x 망, 믹서는 172.16.4.x 망 — 서로 다른 네트워크입니다. 믹서가 붙은 와이파이 · 랜으로 "
+          "이 컴퓨터는 192.168.0.x 망, 믹서는 172.16.4.x 망 — 서로 다른 네트워크입니다. 믹서가 붙은 와이파이 · 랜으로 "
           "바꾸세요." },
     };
     for (const Case& c : cases) {
@@ -95,11 +95,11 @@ TEST_F(StartCardHintsTest, PanelListsTheUsableNetworksAndWarns)
     card->tick();
     ASSERT_TRUE(card->hints()->isVisible());
     const QStringList expected {
-        shown("이 맥"),
+        shown("이 컴퓨터"),
         QStringLiteral("Wi-Fi 192.168.0.23  ·  ") + shown("유선·USB") + QStringLiteral(" 10.0.0.5"),
-        shown("이 맥은 192.168.0.x · 10.0.0.x 망, 믹서는 172.17.0.x 망 — 서로 다른 네트워크입니다. 믹서가 붙은 "
+        shown("이 컴퓨터는 192.168.0.x · 10.0.0.x 망, 믹서는 172.17.0.x 망 — 서로 다른 네트워크입니다. 믹서가 붙은 "
               "와이파이 · 랜으로 바꾸세요."),
-        shown("믹서와 같은 공유기(랜 · 와이파이)에 이 맥이 붙어 있는지 — 앞 세 자리(192.168.0.x)가 같아야 함"),
+        shown("믹서와 같은 공유기(랜 · 와이파이)에 이 컴퓨터가 붙어 있는지 — 앞 세 자리(192.168.0.x)가 같아야 함"),
         shown("믹서 자체 와이파이(X-AIR…)에 붙었다면 믹서 주소는 보통 192.168.1.1"),
         shown("믹서 전원 · 랜선 · 뒤쪽 네트워크 스위치(AP / LAN)를 확인 — 켜지면 목록에 저절로 뜸"),
     };
