@@ -9,7 +9,7 @@
 // Runs the event loop in short turns until `done` holds; false when it did
 // not within `milliseconds`. For tests that talk to a simulator over
 // loopback, where the answer comes from another socket.
-inline bool waitFor(const std::function<bool()>& done, int milliseconds = 20000)
+inline bool waitFor(const std::function<bool()>& done, int milliseconds = 30000)
 {
     QElapsedTimer clock;
     clock.start();

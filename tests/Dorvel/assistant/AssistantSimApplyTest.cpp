@@ -4,6 +4,7 @@
 // the user restores. The assistant's delayed passes run on a driven clock;
 // only the console's replies take real (short) time.
 #include "FakeEngine.h"
+#include "SimSync.h"
 #include "WaitFor.h"
 
 #include "assistant/AIAssistant.h"
@@ -49,7 +50,7 @@ protected:
 
         m = std::make_unique<MixerModel>();
         ASSERT_TRUE(m->connectTo(QStringLiteral("127.0.0.1:") + QString::number(sim->port()), false));
-        ASSERT_TRUE(waitFor([&] { return m->status() == MixerModel::Status::connected && !m->sceneLoading(); }));
+        ASSERT_TRUE(waitSynced(*m));
 
         settings = std::make_unique<QSettings>(dir.filePath("defaults.ini"), QSettings::IniFormat);
         ai = std::make_unique<AIAssistant>(AIAssistant::Options { &clock, false, settings.get(), engines.factory() });

@@ -3,6 +3,7 @@
 // the session memory sees the AI's reads and changes made on the console;
 // the preflight's fresh read completes against the console's replies.
 #include "FakeEngine.h"
+#include "SimSync.h"
 #include "WaitFor.h"
 
 #include "assistant/AIAssistant.h"
@@ -38,7 +39,7 @@ protected:
 
         m = std::make_unique<MixerModel>();
         ASSERT_TRUE(m->connectTo(QStringLiteral("127.0.0.1:") + QString::number(sim->port()), false));
-        ASSERT_TRUE(waitFor([&] { return m->status() == MixerModel::Status::connected && !m->sceneLoading(); }));
+        ASSERT_TRUE(waitSynced(*m));
 
         settings = std::make_unique<QSettings>(dir.filePath("defaults.ini"), QSettings::IniFormat);
         ai = std::make_unique<AIAssistant>(AIAssistant::Options { nullptr, true, settings.get(), engines.factory() });

@@ -2,6 +2,7 @@
 // on both console families: a fader drag (and its undo), a knob's wheel, a
 // pan double-click and a menu choice reach the console.
 #include "ControlEvents.h"
+#include "SimSync.h"
 #include "WaitFor.h"
 
 #include "console/Law.h"
@@ -43,7 +44,7 @@ protected:
         MixerModel::Options o;
         m = std::make_unique<MixerModel>(std::move(o));
         ASSERT_TRUE(m->connectTo(QStringLiteral("127.0.0.1:") + QString::number(sim->port()), false));
-        ASSERT_TRUE(waitFor([&] { return m->status() == MixerModel::Status::connected && !m->sceneLoading(); }));
+        ASSERT_TRUE(waitSynced(*m));
     }
     void TearDown() override
     {

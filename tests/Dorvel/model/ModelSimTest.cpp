@@ -1,6 +1,7 @@
 // The model against the built-in simulated console over loopback UDP: scene
 // and snapshot commands, the re-read that follows them, and library loads.
 #include "model/MixerModel.h"
+#include "SimSync.h"
 #include "WaitFor.h"
 #include "sim/FakeXAir.h"
 
@@ -37,7 +38,7 @@ protected:
         m = std::make_unique<MixerModel>(std::move(o));
         ASSERT_TRUE(m->link());
         ASSERT_TRUE(m->connectTo(QStringLiteral("127.0.0.1:") + QString::number(sim->port()), false));
-        ASSERT_TRUE(waitFor([&] { return m->status() == MixerModel::Status::connected && !m->sceneLoading(); }))
+        ASSERT_TRUE(waitSynced(*m))
             << "status " << int(m->status());
     }
     void TearDown() override
@@ -66,7 +67,7 @@ TEST_P(ModelSimTest, SaveRecallAndDeleteAScene)
 
     m->snapshot(QStringLiteral("load"), 3, std::nullopt);
     EXPECT_TRUE(m->sceneLoading());
-    ASSERT_TRUE(waitFor([&] { return !m->sceneLoading() && m->status() == MixerModel::Status::connected; }));
+    ASSERT_TRUE(waitSynced(*m));
 
     m->snapshot(QStringLiteral("delete"), 3, std::nullopt);
     ASSERT_TRUE(waitFor([&] { return sim->sceneName(3) != QStringLiteral("Verse"); }));

@@ -1,5 +1,6 @@
 // The model against the built-in simulated console over loopback UDP.
 #include "console/MixerGrid.h"
+#include "SimSync.h"
 #include "model/MixerModel.h"
 #include "sim/FakeXAir.h"
 
@@ -65,7 +66,7 @@ struct Rig {
         if (!model || !model->link())
             return false;
         model->link()->connect(QStringLiteral("127.0.0.1"), console->port(), {});
-        return spinUntil([&] { return model->status() == MixerModel::Status::connected; });
+        return waitSynced(*model);
     }
 };
 

@@ -3,6 +3,7 @@
 // control file, the proposal becomes a batch, the user applies it, and the
 // simulated console's fader moves.
 #include "assistant/AIAssistant.h"
+#include "SimSync.h"
 #include "WaitFor.h"
 #include "console/Human.h"
 #include "model/MixerModel.h"
@@ -42,7 +43,7 @@ protected:
 
         m = std::make_unique<MixerModel>();
         ASSERT_TRUE(m->connectTo(QStringLiteral("127.0.0.1:") + QString::number(sim->port()), false));
-        ASSERT_TRUE(waitFor([&] { return m->status() == MixerModel::Status::connected && !m->sceneLoading(); }));
+        ASSERT_TRUE(waitSynced(*m));
 
         ai = std::make_unique<AIAssistant>();
         m->attach(ai.get(), nullptr);

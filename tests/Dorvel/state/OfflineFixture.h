@@ -2,37 +2,20 @@
 
 #include "FakeStateDialogs.h"
 #include "ScopedEnv.h"
+#include "SimSync.h"
+#include "WaitFor.h"
 
 #include "model/MixerModel.h"
 #include "sim/FakeXAir.h"
 #include "state/OfflineSession.h"
 #include "state/StateCapture.h"
 
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
-
-// Runs the event loop until `done` holds or the deadline passes.
-inline bool waitFor(const std::function<bool()>& done, int milliseconds = 30000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > milliseconds)
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
 
 // The application's model on a real link, with an offline session of its
 // own wired to it, scripted dialogs and user defaults in a temporary folder.
@@ -57,15 +40,18 @@ protected:
     }
 
     // Waits until the model has read the simulator through (the sync and the
-    // reads that follow it).
-    bool synced()
+    // reads that follow it). A document that holds only part of the console
+    // leaves the rest unanswered: `whole` false stops waiting for those.
+    bool synced(bool whole = true)
     {
         // The identity must be the one at the model's address: right after a
         // connect the model still shows the console it is leaving.
         const auto here = [&] {
             return m->info() && m->host().endsWith(QLatin1Char(':') + QString::number(m->info()->port));
         };
-        return waitFor([&] { return here() && m->status() == MixerModel::Status::connected && !m->sceneLoading(); })
+        return waitFor([&] { return here(); })
+            && (whole ? waitSynced(*m)
+                      : waitFor([&] { return m->status() == MixerModel::Status::connected && !m->sceneLoading(); }))
             && waitFor([&] { return m->unconfirmedAddresses().isEmpty() && m->writing().isEmpty(); });
     }
 

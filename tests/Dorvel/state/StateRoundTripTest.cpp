@@ -2,6 +2,7 @@
 // one over loopback UDP, for both families; and a load cut short by a
 // disconnect in the middle of the transfer.
 #include "FakeStateDialogs.h"
+#include "SimSync.h"
 
 #include "model/MixerModel.h"
 #include "sim/FakeXAir.h"
@@ -61,7 +62,7 @@ protected:
         c.model = std::make_unique<MixerModel>();
         MixerModel& m = *c.model;
         EXPECT_TRUE(m.connectTo(QStringLiteral("127.0.0.1:") + QString::number(c.sim->port()), false));
-        EXPECT_TRUE(waitFor([&] { return m.status() == MixerModel::Status::connected && !m.sceneLoading(); }));
+        EXPECT_TRUE(waitSynced(m));
         EXPECT_TRUE(waitFor([&] {
             for (const QString& address : StateCapture::stateAddresses(m)) {
                 if (!m.box(address).peek())

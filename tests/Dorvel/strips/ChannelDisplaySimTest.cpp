@@ -3,6 +3,7 @@
 // display editor's wait ends confirmed, timed out or on a lost link. The
 // editor's 50 ms steps run on a driven clock; only the network is waited for.
 #include "Dorvel/controls/ControlEvents.h"
+#include "SimSync.h"
 #include "WaitFor.h"
 
 #include "l10n/L10n.h"
@@ -41,7 +42,7 @@ protected:
         sim = std::move(created.server);
         m = std::make_unique<MixerModel>(MixerModel::Options {});
         ASSERT_TRUE(m->connectTo(QStringLiteral("127.0.0.1:") + QString::number(sim->port()), false));
-        ASSERT_TRUE(waitFor([&] { return m->status() == MixerModel::Status::connected && !m->sceneLoading(); }));
+        ASSERT_TRUE(waitSynced(*m));
         ASSERT_TRUE(m->known(QStringLiteral("/ch/01/config/color")));
     }
     void TearDown() override

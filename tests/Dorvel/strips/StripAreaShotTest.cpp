@@ -3,6 +3,7 @@
 // strip selected, and the X32 row, in Korean and English. Runs only when
 // DORVEL_STRIP_SHOTS names a folder to write them to.
 #include "Dorvel/controls/ControlsSupport.h"
+#include "SimSync.h"
 
 #include "l10n/L10n.h"
 #include "controls/meters/MeterHub.h"
@@ -40,7 +41,7 @@ Demo connect(const QString& consoleModel)
     d.console = std::move(made.server);
     d.model = std::make_unique<MixerModel>();
     d.model->link()->connect(QStringLiteral("127.0.0.1"), d.console->port(), {});
-    EXPECT_TRUE(spinUntil([&] { return d.model->status() == MixerModel::Status::connected; }));
+    EXPECT_TRUE(waitSynced(*d.model));
     controls_test::settle(300);
     return d;
 }

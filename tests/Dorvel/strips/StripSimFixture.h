@@ -7,6 +7,7 @@
 // the console again.
 
 #include "Dorvel/controls/ControlsSupport.h"
+#include "SimSync.h"
 
 #include "model/MixerModel.h"
 #include "sim/FakeXAir.h"
@@ -41,8 +42,7 @@ protected:
         o.timers = false;
         m = std::make_unique<MixerModel>(std::move(o));
         ASSERT_TRUE(m->connectTo(QStringLiteral("127.0.0.1:") + QString::number(sim->port()), false));
-        ASSERT_TRUE(controls_test::spinUntil(
-            [&] { return m->status() == MixerModel::Status::connected && !m->sceneLoading(); }));
+        ASSERT_TRUE(waitSynced(*m));
     }
 
     bool x32() const { return m->profile().isX32(); }

@@ -1,6 +1,7 @@
 // End to end over a real JACK server: virtual ports named like the test
 // device play the surface, the simulated console plays the mixer.
 #include "JackServer.h"
+#include "SimSync.h"
 
 #include "model/MixerModel.h"
 #include "sim/FakeXAir.h"
@@ -120,7 +121,7 @@ protected:
         sim = std::move(created.server);
         m = std::make_unique<MixerModel>();
         ASSERT_TRUE(m->connectTo(QStringLiteral("127.0.0.1:") + QString::number(sim->port()), false));
-        ASSERT_TRUE(waitFor([&] { return m->status() == MixerModel::Status::connected && !m->sceneLoading(); }));
+        ASSERT_TRUE(waitSynced(*m));
 
         settings = std::make_unique<QSettings>(dir.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat);
         XTouchController::Options o;
