@@ -48,6 +48,7 @@ XAirLink::XAirLink(Options options)
             timer_->start();
         });
     }
+    sock_->start();
 }
 
 XAirLink::~XAirLink()

@@ -66,7 +66,15 @@ UDPSocket::UDPSocket(int fd, const QString& label, PacketHandler onPacket)
     queue_->sync([this] {
         notifier_ = new QSocketNotifier(fd_.load(), QSocketNotifier::Read, queue_->context());
         QObject::connect(notifier_, &QSocketNotifier::activated, queue_->context(), [this] { drain(); });
-        notifier_->setEnabled(true);
+        notifier_->setEnabled(false);
+    });
+}
+
+void UDPSocket::start()
+{
+    queue_->async([this] {
+        if (notifier_)
+            notifier_->setEnabled(true);
     });
 }
 

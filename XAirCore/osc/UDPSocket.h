@@ -17,7 +17,10 @@ class QSocketNotifier;
 
 // One IPv4 UDP socket with its own serial queue. Every received datagram is
 // handed to the packet handler on that queue with the sender's host and port.
-// The handler is fixed at creation, so no datagram can race its installation.
+// The handler is fixed at creation, so no datagram can race its installation,
+// and reading begins only at start(): a bound port can hear a stray datagram
+// at once (a port just freed by another program), and a handler that answers
+// through its owner's socket pointer must not run before the owner holds it.
 class UDPSocket {
 public:
     using PacketHandler = std::function<void(const QByteArray& payload, const QString& host, uint16_t port)>;
@@ -30,10 +33,15 @@ public:
 
     // Port 0 lets the system choose. With loopbackOnly the socket binds
     // 127.0.0.1 and never hears other hosts. The handler may be empty
-    // (datagrams are read and dropped). It runs on the socket's thread until
-    // the socket is closed or destroyed, so an owner destroys (or closes) the
-    // socket before anything the handler touches.
+    // (datagrams are read and dropped). It runs on the socket's thread from
+    // start() until the socket is closed or destroyed, so an owner destroys
+    // (or closes) the socket before anything the handler touches.
     static Created create(uint16_t port, bool loopbackOnly, const QString& label, PacketHandler onPacket);
+
+    // Begins handing datagrams to the handler; what arrived since creation
+    // waits in the system's buffer until then. Call it once the owner is
+    // ready for the handler to run.
+    void start();
 
     ~UDPSocket();
     UDPSocket(const UDPSocket&) = delete;

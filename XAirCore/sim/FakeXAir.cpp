@@ -65,6 +65,7 @@ FakeXAir::Created FakeXAir::create(const Options& options)
             self->timer_->start();
         });
     }
+    server->sock_->start();
     return { std::move(server), 0, {} };
 }
 

@@ -27,6 +27,8 @@ public:
         auto created = UDPSocket::create(0, true, "test.console",
                                          [this](const QByteArray& d, const QString& h, uint16_t p) { onPacket(d, h, p); });
         sock_ = std::move(created.socket);
+        if (sock_)
+            sock_->start();
     }
 
     // The socket closes first, on its own thread: once that returns no

@@ -51,14 +51,18 @@ TEST(UDPSocket, DatagramReachesHandlerWithSenderHostAndPort)
         inbox.items.push_back({ p, h, port, self && self->queue().isCurrent() });
     });
     ASSERT_TRUE(rx.socket) << rx.error;
-    self = rx.socket.get();
     auto tx = UDPSocket::create(0, false, "test.tx", {});
     ASSERT_TRUE(tx.socket);
     const uint16_t rxPort = rx.socket->localPort();
     ASSERT_NE(rxPort, 0);
 
+    // Datagrams that arrive before the owner starts the socket wait for it:
+    // the handler never runs before the owner is ready, and nothing is lost.
     const QByteArray msg = OSC::encode("/xinfo");
     tx.socket->send(msg, "127.0.0.1", rxPort);
+    EXPECT_FALSE(waitFor(inbox, 1, 100));
+    self = rx.socket.get();
+    rx.socket->start();
     tx.socket->send(QByteArray("second"), "127.0.0.1", rxPort);
     ASSERT_TRUE(waitFor(inbox, 2));
     std::lock_guard l(inbox.m);
@@ -77,6 +81,7 @@ TEST(UDPSocket, SendToInvalidHostsPassesSilentlyAndEmptyDatagramsAreSkipped)
         inbox.items.push_back({ p, h, port, false });
     });
     ASSERT_TRUE(rx.socket);
+    rx.socket->start();
     auto tx = UDPSocket::create(0, true, "test.tx2", {});
     ASSERT_TRUE(tx.socket);
     const uint16_t port = rx.socket->localPort();

@@ -29,6 +29,8 @@ public:
                 }
             });
         socket_ = std::move(made.socket);
+        if (socket_)
+            socket_->start();
     }
 
     // The socket goes first: its thread may be inside the handler, which
