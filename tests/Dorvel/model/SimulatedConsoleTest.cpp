@@ -1,5 +1,6 @@
 // The model against the built-in simulated console over loopback UDP.
 #include "console/MixerGrid.h"
+#include "WaitFor.h"
 #include "SimSync.h"
 #include "model/MixerModel.h"
 #include "sim/FakeXAir.h"
@@ -19,21 +20,6 @@
 #include <random>
 
 namespace {
-
-// Runs the event loop until the condition holds or the limit passes.
-bool spinUntil(const std::function<bool()>& done, int limitMs = 30000)
-{
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!done()) {
-        if (elapsed.elapsed() > limitMs)
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
 
 struct Rig {
     std::unique_ptr<FakeXAir> console;
@@ -122,7 +108,7 @@ TEST_P(SimulatedConsole, ConnectSyncEditConfirm)
 
     const std::vector<Edit> edits = editAll(m, editAddresses(m.profile()));
     ASSERT_GT(edits.size(), 20u);
-    ASSERT_TRUE(spinUntil([&] { return m.writing().isEmpty(); }));
+    ASSERT_TRUE(waitFor([&] { return m.writing().isEmpty(); }));
     for (const Edit& e : edits) {
         SCOPED_TRACE(e.address.toStdString());
         const std::optional<OSC::Arg> held = rig.console->appValue(e.address);
@@ -158,7 +144,7 @@ TEST_P(SimulatedConsole, EveryEditIsConfirmedOrListedDespiteLoss)
     });
     const std::vector<Edit> edits = editAll(m, editAddresses(m.profile()));
     ASSERT_GT(edits.size(), 20u);
-    ASSERT_TRUE(spinUntil([&] { return m.writing().isEmpty(); }));
+    ASSERT_TRUE(waitFor([&] { return m.writing().isEmpty(); }));
     rig.audit->setLoss({});
     QSet<QString> lost;
     {

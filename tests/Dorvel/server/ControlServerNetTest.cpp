@@ -1,6 +1,7 @@
 // The server on a real loopback socket: framing, several connections, the
 // line bound, the control file and the address it binds.
 #include "ServerFixture.h"
+#include "WaitFor.h"
 
 #include "control/ControlFile.h"
 
@@ -16,20 +17,6 @@
 #include <functional>
 
 namespace {
-
-bool waitFor(const std::function<bool()>& done, int ms = 5000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(2, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
 
 class ControlServerNet : public ServerFixture {
 protected:

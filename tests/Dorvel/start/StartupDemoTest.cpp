@@ -1,6 +1,7 @@
 // The demo tiles against the offline session and the simulated console:
 // choosing a demo console leaves the start screen for the console view.
 #include "Dorvel/assistant/FakeEngine.h"
+#include "WaitFor.h"
 #include "Dorvel/state/FakeStateDialogs.h"
 
 #include "feedback/FeedbackCore.h"
@@ -26,20 +27,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-bool waitUntil(const std::function<bool()>& done, int milliseconds = 30000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > milliseconds)
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
 
 class StartupDemoTest : public ::testing::Test {
 protected:
@@ -111,14 +98,14 @@ TEST_F(StartupDemoTest, EachDemoTileLeadsToTheConsoleView)
         ASSERT_TRUE(root->workingScreen());
         EXPECT_TRUE(root->workingScreen()->isVisible());
         EXPECT_TRUE(offline->demo());
-        ASSERT_TRUE(waitUntil([&] { return m->status() == MixerModel::Status::connected; })) << c.mark;
+        ASSERT_TRUE(waitFor([&] { return m->status() == MixerModel::Status::connected; })) << c.mark;
         EXPECT_EQ(m->profile().isX32(), c.x32) << c.mark;
         EXPECT_EQ(m->profile().model, QString::fromLatin1(c.model));
         EXPECT_EQ(settings->value(QStringLiteral("demoModel")).toString(), QString::fromLatin1(c.model));
 
         // Closing the demo brings the start screen back, on the choices.
         offline->detach(*m);
-        EXPECT_TRUE(waitUntil([&] { return root->showingStartScreen(); })) << c.mark;
+        EXPECT_TRUE(waitFor([&] { return root->showingStartScreen(); })) << c.mark;
         EXPECT_EQ(m->startupRoute(), StartupRoute::choices);
     }
 }

@@ -2,6 +2,7 @@
 // one over loopback UDP, for both families; and a load cut short by a
 // disconnect in the middle of the transfer.
 #include "FakeStateDialogs.h"
+#include "WaitFor.h"
 #include "SimSync.h"
 
 #include "model/MixerModel.h"
@@ -23,20 +24,6 @@
 #include <memory>
 
 namespace {
-
-bool waitFor(const std::function<bool()>& done, int milliseconds = 30000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > milliseconds)
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
 
 struct Console {
     std::unique_ptr<FakeXAir> sim;

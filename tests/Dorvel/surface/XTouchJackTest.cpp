@@ -1,6 +1,7 @@
 // End to end over a real JACK server: virtual ports named like the test
 // device play the surface, the simulated console plays the mixer.
 #include "JackServer.h"
+#include "WaitFor.h"
 #include "SimSync.h"
 
 #include "model/MixerModel.h"
@@ -24,21 +25,6 @@
 #include <mutex>
 
 namespace {
-
-// Runs the event loop until `done` holds or the deadline passes.
-bool waitFor(const std::function<bool()>& done, int milliseconds = 10000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > milliseconds)
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
 
 const std::string deviceName = "X-TOUCH COMPACT (가짜)"; // not translated
 

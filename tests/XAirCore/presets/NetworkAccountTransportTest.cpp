@@ -1,4 +1,5 @@
 #include "presets/AccountPresetStore.h"
+#include "WaitFor.h"
 #include "presets/NetworkAccountTransport.h"
 
 #include <gtest/gtest.h>
@@ -19,20 +20,6 @@ namespace {
 using Kind = TransportError::Kind;
 
 constexpr qint64 kMax = std::numeric_limits<qint64>::max();
-
-bool waitUntil(const std::function<bool()>& done, int ms = 5000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
 
 // A minimal HTTP/1.1 server on 127.0.0.1 that records each request and answers
 // it from `answer` (or never, when the answer is silent).
@@ -107,7 +94,7 @@ std::optional<AccountExchange> exchangeOnce(NetworkAccountTransport& transport, 
     std::optional<AccountExchange> result;
     transport.send(request, [&](AccountExchange e) { result = std::move(e); });
     EXPECT_FALSE(result) << "answered before the event loop ran";
-    waitUntil([&] { return result.has_value(); }, waitMs);
+    waitFor([&] { return result.has_value(); }, waitMs);
     return result;
 }
 
@@ -191,9 +178,9 @@ TEST(NetworkAccountTransportTest, ATransportDestroyedMidExchangeCallsNobody)
     {
         NetworkAccountTransport transport;
         transport.send(presetRequest(server), [&](AccountExchange) { called = true; });
-        ASSERT_TRUE(waitUntil([&] { return !server.received.empty(); }));
+        ASSERT_TRUE(waitFor([&] { return !server.received.empty(); }));
     }
-    waitUntil([] { return false; }, 50);
+    waitFor([] { return false; }, 50);
     EXPECT_FALSE(called);
 }
 
@@ -302,7 +289,7 @@ TEST(NetworkAccountTransportTest, TheStoreRefreshesThroughTheRealTransport)
         failure = f;
     });
     EXPECT_TRUE(store.busy());
-    ASSERT_TRUE(waitUntil([&] { return called; }));
+    ASSERT_TRUE(waitFor([&] { return called; }));
     EXPECT_EQ(failure, std::nullopt);
     ASSERT_TRUE(store.document());
     EXPECT_EQ(store.document()->ownerId, kMax);
@@ -316,7 +303,7 @@ TEST(NetworkAccountTransportTest, TheStoreRefreshesThroughTheRealTransport)
         called = true;
         failure = f;
     });
-    ASSERT_TRUE(waitUntil([&] { return called; }));
+    ASSERT_TRUE(waitFor([&] { return called; }));
     EXPECT_EQ(failure, std::optional<AccountPresetStore::Failure>(StoreError::loginRequired));
     EXPECT_TRUE(store.offline());
     EXPECT_TRUE(store.document());
