@@ -4,24 +4,25 @@
 
 namespace {
 
-std::vector<DorSelect::Option> numbered(const QStringList& items)
+QList<std::pair<int, QString>> numbered(const QStringList& items)
 {
-    std::vector<DorSelect::Option> options;
-    options.reserve(size_t(items.size()));
+    QList<std::pair<int, QString>> options;
+    options.reserve(items.size());
     for (qsizetype i = 0; i < items.size(); ++i)
-        options.emplace_back(QVariant(int(i)), items[i]);
+        options.append({ int(i), items[i] });
     return options;
 }
 
 } // namespace
 
 ChoiceMenu::ChoiceMenu(MixerModel& model, QString address, QStringList items, double width, QWidget* parent)
-    : DorSelect(QString(),
-                Binding { [this] { return QVariant(index()); }, [this](const QVariant& v) { choose(v.toInt()); } },
-                numbered(items), Style { width, 24, 12 }, parent)
+    : DorTypedSelect(QString(), std::function<int()>([this] { return index(); }),
+                     std::function<void(const int&)>([this](const int& v) { choose(v); }), numbered(items), parent)
     , model_(&model)
     , address_(std::move(address))
 {
+    setFaceWidth(width);
+    setFaceHeight(24);
     setValueAvailable([this] { return model_ && model_->known(address_); });
     setEnabledWhen([this] {
         return model_ && model_->known(address_) && model_->status() == MixerModel::Status::connected

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/DorSelect.h"
+#include "controls/shared/DorTypedSelect.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -12,7 +12,7 @@ class MixerModel;
 // the index as a program write: not undoable, and it drops an undo entry
 // that covers the address. Disabled until the address has a value, while
 // the console is not connected and while a scene loads.
-class ChoiceMenu : public DorSelect {
+class ChoiceMenu : public DorTypedSelect {
     Q_OBJECT
 public:
     // `items` are shown unchanged (callers translate); the face is `width`

@@ -1,7 +1,7 @@
 #include "strips/ChannelIconPicker.h"
 
 #include "controls/ChannelIconView.h"
-#include "controls/DorSelect.h"
+#include "controls/shared/DorTypedSelect.h"
 #include "controls/shared/FaceText.h"
 #include "l10n/L10n.h"
 #include "model/GuiTask.h"
@@ -98,15 +98,13 @@ ChannelIconPicker::ChannelIconPicker(std::function<int64_t()> current, std::func
     auto* top = new QHBoxLayout;
     top->setSpacing(12);
     top->addWidget(DisplaySheetLook::label(L10n::text(QStringLiteral("아이콘")), 12, Theme::text, QFont::Medium));
-    std::vector<DorSelect::Option> options;
+    QList<std::pair<QString, QString>> options;
     for (const QString& name : ChannelIcons::categories())
-        options.emplace_back(name, L10n::display(name));
-    DorSelect::Style style;
-    style.width = 150;
-    select_ = new DorSelect(QString(),
-                            DorSelect::Binding { [this] { return QVariant(category_); },
-                                                 [this](const QVariant& v) { setCategory(v.toString()); } },
-                            std::move(options), style, this);
+        options.append({ name, L10n::display(name) });
+    select_ = new DorTypedSelect(QString(), std::function<QString()>([this] { return category_; }),
+                                 std::function<void(const QString&)>([this](const QString& v) { setCategory(v); }),
+                                 std::move(options), this);
+    select_->setFaceWidth(150);
     select_->setObjectName(QStringLiteral("channel.icon.category"));
     top->addWidget(select_);
     search_ = DisplaySheetLook::field(L10n::text(QStringLiteral("그림 또는 번호 찾기")),

@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-class DorSelect;
+class DorTypedSelect;
 class QAbstractButton;
 class QGridLayout;
 class QLabel;
@@ -65,7 +65,7 @@ private:
     std::function<void(int)> choose_;
     TaskTimer& timer_;
     QString category_;
-    DorSelect* select_ = nullptr;
+    DorTypedSelect* select_ = nullptr;
     QLineEdit* search_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     QWidget* sheet_ = nullptr;

@@ -77,6 +77,17 @@ void DorTypedSelect::setValueAvailable(std::function<bool()> available)
     update();
 }
 
+void DorTypedSelect::setEnabledWhen(std::function<bool()> condition)
+{
+    enabledWhen_ = std::move(condition);
+    update();
+}
+
+bool DorTypedSelect::active() const
+{
+    return isEnabled() && (!enabledWhen_ || enabledWhen_());
+}
+
 bool DorTypedSelect::available() const
 {
     return !available_ || available_();
@@ -127,9 +138,11 @@ void DorTypedSelect::relayout()
 void DorTypedSelect::paintEvent(QPaintEvent*)
 {
     QString text;
+    bool enabled = true;
     {
         ObservationScope scope(tracker_);
         text = selectedTitle();
+        enabled = active();
     }
     if (text != shownTitle_) {
         const bool resized = !width_ && !shownTitle_.isNull();
@@ -144,13 +157,13 @@ void DorTypedSelect::paintEvent(QPaintEvent*)
     }
 
     QPainter p(this);
-    p.setOpacity(isEnabled() ? 1.0 : disabledOpacity);
+    p.setOpacity(enabled ? 1.0 : disabledOpacity);
     if (!title_.isEmpty()) {
         const QFont font = FaceText::font(titleSize);
         FaceText::drawFitted(p, QRectF(0, 0, titleWidth() + 1, height()), title_, font, Theme::dim, Qt::AlignLeft, 1.0);
     }
     const QRectF face = faceRect();
-    const DorMenuFace look { text, width_, height_, hovered_ && isEnabled(), fontSize_ };
+    const DorMenuFace look { text, width_, height_, hovered_ && enabled, fontSize_ };
     look.paint(p, face);
     if (keyboardFocus_ && hasFocus())
         FaceText::focusRing(p, face, DorMenuFace::radius);
@@ -158,7 +171,7 @@ void DorTypedSelect::paintEvent(QPaintEvent*)
 
 QMenu* DorTypedSelect::open()
 {
-    if (!isEnabled())
+    if (!active())
         return nullptr;
     if (menu_)
         menu_->close();

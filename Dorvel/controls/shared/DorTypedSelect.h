@@ -83,15 +83,21 @@ public:
     // "읽는 중…". The function form is read while painting (observed).
     void setValueAvailable(bool available);
     void setValueAvailable(std::function<bool()> available);
+    // A condition for taking choices besides QWidget's own enabled state
+    // (a console that is not ready, say). Read while painting (observed):
+    // the face dims and closes while it is false.
+    void setEnabledWhen(std::function<bool()> condition);
 
     QString title() const { return title_; }
     const QStringList& labels() const { return choices_.labels; }
     // What the face shows now.
     QString selectedTitle() const;
     QRectF faceRect() const;
+    // Whether the menu opens now: enabled and the extra condition holds.
+    bool active() const;
     bool hovered() const { return hovered_; }
 
-    // Pops the menu up below the face; none when the control is disabled.
+    // Pops the menu up below the face; none while the control is not active.
     QMenu* open();
     // The menu while it is shown.
     QMenu* menu() const { return menu_ && menu_->isVisible() ? menu_.data() : nullptr; }
@@ -137,6 +143,7 @@ private:
     qreal height_ = 28;
     qreal fontSize_ = 12;
     std::function<bool()> available_;
+    std::function<bool()> enabledWhen_;
     bool hovered_ = false;
     bool pressed_ = false;
     bool keyboardFocus_ = false;

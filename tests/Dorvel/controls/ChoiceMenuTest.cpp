@@ -1,11 +1,9 @@
-// The drop-down and the choice menu bound to an integer address: the face
-// text, the checked items, program writes of the index, and when the menu
-// is closed to the user.
+// The choice menu bound to an integer address: the face text, the checked
+// items, program writes of the index, and when the menu is closed to the
+// user.
 #include "ControlFixture.h"
 
 #include "controls/ChoiceMenu.h"
-#include "controls/DorSelect.h"
-#include "l10n/L10n.h"
 
 #include <QAction>
 #include <QMenu>
@@ -107,41 +105,6 @@ TEST_F(ChoiceMenuTest, AClickOnTheFaceOpensTheMenu)
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(popup->isVisible());
     popup->close();
-}
-
-TEST(DorSelect, FaceTextAndMarks)
-{
-    int value = 2;
-    DorSelect select(QStringLiteral("모드"),
-                     DorSelect::Binding { [&] { return QVariant(value); }, [&](const QVariant& v) { value = v.toInt(); } },
-                     { { 1, QStringLiteral("A") }, { 2, QStringLiteral("B") }, { 2, QStringLiteral("B2") } });
-    EXPECT_EQ(select.selectedTitle(), QStringLiteral("B"));
-    QMenu* m = select.makeMenu(50);
-    EXPECT_EQ(checks(m), (std::vector<bool> { false, true, true }));
-    m->actions()[0]->trigger();
-    EXPECT_EQ(value, 1);
-    delete m;
-
-    value = 7;
-    EXPECT_EQ(select.selectedTitle(), QStringLiteral("선택하세요"));
-    L10n::setLanguage(AppLanguage::english);
-    EXPECT_EQ(select.selectedTitle(), QStringLiteral("Choose"));
-    select.setValueAvailable([] { return false; });
-    EXPECT_EQ(select.selectedTitle(), QStringLiteral("Reading…"));
-    L10n::setLanguage(AppLanguage::korean);
-
-    select.setEnabled(false);
-    EXPECT_EQ(select.open(), nullptr);
-
-    DorSelect empty(QString(), DorSelect::Binding { [] { return QVariant(0); }, nullptr }, {});
-    EXPECT_EQ(empty.selectedTitle(), QStringLiteral("선택하세요"));
-    QMenu* none = empty.makeMenu(10);
-    EXPECT_TRUE(none->actions().isEmpty());
-    delete none;
-
-    EXPECT_TRUE(DorSelect::compact(90.0));
-    EXPECT_FALSE(DorSelect::compact(90.5));
-    EXPECT_FALSE(DorSelect::compact(std::nullopt));
 }
 
 } // namespace

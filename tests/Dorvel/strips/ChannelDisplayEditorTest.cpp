@@ -4,6 +4,7 @@
 #include "Dorvel/controls/ControlEvents.h"
 #include "Dorvel/model/RecordingModel.h"
 
+#include "controls/shared/DorTypedSelect.h"
 #include "l10n/L10n.h"
 #include "strips/ChannelDisplayEditor.h"
 #include "strips/ChannelIconPicker.h"
@@ -11,6 +12,7 @@
 #include <QAbstractButton>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -224,6 +226,20 @@ TEST_F(EditorTest, IconFilterAndStatus)
     L10n::setLanguage(AppLanguage::english);
     EXPECT_EQ(ids("전체", QStringLiteral("KICK")), (std::vector<int> { 4 }));
     L10n::setLanguage(AppLanguage::korean);
+
+    // The category drop-down shows the category and its menu sets it.
+    ids("전체", QString());
+    auto* category = find<DorTypedSelect>(QStringLiteral("channel.icon.category"));
+    ASSERT_TRUE(category);
+    EXPECT_EQ(category->selectedTitle(), QStringLiteral("전체"));
+    QMenu* menu = category->open();
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(menu->actions().size(), 7);
+    menu->actions()[3]->trigger();
+    menu->close();
+    EXPECT_EQ(picker->category(), QStringLiteral("드럼·타악기"));
+    EXPECT_EQ(picker->shown(), drums);
+    EXPECT_EQ(category->selectedTitle(), QStringLiteral("드럼·타악기"));
 
     // Hidden cells are out of the grid, shown ones keep table order.
     ids("전체", QStringLiteral("마이크"));

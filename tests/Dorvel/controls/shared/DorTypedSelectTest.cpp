@@ -1,6 +1,6 @@
 // The drop-down: what the face says, which items the menu marks, choosing,
-// opening by mouse and keyboard, the disabled and compact faces, and
-// repainting when the bound value changes.
+// opening by mouse and keyboard, the disabled and compact faces, an extra
+// enabled condition, and repainting when the bound value changes.
 #include "../ControlsSupport.h"
 
 #include "controls/shared/DorMenuFace.h"
@@ -134,6 +134,33 @@ TEST(DorTypedSelect, OpensFromTheFaceAndTheKeyboardButNotWhenDisabled)
     EXPECT_FALSE(rig.select->open());
     click(rig.select.get(), rig.select->faceRect().center());
     EXPECT_FALSE(rig.select->menu());
+}
+
+TEST(DorTypedSelect, AnExtraConditionClosesItAndIsWatchedWhilePainting)
+{
+    Observed<bool> ready(false);
+    Rig rig(abc);
+    rig.select->setEnabledWhen([&] { return ready.get(); });
+    settle(20);
+    const QImage closed = rig.select->grab().toImage();
+    EXPECT_FALSE(rig.select->active());
+    EXPECT_FALSE(rig.select->open());
+    key(rig.select.get(), Qt::Key_Space);
+    click(rig.select.get(), rig.select->faceRect().center());
+    EXPECT_FALSE(rig.select->menu());
+
+    controls_test::PaintCounter counter;
+    ready.set(true);
+    settle(20);
+    EXPECT_GE(counter.paintsOf(rig.select.get()), 1) << "the condition is observed";
+    EXPECT_NE(rig.select->grab().toImage(), closed) << "no longer dimmed";
+    EXPECT_TRUE(rig.select->active());
+    QMenu* menu = rig.select->open();
+    ASSERT_TRUE(menu);
+    menu->close();
+
+    rig.select->setEnabled(false);
+    EXPECT_FALSE(rig.select->active()) << "the widget's own state still counts";
 }
 
 TEST(DorTypedSelect, FaceLayoutAndAccessibility)
