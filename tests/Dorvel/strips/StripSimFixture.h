@@ -12,6 +12,7 @@
 #include "model/MixerModel.h"
 #include "sim/FakeXAir.h"
 
+#include <QElapsedTimer>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -56,12 +57,30 @@ protected:
     }
 
     // Sets a console integer through the model and waits until the console
-    // holds it and the model shows it.
+    // holds it and the model shows it. On a loaded machine a write can be
+    // lost or met by a late answer from before it; the wait runs what the
+    // program's housekeeping timers would (resend, confirm) and writes again
+    // once the model has settled on another value, as a second press would.
     void put(const QString& address, int value)
     {
         m->setInt(address, value);
-        ASSERT_TRUE(controls_test::spinUntil([&] { return console(address) == value && m->i(address) == value; }))
-            << address.toStdString() << " = " << value << ", console " << console(address);
+        const auto agreed = [&] { return console(address) == value && m->known(address) && m->i(address) == value; };
+        QElapsedTimer sinceAsked;
+        sinceAsked.start();
+        ASSERT_TRUE(controls_test::spinUntil([&] {
+            if (agreed())
+                return true;
+            m->tickHousekeeping();
+            if (!m->known(address) && sinceAsked.elapsed() > 1000) {
+                // Given up as unconfirmed: ask what the console holds.
+                m->link()->query(address);
+                sinceAsked.restart();
+            }
+            if (m->known(address) && m->i(address) != value && !m->writing().contains(address))
+                m->setInt(address, value);
+            return false;
+        })) << address.toStdString() << " = " << value << ", console " << console(address) << ", model "
+            << (m->known(address) ? int(m->i(address)) : -1) << (m->writing().contains(address) ? " (writing)" : "");
     }
 
     // Forgets the model's value of an address (as if the console had never
