@@ -57,14 +57,20 @@ protected:
     }
 
     // Sets a console integer through the model and waits until the console
-    // holds it and the model shows it. On a loaded machine a write can be
+    // holds it and the model has it confirmed. On a loaded machine a write can be
     // lost or met by a late answer from before it; the wait runs what the
     // program's housekeeping timers would (resend, confirm) and writes again
     // once the model has settled on another value, as a second press would.
     void put(const QString& address, int value)
     {
         m->setInt(address, value);
-        const auto agreed = [&] { return console(address) == value && m->known(address) && m->i(address) == value; };
+        // The model's write run must be over too: an answer from the console
+        // that a test provokes next would otherwise meet a write still
+        // waiting for its confirmation.
+        const auto agreed = [&] {
+            return console(address) == value && m->known(address) && m->i(address) == value
+                && !m->writing().contains(address);
+        };
         QElapsedTimer sinceAsked;
         sinceAsked.start();
         ASSERT_TRUE(controls_test::spinUntil([&] {
