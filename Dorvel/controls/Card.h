@@ -17,6 +17,9 @@ public:
 
     static constexpr qreal radius = 10;
 
+    // A 1-point `Theme.edge` rule across a card's or sheet's column.
+    static QWidget* divider(QWidget* parent);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 

@@ -443,6 +443,8 @@ public:
     // connect/disconnect operations (QObject already has those names).
     static bool testMode();
     bool connectTo(const QString& text, bool remember);
+    // A typed address as `connectTo` reads it: spaces and tabs trimmed.
+    static QString connectionText(const QString& text);
     void discover();
     void disconnectConsole();
     // The user defaults the model reads and writes ("lastHost",

@@ -19,7 +19,9 @@ bool trimmable(QChar c)
     return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
 }
 
-QString trimSpacesAndTabs(const QString& text)
+} // namespace
+
+QString MixerModel::connectionText(const QString& text)
 {
     qsizetype from = 0, to = text.size();
     while (from < to && trimmable(text[from]))
@@ -28,6 +30,8 @@ QString trimSpacesAndTabs(const QString& text)
         --to;
     return text.mid(from, to - from);
 }
+
+namespace {
 
 bool dottedIPv4(const QString& host)
 {
@@ -63,7 +67,7 @@ bool MixerModel::testMode()
 
 bool MixerModel::connectTo(const QString& text, bool remember)
 {
-    const QString address = trimSpacesAndTabs(text);
+    const QString address = connectionText(text);
     const QStringList pieces = address.split(QLatin1Char(':'), Qt::KeepEmptyParts);
     if (pieces.isEmpty() || pieces.size() > 2 || pieces[0].isEmpty())
         return false;

@@ -115,21 +115,8 @@ std::optional<std::pair<Strip, Strip>> MixerModel::linkPair(const QString& addre
 std::vector<std::pair<QString, QString>> MixerModel::linkPanPairs(const Strip& a, const Strip& b)
 {
     using K = Strip::Kind;
-    const auto panned = [](const Strip& s) {
-        switch (s.kind()) {
-        case K::ch:
-        case K::fxrtn:
-        case K::bus:
-        case K::auxin:
-        case K::aux:
-        case K::lr:
-            return true;
-        default:
-            return false;
-        }
-    };
     std::vector<std::pair<QString, QString>> candidates;
-    if (panned(a) && panned(b))
+    if (a.hasPan() && b.hasPan())
         candidates.emplace_back(a.base() + QStringLiteral("/mix/pan"), b.base() + QStringLiteral("/mix/pan"));
     if (a.is(K::ch) || a.is(K::auxin)) {
         const int buses = std::max(profile().buses, 1);

@@ -1,9 +1,13 @@
 #include "start/FittedCard.h"
 
+#include "controls/shared/FaceText.h"
+#include "shell/Theme.h"
+
 #include <QEvent>
 #include <QLayout>
+#include <QPainter>
 
-FittedCard::FittedCard(int width, QWidget* parent) : QWidget(parent), width_(width) {}
+FittedCard::FittedCard(int width, qreal radius, QWidget* parent) : QWidget(parent), width_(width), radius_(radius) {}
 
 QSize FittedCard::sizeHint() const
 {
@@ -16,4 +20,10 @@ bool FittedCard::event(QEvent* event)
     if (event->type() == QEvent::LayoutRequest && height() != sizeHint().height())
         updateGeometry();
     return done;
+}
+
+void FittedCard::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    FaceText::frame(p, QRectF(rect()), radius_, Theme::panel, Theme::edge);
 }

@@ -2,6 +2,7 @@
 // rules and the connect actions. The hints panel is in StartCardHints.cpp.
 #include "start/StartCard.h"
 
+#include "controls/Card.h"
 #include "l10n/L10n.h"
 #include "model/MixerModel.h"
 #include "shell/Icons.h"
@@ -38,17 +39,6 @@ constexpr int entryBox = 52;
 constexpr int entryGap = 8;
 constexpr int subtitleWidth = StartCard::cardWidth - 2 * margin - Badge::diameter - 14;
 
-QString trimSpacesAndTabs(const QString& text)
-{
-    const auto trimmable = [](QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; };
-    qsizetype from = 0, to = text.size();
-    while (from < to && trimmable(text[from]))
-        ++from;
-    while (to > from && trimmable(text[to - 1]))
-        --to;
-    return text.mid(from, to - from);
-}
-
 QPushButton* largeButton(QWidget* parent, const char* name)
 {
     auto* b = new QPushButton(parent);
@@ -77,7 +67,7 @@ private:
 } // namespace
 
 StartCard::StartCard(MixerModel& model, std::function<void()> close, std::function<void()> back, QWidget* parent)
-    : FittedCard(cardWidth, parent)
+    : FittedCard(cardWidth, 16, parent)
     , m_(model)
     , close_fn_(std::move(close))
     , back_fn_(std::move(back))
@@ -169,13 +159,7 @@ StartCard::StartCard(MixerModel& model, std::function<void()> close, std::functi
     buildHints(column);
 
     // 5. Divider.
-    auto* divider = new QWidget(this);
-    divider->setFixedHeight(1);
-    divider->setAutoFillBackground(true);
-    QPalette line = divider->palette();
-    line.setColor(QPalette::Window, Theme::edge);
-    divider->setPalette(line);
-    column->addWidget(divider);
+    column->addWidget(Card::divider(this));
 
     // 6. Actions.
     auto* actions = new QHBoxLayout;
@@ -380,15 +364,6 @@ void StartCard::resizeEvent(QResizeEvent* event)
     placeProgress();
 }
 
-void StartCard::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF shape = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(QPen(Theme::edge, 1));
-    p.setBrush(Theme::panel);
-    p.drawRoundedRect(shape, 16, 16);
-}
 
 void StartCard::refresh()
 {
@@ -431,7 +406,7 @@ void StartCard::refresh()
     entryLabel_->setText(L10n::text(QStringLiteral("IP 직접")));
     field_->setPlaceholderText(L10n::text(QStringLiteral("예: 192.168.0.106")));
     connect_->setText(L10n::text(QStringLiteral("연결")));
-    connect_->setEnabled(!trimSpacesAndTabs(field_->text()).isEmpty());
+    connect_->setEnabled(!MixerModel::connectionText(field_->text()).isEmpty());
     badLine_->setText(L10n::text(QStringLiteral("주소 형식: 192.168.0.50 또는 192.168.0.50:10024")));
     badLine_->setVisible(bad_);
 

@@ -1,5 +1,6 @@
 #include "start/StartupCard.h"
 
+#include "controls/Card.h"
 #include "l10n/L10n.h"
 #include "model/MixerModel.h"
 #include "shell/OfflineControl.h"
@@ -65,7 +66,7 @@ QString shown(const char* source, bool translated)
 } // namespace
 
 StartupCard::StartupCard(MixerModel& model, OfflineControl& offline, Updater& updater, QWidget* parent)
-    : FittedCard(cardWidth, parent)
+    : FittedCard(cardWidth, 20, parent)
     , m_(model)
     , offline_(offline)
     , route_(model.startupRoute() == StartupRoute::demo ? StartupRoute::demo : StartupRoute::choices)
@@ -93,13 +94,7 @@ StartupCard::StartupCard(MixerModel& model, OfflineControl& offline, Updater& up
     column->addLayout(header);
 
     // 2. Divider.
-    auto* divider = new QWidget(this);
-    divider->setFixedHeight(1);
-    divider->setAutoFillBackground(true);
-    QPalette line = divider->palette();
-    line.setColor(QPalette::Window, Theme::edge);
-    divider->setPalette(line);
-    column->addWidget(divider);
+    column->addWidget(Card::divider(this));
 
     // 3. The update banner.
     auto* banner = new QHBoxLayout;
@@ -192,12 +187,3 @@ void StartupCard::refresh()
     updateGeometry();
 }
 
-void StartupCard::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF shape = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(QPen(Theme::edge, 1));
-    p.setBrush(Theme::panel);
-    p.drawRoundedRect(shape, 20, 20);
-}

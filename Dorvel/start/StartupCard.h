@@ -39,9 +39,6 @@ public:
     QWidget* sharingPreference() const { return sharing_; }
 
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
 private:
     void refresh();
 

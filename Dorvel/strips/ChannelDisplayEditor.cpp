@@ -1,5 +1,6 @@
 #include "strips/ChannelDisplayEditor.h"
 
+#include "controls/Card.h"
 #include "controls/ChannelIconView.h"
 #include "controls/shared/DorButtonStyle.h"
 #include "controls/shared/FaceText.h"
@@ -156,13 +157,7 @@ ChannelDisplayEditor::ChannelDisplayEditor(MixerModel& model, const Strip& strip
     stack->setContentsMargins(20, 20, 20, 20);
     stack->setSpacing(12);
     stack->addWidget(header());
-    auto* divider = new QWidget(this);
-    divider->setFixedHeight(1);
-    divider->setAutoFillBackground(true);
-    QPalette line = divider->palette();
-    line.setColor(QPalette::Window, Theme::edge);
-    divider->setPalette(line);
-    stack->addWidget(divider);
+    stack->addWidget(Card::divider(this));
     stack->addWidget(names());
     stack->addWidget(colors());
     if (x32_) {

@@ -36,21 +36,6 @@ QWidget* spacer(int height, QWidget* parent)
     return w;
 }
 
-bool hasPan(const Strip& s)
-{
-    switch (s.kind()) {
-    case K::ch:
-    case K::fxrtn:
-    case K::bus:
-    case K::auxin:
-    case K::aux:
-    case K::lr:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool hasMuteGroups(const Strip& s)
 {
     return !(s.is(K::dca) || s.is(K::mtx) || s.is(K::lr) || s.is(K::mono));
@@ -244,7 +229,7 @@ void StripView::refresh()
         const std::optional<QString> address = m.faderAddress(strip_);
         readout_->setAddress(address);
         readout_->setColor(readoutColor(next.selected));
-        const bool showPan = target.kind() == SendTarget::Kind::main && !mono && hasPan(strip_);
+        const bool showPan = target.kind() == SendTarget::Kind::main && !mono && strip_.hasPan();
         panRow_->setVisible(showPan);
         panSpacer_->setVisible(!showPan);
         fader_->setAddress(address);

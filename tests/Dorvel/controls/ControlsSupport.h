@@ -3,6 +3,8 @@
 // Helpers for the control tests: spinning the event loop, counting what got
 // repainted, and writing renderings for a person to look at.
 
+#include "l10n/AppLanguage.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -76,6 +78,22 @@ protected:
         return false;
     }
 };
+
+// A widget drawn at twice the density, as on a sharp screen, over `background`.
+inline QPixmap sharp(QWidget& w, const QColor& background = Qt::transparent)
+{
+    QPixmap pixmap(w.size() * 2);
+    pixmap.setDevicePixelRatio(2);
+    pixmap.fill(background);
+    w.render(&pixmap);
+    return pixmap;
+}
+
+// "ko" or "en", for the file names of renderings.
+inline QString languageTag(AppLanguage language)
+{
+    return language == AppLanguage::korean ? QStringLiteral("ko") : QStringLiteral("en");
+}
 
 // Writes a rendering to $DORVEL_TEST_SHOTS/<name> when that folder is set.
 inline void keepShot(const QPixmap& shot, const QString& name)

@@ -1,33 +1,20 @@
 #pragma once
 
+#include "WaitFor.h"
+
 #include <QByteArray>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 
 #include <functional>
 
 namespace EngineTest {
 
-// Runs the event loop until `done` holds or the deadline passes.
-inline bool waitFor(const std::function<bool()>& done, int milliseconds = 10000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > milliseconds)
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(2, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
+// The shared event-loop wait, under the name the engine tests use.
+using ::waitFor;
 
 // A shell word that reads back as `text`.
 inline QString shellQuoted(const QString& text)

@@ -25,21 +25,6 @@ using namespace controls_test;
 
 namespace {
 
-QString tag(AppLanguage language)
-{
-    return language == AppLanguage::korean ? QStringLiteral("ko") : QStringLiteral("en");
-}
-
-// A widget drawn at twice the density, as on a sharp screen.
-QPixmap sharp(QWidget& w)
-{
-    QPixmap pixmap(w.size() * 2);
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::transparent);
-    w.render(&pixmap);
-    return pixmap;
-}
-
 void darken(QWidget& w, const QColor& colour = Theme::bg)
 {
     w.setAutoFillBackground(true);
@@ -145,7 +130,7 @@ TEST_P(StripKeysShotTest, KeysSquaresCirclesAndPopovers)
         L10n::setLanguage(language);
         const QString prefix = QStringLiteral("strip-keys-") + QString::fromUtf8(GetParam()).toLower() + QLatin1Char('-');
         auto window = board();
-        keepShot(sharp(*window), prefix + tag(language) + QStringLiteral(".png"));
+        keepShot(sharp(*window), prefix + languageTag(language) + QStringLiteral(".png"));
 
         // Every key is as tall as it asks and its title fits ("MUTE ?" in a narrow strip shrinks).
         for (ConsoleButton* key : window->findChildren<ConsoleButton*>())
@@ -158,14 +143,14 @@ TEST_P(StripKeysShotTest, KeysSquaresCirclesAndPopovers)
         DCAAssignPopover* dca = circles->openDca();
         ASSERT_NE(dca, nullptr);
         settle(100);
-        keepShot(sharp(*dca), prefix + QStringLiteral("dca-popover-") + tag(language) + QStringLiteral(".png"));
+        keepShot(sharp(*dca), prefix + QStringLiteral("dca-popover-") + languageTag(language) + QStringLiteral(".png"));
         for (DCAKey* key : dca->keys())
             EXPECT_TRUE(dca->rect().contains(key->geometry().translated(key->parentWidget()->mapTo(dca, QPoint())))) << key->number();
         dca->close();
         AutomixPopover* amix = circles->openAutomix();
         ASSERT_NE(amix, nullptr);
         settle(100);
-        keepShot(sharp(*amix), prefix + QStringLiteral("automix-popover-") + tag(language) + QStringLiteral(".png"));
+        keepShot(sharp(*amix), prefix + QStringLiteral("automix-popover-") + languageTag(language) + QStringLiteral(".png"));
         EXPECT_GE(amix->width(), amix->sizeHint().width());
         amix->close();
         settle();
@@ -204,7 +189,7 @@ TEST_P(SelectPanelShotTest, SelectPanelAtTwoHeights)
             window.resize(176, h + 16);
             settle(200);
             ASSERT_EQ(panel->rendering(), rendering);
-            keepShot(sharp(window), QStringLiteral("select-panel-%1-%2.png").arg(rendering).arg(tag(language)));
+            keepShot(sharp(window), QStringLiteral("select-panel-%1-%2.png").arg(rendering).arg(languageTag(language)));
             // Every key lies inside the panel, none overlaps the next.
             std::vector<QRect> keys;
             for (QAbstractButton* b : panel->findChildren<QAbstractButton*>()) {

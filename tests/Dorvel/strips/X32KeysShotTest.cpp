@@ -19,20 +19,6 @@ using namespace controls_test;
 
 namespace {
 
-QString tag(AppLanguage language)
-{
-    return language == AppLanguage::korean ? QStringLiteral("ko") : QStringLiteral("en");
-}
-
-QPixmap sharp(QWidget& w)
-{
-    QPixmap pixmap(w.size() * 2);
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Theme::bg);
-    w.render(&pixmap);
-    return pixmap;
-}
-
 void darken(QWidget& w)
 {
     w.setAutoFillBackground(true);
@@ -93,7 +79,7 @@ TEST_P(X32KeysShotTest, BankColumnRoomyAndTight)
             settle(200);
             ASSERT_EQ(column->height(), inside + 2 * X32BankColumn::padding);
             EXPECT_EQ(column->tight(), inside < 470);
-            keepShot(sharp(window), QStringLiteral("x32-bank-column-%1-%2.png").arg(inside).arg(tag(language)));
+            keepShot(sharp(window, Theme::bg), QStringLiteral("x32-bank-column-%1-%2.png").arg(inside).arg(languageTag(language)));
             expectKeysApart(*column->content());
             // Nothing scrolls out of sight at these heights.
             EXPECT_LE(column->content()->height(), inside);
@@ -119,7 +105,7 @@ TEST_P(X32KeysShotTest, UserBankEditorOpenBesideTheColumn)
         ASSERT_TRUE(popover->isVisible());
         auto* editor = popover->findChild<X32UserBankEditor*>();
         ASSERT_NE(editor, nullptr);
-        keepShot(sharp(*popover), QStringLiteral("x32-user-bank-editor-%1.png").arg(tag(language)));
+        keepShot(sharp(*popover, Theme::bg), QStringLiteral("x32-user-bank-editor-%1.png").arg(languageTag(language)));
         expectKeysApart(*editor);
         // The grid of eight 52-point keys fits the panel.
         EXPECT_GE(editor->width(), 8 * 52 + 7 * 4);
@@ -149,10 +135,10 @@ TEST_P(X32KeysShotTest, SelectPanelBothForms)
             settle(200);
             ASSERT_EQ(panel->width(), 176);
             ASSERT_EQ(panel->form(), form);
-            keepShot(sharp(window),
+            keepShot(sharp(window, Theme::bg),
                      QStringLiteral("x32-select-panel-%1-%2.png")
                          .arg(form == X32SelectPanel::Form::normal ? QStringLiteral("normal") : QStringLiteral("compact"))
-                         .arg(tag(language)));
+                         .arg(languageTag(language)));
             expectKeysApart(*panel);
         }
     }
