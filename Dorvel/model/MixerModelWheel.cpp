@@ -116,8 +116,8 @@ std::vector<std::pair<QString, QString>> MixerModel::linkPanPairs(const Strip& a
 {
     using K = Strip::Kind;
     std::vector<std::pair<QString, QString>> candidates;
-    if (a.hasPan() && b.hasPan())
-        candidates.emplace_back(a.base() + QStringLiteral("/mix/pan"), b.base() + QStringLiteral("/mix/pan"));
+    if (const std::optional<QString> panA = a.pan(), panB = b.pan(); panA && panB)
+        candidates.emplace_back(*panA, *panB);
     if (a.is(K::ch) || a.is(K::auxin)) {
         const int buses = std::max(profile().buses, 1);
         for (int n = 1; n <= buses; ++n) {

@@ -229,7 +229,7 @@ void StripView::refresh()
         const std::optional<QString> address = m.faderAddress(strip_);
         readout_->setAddress(address);
         readout_->setColor(readoutColor(next.selected));
-        const bool showPan = target.kind() == SendTarget::Kind::main && !mono && strip_.hasPan();
+        const bool showPan = target.kind() == SendTarget::Kind::main && !mono && strip_.pan().has_value();
         panRow_->setVisible(showPan);
         panSpacer_->setVisible(!showPan);
         fader_->setAddress(address);

@@ -272,18 +272,3 @@ bool Strip::hasDynamics() const
 }
 
 bool Strip::hasGate() const { return kind_ == Kind::ch; }
-
-bool Strip::hasPan() const
-{
-    switch (kind_) {
-    case Kind::ch:
-    case Kind::fxrtn:
-    case Kind::bus:
-    case Kind::auxin:
-    case Kind::aux:
-    case Kind::lr:
-        return true;
-    default:
-        return false;
-    }
-}

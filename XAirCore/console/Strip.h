@@ -65,8 +65,6 @@ public:
     int eqBands() const;
     bool hasDynamics() const;
     bool hasGate() const;
-    // Whether the strip has a main pan ("/mix/pan").
-    bool hasPan() const;
 
     friend bool operator==(const Strip&, const Strip&) = default;
 
