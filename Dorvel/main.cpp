@@ -4,7 +4,7 @@
 // names another.
 #include "model/MixerModel.h"
 #include "shell/DorvelApp.h"
-#include "shell/OfflineControl.h"
+#include "environment/OfflineControl.h"
 
 #include <QApplication>
 

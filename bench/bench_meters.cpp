@@ -14,7 +14,7 @@
 #include "controls/meters/StripMeterView.h"
 #include "model/Meters.h"
 #include "model/MixerModel.h"
-#include "shell/Theme.h"
+#include "look/Theme.h"
 #include "sim/FakeXAir.h"
 
 #include <QApplication>

@@ -8,7 +8,7 @@
 #include "assistant/AIVenueBrief.h"
 #include "console/Human.h"
 #include "console/MixerFamily.h"
-#include "model/Observation.h"
+#include "observation/Observation.h"
 #include "osc/OSC.h"
 #include "runtime/Clock.h"
 

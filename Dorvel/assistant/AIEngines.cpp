@@ -3,9 +3,9 @@
 #include "assistant/AIAssistant.h"
 #include "assistant/AIShared.h"
 #include "control/ControlFile.h"
-#include "engines/ClaudeEngine.h"
-#include "engines/CodexEngine.h"
-#include "engines/GeminiEngine.h"
+#include "assistant/engines/ClaudeEngine.h"
+#include "assistant/engines/CodexEngine.h"
+#include "assistant/engines/GeminiEngine.h"
 #include "model/MixerModel.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "clipboard/CopyPasteKeys.h"
 
 #include "clipboard/StripCopyPaste.h"
-#include "menus/FocusState.h"
+#include "controls/FocusState.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "menus/KeyMonitor.h"
+#include "controls/KeyMonitor.h"
 
 class QKeyEvent;
 class StripCopyPaste;

@@ -1,10 +1,10 @@
 #include "clipboard/CopySheet.h"
 
 #include "clipboard/StripCopyPaste.h"
-#include "shell/KeyText.h"
+#include "look/KeyText.h"
 #include "clipboard/SectionBoxes.h"
 #include "l10n/L10n.h"
-#include "shell/Theme.h"
+#include "look/Theme.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

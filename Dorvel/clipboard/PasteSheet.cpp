@@ -2,7 +2,7 @@
 
 #include "clipboard/SectionBoxes.h"
 #include "l10n/L10n.h"
-#include "shell/Theme.h"
+#include "look/Theme.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

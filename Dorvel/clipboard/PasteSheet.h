@@ -2,7 +2,7 @@
 
 #include "clipboard/CopySection.h"
 #include "clipboard/StripCopyPaste.h"
-#include "model/Observation.h"
+#include "observation/Observation.h"
 
 #include <QDialog>
 #include <QHash>

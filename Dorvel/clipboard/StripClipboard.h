@@ -2,7 +2,7 @@
 
 #include "clipboard/CopySection.h"
 #include "console/Strip.h"
-#include "model/Observation.h"
+#include "observation/Observation.h"
 #include "osc/OSC.h"
 
 #include <QMap>

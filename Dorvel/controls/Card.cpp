@@ -1,7 +1,7 @@
 #include "controls/Card.h"
 
 #include "controls/shared/FaceText.h"
-#include "shell/Theme.h"
+#include "look/Theme.h"
 
 #include <QPainter>
 #include <QVBoxLayout>

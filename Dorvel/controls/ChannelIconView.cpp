@@ -1,7 +1,7 @@
 #include "controls/ChannelIconView.h"
 
-#include "shell/Icons.h"
-#include "strips/ChannelIcons.h"
+#include "look/Icons.h"
+#include "look/ChannelIcons.h"
 
 #include <QPainter>
 #include <QPen>

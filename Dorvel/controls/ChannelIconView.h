@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/Theme.h"
+#include "look/Theme.h"
 
 #include <QColor>
 #include <QPainterPath>

@@ -1,6 +1,6 @@
 #include "controls/ControlFonts.h"
 
-#include "shell/ThemeFonts.h"
+#include "look/ThemeFonts.h"
 
 #include <QGuiApplication>
 #include <QScreen>

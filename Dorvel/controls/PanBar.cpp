@@ -1,6 +1,6 @@
 #include "controls/PanBar.h"
 
-#include "shell/Theme.h"
+#include "look/Theme.h"
 
 #include <QHelpEvent>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/ScrollCatcher.h"
-#include "model/Observation.h"
+#include "observation/Observation.h"
 
 #include <QPointF>
 #include <QPointer>

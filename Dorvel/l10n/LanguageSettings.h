@@ -1,7 +1,7 @@
 #pragma once
 
 #include "l10n/AppLanguage.h"
-#include "model/Observation.h"
+#include "observation/Observation.h"
 
 #include <QObject>
 

@@ -2,7 +2,7 @@
 
 #include "clipboard/StripCopyPaste.h"
 #include "l10n/L10n.h"
-#include "menus/FocusState.h"
+#include "controls/FocusState.h"
 #include "model/MixerModel.h"
 
 #include <QAbstractSpinBox>

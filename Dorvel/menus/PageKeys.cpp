@@ -1,6 +1,6 @@
 #include "menus/PageKeys.h"
 
-#include "menus/FocusState.h"
+#include "controls/FocusState.h"
 #include "model/MixerModel.h"
 
 #include <QApplication>

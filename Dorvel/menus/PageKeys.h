@@ -1,7 +1,7 @@
 #pragma once
 
 #include "console/MixerProfile.h"
-#include "menus/KeyMonitor.h"
+#include "controls/KeyMonitor.h"
 #include "model/Page.h"
 
 #include <QPointer>

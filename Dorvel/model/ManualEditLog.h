@@ -1,7 +1,7 @@
 #pragma once
 
 #include "console/MixerProfile.h"
-#include "model/Observation.h"
+#include "observation/Observation.h"
 #include "osc/OSC.h"
 
 #include <QObject>

@@ -14,16 +14,16 @@
 #include "model/ViewChoices.h"
 #include "model/Meters.h"
 #include "model/MixerLinkPort.h"
-#include "model/Observation.h"
+#include "observation/Observation.h"
 #include "model/Page.h"
 #include "model/ParamBox.h"
 #include "osc/OSC.h"
 #include "runtime/Clock.h"
-#include "start/StartupRoute.h"
-#include "strips/AliasBinding.h"
-#include "strips/ChannelAliases.h"
-#include "strips/UserBankStore.h"
-#include "strips/X32Bank.h"
+#include "model/StartupRoute.h"
+#include "model/AliasBinding.h"
+#include "model/ChannelAliases.h"
+#include "model/UserBankStore.h"
+#include "model/X32Bank.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -540,14 +540,6 @@ public:
 Q_SIGNALS:
     void bankChanged();
     void userBanksChanged();
-
-public:
-    // Wires the AI assistant and the feedback controller to this model: the
-    // assistant gets the model (weakly), and both hear every connection
-    // change and console-side bulk load, the assistant first; either may be
-    // gone by then. Called once when the main window is first shown
-    // (MixerModelConnection.cpp).
-    void attach(class AIAssistant* assistant, class FeedbackCore* feedback);
 
 private:
     void later(double delay, std::function<void()> action);

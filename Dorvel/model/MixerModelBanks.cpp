@@ -2,7 +2,7 @@
 // that follow other choices.
 #include "model/MixerModel.h"
 
-#include "strips/BankScroll.h"
+#include "model/BankScroll.h"
 
 void MixerModel::setBank(const X32Bank& bank)
 {

@@ -4,7 +4,6 @@
 
 #include "xair/XR18Choices.h"
 
-#include "assistant/AIAssistant.h"
 #include "feedback/FeedbackCore.h"
 
 #include <QPointer>
@@ -168,24 +167,3 @@ QString MixerModel::stripReference(const Strip& strip)
     return base + QStringLiteral(" · ") + name;
 }
 
-void MixerModel::attach(AIAssistant* assistant, FeedbackCore* feedback)
-{
-    if (assistant)
-        assistant->setModel(this);
-    if (feedback)
-        feedback->setHost(&feedbackHost());
-    const QPointer<AIAssistant> ai(assistant);
-    const QPointer<FeedbackCore> fb(feedback);
-    addSessionChangeAction([ai, fb] {
-        if (ai)
-            ai->connectionChanged();
-        if (fb)
-            fb->connectionChanged();
-    });
-    addBulkLoadAction([ai, fb](const QString& reason) {
-        if (ai)
-            ai->bulkLoaded(reason);
-        if (fb)
-            fb->bulkLoaded(reason);
-    });
-}

@@ -1,7 +1,7 @@
 // Strip naming and the console's RTA source as the views see them.
 #include "model/MixerModel.h"
 
-#include "strips/ChannelAliases.h"
+#include "model/ChannelAliases.h"
 
 QString MixerModel::displayName(const Strip& strip)
 {

@@ -1,7 +1,7 @@
 #include "pages/PendingPage.h"
 
 #include "model/MixerModel.h"
-#include "shell/NotHere.h"
+#include "controls/NotHere.h"
 
 #include <QVBoxLayout>
 

@@ -1,10 +1,10 @@
 #include "shell/AppDelegate.h"
 
 #include "model/MixerModel.h"
-#include "shell/AssistantHandle.h"
-#include "shell/AutomatedRun.h"
+#include "environment/AssistantHandle.h"
+#include "environment/AutomatedRun.h"
 #include "shell/DorvelSupport.h"
-#include "shell/OfflineControl.h"
+#include "environment/OfflineControl.h"
 
 #include <QDesktopServices>
 

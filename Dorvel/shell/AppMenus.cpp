@@ -8,7 +8,7 @@
 #include "shell/DorvelApp.h"
 #include "shell/MainWindow.h"
 #include "shell/MenuTitles.h"
-#include "shell/OfflineControl.h"
+#include "environment/OfflineControl.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,9 +2,9 @@
 
 #include "l10n/L10n.h"
 #include "l10n/LanguageSettings.h"
-#include "l10n/LanguageSettingsControls.h"
-#include "shell/AppHooks.h"
-#include "shell/Theme.h"
+#include "controls/LanguageSettingsControls.h"
+#include "environment/AppHooks.h"
+#include "look/Theme.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 // The one place where the subsystems built elsewhere are handed to the
 // application object. Each hook stays empty until its subsystem exists;
 // see AppHooks for what each one is for.
-#include "shell/AppHooks.h"
+#include "environment/AppHooks.h"
 #include "clipboard/CopyPasteKeys.h"
 #include "clipboard/CopySheet.h"
 #include "clipboard/PasteSheet.h"

@@ -1,5 +1,6 @@
 #include "shell/DorvelApp.h"
 
+#include "assistant/ModelAttachment.h"
 #include "assistant/AIAssistant.h"
 #include "controls/meters/MeterHub.h"
 #include "feedback/FeedbackCore.h"
@@ -8,17 +9,17 @@
 #include "model/MixerModel.h"
 #include "shell/AppDelegate.h"
 #include "shell/AppSettingsView.h"
-#include "shell/AssistantHandle.h"
-#include "shell/AutomatedRun.h"
-#include "shell/Icons.h"
+#include "environment/AssistantHandle.h"
+#include "environment/AutomatedRun.h"
+#include "look/Icons.h"
 #include "shell/MainWindow.h"
 #include "shell/MenuTitles.h"
 #include "shell/OfflineSessionControl.h"
 #include "shell/QuitSupportPrompt.h"
 #include "shell/ShortcutsWindow.h"
 #include "shell/SupportView.h"
-#include "shell/Theme.h"
-#include "shell/ThemeFonts.h"
+#include "look/Theme.h"
+#include "look/ThemeFonts.h"
 #include "state/OfflineSession.h"
 
 #include <QApplication>
@@ -226,7 +227,7 @@ void DorvelApp::mainWindowShown()
     MixerModel& m = *model_;
     AIAssistant& ai = *assistant_;
 
-    m.attach(&ai, feedback_.get());
+    ModelAttachment::attach(m, &ai, feedback_.get());
     // Live meter views get the console's meter frames from the one hub.
     MeterHub::shared().attach(m);
     AppDelegate::model = model_.get();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/AppHooks.h"
+#include "environment/AppHooks.h"
 
 #include <QHash>
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "shell/MixerArea.h"
 
-#include "shell/AppHooks.h"
+#include "environment/AppHooks.h"
 #include "shell/PageArea.h"
 
 #include <QHBoxLayout>

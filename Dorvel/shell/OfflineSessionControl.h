@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/OfflineControl.h"
+#include "environment/OfflineControl.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "shell/PendingView.h"
 
-#include "shell/Theme.h"
+#include "look/Theme.h"
 
 #include <QPainter>
 #include <QTextOption>

@@ -1,7 +1,7 @@
 #include "shell/QuitSupportPrompt.h"
 
 #include "l10n/L10n.h"
-#include "shell/Icons.h"
+#include "look/Icons.h"
 
 #include <QCheckBox>
 #include <QMessageBox>

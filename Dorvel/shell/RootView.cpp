@@ -2,12 +2,12 @@
 
 #include "feedback/FeedbackCore.h"
 #include "model/UndoKeyMonitor.h"
-#include "shell/AppHooks.h"
-#include "shell/AssistantHandle.h"
-#include "shell/OfflineControl.h"
+#include "environment/AppHooks.h"
+#include "environment/AssistantHandle.h"
+#include "environment/OfflineControl.h"
 #include "shell/PendingView.h"
-#include "shell/TabKeys.h"
-#include "shell/Theme.h"
+#include "environment/TabKeys.h"
+#include "look/Theme.h"
 #include "shell/WorkingScreen.h"
 
 #include <QDialog>

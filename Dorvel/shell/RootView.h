@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/MixerModel.h"
-#include "model/Observation.h"
+#include "observation/Observation.h"
 
 #include "shell/WorkingScreen.h"
 

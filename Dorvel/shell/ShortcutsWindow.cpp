@@ -3,9 +3,9 @@
 #include "l10n/L10n.h"
 #include "l10n/LanguageSettings.h"
 #include "model/MixerModel.h"
-#include "shell/KeyText.h"
-#include "shell/TabKeys.h"
-#include "shell/Theme.h"
+#include "look/KeyText.h"
+#include "environment/TabKeys.h"
+#include "look/Theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

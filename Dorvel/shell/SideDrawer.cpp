@@ -1,6 +1,6 @@
 #include "shell/SideDrawer.h"
 
-#include "shell/Theme.h"
+#include "look/Theme.h"
 
 #include <QEasingCurve>
 #include <QGraphicsOpacityEffect>

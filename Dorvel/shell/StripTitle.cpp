@@ -1,7 +1,7 @@
 #include "shell/StripTitle.h"
 
 #include "model/MixerModel.h"
-#include "shell/Theme.h"
+#include "look/Theme.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

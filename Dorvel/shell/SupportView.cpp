@@ -3,8 +3,8 @@
 #include "l10n/L10n.h"
 #include "l10n/LanguageSettings.h"
 #include "shell/DorvelSupport.h"
-#include "shell/Icons.h"
-#include "shell/Theme.h"
+#include "look/Icons.h"
+#include "look/Theme.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>

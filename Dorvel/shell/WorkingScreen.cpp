@@ -1,8 +1,8 @@
 #include "shell/WorkingScreen.h"
 
 #include "feedback/FeedbackCore.h"
-#include "shell/AppHooks.h"
-#include "shell/AssistantHandle.h"
+#include "environment/AppHooks.h"
+#include "environment/AssistantHandle.h"
 #include "shell/MixerArea.h"
 #include "shell/MixerWindowLayout.h"
 #include "shell/SideDrawer.h"

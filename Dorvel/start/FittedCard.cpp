@@ -1,7 +1,7 @@
 #include "start/FittedCard.h"
 
 #include "controls/shared/FaceText.h"
-#include "shell/Theme.h"
+#include "look/Theme.h"
 
 #include <QEvent>
 #include <QLayout>

@@ -1,6 +1,6 @@
 #include "start/PlainButton.h"
 
-#include "shell/Icons.h"
+#include "look/Icons.h"
 #include "start/StartupText.h"
 
 #include <QFontMetricsF>

@@ -5,12 +5,12 @@
 #include "controls/Card.h"
 #include "l10n/L10n.h"
 #include "model/MixerModel.h"
-#include "shell/Icons.h"
-#include "shell/Theme.h"
-#include "shell/ThemeFonts.h"
+#include "look/Icons.h"
+#include "look/Theme.h"
+#include "look/ThemeFonts.h"
 #include "start/StartCardParts.h"
 #include "start/StartupText.h"
-#include "topbar/TestMark.h"
+#include "look/TestMark.h"
 
 #include <QDateTime>
 #include <QEvent>

@@ -4,7 +4,7 @@
 
 #include "link/MixerInfo.h"
 #include "link/XAirLink.h"
-#include "model/Observation.h"
+#include "observation/Observation.h"
 #include "osc/UDPSocket.h"
 
 #include <QStringList>

@@ -5,8 +5,8 @@
 
 #include "l10n/L10n.h"
 #include "model/MixerModel.h"
-#include "shell/Theme.h"
-#include "shell/ThemeFonts.h"
+#include "look/Theme.h"
+#include "look/ThemeFonts.h"
 #include "start/StartupText.h"
 
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include "start/StartCardParts.h"
 
-#include "shell/Icons.h"
-#include "shell/Theme.h"
-#include "shell/ThemeFonts.h"
+#include "look/Icons.h"
+#include "look/Theme.h"
+#include "look/ThemeFonts.h"
 #include "start/StartupText.h"
 
 #include <QHBoxLayout>

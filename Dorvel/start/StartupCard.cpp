@@ -3,14 +3,14 @@
 #include "controls/Card.h"
 #include "l10n/L10n.h"
 #include "model/MixerModel.h"
-#include "shell/OfflineControl.h"
-#include "shell/Theme.h"
+#include "environment/OfflineControl.h"
+#include "look/Theme.h"
 #include "start/DorvelWordmark.h"
 #include "start/PlainButton.h"
 #include "start/StartupOption.h"
 #include "start/StartupText.h"
 #include "start/VendorStandIns.h"
-#include "topbar/TestMark.h"
+#include "look/TestMark.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

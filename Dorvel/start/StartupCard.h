@@ -2,8 +2,8 @@
 
 #include "start/FittedCard.h"
 
-#include "model/Observation.h"
-#include "start/StartupRoute.h"
+#include "observation/Observation.h"
+#include "model/StartupRoute.h"
 
 #include <QWidget>
 

@@ -1,9 +1,9 @@
 #include "start/StartupOption.h"
 
-#include "shell/Icons.h"
-#include "shell/Theme.h"
+#include "look/Icons.h"
+#include "look/Theme.h"
 #include "start/StartupText.h"
-#include "topbar/TestMark.h"
+#include "look/TestMark.h"
 
 #include <QPainter>
 #include <QPainterPath>

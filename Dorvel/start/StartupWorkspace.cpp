@@ -3,15 +3,15 @@
 #include "l10n/L10n.h"
 #include "l10n/LanguageSettings.h"
 #include "model/MixerModel.h"
-#include "shell/AutomatedRun.h"
-#include "shell/Icons.h"
-#include "shell/Theme.h"
+#include "environment/AutomatedRun.h"
+#include "look/Icons.h"
+#include "look/Theme.h"
 #include "start/DorvelWordmark.h"
 #include "start/StartCard.h"
 #include "start/StartupCard.h"
 #include "start/StartupText.h"
 #include "start/VendorStandIns.h"
-#include "topbar/TestMark.h"
+#include "look/TestMark.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QGridLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "start/StartupRoute.h"
+#include "model/StartupRoute.h"
 
 #include <QPointer>
 #include <QWidget>

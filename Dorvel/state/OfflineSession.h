@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/Observation.h"
+#include "observation/Observation.h"
 #include "osc/OSC.h"
 #include "state/StateCommands.h"
 #include "state/StateOffline.h"

@@ -2,8 +2,8 @@
 
 #include "l10n/L10n.h"
 #include "model/MixerModel.h"
-#include "shell/Icons.h"
-#include "shell/Theme.h"
+#include "look/Icons.h"
+#include "look/Theme.h"
 #include "state/OfflineSession.h"
 
 #include <QComboBox>

@@ -8,7 +8,7 @@
 #include "state/AppDialogs.h"
 #include "state/OfflineSeeds.h"
 #include "state/StateFileFormat.h"
-#include "strips/ChannelAliases.h"
+#include "model/ChannelAliases.h"
 
 #include <QFileInfo>
 #include <QJsonArray>

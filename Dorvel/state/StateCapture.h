@@ -1,7 +1,7 @@
 #pragma once
 
 #include "state/StateOffline.h"
-#include "strips/ChannelAliases.h"
+#include "model/ChannelAliases.h"
 
 #include <QDateTime>
 #include <QJsonObject>

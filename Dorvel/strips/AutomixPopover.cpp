@@ -3,7 +3,7 @@
 #include "controls/Knob.h"
 #include "l10n/L10n.h"
 #include "model/MixerModel.h"
-#include "shell/Theme.h"
+#include "look/Theme.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

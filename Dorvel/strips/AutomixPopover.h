@@ -2,7 +2,7 @@
 
 #include "console/Strip.h"
 #include "controls/shared/LitKey.h"
-#include "model/Observation.h"
+#include "observation/Observation.h"
 #include "strips/StripPopover.h"
 
 #include <QPointer>

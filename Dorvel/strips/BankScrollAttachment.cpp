@@ -1,6 +1,6 @@
 #include "strips/BankScrollAttachment.h"
 
-#include "strips/BankScroll.h"
+#include "model/BankScroll.h"
 
 #include <QEvent>
 #include <QScrollArea>

@@ -3,9 +3,9 @@
 #include "console/ChannelIconPolicy.h"
 #include "console/ChannelNamePolicy.h"
 #include "l10n/L10n.h"
-#include "strips/ChannelAliases.h"
-#include "strips/Graphemes.h"
-#include "strips/UserBankStore.h"
+#include "model/ChannelAliases.h"
+#include "model/Graphemes.h"
+#include "model/UserBankStore.h"
 
 #include <algorithm>
 #include <limits>

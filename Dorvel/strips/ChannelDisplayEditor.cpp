@@ -5,7 +5,7 @@
 #include "controls/shared/DorButtonStyle.h"
 #include "controls/shared/FaceText.h"
 #include "l10n/L10n.h"
-#include "shell/Theme.h"
+#include "look/Theme.h"
 #include "strips/ChannelIconPicker.h"
 #include "strips/DisplaySheetLook.h"
 #include "strips/NameHeader.h"

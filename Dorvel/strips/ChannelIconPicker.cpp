@@ -5,8 +5,8 @@
 #include "controls/shared/FaceText.h"
 #include "l10n/L10n.h"
 #include "model/GuiTask.h"
-#include "shell/Icons.h"
-#include "shell/Theme.h"
+#include "look/Icons.h"
+#include "look/Theme.h"
 #include "strips/DisplaySheetLook.h"
 
 #include <QAbstractButton>

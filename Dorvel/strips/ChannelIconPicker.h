@@ -1,6 +1,6 @@
 #pragma once
 
-#include "strips/ChannelIcons.h"
+#include "look/ChannelIcons.h"
 
 #include <QHash>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "strips/ChannelPanAttachment.h"
 
-#include "strips/BankScroll.h"
+#include "model/BankScroll.h"
 #include "strips/ChannelDragProtection.h"
 
 #include <QCoreApplication>

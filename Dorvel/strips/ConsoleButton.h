@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/shared/LitKey.h"
-#include "model/Observation.h"
+#include "observation/Observation.h"
 
 #include <QPointer>
 #include <QString>

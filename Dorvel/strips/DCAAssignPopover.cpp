@@ -4,7 +4,7 @@
 #include "controls/shared/LitKey.h"
 #include "l10n/L10n.h"
 #include "model/MixerModel.h"
-#include "shell/Theme.h"
+#include "look/Theme.h"
 #include "strips/GroupMask.h"
 
 #include <QHBoxLayout>

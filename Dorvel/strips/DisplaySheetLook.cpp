@@ -1,7 +1,7 @@
 #include "strips/DisplaySheetLook.h"
 
 #include "controls/shared/FaceText.h"
-#include "shell/Theme.h"
+#include "look/Theme.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -7,7 +7,7 @@
 #include "controls/ValueText.h"
 #include "l10n/L10n.h"
 #include "model/MixerModel.h"
-#include "shell/Theme.h"
+#include "look/Theme.h"
 
 #include <QPainter>
 

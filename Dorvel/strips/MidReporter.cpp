@@ -1,6 +1,6 @@
 #include "strips/MidReporter.h"
 
-#include "topbar/ReportMid.h"
+#include "look/ReportMid.h"
 
 #include <QEvent>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/Observation.h"
+#include "observation/Observation.h"
 
 #include <QPointer>
 #include <QString>

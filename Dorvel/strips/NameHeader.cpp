@@ -6,12 +6,12 @@
 #include "controls/shared/FaceText.h"
 #include "l10n/L10n.h"
 #include "model/MixerModel.h"
-#include "shell/Theme.h"
+#include "look/Theme.h"
 #include "strips/ChannelDisplayDraft.h"
 #include "strips/ChannelDisplayEditor.h"
 #include "strips/ChannelHeaderMenu.h"
-#include "strips/Graphemes.h"
-#include "strips/UserBankStore.h"
+#include "model/Graphemes.h"
+#include "model/UserBankStore.h"
 
 #include <QFocusEvent>
 #include <QFontMetricsF>

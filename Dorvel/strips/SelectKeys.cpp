@@ -3,8 +3,8 @@
 #include "controls/shared/FaceText.h"
 #include "l10n/L10n.h"
 #include "model/MixerModel.h"
-#include "shell/Theme.h"
-#include "strips/BankScroll.h"
+#include "look/Theme.h"
+#include "model/BankScroll.h"
 #include "strips/StripLists.h"
 
 #include <QHelpEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "console/SendTarget.h"
-#include "model/Observation.h"
+#include "observation/Observation.h"
 #include "model/ViewChoices.h"
 
 #include <QAbstractButton>

@@ -8,7 +8,7 @@
 #include "strips/ClearSoloButton.h"
 #include "strips/SelectKeys.h"
 #include "strips/SidebarFXArt.h"
-#include "topbar/TestMark.h"
+#include "look/TestMark.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

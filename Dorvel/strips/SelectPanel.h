@@ -3,7 +3,7 @@
 #include "console/MixerProfile.h"
 #include "console/SendTarget.h"
 #include "l10n/AppLanguage.h"
-#include "model/Observation.h"
+#include "observation/Observation.h"
 #include "model/ViewChoices.h"
 
 #include <QPointer>

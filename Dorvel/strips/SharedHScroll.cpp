@@ -1,6 +1,6 @@
 #include "strips/SharedHScroll.h"
 
-#include "strips/BankScroll.h"
+#include "model/BankScroll.h"
 #include "strips/BankScrollAttachment.h"
 #include "strips/ChannelPanAttachment.h"
 

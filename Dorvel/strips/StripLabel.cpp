@@ -1,7 +1,7 @@
 #include "strips/StripLabel.h"
 
 #include "controls/shared/FaceText.h"
-#include "shell/ThemeFonts.h"
+#include "look/ThemeFonts.h"
 
 #include <QPainter>
 

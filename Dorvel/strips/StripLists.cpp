@@ -1,7 +1,7 @@
 #include "strips/StripLists.h"
 
 #include "model/MixerModel.h"
-#include "shell/Theme.h"
+#include "look/Theme.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include "controls/PanBar.h"
 #include "l10n/L10n.h"
 #include "model/MixerModel.h"
-#include "shell/Theme.h"
+#include "look/Theme.h"
 #include "strips/AssignCircles.h"
 #include "strips/AutomixPopover.h"
 #include "strips/ChannelDragProtection.h"

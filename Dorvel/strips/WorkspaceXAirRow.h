@@ -1,7 +1,7 @@
 #pragma once
 
 #include "console/Strip.h"
-#include "model/Observation.h"
+#include "observation/Observation.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -4,11 +4,11 @@
 #include "controls/shared/LitKey.h"
 #include "l10n/L10n.h"
 #include "model/MixerModel.h"
-#include "shell/Theme.h"
-#include "strips/BankScroll.h"
+#include "look/Theme.h"
+#include "model/BankScroll.h"
 #include "strips/X32BankKey.h"
 #include "strips/X32UserBankEditor.h"
-#include "topbar/TestMark.h"
+#include "look/TestMark.h"
 
 #include <QGridLayout>
 #include <QGuiApplication>

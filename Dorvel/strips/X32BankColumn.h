@@ -2,8 +2,8 @@
 
 #include "controls/shared/LitKey.h"
 #include "l10n/AppLanguage.h"
-#include "model/Observation.h"
-#include "strips/X32Bank.h"
+#include "observation/Observation.h"
+#include "model/X32Bank.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -2,9 +2,9 @@
 
 #include "controls/shared/FaceText.h"
 #include "model/MixerModel.h"
-#include "shell/Theme.h"
-#include "strips/BankScroll.h"
-#include "topbar/TestMark.h"
+#include "look/Theme.h"
+#include "model/BankScroll.h"
+#include "look/TestMark.h"
 
 #include <QPainter>
 

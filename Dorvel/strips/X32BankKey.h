@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/Observation.h"
-#include "strips/X32Bank.h"
+#include "observation/Observation.h"
+#include "model/X32Bank.h"
 
 #include <QAbstractButton>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "strips/X32Row.h"
 
-#include "strips/BankScroll.h"
+#include "model/BankScroll.h"
 #include "strips/BankScrollAttachment.h"
 #include "strips/ChannelPanAttachment.h"
 #include "strips/MidReporter.h"

@@ -4,10 +4,10 @@
 #include "controls/shared/PlainTip.h"
 #include "l10n/L10n.h"
 #include "model/MixerModel.h"
-#include "shell/Theme.h"
+#include "look/Theme.h"
 #include "strips/SelectKeys.h"
 #include "strips/StripLists.h"
-#include "topbar/TestMark.h"
+#include "look/TestMark.h"
 
 #include <QPainter>
 

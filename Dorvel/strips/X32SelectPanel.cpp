@@ -7,7 +7,7 @@
 #include "model/MixerModel.h"
 #include "strips/ClearSoloButton.h"
 #include "strips/X32SelectKeys.h"
-#include "topbar/TestMark.h"
+#include "look/TestMark.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

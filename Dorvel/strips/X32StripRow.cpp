@@ -1,7 +1,7 @@
 #include "strips/X32StripRow.h"
 
 #include "model/MixerModel.h"
-#include "strips/BankScroll.h"
+#include "model/BankScroll.h"
 #include "strips/StripLists.h"
 #include "strips/StripView.h"
 #include "strips/X32Layout.h"

@@ -7,7 +7,7 @@
 #include "controls/shared/PlainTip.h"
 #include "l10n/L10n.h"
 #include "model/MixerModel.h"
-#include "shell/Theme.h"
+#include "look/Theme.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 
 #include "console/MixerProfile.h"
 #include "l10n/AppLanguage.h"
-#include "model/Observation.h"
+#include "observation/Observation.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/GuiTask.h"
-#include "model/Observation.h"
+#include "observation/Observation.h"
 #include "surface/MidiBackend.h"
 #include "surface/XTouchLibrary.h"
 #include "surface/XTouchSurface.h"

@@ -2,7 +2,7 @@
 
 #include "l10n/L10n.h"
 #include "l10n/LanguageSettings.h"
-#include "shell/Theme.h"
+#include "look/Theme.h"
 #include "surface/XTouchController.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include "topbar/ConnectPopover.h"
 
-#include "shell/Theme.h"
+#include "look/Theme.h"
 
 #include <QMouseEvent>
 #include <QPainter>

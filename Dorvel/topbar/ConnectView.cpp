@@ -2,10 +2,10 @@
 
 #include "l10n/L10n.h"
 #include "model/MixerModel.h"
-#include "shell/Icons.h"
-#include "shell/OfflineControl.h"
-#include "shell/Theme.h"
-#include "shell/ThemeFonts.h"
+#include "look/Icons.h"
+#include "environment/OfflineControl.h"
+#include "look/Theme.h"
+#include "look/ThemeFonts.h"
 #include "topbar/BarFonts.h"
 #include "topbar/OfflineCard.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "link/MixerInfo.h"
-#include "model/Observation.h"
+#include "observation/Observation.h"
 
 #include <QWidget>
 

@@ -2,11 +2,11 @@
 
 #include "l10n/L10n.h"
 #include "model/MixerModel.h"
-#include "shell/Icons.h"
-#include "shell/OfflineControl.h"
-#include "shell/Theme.h"
+#include "look/Icons.h"
+#include "environment/OfflineControl.h"
+#include "look/Theme.h"
 #include "topbar/BarFonts.h"
-#include "topbar/TestMark.h"
+#include "look/TestMark.h"
 
 #include <QDir>
 #include <QHelpEvent>

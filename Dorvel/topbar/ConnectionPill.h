@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/Observation.h"
+#include "observation/Observation.h"
 #include "topbar/ConsoleGlyph.h"
 
 #include <QAbstractButton>

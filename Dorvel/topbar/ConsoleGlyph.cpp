@@ -1,7 +1,7 @@
 #include "topbar/ConsoleGlyph.h"
 
-#include "shell/Icons.h"
-#include "shell/Theme.h"
+#include "look/Icons.h"
+#include "look/Theme.h"
 #include "topbar/BarFonts.h"
 
 #include <QPainter>

@@ -1,8 +1,8 @@
 #include "topbar/OfflineCard.h"
 
 #include "l10n/L10n.h"
-#include "shell/OfflineControl.h"
-#include "shell/Theme.h"
+#include "environment/OfflineControl.h"
+#include "look/Theme.h"
 #include "topbar/BarFonts.h"
 
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include "topbar/ToolFace.h"
 
-#include "shell/Icons.h"
+#include "look/Icons.h"
 #include "topbar/BarFonts.h"
-#include "topbar/TestMark.h"
+#include "look/TestMark.h"
 
 #include <QFileInfo>
 #include <QHash>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/Observation.h"
+#include "observation/Observation.h"
 #include "model/Page.h"
 #include "topbar/TopBarTools.h"
 #include "topbar/TopBarWidth.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "strips/ChannelAliases.h"
+#include "model/ChannelAliases.h"
 #include "surface/XTouchLayout.h"
 
 #include <QJsonObject>

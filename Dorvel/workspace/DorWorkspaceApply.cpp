@@ -7,9 +7,9 @@
 #include "model/Page.h"
 #include "model/ViewChoices.h"
 #include "state/StateCapture.h"
-#include "strips/BankScroll.h"
-#include "strips/UserBankStore.h"
-#include "strips/X32Bank.h"
+#include "model/BankScroll.h"
+#include "model/UserBankStore.h"
+#include "model/X32Bank.h"
 #include "surface/XTouchController.h"
 
 #include <QScreen>

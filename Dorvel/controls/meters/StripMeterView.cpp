@@ -2,7 +2,7 @@
 
 #include "console/Law.h"
 #include "controls/meters/MeterHub.h"
-#include "shell/Theme.h"
+#include "look/Theme.h"
 
 #include <QPaintEvent>
 #include <QRegion>

@@ -1,7 +1,7 @@
 #include "controls/shared/DorButtonStyle.h"
 
 #include "controls/shared/FaceText.h"
-#include "shell/Theme.h"
+#include "look/Theme.h"
 
 #include <QAbstractButton>
 #include <QPainter>

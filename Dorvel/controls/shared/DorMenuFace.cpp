@@ -1,8 +1,8 @@
 #include "controls/shared/DorMenuFace.h"
 
 #include "controls/shared/FaceText.h"
-#include "shell/Icons.h"
-#include "shell/Theme.h"
+#include "look/Icons.h"
+#include "look/Theme.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
 #include "controls/shared/DorSegment.h"
 
 #include "controls/shared/FaceText.h"
-#include "shell/Theme.h"
+#include "look/Theme.h"
 
 #include <QEasingCurve>
 #include <QKeyEvent>

@@ -4,7 +4,7 @@
 #include "controls/shared/DorMenuFace.h"
 #include "controls/shared/FaceText.h"
 #include "l10n/L10n.h"
-#include "shell/Theme.h"
+#include "look/Theme.h"
 
 #include <QAction>
 #include <QKeyEvent>

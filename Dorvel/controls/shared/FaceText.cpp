@@ -1,6 +1,6 @@
 #include "controls/shared/FaceText.h"
 
-#include "shell/Theme.h"
+#include "look/Theme.h"
 
 #include <QApplication>
 #include <QFontMetricsF>

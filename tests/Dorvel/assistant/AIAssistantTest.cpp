@@ -1,6 +1,7 @@
 // The assistant's state and lifecycle: provider switches, panel visibility,
 // the resets of a new conversation, a connection change, a bulk load and
 // shutdown.
+#include "assistant/ModelAttachment.h"
 #include "AssistantFixture.h"
 
 #include "l10n/L10n.h"
@@ -100,7 +101,7 @@ TEST_F(AIAssistantTest, ConnectionChangeDropsEveryProposal)
     EXPECT_TRUE(ai->showVenueSetup());
 
     build(); // connected again (a new model)
-    m->attach(ai.get(), nullptr);
+    ModelAttachment::attach(*m, ai.get(), nullptr);
     ai->setPending({ proposal(1, true), proposal(2, false) });
     ai->send("louder");
     ai->send("softer"); // queued behind the running turn
@@ -179,7 +180,7 @@ TEST_F(AIAssistantTest, ManualFamilyFollowsTheModel)
     EXPECT_EQ(ai->manualFamily(), MixerFamily::xair);
     build(QStringLiteral("X32"));
     EXPECT_EQ(ai->manualFamily(), MixerFamily::xair); // the old model is gone
-    m->attach(ai.get(), nullptr);
+    ModelAttachment::attach(*m, ai.get(), nullptr);
     EXPECT_EQ(ai->manualFamily(), MixerFamily::x32);
 }
 

@@ -1,5 +1,6 @@
 // Requests: sending, the queue and its hand-offs, the prompt of a turn and
 // the screen context it carries, and the venue questionnaire's start.
+#include "assistant/ModelAttachment.h"
 #include "AssistantFixture.h"
 
 namespace {
@@ -101,7 +102,7 @@ TEST_F(AIRequestsTest, AFamilyChangeStartsANewConversation)
     ai->send("xair question");
     engine().answer("answer");
     build(QStringLiteral("X32"));
-    m->attach(ai.get(), nullptr); // a new model: its session hook never ran for this assistant
+    ModelAttachment::attach(*m, ai.get(), nullptr); // a new model: its session hook never ran for this assistant
     engines->journal.clear();
     ai->send("x32 question");
     EXPECT_EQ(engines->journal, (QStringList { "claude.reset", "claude.send" }));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "assistant/ModelAttachment.h"
 #include "Dorvel/model/ModelFixture.h"
 #include "FakeEngine.h"
 
@@ -41,7 +42,7 @@ protected:
         ai.reset();
         engines = std::make_unique<FakeEngines>();
         ai = std::make_unique<AIAssistant>(AIAssistant::Options { &clock, false, settings.get(), engines->factory() });
-        m->attach(ai.get(), nullptr);
+        ModelAttachment::attach(*m, ai.get(), nullptr);
     }
 
     // Runs the delayed work that is due now (the queue check has no delay).

@@ -3,6 +3,7 @@
 // applies, the console confirms, someone changes a value on the console,
 // the user restores. The assistant's delayed passes run on a driven clock;
 // only the console's replies take real (short) time.
+#include "assistant/ModelAttachment.h"
 #include "FakeEngine.h"
 #include "SimSync.h"
 #include "WaitFor.h"
@@ -54,7 +55,7 @@ protected:
 
         settings = std::make_unique<QSettings>(dir.filePath("defaults.ini"), QSettings::IniFormat);
         ai = std::make_unique<AIAssistant>(AIAssistant::Options { &clock, false, settings.get(), engines.factory() });
-        m->attach(ai.get(), nullptr);
+        ModelAttachment::attach(*m, ai.get(), nullptr);
     }
     void TearDown() override
     {

@@ -2,6 +2,7 @@
 // console, both families: requests queue, start, get answered and recorded;
 // the session memory sees the AI's reads and changes made on the console;
 // the preflight's fresh read completes against the console's replies.
+#include "assistant/ModelAttachment.h"
 #include "FakeEngine.h"
 #include "SimSync.h"
 #include "WaitFor.h"
@@ -43,7 +44,7 @@ protected:
 
         settings = std::make_unique<QSettings>(dir.filePath("defaults.ini"), QSettings::IniFormat);
         ai = std::make_unique<AIAssistant>(AIAssistant::Options { nullptr, true, settings.get(), engines.factory() });
-        m->attach(ai.get(), nullptr);
+        ModelAttachment::attach(*m, ai.get(), nullptr);
     }
     void TearDown() override
     {

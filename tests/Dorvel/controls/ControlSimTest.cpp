@@ -11,7 +11,7 @@
 #include "controls/Knob.h"
 #include "controls/PanBar.h"
 #include "model/MixerModel.h"
-#include "shell/Theme.h"
+#include "look/Theme.h"
 #include "sim/FakeXAir.h"
 
 #include <QAction>

@@ -6,7 +6,7 @@
 #include "controls/Knob.h"
 #include "controls/ValueText.h"
 #include "l10n/L10n.h"
-#include "shell/Theme.h"
+#include "look/Theme.h"
 
 #include <gtest/gtest.h>
 

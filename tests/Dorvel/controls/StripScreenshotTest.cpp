@@ -14,8 +14,8 @@
 #include "controls/PanBar.h"
 #include "controls/SectionTitle.h"
 #include "l10n/L10n.h"
-#include "shell/Theme.h"
-#include "shell/ThemeFonts.h"
+#include "look/Theme.h"
+#include "look/ThemeFonts.h"
 #include "strips/FaderReadout.h"
 
 #include <QDir>

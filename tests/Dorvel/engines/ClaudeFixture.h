@@ -4,7 +4,7 @@
 #include "ScopedEnv.h"
 
 #include "assistant/AIAssistant.h"
-#include "engines/ClaudeEngine.h"
+#include "assistant/engines/ClaudeEngine.h"
 #include "model/MixerModel.h"
 #include "runtime/Clock.h"
 

@@ -4,7 +4,7 @@
 #include "ScopedEnv.h"
 
 #include "assistant/AIAssistant.h"
-#include "engines/CodexEngine.h"
+#include "assistant/engines/CodexEngine.h"
 #include "model/MixerModel.h"
 #include "runtime/Clock.h"
 

@@ -5,7 +5,7 @@
 #include "CodexFixture.h"
 
 #include "assistant/AIShared.h"
-#include "engines/CodexProcessTransport.h"
+#include "assistant/engines/CodexProcessTransport.h"
 
 #include <csignal>
 #include <sys/stat.h>

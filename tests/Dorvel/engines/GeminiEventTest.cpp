@@ -1,6 +1,6 @@
 // Lines of the Gemini tool's stream into engine events, and tool names
 // reduced to the bare dorvel-mcp names.
-#include "engines/GeminiEngine.h"
+#include "assistant/engines/GeminiEngine.h"
 
 #include <gtest/gtest.h>
 

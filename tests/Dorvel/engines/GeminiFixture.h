@@ -4,7 +4,7 @@
 #include "ScopedEnv.h"
 
 #include "assistant/AIAssistant.h"
-#include "engines/GeminiEngine.h"
+#include "assistant/engines/GeminiEngine.h"
 #include "model/MixerModel.h"
 #include "runtime/Clock.h"
 

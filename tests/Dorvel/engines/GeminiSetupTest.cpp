@@ -5,7 +5,7 @@
 
 #include "assistant/AIEngines.h"
 #include "l10n/L10n.h"
-#include "model/Observation.h"
+#include "observation/Observation.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -2,11 +2,11 @@
 // short commands with a time limit and the sign-in terminal.
 #include "EngineTestSupport.h"
 
-#include "engines/ChildProcess.h"
-#include "engines/LineBuffer.h"
-#include "engines/OffThread.h"
-#include "engines/ShortCommand.h"
-#include "engines/TerminalLauncher.h"
+#include "assistant/engines/ChildProcess.h"
+#include "assistant/engines/LineBuffer.h"
+#include "assistant/engines/OffThread.h"
+#include "assistant/engines/ShortCommand.h"
+#include "assistant/engines/TerminalLauncher.h"
 
 #include <QTemporaryDir>
 

@@ -1,7 +1,7 @@
 #include "l10n/L10n.h"
 #include "l10n/LanguageCommands.h"
 #include "l10n/LanguageSettings.h"
-#include "l10n/LanguageSettingsControls.h"
+#include "controls/LanguageSettingsControls.h"
 
 #include <QComboBox>
 #include <QLabel>

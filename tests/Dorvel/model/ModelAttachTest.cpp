@@ -1,3 +1,4 @@
+#include "assistant/ModelAttachment.h"
 #include "RecordingModel.h"
 
 #include "assistant/AIAssistant.h"
@@ -13,7 +14,7 @@ TEST_F(ModelAttachTest, FeedbackControllerHearsConnectionChanges)
 {
     AIAssistant assistant(AIAssistant::Options { &clock, false, nullptr, {} });
     FeedbackCore feedback(&clock);
-    m->attach(&assistant, &feedback);
+    ModelAttachment::attach(*m, &assistant, &feedback);
     EXPECT_EQ(feedback.host(), &m->feedbackHost());
     EXPECT_EQ(assistant.model(), m.get());
 
@@ -33,7 +34,7 @@ TEST_F(ModelAttachTest, GoneListenersAreSkipped)
     alignas(FeedbackCore) unsigned char feedbackPlace[sizeof(FeedbackCore)];
     auto* assistant = new (assistantPlace) AIAssistant(options);
     auto* feedback = new (feedbackPlace) FeedbackCore(&clock);
-    m->attach(assistant, feedback);
+    ModelAttachment::attach(*m, assistant, feedback);
 
     m->beginBulkLoad(QStringLiteral("scene"));
     // The assistant heard the load: its memory notes the scene change.

@@ -1,8 +1,8 @@
 #include "RecordingModel.h"
 
-#include "strips/BankScroll.h"
-#include "strips/UserBankStore.h"
-#include "strips/X32Bank.h"
+#include "model/BankScroll.h"
+#include "model/UserBankStore.h"
+#include "model/X32Bank.h"
 
 #include <cmath>
 #include <limits>

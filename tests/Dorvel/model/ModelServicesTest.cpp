@@ -3,8 +3,8 @@
 #include "l10n/L10n.h"
 #include "model/MixerModel.h"
 #include "model/Page.h"
-#include "start/StartupRoute.h"
-#include "strips/ChannelAliases.h"
+#include "model/StartupRoute.h"
+#include "model/ChannelAliases.h"
 
 #include <gtest/gtest.h>
 

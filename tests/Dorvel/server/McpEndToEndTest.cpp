@@ -2,6 +2,7 @@
 // dorvel-mcp over its pipes, dorvel-mcp finds the control server through the
 // control file, the proposal becomes a batch, the user applies it, and the
 // simulated console's fader moves.
+#include "assistant/ModelAttachment.h"
 #include "assistant/AIAssistant.h"
 #include "SimSync.h"
 #include "WaitFor.h"
@@ -46,7 +47,7 @@ protected:
         ASSERT_TRUE(waitSynced(*m));
 
         ai = std::make_unique<AIAssistant>();
-        m->attach(ai.get(), nullptr);
+        ModelAttachment::attach(*m, ai.get(), nullptr);
         server = std::make_unique<ControlServer>(m.get(), ai.get(), true);
         ASSERT_TRUE(server->port());
 

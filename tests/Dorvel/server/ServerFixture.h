@@ -1,5 +1,6 @@
 #pragma once
 
+#include "assistant/ModelAttachment.h"
 #include "Dorvel/model/ModelFixture.h"
 #include "assistant/AIAssistant.h"
 #include "server/ControlServer.h"
@@ -24,7 +25,7 @@ protected:
         o.clock = &clock;
         o.timers = false;
         ai = std::make_unique<AIAssistant>(std::move(o));
-        m->attach(ai.get(), nullptr);
+        ModelAttachment::attach(*m, ai.get(), nullptr);
         server = std::make_unique<ControlServer>(m.get(), ai.get(), false);
     }
 

@@ -1,7 +1,7 @@
 #include "clipboard/CopySheet.h"
 #include "clipboard/PasteSheet.h"
 #include "menus/MixerEditMenu.h"
-#include "shell/AppHooks.h"
+#include "environment/AppHooks.h"
 #include "shell/DorvelApp.h"
 #include "strips/StripBank.h"
 #include "strips/X32BankColumn.h"

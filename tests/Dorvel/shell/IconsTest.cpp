@@ -1,5 +1,5 @@
-#include "shell/Icons.h"
-#include "shell/Theme.h"
+#include "look/Icons.h"
+#include "look/Theme.h"
 
 #include <QImage>
 #include <QPainter>

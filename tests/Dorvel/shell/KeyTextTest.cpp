@@ -1,4 +1,4 @@
-#include "shell/KeyText.h"
+#include "look/KeyText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "shell/AppDelegate.h"
 
 #include "model/MixerModel.h"
-#include "shell/AssistantHandle.h"
+#include "environment/AssistantHandle.h"
 #include "shell/DorvelSupport.h"
 #include "Dorvel/assistant/FakeEngine.h"
 #include "ShellFakes.h"

@@ -4,13 +4,13 @@
 
 #include "feedback/FeedbackCore.h"
 #include "model/UndoKeyMonitor.h"
-#include "shell/AppHooks.h"
-#include "shell/AssistantHandle.h"
+#include "environment/AppHooks.h"
+#include "environment/AssistantHandle.h"
 #include "shell/MixerArea.h"
 #include "shell/PageArea.h"
 #include "shell/RootView.h"
 #include "shell/SideDrawer.h"
-#include "shell/TabKeys.h"
+#include "environment/TabKeys.h"
 #include "shell/WorkingScreen.h"
 
 #include <QApplication>

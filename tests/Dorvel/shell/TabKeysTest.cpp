@@ -1,6 +1,6 @@
 #include "Dorvel/model/ModelFixture.h"
 
-#include "shell/TabKeys.h"
+#include "environment/TabKeys.h"
 
 #include <QApplication>
 #include <QDialog>

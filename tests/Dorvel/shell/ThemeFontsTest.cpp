@@ -1,4 +1,4 @@
-#include "shell/ThemeFonts.h"
+#include "look/ThemeFonts.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>

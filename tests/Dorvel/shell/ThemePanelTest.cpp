@@ -3,10 +3,10 @@
 // written there as PNG files to be looked at.
 #include "l10n/L10n.h"
 #include "l10n/LanguageSettings.h"
-#include "l10n/LanguageSettingsControls.h"
-#include "shell/Icons.h"
-#include "shell/Theme.h"
-#include "shell/ThemeFonts.h"
+#include "controls/LanguageSettingsControls.h"
+#include "look/Icons.h"
+#include "look/Theme.h"
+#include "look/ThemeFonts.h"
 
 #include <QDir>
 #include <QGridLayout>

@@ -3,7 +3,7 @@
 #include "ScopedEnv.h"
 #include "StartCardFixture.h"
 
-#include "shell/Theme.h"
+#include "look/Theme.h"
 #include "start/StartCardParts.h"
 
 #include <QLabel>

@@ -3,7 +3,7 @@
 #include "Dorvel/model/ModelFixture.h"
 #include "ScopedEnv.h"
 
-#include "model/Observation.h"
+#include "observation/Observation.h"
 
 #include <QCoreApplication>
 

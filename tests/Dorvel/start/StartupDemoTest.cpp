@@ -6,16 +6,16 @@
 
 #include "feedback/FeedbackCore.h"
 #include "model/UndoKeyMonitor.h"
-#include "shell/AppHooks.h"
-#include "shell/AssistantHandle.h"
+#include "environment/AppHooks.h"
+#include "environment/AssistantHandle.h"
 #include "shell/OfflineSessionControl.h"
 #include "shell/RootView.h"
-#include "shell/TabKeys.h"
+#include "environment/TabKeys.h"
 #include "shell/WorkingScreen.h"
 #include "start/StartupOption.h"
 #include "state/OfflineSession.h"
 #include "state/OfflineStartSheet.h"
-#include "topbar/TestMark.h"
+#include "look/TestMark.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

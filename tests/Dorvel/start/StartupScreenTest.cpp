@@ -7,7 +7,7 @@
 #include "start/StartCard.h"
 #include "start/StartupCard.h"
 #include "start/StartupOption.h"
-#include "topbar/TestMark.h"
+#include "look/TestMark.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,6 +1,6 @@
 // The bridge between a strip row's scroll area and the shared bank
 // position: who leads, when it holds still, and what it reports.
-#include "strips/BankScroll.h"
+#include "model/BankScroll.h"
 #include "strips/BankScrollAttachment.h"
 
 #include <QCoreApplication>

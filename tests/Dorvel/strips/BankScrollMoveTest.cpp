@@ -1,5 +1,5 @@
 // Paging the strip row by screens and the row's reported geometry.
-#include "strips/BankScroll.h"
+#include "model/BankScroll.h"
 
 #include <QCoreApplication>
 

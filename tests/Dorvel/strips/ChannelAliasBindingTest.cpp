@@ -3,8 +3,8 @@
 // binding come back only under the same one.
 #include "Dorvel/model/RecordingModel.h"
 
-#include "strips/AliasBinding.h"
-#include "strips/ChannelAliases.h"
+#include "model/AliasBinding.h"
+#include "model/ChannelAliases.h"
 
 #include <QJsonObject>
 

@@ -5,8 +5,8 @@
 #include "Dorvel/model/RecordingModel.h"
 
 #include "l10n/L10n.h"
-#include "shell/Theme.h"
-#include "shell/ThemeFonts.h"
+#include "look/Theme.h"
+#include "look/ThemeFonts.h"
 #include "strips/ChannelDisplayEditor.h"
 #include "strips/ChannelHeaderMenu.h"
 #include "strips/ChannelIconPicker.h"

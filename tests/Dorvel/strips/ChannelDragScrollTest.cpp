@@ -2,7 +2,7 @@
 // scrolls, and that every click still reaches its control, in order.
 // Pointer input goes through the window system's path (QTest's QWindow
 // overloads), as real input does.
-#include "strips/BankScroll.h"
+#include "model/BankScroll.h"
 #include "strips/ChannelDragProtection.h"
 #include "strips/ChannelPanAttachment.h"
 

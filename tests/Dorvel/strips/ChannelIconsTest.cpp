@@ -1,6 +1,6 @@
 // The channel icon catalogue and the stored form of the channel page.
 #include "l10n/L10n.h"
-#include "strips/ChannelIcons.h"
+#include "look/ChannelIcons.h"
 #include "strips/ChannelPresentationText.h"
 
 #include <QSet>

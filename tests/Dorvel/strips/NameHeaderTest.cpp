@@ -5,7 +5,7 @@
 #include "Dorvel/model/RecordingModel.h"
 
 #include "l10n/L10n.h"
-#include "shell/Theme.h"
+#include "look/Theme.h"
 #include "strips/ChannelDisplayEditor.h"
 #include "strips/ChannelHeaderMenu.h"
 #include "strips/NameHeader.h"

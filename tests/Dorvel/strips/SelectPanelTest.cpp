@@ -6,12 +6,12 @@
 #include "controls/SectionTitle.h"
 #include "controls/shared/LitKey.h"
 #include "l10n/L10n.h"
-#include "strips/BankScroll.h"
+#include "model/BankScroll.h"
 #include "strips/ClearSoloButton.h"
 #include "strips/SelectKeys.h"
 #include "strips/SelectPanel.h"
 #include "strips/SidebarFXArt.h"
-#include "topbar/TestMark.h"
+#include "look/TestMark.h"
 
 #include <QScrollArea>
 

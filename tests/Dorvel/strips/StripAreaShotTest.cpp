@@ -8,9 +8,9 @@
 #include "l10n/L10n.h"
 #include "controls/meters/MeterHub.h"
 #include "model/MixerModel.h"
-#include "shell/Theme.h"
+#include "look/Theme.h"
 #include "sim/FakeXAir.h"
-#include "strips/BankScroll.h"
+#include "model/BankScroll.h"
 #include "strips/StripBank.h"
 
 #include <QDir>

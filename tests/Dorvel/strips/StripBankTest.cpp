@@ -3,7 +3,7 @@
 // position the rows follow.
 #include "Dorvel/controls/ControlFixture.h"
 
-#include "strips/BankScroll.h"
+#include "model/BankScroll.h"
 #include "strips/BankScrollAttachment.h"
 #include "strips/ChannelPanAttachment.h"
 #include "strips/MidReporter.h"

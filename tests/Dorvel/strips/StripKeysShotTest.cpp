@@ -6,8 +6,8 @@
 #include "StripSimFixture.h"
 
 #include "l10n/L10n.h"
-#include "shell/Theme.h"
-#include "shell/ThemeFonts.h"
+#include "look/Theme.h"
+#include "look/ThemeFonts.h"
 #include "strips/AssignCircles.h"
 #include "strips/AutomixPopover.h"
 #include "strips/ClearSoloButton.h"

@@ -5,9 +5,9 @@
 
 #include "l10n/L10n.h"
 #include "model/ViewChoices.h"
-#include "shell/Theme.h"
+#include "look/Theme.h"
 #include "strips/StripLists.h"
-#include "strips/X32Bank.h"
+#include "model/X32Bank.h"
 
 #include <gtest/gtest.h>
 

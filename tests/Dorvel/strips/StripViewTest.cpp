@@ -4,7 +4,7 @@
 
 #include "controls/FaderView.h"
 #include "controls/PanBar.h"
-#include "shell/Theme.h"
+#include "look/Theme.h"
 #include "strips/FaderReadout.h"
 #include "strips/StripLabel.h"
 #include "strips/StripLists.h"

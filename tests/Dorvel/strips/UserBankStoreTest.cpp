@@ -1,9 +1,9 @@
 // Strip codes, the two X32 user banks in the user defaults, and the slugs
 // that name a bank in a stored workspace.
 #include "console/MixerProfile.h"
-#include "strips/ChannelAliases.h"
-#include "strips/UserBankStore.h"
-#include "strips/X32Bank.h"
+#include "model/ChannelAliases.h"
+#include "model/UserBankStore.h"
+#include "model/X32Bank.h"
 
 #include <QSettings>
 #include <QTemporaryDir>

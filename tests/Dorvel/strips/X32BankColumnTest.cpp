@@ -5,11 +5,11 @@
 
 #include "controls/shared/LitKey.h"
 #include "l10n/L10n.h"
-#include "strips/BankScroll.h"
+#include "model/BankScroll.h"
 #include "strips/X32BankColumn.h"
 #include "strips/X32BankKey.h"
 #include "strips/X32UserBankEditor.h"
-#include "topbar/TestMark.h"
+#include "look/TestMark.h"
 
 #include <memory>
 

@@ -7,9 +7,9 @@
 #include "StripSimFixture.h"
 
 #include "l10n/L10n.h"
-#include "shell/Theme.h"
-#include "shell/ThemeFonts.h"
-#include "strips/BankScroll.h"
+#include "look/Theme.h"
+#include "look/ThemeFonts.h"
+#include "model/BankScroll.h"
 #include "strips/StripBank.h"
 #include "strips/StripView.h"
 #include "strips/X32BankColumn.h"

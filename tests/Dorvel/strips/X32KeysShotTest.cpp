@@ -6,8 +6,8 @@
 #include "StripSimFixture.h"
 
 #include "l10n/L10n.h"
-#include "shell/Theme.h"
-#include "shell/ThemeFonts.h"
+#include "look/Theme.h"
+#include "look/ThemeFonts.h"
 #include "strips/X32BankColumn.h"
 #include "strips/X32SelectPanel.h"
 #include "strips/X32UserBankEditor.h"

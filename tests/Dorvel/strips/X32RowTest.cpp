@@ -3,7 +3,7 @@
 // masters stand, and what it tells the shared bank position.
 #include "Dorvel/controls/ControlsSupport.h"
 
-#include "strips/BankScroll.h"
+#include "model/BankScroll.h"
 #include "strips/BankScrollAttachment.h"
 #include "strips/ChannelPanAttachment.h"
 #include "strips/SharedHScroll.h"

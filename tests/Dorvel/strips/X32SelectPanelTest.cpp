@@ -13,7 +13,7 @@
 #include "strips/X32Layout.h"
 #include "strips/X32SelectKeys.h"
 #include "strips/X32SelectPanel.h"
-#include "topbar/TestMark.h"
+#include "look/TestMark.h"
 
 #include <QScrollArea>
 

@@ -7,7 +7,7 @@
 #include "controls/SectionTitle.h"
 #include "controls/shared/LitKey.h"
 #include "controls/shared/PlainTip.h"
-#include "strips/UserBankStore.h"
+#include "model/UserBankStore.h"
 #include "strips/X32UserBankEditor.h"
 
 #include <QPushButton>

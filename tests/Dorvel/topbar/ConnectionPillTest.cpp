@@ -2,7 +2,7 @@
 
 #include "l10n/L10n.h"
 #include "topbar/ConnectionPill.h"
-#include "topbar/TestMark.h"
+#include "look/TestMark.h"
 
 #include <QApplication>
 

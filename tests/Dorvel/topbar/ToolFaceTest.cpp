@@ -1,8 +1,8 @@
-#include "topbar/ReportMid.h"
-#include "topbar/TestMark.h"
+#include "look/ReportMid.h"
+#include "look/TestMark.h"
 #include "topbar/ToolFace.h"
 
-#include "shell/Theme.h"
+#include "look/Theme.h"
 
 #include <QImage>
 #include <QTemporaryDir>

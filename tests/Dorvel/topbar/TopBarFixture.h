@@ -6,9 +6,9 @@
 #include "feedback/FeedbackCore.h"
 #include "model/MixerModel.h"
 #include "runtime/Clock.h"
-#include "shell/AppHooks.h"
-#include "shell/AssistantHandle.h"
-#include "shell/OfflineControl.h"
+#include "environment/AppHooks.h"
+#include "environment/AssistantHandle.h"
+#include "environment/OfflineControl.h"
 
 #include <QByteArray>
 

@@ -2,12 +2,12 @@
 
 #include "console/MixerGrid.h"
 #include "l10n/L10n.h"
-#include "shell/KeyText.h"
-#include "shell/TabKeys.h"
-#include "shell/Theme.h"
+#include "look/KeyText.h"
+#include "environment/TabKeys.h"
+#include "look/Theme.h"
 #include "topbar/ConnectView.h"
 #include "topbar/ConnectionPill.h"
-#include "topbar/TestMark.h"
+#include "look/TestMark.h"
 #include "topbar/ToolFace.h"
 #include "topbar/TopBar.h"
 

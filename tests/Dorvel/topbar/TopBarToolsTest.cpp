@@ -1,7 +1,7 @@
 #include "topbar/TopBarTools.h"
 
 #include "l10n/L10n.h"
-#include "shell/Theme.h"
+#include "look/Theme.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "controls/ControlDefaults.h"
 #include "model/ViewChoices.h"
 #include "state/StateCapture.h"
-#include "strips/BankScroll.h"
+#include "model/BankScroll.h"
 #include "workspace/WorkspaceStore.h"
 
 #include <QApplication>

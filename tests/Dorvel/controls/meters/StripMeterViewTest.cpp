@@ -5,7 +5,7 @@
 #include "console/Law.h"
 #include "controls/meters/MeterHub.h"
 #include "controls/meters/StripMeterView.h"
-#include "shell/Theme.h"
+#include "look/Theme.h"
 
 #include <QPalette>
 

@@ -6,7 +6,7 @@
 #include "controls/shared/DorMenuFace.h"
 #include "controls/shared/DorTypedSelect.h"
 #include "l10n/L10n.h"
-#include "model/Observation.h"
+#include "observation/Observation.h"
 
 #include <QAction>
 #include <QMenu>

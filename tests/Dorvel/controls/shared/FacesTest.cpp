@@ -5,8 +5,8 @@
 #include "controls/shared/DorButtonStyle.h"
 #include "controls/shared/DorToggleFace.h"
 #include "controls/shared/LitKey.h"
-#include "model/Observation.h"
-#include "shell/Theme.h"
+#include "observation/Observation.h"
+#include "look/Theme.h"
 
 #include <QPainter>
 #include <QPushButton>

@@ -15,8 +15,8 @@
 #include "l10n/L10n.h"
 #include "model/Meters.h"
 #include "runtime/Clock.h"
-#include "shell/Theme.h"
-#include "shell/ThemeFonts.h"
+#include "look/Theme.h"
+#include "look/ThemeFonts.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

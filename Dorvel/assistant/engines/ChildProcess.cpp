@@ -1,0 +1,100 @@
+#include "assistant/engines/ChildProcess.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+ChildProcess::ChildProcess()
+    : QObject(QCoreApplication::instance())
+{
+    connect(&process_, &QProcess::readyReadStandardOutput, this, &ChildProcess::readOutput);
+    connect(&process_, &QProcess::readyReadStandardError, this, &ChildProcess::readErrors);
+    connect(&process_, &QProcess::finished, this, &ChildProcess::finish);
+}
+
+// Only the application object's end deletes a running child: it is killed
+// then, silently.
+ChildProcess::~ChildProcess()
+{
+    process_.disconnect(this);
+}
+
+QPointer<ChildProcess> ChildProcess::start(const Spec& spec, QString* error)
+{
+    auto* child = new ChildProcess;
+    QProcess& p = child->process_;
+    p.setProgram(spec.program);
+    p.setArguments(spec.arguments);
+    if (!spec.workingDirectory.isEmpty())
+        p.setWorkingDirectory(spec.workingDirectory);
+    p.setProcessEnvironment(spec.environment);
+    if (!spec.writableInput)
+        p.setStandardInputFile(QProcess::nullDevice());
+    if (!spec.errorOutput)
+        p.setStandardErrorFile(QProcess::nullDevice());
+    p.start(QIODevice::ReadWrite);
+    if (!p.waitForStarted(-1)) {
+        if (error)
+            *error = p.errorString();
+        delete child;
+        return nullptr;
+    }
+    return child;
+}
+
+bool ChildProcess::running() const
+{
+    return process_.state() != QProcess::NotRunning;
+}
+
+qint64 ChildProcess::pid() const
+{
+    return process_.processId();
+}
+
+void ChildProcess::write(const QByteArray& bytes)
+{
+    if (running())
+        process_.write(bytes);
+}
+
+void ChildProcess::closeInput()
+{
+    process_.closeWriteChannel();
+}
+
+void ChildProcess::terminate(std::chrono::milliseconds grace)
+{
+    if (!running())
+        return;
+    process_.terminate();
+    QTimer::singleShot(grace, this, [this] {
+        if (running())
+            process_.kill();
+    });
+}
+
+void ChildProcess::readOutput()
+{
+    const QByteArray chunk = process_.readAllStandardOutput();
+    if (!chunk.isEmpty())
+        emit output(chunk);
+}
+
+void ChildProcess::readErrors()
+{
+    const QByteArray chunk = process_.readAllStandardError();
+    if (!chunk.isEmpty())
+        emit errorChunk(chunk);
+}
+
+void ChildProcess::finish(int status, QProcess::ExitStatus how)
+{
+    if (done_)
+        return;
+    done_ = true;
+    // Whatever the pipes still held comes before the end.
+    readOutput();
+    readErrors();
+    emit ended(status, how == QProcess::CrashExit);
+    deleteLater();
+}

@@ -1,0 +1,274 @@
+// The Claude engine's turns: finding `claude`, one child per request, its
+// event stream, the end of a turn and the ways a turn is cut short.
+#include "assistant/engines/ClaudeEngine.h"
+
+#include "assistant/AIAssistant.h"
+#include "assistant/AIShared.h"
+#include "assistant/ErrTail.h"
+#include "assistant/engines/LineBuffer.h"
+#include "assistant/engines/OffThread.h"
+#include "l10n/L10n.h"
+#include "model/MixerModel.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QSettings>
+
+#include <memory>
+
+namespace {
+
+const QString modelKey = QStringLiteral("aiModel");
+const QString effortKey = QStringLiteral("aiEffort");
+
+// The error output a turn keeps.
+constexpr int errorKept = 1024;
+
+} // namespace
+
+ClaudeEngine::ClaudeEngine(AIAssistant* ai)
+    : ClaudeEngine(ai, Options {})
+{
+}
+
+ClaudeEngine::ClaudeEngine(AIAssistant* ai, Options options)
+    : ai_(ai)
+    , options_(std::move(options))
+    , followUps_(options_.clock ? *options_.clock : SystemClock::shared(), options_.timers ? this : nullptr)
+    , account_(AIAccount { AIAccount::State::checking, {}, {}, {}, {} })
+    , models_ { { QStringLiteral("sonnet"), L10n::text(QStringLiteral("Sonnet (빠름)")) },
+                { QStringLiteral("opus"), QStringLiteral("Opus") },
+                { QStringLiteral("haiku"), QStringLiteral("Haiku") } }
+    , model_(options_.settings ? options_.settings->value(modelKey, QStringLiteral("sonnet")).toString()
+                               : QStringLiteral("sonnet"))
+    , installHint_(L10n::text(QStringLiteral("Claude Code 설치: 터미널에서  curl -fsSL https://claude.ai/install.sh | bash  "
+                                             "→ 설치 후 여기서 로그인")))
+    , poll_(followUps_,
+            SignInPoll::Steps {
+                [this] { return account_.peek().state == AIAccount::State::signingIn; },
+                [this](const QString& path, std::function<void()> then) { readStatus(path, std::move(then)); },
+                [this] { cancelLogin(); } })
+{
+}
+
+ClaudeEngine::~ClaudeEngine() = default;
+
+void ClaudeEngine::setModel(const QString& id)
+{
+    model_.set(id);
+    if (options_.settings)
+        options_.settings->setValue(modelKey, id);
+}
+
+std::function<std::optional<QString>()> ClaudeEngine::search() const
+{
+    if (options_.search)
+        return options_.search;
+    return [] {
+        return AIShared::findExecutable(QStringLiteral("claude"),
+                                        { QDir::homePath() + QStringLiteral("/.local/bin/claude"),
+                                          QStringLiteral("/opt/homebrew/bin/claude"),
+                                          QStringLiteral("/usr/local/bin/claude") });
+    };
+}
+
+std::optional<QString> ClaudeEngine::findClaude()
+{
+    if (!claudePath_)
+        claudePath_ = search()();
+    return claudePath_;
+}
+
+void ClaudeEngine::locate(std::function<void(std::optional<QString>)> then)
+{
+    if (claudePath_) {
+        then(claudePath_);
+        return;
+    }
+    OffThread::run(
+        this, search(),
+        [this, then = std::move(then)](std::optional<QString> path) {
+            claudePath_ = path;
+            then(std::move(path));
+        });
+}
+
+QStringList ClaudeEngine::arguments(const QString& prompt, const QString& mcpConfig) const
+{
+    // A prompt that starts like an option would be read as one.
+    const QString text = prompt.startsWith(QLatin1Char('-')) ? QLatin1Char(' ') + prompt : prompt;
+    const QString effort = options_.settings ? options_.settings->value(effortKey, QStringLiteral("low")).toString()
+                                             : QStringLiteral("low");
+    QStringList args {
+        QStringLiteral("-p"), text,
+        QStringLiteral("--output-format"), QStringLiteral("stream-json"),
+        QStringLiteral("--verbose"),
+        QStringLiteral("--mcp-config"), mcpConfig,
+        QStringLiteral("--strict-mcp-config"),
+        QStringLiteral("--allowedTools"), QStringLiteral("mcp__dorvel"),
+        QStringLiteral("--disallowedTools"),
+        QStringLiteral("Bash"), QStringLiteral("Edit"), QStringLiteral("Write"), QStringLiteral("Read"),
+        QStringLiteral("Glob"), QStringLiteral("Grep"), QStringLiteral("WebFetch"), QStringLiteral("WebSearch"),
+        QStringLiteral("NotebookEdit"), QStringLiteral("Task"),
+        QStringLiteral("--setting-sources"), QStringLiteral("project"),
+        QStringLiteral("--model"), model_.peek(),
+        QStringLiteral("--effort"), effort,
+    };
+    const MixerFamily family = ai_ ? ai_->manualFamily() : MixerFamily::xair;
+    // The manual is compiled into the program, so no file of it exists to
+    // fall back on: without the written copy the brief goes as text.
+    if (const std::optional<QString> manual = AIShared::manualFile(family))
+        args << QStringLiteral("--append-system-prompt-file") << *manual;
+    else
+        args << QStringLiteral("--append-system-prompt") << AIShared::fallbackManual();
+    if (sessionID_)
+        args << QStringLiteral("--resume") << *sessionID_;
+    return args;
+}
+
+void ClaudeEngine::send(const QString& prompt)
+{
+    const QPointer<AIAssistant> ai = ai_;
+    if (!ai)
+        return;
+    const std::optional<QString> path = findClaude();
+    if (!path) {
+        ai->setLastError(L10n::text(QStringLiteral("Claude Code(claude) 를 못 찾음. 터미널에서 claude 로그인 확인")));
+        return;
+    }
+    const std::optional<QString> mcp = options_.mcpPath ? options_.mcpPath() : AIShared::mcpPath();
+    if (!mcp) {
+        ai->setLastError(L10n::text(QStringLiteral("dorvel-mcp 를 못 찾음")));
+        return;
+    }
+
+    const QString work = AIShared::workDir();
+    const QString config = work + QStringLiteral("/mcp.json");
+    {
+        const QJsonObject dorvel { { QStringLiteral("command"), *mcp }, { QStringLiteral("args"), QJsonArray() } };
+        const QJsonObject root { { QStringLiteral("mcpServers"), QJsonObject { { QStringLiteral("dorvel"), dorvel } } } };
+        // A failed write shows as the tool's own error; the turn goes on.
+        QSaveFile file(config);
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(QJsonDocument(root).toJson(QJsonDocument::Compact));
+            file.commit();
+        }
+    }
+
+    ChildProcess::Spec spec;
+    spec.program = *path;
+    spec.arguments = arguments(prompt, config);
+    spec.workingDirectory = work;
+    const QString own = spec.environment.value(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+    spec.environment.insert(QStringLiteral("PATH"), own + QLatin1Char(':') + QFileInfo(*path).absolutePath());
+
+    const int generation = ++conversationGeneration_;
+    QString error;
+    const QPointer<ChildProcess> child = ChildProcess::start(spec, &error);
+    if (!child) {
+        ai->setLastError(L10n::text(TranslationText { QStringLiteral("실행 실패: {0}"), { error } }));
+        return;
+    }
+
+    auto lines = std::make_shared<LineBuffer>();
+    auto errors = std::make_shared<ErrTail>(errorKept);
+    connect(child, &ChildProcess::output, this, [this, generation, lines](const QByteArray& chunk) {
+        if (generation != conversationGeneration_)
+            return;
+        for (const QByteArray& line : lines->feed(chunk))
+            event(line);
+    });
+    connect(child, &ChildProcess::errorChunk, this, [errors](const QByteArray& chunk) { errors->append(chunk); });
+    ChildProcess* raw = child.data();
+    connect(child, &ChildProcess::ended, this, [this, raw, errors](int status, bool bySignal) {
+        turnEnded(raw, status, bySignal, errors->text());
+    });
+
+    process_ = child;
+    ai->setRunning(true);
+}
+
+void ClaudeEngine::event(const QByteArray& line)
+{
+    if (!ai_)
+        return;
+    const QJsonDocument doc = QJsonDocument::fromJson(line);
+    if (!doc.isObject())
+        return;
+    const QJsonObject object = doc.object();
+    if (const QJsonValue id = object.value(QStringLiteral("session_id")); id.isString())
+        sessionID_ = id.toString();
+    const QJsonValue type = object.value(QStringLiteral("type"));
+    if (!type.isString())
+        return;
+
+    if (type.toString() == QLatin1String("assistant")) {
+        const QJsonArray content = object.value(QStringLiteral("message")).toObject().value(QStringLiteral("content")).toArray();
+        for (const QJsonValue& item : content) {
+            const QJsonObject block = item.toObject();
+            const QString kind = block.value(QStringLiteral("type")).toString();
+            if (kind == QLatin1String("text")) {
+                const QString text = block.value(QStringLiteral("text")).toString();
+                if (!text.isEmpty())
+                    ai_->appendMessage(QStringLiteral("assistant"), text);
+            } else if (kind == QLatin1String("tool_use") && block.value(QStringLiteral("name")).isString()) {
+                QString name = block.value(QStringLiteral("name")).toString();
+                name.remove(QStringLiteral("mcp__dorvel__"));
+                if (name == QLatin1String("ToolSearch"))
+                    continue;
+                ai_->appendMessage(QStringLiteral("tool"), AIShared::toolLabel().value(name, name));
+            }
+        }
+    } else if (type.toString() == QLatin1String("result")) {
+        if (object.value(QStringLiteral("is_error")) != QJsonValue(true))
+            return;
+        const QJsonValue result = object.value(QStringLiteral("result"));
+        ai_->setLastError(result.isString() ? result.toString() : L10n::text(QStringLiteral("오류")));
+    }
+}
+
+void ClaudeEngine::turnEnded(ChildProcess* child, int status, bool bySignal, const QString& errors)
+{
+    // A child that a later turn or shutdown replaced ends unnoticed.
+    if (!process_ || process_.data() != child)
+        return;
+    if (ai_)
+        ai_->setRunning(false);
+    process_ = nullptr;
+    // A stopped child ends by a signal, quietly.
+    if (status == 0 || bySignal)
+        return;
+    if (ai_) {
+        QString message = L10n::text(TranslationText { QStringLiteral("Claude 종료 {0}"), { QString::number(status) } });
+        if (!errors.isEmpty())
+            message += QStringLiteral(": ") + lastCharacters(errors, errorShown);
+        ai_->setLastError(message);
+    }
+    refresh();
+}
+
+void ClaudeEngine::stop()
+{
+    if (process_)
+        process_->terminate(options_.killGrace);
+}
+
+void ClaudeEngine::reset()
+{
+    ++conversationGeneration_;
+    sessionID_.reset();
+}
+
+void ClaudeEngine::shutdown()
+{
+    ++conversationGeneration_;
+    sessionID_.reset();
+    if (process_)
+        process_->terminate(options_.killGrace);
+    process_ = nullptr;
+    cancelPoll();
+}

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "assistant/AIEngine.h"
+#include "assistant/AIFollowUps.h"
+#include "assistant/engines/ChildProcess.h"
+#include "assistant/engines/SignInPoll.h"
+#include "assistant/engines/TerminalLauncher.h"
+#include "observation/Observation.h"
+#include "runtime/Clock.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+class AIAssistant;
+class QSettings;
+
+// Drives the user's own Claude Code tool (`claude`). Each request runs one
+// child limited to dorvel-mcp's tools whose stream of JSON events becomes
+// transcript lines; the session id it reports is handed back with --resume
+// so the conversation carries on. The sign-in state comes from
+// `claude auth status --json`; signing in runs `claude auth login` in a
+// terminal window while the state is polled.
+//
+// Sources: ClaudeEngine.cpp (turns), ClaudeEngineAccount.cpp (sign-in).
+// GUI thread.
+class ClaudeEngine final : public QObject, public AIEngine {
+    Q_OBJECT
+
+public:
+    struct Options {
+        QSettings* settings = nullptr; // "aiModel", "aiEffort"; none reads and writes nothing
+        const Clock* clock = nullptr;  // times the sign-in polling; the system clock when none
+        bool timers = true;            // false: tests move the clock and call runDue()
+        // The search for `claude` (the usual folders, then the login shell)
+        // when empty; runs on any thread.
+        std::function<std::optional<QString>()> search;
+        // Where dorvel-mcp is; beside Dorvel's executable when empty.
+        std::function<std::optional<QString>()> mcpPath;
+        TerminalLauncher terminal;
+        // How long a stopped child may take before it is killed.
+        std::chrono::milliseconds killGrace = std::chrono::seconds(3);
+        // Time limit of the status and sign-out commands.
+        std::chrono::milliseconds commandLimit = std::chrono::seconds(40);
+    };
+
+    explicit ClaudeEngine(AIAssistant* ai);
+    ClaudeEngine(AIAssistant* ai, Options options);
+    ~ClaudeEngine() override;
+
+    AIAccount account() const override { return account_.get(); }
+    std::vector<AIModelChoice> models() const override { return models_; }
+    QString model() const override { return model_.get(); }
+    void setModel(const QString& id) override;
+    QString installHint() const override { return installHint_; }
+
+    void refresh() override;
+    void login() override;
+    void cancelLogin() override;
+    void logout() override;
+
+    void send(const QString& prompt) override;
+    void stop() override;
+    void reset() override;
+    void shutdown() override;
+
+    // The child of the running turn; none between turns.
+    ChildProcess* process() const { return process_.data(); }
+    const std::optional<QString>& sessionID() const { return sessionID_; }
+    bool polling() const { return poll_.active(); }
+    // Runs the polling steps that are due (the timer does it in the application).
+    void runDue() { followUps_.runDue(); }
+    int pendingSteps() const { return followUps_.pending(); }
+
+    // The sign-in script for a `claude` at `path`.
+    static QString loginScript(const QString& path);
+
+private:
+    void setAccount(AIAccount account) { account_.set(std::move(account)); }
+    void setState(AIAccount::State state);
+    void setNote(const QString& note);
+
+    // Turns (ClaudeEngine.cpp).
+    std::optional<QString> findClaude();
+    void locate(std::function<void(std::optional<QString>)> then);
+    // The search for `claude`, to run on any thread.
+    std::function<std::optional<QString>()> search() const;
+    QStringList arguments(const QString& prompt, const QString& mcpConfig) const;
+    void event(const QByteArray& line);
+    void turnEnded(ChildProcess* child, int status, bool bySignal, const QString& errors);
+
+    // Sign-in (ClaudeEngineAccount.cpp).
+    void readStatus(const QString& path, std::function<void()> then = {});
+    void runCommand(const QString& path, const QStringList& args,
+                    std::function<void(int status, const QByteArray& output)> then);
+    void cancelPoll() { poll_.cancel(); }
+
+    QPointer<AIAssistant> ai_;
+    Options options_;
+    AIFollowUps followUps_;
+
+    Observed<AIAccount> account_;
+    std::vector<AIModelChoice> models_;
+    Observed<QString> model_;
+    QString installHint_;
+
+    QPointer<ChildProcess> process_;
+    std::optional<QString> sessionID_;
+    int conversationGeneration_ = 0;
+    std::optional<QString> claudePath_;
+    SignInPoll poll_;
+};

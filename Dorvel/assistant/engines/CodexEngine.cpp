@@ -1,0 +1,474 @@
+// The Codex engine's client side: the server's launch with its home folder
+// and "config.toml", the handshake, queued work, numbered requests and their
+// replies, answers to the server's own requests, routing of notifications
+// and what happens when the server stops.
+#include "assistant/engines/CodexEngine.h"
+
+#include "assistant/AIAssistant.h"
+#include "assistant/ErrTail.h"
+#include "assistant/AIShared.h"
+#include "assistant/engines/OffThread.h"
+#include "l10n/L10n.h"
+#include "model/MixerModel.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QMetaObject>
+#include <QSaveFile>
+#include <QSettings>
+
+#include <cerrno>
+#include <cmath>
+
+#include <sys/stat.h>
+
+namespace {
+
+const QString modelKey = QStringLiteral("aiCodexModel");
+
+
+// A TOML basic string: backslash, double quote and every control character
+// escaped, the whole in double quotes.
+QString tomlString(const QString& text)
+{
+    QString out = QStringLiteral("\"");
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        switch (u) {
+        case u'\\': out += QStringLiteral("\\\\"); break;
+        case u'"': out += QStringLiteral("\\\""); break;
+        case u'\b': out += QStringLiteral("\\b"); break;
+        case u'\t': out += QStringLiteral("\\t"); break;
+        case u'\n': out += QStringLiteral("\\n"); break;
+        case u'\f': out += QStringLiteral("\\f"); break;
+        case u'\r': out += QStringLiteral("\\r"); break;
+        default:
+            if (u < 0x20 || u == 0x7f)
+                out += QStringLiteral("\\u%1").arg(uint(u), 4, 16, QLatin1Char('0'));
+            else
+                out += c;
+        }
+    }
+    out += QLatin1Char('"');
+    return out;
+}
+
+// The server's request id as the key of a waiting request; none for
+// anything but a whole number.
+std::optional<qint64> requestKey(const QJsonValue& id)
+{
+    if (!id.isDouble())
+        return std::nullopt;
+    const double d = id.toDouble();
+    if (!std::isfinite(d) || std::floor(d) != d || std::fabs(d) > 9.0e15)
+        return std::nullopt;
+    return qint64(d);
+}
+
+} // namespace
+
+CodexEngine::CodexEngine(AIAssistant* ai, QString home)
+    : CodexEngine(ai, std::move(home), Options {})
+{
+}
+
+CodexEngine::CodexEngine(AIAssistant* ai, QString home, Options options)
+    : ai_(ai)
+    , home_(std::move(home))
+    , options_(std::move(options))
+    , followUps_(options_.clock ? *options_.clock : SystemClock::shared(), options_.timers ? this : nullptr)
+    , account_(AIAccount { AIAccount::State::checking, {}, {}, {}, {} })
+    , models_(std::vector<AIModelChoice> { { QString(), L10n::text(QStringLiteral("기본")) } })
+    , installHint_(L10n::text(QStringLiteral("Codex 설치: 터미널에서  npm i -g @openai/codex  (또는 brew install --cask codex) "
+                                             "→ AI 창을 다시 열기")))
+{
+    if (options_.settings) {
+        const QVariant saved = options_.settings->value(modelKey);
+        if (saved.typeId() == QMetaType::QString)
+            model_.set(saved.toString());
+    }
+    if (!options_.openURL)
+        options_.openURL = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+}
+
+CodexEngine::~CodexEngine()
+{
+    if (transport_)
+        transport_->close();
+}
+
+void CodexEngine::setModel(const QString& id)
+{
+    model_.set(id);
+    if (options_.settings)
+        options_.settings->setValue(modelKey, id);
+}
+
+std::optional<QString> CodexEngine::mcpPath() const
+{
+    return options_.mcpPathOverride ? options_.mcpPathOverride : AIShared::mcpPath();
+}
+
+QString CodexEngine::configTOML(const std::optional<QString>& mcp)
+{
+    QStringList lines {
+        QStringLiteral("# Dorvel 가 씀 (앱이 켤 때마다 덮어씀). 사용자 ~/.codex 와 별개."), // not translated: a file the tool reads
+        QStringLiteral("cli_auth_credentials_store = \"file\""),
+        QStringLiteral("approval_policy = \"never\""),
+        QStringLiteral("sandbox_mode = \"read-only\""),
+        QStringLiteral("web_search = \"disabled\""),
+        QStringLiteral("check_for_update_on_startup = false"),
+        QString(),
+        QStringLiteral("[features]"),
+    };
+    for (const char* feature : { "shell_tool", "unified_exec", "apps", "plugins", "browser_use", "computer_use",
+                                 "image_generation", "multi_agent", "memories", "view_image", "tool_suggest", "hooks",
+                                 "goals" })
+        lines << QString::fromLatin1(feature) + QStringLiteral(" = false");
+    if (mcp) {
+        lines << QString() << QStringLiteral("[mcp_servers.dorvel]")
+              << QStringLiteral("command = ") + tomlString(*mcp)
+              << QStringLiteral("default_tools_approval_mode = \"approve\"");
+    }
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+// ---- the server -------------------------------------------------------------
+
+void CodexEngine::withServer(std::function<void()> work)
+{
+    if (ready_) {
+        work();
+        return;
+    }
+    queue_.push_back(std::move(work));
+    if (transport_ || launching_)
+        return;
+    launching_ = true;
+    const int generation = ++launches_;
+    QMetaObject::invokeMethod(this, [this, generation] { launch(generation); }, Qt::QueuedConnection);
+}
+
+void CodexEngine::launch(int generation)
+{
+    if (generation != launches_)
+        return;
+    const auto cannotStart = [](const QString& why) {
+        return AIAccount { AIAccount::State::signedOut, {}, {},
+                           L10n::text(TranslationText { QStringLiteral("Codex 앱 서버를 못 띄움: {0}"), { why } }), {} };
+    };
+    if (options_.makeTransport) {
+        QString error;
+        std::shared_ptr<CodexTransport> transport = options_.makeTransport(&error);
+        if (!transport)
+            launchFailed(cannotStart(error));
+        else
+            attach(std::move(transport));
+        return;
+    }
+    locate([this, generation, cannotStart](std::optional<QString> path) {
+        if (generation != launches_)
+            return;
+        if (!path) {
+            launchFailed(AIAccount { AIAccount::State::noCLI, {}, {}, L10n::text(QStringLiteral("Codex(codex) 를 못 찾음")), {} });
+            return;
+        }
+        if (const std::optional<QString> error = prepareHome(mcpPath())) {
+            launchFailed(cannotStart(*error));
+            return;
+        }
+        QString error;
+        std::shared_ptr<CodexProcessTransport> transport = CodexProcessTransport::start(*path, home_, &error, options_.timing);
+        if (!transport) {
+            launchFailed(cannotStart(error));
+            return;
+        }
+        attach(std::move(transport));
+    });
+}
+
+void CodexEngine::locate(std::function<void(std::optional<QString>)> then)
+{
+    if (codexPath_) {
+        then(codexPath_);
+        return;
+    }
+    std::function<std::optional<QString>()> search = options_.search;
+    if (!search) {
+        search = [] {
+            return AIShared::findExecutable(QStringLiteral("codex"),
+                                            { QDir::homePath() + QStringLiteral("/.npm-global/bin/codex"),
+                                              QStringLiteral("/opt/homebrew/bin/codex"),
+                                              QStringLiteral("/usr/local/bin/codex") });
+        };
+    }
+    OffThread::run(
+        this,
+        [search] {
+            std::optional<QString> path = search();
+            // The server's PATH asks the login shell once; ask it here, off
+            // the GUI thread, rather than when the server starts.
+            AIShared::loginPATH();
+            return path;
+        },
+        [this, then = std::move(then)](std::optional<QString> path) {
+            codexPath_ = path;
+            then(std::move(path));
+        });
+}
+
+std::optional<QString> CodexEngine::prepareHome(const std::optional<QString>& mcp)
+{
+    // The tool keeps the user's sign-in in this folder: owner only, also
+    // when it was made looser before.
+    QDir().mkpath(QDir::cleanPath(home_ + QStringLiteral("/.."))); // a failure shows in the next step
+    const QByteArray path = QFile::encodeName(home_);
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+        return qt_error_string(errno);
+    if (::chmod(path.constData(), 0700) != 0)
+        return qt_error_string(errno);
+
+    const QDir dir(home_);
+    QSaveFile file(dir.filePath(QStringLiteral("config.toml")));
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    const QByteArray bytes = configTOML(mcp).toUtf8();
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        return file.errorString();
+    return std::nullopt;
+}
+
+void CodexEngine::attach(std::shared_ptr<CodexTransport> transport)
+{
+    CodexTransport* raw = transport.get();
+    transport_ = std::move(transport);
+    const QPointer<CodexEngine> self(this);
+    raw->onLine = [self, raw](const QByteArray& line) {
+        if (self && self->transport_.get() == raw)
+            self->receive(line);
+    };
+    raw->onExit = [self, raw](const QString& errors) {
+        if (self && self->transport_.get() == raw)
+            self->serverExited(errors);
+    };
+
+    const QString version = QCoreApplication::applicationVersion();
+    const QJsonObject clientInfo { { QStringLiteral("name"), QStringLiteral("dorvel") },
+                                   { QStringLiteral("title"), QStringLiteral("Dorvel") },
+                                   { QStringLiteral("version"), version.isEmpty() ? QStringLiteral("dev") : version } };
+    request(QStringLiteral("initialize"), QJsonObject { { QStringLiteral("clientInfo"), clientInfo } },
+            [this, raw](const QJsonValue&, const std::optional<QString>& error) {
+                launching_ = false;
+                if (error) {
+                    if (transport_.get() == raw) {
+                        const std::shared_ptr<CodexTransport> failed = std::move(transport_);
+                        failed->close();
+                    }
+                    launchFailed(AIAccount { AIAccount::State::signedOut, {}, {},
+                                             L10n::text(TranslationText { QStringLiteral("Codex 초기화 실패: {0}"), { *error } }),
+                                             {} });
+                    return;
+                }
+                notify(QStringLiteral("initialized"));
+                ready_ = true;
+                std::vector<std::function<void()>> work = std::move(queue_);
+                queue_.clear();
+                for (std::function<void()>& item : work)
+                    item();
+            });
+}
+
+void CodexEngine::launchFailed(AIAccount account)
+{
+    launching_ = false;
+    queue_.clear();
+    const std::optional<QString> note = account.note;
+    setAccount(std::move(account));
+    if (ai_ && ai_->running()) {
+        ai_->setRunning(false);
+        ai_->setLastError(note);
+    }
+}
+
+void CodexEngine::dropServer()
+{
+    ++launches_;
+    if (const std::shared_ptr<CodexTransport> transport = std::move(transport_))
+        transport->close();
+    transport_.reset();
+    ready_ = false;
+    launching_ = false;
+    queue_.clear();
+}
+
+// ---- messages -----------------------------------------------------------------
+
+void CodexEngine::sendMessage(const QJsonObject& message)
+{
+    // The transport may be dropped while it writes (a fake answering at once).
+    if (const std::shared_ptr<CodexTransport> transport = transport_)
+        transport->send(QJsonDocument(message).toJson(QJsonDocument::Compact));
+}
+
+void CodexEngine::request(const QString& method, const std::optional<QJsonObject>& params, Completion completion)
+{
+    if (!transport_) {
+        completion(QJsonValue::Undefined, L10n::text(QStringLiteral("Codex 앱 서버가 안 떠 있음")));
+        return;
+    }
+    const qint64 id = nextID_++;
+    QJsonObject message { { QStringLiteral("id"), id }, { QStringLiteral("method"), method } };
+    if (params)
+        message.insert(QStringLiteral("params"), *params);
+    waiting_[id] = std::move(completion);
+    sendMessage(message);
+}
+
+void CodexEngine::notify(const QString& method, const std::optional<QJsonObject>& params)
+{
+    QJsonObject message { { QStringLiteral("method"), method } };
+    if (params)
+        message.insert(QStringLiteral("params"), *params);
+    sendMessage(message);
+}
+
+void CodexEngine::reply(const QJsonValue& id, const QJsonObject& result)
+{
+    sendMessage(QJsonObject { { QStringLiteral("id"), id }, { QStringLiteral("result"), result } });
+}
+
+void CodexEngine::replyError(const QJsonValue& id, const QString& message)
+{
+    const QJsonObject error { { QStringLiteral("code"), -32601 }, { QStringLiteral("message"), message } };
+    sendMessage(QJsonObject { { QStringLiteral("id"), id }, { QStringLiteral("error"), error } });
+}
+
+void CodexEngine::receive(const QByteArray& line)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(line);
+    if (!doc.isObject())
+        return;
+    const QJsonObject object = doc.object();
+    const QJsonValue methodValue = object.value(QStringLiteral("method"));
+    const std::optional<QString> method = methodValue.isString() ? std::optional(methodValue.toString()) : std::nullopt;
+    const QJsonObject params = object.value(QStringLiteral("params")).toObject();
+    const bool hasID = object.contains(QStringLiteral("id"));
+
+    if (hasID && method) {
+        serverRequest(object.value(QStringLiteral("id")), *method, params);
+        return;
+    }
+    if (hasID && object.value(QStringLiteral("id")).isDouble()) {
+        const std::optional<qint64> key = requestKey(object.value(QStringLiteral("id")));
+        const auto found = key ? waiting_.find(*key) : waiting_.end();
+        if (found == waiting_.end())
+            return;
+        const Completion completion = std::move(found->second);
+        waiting_.erase(found);
+        const QJsonValue error = object.value(QStringLiteral("error"));
+        if (error.isObject()) {
+            const QJsonValue message = error.toObject().value(QStringLiteral("message"));
+            completion(QJsonValue::Undefined, message.isString() ? message.toString() : L10n::text(QStringLiteral("오류")));
+        } else {
+            completion(object.value(QStringLiteral("result")), std::nullopt);
+        }
+        return;
+    }
+    if (method && !hasID)
+        notification(*method, params);
+}
+
+void CodexEngine::serverRequest(const QJsonValue& id, const QString& method, const QJsonObject& params)
+{
+    // Nothing is granted: no command, no file change, no extra permission,
+    // no answers for the user; only Dorvel's own MCP server is accepted.
+    if (method == QLatin1String("item/commandExecution/requestApproval")
+        || method == QLatin1String("item/fileChange/requestApproval")) {
+        reply(id, { { QStringLiteral("decision"), QStringLiteral("decline") } });
+    } else if (method == QLatin1String("execCommandApproval") || method == QLatin1String("applyPatchApproval")) {
+        reply(id, { { QStringLiteral("decision"), QStringLiteral("denied") } });
+    } else if (method == QLatin1String("mcpServer/elicitation/request")) {
+        if (params.value(QStringLiteral("serverName")) == QJsonValue(QStringLiteral("dorvel")))
+            reply(id, { { QStringLiteral("action"), QStringLiteral("accept") }, { QStringLiteral("content"), QJsonObject() } });
+        else
+            reply(id, { { QStringLiteral("action"), QStringLiteral("decline") } });
+    } else if (method == QLatin1String("item/permissions/requestApproval")) {
+        reply(id, { { QStringLiteral("permissions"), QJsonObject() }, { QStringLiteral("scope"), QStringLiteral("turn") } });
+    } else if (method == QLatin1String("item/tool/requestUserInput")) {
+        reply(id, { { QStringLiteral("answers"), QJsonObject() } });
+    } else {
+        replyError(id, L10n::text(TranslationText { QStringLiteral("Dorvel 에서 지원 안 함: {0}"), { method } }));
+    }
+}
+
+void CodexEngine::notification(const QString& method, const QJsonObject& params)
+{
+    const QJsonValue thread = params.value(QStringLiteral("threadId"));
+    if (thread.isString()) {
+        // A conversation the user has left: only the end of its turn counts.
+        if (retired_.contains(thread.toString())) {
+            if (method == QLatin1String("turn/completed")) {
+                turnID_.reset();
+                stopAsked_ = false;
+                if (ai_)
+                    ai_->setRunning(false);
+            }
+            return;
+        }
+        if (threadID_ && *threadID_ != thread.toString())
+            return;
+    }
+
+    if (method == QLatin1String("account/login/completed")) {
+        loginCompleted(params);
+    } else if (method == QLatin1String("account/updated")) {
+        readAccount();
+    } else if (method == QLatin1String("turn/started")) {
+        const QJsonValue id = params.value(QStringLiteral("turn")).toObject().value(QStringLiteral("id"));
+        if (id.isString())
+            turnStarted(id.toString());
+    } else if (method == QLatin1String("item/started")) {
+        itemStarted(params);
+    } else if (method == QLatin1String("item/agentMessage/delta")) {
+        delta(params);
+    } else if (method == QLatin1String("item/completed")) {
+        itemCompleted(params);
+    } else if (method == QLatin1String("turn/completed")) {
+        turnCompleted(params);
+    } else if (method == QLatin1String("error")) {
+        errorNotice(params);
+    }
+}
+
+void CodexEngine::serverExited(const QString& errors)
+{
+    const bool inUse = transport_ && ai_ && ai_->running();
+    transport_.reset();
+    ready_ = false;
+    launching_ = false;
+    queue_.clear();
+
+    std::map<qint64, Completion> pending = std::move(waiting_);
+    waiting_.clear();
+    const QString stopped = L10n::text(QStringLiteral("Codex 앱 서버가 멈춤"));
+    for (auto& [id, completion] : pending)
+        completion(QJsonValue::Undefined, stopped);
+
+    threadID_.reset();
+    turnID_.reset();
+    loginID_.reset();
+    streamed_.clear();
+    deltaBuf_.clear();
+
+    const AIAccount::State state = account_.peek().state;
+    if (state == AIAccount::State::signingIn || state == AIAccount::State::checking)
+        setAccount(AIAccount { AIAccount::State::signedOut, {}, {}, {}, {} });
+
+    if (inUse && ai_) {
+        ai_->setRunning(false);
+        ai_->setLastError(errors.isEmpty() ? stopped : stopped + QStringLiteral(": ") + lastCharacters(errors, errorShown));
+    }
+}

@@ -1,0 +1,185 @@
+#pragma once
+
+#include "assistant/AIEngine.h"
+#include "assistant/AIFollowUps.h"
+#include "assistant/engines/CodexProcessTransport.h"
+#include "assistant/engines/CodexTransport.h"
+#include "observation/Observation.h"
+#include "runtime/Clock.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QUuid>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class AIAssistant;
+class QSettings;
+
+// Drives the user's own OpenAI Codex tool (`codex`) through one long-lived
+// `codex app-server` child per engine, started on first need with its own
+// Codex home folder and "config.toml" (dorvel-mcp as its only MCP server).
+// The conversation is a Codex thread kept open across requests, one turn
+// per request; answer text streams into the transcript in batches. The
+// sign-in is the tool's own browser sign-in, run through the server.
+//
+// The messages are JSON-RPC without the version member, one object per
+// line: Dorvel's requests carry numbered ids, the server's requests are
+// answered at once (nothing is ever granted), its notifications drive the
+// turn and the sign-in.
+//
+// Sources: CodexEngine.cpp (server, requests, replies, notifications),
+// CodexEngineTurns.cpp (threads, turns, streamed text), CodexEngineAccount.cpp
+// (account, sign-in, models). GUI thread.
+class CodexEngine final : public QObject, public AIEngine {
+    Q_OBJECT
+
+public:
+    // A request's outcome: its result (undefined when absent), or an error.
+    using Completion = std::function<void(const QJsonValue& result, const std::optional<QString>& error)>;
+    // Makes a transport in place of the real server; none, with the reason
+    // in `error`, when it cannot.
+    using TransportFactory = std::function<std::shared_ptr<CodexTransport>(QString* error)>;
+
+    struct Options {
+        QSettings* settings = nullptr; // "aiCodexModel", "aiCodexEffort"; none reads and writes nothing
+        const Clock* clock = nullptr;  // times the streamed-text batches; the system clock when none
+        bool timers = true;            // false: tests move the clock and call runDue()
+        // The search for `codex` (the usual folders, then the login shell)
+        // when empty; runs on any thread.
+        std::function<std::optional<QString>()> search;
+        // Replaces the whole launch of a real server (no search, no home
+        // folder, no "config.toml").
+        TransportFactory makeTransport;
+        // Opens the sign-in page; the default browser when empty.
+        std::function<void(const QUrl&)> openURL;
+        // dorvel-mcp's path in place of the one beside Dorvel's executable.
+        std::optional<QString> mcpPathOverride;
+        CodexProcessTransport::Timing timing;
+    };
+
+    // `home` is the Codex home folder handed to the server as CODEX_HOME.
+    CodexEngine(AIAssistant* ai, QString home);
+    CodexEngine(AIAssistant* ai, QString home, Options options);
+    ~CodexEngine() override;
+
+    AIAccount account() const override { return account_.get(); }
+    std::vector<AIModelChoice> models() const override { return models_.get(); }
+    QString model() const override { return model_.get(); }
+    // Every assignment is stored under "aiCodexModel".
+    void setModel(const QString& id) override;
+    QString installHint() const override { return installHint_; }
+
+    void refresh() override;
+    void login() override;
+    void cancelLogin() override;
+    void logout() override;
+
+    void send(const QString& prompt) override;
+    void stop() override;
+    void reset() override;
+    void shutdown() override;
+
+    // Runs `work` once the server is ready, starting it when none runs.
+    // Work still waiting when a launch fails or the server stops is dropped.
+    void withServer(std::function<void()> work);
+    // Sends a request; `completion` runs when its reply arrives, or with an
+    // error when the server stops or the engine shuts down (never by time).
+    void request(const QString& method, const std::optional<QJsonObject>& params, Completion completion);
+    void notify(const QString& method, const std::optional<QJsonObject>& params = std::nullopt);
+
+    // The text of "config.toml"; the [mcp_servers.dorvel] table only with a
+    // dorvel-mcp path.
+    static QString configTOML(const std::optional<QString>& mcp);
+
+    const QString& home() const { return home_; }
+    const std::optional<QString>& threadID() const { return threadID_; }
+    const std::optional<QString>& turnID() const { return turnID_; }
+    // Runs the streamed-text flush when due (the timer does it in the application).
+    void runDue() { followUps_.runDue(); }
+    int pendingSteps() const { return followUps_.pending(); }
+
+private:
+    void setAccount(AIAccount account) { account_.set(std::move(account)); }
+    std::optional<QString> mcpPath() const;
+
+    // Server (CodexEngine.cpp).
+    void launch(int generation);
+    void locate(std::function<void(std::optional<QString>)> then);
+    std::optional<QString> prepareHome(const std::optional<QString>& mcp);
+    void attach(std::shared_ptr<CodexTransport> transport);
+    void launchFailed(AIAccount account);
+    void reply(const QJsonValue& id, const QJsonObject& result);
+    void replyError(const QJsonValue& id, const QString& message);
+    void sendMessage(const QJsonObject& message);
+    void receive(const QByteArray& line);
+    void serverRequest(const QJsonValue& id, const QString& method, const QJsonObject& params);
+    void notification(const QString& method, const QJsonObject& params);
+    void serverExited(const QString& errors);
+    // Ends the server at once: the transport closed and dropped, queued
+    // work and a launch under way dropped.
+    void dropServer();
+
+    // Turns (CodexEngineTurns.cpp).
+    void startTurn(const QString& text);
+    void turnStarted(const QString& id);
+    void interrupt();
+    void delta(const QJsonObject& params);
+    void flushDeltas();
+    void itemStarted(const QJsonObject& params);
+    void itemCompleted(const QJsonObject& params);
+    void turnCompleted(const QJsonObject& params);
+    void errorNotice(const QJsonObject& params);
+
+    // Account (CodexEngineAccount.cpp).
+    void readAccount();
+    void loadModels();
+    void loginCompleted(const QJsonObject& params);
+
+    QPointer<AIAssistant> ai_;
+    QString home_;
+    Options options_;
+    AIFollowUps followUps_;
+
+    Observed<AIAccount> account_;
+    Observed<std::vector<AIModelChoice>> models_;
+    Observed<QString> model_;
+    QString installHint_;
+
+    // Connection.
+    std::shared_ptr<CodexTransport> transport_;
+    bool launching_ = false;
+    bool ready_ = false;
+    std::vector<std::function<void()>> queue_;
+    qint64 nextID_ = 1;
+    std::map<qint64, Completion> waiting_;
+    std::optional<QString> codexPath_;
+    int launches_ = 0; // a launch goes on only while it is the latest
+
+    // Turns.
+    std::optional<QString> threadID_;
+    QSet<QString> retired_;
+    std::optional<QString> turnID_;
+    bool stopAsked_ = false;
+    QHash<QString, QUuid> streamed_;
+    std::vector<std::pair<QString, QString>> deltaBuf_;
+    bool deltaArmed_ = false;
+
+    // Sign-in and models.
+    std::optional<QString> loginID_;
+    bool loginCanceled_ = false;
+    QHash<QString, QStringList> efforts_;
+    std::optional<QString> defaultModel_;
+};

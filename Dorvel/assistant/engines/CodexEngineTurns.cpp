@@ -1,0 +1,291 @@
+// The Codex engine's conversation: a thread kept open across requests, one
+// turn per request, answer text streamed into the transcript in batches,
+// tool activity lines, and the ways a turn is cut short.
+#include "assistant/engines/CodexEngine.h"
+
+#include "assistant/AIAssistant.h"
+#include "assistant/AIShared.h"
+#include "l10n/L10n.h"
+#include "model/MixerModel.h"
+
+#include <QJsonArray>
+#include <QSettings>
+
+#include <algorithm>
+
+namespace {
+
+const QString effortKey = QStringLiteral("aiCodexEffort");
+
+// The transcript changes at most this often while text streams in.
+constexpr double flushDelay = 0.05;
+
+QString withDetail(const QString& text, const std::optional<QString>& detail)
+{
+    return detail ? text + QStringLiteral(": ") + *detail : text;
+}
+
+std::optional<QString> idOf(const QJsonValue& result, const QString& member)
+{
+    const QJsonValue id = result.toObject().value(member).toObject().value(QStringLiteral("id"));
+    return id.isString() ? std::optional(id.toString()) : std::nullopt;
+}
+
+} // namespace
+
+void CodexEngine::send(const QString& prompt)
+{
+    if (!ai_)
+        return;
+    if (account_.peek().state != AIAccount::State::signedIn) {
+        ai_->setLastError(L10n::text(QStringLiteral("ChatGPT 로그인이 필요합니다")));
+        return;
+    }
+    if (!options_.makeTransport && !mcpPath()) {
+        ai_->setLastError(L10n::text(QStringLiteral("dorvel-mcp 를 못 찾음")));
+        return;
+    }
+    ai_->setRunning(true);
+    stopAsked_ = false;
+
+    withServer([this, prompt] {
+        if (threadID_) {
+            startTurn(prompt);
+            return;
+        }
+        QJsonObject params {
+            { QStringLiteral("cwd"), AIShared::workDir() },
+            { QStringLiteral("approvalPolicy"), QStringLiteral("never") },
+            { QStringLiteral("sandbox"), QStringLiteral("read-only") },
+            { QStringLiteral("developerInstructions"), AIShared::manualText(ai_ ? ai_->manualFamily() : MixerFamily::xair) },
+        };
+        if (!model_.peek().isEmpty())
+            params.insert(QStringLiteral("model"), model_.peek());
+        request(QStringLiteral("thread/start"), params,
+                [this, prompt](const QJsonValue& result, const std::optional<QString>& error) {
+                    const std::optional<QString> thread = idOf(result, QStringLiteral("thread"));
+                    if (!thread) {
+                        if (ai_) {
+                            ai_->setRunning(false);
+                            ai_->setLastError(withDetail(L10n::text(QStringLiteral("ChatGPT 대화를 못 엶")), error));
+                        }
+                        return;
+                    }
+                    threadID_ = thread;
+                    if (stopAsked_) {
+                        if (ai_)
+                            ai_->setRunning(false);
+                        return;
+                    }
+                    startTurn(prompt);
+                });
+    });
+}
+
+void CodexEngine::startTurn(const QString& text)
+{
+    if (!threadID_)
+        return;
+    const QString thread = *threadID_;
+    QJsonObject params {
+        { QStringLiteral("threadId"), thread },
+        { QStringLiteral("input"),
+          QJsonArray { QJsonObject { { QStringLiteral("type"), QStringLiteral("text") }, { QStringLiteral("text"), text } } } },
+    };
+    const QString model = model_.peek();
+    if (!model.isEmpty())
+        params.insert(QStringLiteral("model"), model);
+
+    // Only an effort the model lists is sent; the server refuses others.
+    const QString effort = options_.settings && options_.settings->contains(effortKey)
+        ? options_.settings->value(effortKey).toString()
+        : QStringLiteral("low");
+    const std::optional<QString> chosen = model.isEmpty() ? defaultModel_ : std::optional(model);
+    if (chosen && efforts_.value(*chosen).contains(effort))
+        params.insert(QStringLiteral("effort"), effort);
+
+    request(QStringLiteral("turn/start"), params,
+            [this, thread](const QJsonValue& result, const std::optional<QString>& error) {
+                const std::optional<QString> turn = idOf(result, QStringLiteral("turn"));
+                if (!turn) {
+                    if (ai_) {
+                        ai_->setRunning(false);
+                        ai_->setLastError(withDetail(L10n::text(QStringLiteral("ChatGPT 요청 실패")), error));
+                    }
+                    return;
+                }
+                // The conversation was left before the turn's id came: the
+                // turn would go on unseen, calling tools, so it is stopped.
+                if (retired_.contains(thread)) {
+                    request(QStringLiteral("turn/interrupt"),
+                            QJsonObject { { QStringLiteral("threadId"), thread }, { QStringLiteral("turnId"), *turn } },
+                            [](const QJsonValue&, const std::optional<QString>&) {});
+                    return;
+                }
+                turnStarted(*turn);
+            });
+}
+
+void CodexEngine::turnStarted(const QString& id)
+{
+    if (turnID_ == id)
+        return;
+    turnID_ = id;
+    if (stopAsked_)
+        interrupt();
+}
+
+void CodexEngine::interrupt()
+{
+    if (!threadID_ || !turnID_)
+        return;
+    request(QStringLiteral("turn/interrupt"),
+            QJsonObject { { QStringLiteral("threadId"), *threadID_ }, { QStringLiteral("turnId"), *turnID_ } },
+            [](const QJsonValue&, const std::optional<QString>&) {});
+}
+
+void CodexEngine::stop()
+{
+    stopAsked_ = true;
+    if (turnID_)
+        interrupt();
+}
+
+void CodexEngine::reset()
+{
+    if (turnID_) {
+        stopAsked_ = true;
+        interrupt();
+    }
+    if (threadID_)
+        retired_.insert(*threadID_);
+    threadID_.reset();
+    streamed_.clear();
+    deltaBuf_.clear();
+}
+
+void CodexEngine::shutdown()
+{
+    if (loginID_ || account_.peek().state == AIAccount::State::signingIn)
+        cancelLogin();
+    if (turnID_)
+        interrupt();
+    dropServer();
+    threadID_.reset();
+    turnID_.reset();
+    streamed_.clear();
+    deltaBuf_.clear();
+    retired_.clear();
+
+    std::map<qint64, Completion> pending = std::move(waiting_);
+    waiting_.clear();
+    const QString closed = L10n::text(QStringLiteral("닫힘"));
+    for (auto& [id, completion] : pending)
+        completion(QJsonValue::Undefined, closed);
+}
+
+// ---- streamed text ------------------------------------------------------------
+
+void CodexEngine::delta(const QJsonObject& params)
+{
+    const QJsonValue item = params.value(QStringLiteral("itemId"));
+    const QJsonValue text = params.value(QStringLiteral("delta"));
+    if (!item.isString() || !text.isString() || text.toString().isEmpty() || !ai_)
+        return;
+    const QString itemID = item.toString();
+    auto entry = std::find_if(deltaBuf_.rbegin(), deltaBuf_.rend(), [&](const auto& e) { return e.first == itemID; });
+    if (entry != deltaBuf_.rend())
+        entry->second += text.toString();
+    else
+        deltaBuf_.emplace_back(itemID, text.toString());
+    if (deltaArmed_)
+        return;
+    deltaArmed_ = true;
+    followUps_.after(flushDelay, [this] { flushDeltas(); });
+}
+
+void CodexEngine::flushDeltas()
+{
+    deltaArmed_ = false;
+    if (deltaBuf_.empty())
+        return;
+    const std::vector<std::pair<QString, QString>> entries = std::move(deltaBuf_);
+    deltaBuf_.clear();
+    if (!ai_)
+        return;
+    for (const auto& [item, text] : entries) {
+        bool shown = false;
+        if (const auto mapped = streamed_.constFind(item); mapped != streamed_.constEnd()) {
+            const std::vector<AIMessage>& lines = ai_->messages();
+            const auto line = std::find_if(lines.rbegin(), lines.rend(), [&](const AIMessage& m) { return m.id == *mapped; });
+            if (line != lines.rend()) {
+                ai_->setMessageText(*mapped, line->text + text);
+                shown = true;
+            }
+        }
+        if (!shown)
+            streamed_.insert(item, ai_->appendMessage(QStringLiteral("assistant"), text));
+    }
+}
+
+void CodexEngine::itemStarted(const QJsonObject& params)
+{
+    const QJsonValue value = params.value(QStringLiteral("item"));
+    if (!value.isObject())
+        return;
+    flushDeltas();
+    const QJsonObject item = value.toObject();
+    const QJsonValue tool = item.value(QStringLiteral("tool"));
+    if (item.value(QStringLiteral("type")) != QJsonValue(QStringLiteral("mcpToolCall")) || !tool.isString() || !ai_)
+        return;
+    ai_->appendMessage(QStringLiteral("tool"), AIShared::toolLabel().value(tool.toString(), tool.toString()));
+}
+
+void CodexEngine::itemCompleted(const QJsonObject& params)
+{
+    const QJsonValue value = params.value(QStringLiteral("item"));
+    if (!value.isObject() || !ai_)
+        return;
+    const QJsonObject item = value.toObject();
+    if (item.value(QStringLiteral("type")) != QJsonValue(QStringLiteral("agentMessage")))
+        return;
+    flushDeltas();
+    const QString text = item.value(QStringLiteral("text")).toString();
+    const QString id = item.value(QStringLiteral("id")).toString();
+    bool mapped = false;
+    if (const auto line = streamed_.constFind(id); line != streamed_.constEnd()) {
+        const std::vector<AIMessage>& lines = ai_->messages();
+        mapped = std::any_of(lines.begin(), lines.end(), [&](const AIMessage& m) { return m.id == *line; });
+        // The final text wins over the streamed pieces.
+        if (mapped && !text.isEmpty())
+            ai_->setMessageText(*line, text);
+    }
+    if (!mapped && !text.isEmpty())
+        ai_->appendMessage(QStringLiteral("assistant"), text);
+    streamed_.remove(id);
+}
+
+void CodexEngine::turnCompleted(const QJsonObject& params)
+{
+    flushDeltas();
+    turnID_.reset();
+    stopAsked_ = false;
+    if (ai_)
+        ai_->setRunning(false);
+    const QJsonObject turn = params.value(QStringLiteral("turn")).toObject();
+    if (turn.value(QStringLiteral("status")) != QJsonValue(QStringLiteral("failed")))
+        return;
+    const QJsonValue message = turn.value(QStringLiteral("error")).toObject().value(QStringLiteral("message"));
+    if (ai_)
+        ai_->setLastError(QStringLiteral("ChatGPT: ") + (message.isString() ? message.toString() : L10n::text(QStringLiteral("실패"))));
+    readAccount();
+}
+
+void CodexEngine::errorNotice(const QJsonObject& params)
+{
+    if (params.value(QStringLiteral("willRetry")) == QJsonValue(true))
+        return;
+    const QJsonValue message = params.value(QStringLiteral("error")).toObject().value(QStringLiteral("message"));
+    if (message.isString() && ai_)
+        ai_->setLastError(QStringLiteral("ChatGPT: ") + message.toString());
+}

@@ -1,0 +1,265 @@
+// The Gemini engine's turns: one fenced child per request, its stream of
+// events into the transcript, the watch for an ignored admin policy, the end
+// of a turn with its retry and sign-in cases, and the ways a turn is cut
+// short.
+#include "assistant/engines/GeminiEngine.h"
+
+#include "assistant/AIAssistant.h"
+#include "assistant/AIShared.h"
+#include "assistant/ErrTail.h"
+#include "assistant/engines/LineBuffer.h"
+#include "l10n/L10n.h"
+#include "model/MixerModel.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <memory>
+
+namespace {
+
+// The error output a turn keeps.
+constexpr int errorKept = 1024;
+// The tool's exit status when it needs a new sign-in.
+constexpr int needsSignIn = 41;
+
+bool lineBreak(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
+}
+
+bool horizontalSpace(QChar c)
+{
+    return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
+}
+
+QString trimHorizontal(QStringView text)
+{
+    qsizetype from = 0, to = text.size();
+    while (from < to && horizontalSpace(text[from]))
+        ++from;
+    while (to > from && horizontalSpace(text[to - 1]))
+        --to;
+    return text.mid(from, to - from).toString();
+}
+
+} // namespace
+
+QStringList GeminiEngine::chatArgs(const QString& prompt, const QString& model, const std::optional<QString>& session,
+                                   const QString& policy)
+{
+    QString text = prompt;
+    // "@" would name a file for the tool to read; "/" starts one of its
+    // commands and "-" would read as an option.
+    text.replace(QLatin1Char('@'), QStringLiteral("\\@"));
+    if (text.startsWith(QLatin1Char('/')) || text.startsWith(QLatin1Char('-')))
+        text.prepend(QLatin1Char(' '));
+    QStringList args { QStringLiteral("-p"), text, QStringLiteral("--output-format"), QStringLiteral("stream-json") };
+    if (!model.isEmpty())
+        args << QStringLiteral("--model") << model;
+    args << QStringLiteral("--admin-policy") << policy << QStringLiteral("--allowed-mcp-server-names")
+         << QStringLiteral("dorvel");
+    if (session)
+        args << QStringLiteral("--resume") << *session;
+    return args;
+}
+
+QString GeminiEngine::lastLine(const QString& text)
+{
+    static const QRegularExpression colour(QStringLiteral("\x1b\\[[0-9;]*m"));
+    QString plain = text;
+    plain.remove(colour);
+    QString last;
+    qsizetype from = 0;
+    for (qsizetype at = 0; at <= plain.size(); ++at) {
+        if (at < plain.size() && !lineBreak(plain[at]))
+            continue;
+        const QString line = trimHorizontal(QStringView(plain).mid(from, at - from));
+        from = at + 1;
+        // Stack frames and the closing lines of an error object say nothing.
+        if (line.isEmpty() || line.startsWith(QStringLiteral("at ")) || line == QLatin1String("}")
+            || line.startsWith(QStringLiteral("exitCode")))
+            continue;
+        last = line;
+    }
+    return last;
+}
+
+void GeminiEngine::send(const QString& prompt)
+{
+    const QPointer<AIAssistant> ai = ai_;
+    if (!ai)
+        return;
+    const std::optional<QString> gemini = findGemini();
+    if (!gemini) {
+        ai->setLastError(L10n::text(QStringLiteral("Gemini CLI(gemini) 를 못 찾음. 터미널에서  npm install -g @google/gemini-cli")));
+        return;
+    }
+    const std::optional<QString> mcpPath = mcp();
+    if (!mcpPath) {
+        ai->setLastError(L10n::text(QStringLiteral("dorvel-mcp 를 못 찾음")));
+        return;
+    }
+    if (const std::optional<QString> conflict = policyConflict(options_.systemPolicies)) {
+        ai->setLastError(*conflict);
+        return;
+    }
+    const Paths paths(base_);
+    if (!prepare(mcpPath, AIShared::manualText(ai->manualFamily()))) {
+        ai->setLastError(L10n::text(TranslationText { QStringLiteral("Gemini 설정 폴더를 못 씀: {0}"), { paths.work } }));
+        return;
+    }
+
+    ChildProcess::Spec spec;
+    spec.program = *gemini;
+    spec.arguments = chatArgs(prompt, model_.peek(), sessionID_, paths.policy);
+    spec.workingDirectory = paths.work;
+    spec.environment = environment(QProcessEnvironment::systemEnvironment(), paths.home,
+                                   AIShared::childPATH(QFileInfo(*gemini).absolutePath()));
+
+    textOpen_ = false;
+    stopping_ = false;
+    QString error;
+    const QPointer<ChildProcess> child = ChildProcess::start(spec, &error);
+    if (!child) {
+        ai->setLastError(L10n::text(TranslationText { QStringLiteral("실행 실패: {0}"), { error } }));
+        return;
+    }
+
+    const int gen = ++runGen_;
+    const bool resumed = sessionID_.has_value();
+    process_ = child;
+    ai->setRunning(true);
+
+    auto lines = std::make_shared<LineBuffer>();
+    auto errors = std::make_shared<ErrTail>(errorKept);
+    auto markerSeen = std::make_shared<bool>(false);
+    const auto emitLines = [this, gen](const std::vector<QByteArray>& cut) {
+        for (const QByteArray& line : cut) {
+            if (const std::optional<Event> event = parse(line))
+                handle(*event, gen);
+        }
+    };
+    connect(child, &ChildProcess::output, this, [lines, emitLines](const QByteArray& chunk) { emitLines(lines->feed(chunk)); });
+    connect(child, &ChildProcess::errorChunk, this, [this, gen, errors, markerSeen](const QByteArray& chunk) {
+        errors->append(chunk);
+        // The whole kept tail is searched, so a marker split over two
+        // chunks is found too.
+        if (!*markerSeen && errors->text().contains(policyIgnoredMarker())) {
+            *markerSeen = true;
+            policyIgnored(gen);
+        }
+    });
+    ChildProcess* raw = child.data();
+    connect(child, &ChildProcess::ended, this,
+            [this, raw, gen, lines, errors, emitLines, resumed, prompt](int status, bool bySignal) {
+                // A last line without its line feed still counts.
+                emitLines(lines->feed(QByteArrayLiteral("\n")));
+                finished(raw, gen, status, bySignal, errors->text(), resumed, prompt);
+            });
+}
+
+void GeminiEngine::policyIgnored(int gen)
+{
+    if (gen != runGen_ || !process_)
+        return;
+    abandonRun();
+    if (ai_)
+        ai_->setLastError(policyIgnoredError(options_.systemPolicies));
+}
+
+void GeminiEngine::handle(const Event& event, int gen)
+{
+    if (gen != runGen_ || !process_ || !ai_)
+        return;
+    AIAssistant& ai = *ai_;
+    if (const auto* session = std::get_if<Session>(&event)) {
+        sessionID_ = session->id;
+    } else if (const auto* text = std::get_if<Text>(&event)) {
+        const std::vector<AIMessage>& lines = ai.messages();
+        if (textOpen_ && !lines.empty() && lines.back().role == QLatin1String("assistant"))
+            ai.setMessageText(lines.back().id, lines.back().text + text->text);
+        else
+            ai.appendMessage(QStringLiteral("assistant"), text->text);
+        textOpen_ = true;
+    } else if (const auto* tool = std::get_if<Tool>(&event)) {
+        textOpen_ = false;
+        ai.appendMessage(QStringLiteral("tool"), AIShared::toolLabel().value(tool->name, tool->name));
+    } else if (const auto* failed = std::get_if<Failed>(&event)) {
+        ai.setLastError(failed->message);
+    } else if (const auto* result = std::get_if<Result>(&event)) {
+        textOpen_ = false;
+        if (result->error)
+            ai.setLastError(*result->error);
+    }
+    // A warning is not shown: the turn goes on and may still succeed.
+}
+
+void GeminiEngine::finished(ChildProcess* child, int gen, int status, bool bySignal, const QString& errors, bool resumed,
+                            const QString& prompt)
+{
+    // A child that a later turn, a reset or a shutdown replaced ends unnoticed.
+    if (gen != runGen_ || !process_ || process_.data() != child)
+        return;
+    process_ = nullptr;
+    if (ai_)
+        ai_->setRunning(false);
+    const bool wasStopping = stopping_;
+    stopping_ = false;
+    if (wasStopping || status == 0 || bySignal)
+        return;
+
+    if (resumed && errors.contains(QStringLiteral("Error resuming session"))) {
+        // The tool no longer has the conversation: start a new one.
+        sessionID_.reset();
+        if (ai_)
+            ai_->appendMessage(QStringLiteral("tool"), L10n::text(QStringLiteral("이어갈 대화를 못 찾아 새 대화로")));
+        send(prompt);
+        return;
+    }
+    if (status == needsSignIn) {
+        if (ai_)
+            ai_->setLastError(L10n::text(QStringLiteral("Gemini 로그인이 필요합니다. 위에서 다시 로그인하세요")));
+        refresh();
+        return;
+    }
+    if (resumed)
+        sessionID_.reset();
+    // An error the stream already reported stays: it says more.
+    if (ai_ && !ai_->lastError()) {
+        QString message = L10n::text(TranslationText { QStringLiteral("Gemini 종료 {0}"), { QString::number(status) } });
+        const QString line = lastLine(errors);
+        if (!line.isEmpty())
+            message += QStringLiteral(": ") + lastCharacters(line, errorShown);
+        ai_->setLastError(message);
+    }
+    refresh();
+}
+
+void GeminiEngine::stop()
+{
+    if (!process_)
+        return;
+    stopping_ = true;
+    process_->terminate(options_.killGrace);
+}
+
+void GeminiEngine::reset()
+{
+    sessionID_.reset();
+    if (process_)
+        abandonRun();
+}
+
+void GeminiEngine::abandonRun()
+{
+    ++runGen_;
+    if (process_)
+        process_->terminate(options_.killGrace);
+    process_ = nullptr;
+    textOpen_ = false;
+    stopping_ = false;
+    if (ai_)
+        ai_->setRunning(false);
+}

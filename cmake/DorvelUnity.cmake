@@ -1,0 +1,51 @@
+# Batched compilation. Most of a file's compile time goes to the Qt and
+# standard headers every file includes, so several files compiled as one unit
+# cost a fraction of compiling them apart. Batches are made per folder, in
+# name order, at most DORVEL_UNITY_BATCH files each: a file added in one
+# folder never moves the files of another into a new batch, so two files
+# whose file-local helpers share a name only ever meet when they share a
+# folder. Such a pair is fixed by renaming a helper, or by listing one of
+# the files in cmake/unity-alone.txt (it then compiles on its own).
+set(DORVEL_UNITY_BATCH 10 CACHE STRING "Files per batch of the unity build")
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/unity-alone.txt DORVEL_UNITY_ALONE REGEX "^[^#]")
+
+function(dorvel_unity target)
+  if(NOT DORVEL_UNITY)
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(src_dir ${target} SOURCE_DIR)
+  set(cpps)
+  foreach(s IN LISTS sources)
+    if(s MATCHES "\\.cpp$")
+      list(APPEND cpps ${s})
+    endif()
+  endforeach()
+  list(SORT cpps)
+  set(current_dir "")
+  set(count 0)
+  set(batch 0)
+  foreach(s IN LISTS cpps)
+    cmake_path(ABSOLUTE_PATH s BASE_DIRECTORY ${src_dir} OUTPUT_VARIABLE abs)
+    cmake_path(GET abs PARENT_PATH dir)
+    if(NOT dir STREQUAL current_dir OR count GREATER_EQUAL DORVEL_UNITY_BATCH)
+      if(NOT dir STREQUAL current_dir)
+        set(batch 0)
+      else()
+        math(EXPR batch "${batch} + 1")
+      endif()
+      set(current_dir ${dir})
+      set(count 0)
+    endif()
+    file(RELATIVE_PATH relfile ${PROJECT_SOURCE_DIR} ${abs})
+    if(relfile IN_LIST DORVEL_UNITY_ALONE)
+      set_source_files_properties(${s} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      continue()
+    endif()
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${dir})
+    string(MAKE_C_IDENTIFIER "${rel}_${batch}" group)
+    set_source_files_properties(${s} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP ${group})
+    math(EXPR count "${count} + 1")
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+endfunction()
