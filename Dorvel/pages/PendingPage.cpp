@@ -10,13 +10,27 @@ PendingPage::PendingPage(const QString& className, MixerModel& model, const std:
     : QWidget(parent)
     , model_(model)
     , strip_(strip)
+    , className_(className)
 {
     setObjectName(className);
-    // A class name and a strip label, not a sentence: nothing to translate.
-    QString text = className;
-    if (strip)
-        text += QStringLiteral(" · ") + model.profile().label(*strip);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new NotHere(text, this));
+    retitle();
+}
+
+void PendingPage::setStrip(const Strip& strip)
+{
+    strip_ = strip;
+    retitle();
+}
+
+void PendingPage::retitle()
+{
+    // A class name and a strip label, not a sentence: nothing to translate.
+    QString text = className_;
+    if (strip_)
+        text += QStringLiteral(" · ") + model_.profile().label(*strip_);
+    delete card_;
+    card_ = new NotHere(text, this);
+    layout()->addWidget(card_);
 }

@@ -11,6 +11,7 @@
 #include "pages/meter/MeterPage.h"
 #include "pages/mixer/MixerOverviewPage.h"
 #include "pages/sends/SendsPage.h"
+#include "pages/StripFollower.h"
 #include "shell/PageViewport.h"
 
 #include <QVBoxLayout>
@@ -92,10 +93,39 @@ PageArea::PageArea(MixerModel& model, FeedbackCore& feedback, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    connect(&model_, &MixerModel::pageChanged, this, &PageArea::rebuild);
-    connect(&model_, &MixerModel::selectedChanged, this, &PageArea::rebuild);
-    connect(&model_, &MixerModel::profileChanged, this, &PageArea::rebuild);
-    rebuild();
+    connect(&model_, &MixerModel::pageChanged, this, &PageArea::showCurrent);
+    connect(&model_, &MixerModel::selectedChanged, this, &PageArea::showCurrent);
+    connect(&model_, &MixerModel::profileChanged, this, [this] {
+        dropAll();
+        showCurrent();
+    });
+    showCurrent();
+}
+
+QWidget* PageArea::Kept::holder() const
+{
+    if (viewport)
+        return viewport;
+    return view;
+}
+
+bool PageArea::showsStrip(Page page)
+{
+    switch (page) {
+    case Page::mixer:
+    case Page::main:
+    case Page::fx:
+    case Page::meter:
+        return false;
+    case Page::channel:
+    case Page::input:
+    case Page::gate:
+    case Page::eq:
+    case Page::comp:
+    case Page::sends:
+        return true;
+    }
+    return false;
 }
 
 QWidget* PageArea::makePage(Page page, const Strip& selected)
@@ -125,33 +155,95 @@ QWidget* PageArea::makePage(Page page, const Strip& selected)
     return new MixerOverviewPage(model_);
 }
 
-void PageArea::rebuild()
+void PageArea::dropAll()
+{
+    // A page may be the sender of the change (a page that switches the
+    // console): it goes once control is back in the event loop.
+    for (Kept& kept : kept_) {
+        if (QWidget* holder = kept.holder()) {
+            layout()->removeWidget(holder);
+            holder->hide();
+            holder->deleteLater();
+        }
+        kept = Kept {};
+    }
+    page_ = nullptr;
+    viewport_ = nullptr;
+    holder_ = nullptr;
+}
+
+void PageArea::release(QWidget* holder)
+{
+    if (!holder)
+        return;
+    layout()->removeWidget(holder);
+    holder->hide();
+    if (holder_ == holder)
+        holder_ = nullptr;
+}
+
+void PageArea::fitViewport(Kept& kept, Page page, const Strip& selected, const MixerProfile& profile)
+{
+    const std::optional<Viewport> vp = viewportFor(page, selected, profile);
+    if (vp && kept.viewport) {
+        kept.viewport->setLimits(vp->minimum, vp->minimumScale);
+    } else if (vp) {
+        // A viewport embeds only a widget without a parent.
+        release(kept.view);
+        kept.view->setParent(nullptr);
+        kept.viewport = new PageViewport(vp->minimum, vp->minimumScale, kept.view, this);
+        kept.viewport->hide();
+        kept.view->show();
+    } else if (kept.viewport) {
+        PageViewport* old = kept.viewport;
+        release(old);
+        kept.view = old->takeContent();
+        kept.viewport = nullptr;
+        old->deleteLater();
+    }
+    if (!kept.viewport && kept.view->parentWidget() != this) {
+        kept.view->setParent(this);
+        kept.view->hide();
+    }
+}
+
+void PageArea::showCurrent()
 {
     // The page is clipped to the area (a child widget never paints outside
     // its parent) and takes all the space it is offered.
     const Page page = model_.page();
     const Strip selected = model_.selected();
     const MixerProfile profile = model_.profile();
+    Kept& kept = kept_[size_t(page)];
 
-    // The old page may be the sender of the change (a page that switches
-    // the page): it goes once control is back in the event loop.
-    if (holder_) {
-        layout()->removeWidget(holder_);
-        holder_->hide();
-        holder_->deleteLater();
+    if (kept.view && showsStrip(page) && kept.strip != selected) {
+        if (auto* follower = dynamic_cast<StripFollower*>(kept.view.data())) {
+            follower->setStrip(selected);
+            kept.strip = selected;
+        } else {
+            // A page that cannot follow the selection is built for the new
+            // strip; the old one goes once control is back in the loop.
+            QWidget* old = kept.holder();
+            release(old);
+            old->deleteLater();
+            kept = Kept {};
+        }
     }
-    QWidget* view = makePage(page, selected);
-    page_ = view;
-    viewport_ = nullptr;
-    if (const std::optional<Viewport> vp = viewportFor(page, selected, profile)) {
-        auto* wrapped = new PageViewport(vp->minimum, vp->minimumScale, view);
-        viewport_ = wrapped;
-        holder_ = wrapped;
-    } else {
-        holder_ = view;
+    if (!kept.view) {
+        kept.view = makePage(page, selected);
+        if (showsStrip(page))
+            kept.strip = selected;
+        ++builds_;
     }
-    holder_->setParent(this);
-    layout()->addWidget(holder_);
-    holder_->show();
-    ++builds_;
+    fitViewport(kept, page, selected, profile);
+
+    QWidget* holder = kept.holder();
+    if (holder_ != holder) {
+        release(holder_);
+        layout()->addWidget(holder);
+        holder_ = holder;
+    }
+    holder->show();
+    page_ = kept.view;
+    viewport_ = kept.viewport;
 }

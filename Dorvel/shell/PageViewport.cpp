@@ -54,8 +54,35 @@ void PageViewport::resizeEvent(QResizeEvent* event)
     relayout();
 }
 
+void PageViewport::setLimits(const QSizeF& minimum, double minimumScale)
+{
+    if (minimum == minimum_ && minimumScale == minimumScale_)
+        return;
+    minimum_ = minimum;
+    minimumScale_ = minimumScale;
+    relayout();
+}
+
+QWidget* PageViewport::takeContent()
+{
+    QWidget* content = content_;
+    if (proxy_) {
+        proxy_->setWidget(nullptr);
+        delete proxy_;
+        proxy_ = nullptr;
+    }
+    content_ = nullptr;
+    if (content) {
+        content->hide();
+        content->setParent(nullptr);
+    }
+    return content;
+}
+
 void PageViewport::relayout()
 {
+    if (!proxy_)
+        return;
     fit_ = fit(QSizeF(viewport()->size()), minimum_, minimumScale_);
     proxy_->resize(fit_.content);
     scene_->setSceneRect(QRectF(QPointF(0, 0), fit_.content));

@@ -38,6 +38,11 @@ public:
     double minimumScale() const { return minimumScale_; }
     const Fit& currentFit() const { return fit_; }
     QWidget* content() const { return content_; }
+    // New limits for the same content (another strip on the same page).
+    void setLimits(const QSizeF& minimum, double minimumScale);
+    // Gives the content back to the caller, unparented and hidden; the
+    // viewport is empty afterwards.
+    QWidget* takeContent();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -48,7 +53,7 @@ private:
     QSizeF minimum_;
     double minimumScale_;
     QGraphicsScene* scene_;
-    QGraphicsProxyWidget* proxy_;
+    QGraphicsProxyWidget* proxy_ = nullptr;
     QPointer<QWidget> content_;
     Fit fit_;
 };

@@ -3,6 +3,7 @@
 #include "feedback/FeedbackCore.h"
 #include "shell/PageArea.h"
 #include "shell/PageViewport.h"
+#include "pages/PendingPage.h"
 
 #include <QApplication>
 
@@ -123,24 +124,63 @@ TEST_F(PageAreaWidget, EveryPageShowsItsViewWithOrWithoutViewport)
     }
 }
 
-TEST_F(PageAreaWidget, PageSelectionAndProfileEachBuildThePageAnew)
+TEST_F(PageAreaWidget, APageFollowsTheSelectionAndOnlyAProfileChangeBuildsItAnew)
 {
     make();
     m->setPage(Page::eq);
     const int builds = area->builds();
-    QPointer<QWidget> before = area->page();
+    QPointer<QWidget> eq = area->page();
+    ASSERT_TRUE(eq);
+    auto strip = [&] { return dynamic_cast<PendingPage*>(area->page())->strip(); };
 
-    m->setSelected(Strip::dca(1)); // EQ of a DCA: no viewport
+    // Another channel, a DCA (no viewport) and back (a viewport again): one
+    // page object throughout, showing each strip, sized to the area.
+    for (const Strip& s : { Strip::ch(2), Strip::dca(1), Strip::ch(1) }) {
+        m->setSelected(s);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        ASSERT_EQ(area->page(), eq.data()) << m->profile().label(s).toStdString();
+        EXPECT_EQ(strip(), s);
+        const bool wantsViewport = PageArea::viewportFor(Page::eq, s, m->profile()).has_value();
+        ASSERT_EQ(area->viewport() != nullptr, wantsViewport);
+        if (area->viewport()) {
+            EXPECT_EQ(area->viewport()->content(), eq.data());
+            EXPECT_EQ(area->viewport()->size(), area->size());
+            EXPECT_TRUE(eq->isVisible());
+        } else {
+            EXPECT_EQ(eq->parentWidget(), area.get());
+            EXPECT_EQ(eq->size(), area->size());
+            EXPECT_TRUE(eq->isVisible());
+        }
+    }
+    EXPECT_EQ(area->builds(), builds);
+
+    // Away and back: the kept page, hidden meanwhile, handed the strip
+    // selected while another page was up.
+    QPointer<PageViewport> eqViewport = area->viewport();
+    ASSERT_TRUE(eqViewport);
+    m->setPage(Page::mixer);
+    QApplication::processEvents();
+    EXPECT_FALSE(eqViewport->isVisible());
+    EXPECT_TRUE(area->page()->isVisible());
+    m->setSelected(Strip::bus(1));
+    m->setPage(Page::eq);
+    QApplication::processEvents();
+    EXPECT_EQ(area->page(), eq.data());
+    EXPECT_EQ(strip(), Strip::bus(1));
+    EXPECT_EQ(area->builds(), builds + 1); // the mixer page, once
+
+    // Another console: every page goes.
+    const MixerInfo x32 { QStringLiteral("127.0.0.1"), 10023, QStringLiteral("Desk"), QStringLiteral("X32"),
+                          QStringLiteral("4.0") };
+    m->handleStatus(MixerModel::Status::connecting, std::nullopt);
+    m->handleStatus(MixerModel::Status::syncing, x32);
+    ASSERT_TRUE(m->profile().isX32());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(area->builds(), builds + 1);
-    EXPECT_EQ(area->viewport(), nullptr);
-    EXPECT_TRUE(before.isNull()); // the old page is gone
-
-    m->setSelected(Strip::dca(1)); // no change, no rebuild
-    EXPECT_EQ(area->builds(), builds + 1);
-
-    m->setPage(Page::eq); // the page shown already
-    EXPECT_EQ(area->builds(), builds + 1);
+    EXPECT_TRUE(eq.isNull());
+    ASSERT_TRUE(area->page());
+    EXPECT_STREQ(area->page()->metaObject()->className(), "EQPage");
+    EXPECT_EQ(area->builds(), builds + 2);
 }
 
 } // namespace
