@@ -1,0 +1,28 @@
+#pragma once
+
+#include "model/MixerModel.h"
+#include "sim/FakeXAir.h"
+
+#include <QString>
+
+#include <memory>
+
+// What GUI benchmarks (bench_gui_*.cpp) share. Their main() (GuiBenchMain.cpp)
+// makes an offscreen QApplication before any benchmark runs, so a benchmark
+// builds real widgets and paints them.
+namespace GuiBench {
+
+// A model connected to the built-in demo of a console model ("XR18", "X32")
+// and holding its whole sync. Aborts the benchmark program when the
+// simulated console does not start or the sync does not finish in 60 s.
+struct DemoConsole {
+    explicit DemoConsole(const QString& model);
+    ~DemoConsole();
+    std::unique_ptr<FakeXAir> console;
+    std::unique_ptr<MixerModel> model;
+};
+
+// Runs the event loop until `done` or `milliseconds` passed; true when done.
+bool waitUntil(const std::function<bool()>& done, int milliseconds);
+
+} // namespace GuiBench

@@ -1,0 +1,87 @@
+// main() of the GUI benchmarks: an offscreen widget application (unless a
+// platform is chosen), then Google Benchmark as usual.
+#include "GuiBench.h"
+
+#include "model/MixerLinkPort.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSet>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace GuiBench {
+
+bool waitUntil(const std::function<bool()>& done, int milliseconds)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > milliseconds)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+DemoConsole::DemoConsole(const QString& name)
+{
+    FakeXAir::Options o;
+    o.model = name;
+    o.demo = true;
+    FakeXAir::Created made = FakeXAir::create(o);
+    if (!made.server) {
+        std::fprintf(stderr, "the simulated %s did not start: %s\n", qPrintable(name), qPrintable(made.errorText));
+        std::exit(1);
+    }
+    console = std::move(made.server);
+    model = std::make_unique<MixerModel>();
+    model->link()->connect(QStringLiteral("127.0.0.1"), console->port(), {});
+    // Reads a busy machine dropped are asked again until the model holds all.
+    QSet<QString> asked;
+    const bool synced = waitUntil(
+        [&] {
+            if (model->status() != MixerModel::Status::connected || model->sceneLoading())
+                return false;
+            QStringList fresh;
+            for (const QString& address : model->missing()) {
+                if (!asked.contains(address)) {
+                    asked.insert(address);
+                    fresh << address;
+                }
+            }
+            if (fresh.isEmpty())
+                return model->missing().isEmpty();
+            model->link()->ask(fresh);
+            return false;
+        },
+        60000);
+    if (!synced) {
+        std::fprintf(stderr, "the simulated %s did not sync in 60 s\n", qPrintable(name));
+        std::exit(1);
+    }
+}
+
+DemoConsole::~DemoConsole()
+{
+    model.reset();
+    console.reset();
+}
+
+} // namespace GuiBench
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
