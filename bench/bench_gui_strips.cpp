@@ -37,7 +37,7 @@ void stripAreaFrame(benchmark::State& state, const QString& model)
     const QString fader = QStringLiteral("/ch/01/mix/fader");
     int k = 0;
     for (auto _ : state) {
-        m.apply({ { fader, OSC::Arg(float((k++ % 100) / 100.0)) } });
+        m.apply({ { fader, OSC::Arg::f(float((k++ % 100) / 100.0)) } });
         QCoreApplication::sendPostedEvents();
         QPainter painter(&image);
         area->render(&painter);
