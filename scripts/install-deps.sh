@@ -7,7 +7,7 @@ packages=(
   g++ cmake ninja-build ccache make
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6
   libgtest-dev libgmock-dev libbenchmark-dev
-  librtmidi-dev jackd2 pkg-config
+  librtmidi-dev libjack-jackd2-dev jackd2 pkg-config
   qtkeychain-qt6-dev
   fonts-noto-cjk breeze-icon-theme-rcc
   xvfb xauth

@@ -44,4 +44,8 @@ public:
     virtual void connectDestination(const std::optional<MidiEndpoint>& destination) = 0;
     // Sends one complete message to the connected destination.
     virtual void send(const MIDIBytes& message) = 0;
+    // A connection asked for above no longer stands: its port left and came
+    // back under the same name between two looks, or the system's MIDI
+    // server went away. The bridge then connects both sides again.
+    virtual bool connectionsLost() = 0;
 };

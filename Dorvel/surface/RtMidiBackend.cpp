@@ -1,5 +1,7 @@
 #include "surface/RtMidiBackend.h"
 
+#include "surface/JackWatch.h"
+
 #include <QLoggingCategory>
 #include <QTimer>
 
@@ -26,8 +28,7 @@ RtMidiBackend::RtMidiBackend(Choice choice, const QString& clientName)
 RtMidiBackend::~RtMidiBackend()
 {
     // Closing the input stops its thread before anything else goes.
-    in_.reset();
-    out_.reset();
+    close();
 }
 
 QString RtMidiBackend::defaultClientName() { return QStringLiteral("Dorvel X-Touch"); }
@@ -53,18 +54,60 @@ bool RtMidiBackend::open(MidiPortName::System system)
     }
 }
 
-bool RtMidiBackend::start(Receive receive)
+void RtMidiBackend::close()
 {
     if (in_)
+        in_->cancelCallback();
+    in_.reset();
+    out_.reset();
+    watch_.reset();
+    held_.clear();
+    holdUntil_.reset();
+}
+
+bool RtMidiBackend::start(Receive receive)
+{
+    if (started_)
         return true;
+    started_ = true;
     receive_ = std::move(receive);
     using S = MidiPortName::System;
-    switch (choice_) {
-    case Choice::alsa: return open(S::alsa);
-    case Choice::jack: return open(S::jack);
-    case Choice::automatic: break;
+    if (choice_ != Choice::jack && open(S::alsa))
+        return true;
+    if (choice_ == Choice::alsa)
+        return false;
+    // JACK: the clients are made once a server answers, now or at a later look.
+    system_ = S::jack;
+    jackReady();
+    return true;
+}
+
+bool RtMidiBackend::jackReady()
+{
+    if (system_ != MidiPortName::System::jack)
+        return true;
+    if (watch_ && watch_->serverGone()) {
+        // Closed before any new client is asked for: JACK's library frees
+        // the clients of a vanished server when the process next opens one,
+        // and closing them after that would touch freed memory.
+        qCInfo(midiLog) << "the JACK server went away; its MIDI clients are dropped";
+        close();
     }
-    return open(S::alsa) || open(S::jack);
+    if (watch_)
+        return true;
+    const auto now = std::chrono::steady_clock::now();
+    if (lastServerTry_ && now - *lastServerTry_ < serverRetry)
+        return false;
+    lastServerTry_ = now;
+    watch_ = JackWatch::open(clientName_);
+    if (!watch_)
+        return false;
+    if (!open(MidiPortName::System::jack)) {
+        watch_.reset();
+        return false;
+    }
+    qCInfo(midiLog) << "JACK server found; MIDI clients made";
+    return true;
 }
 
 void RtMidiBackend::onMessage(double, std::vector<unsigned char>* message, void* self)
@@ -78,8 +121,6 @@ void RtMidiBackend::onError(bool warning, const std::string& text, void* self)
 {
     auto* backend = static_cast<RtMidiBackend*>(self);
     const QString message = QString::fromStdString(text);
-    if (message.contains(QLatin1String("server not running")))
-        backend->serverMissing_ = true;
     // Repeats of one complaint (a missing server asked every poll) are logged once.
     {
         const std::lock_guard lock(backend->errorMutex_);
@@ -93,31 +134,16 @@ void RtMidiBackend::onError(bool warning, const std::string& text, void* self)
         qCWarning(midiLog) << message;
 }
 
-bool RtMidiBackend::offline()
-{
-    if (system_ != MidiPortName::System::jack || !offlineSince_)
-        return false;
-    if (std::chrono::steady_clock::now() - *offlineSince_ < offlineRetry)
-        return true;
-    offlineSince_.reset();
-    return false;
-}
-
 template<class Port>
-std::vector<MidiEndpoint> RtMidiBackend::list(Port& port)
+std::vector<MidiEndpoint> RtMidiBackend::list(Port* port)
 {
     std::vector<MidiEndpoint> out;
-    if (!system_ || offline())
+    if (!system_ || !port)
         return out;
     try {
-        serverMissing_ = false;
-        const unsigned count = port.getPortCount();
-        if (serverMissing_) {
-            offlineSince_ = std::chrono::steady_clock::now();
-            return out;
-        }
+        const unsigned count = port->getPortCount();
         for (unsigned i = 0; i < count; ++i) {
-            const QString raw = QString::fromStdString(port.getPortName(i));
+            const QString raw = QString::fromStdString(port->getPortName(i));
             if (raw.isEmpty() || MidiPortName::ownedBy(raw, clientName_))
                 continue;
             const MidiPortName::Parsed parsed = MidiPortName::parse(raw, *system_);
@@ -129,9 +155,30 @@ std::vector<MidiEndpoint> RtMidiBackend::list(Port& port)
     return out;
 }
 
-std::vector<MidiEndpoint> RtMidiBackend::sources() { return in_ ? list(*in_) : std::vector<MidiEndpoint>{}; }
+// The port object is looked up after `jackReady`, which may make it afresh.
+std::vector<MidiEndpoint> RtMidiBackend::sources() { return jackReady() ? list(in_.get()) : std::vector<MidiEndpoint>{}; }
 
-std::vector<MidiEndpoint> RtMidiBackend::destinations() { return out_ ? list(*out_) : std::vector<MidiEndpoint>{}; }
+std::vector<MidiEndpoint> RtMidiBackend::destinations()
+{
+    return jackReady() ? list(out_.get()) : std::vector<MidiEndpoint>{};
+}
+
+template<class Port>
+bool RtMidiBackend::lost(const std::optional<MidiEndpoint>& wanted, const Port* port) const
+{
+    if (!wanted)
+        return false;
+    if (!port || !port->isPortOpen())
+        return true;
+    // ALSA offers no look at the connections through RtMidi: trusted as made.
+    return watch_ && !watch_->linked(wanted->id, clientName_);
+}
+
+bool RtMidiBackend::connectionsLost()
+{
+    jackReady();
+    return lost(wantedSource_, in_.get()) || lost(wantedDestination_, out_.get());
+}
 
 namespace {
 
@@ -154,6 +201,7 @@ void openNamed(Port& port, const QString& id, const std::string& ownName)
 
 void RtMidiBackend::connectSource(const std::optional<MidiEndpoint>& source)
 {
+    wantedSource_ = source;
     if (!in_)
         return;
     try {
@@ -168,6 +216,7 @@ void RtMidiBackend::connectSource(const std::optional<MidiEndpoint>& source)
 
 void RtMidiBackend::connectDestination(const std::optional<MidiEndpoint>& destination)
 {
+    wantedDestination_ = destination;
     if (!out_)
         return;
     held_.clear();

@@ -6,12 +6,12 @@
 #include <QObject>
 #include <QString>
 
-#include <atomic>
 #include <chrono>
 #include <memory>
 #include <mutex>
 #include <optional>
 
+class JackWatch;
 class RtMidiIn;
 class RtMidiOut;
 
@@ -19,8 +19,13 @@ class RtMidiOut;
 // JACK. Each RtMidi object is one client of the system ("Dorvel X-Touch");
 // the input port "Dorvel X-Touch In" and the output port "Dorvel X-Touch
 // Out" exist while they are connected. RtMidi's errors are caught and
-// logged here; a JACK server that is not running is asked again only every
-// few seconds, since each attempt makes the JACK library print.
+// logged here.
+//
+// Under JACK a watch client (JackWatch) stands beside the RtMidi clients.
+// When the server goes away the RtMidi clients are dead for good: they are
+// dropped, and made again once a server answers (asked at most every
+// `serverRetry`). The watch also tells whether the connections made still
+// stand, which a port that left and came back under its old name does not.
 //
 // JACK routes a new connection only after a few of its cycles, and on a
 // busy machine a message sent in that time can be lost (the greeting of a
@@ -29,7 +34,7 @@ class RtMidiOut;
 class RtMidiBackend final : public MidiBackend {
 public:
     enum class Choice { automatic, alsa, jack };
-    static constexpr auto offlineRetry = std::chrono::seconds(10);
+    static constexpr auto serverRetry = std::chrono::milliseconds(500);
     static constexpr auto connectionSettle = std::chrono::milliseconds(250);
 
     explicit RtMidiBackend(Choice choice = Choice::automatic, const QString& clientName = defaultClientName());
@@ -47,14 +52,18 @@ public:
     void connectSource(const std::optional<MidiEndpoint>& source) override;
     void connectDestination(const std::optional<MidiEndpoint>& destination) override;
     void send(const MIDIBytes& message) override;
+    bool connectionsLost() override;
 
 private:
     static void onMessage(double stamp, std::vector<unsigned char>* message, void* self);
     static void onError(bool warning, const std::string& text, void* self);
     bool open(MidiPortName::System system);
+    void close();
+    bool jackReady();
     template<class Port>
-    std::vector<MidiEndpoint> list(Port& port);
-    bool offline();
+    std::vector<MidiEndpoint> list(Port* port);
+    template<class Port>
+    bool lost(const std::optional<MidiEndpoint>& wanted, const Port* port) const;
     void write(const MIDIBytes& message);
     void flushHeld();
 
@@ -62,8 +71,11 @@ private:
     QString clientName_;
     std::optional<MidiPortName::System> system_;
     Receive receive_;
-    std::atomic<bool> serverMissing_ = false;
-    std::optional<std::chrono::steady_clock::time_point> offlineSince_;
+    bool started_ = false;
+    // What the bridge asked to be connected to, kept across a server restart.
+    std::optional<MidiEndpoint> wantedSource_;
+    std::optional<MidiEndpoint> wantedDestination_;
+    std::optional<std::chrono::steady_clock::time_point> lastServerTry_;
     std::mutex errorMutex_; // RtMidi may report from its own thread
     QString lastError_;
     std::optional<std::chrono::steady_clock::time_point> holdUntil_;
@@ -71,6 +83,7 @@ private:
     // Bounds the flush timer's life to the backend's.
     std::unique_ptr<QObject> timers_;
     // Declared last: destroyed first, so no message arrives during teardown.
+    std::unique_ptr<JackWatch> watch_;
     std::unique_ptr<RtMidiIn> in_;
     std::unique_ptr<RtMidiOut> out_;
 };

@@ -93,12 +93,16 @@ void XTouchController::checkSetup()
 {
     if (!started_)
         return;
-    if (backend_->sources() == seenSources_ && backend_->destinations() == seenDestinations_)
+    // Asked first: the backend may notice a server that went away here.
+    const bool lost = backend_->connectionsLost();
+    if (!lost && backend_->sources() == seenSources_ && backend_->destinations() == seenDestinations_)
         return;
-    rescan();
+    rescan(lost);
 }
 
-void XTouchController::rescan()
+void XTouchController::rescan() { rescan(false); }
+
+void XTouchController::rescan(bool reconnect)
 {
     if (!started_)
         return;
@@ -136,20 +140,21 @@ void XTouchController::rescan()
             chosenDest = *it;
     }
 
-    const bool sourceChanged = source_ != chosen;
-    const bool destChanged = dest_ != chosenDest;
-    if (source_ && sourceChanged)
+    if (source_ && source_ != chosen)
         backend_->connectSource(std::nullopt);
+    const bool changed = reconnect || source_ != chosen || dest_ != chosenDest;
     source_ = chosen;
     dest_ = chosenDest;
     const std::optional<QString> name = source_ ? std::optional(source_->name) : std::nullopt;
 
-    if (sourceChanged || destChanged) {
+    if (changed) {
         ++generation_;
-        if (sourceChanged && source_)
+        nextFullFrame_.reset();
+        // Both sides, whichever changed: a device replugged with one port
+        // under a new name has lost the connection of its unchanged other port too.
+        if (source_)
             backend_->connectSource(source_);
-        if (destChanged)
-            backend_->connectDestination(dest_);
+        backend_->connectDestination(dest_);
         assign(device_, name, &XTouchController::deviceChanged);
         clearUndo();
         assign(mcState_, MCState::unknown, &XTouchController::mcStateChanged);
@@ -215,7 +220,15 @@ void XTouchController::tick()
 {
     if (!dest_)
         return;
-    send(surface_.output(clock_->now()));
+    const double now = clock_->now();
+    if (!nextFullFrame_ || now >= *nextFullFrame_) {
+        // A MIDI message lost on its way (a busy server, a glitch on the
+        // cable) would otherwise stay wrong on the device until its value
+        // changed; a full frame is a few hundred bytes.
+        surface_.resendAll();
+        nextFullFrame_ = now + fullFrameSeconds;
+    }
+    send(surface_.output(now));
     sync();
 }
 

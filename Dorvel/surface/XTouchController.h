@@ -46,6 +46,9 @@ public:
     static constexpr double highlightSeconds = 1.6;
     static constexpr int feedbackMilliseconds = 33; // 30 Hz
     static constexpr int setupPollMilliseconds = 1000;
+    // Every so often the whole surface state goes out again, so a message
+    // the device missed is put right without waiting for its value to change.
+    static constexpr double fullFrameSeconds = 5.0;
 
     struct Options {
         QSettings* settings = nullptr;        // user defaults; none reads and writes nothing
@@ -73,7 +76,9 @@ public:
 
     // Scans the ports, chooses the device and connects to it.
     void rescan();
-    // The set-up poll: rescans when the lists of ports changed since the last look.
+    // The set-up poll: rescans when the lists of ports changed since the last
+    // look, and connects both sides again when the system dropped a
+    // connection (a quick replug, a restarted MIDI server).
     void checkSetup();
     // The feedback timer's body: sends the surface's due output.
     void tick();
@@ -150,6 +155,7 @@ private:
     void store(const QString& key, const QVariant& value);
     void assignLibrary(const XTouchLibrary& library);
 
+    void rescan(bool reconnect);
     void received(const MIDIBytes& bytes);
     void send(const MIDIBytes& bytes);
     void sendLayer(int layer);
@@ -198,6 +204,8 @@ private:
     std::optional<MidiEndpoint> source_;
     std::optional<MidiEndpoint> dest_;
     std::unique_ptr<QTimer> feedbackTimer_;
+    // When the next full frame is due, on the controller's clock.
+    std::optional<double> nextFullFrame_;
     QTimer* setupPoll_ = nullptr;
     bool started_ = false;
     // The ports at the last look, to notice set-up changes.

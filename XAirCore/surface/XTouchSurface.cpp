@@ -271,13 +271,18 @@ void XTouchSurface::configure(XTouchProtocol mode, const XTouchLayout& layout, i
 
 void XTouchSurface::invalidate()
 {
+    resendAll();
+    absolutePrevious_.clear();
+    pickup_.clear();
+    context_.clear();
+}
+
+void XTouchSurface::resendAll()
+{
     sentFader_.fill(std::nullopt);
     sentNote_.clear();
     sentRing_.clear();
     standardSent_.clear();
-    absolutePrevious_.clear();
-    pickup_.clear();
-    context_.clear();
 }
 
 void XTouchSurface::setLayer(int layer)

@@ -68,6 +68,9 @@ public:
     void configure(XTouchProtocol mode, const XTouchLayout& layout, int channel);
     // Forgets what was sent, so the next output sends the full state.
     void invalidate();
+    // Only forgets what the device was sent, so the next output repeats the
+    // whole state; touches, encoder pickup and the parsers stay as they are.
+    void resendAll();
     // Switches the standard-mode layer; values other than 0 and 1 are ignored.
     void setLayer(int layer);
     // Applies the surface part of a workspace; refused while a fader is touched.

@@ -14,8 +14,15 @@ public:
         bool started = false;
         std::vector<MidiEndpoint> sources;
         std::vector<MidiEndpoint> destinations;
+        // The connections that stand now; a replug drops them.
         std::optional<MidiEndpoint> source;
         std::optional<MidiEndpoint> destination;
+        // The connections the bridge asked for last.
+        std::optional<MidiEndpoint> wantedSource;
+        std::optional<MidiEndpoint> wantedDestination;
+        // False: the system cannot tell whether connections still stand (as
+        // through ALSA), so a lost one goes unnoticed until the lists change.
+        bool seesConnections = true;
         int sourceConnects = 0;
         std::vector<MIDIBytes> sent; // one message each
         Receive receive;
@@ -25,6 +32,15 @@ public:
         {
             if (receive && source)
                 receive(bytes);
+        }
+        // The port left and came back under its name between two looks:
+        // its place in the lists is the same, its connections are gone.
+        void replug(const MidiEndpoint& port)
+        {
+            if (source == port)
+                source.reset();
+            if (destination == port)
+                destination.reset();
         }
         // Everything sent since the last call, as one byte list.
         MIDIBytes take()
@@ -55,17 +71,24 @@ public:
     void connectSource(const std::optional<MidiEndpoint>& source) override
     {
         s_->source = source;
+        s_->wantedSource = source;
         if (source)
             ++s_->sourceConnects;
     }
     void connectDestination(const std::optional<MidiEndpoint>& destination) override
     {
         s_->destination = destination;
+        s_->wantedDestination = destination;
     }
     void send(const MIDIBytes& message) override
     {
         if (s_->destination)
             s_->sent.push_back(message);
+    }
+
+    bool connectionsLost() override
+    {
+        return s_->seesConnections && (s_->source != s_->wantedSource || s_->destination != s_->wantedDestination);
     }
 
 private:

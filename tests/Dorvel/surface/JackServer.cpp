@@ -1,5 +1,7 @@
 #include "JackServer.h"
 
+#include "JackRegistry.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -16,7 +18,7 @@
 
 namespace {
 
-QString uniqueName()
+QString uniqueJackName()
 {
     return QStringLiteral("dorvel-test-%1-%2")
         .arg(QCoreApplication::applicationPid())
@@ -24,19 +26,50 @@ QString uniqueName()
 }
 
 // Where jackd keeps its socket and semaphores on Linux.
-const QString shmFolder = QStringLiteral("/dev/shm");
+const QString jackShmFolder = QStringLiteral("/dev/shm");
+
+// A busy machine starts jackd slowly; a full registry frees up as other
+// runs end.
+constexpr int jackAnswerMs = 20000;
+constexpr int jackRegistryWaitMs = 60000;
+constexpr int jackStopMs = 30000;
+
+bool processGone(pid_t pid) { return kill(pid, 0) != 0 && errno == ESRCH; }
 
 } // namespace
 
 bool JackServer::required() { return qEnvironmentVariableIsSet("DORVEL_REQUIRE_JACK"); }
 
 JackServer::JackServer()
-    : name_(uniqueName()),
+    : name_(uniqueJackName()),
       server_("JACK_DEFAULT_SERVER", name_.toUtf8()),
       noStart_("JACK_NO_START_SERVER", QByteArray("1")),
       process_(std::make_unique<QProcess>())
 {
+    start();
+}
+
+JackServer::~JackServer() { stop(); }
+
+bool JackServer::start()
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!launch()) {
+        // Eight servers of other runs hold every place: wait for one to end.
+        if (!printed_.contains(QLatin1String("Too many servers")) || waited.elapsed() > jackRegistryWaitMs)
+            return false;
+        QThread::msleep(500);
+    }
+    return true;
+}
+
+bool JackServer::launch()
+{
     sweepAbandoned();
+    failure_.clear();
+    printed_.clear();
+    process_ = std::make_unique<QProcess>();
     process_->setProcessChannelMode(QProcess::MergedChannels);
     const pid_t parent = getpid();
     process_->setChildProcessModifier([parent] {
@@ -55,40 +88,52 @@ JackServer::JackServer()
                      QStringLiteral("dummy"), QStringLiteral("-r"), QStringLiteral("48000")});
     if (!process_->waitForStarted(5000)) {
         failure_ = QStringLiteral("jackd did not start: ") + process_->errorString();
-        return;
+        return false;
     }
     QElapsedTimer waited;
     waited.start();
-    while (waited.elapsed() < 10000) {
+    while (waited.elapsed() < jackAnswerMs) {
         if (process_->state() != QProcess::Running) {
-            failure_ = QStringLiteral("jackd ended at once: ") + QString::fromLocal8Bit(process_->readAll());
-            return;
+            printed_ += QString::fromLocal8Bit(process_->readAll());
+            failure_ = QStringLiteral("jackd ended at once: ") + printed_;
+            removeLeftovers();
+            return false;
         }
         // Asking before the socket exists makes the JACK library complain.
-        const bool socket = !QDir(shmFolder)
-                                 .entryList({QStringLiteral("jack_") + name_ + QStringLiteral("_*")},
-                                            QDir::Files | QDir::System)
-                                 .isEmpty();
+        const bool socket = !files(name_).isEmpty();
         if ((socket || waited.elapsed() > 2000) && answers())
-            return;
+            return true;
         QThread::msleep(20);
     }
-    failure_ = QStringLiteral("jackd did not answer within 10 s: ") + QString::fromLocal8Bit(process_->readAll());
+    failure_ = QStringLiteral("jackd did not answer within %1 s: ").arg(jackAnswerMs / 1000) + output();
+    stop(Ending::killed);
+    return false;
 }
 
-JackServer::~JackServer()
+void JackServer::stop(Ending ending)
 {
-    if (process_->state() == QProcess::NotRunning)
-        return;
-    process_->terminate();
-    if (process_->waitForFinished(5000))
-        return;
-    process_->kill();
-    process_->waitForFinished(5000);
+    if (process_->state() != QProcess::NotRunning) {
+        if (ending == Ending::killed)
+            process_->kill();
+        else
+            process_->terminate();
+        if (!process_->waitForFinished(jackStopMs)) {
+            process_->kill();
+            process_->waitForFinished(5000);
+        }
+    }
+    printed_ += QString::fromLocal8Bit(process_->readAll());
+    // A server that ended by SIGTERM left nothing behind; one that was
+    // killed left its files and its registry place.
     removeLeftovers();
+    sweepAbandoned();
 }
 
-QString JackServer::output() { return QString::fromLocal8Bit(process_->readAll()); }
+QString JackServer::output()
+{
+    printed_ += QString::fromLocal8Bit(process_->readAll());
+    return printed_;
+}
 
 bool JackServer::answers() const
 {
@@ -104,29 +149,53 @@ bool JackServer::answers() const
     return !missing;
 }
 
+QStringList JackServer::files(const QString& name)
+{
+    return QDir(jackShmFolder)
+        .entryList({QStringLiteral("jack_") + name + QStringLiteral("_*"),
+                    QStringLiteral("jack_sem.*_") + name + QStringLiteral("_*")},
+                   QDir::Files | QDir::System);
+}
+
+bool JackServer::registered(const QString& name)
+{
+    bool found = false;
+    JackRegistry::visit([&](const JackRegistry::Place& place) {
+        found = found || place.server == name;
+        return false;
+    });
+    return found;
+}
+
 void JackServer::removeLeftovers() const
 {
-    // A server killed outright leaves its socket and semaphores behind.
-    QDir shm(shmFolder);
-    const QStringList leftovers = shm.entryList({QStringLiteral("jack_") + name_ + QStringLiteral("_*"),
-                                                 QStringLiteral("jack_sem.*_") + name_ + QStringLiteral("_*")},
-                                                QDir::Files | QDir::System);
-    for (const QString& file : leftovers)
+    if (process_->state() != QProcess::NotRunning)
+        return;
+    QDir shm(jackShmFolder);
+    for (const QString& file : files(name_))
         shm.remove(file);
 }
 
 void JackServer::sweepAbandoned()
 {
+    // Test servers that did not end by themselves keep their registry
+    // place; any whose process is gone is cleared (JACK itself reclaims a
+    // place only for a server of the same name).
+    static const QRegularExpression testServer(QStringLiteral("^dorvel-test-\\d+-[0-9a-f]+$"));
+    JackRegistry::visit([](const JackRegistry::Place& place) {
+        return testServer.match(place.server).hasMatch() && processGone(place.pid);
+    });
+
     // Clients of a test process that was killed leave their semaphores
     // behind; the server's name tells which process that was.
     static const QRegularExpression ours(QStringLiteral("^jack_(?:.*_)?dorvel-test-(\\d+)-[0-9a-f]+_"));
-    QDir shm(shmFolder);
+    QDir shm(jackShmFolder);
     for (const QString& file : shm.entryList({QStringLiteral("jack_*dorvel-test-*")}, QDir::Files | QDir::System)) {
         const QRegularExpressionMatch m = ours.match(file);
         if (!m.hasMatch())
             continue;
         const pid_t owner = pid_t(m.captured(1).toLongLong());
-        if (owner > 0 && kill(owner, 0) != 0 && errno == ESRCH)
+        if (owner > 0 && processGone(owner))
             shm.remove(file);
     }
 }

@@ -6,6 +6,7 @@
 #include "surface/MixerSurfaceHost.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -150,6 +151,80 @@ TEST_F(XTouchControllerTest, InputOfAnEarlierConnectionIsDropped)
 
     play(touchFirst);
     EXPECT_TRUE(c->touching());
+}
+
+TEST_F(XTouchControllerTest, ConnectionsTheSystemDroppedAreMadeAgainAtTheNextPoll)
+{
+    const MidiEndpoint renamedInput = virtualPort(QStringLiteral("X-TOUCH COMPACT"), QStringLiteral("other"));
+    struct Case {
+        const char* what;
+        bool seesConnections;
+        std::function<void(FakeMidiBackend::State&)> change;
+        MidiEndpoint destination;
+    };
+    const Case cases[] = {
+        {"a quick replug: same names, both connections gone", true,
+         [](FakeMidiBackend::State& s) { s.replug(*s.source); }, xtouch()},
+        {"only the device's input came back", true, [](FakeMidiBackend::State& s) { s.destination.reset(); },
+         xtouch()},
+        // Where the system cannot show its connections, the changed list
+        // alone must bring the untouched source back too.
+        {"a destination-only change after a replug", false,
+         [&renamedInput](FakeMidiBackend::State& s) {
+             s.replug(*s.source);
+             s.destinations = {renamedInput};
+         },
+         renamedInput},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        midi = FakeMidiBackend::State{};
+        midi.seesConnections = k.seesConnections;
+        plug(xtouch());
+        make();
+        play(touchFirst);
+        play(releaseFirst);
+        midi.take();
+
+        k.change(midi);
+        c->checkSetup();
+        EXPECT_EQ(midi.source, xtouch());
+        EXPECT_EQ(midi.destination, k.destination);
+        EXPECT_TRUE(contains(midi.take(), XTouchSurface::hello())) << "greeted again";
+        EXPECT_EQ(c->mcState(), MCState::unknown);
+        play(touchFirst);
+        EXPECT_TRUE(c->touching()) << "the keys work again";
+
+        // Nothing lost any more: the next poll leaves the connections alone.
+        const int connects = midi.sourceConnects;
+        c->checkSetup();
+        EXPECT_EQ(midi.sourceConnects, connects);
+    }
+}
+
+TEST_F(XTouchControllerTest, WholeStateGoesOutAgainNowAndThenButNeverUnderAFinger)
+{
+    plug(xtouch());
+    make();
+    const MIDIBytes first = midi.take();
+    const MIDIBytes greeting = XTouchSurface::hello();
+    ASSERT_TRUE(std::equal(greeting.begin(), greeting.end(), first.begin()));
+    const MIDIBytes frame(first.begin() + qsizetype(greeting.size()), first.end());
+    ASSERT_TRUE(hasPitchBend(frame, 0));
+
+    advance(XTouchController::fullFrameSeconds - 0.1);
+    c->tick();
+    EXPECT_TRUE(midi.take().empty()) << "nothing changed, nothing due";
+    advance(0.2);
+    c->tick();
+    EXPECT_EQ(midi.take(), frame) << "a ring or LED the device missed is put right";
+
+    play(touchFirst);
+    advance(XTouchController::fullFrameSeconds);
+    c->tick();
+    const MIDIBytes touched = midi.take();
+    EXPECT_FALSE(touched.empty());
+    EXPECT_FALSE(hasPitchBend(touched, 0)) << "the motor stays still under the finger";
 }
 
 TEST_F(XTouchControllerTest, FaderGestureIsOneUndoStepAndTheMotorReturnsOnRelease)

@@ -29,11 +29,13 @@ namespace {
 const std::string deviceName = "X-TOUCH COMPACT (가짜)"; // not translated
 
 // The device: one virtual port that plays input to Dorvel and one that
-// records what Dorvel sends back. A busy JACK server may refuse a new client
-// now and then; opening is tried a few times.
+// records what Dorvel sends back, both named like the test device. The
+// recording port's JACK client may be given another name, which changes the
+// port's full name but not its shown one. A busy JACK server may refuse a
+// new client now and then; opening is tried a few times.
 class VirtualSurface {
 public:
-    VirtualSurface()
+    explicit VirtualSurface(std::string inputClient = deviceName) : inputClient_(std::move(inputClient))
     {
         for (int attempt = 0; attempt < 5 && !open(); ++attempt)
             QThread::msleep(200);
@@ -65,7 +67,7 @@ private:
         try {
             auto out = std::make_unique<RtMidiOut>(RtMidi::UNIX_JACK, deviceName);
             out->openVirtualPort(deviceName);
-            auto in = std::make_unique<RtMidiIn>(RtMidi::UNIX_JACK, deviceName);
+            auto in = std::make_unique<RtMidiIn>(RtMidi::UNIX_JACK, inputClient_);
             in->setCallback(
                 [](double, std::vector<unsigned char>* message, void* self) {
                     auto* surface = static_cast<VirtualSurface*>(self);
@@ -83,6 +85,7 @@ private:
         }
     }
 
+    std::string inputClient_;
     std::unique_ptr<RtMidiOut> out_;
     std::unique_ptr<RtMidiIn> in_;
     mutable std::mutex mutex_;
@@ -130,6 +133,36 @@ protected:
     }
 
     bool connected() const { return c->device() == QString::fromStdString(deviceName) && c->feedbackTimerActive(); }
+
+    // Plugs the device in and waits until the bridge has greeted it.
+    void plugIn(const std::string& inputClient = deviceName)
+    {
+        surface = std::make_unique<VirtualSurface>(inputClient);
+        ASSERT_TRUE(surface->opened());
+        ASSERT_TRUE(waitFor([&] { return connected(); }))
+            << "available: " << c->available().join(QLatin1Char('|')).toStdString();
+        ASSERT_TRUE(waitFor([&] { return surface->heard(XTouchSurface::hello()); }))
+            << surface->count() << " bytes heard";
+    }
+
+    // Strip 1's mute key, pressed and let go on the device, flips the
+    // console's mute.
+    ::testing::AssertionResult muteKeyReachesTheConsole()
+    {
+        const QString on = QStringLiteral("/ch/01/mix/on");
+        const auto before = sim->appValue(on);
+        if (!before || !before->asInt())
+            return ::testing::AssertionFailure() << "the console holds no value for " << on.toStdString();
+        const int was = *before->asInt();
+        surface->play({0x90, MCU::mute, 0x7F});
+        surface->play({0x90, MCU::mute, 0x00});
+        if (waitFor([&] {
+                const auto v = sim->appValue(on);
+                return v && v->asInt() && *v->asInt() != was;
+            }))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the mute key did not reach the console";
+    }
 
     std::unique_ptr<JackServer> jack;
     std::unique_ptr<FakeXAir> sim;
@@ -181,6 +214,42 @@ TEST_F(XTouchJackTest, SurfaceDrivesTheConsoleAndFollowsItAcrossAReplug)
     ASSERT_TRUE(surface->opened());
     ASSERT_TRUE(waitFor([&] { return connected(); }));
     ASSERT_TRUE(waitFor([&] { return surface->heard(XTouchSurface::hello()); })) << surface->count() << " bytes heard";
+}
+
+TEST_F(XTouchJackTest, QuickReplugBetweenTwoPollsIsNoticedAndTheKeysWorkAgain)
+{
+    plugIn();
+    // Gone and back before the set-up poll could see it: the same port
+    // names, but JACK dropped both connections.
+    surface.reset();
+    plugIn();
+    EXPECT_TRUE(muteKeyReachesTheConsole());
+}
+
+TEST_F(XTouchJackTest, DestinationOnlyChangeConnectsBothSidesAgain)
+{
+    plugIn();
+    // Replugged with only the recording port under a new full name: the
+    // source looks unchanged, yet its connection went with the old port.
+    surface.reset();
+    plugIn("X-TOUCH second client");
+    EXPECT_EQ(c->destination()->id.section(QLatin1Char(':'), 0, 0), QStringLiteral("X-TOUCH second client"));
+    EXPECT_TRUE(muteKeyReachesTheConsole());
+}
+
+TEST_F(XTouchJackTest, ServerRestartIsRecoveredAndTheKeysWorkAgain)
+{
+    plugIn();
+    // The device's own clients leave first: JACK's library frees the clients
+    // of a vanished server as soon as this process asks for a new one.
+    surface.reset();
+    jack->stop();
+    // The bridge lets the device go while no server runs...
+    ASSERT_TRUE(waitFor([&] { return !c->device() && !c->feedbackTimerActive(); }));
+    // ...and makes its clients again once one does.
+    ASSERT_TRUE(jack->start()) << jack->failure().toStdString();
+    plugIn();
+    EXPECT_TRUE(muteKeyReachesTheConsole());
 }
 
 } // namespace
