@@ -22,6 +22,7 @@
 #include "state/StateCommands.h"
 #include "state/WidgetStateDialogs.h"
 #include "topbar/TopBar.h"
+#include "workspace/WorkspaceSheet.h"
 
 #include <QApplication>
 #include <QHash>
@@ -144,7 +145,8 @@ AppHooks AppWiring::hooks()
         CopyPasteKeys::install(&copier(model));
         PageKeys::install(model);
     };
-    // The copy, paste and offline start sheets; the others are still stand-ins.
+    // The copy, paste, offline start and setup sheets (the setup sheet holds
+    // only its workspace tab so far); the others are still stand-ins.
     hooks.views.sheet = [placeholder = hooks.views.sheet](AppEnvironment& env, MixerModel::Sheet sheet,
                                                           QWidget* parent) -> QDialog* {
         switch (sheet) {
@@ -154,6 +156,8 @@ AppHooks AppWiring::hooks()
             return new PasteSheet(copier(env.model), parent);
         case MixerModel::Sheet::offlineStart:
             return new OfflineStartSheet(env.model, appSession(), parent);
+        case MixerModel::Sheet::setup:
+            return new WorkspaceSheet(env.model, parent);
         default:
             return placeholder ? placeholder(env, sheet, parent) : nullptr;
         }

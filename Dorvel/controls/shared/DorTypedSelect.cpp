@@ -63,6 +63,16 @@ void DorTypedSelect::setFontSize(qreal size)
     update();
 }
 
+void DorTypedSelect::setTitle(const QString& title)
+{
+    if (title_ == title)
+        return;
+    title_ = title;
+    setAccessibleName(title_);
+    relayout();
+    update();
+}
+
 void DorTypedSelect::setValueAvailable(bool available)
 {
     available_ = [available] { return available; };

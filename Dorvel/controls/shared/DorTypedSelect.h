@@ -79,6 +79,8 @@ public:
     void setFaceWidth(std::optional<qreal> width);
     void setFaceHeight(qreal height);
     void setFontSize(qreal size);
+    // A new title (a view that follows the language sets it again).
+    void setTitle(const QString& title);
     // False while the bound value has not been read yet: the face reads
     // "읽는 중…". The function form is read while painting (observed).
     void setValueAvailable(bool available);

@@ -1,13 +1,24 @@
 #pragma once
 
-#include "pages/PendingPage.h"
+#include "console/Strip.h"
 
-// The all-in-one channel page of one strip; not built yet.
-class ChannelPage : public PendingPage {
+#include <QWidget>
+
+class ChannelDetailPage;
+class MixerModel;
+
+// The channel page of the selected strip: a thin frame around the detail
+// page. It follows a change of strip in place (setStrip), so its cards and
+// their view state survive a change of selection.
+class ChannelPage : public QWidget {
     Q_OBJECT
 public:
-    ChannelPage(MixerModel& model, const Strip& strip, QWidget* parent = nullptr)
-        : PendingPage(QStringLiteral("ChannelPage"), model, strip, parent)
-    {
-    }
+    ChannelPage(MixerModel& model, const Strip& strip, QWidget* parent = nullptr);
+
+    void setStrip(const Strip& strip);
+    const Strip& strip() const;
+    ChannelDetailPage* detail() const { return detail_; }
+
+private:
+    ChannelDetailPage* detail_;
 };

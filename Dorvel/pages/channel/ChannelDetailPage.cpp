@@ -1,0 +1,206 @@
+#include "pages/channel/ChannelDetailPage.h"
+
+#include "controls/NotHere.h"
+#include "l10n/L10n.h"
+#include "look/TestMark.h"
+#include "model/MixerModel.h"
+#include "pages/channel/ChSection.h"
+
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QScrollBar>
+#include <QStackedLayout>
+
+namespace {
+
+using Kind = Strip::Kind;
+
+bool isAnyOf(const Strip& strip, std::initializer_list<Kind> kinds)
+{
+    for (Kind k : kinds) {
+        if (strip.is(k))
+            return true;
+    }
+    return false;
+}
+
+// The view of the card row: scrolls both ways with its bars hidden and
+// draws the row at the page's scale from its top-left corner.
+class ChannelRowView : public QGraphicsView {
+public:
+    ChannelRowView(QGraphicsScene* scene, QWidget* parent) : QGraphicsView(scene, parent)
+    {
+        setObjectName(QStringLiteral("channel-detail-row"));
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        setTransformationAnchor(QGraphicsView::NoAnchor);
+        setResizeAnchor(QGraphicsView::NoAnchor);
+        setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+        setBackgroundBrush(Qt::NoBrush);
+        setStyleSheet(QStringLiteral("QGraphicsView { background: transparent; border: none; }"));
+        viewport()->setAutoFillBackground(false);
+    }
+};
+
+} // namespace
+
+QString ChannelDetailPage::name(Sec sec)
+{
+    switch (sec) {
+    case Sec::input: return QStringLiteral("input");
+    case Sec::gate: return QStringLiteral("gate");
+    case Sec::eq: return QStringLiteral("eq");
+    case Sec::comp: return QStringLiteral("comp");
+    case Sec::sends: return QStringLiteral("sends");
+    case Sec::main: return QStringLiteral("main");
+    }
+    return QString();
+}
+
+std::vector<ChannelDetailPage::Sec> ChannelDetailPage::sections(const Strip& strip, const MixerProfile& profile)
+{
+    std::vector<Sec> out;
+    if (strip.is(Kind::ch)) {
+        out.push_back(Sec::input);
+        out.push_back(Sec::gate);
+    }
+    if (isAnyOf(strip, { Kind::ch, Kind::fxrtn, Kind::bus, Kind::auxin, Kind::mtx, Kind::aux, Kind::lr, Kind::mono }))
+        out.push_back(Sec::eq);
+    if (isAnyOf(strip, { Kind::ch, Kind::bus, Kind::mtx, Kind::lr, Kind::mono }))
+        out.push_back(Sec::comp);
+    bool sends = profile.matrices >= 1 && isAnyOf(strip, { Kind::bus, Kind::lr, Kind::mono });
+    for (const SendTarget& target : profile.sendTargets()) {
+        if (sends)
+            break;
+        sends = strip.send(target).has_value();
+    }
+    if (sends)
+        out.push_back(Sec::sends);
+    if (isAnyOf(strip, { Kind::ch, Kind::fxrtn, Kind::bus, Kind::fxsend, Kind::auxin, Kind::aux, Kind::lr }))
+        out.push_back(Sec::main);
+    return out;
+}
+
+ChannelDetailPage::ChannelDetailPage(MixerModel& model, const Strip& strip, QWidget* parent)
+    : QWidget(parent), model_(model), strip_(strip)
+{
+    setObjectName(QStringLiteral("ChannelDetailPage"));
+    stack_ = new QStackedLayout(this);
+    stack_->setContentsMargins(0, 0, 0, 0);
+    scene_ = new QGraphicsScene(this);
+    row_ = new QWidget;
+    row_->setObjectName(QStringLiteral("channel-detail-cards"));
+    row_->setAttribute(Qt::WA_TranslucentBackground);
+    row_->setAutoFillBackground(false);
+    row_->setStyleSheet(QStringLiteral("background: transparent;"));
+    proxy_ = scene_->addWidget(row_);
+    proxy_->setPos(0, 0);
+    view_ = new ChannelRowView(scene_, this);
+    stack_->addWidget(view_);
+    refresh();
+}
+
+std::vector<ChannelDetailPage::Sec> ChannelDetailPage::sections() const
+{
+    return sections(strip_, model_.profile());
+}
+
+void ChannelDetailPage::setStrip(const Strip& strip)
+{
+    if (strip == strip_)
+        return;
+    strip_ = strip;
+    refresh();
+}
+
+NotHere* ChannelDetailPage::note() const
+{
+    return note_ && stack_->currentWidget() == note_ ? note_.data() : nullptr;
+}
+
+ChSection* ChannelDetailPage::section(Sec sec, const ChLayout& lay)
+{
+    // The section cards are not built yet: each is a labelled stand-in.
+    static const char* const classes[] = { "ChInputSection", "ChDynSection gate", "ChEQSection",
+                                           "ChDynSection comp", "ChSendsSection", "ChMainOutSection" };
+    return new ChSectionStandIn(QString::fromLatin1(classes[int(sec)]), model_, strip_, lay);
+}
+
+void ChannelDetailPage::refresh()
+{
+    ObservationScope scope(tracker_);
+    const MixerProfile& profile = model_.profile();
+    const std::vector<Sec> secs = sections(strip_, profile);
+    if (secs.empty()) {
+        const QString text = L10n::text(QStringLiteral("{0} 은 페이더 · 뮤트만 있습니다"), profile.label(strip_));
+        if (!note_ || note_->text() != text) {
+            if (note_) {
+                stack_->removeWidget(note_);
+                note_->deleteLater();
+            }
+            note_ = new NotHere(text, this);
+            stack_->addWidget(note_);
+        }
+        stack_->setCurrentWidget(note_);
+        rebuildCards({});
+        return;
+    }
+    if (secs != shown_)
+        rebuildCards(secs);
+    else {
+        for (ChSection* card : cards_)
+            card->setStrip(strip_);
+    }
+    stack_->setCurrentWidget(view_);
+    relayout();
+}
+
+void ChannelDetailPage::rebuildCards(const std::vector<Sec>& secs)
+{
+    for (ChSection* card : cards_) {
+        card->hide();
+        card->deleteLater();
+    }
+    cards_.clear();
+    shown_ = secs;
+    for (Sec sec : secs) {
+        ChSection* card = section(sec, lay_);
+        card->setParent(row_);
+        TestMark::set(card, { QStringLiteral("channel-detail:") + name(sec) });
+        card->show();
+        cards_.push_back(card);
+    }
+}
+
+void ChannelDetailPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+void ChannelDetailPage::relayout()
+{
+    if (shown_.empty())
+        return;
+    const QSize offered = view_->viewport()->size().isEmpty() ? size() : view_->viewport()->size();
+    sizing_ = ChannelPageSizing::fit(offered.width(), offered.height(), int(shown_.size()));
+    lay_ = ChLayout::make(sizing_.cardWidth, sizing_.height);
+    row_->setMinimumSize(0, 0);
+    proxy_->resize(sizing_.contentWidth, sizing_.height);
+    double x = 0;
+    for (ChSection* card : cards_) {
+        card->setGeometry(QRect(int(std::lround(x)), 0, int(std::lround(sizing_.cardWidth)),
+                                int(std::lround(sizing_.height))));
+        card->setLay(lay_);
+        x += sizing_.cardWidth + ChannelPageSizing::gap;
+    }
+    scene_->setSceneRect(QRectF(0, 0, sizing_.contentWidth, sizing_.height));
+    view_->setTransform(QTransform::fromScale(sizing_.scale, sizing_.scale));
+    if (sizing_.scale < 1) {
+        view_->horizontalScrollBar()->setValue(0);
+        view_->verticalScrollBar()->setValue(0);
+    }
+}
