@@ -3,6 +3,7 @@
 // requests against an X32 model holding a full sync. Prints the median and
 // the 95th percentile per operation; the aim is a status median under 2 ms.
 #include "assistant/AIAssistant.h"
+#include "assistant/ModelAttachment.h"
 #include "link/MixerInfo.h"
 #include "model/MixerModel.h"
 #include "server/ControlServer.h"
@@ -92,7 +93,7 @@ int main(int argc, char** argv)
     model.handleStatus(MixerModel::Status::connected, info);
 
     AIAssistant ai;
-    model.attach(&ai, nullptr);
+    ModelAttachment::attach(model, &ai, nullptr);
     ControlServer server(&model, &ai, true);
     if (!server.port()) {
         std::fprintf(stderr, "bench_control: the server did not listen\n");

@@ -90,8 +90,22 @@ QByteArray receiveLine(int fd)
 QJsonObject callApp(const QJsonObject& request, std::chrono::milliseconds receiveTimeout)
 {
     const std::optional<ControlInfo::Info> info = ControlInfo::read();
-    if (!info)
+    // A file left by a Dorvel that has quit may name a port another program
+    // holds now: that program must see neither the token nor the request.
+    if (!info || !ControlInfo::isDorvel(info->pid))
         return failure(QStringLiteral("Dorvel 앱이 켜져 있지 않음"));
+
+    QJsonObject withToken = request;
+    withToken.insert(QStringLiteral("token"), info->token);
+    QByteArray line = QJsonDocument(withToken).toJson(QJsonDocument::Compact);
+    if (line.isEmpty())
+        return QJsonObject { { QStringLiteral("ok"), false } };
+    // The server would cut such a line off unanswered; say why instead, and
+    // before any connection is made.
+    if (line.size() > ControlInfo::lineLimit)
+        return failure(QStringLiteral("요청이 너무 큼: 한 줄에 ") + QString::number(ControlInfo::lineLimit)
+                       + QStringLiteral("바이트까지"));
+    line.append('\n');
 
     Socket socket;
     if (socket.fd() < 0)
@@ -105,13 +119,6 @@ QJsonObject callApp(const QJsonObject& request, std::chrono::milliseconds receiv
     ::setsockopt(socket.fd(), SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
     // A server that stops reading must not hold the program forever either.
     ::setsockopt(socket.fd(), SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
-
-    QJsonObject withToken = request;
-    withToken.insert(QStringLiteral("token"), info->token);
-    QByteArray line = QJsonDocument(withToken).toJson(QJsonDocument::Compact);
-    if (line.isEmpty())
-        return QJsonObject { { QStringLiteral("ok"), false } };
-    line.append('\n');
     sendAll(socket.fd(), line);
 
     const QByteArray reply = receiveLine(socket.fd());

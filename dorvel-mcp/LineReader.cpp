@@ -19,7 +19,7 @@ bool LineReader::fill()
     }
 }
 
-std::optional<QByteArray> LineReader::next()
+std::optional<LineReader::Line> LineReader::next()
 {
     for (;;) {
         const qsizetype end = buffer_.indexOf('\n', scanned_);
@@ -30,10 +30,10 @@ std::optional<QByteArray> LineReader::next()
             const bool tooLong = skipping_ || end > maxLine_;
             skipping_ = false;
             if (tooLong)
-                continue;
+                return Line { {}, true };
             if (line.endsWith('\r'))
                 line.chop(1);
-            return line;
+            return Line { line, false };
         }
         scanned_ = buffer_.size();
         if (buffer_.size() > maxLine_) {
@@ -43,14 +43,18 @@ std::optional<QByteArray> LineReader::next()
         }
         if (ended_ || !fill()) {
             ended_ = true;
-            if (skipping_ || buffer_.isEmpty())
+            if (skipping_) {
+                skipping_ = false;
+                return Line { {}, true };
+            }
+            if (buffer_.isEmpty())
                 return std::nullopt;
             QByteArray line = buffer_;
             buffer_.clear();
             scanned_ = 0;
             if (line.endsWith('\r'))
                 line.chop(1);
-            return line;
+            return Line { line, false };
         }
     }
 }

@@ -1,20 +1,31 @@
 #pragma once
 
+#include "control/ControlFile.h"
+
 #include <QByteArray>
 
 #include <optional>
 
 // Blocking reader of newline-separated lines from a file descriptor. A line
-// longer than the bound is skipped whole instead of growing without end.
+// longer than the bound is dropped whole instead of growing without end, and
+// reported as such so the writer can be told.
 class LineReader {
 public:
-    static constexpr qsizetype kDefaultMaxLine = 16 * 1024 * 1024;
+    // The same bound as a request line to Dorvel: a message that fits here can
+    // be passed on.
+    static constexpr qsizetype kDefaultMaxLine = ControlInfo::lineLimit;
+
+    struct Line {
+        QByteArray text;      // empty for a line that was too long
+        bool tooLong = false;
+        bool operator==(const Line&) const = default;
+    };
 
     explicit LineReader(int fd, qsizetype maxLine = kDefaultMaxLine);
 
     // The next line without its line end ("\n" or "\r\n"); a last line without
     // a line end counts too. None at the end of input or on a read error.
-    std::optional<QByteArray> next();
+    std::optional<Line> next();
 
 private:
     bool fill();

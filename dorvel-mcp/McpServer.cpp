@@ -11,7 +11,9 @@
 
 namespace {
 
-const QString kDefaultProtocol = QStringLiteral("2025-06-18");
+// The protocol versions this server speaks, oldest first: the tools it offers
+// and the replies it gives are the same in all of them.
+const char* const kProtocols[] = { "2024-11-05", "2025-03-26", "2025-06-18" };
 
 // Scene names: asked again every 0.4 s, at most 10 more times.
 constexpr int kSceneRetries = 10;
@@ -47,6 +49,26 @@ QJsonValue argument(const QJsonObject& arguments, const QString& key, const QJso
     return arguments.contains(key) ? arguments.value(key) : fallback;
 }
 
+// The client's version when this server speaks it, else the newest it speaks.
+QString protocolFor(const QJsonValue& asked)
+{
+    for (const char* known : kProtocols) {
+        if (asked.isString() && asked.toString() == QLatin1String(known))
+            return asked.toString();
+    }
+    return QLatin1String(std::end(kProtocols)[-1]);
+}
+
+QByteArray errorLine(const QJsonValue& id, int code, const char* message)
+{
+    const QJsonObject reply { { QStringLiteral("jsonrpc"), QStringLiteral("2.0") },
+                              { QStringLiteral("id"), id },
+                              { QStringLiteral("error"),
+                                QJsonObject { { QStringLiteral("code"), code },
+                                              { QStringLiteral("message"), QLatin1String(message) } } } };
+    return QJsonDocument(reply).toJson(QJsonDocument::Compact) + '\n';
+}
+
 } // namespace
 
 McpServer::McpServer(CallApp callApp, Sleep sleep) : callApp_(std::move(callApp)), sleep_(std::move(sleep)) {}
@@ -54,8 +76,11 @@ McpServer::McpServer(CallApp callApp, Sleep sleep) : callApp_(std::move(callApp)
 int McpServer::run(int inFd, int outFd)
 {
     LineReader reader(inFd);
-    while (const std::optional<QByteArray> line = reader.next()) {
-        const std::optional<QByteArray> reply = handle(*line);
+    while (const std::optional<LineReader::Line> line = reader.next()) {
+        // Its id was in the part that was dropped, so the error names none.
+        const std::optional<QByteArray> reply =
+            line->tooLong ? std::optional(errorLine(QJsonValue::Null, -32600, "request line too long"))
+                          : handle(line->text);
         // A closed output means the AI tool is gone; nobody is left to answer.
         if (reply && !writeAll(outFd, *reply))
             return 1;
@@ -65,26 +90,47 @@ int McpServer::run(int inFd, int outFd)
 
 std::optional<QByteArray> McpServer::handle(const QByteArray& line)
 {
+    // Blank lines between messages are not messages.
+    if (line.trimmed().isEmpty())
+        return std::nullopt;
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(line, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
-        return std::nullopt;
+    if (error.error != QJsonParseError::NoError) {
+        // The JSON reader takes only objects and arrays at the top; a lone
+        // number or text is still JSON, just not a request.
+        const QJsonDocument wrapped = QJsonDocument::fromJson("[" + line + "]", &error);
+        const bool scalar = error.error == QJsonParseError::NoError && wrapped.array().size() == 1;
+        return scalar ? errorLine(QJsonValue::Null, -32600, "invalid request")
+                      : errorLine(QJsonValue::Null, -32700, "parse error");
+    }
+    if (!doc.isObject())
+        return errorLine(QJsonValue::Null, -32600, "invalid request");
     const QJsonObject message = doc.object();
+    const QJsonValue methodValue = message.value(QStringLiteral("method"));
+    // A client's answer to a request of ours: this server sends none, and a
+    // response is never answered.
+    if (!message.contains(QStringLiteral("method"))
+        && (message.contains(QStringLiteral("result")) || message.contains(QStringLiteral("error"))))
+        return std::nullopt;
     // Notifications are never carried out, whatever they name.
     if (!message.contains(QStringLiteral("id")))
         return std::nullopt;
 
     const QJsonValue id = message.value(QStringLiteral("id"));
-    const QJsonValue methodValue = message.value(QStringLiteral("method"));
-    const QString method = methodValue.isString() ? methodValue.toString() : QString();
+    // An id is a text or a number (null tolerated); anything else cannot be
+    // echoed as the client's key, so the request is refused without it.
+    if (id.isObject() || id.isArray() || id.isBool())
+        return errorLine(QJsonValue::Null, -32600, "invalid request");
+    if (!methodValue.isString())
+        return errorLine(id, -32600, "invalid request");
+    const QString method = methodValue.toString();
     const QJsonObject params = message.value(QStringLiteral("params")).toObject();
 
     QJsonObject reply { { QStringLiteral("jsonrpc"), QStringLiteral("2.0") }, { QStringLiteral("id"), id } };
     if (method == QLatin1String("initialize")) {
-        const QJsonValue asked = params.value(QStringLiteral("protocolVersion"));
         reply.insert(QStringLiteral("result"),
                      QJsonObject {
-                         { QStringLiteral("protocolVersion"), asked.isString() ? asked.toString() : kDefaultProtocol },
+                         { QStringLiteral("protocolVersion"), protocolFor(params.value(QStringLiteral("protocolVersion"))) },
                          { QStringLiteral("capabilities"), QJsonObject { { QStringLiteral("tools"), QJsonObject() } } },
                          { QStringLiteral("serverInfo"),
                            QJsonObject { { QStringLiteral("name"), QStringLiteral("dorvel") },

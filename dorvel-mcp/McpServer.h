@@ -30,9 +30,10 @@ public:
     // Returns the exit status (0), or 1 when the output cannot be written.
     int run(int inFd, int outFd);
 
-    // The reply line (with its line feed) for one input line; none for
-    // notifications, lines that are not a JSON object and replies that cannot
-    // be serialised.
+    // The reply line (with its line feed) for one input line: -32700 for a
+    // line that is not JSON, -32600 for a value that is not a request; none
+    // for blank lines, notifications, the client's own responses and replies
+    // that cannot be serialised.
     std::optional<QByteArray> handle(const QByteArray& line);
 
     QJsonArray tools();

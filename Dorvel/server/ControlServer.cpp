@@ -5,6 +5,7 @@
 #include "control/ControlFile.h"
 #include "control/ControlInfo.h"
 #include "model/MixerModel.h"
+#include "runtime/Clock.h"
 
 #include <QCoreApplication>
 #include <QHostAddress>
@@ -13,8 +14,10 @@
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUuid>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -49,9 +52,13 @@ ControlServer::ControlServer(MixerModel* model, AIAssistant* ai, bool listen, QO
     , token_(makeToken())
     , model_(model)
     , ai_(ai)
+    , clock_(model ? &model->clock() : &SystemClock::shared())
 {
     if (!listen)
         return;
+    idleTimer_ = new QTimer(this);
+    idleTimer_->setInterval(1000);
+    connect(idleTimer_, &QTimer::timeout, this, &ControlServer::closeIdle);
     listener_ = new QTcpServer(this);
     // Only the IPv4 loopback address: no other host, and no other local
     // interface, can reach the console through this door.
@@ -100,16 +107,40 @@ bool ControlServer::tokenMatches(const QString& presented) const
 void ControlServer::serve(QTcpSocket* socket)
 {
     socket->setParent(this);
+    // Qt stops taking bytes off the system's socket when this much is held,
+    // so a peer that is not being read is held back by the network itself.
     socket->setReadBufferSize(receiveLimit);
-    connections_.insert(socket, Connection {});
+    if (connections_.size() >= connectionLimit) {
+        QTcpSocket* quietest = nullptr;
+        double quietestAt = 0;
+        for (auto it = connections_.cbegin(); it != connections_.cend(); ++it) {
+            if (!quietest || it->activeAt < quietestAt) {
+                quietest = it.key();
+                quietestAt = it->activeAt;
+            }
+        }
+        if (quietest) {
+            drop(quietest);
+            quietest->abort();
+        }
+    }
+    connections_.insert(socket, Connection { {}, clock_->now(), false, false });
+    if (idleTimer_ && !idleTimer_->isActive())
+        idleTimer_->start();
     connect(socket, &QTcpSocket::readyRead, this, [this, socket] { receive(socket); });
-    auto drop = [this, socket] {
-        if (connections_.remove(socket) > 0)
-            socket->deleteLater();
-    };
+    // A peer that takes its replies is active, and reading may go on once
+    // the backlog has shrunk.
+    connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] {
+        auto it = connections_.find(socket);
+        if (it == connections_.end())
+            return;
+        it->activeAt = clock_->now();
+        if (!it->closing && socket->bytesToWrite() <= backlogLimit)
+            receive(socket);
+    });
     // The peer finished (a partial line left behind goes unanswered) or the
     // connection failed: either way it is done.
-    connect(socket, &QTcpSocket::disconnected, this, drop);
+    connect(socket, &QTcpSocket::disconnected, this, [this, socket] { drop(socket); });
     connect(socket, &QTcpSocket::errorOccurred, this, [socket](QAbstractSocket::SocketError) {
         if (socket->state() != QAbstractSocket::UnconnectedState)
             socket->abort();
@@ -118,34 +149,105 @@ void ControlServer::serve(QTcpSocket* socket)
         receive(socket);
 }
 
+void ControlServer::drop(QTcpSocket* socket)
+{
+    if (connections_.remove(socket) > 0)
+        socket->deleteLater();
+    if (idleTimer_ && connections_.isEmpty())
+        idleTimer_->stop();
+}
+
+void ControlServer::closeIdle()
+{
+    const double now = clock_->now();
+    QList<QTcpSocket*> quiet;
+    for (auto it = connections_.cbegin(); it != connections_.cend(); ++it) {
+        if (now - it->activeAt > idleLimit_)
+            quiet << it.key();
+    }
+    for (QTcpSocket* socket : quiet) {
+        drop(socket);
+        socket->abort();
+    }
+}
+
 void ControlServer::receive(QTcpSocket* socket)
 {
     auto it = connections_.find(socket);
     if (it == connections_.end())
         return;
+    if (it->closing) {
+        // A refused peer's further bytes are not looked at.
+        socket->skip(socket->bytesAvailable());
+        return;
+    }
     QPointer<ControlServer> self(this);
-    while (socket->bytesAvailable() > 0) {
-        it->buffer += socket->read(receiveLimit);
-        qsizetype nl;
-        while ((nl = it->buffer.indexOf('\n')) >= 0) {
-            const QByteArray line = it->buffer.left(nl);
-            it->buffer.remove(0, nl + 1);
-            const QByteArray reply = encode(handle(line));
-            socket->write(reply);
-            // An operation may run code that ends this connection or server.
-            if (!self)
+    QPointer<QTcpSocket> guard(socket);
+    int answered = 0;
+    for (;;) {
+        // Replies the peer does not take stop the reading; bytesWritten
+        // resumes it.
+        if (socket->bytesToWrite() > backlogLimit)
+            return;
+        const qsizetype nl = it->buffer.indexOf('\n');
+        if (nl < 0) {
+            if (it->buffer.size() > lineLimit)
+                break;
+            if (socket->bytesAvailable() <= 0)
                 return;
-            it = connections_.find(socket);
-            if (it == connections_.end())
-                return;
+            it->buffer += socket->read(receiveLimit);
+            continue;
         }
-        if (it->buffer.size() > lineLimit) {
-            connections_.erase(it);
-            socket->abort();
-            socket->deleteLater();
+        if (nl > lineLimit)
+            break;
+        if (answered == linesPerTurn) {
+            // The rest waits for the next turn of the event loop, so other
+            // connections and the window are not starved.
+            if (!it->turnQueued) {
+                it->turnQueued = true;
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, guard] {
+                        if (!guard)
+                            return;
+                        auto again = connections_.find(guard.data());
+                        if (again == connections_.end())
+                            return;
+                        again->turnQueued = false;
+                        receive(guard.data());
+                    },
+                    Qt::QueuedConnection);
+            }
             return;
         }
+        const QByteArray line = it->buffer.left(nl);
+        it->buffer.remove(0, nl + 1);
+        it->activeAt = clock_->now();
+        ++answered;
+        const std::optional<QJsonObject> request = authenticated(line);
+        if (!request) {
+            // Whoever does not know the token gets one answer and no more:
+            // a flood of bad lines costs one reply, not one per line.
+            it->closing = true;
+            it->buffer.clear();
+            it->buffer.squeeze();
+            socket->write(encode(failure(QStringLiteral("인증 실패"))));
+            socket->skip(socket->bytesAvailable());
+            socket->disconnectFromHost();
+            return;
+        }
+        const QByteArray reply = encode(respond(*request));
+        // An operation may run code that ends this connection or server.
+        if (!self || !guard)
+            return;
+        it = connections_.find(socket);
+        if (it == connections_.end())
+            return;
+        socket->write(reply);
     }
+    // A line past the bound: the peer is not a sane client.
+    drop(socket);
+    socket->abort();
 }
 
 QByteArray ControlServer::encode(const QJsonObject& reply)
@@ -156,17 +258,23 @@ QByteArray ControlServer::encode(const QJsonObject& reply)
     return out;
 }
 
-QJsonObject ControlServer::handle(const QByteArray& line)
+std::optional<QJsonObject> ControlServer::authenticated(const QByteArray& line) const
 {
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(line, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())
-        return failure(QStringLiteral("인증 실패"));
-    const QJsonObject request = doc.object();
+        return std::nullopt;
+    QJsonObject request = doc.object();
     const QJsonValue token = request.value(QStringLiteral("token"));
     if (!token.isString() || !tokenMatches(token.toString()))
-        return failure(QStringLiteral("인증 실패"));
-    return respond(request);
+        return std::nullopt;
+    return request;
+}
+
+QJsonObject ControlServer::handle(const QByteArray& line)
+{
+    const std::optional<QJsonObject> request = authenticated(line);
+    return request ? respond(*request) : failure(QStringLiteral("인증 실패"));
 }
 
 QJsonObject ControlServer::respond(const QJsonObject& request)
@@ -195,7 +303,12 @@ QJsonObject ControlServer::respond(const QJsonObject& request)
     if (op == u"status") {
         QJsonObject reply = ok(QStringLiteral("status"), status(model));
         reply.insert(QStringLiteral("autoApply"), ai.autoApply());
-        reply.insert(QStringLiteral("pending"), qint64(ai.pending().size()));
+        // Applied proposals stay in the list for their checks and undo; only
+        // those still waiting for the user are pending.
+        const auto& proposals = ai.pending();
+        reply.insert(QStringLiteral("pending"),
+                     qint64(std::count_if(proposals.begin(), proposals.end(),
+                                          [](const AIProposal& p) { return !p.applied; })));
         return reply;
     }
     if (op == u"overview")
@@ -249,7 +362,11 @@ QJsonObject ControlServer::propose(MixerModel& model, AIAssistant& ai, const QJs
             return failure(QStringLiteral("AI request changed while reading. No changes were sent."));
     }
     const QJsonValue changesValue = request.value(QStringLiteral("changes"));
-    const QJsonArray changes = changesValue.isArray() ? changesValue.toArray() : QJsonArray();
+    // A missing list proposes nothing (a scene save alone); anything else in
+    // its place is a malformed proposal, which must not read as a success.
+    if (!changesValue.isUndefined() && !changesValue.isArray())
+        return failure(QStringLiteral("\"changes\" must be a list. No changes were sent."));
+    const QJsonArray changes = changesValue.toArray();
     const QJsonValue sceneValue = request.value(QStringLiteral("scene_save"));
     const std::optional<QJsonObject> scene =
         sceneValue.isObject() ? std::optional<QJsonObject>(sceneValue.toObject()) : std::nullopt;

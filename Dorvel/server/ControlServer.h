@@ -1,6 +1,7 @@
 #pragma once
 
 #include "console/MixerProfile.h"
+#include "control/ControlFile.h"
 #include "console/Strip.h"
 
 #include <QByteArray>
@@ -17,9 +18,11 @@
 #include <vector>
 
 class AIAssistant;
+class Clock;
 class MixerModel;
 class QTcpServer;
 class QTcpSocket;
+class QTimer;
 
 // The loopback door through which the AI tools (via dorvel-mcp) reach the
 // program: JSON objects one per line, each carrying the server's token,
@@ -35,11 +38,25 @@ class ControlServer final : public QObject {
     Q_OBJECT
 
 public:
-    // A partial line a connection may hold before it is cut off: a local
-    // process must not be able to make the program buffer without bound.
-    static constexpr qsizetype lineLimit = 4 * 1024 * 1024;
+    // The longest line a connection may send; past it the connection is cut
+    // off: a local process must not be able to make the program buffer
+    // without bound. dorvel-mcp checks its requests against the same bound.
+    static constexpr qsizetype lineLimit = ControlInfo::lineLimit;
     // Each read off a connection takes at most this much.
     static constexpr qsizetype receiveLimit = 1024 * 1024;
+    // Lines answered for one connection before the others and the window get
+    // their turn.
+    static constexpr int linesPerTurn = 16;
+    // While more than this waits to be sent to a peer, nothing more is read
+    // from it: a client that writes requests and never reads the replies
+    // stalls itself, not the program.
+    static constexpr qint64 backlogLimit = 1024 * 1024;
+    // Connections held at once; a new one past this ends the one that has
+    // been quiet longest.
+    static constexpr int connectionLimit = 32;
+    // A connection that completes no line (and takes no reply) for this long
+    // is closed.
+    static constexpr double defaultIdleLimit = 5.0;
 
     ControlServer(MixerModel* model, AIAssistant* ai, bool listen, QObject* parent = nullptr);
     ~ControlServer() override;
@@ -75,6 +92,14 @@ public:
 
     double scenesAskedAt() const { return scenesAskedAt_; }
 
+    // Connections now open.
+    int connectionCount() const { return int(connections_.size()); }
+    // Seconds on the model's clock a connection may stay quiet.
+    void setIdleLimit(double seconds) { idleLimit_ = seconds; }
+    // Closes every connection quiet for longer than the idle limit; a timer
+    // calls it every second while connections are open.
+    void closeIdle();
+
 signals:
     // The listener is ready and the control file names this port.
     void listening(quint16 port);
@@ -82,10 +107,16 @@ signals:
 private:
     struct Connection {
         QByteArray buffer;
+        double activeAt = 0; // the last complete line or sent reply, clock seconds
+        bool closing = false; // refused: the reply goes out, nothing more is read
+        bool turnQueued = false;
     };
 
     void serve(QTcpSocket* socket);
     void receive(QTcpSocket* socket);
+    void drop(QTcpSocket* socket);
+    // The request of a line that carries the server's token; none otherwise.
+    std::optional<QJsonObject> authenticated(const QByteArray& line) const;
     QJsonObject propose(MixerModel& model, AIAssistant& ai, const QJsonObject& request);
     static QString makeToken();
     bool tokenMatches(const QString& presented) const;
@@ -96,4 +127,7 @@ private:
     QTcpServer* listener_ = nullptr;
     QHash<QTcpSocket*, Connection> connections_;
     double scenesAskedAt_ = 0;
+    const Clock* clock_;
+    double idleLimit_ = defaultIdleLimit;
+    QTimer* idleTimer_ = nullptr;
 };

@@ -136,4 +136,21 @@ std::optional<Info> read()
     return Info { *port, token.toString(), *pid };
 }
 
+bool isDorvel(int32_t pid)
+{
+    if (pid <= 0)
+        return false;
+    const QByteArray link = "/proc/" + QByteArray::number(pid) + "/exe";
+    char target[4096];
+    const ssize_t n = ::readlink(link.constData(), target, sizeof target - 1);
+    if (n <= 0)
+        return false;
+    QByteArray path(target, n);
+    // A program replaced on disk while it runs (an update) is still itself.
+    const QByteArray deleted = " (deleted)";
+    if (path.endsWith(deleted))
+        path.chop(deleted.size());
+    return path.mid(path.lastIndexOf('/') + 1) == "Dorvel";
+}
+
 } // namespace ControlInfo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 #include <cstdint>
 #include <optional>
@@ -9,6 +10,11 @@
 // programs carry this code, so the folder rule, the file name and the JSON
 // shape exist once.
 namespace ControlInfo {
+
+// The longest request line, without its line feed, that the control server
+// reads and dorvel-mcp sends; one bound for both, so a request dorvel-mcp lets
+// through is never cut off by the server.
+inline constexpr qsizetype lineLimit = 4 * 1024 * 1024;
 
 // The content of the control file.
 struct Info {
@@ -36,5 +42,10 @@ void write(uint16_t port, const QString& token);
 // The published port and token; none when the file is missing, unreadable,
 // not JSON, or a member is missing, of the wrong type or out of range.
 std::optional<Info> read();
+
+// Whether the process with this id runs the Dorvel program (its executable,
+// read from /proc/<pid>/exe, is named "Dorvel"). A control file outlives the
+// program that wrote it, and another program may later hold its port.
+bool isDorvel(int32_t pid);
 
 } // namespace ControlInfo

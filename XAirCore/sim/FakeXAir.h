@@ -157,6 +157,8 @@ private:
     void sendMetersXAir(QHash<QString, QByteArray>& out);
     void sendMetersX32(QHash<QString, QByteArray>& out);
     float level(const Strip& strip, double t) const;
+    float sourceLevel(const Strip& strip, double t) const;
+    float mixLevel(const Strip& strip, double t) const;
     void addFeedbackHere(std::vector<float>& rta);
     bool notchedAtHere(double hz) const;
     Strip feedbackOutputHere() const;

@@ -1,6 +1,6 @@
 // The simulated console's meter streams and howl tones. Levels are made up: a
-// strip sounds when it is named, switched on and its fader is up, and then
-// follows its fader with a slow wobble. The RTA follows channel 1 and carries
+// named strip sounds with a slow wobble; inputs are metered before their fader
+// and mute, outputs (and the mixes the inputs feed) after them. The RTA follows channel 1 and carries
 // the howl tones, which grow until an EQ cut on the watched output covers them.
 #include "sim/FakeXAir.h"
 
@@ -53,16 +53,31 @@ double rtaShape(double ch1, int k, double phase)
 
 float FakeXAir::level(const Strip& strip, double t) const
 {
+    // Inputs are metered before their fader and mute, as on the consoles: a
+    // muted or pulled-down channel still shows its source.
+    const bool input = strip.is(Strip::Kind::ch) || strip.is(Strip::Kind::auxin) || strip.is(Strip::Kind::aux)
+        || strip.is(Strip::Kind::fxrtn);
+    return input ? sourceLevel(strip, t) : mixLevel(strip, t);
+}
+
+float FakeXAir::sourceLevel(const Strip& strip, double t) const
+{
     const auto name = val(strip.name());
     if (!name || !name->isString() || name->text().isEmpty())
         return kSilent;
+    const double l = -24.0 + 2.5 * std::sin(0.73 * t + 0.55 * phase_) + std::sin(1.31 * t + 0.17 * phase_);
+    return float(std::min(l, -2.0));
+}
+
+float FakeXAir::mixLevel(const Strip& strip, double t) const
+{
     if (!switchedOn(strip.on()))
         return kSilent;
     const double d = Law::faderDB(num(strip.fader()).value_or(0.0));
-    if (!std::isfinite(d))
+    const float source = sourceLevel(strip, t);
+    if (!std::isfinite(d) || source <= kSilent)
         return kSilent;
-    const double l = 0.6 * d - 24.0 + 2.5 * std::sin(0.73 * t + 0.55 * phase_) + std::sin(1.31 * t + 0.17 * phase_);
-    return float(std::min(l, -2.0));
+    return float(std::min(double(source) + 0.6 * d, -2.0));
 }
 
 // ---- the frame ----------------------------------------------------------------
@@ -114,7 +129,10 @@ void FakeXAir::sendMetersXAir(QHash<QString, QByteArray>& out)
     }
     for (int k = 1; k <= b; ++k)
         input[size_t(25 + k)] = level(Strip::bus(k), 30 + k);
-    const float loudest = *std::max_element(input.begin(), input.begin() + 17);
+    // The main mix hears its inputs after their faders and mutes.
+    float loudest = mixLevel(Strip::aux(), 17);
+    for (int k = 1; k <= c; ++k)
+        loudest = std::max(loudest, mixLevel(Strip::ch(k), k));
     input[36] = loudest - 2.0f;
     input[37] = loudest - 2.8f;
 
@@ -180,7 +198,8 @@ void FakeXAir::sendMetersXAir(QHash<QString, QByteArray>& out)
     const int64_t i = std::clamp<int64_t>(chMeter_, 0, 15);
     const float l = input[size_t(i)];
     const double d = Law::faderDB(num(QStringLiteral("/ch/") + two(i + 1) + QStringLiteral("/mix/fader")).value_or(0.0));
-    const float post = l > -120.0f && std::isfinite(d) ? float(l + d) : kSilent;
+    const bool on = switchedOn(QStringLiteral("/ch/") + two(i + 1) + QStringLiteral("/mix/on"));
+    const float post = on && l > -120.0f && std::isfinite(d) ? float(l + d) : kSilent;
     const std::vector<float> selected { l, l - 0.5f, 0.0f, gr[size_t(16 + i)], post, post - 0.5f, l, l };
 
     std::vector<float> two18(input.begin(), input.begin() + 18);
@@ -224,7 +243,18 @@ void FakeXAir::sendMetersX32(QHash<QString, QByteArray>& out)
     std::vector<float> matrices;
     for (int n = 1; n <= profile_.matrices; ++n)
         matrices.push_back(level(Strip::mtx(n), n + 64));
-    const float main = inputs.empty() ? -130.0f : *std::max_element(inputs.begin(), inputs.end()) - 2.0f;
+    // The main mix hears its inputs after their faders and mutes.
+    float main = -130.0f;
+    if (!inputs.empty()) {
+        float loudest = kSilent;
+        for (int n = 1; n <= c; ++n)
+            loudest = std::max(loudest, mixLevel(Strip::ch(n), n));
+        for (int n = 1; n <= profile_.auxInputs; ++n)
+            loudest = std::max(loudest, mixLevel(Strip::auxin(n), n + 32));
+        for (int n = 1; n <= profile_.fxReturns; ++n)
+            loudest = std::max(loudest, mixLevel(Strip::fxrtn(n), n + 40) - 8.0f);
+        main = loudest - 2.0f;
+    }
     const float mono = level(Strip::mono(), 72);
 
     std::vector<float> dyn(size_t(c), 1.0f);
@@ -304,7 +334,8 @@ void FakeXAir::sendMetersX32(QHash<QString, QByteArray>& out)
         double d = Law::faderDB(num(QStringLiteral("/ch/") + two(i + 1) + QStringLiteral("/mix/fader")).value_or(0.0));
         if (!std::isfinite(d))
             d = kSilent;
-        const float post = pre > -120.0f ? float(pre + d) : kSilent;
+        const bool on = switchedOn(QStringLiteral("/ch/") + two(i + 1) + QStringLiteral("/mix/on"));
+        const float post = on && pre > -120.0f ? float(pre + d) : kSilent;
         v6 = { lin(pre), 1.0f, dyn[size_t(i)], lin(post) };
     }
 

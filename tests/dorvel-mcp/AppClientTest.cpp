@@ -2,11 +2,13 @@
 #include "FakeControlServer.h"
 
 #include "ScopedEnv.h"
+#include "StandInDorvel.h"
 
 #include "control/ControlFile.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 
@@ -48,6 +50,7 @@ class AppClientTest : public ::testing::Test {
 protected:
     QTemporaryDir temp;
     ScopedEnv env { "DORVEL_CONTROL_DIR", QFile::encodeName(temp.path()) };
+    StandInDorvel dorvel;
 };
 
 } // namespace
@@ -66,8 +69,55 @@ TEST_F(AppClientTest, WithoutAControlFileNothingIsContacted)
 
 TEST_F(AppClientTest, AControlFileOfAQuitDorvelCannotBeReached)
 {
-    ControlInfo::write(closedPort(), kToken);
+    dorvel.publish(closedPort(), kToken);
     EXPECT_EQ(callApp(parse(R"({"op":"status"})")), failure("Dorvel 앱에 붙을 수 없음 (앱이 켜져 있나?)"));
+}
+
+TEST_F(AppClientTest, AFileWhosePidIsNoRunningDorvelIsNotFollowed)
+{
+    // Another program now listens on the port the file names; it must see
+    // neither the token nor the request, and nobody waits for it.
+    FakeControlServer other([](const QByteArray&) { return FakeControlServer::Answer { {}, true }; });
+    QProcess gone;
+    gone.start(QStringLiteral("/bin/true"), {});
+    ASSERT_TRUE(gone.waitForFinished(10000));
+    const struct {
+        const char* what;
+        int32_t pid;
+    } cases[] = {
+        { "a running program that is not Dorvel", int32_t(::getpid()) },
+        { "a process that has ended", int32_t(gone.processId()) },
+        { "no process at all", 0 },
+    };
+    for (const auto& c : cases) {
+        StandInDorvel::publishAs(other.port(), kToken, c.pid);
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_EQ(callApp(parse(R"({"op":"status"})")), failure("Dorvel 앱이 켜져 있지 않음")) << c.what;
+        EXPECT_LT(timer.elapsed(), 2000) << c.what;
+    }
+    EXPECT_EQ(other.connections(), 0);
+    // The same file under a running Dorvel's id is followed.
+    dorvel.publish(other.port(), kToken);
+    callApp(parse(R"({"op":"status"})"), std::chrono::milliseconds(100));
+    EXPECT_EQ(other.connections(), 1);
+}
+
+TEST_F(AppClientTest, ARequestPastTheLineLimitIsRefusedBeforeConnecting)
+{
+    FakeControlServer server(FakeControlServer::json([](const QJsonObject&) { return parse(R"({"ok":true})"); }));
+    dorvel.publish(server.port(), kToken);
+    const struct {
+        qsizetype reasonLength;
+        bool sent;
+    } cases[] = { { ControlInfo::lineLimit - 200, true }, { ControlInfo::lineLimit, false } };
+    for (const auto& c : cases) {
+        const QJsonObject reply =
+            callApp(QJsonObject { { "op", "propose" }, { "reason", QString(c.reasonLength, QLatin1Char('x')) } });
+        const QJsonObject expected = c.sent ? parse(R"({"ok":true})") : failure("요청이 너무 큼: 한 줄에 4194304바이트까지");
+        EXPECT_EQ(reply, expected) << c.reasonLength;
+    }
+    EXPECT_EQ(server.connections(), 1);
 }
 
 TEST_F(AppClientTest, SendsOneLineWithTheFilesTokenAndReadsTheReply)
@@ -75,7 +125,7 @@ TEST_F(AppClientTest, SendsOneLineWithTheFilesTokenAndReadsTheReply)
     FakeControlServer server(FakeControlServer::json([](const QJsonObject& request) {
         return QJsonObject { { "ok", request.value("token") == QJsonValue(kToken) }, { "echo", request } };
     }));
-    ControlInfo::write(server.port(), kToken);
+    dorvel.publish(server.port(), kToken);
 
     const QJsonObject reply = callApp(parse(R"({"op":"strip","strip":"ch1","token":"forged"})"));
 
@@ -106,7 +156,7 @@ TEST_F(AppClientTest, RepliesOfAnyShape)
     };
     for (const auto& c : cases) {
         FakeControlServer server([&](const QByteArray&) { return FakeControlServer::Answer { c.pieces }; });
-        ControlInfo::write(server.port(), kToken);
+        dorvel.publish(server.port(), kToken);
         EXPECT_EQ(callApp(parse(R"({"op":"overview"})")), c.expected) << c.what;
     }
 }
@@ -114,7 +164,7 @@ TEST_F(AppClientTest, RepliesOfAnyShape)
 TEST_F(AppClientTest, ASilentServerIsGivenUpAfterTheReceiveTimeout)
 {
     FakeControlServer server([](const QByteArray&) { return FakeControlServer::Answer { { R"({"ok":)" }, true }; });
-    ControlInfo::write(server.port(), kToken);
+    dorvel.publish(server.port(), kToken);
 
     QElapsedTimer timer;
     timer.start();

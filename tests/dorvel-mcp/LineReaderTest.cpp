@@ -8,7 +8,8 @@
 
 namespace {
 
-// All lines the reader yields for the input, with the given line bound.
+// All lines the reader yields for the input, with the given line bound; a
+// line dropped for its length shows as "<too long>".
 QList<QByteArray> linesOf(const QByteArray& input, qsizetype maxLine)
 {
     int fds[2];
@@ -18,8 +19,8 @@ QList<QByteArray> linesOf(const QByteArray& input, qsizetype maxLine)
     ::close(fds[1]);
     LineReader reader(fds[0], maxLine);
     QList<QByteArray> out;
-    while (const std::optional<QByteArray> line = reader.next())
-        out << *line;
+    while (const std::optional<LineReader::Line> line = reader.next())
+        out << (line->tooLong ? QByteArray("<too long>") : line->text);
     ::close(fds[0]);
     return out;
 }
@@ -36,10 +37,11 @@ TEST(LineReader, SplitsLinesAndBoundsTheirLength)
         { "a\nb\n", { "a", "b" } },
         { "a\r\nb", { "a", "b" } },
         { "\n\nx\n", { "", "", "x" } },
-        // Lines longer than 8 bytes are dropped whole; the reader goes on after them.
-        { "short\n0123456789abcdef0123\nnext\n", { "short", "next" } },
-        { "12345678\n123456789\nok", { "12345678", "ok" } },
-        { "ok\n0123456789abcdef", { "ok" } },
+        // Lines longer than 8 bytes are dropped whole and reported; the reader
+        // goes on after them.
+        { "short\n0123456789abcdef0123\nnext\n", { "short", "<too long>", "next" } },
+        { "12345678\n123456789\nok", { "12345678", "<too long>", "ok" } },
+        { "ok\n0123456789abcdef", { "ok", "<too long>" } },
     };
     for (const auto& c : cases)
         EXPECT_EQ(linesOf(c.input, 8), c.lines) << c.input;

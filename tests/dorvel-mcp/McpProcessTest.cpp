@@ -3,6 +3,7 @@
 #include "FakeControlServer.h"
 
 #include "ScopedEnv.h"
+#include "StandInDorvel.h"
 
 #include "control/ControlFile.h"
 
@@ -84,6 +85,7 @@ protected:
     QTemporaryDir controlDir;
     // Both programs follow the same folder rule; here both see the test's folder.
     ScopedEnv env { "DORVEL_CONTROL_DIR", QFile::encodeName(controlDir.path()) };
+    StandInDorvel standIn;
     QProcess mcp;
 };
 
@@ -110,7 +112,7 @@ TEST_F(McpProcessTest, AClientListsToolsAndProposesAFaderMoveThroughDorvel)
         }
         return QJsonObject { { "ok", false }, { "error", QStringLiteral("모르는 요청 ") + op } };
     }));
-    ControlInfo::write(dorvel.port(), kToken);
+    standIn.publish(dorvel.port(), kToken);
     start();
 
     send(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":"2025-06-18"}})");
@@ -135,8 +137,9 @@ TEST_F(McpProcessTest, AClientListsToolsAndProposesAFaderMoveThroughDorvel)
     // The batch is waiting for the user's approval.
     EXPECT_EQ(textOf(call(5, "mixer_status"))["pending"], QJsonValue(1));
 
-    // Garbage in between does not stop the server.
+    // Garbage in between is refused and does not stop the server.
     send("garbage");
+    EXPECT_EQ(next(), parse(R"({"jsonrpc":"2.0","id":null,"error":{"code":-32700,"message":"parse error"}})"));
     send(R"({"jsonrpc":"2.0","id":6,"method":"ping"})");
     EXPECT_EQ(next(), parse(R"({"jsonrpc":"2.0","id":6,"result":{}})"));
     finish();

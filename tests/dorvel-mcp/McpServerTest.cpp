@@ -70,12 +70,16 @@ TEST_F(McpServerTest, MethodTable)
           R"("serverInfo":{"name":"dorvel","version":"0.1"}}})" },
         { R"({"jsonrpc":"2.0","id":7,"method":"ping"})", R"({"jsonrpc":"2.0","id":7,"result":{}})" },
         { R"({"jsonrpc":"2.0","id":null,"method":"ping"})", R"({"jsonrpc":"2.0","id":null,"result":{}})" },
-        { R"({"jsonrpc":"2.0","id":{"x":[1]},"method":"ping"})", R"({"jsonrpc":"2.0","id":{"x":[1]},"result":{}})" },
         { R"({"jsonrpc":"2.0","id":3,"method":"resources/list"})",
           R"({"jsonrpc":"2.0","id":3,"error":{"code":-32601,"message":"method not found"}})" },
-        { R"({"jsonrpc":"2.0","id":4})", R"({"jsonrpc":"2.0","id":4,"error":{"code":-32601,"message":"method not found"}})" },
-        { R"({"jsonrpc":"2.0","id":5,"method":7})",
-          R"({"jsonrpc":"2.0","id":5,"error":{"code":-32601,"message":"method not found"}})" },
+        // The protocol version answered is one this server speaks: the
+        // client's when it is one of them, else the newest.
+        { R"({"jsonrpc":"2.0","id":8,"method":"initialize","params":{"protocolVersion":"2025-03-26"}})",
+          R"({"jsonrpc":"2.0","id":8,"result":{"protocolVersion":"2025-03-26","capabilities":{"tools":{}},)"
+          R"("serverInfo":{"name":"dorvel","version":"0.1"}}})" },
+        { R"({"jsonrpc":"2.0","id":9,"method":"initialize","params":{"protocolVersion":"2099-01-01"}})",
+          R"({"jsonrpc":"2.0","id":9,"result":{"protocolVersion":"2025-06-18","capabilities":{"tools":{}},)"
+          R"("serverInfo":{"name":"dorvel","version":"0.1"}}})" },
     };
     for (const auto& c : cases) {
         EXPECT_EQ(reply(c.line), parse(c.expected)) << c.line;
@@ -84,21 +88,45 @@ TEST_F(McpServerTest, MethodTable)
     }
 }
 
-TEST_F(McpServerTest, NotificationsAndMalformedLinesGetNoReplyAndContactNothing)
+TEST_F(McpServerTest, MalformedMessagesAreRefusedAndNotificationsAndResponsesUnanswered)
 {
-    for (const char* line : {
-             R"({"jsonrpc":"2.0","method":"notifications/initialized"})",
-             R"({"jsonrpc":"2.0","method":"tools/call","params":{"name":"mixer_status"}})",
-             R"({"jsonrpc":"2.0","method":"ping"})",
-             "",
-             "   ",
-             R"([{"jsonrpc":"2.0","id":1,"method":"ping"}])",
-             "42",
-             R"("ping")",
-             R"({"jsonrpc":"2.0","id":1,"method":"ping")",
-             "\xff\xfe{}",
-         }) {
-        EXPECT_FALSE(server.handle(line)) << line;
+    const char* const parseError = R"({"jsonrpc":"2.0","id":null,"error":{"code":-32700,"message":"parse error"}})";
+    const char* const invalid = R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"invalid request"}})";
+    const struct {
+        const char* line;
+        const char* expected; // nullptr: no reply at all
+    } cases[] = {
+        // Notifications are never carried out, whatever they name.
+        { R"({"jsonrpc":"2.0","method":"notifications/initialized"})", nullptr },
+        { R"({"jsonrpc":"2.0","method":"tools/call","params":{"name":"mixer_status"}})", nullptr },
+        { R"({"jsonrpc":"2.0","method":"ping"})", nullptr },
+        // The client's answers to requests get no answer either.
+        { R"({"jsonrpc":"2.0","id":1,"result":{}})", nullptr },
+        { R"({"jsonrpc":"2.0","id":2,"error":{"code":-1,"message":"no"}})", nullptr },
+        { "", nullptr },
+        { "   ", nullptr },
+        { R"({"jsonrpc":"2.0","id":1,"method":"ping")", parseError },
+        { "not json", parseError },
+        { "\xff\xfe{}", parseError },
+        { R"([{"jsonrpc":"2.0","id":1,"method":"ping"}])", invalid },
+        { "42", invalid },
+        { R"("ping")", invalid },
+        { R"({"jsonrpc":"2.0","id":{"x":[1]},"method":"ping"})", invalid },
+        { R"({"jsonrpc":"2.0","id":[1],"method":"ping"})", invalid },
+        { R"({"jsonrpc":"2.0","id":true,"method":"tools/call","params":{"name":"mixer_status"}})", invalid },
+        { R"({"jsonrpc":"2.0","id":4})", R"({"jsonrpc":"2.0","id":4,"error":{"code":-32600,"message":"invalid request"}})" },
+        { R"({"jsonrpc":"2.0","id":5,"method":7})",
+          R"({"jsonrpc":"2.0","id":5,"error":{"code":-32600,"message":"invalid request"}})" },
+    };
+    for (const auto& c : cases) {
+        const std::optional<QByteArray> out = server.handle(c.line);
+        if (!c.expected) {
+            EXPECT_FALSE(out) << c.line;
+            continue;
+        }
+        ASSERT_TRUE(out) << c.line;
+        EXPECT_TRUE(out->endsWith('\n'));
+        EXPECT_EQ(parse(*out), parse(c.expected)) << c.line;
     }
     EXPECT_TRUE(requests.isEmpty());
     // The next good line is served normally.
@@ -296,6 +324,8 @@ TEST_F(McpServerTest, RunAnswersLineByLineUntilInputEnds)
     const ssize_t n = ::read(out[0], buf, sizeof buf);
     ::close(in[0]);
     ::close(out[0]);
-    EXPECT_EQ(QByteArray(buf, int(n)), QByteArray("{\"id\":1,\"jsonrpc\":\"2.0\",\"result\":{}}\n"
-                                                  "{\"id\":2,\"jsonrpc\":\"2.0\",\"result\":{}}\n"));
+    EXPECT_EQ(QByteArray(buf, int(n)),
+              QByteArray("{\"id\":1,\"jsonrpc\":\"2.0\",\"result\":{}}\n"
+                         "{\"error\":{\"code\":-32700,\"message\":\"parse error\"},\"id\":null,\"jsonrpc\":\"2.0\"}\n"
+                         "{\"id\":2,\"jsonrpc\":\"2.0\",\"result\":{}}\n"));
 }

@@ -34,9 +34,30 @@ TEST_F(ControlPropose, WithoutATurnTheChangesGoStraightToTheAssistant)
     EXPECT_EQ(op("status").value("pending"), 1);
     EXPECT_TRUE(log.sets.empty()); // nothing is written before the user applies it
 
-    // "changes" that is not a list counts as no changes.
-    const QJsonObject empty = op("propose", { { "changes", fader("-20") } });
-    EXPECT_EQ(empty, (QJsonObject { { "ok", true }, { "result", QJsonArray() } }));
+    // Once the user applied it, it no longer waits for the user.
+    ai->apply(ai->pending().front().id);
+    ASSERT_TRUE(ai->pending().front().applied);
+    EXPECT_EQ(op("status").value("pending"), 0);
+}
+
+TEST_F(ControlPropose, ChangesThatAreNotAListAreAnError)
+{
+    const QJsonObject refused { { "ok", false }, { "error", "\"changes\" must be a list. No changes were sent." } };
+    const struct {
+        const char* what;
+        QJsonValue changes;
+    } cases[] = {
+        { "one change not in a list", fader("-20") },
+        { "a text", "x" },
+        { "a number", 5 },
+        { "null", QJsonValue::Null },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(op("propose", { { "changes", c.changes } }), refused) << c.what;
+        EXPECT_TRUE(ai->pending().empty()) << c.what;
+    }
+    // No list at all proposes nothing, successfully (a scene save may come alone).
+    EXPECT_EQ(op("propose", {}), (QJsonObject { { "ok", true }, { "result", QJsonArray() } }));
 }
 
 TEST_F(ControlPropose, ARequestIdNeedsTheCurrentTurn)

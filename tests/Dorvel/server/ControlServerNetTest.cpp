@@ -127,6 +127,95 @@ TEST_F(ControlServerNet, AnEndlessLineIsCutOffBeforeAnyTokenCheck)
     EXPECT_TRUE(waitFor([&] { return closed; }));
 }
 
+TEST_F(ControlServerNet, HostileAndCarelessClients)
+{
+    const double limit = ControlServer::defaultIdleLimit;
+    const QByteArray good = line(QStringLiteral("status"));
+    const QByteArray badChanges =
+        "{\"changes\":\"x\",\"op\":\"propose\",\"token\":\"" + live->token().toUtf8() + "\"}\n";
+    const struct {
+        const char* what;
+        QByteArray send;
+        double quietFor;    // clock seconds that pass after sending
+        int replies;        // reply lines expected
+        const char* first;  // text the first reply holds
+        bool closed;        // the server ends the connection
+    } cases[] = {
+        // One answer at the first failed authentication, then the door shuts:
+        // a flood of empty lines costs one reply, not one per line.
+        { "newline flood", QByteArray(1024 * 1024, '\n'), 0, -1, "인증 실패", true },
+        { "wrong token, then a good line", "{\"token\":\"guess\"}\n" + good, 0, 1, "인증 실패", true },
+        { "a good request", good, 0, 1, "\"status\":", false },
+        { "changes that are not a list", badChanges, 0, 1, "must be a list", false },
+        { "quiet, but within the limit since its last line", good, limit - 0.5, 1, "\"status\":", false },
+        { "quiet past the limit after its last line", good, limit + 0.5, 1, "\"status\":", true },
+        { "silent from the start", {}, limit + 0.5, 0, nullptr, true },
+        { "a line never finished", "{\"op\":\"status\"", limit + 0.5, 0, nullptr, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto s = open();
+        ASSERT_EQ(s->state(), QAbstractSocket::ConnectedState);
+        ASSERT_TRUE(waitFor([&] { return live->connectionCount() == 1; }, 3000));
+        bool closed = false;
+        QObject::connect(s.get(), &QTcpSocket::disconnected, [&] { closed = true; });
+        QByteArray data;
+        const auto take = [&] {
+            data += s->readAll();
+            return data;
+        };
+        s->write(c.send);
+        if (c.replies > 0) {
+            EXPECT_TRUE(waitFor([&] { return take().count('\n') >= c.replies; }, 3000));
+        }
+        if (c.quietFor > 0) {
+            clock.advance(c.quietFor);
+            live->closeIdle();
+        }
+        if (c.closed) {
+            EXPECT_TRUE(waitFor([&] { return closed || s->state() == QAbstractSocket::UnconnectedState; }, 3000));
+            EXPECT_TRUE(waitFor([&] { return live->connectionCount() == 0; }, 3000));
+        } else {
+            // Give a wrongly closing server the chance to show it.
+            waitFor([&] { return closed; }, 100);
+            EXPECT_FALSE(closed);
+            EXPECT_EQ(live->connectionCount(), 1);
+        }
+        take();
+        if (c.replies >= 0) {
+            EXPECT_EQ(data.count('\n'), c.replies) << data.left(200).toStdString();
+        } else {
+            EXPECT_LE(data.count('\n'), 1);
+        }
+        if (c.first && !data.isEmpty()) {
+            EXPECT_TRUE(data.left(data.indexOf('\n')).contains(c.first)) << data.left(200).toStdString();
+        }
+        s.reset();
+        ASSERT_TRUE(waitFor([&] { return live->connectionCount() == 0; }, 3000));
+    }
+}
+
+TEST_F(ControlServerNet, PastTheConnectionCapTheQuietestIsClosed)
+{
+    std::vector<std::unique_ptr<QTcpSocket>> held;
+    for (int i = 0; i < ControlServer::connectionLimit; ++i) {
+        held.push_back(open());
+        ASSERT_TRUE(waitFor([&] { return live->connectionCount() == i + 1; }, 3000));
+        clock.advance(0.01);
+    }
+    // The oldest one keeps talking, so the second is now the quietest.
+    held[0]->write(line(QStringLiteral("status")));
+    ASSERT_EQ(replies(*held[0], 1).size(), 1);
+
+    auto late = open();
+    late->write(line(QStringLiteral("status")));
+    EXPECT_EQ(replies(*late, 1).size(), 1);
+    EXPECT_TRUE(waitFor([&] { return held[1]->state() == QAbstractSocket::UnconnectedState; }, 3000));
+    EXPECT_EQ(held[0]->state(), QAbstractSocket::ConnectedState);
+    EXPECT_EQ(held[2]->state(), QAbstractSocket::ConnectedState);
+    EXPECT_EQ(live->connectionCount(), ControlServer::connectionLimit);
+}
+
 TEST_F(ControlServerNet, ListensOnTheLoopbackAddressOnly)
 {
     // 127.0.0.2 reaches this host too, but not a socket bound to 127.0.0.1.

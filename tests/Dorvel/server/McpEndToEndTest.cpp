@@ -5,6 +5,7 @@
 #include "assistant/ModelAttachment.h"
 #include "assistant/AIAssistant.h"
 #include "SimSync.h"
+#include "StandInDorvel.h"
 #include "WaitFor.h"
 #include "console/Human.h"
 #include "model/MixerModel.h"
@@ -50,6 +51,8 @@ protected:
         ModelAttachment::attach(*m, ai.get(), nullptr);
         server = std::make_unique<ControlServer>(m.get(), ai.get(), true);
         ASSERT_TRUE(server->port());
+        // dorvel-mcp talks only to a running Dorvel; this test program is not one.
+        standIn.publish(*server->port(), server->token());
 
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DORVEL_CONTROL_DIR"), dir.path());
@@ -100,6 +103,7 @@ protected:
     std::unique_ptr<MixerModel> m;
     std::unique_ptr<AIAssistant> ai;
     std::unique_ptr<ControlServer> server;
+    StandInDorvel standIn;
     QProcess mcp;
 };
 

@@ -46,6 +46,8 @@ TEST(FakeXAirMeters, XAirStreamsCarryTheirValueCounts)
     FakeXAir::Values v = sounding("/ch/01", 0.75f);
     v.insert(sounding("/ch/03", 1.0f));
     v.insert({ { "/ch/02/config/name", s("") }, { "/ch/02/mix/on", i(1) }, { "/ch/02/mix/fader", f(0.75f) } });
+    // Muted with the fader down: its input meter still shows the source.
+    v.insert({ { "/ch/05/config/name", s("SRC") }, { "/ch/05/mix/on", i(0) }, { "/ch/05/mix/fader", f(0.0f) } });
     fake->load(v);
 
     FakeXAirClient c(fake->port());
@@ -71,15 +73,24 @@ TEST(FakeXAirMeters, XAirStreamsCarryTheirValueCounts)
     EXPECT_GE((*input)[0], -27.6f);
     EXPECT_LE((*input)[0], -20.4f);
     EXPECT_FLOAT_EQ((*input)[1], -128.0f) << "an unnamed channel is silent";
-    EXPECT_GE((*input)[2], -21.6f);
-    EXPECT_LE((*input)[2], -14.4f);
+    // Input meters come before fader and mute: +10 dB of fader or a mute
+    // do not move them.
+    for (const size_t k : { size_t(2), size_t(4) }) {
+        EXPECT_GE((*input)[k], -27.6f) << k;
+        EXPECT_LE((*input)[k], -20.4f) << k;
+    }
     EXPECT_FLOAT_EQ((*input)[3], -128.0f);
+    // The main mix hears channel 3 after its fader.
+    EXPECT_GE((*input)[36], -23.6f);
+    EXPECT_LE((*input)[36], -16.4f);
 
-    // The selected-channel stream follows the channel asked for (channel 3).
+    // The selected-channel stream follows the channel asked for (channel 3):
+    // before the fader, then after it.
     const auto selected = OSC::meterDB(blobOf(*frames(c, "/meters/0", 2)));
     ASSERT_TRUE(selected);
-    EXPECT_GE((*selected)[0], -21.6f);
-    EXPECT_LE((*selected)[0], -14.4f);
+    EXPECT_GE((*selected)[0], -27.6f);
+    EXPECT_LE((*selected)[0], -20.4f);
+    EXPECT_NEAR((*selected)[4], (*selected)[0] + 10.0f, 0.02f);
 }
 
 TEST(FakeXAirMeters, ChannelStreamNeedsAChannelNumber)

@@ -1,0 +1,217 @@
+// A newline flood against the control server: a local process without the
+// token writes 10 MB of line feeds on each of several connections, over and
+// over, while a good client keeps asking for the status on its own
+// connections. Prints the program's resident memory when idle and at its peak
+// under the flood, and the good client's round trips (median, 95th
+// percentile, worst). The aim: memory within 20 MB of idle, every good round
+// trip under 50 ms. The same round trips without a flood come first, as the
+// machine's own measure.
+#include "assistant/AIAssistant.h"
+#include "assistant/ModelAttachment.h"
+#include "link/MixerInfo.h"
+#include "model/MixerModel.h"
+#include "server/ControlServer.h"
+#include "x32/X32Sync.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kFlooders = 4;
+constexpr size_t kFloodBytes = 10 * 1000 * 1000;
+constexpr int kGoodRequests = 400;
+
+// Resident set size of this process in kB, from /proc/self/status.
+long residentKB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string word;
+    while (status >> word) {
+        if (word == "VmRSS:") {
+            long kb = 0;
+            status >> kb;
+            return kb;
+        }
+    }
+    return -1;
+}
+
+int connectTo(uint16_t port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        return -1;
+    sockaddr_in addr {};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// One request on its own connection, as dorvel-mcp makes it; false when no
+// whole reply came.
+bool exchange(uint16_t port, const std::string& line)
+{
+    const int fd = connectTo(port);
+    if (fd < 0)
+        return false;
+    bool ok = ::send(fd, line.data(), line.size(), MSG_NOSIGNAL) == ssize_t(line.size());
+    std::string reply;
+    char buf[65536];
+    while (ok && reply.find('\n') == std::string::npos) {
+        const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+        if (n <= 0)
+            ok = false;
+        else
+            reply.append(buf, size_t(n));
+    }
+    ::close(fd);
+    return ok && reply.find("\"ok\":true") != std::string::npos;
+}
+
+// Writes the flood, reconnecting whenever the server shuts the door, until
+// 10 MB went out. Never reads.
+void flood(uint16_t port, std::atomic<long>& sent)
+{
+    const std::string chunk(64 * 1024, '\n');
+    size_t total = 0;
+    while (total < kFloodBytes) {
+        const int fd = connectTo(port);
+        if (fd < 0)
+            continue;
+        while (total < kFloodBytes) {
+            const ssize_t n = ::send(fd, chunk.data(), chunk.size(), MSG_NOSIGNAL);
+            if (n <= 0)
+                break;
+            total += size_t(n);
+            sent += n;
+        }
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir controlDir;
+    qputenv("DORVEL_CONTROL_DIR", controlDir.path().toUtf8());
+    QCoreApplication app(argc, argv);
+
+    MixerModel::Options options;
+    options.createLink = false;
+    options.timers = false;
+    MixerModel model(std::move(options));
+    const MixerInfo info { QStringLiteral("127.0.0.1"), 10023, QStringLiteral("Desk"), QStringLiteral("X32"),
+                           QStringLiteral("4.06") };
+    model.handleStatus(MixerModel::Status::connecting, std::nullopt);
+    model.handleStatus(MixerModel::Status::syncing, info);
+    MixerModel::Values values;
+    for (const QString& a : X32::syncAddresses(model.profile()))
+        values.emplace_back(a, OSC::Arg::f(0.5f));
+    model.apply(values);
+    model.handleStatus(MixerModel::Status::connected, info);
+
+    AIAssistant ai;
+    ModelAttachment::attach(model, &ai, nullptr);
+    ControlServer server(&model, &ai, true);
+    if (!server.port()) {
+        std::fprintf(stderr, "bench_control_flood: the server did not listen\n");
+        return 1;
+    }
+    const uint16_t port = *server.port();
+    const std::string good = "{\"op\":\"status\",\"token\":\"" + server.token().toStdString() + "\"}\n";
+
+    std::atomic<long> idleKB { 0 };
+    std::atomic<long> peakKB { 0 };
+    std::atomic<bool> sampling { true };
+    std::atomic<bool> flooding { false };
+    std::atomic<int> floodersLeft { kFlooders };
+    // Sampled off the server's thread, so a stalled event loop cannot hide a peak.
+    std::thread sampler([&] {
+        while (sampling) {
+            if (flooding)
+                peakKB = std::max(peakKB.load(), residentKB());
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+
+    int failures = 0;
+    std::vector<double> ms;
+    std::vector<double> quiet;
+    std::atomic<long> flooded { 0 };
+    std::thread driver([&] {
+        // Without a flood first: every lazy allocation happens, and the
+        // round trips give the machine's own figures to compare with.
+        for (int i = 0; i < kGoodRequests; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            if (!exchange(port, good))
+                ++failures;
+            quiet.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        idleKB = residentKB();
+        peakKB = idleKB.load();
+        flooding = true;
+
+        std::vector<std::thread> flooders;
+        for (int i = 0; i < kFlooders; ++i)
+            flooders.emplace_back([&] {
+                flood(port, flooded);
+                --floodersLeft;
+            });
+        // The good client asks all through the flood, and at least this often.
+        for (int i = 0; i < kGoodRequests || floodersLeft > 0; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            if (!exchange(port, good))
+                ++failures;
+            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        for (std::thread& t : flooders)
+            t.join();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        flooding = false;
+        QMetaObject::invokeMethod(&app, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+    });
+    app.exec();
+    driver.join();
+    sampling = false;
+    sampler.join();
+
+    std::sort(ms.begin(), ms.end());
+    std::sort(quiet.begin(), quiet.end());
+    std::printf("quiet      %zu requests  median %.3f ms  p95 %.3f ms  worst %.3f ms (no flood)\n", quiet.size(),
+                quiet[quiet.size() / 2], quiet[quiet.size() * 95 / 100], quiet.back());
+    std::printf("flood      %d connections, %ld bytes of line feeds written in all\n", kFlooders, flooded.load());
+    std::printf("memory     idle %ld kB, peak under flood %ld kB, growth %ld kB (aim: under 20480 kB)\n",
+                idleKB.load(), peakKB.load(), peakKB.load() - idleKB.load());
+    std::printf("flooded    %zu requests  median %.3f ms  p95 %.3f ms  worst %.3f ms (aim: all under 50 ms)\n",
+                ms.size(), ms[ms.size() / 2], ms[ms.size() * 95 / 100], ms.back());
+    std::printf("open       %d connections left\n", server.connectionCount());
+    if (failures > 0) {
+        std::fprintf(stderr, "bench_control_flood: %d good requests failed\n", failures);
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "control/ControlFile.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+// A process whose executable is named "Dorvel" (a copy of sleep), so a test
+// can publish a control server it runs itself under the id of a running
+// "Dorvel", the only program dorvel-mcp will hand the token to.
+class StandInDorvel {
+public:
+    StandInDorvel()
+    {
+        const QString exe = dir_.path() + QStringLiteral("/Dorvel");
+        if (!QFile::copy(QStringLiteral("/bin/sleep"), exe))
+            return;
+        QFile::setPermissions(exe, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        process_.start(exe, { QStringLiteral("600") });
+        process_.waitForStarted(10000);
+    }
+    ~StandInDorvel()
+    {
+        process_.kill();
+        process_.waitForFinished(10000);
+    }
+    StandInDorvel(const StandInDorvel&) = delete;
+    StandInDorvel& operator=(const StandInDorvel&) = delete;
+
+    int32_t pid() const { return int32_t(process_.processId()); }
+
+    // Writes the control file as a Dorvel with this process's id would.
+    void publish(uint16_t port, const QString& token) const { publishAs(port, token, pid()); }
+
+    static void publishAs(uint16_t port, const QString& token, int32_t pid)
+    {
+        QSaveFile file(ControlInfo::file());
+        if (!file.open(QIODevice::WriteOnly))
+            return;
+        file.write(QJsonDocument(QJsonObject { { QStringLiteral("port"), port },
+                                               { QStringLiteral("token"), token },
+                                               { QStringLiteral("pid"), pid } })
+                       .toJson(QJsonDocument::Compact));
+        file.commit();
+    }
+
+private:
+    QTemporaryDir dir_;
+    QProcess process_;
+};
