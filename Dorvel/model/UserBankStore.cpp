@@ -1,8 +1,11 @@
 #include "model/UserBankStore.h"
 
+#include "console/MixerProfile.h"
+
 #include <QSettings>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 #include <limits>
 
@@ -82,6 +85,17 @@ const std::vector<std::vector<Strip>>& defaults()
     return banks;
 }
 
+size_t maximumStrips()
+{
+    static const size_t most = [] {
+        size_t n = 0;
+        for (const MixerProfile& p : MixerProfile::x32Models())
+            n = std::max(n, p.allStrips().size());
+        return n;
+    }();
+    return most;
+}
+
 QString key(int bankNumber)
 {
     return QStringLiteral("x32UserBank") + QString::number(bankNumber);
@@ -145,8 +159,11 @@ std::vector<std::vector<Strip>> load(QSettings* settings)
             : stored.toString();
         std::vector<Strip>& bank = banks[size_t(i)];
         bank.clear();
-        for (const QString& c : joined.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-            if (std::optional<Strip> s = strip(c))
+        const size_t most = maximumStrips();
+        for (const QStringView c : QStringView(joined).tokenize(QChar(u','), Qt::SkipEmptyParts)) {
+            if (bank.size() >= most)
+                break;
+            if (std::optional<Strip> s = strip(c.toString()))
                 bank.push_back(*s);
         }
     }

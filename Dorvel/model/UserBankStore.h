@@ -20,10 +20,14 @@ inline constexpr int bankCount = 2;
 // The built-in banks: User 1 holds channels 1-8 then DCA 1-8, User 2 buses 1-16.
 const std::vector<std::vector<Strip>>& defaults();
 
+// The most strips one bank holds: as many as the largest X32-family console
+// has. Stored entries beyond it are ignored.
+size_t maximumStrips();
+
 // Exactly two banks. A missing key (or no settings at all) gives that
 // bank's default; a stored empty text gives an empty bank. Codes that name
-// no strip are skipped. Duplicates and strips the console lacks are kept:
-// the users of a bank filter them.
+// no strip are skipped, and a bank ends at maximumStrips(). Duplicates and
+// strips the console lacks are kept: the users of a bank filter them.
 std::vector<std::vector<Strip>> load(QSettings* settings);
 // Stores bank i under "x32UserBank" + (i + 1); an empty bank as an empty
 // text. Nothing without settings.

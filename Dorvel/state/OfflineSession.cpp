@@ -65,6 +65,7 @@ StateOffline OfflineSession::stateOffline()
     offline.url = [self]() -> std::optional<QString> { return self ? self->url() : std::nullopt; };
     offline.fileMixer = [self] { return self ? self->fileMixer() : QJsonObject(); };
     offline.fileName = [self] { return self ? self->fileName() : QString(); };
+    offline.leftOut = [self] { return self ? self->leftOut() : 0; };
     offline.didSave = [self](const QString& path, MixerModel& model) {
         if (self)
             self->didSave(path, model);
@@ -137,6 +138,7 @@ void OfflineSession::detach(MixerModel& model)
     blank_ = false;
     fileMixer_ = QJsonObject();
     baseline_.clear();
+    leftOut_ = 0;
     model.raiseTransferEpoch();
     model.manualEdits().clear(false);
     if (model.link())
@@ -220,6 +222,7 @@ void OfflineSession::didSave(const QString& path, MixerModel& model)
     setUrl(path);
     setDemo(false);
     blank_ = false;
+    leftOut_ = 0;
     baseline_ = snapshot(model);
     baselineAliases_ = model.channelAliases();
 }

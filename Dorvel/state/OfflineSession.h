@@ -91,6 +91,10 @@ public:
     // The document's title: "데모 믹서", "새 믹서 · <model>" or the file's
     // name without its extension.
     QString fileName() const;
+    // Records of the document's file that the document does not hold (left
+    // out when it was opened); saving over that file loses them. 0 for the
+    // demo, a blank document and once the document was saved.
+    int leftOut() const { return leftOut_; }
     // The running simulator (tests and the screenshot harness read it).
     FakeXAir* simulator() const { return fake_.get(); }
 
@@ -163,4 +167,5 @@ private:
     QString previousHost_;
     Observed<bool> demo_ { false };
     bool blank_ = false;
+    int leftOut_ = 0;
 };

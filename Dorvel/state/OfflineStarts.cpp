@@ -7,6 +7,7 @@
 #include "sim/FakeXAir.h"
 #include "state/AppDialogs.h"
 #include "state/OfflineSeeds.h"
+#include "state/StateFile.h"
 #include "state/StateFileFormat.h"
 #include "model/ChannelAliases.h"
 
@@ -154,6 +155,7 @@ void OfflineSession::startDemo(MixerModel& model, const std::optional<QString>& 
         setUrl(std::nullopt);
         setDemo(true);
         blank_ = false;
+        leftOut_ = 0;
         fileMixer_ = QJsonObject { { QStringLiteral("model"), name }, { QStringLiteral("firmware"), firmware } };
         baseline_.clear();
         baselineAliases_.clear();
@@ -183,6 +185,7 @@ bool OfflineSession::startBlank(MixerModel& model, const QString& mixerModel, bo
         setUrl(std::nullopt);
         setDemo(false);
         blank_ = true;
+        leftOut_ = 0;
         fileMixer_ = QJsonObject { { QStringLiteral("model"), mixerModel } };
         baseline_.clear();
         const FakeXAir::Values held = sim.allValues();
@@ -196,18 +199,27 @@ bool OfflineSession::startBlank(MixerModel& model, const QString& mixerModel, bo
 
 bool OfflineSession::open(const QString& path, MixerModel& model, bool ask)
 {
+    const QString shownName = QFileInfo(path).fileName();
     const StateFileFormat::Read read = StateFileFormat::readFile(path);
-    if (read.outcome == StateFileFormat::Read::Outcome::notState) {
+    switch (read.outcome) {
+    case StateFileFormat::Read::Outcome::notState:
         if (ask)
-            alert(say("Dorvel 상태 파일이 아닙니다"), QFileInfo(path).fileName());
+            alert(say("Dorvel 상태 파일이 아닙니다"),
+                  shownName + QLatin1Char('\n') + StateFileFormat::reasonText(read.reason));
         return false;
-    }
-    if (read.outcome == StateFileFormat::Read::Outcome::newer) {
+    case StateFileFormat::Read::Outcome::newer:
         if (ask)
             alert(say("더 새 버전의 파일입니다"),
                   L10n::text(QStringLiteral("파일 버전 {0} — 이 앱은 {1}까지 읽습니다."), read.fileVersion,
                              StateFileFormat::version));
         return false;
+    case StateFileFormat::Read::Outcome::unknownModel:
+        if (ask)
+            alert(say("믹서 모델을 알 수 없는 파일입니다"),
+                  shownName + QLatin1Char('\n') + say("모델 정보 없이 X32 · M32 값이 들어 있어 XR18 파일로 읽지 않습니다."));
+        return false;
+    case StateFileFormat::Read::Outcome::ok:
+        break;
     }
     const QJsonObject& doc = read.document;
     const QJsonValue mixerMember = doc.value(QLatin1String("mixer"));
@@ -221,8 +233,10 @@ bool OfflineSession::open(const QString& path, MixerModel& model, bool ask)
     // The document shows only what a console of its model would take.
     const MixerProfile profile = MixerProfile::detect(mixerModel);
     const QStringList tools = toolAddresses(model, profile);
-    const OfflineSeeds::Values values = OfflineSeeds::screened(
+    const StateFile::Screened screened = StateFile::accept(
         doc.value(QLatin1String("values")).toObject(), OfflineSeeds::stateAddresses(profile, tools), profile);
+    const OfflineSeeds::Values& values = screened.values;
+    const int unknown = StateFileFormat::unknownMembers(doc);
 
     if (!askToLeave(model, ask, say("믹서 연결을 끊고 오프라인으로 엽니다"),
                     L10n::text(QStringLiteral("{0} 연결을 끊습니다. 믹서 값은 바뀌지 않습니다."), consoleName(model)),
@@ -247,6 +261,7 @@ bool OfflineSession::open(const QString& path, MixerModel& model, bool ask)
         blank_ = false;
         fileMixer_ = mixer;
         baseline_ = values;
+        leftOut_ = screened.ignored + screened.badValue + unknown;
     };
     // A refused connection still leaves the document set up; the model
     // shows its own connection state.
@@ -265,6 +280,21 @@ bool OfflineSession::open(const QString& path, MixerModel& model, bool ask)
     if (aliases && aliases->model == mixerModel && aliases->mixer == mixerName)
         baselineAliases_ = aliases->names;
     model.setPendingChannelAliases(aliases);
+
+    if (ask && leftOut_ > 0) {
+        QStringList lines;
+        if (screened.ignored > 0)
+            lines << L10n::text(QStringLiteral("이 앱이 쓰지 않는 항목 {0}개는 무시"), screened.ignored);
+        if (screened.badValue > 0)
+            lines << L10n::text(QStringLiteral("⚠︎ 이 믹서에서 지원하지 않는 값 {0}개는 제외"), screened.badValue);
+        if (unknown > 0)
+            lines << L10n::text(QStringLiteral("이 앱이 모르는 파일 항목 {0}개는 무시"), unknown);
+        lines << say("이 파일에 다시 저장하면 빠진 값은 파일에서 사라집니다.");
+        if (dialogs_)
+            dialogs_->alert(StateDialogs::Style::informational,
+                            L10n::text(QStringLiteral("파일 값 {0}개를 열지 않았습니다"), leftOut_),
+                            lines.join(QLatin1Char('\n')));
+    }
     return true;
 }
 

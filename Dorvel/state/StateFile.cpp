@@ -3,6 +3,9 @@
 #include "console/ChannelIconPolicy.h"
 #include "console/ChannelNamePolicy.h"
 #include "console/ParamKind.h"
+#include "fx/FXTable.h"
+#include "x32/X32Sync.h"
+#include "xair/XR18Sync.h"
 
 #include <cmath>
 #include <cstdint>
@@ -70,6 +73,17 @@ bool routingRefused(const QString& address, const OSC::Arg& arg, const MixerProf
     return !n || !usable->contains(*n);
 }
 
+// A text the console would not keep as it stands.
+bool textRefused(const OSC::Arg& arg)
+{
+    if (!arg.isString())
+        return false;
+    const QString& text = arg.text();
+    if (text.size() > maximumTextBytes || text.contains(QChar(0)) || !text.isValidUtf16())
+        return true;
+    return text.toUtf8().size() > maximumTextBytes;
+}
+
 } // namespace
 
 std::optional<OSC::Arg> decode(const QJsonValue& record)
@@ -126,6 +140,8 @@ Screened accept(const QJsonObject& values, const QSet<QString>& allowed, const M
 
 bool unusable(const QString& address, const OSC::Arg& arg, const MixerProfile& profile)
 {
+    if (textRefused(arg))
+        return true;
     if (ChannelNamePolicy::error(address, arg, profile))
         return true;
     if (ChannelIconPolicy::handles(address, profile))
@@ -165,7 +181,7 @@ std::optional<std::pair<int, int>> isFXParam(const QString& address)
         return std::nullopt;
     const std::optional<int> slot = inRange(parts[2], 1, 8);
     const std::optional<int> n = inRange(parts[4], 1, 64);
-    if (!slot || !n)
+    if (!slot || !n || address != FXTable::par(*slot, *n))
         return std::nullopt;
     return std::make_pair(*slot, *n);
 }
@@ -176,6 +192,23 @@ std::optional<int> fxTypeSlot(const QString& address)
     if (parts.size() != 4 || parts[1] != QLatin1String("fx") || parts[3] != QLatin1String("type"))
         return std::nullopt;
     return inRange(parts[2], 1, 8);
+}
+
+bool holdsX32Values(const QJsonObject& values)
+{
+    static const QSet<QString> x32Only = [] {
+        const QStringList x32 = X32::syncAddresses(MixerProfile::detect(QStringLiteral("X32")));
+        const QStringList xair = XR18::syncAddresses(MixerProfile::detect(QStringLiteral("XR18")));
+        QSet<QString> out(x32.begin(), x32.end());
+        for (const QString& address : xair)
+            out.remove(address);
+        return out;
+    }();
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+        if (x32Only.contains(it.key()))
+            return true;
+    }
+    return false;
 }
 
 void setRoutingUsable(RoutingUsable lookup)

@@ -33,19 +33,30 @@ struct Screened {
 // program stores on this console (FX parameter addresses pass regardless).
 Screened accept(const QJsonObject& values, const QSet<QString>& allowed, const MixerProfile& profile);
 
+// The longest text any console parameter takes, in UTF-8 bytes; longer
+// texts could not even travel in one datagram.
+constexpr qsizetype maximumTextBytes = 255;
+
 // Whether writing the value to the address must be refused on this model:
-// a strip name or icon the console cannot hold, an input, key or routing
+// a text over maximumTextBytes, with a NUL (which ends an OSC text, so the
+// console would keep less) or broken UTF-16, a strip name or icon the
+// console cannot hold, an input, key or routing
 // source it does not have, an FX type the slot does not offer, or a
 // normalised value outside 0…1 on a fader or 0…1 address.
 bool unusable(const QString& address, const OSC::Arg& arg, const MixerProfile& profile);
 
 // A stereo-link switch ("/config/chlink/…" and its bus, aux, FX and matrix kin).
 bool isLink(const QString& address);
-// (slot 1…8, parameter 1…64) of "/fx/<slot>/par/<n>"; leading zeros and a sign
-// are read, nothing else.
+// (slot 1…8, parameter 1…64) of "/fx/<slot>/par/<nn>", written exactly as the
+// program writes it ("/fx/1/par/01"): a sign or an extra zero names no
+// parameter, as with every other address.
 std::optional<std::pair<int, int>> isFXParam(const QString& address);
 // The slot 1…8 of "/fx/<slot>/type".
 std::optional<int> fxTypeSlot(const QString& address);
+
+// Whether a file's "values" hold an address only X32-family consoles have:
+// such a file without a console model is not an X Air file.
+bool holdsX32Values(const QJsonObject& values);
 
 // The source indices a routing group ("usb", "p16", "aux", "main") of this
 // model may select; none when the model has no such group. Filled in by the

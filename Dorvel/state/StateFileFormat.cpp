@@ -1,7 +1,9 @@
 #include "state/StateFileFormat.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "l10n/L10n.h"
+#include "runtime/RegularFile.h"
+#include "state/StateFile.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -70,18 +72,46 @@ QByteArray serialise(const QJsonObject& document)
     return QJsonDocument(sorted(document).toObject()).toJson(QJsonDocument::Indented);
 }
 
-Read read(const QByteArray& bytes)
+namespace {
+
+Read notState(Read::Reason reason)
 {
     Read out;
+    out.reason = reason;
+    return out;
+}
+
+bool identityTooLong(const QJsonObject& document)
+{
+    const QJsonObject mixer = document.value(QLatin1String("mixer")).toObject();
+    for (const char* key : { "name", "model", "firmware" }) {
+        const QJsonValue v = mixer.value(QLatin1String(key));
+        if (v.isString() && v.toString().size() > maximumIdentityChars)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+Read read(const QByteArray& bytes)
+{
     QJsonParseError error {};
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())
-        return out;
+        return notState(Read::Reason::damaged);
     const QJsonObject o = doc.object();
     if (o.value(QLatin1String("format")) != QJsonValue(format) || !o.value(QLatin1String("values")).isObject())
-        return out;
+        return notState(Read::Reason::otherFormat);
+    if (identityTooLong(o))
+        return notState(Read::Reason::identityTooLong);
+    Read out;
+    out.reason = Read::Reason::none;
     out.document = o;
     out.outcome = Read::Outcome::ok;
+    const std::optional<QString> model = fileModel(o);
+    if ((!model || model->isEmpty()) && StateFile::holdsX32Values(o.value(QLatin1String("values")).toObject()))
+        out.outcome = Read::Outcome::unknownModel;
     const QJsonValue v = o.value(QLatin1String("version"));
     if (v.isDouble()) {
         const double d = v.toDouble();
@@ -95,14 +125,56 @@ Read read(const QByteArray& bytes)
 
 Read readFile(const QString& path)
 {
-    QFile file(path);
-    if (QFileInfo(path).size() > maximumBytes || !file.open(QIODevice::ReadOnly))
-        return {};
-    // A file can grow between the size check and the read.
-    const QByteArray bytes = file.read(maximumBytes + 1);
-    if (bytes.size() > maximumBytes || file.error() != QFileDevice::NoError)
-        return {};
-    return read(bytes);
+    const RegularFile::Read file = RegularFile::read(path, maximumBytes);
+    switch (file.refusal) {
+    case RegularFile::Refusal::none:
+        return read(file.bytes);
+    case RegularFile::Refusal::missing:
+        return notState(Read::Reason::missing);
+    case RegularFile::Refusal::notRegular:
+        return notState(Read::Reason::notRegular);
+    case RegularFile::Refusal::tooLarge:
+        return notState(Read::Reason::tooLarge);
+    case RegularFile::Refusal::unreadable:
+        return notState(Read::Reason::unreadable);
+    }
+    return notState(Read::Reason::unreadable);
+}
+
+QString reasonText(Read::Reason reason)
+{
+    switch (reason) {
+    case Read::Reason::none:
+        return QString();
+    case Read::Reason::missing:
+        return L10n::text(QStringLiteral("파일이 없습니다."));
+    case Read::Reason::notRegular:
+        return L10n::text(QStringLiteral("폴더 · 장치 · 파이프는 열지 않습니다."));
+    case Read::Reason::tooLarge:
+        return L10n::text(QStringLiteral("파일이 너무 큽니다(최대 {0} MiB)."), maximumBytes / (1024 * 1024));
+    case Read::Reason::unreadable:
+        return L10n::text(QStringLiteral("파일을 읽을 권한이 없거나 읽는 중 오류가 났습니다."));
+    case Read::Reason::damaged:
+        return L10n::text(QStringLiteral("파일이 손상되었습니다(JSON 형식이 아님)."));
+    case Read::Reason::otherFormat:
+        return L10n::text(QStringLiteral("다른 프로그램의 파일이거나 값 목록이 없습니다."));
+    case Read::Reason::identityTooLong:
+        return L10n::text(QStringLiteral("믹서 이름 · 모델 · 펌웨어 글자가 너무 길어 손상된 파일로 봅니다."));
+    }
+    return QString();
+}
+
+int unknownMembers(const QJsonObject& document)
+{
+    static const QStringList known { QStringLiteral("format"), QStringLiteral("version"), QStringLiteral("savedAt"),
+                                     QStringLiteral("mixer"), QStringLiteral("values"),
+                                     QStringLiteral("channelAliases") };
+    int n = 0;
+    for (auto it = document.constBegin(); it != document.constEnd(); ++it) {
+        if (!known.contains(it.key()))
+            ++n;
+    }
+    return n;
 }
 
 std::optional<QString> fileModel(const QJsonObject& document)

@@ -40,18 +40,49 @@ QJsonObject document(const QJsonObject& mixer, const QJsonObject& values, const 
 // Pretty-printed UTF-8 with sorted keys at every level.
 QByteArray serialise(const QJsonObject& document);
 
+// A console's own name, model or firmware text is short; a longer one is a
+// damaged file (and could not travel in one datagram of the simulator).
+constexpr qsizetype maximumIdentityChars = 128;
+
 // What a reader makes of a file's bytes.
 struct Read {
-    enum class Outcome { notState, newer, ok };
+    enum class Outcome {
+        notState,     // not a state file this program can read: see `reason`
+        newer,        // written by a newer program
+        unknownModel, // no console model, but it holds X32-family values
+        ok,
+    };
+    // Why a file is not a state file.
+    enum class Reason {
+        none,
+        missing,         // nothing at the path
+        notRegular,      // a folder, FIFO, device or socket
+        tooLarge,        // over maximumBytes
+        unreadable,      // no permission or a read error
+        damaged,         // not JSON, or not one JSON object
+        otherFormat,     // JSON, but not "dorvel-state" with a "values" object
+        identityTooLong, // a "mixer" text over maximumIdentityChars
+    };
     Outcome outcome = Outcome::notState;
-    QJsonObject document;    // the parsed object when not notState
+    Reason reason = Reason::damaged;
+    QJsonObject document;    // the parsed object when ok or newer
     int64_t fileVersion = 1; // the version that made it newer
 };
 // The reading contract: a JSON object whose "format" is "dorvel-state" and
-// whose "values" is an object; an integer "version" above 1 is newer.
+// whose "values" is an object; an integer "version" above 1 is newer. A file
+// without a "mixer" "model" reads as an X Air file, so one holding values
+// only the X32 family has is refused rather than misread.
 Read read(const QByteArray& bytes);
-// Reads a file, refusing an unreadable or oversized one as notState.
+// Reads a file: only an ordinary file of at most maximumBytes; a FIFO or a
+// device is refused without waiting on it.
 Read readFile(const QString& path);
+
+// One translated sentence saying why a file is not a state file (notState).
+QString reasonText(Read::Reason reason);
+
+// Top-level members this program neither reads nor writes; a save over the
+// file drops them.
+int unknownMembers(const QJsonObject& document);
 
 // The "model" text of the document's "mixer" object, when both are there.
 std::optional<QString> fileModel(const QJsonObject& document);

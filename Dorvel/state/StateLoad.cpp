@@ -180,13 +180,19 @@ void loadStateFromFile(MixerModel& model, const StateCommandContext& context)
     const QString fileName = QFileInfo(*path).fileName();
     const StateFileFormat::Read read = StateFileFormat::readFile(*path);
     if (read.outcome == StateFileFormat::Read::Outcome::notState) {
-        dialogs.alert(Style::warning, tr("Dorvel 상태 파일이 아닙니다"), fileName);
+        dialogs.alert(Style::warning, tr("Dorvel 상태 파일이 아닙니다"),
+                      fileName + QLatin1Char('\n') + StateFileFormat::reasonText(read.reason));
         return leave();
     }
     if (read.outcome == StateFileFormat::Read::Outcome::newer) {
         dialogs.alert(Style::warning, tr("더 새 버전의 파일입니다"),
                       tr("파일 버전 {0} — 이 앱은 {1}까지 읽습니다.",
                          { number(read.fileVersion), number(StateFileFormat::version) }));
+        return leave();
+    }
+    if (read.outcome == StateFileFormat::Read::Outcome::unknownModel) {
+        dialogs.alert(Style::warning, tr("믹서 모델을 알 수 없는 파일입니다"),
+                      fileName + QLatin1Char('\n') + tr("모델 정보 없이 X32 · M32 값이 들어 있어 XR18 파일로 읽지 않습니다."));
         return leave();
     }
     const QJsonObject& doc = read.document;

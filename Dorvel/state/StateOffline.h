@@ -21,6 +21,9 @@ struct StateOffline {
     std::function<QJsonObject()> fileMixer;
     // The document's title.
     std::function<QString()> fileName;
+    // Records of the document's file it did not open; a save over that file
+    // drops them.
+    std::function<int()> leftOut;
     // The document takes the written file as its own.
     std::function<void(const QString& path, MixerModel& model)> didSave;
     // Lets the user open a state file as an offline document.

@@ -44,6 +44,14 @@ void saveStateToFile(MixerModel& model, const StateCommandContext& context)
     const std::optional<QString> path = context.dialogs.saveFile(title, folder, name);
     if (!path || path->isEmpty())
         return;
+    // Writing over the document's own file drops what the document left out
+    // when it was opened: the user says so first.
+    const int leftOut = own && offline.leftOut ? offline.leftOut() : 0;
+    if (leftOut > 0 && QFileInfo(*path).absoluteFilePath() == QFileInfo(*own).absoluteFilePath()
+        && !context.dialogs.confirm(L10n::text(QStringLiteral("'{0}' 을 덮어쓸까요?"), QFileInfo(*own).fileName()),
+                                    L10n::text(QStringLiteral("열 때 빠진 파일 값 {0}개가 이 파일에서 사라집니다."), leftOut),
+                                    L10n::text(QStringLiteral("덮어쓰기"))))
+        return;
     if (const std::optional<QString> error = StateCapture::writeStateFile(model, values, *path, offline))
         context.dialogs.alert(StateDialogs::Style::warning, L10n::text(QStringLiteral("저장하지 못했습니다")), *error);
 }

@@ -175,6 +175,8 @@ void XTouchController::updateLayout(const XTouchLayout& layout)
 void XTouchController::duplicateLayout()
 {
     XTouchLibrary next = library_.peek();
+    if (next.layouts.size() >= XTouchLibrary::maximumLayouts)
+        return;
     XTouchLayout copy = next.active();
     copy.id = QUuid::createUuid();
     copy.name += L10n::text(QStringLiteral(" 복사"));
@@ -214,8 +216,10 @@ void XTouchController::useWorkspaceLayout(const XTouchLayout& layout)
                                  [&layout](const XTouchLayout& l) { return l.id == layout.id; });
     if (it != next.layouts.end())
         *it = layout;
-    else
+    else if (next.layouts.size() < XTouchLibrary::maximumLayouts)
         next.layouts.append(layout);
+    else
+        return;
     next.selected = layout.id;
     assignLibrary(next);
 }

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QDir>
+#include "runtime/RegularFile.h"
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -116,12 +118,10 @@ void write(uint16_t port, const QString& token)
 
 std::optional<Info> read()
 {
-    QFile f(file());
-    if (!f.open(QIODevice::ReadOnly))
+    const RegularFile::Read read = RegularFile::read(file(), kMaxFileSize);
+    if (!read.ok())
         return std::nullopt;
-    const QByteArray bytes = f.read(kMaxFileSize + 1);
-    if (bytes.size() > kMaxFileSize)
-        return std::nullopt;
+    const QByteArray& bytes = read.bytes;
 
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);

@@ -1,6 +1,8 @@
 #include "presets/AccountPresetStore.h"
 
 #include <QDir>
+#include "runtime/RegularFile.h"
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QPointer>
@@ -131,14 +133,11 @@ void AccountPresetStore::bind(std::optional<qint64> ownerId, QUuid sessionId, Re
 
 void AccountPresetStore::loadCache(qint64 ownerId)
 {
-    QFile file(cacheFilePath(ownerId));
-    if (!file.open(QIODevice::ReadOnly))
+    // Only an ordinary file: a FIFO in its place must not hold the sign-in.
+    const RegularFile::Read file = RegularFile::read(cacheFilePath(ownerId), maxDocumentBytes);
+    if (!file.ok())
         return;
-    // Read one byte past the limit, so an oversized file is seen without reading it all.
-    const QByteArray bytes = file.read(maxDocumentBytes + 1);
-    if (bytes.size() > maxDocumentBytes)
-        return;
-    std::optional<AccountPresetDocument> doc = AccountPresetDocument::decode(bytes);
+    std::optional<AccountPresetDocument> doc = AccountPresetDocument::decode(file.bytes);
     if (!doc || doc->ownerId != ownerId || validate(*doc))
         return;
     setDocument(std::move(doc));

@@ -19,8 +19,14 @@ inline const QString effectsResource = QStringLiteral(":/xaircore/presets/ombret
 const std::optional<DorPresetPack>& channels();
 const std::vector<DorFXPreset>& effects();
 
-// The loaders behind them, for any file path (a pack without presets gives none).
+// The loaders behind them, for any file path (a pack without presets gives
+// none). Only ordinary files of at most 4 MiB are read.
 std::optional<DorPresetPack> loadChannels(const QString& path);
 std::vector<DorFXPreset> loadEffects(const QString& path);
+
+// The same with the reason a file was refused: the pack's read error, or
+// one sentence for the FX list.
+DorExpected<DorPresetPack, DorPresetPack::ReadError> readChannels(const QString& path);
+DorExpected<std::vector<DorFXPreset>, QString> readEffects(const QString& path);
 
 } // namespace DorBuiltinPresets

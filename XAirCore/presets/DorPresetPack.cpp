@@ -1,6 +1,7 @@
 #include "presets/DorPresetPack.h"
 
 #include "presets/PresetJson.h"
+#include "runtime/RegularFile.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -10,12 +11,17 @@ using PresetJson::Decoder;
 QString DorPresetPack::ReadError::description() const
 {
     switch (kind) {
-    case Kind::notJSON: return QStringLiteral("프리셋 파일을 읽지 못했습니다 (") + detail + QStringLiteral(")");
+    case Kind::notJSON: return QStringLiteral("프리셋 파일이 손상되어 읽지 못했습니다.");
     case Kind::newer:
         return QStringLiteral("더 새 판 형식(") + QString::number(version)
             + QStringLiteral(")입니다 — Dorvel 를 업데이트하세요");
     case Kind::notPreset: return QStringLiteral("Dorvel 프리셋 파일(.dorvelpreset)이 아닙니다");
     case Kind::empty: return QStringLiteral("프리셋이 없는 파일입니다");
+    case Kind::notRegular: return QStringLiteral("폴더 · 장치 · 파이프는 프리셋 파일로 열지 않습니다.");
+    case Kind::tooLarge:
+        static_assert(maximumFileBytes == 4 * 1024 * 1024, "the text names the limit");
+        return QStringLiteral("프리셋 파일이 너무 큽니다(최대 4 MiB).");
+    case Kind::unreadable: return QStringLiteral("프리셋 파일을 읽을 수 없습니다.");
     }
     return {};
 }
@@ -222,6 +228,23 @@ DorExpected<DorPresetPack, DorPresetPack::ReadError> DorPresetPack::read(const Q
     if (pack.presets.empty() && !allowingEmpty)
         return ReadError::empty();
     return pack;
+}
+
+DorExpected<DorPresetPack, DorPresetPack::ReadError> DorPresetPack::readFile(const QString& path, bool allowingEmpty)
+{
+    const RegularFile::Read file = RegularFile::read(path, maximumFileBytes);
+    switch (file.refusal) {
+    case RegularFile::Refusal::none:
+        return read(file.bytes, allowingEmpty);
+    case RegularFile::Refusal::notRegular:
+        return ReadError::file(ReadError::Kind::notRegular);
+    case RegularFile::Refusal::tooLarge:
+        return ReadError::file(ReadError::Kind::tooLarge);
+    case RegularFile::Refusal::missing:
+    case RegularFile::Refusal::unreadable:
+        break;
+    }
+    return ReadError::file(ReadError::Kind::unreadable);
 }
 
 DorExpected<QByteArray, DorPresetPack::WriteError> DorPresetPack::data() const

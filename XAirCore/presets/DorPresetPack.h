@@ -21,16 +21,19 @@ struct DorPresetPack {
 
     // Why a pack could not be read; description() is the user-facing text.
     struct ReadError {
-        enum class Kind { notJSON, newer, notPreset, empty };
+        // notRegular, tooLarge and unreadable: the file itself was refused.
+        enum class Kind { notJSON, newer, notPreset, empty, notRegular, tooLarge, unreadable };
         Kind kind = Kind::notJSON;
-        QString detail;     // notJSON
+        QString detail;     // notJSON: where the decoding stopped, for the log
         qint64 version = 0; // newer
 
         static ReadError notJSON(QString detail) { return {Kind::notJSON, std::move(detail), 0}; }
         static ReadError newer(qint64 version) { return {Kind::newer, {}, version}; }
         static ReadError notPreset() { return {Kind::notPreset, {}, 0}; }
         static ReadError empty() { return {Kind::empty, {}, 0}; }
+        static ReadError file(Kind kind) { return {kind, {}, 0}; }
 
+        // One sentence for the user, without the decoder's own words.
         QString description() const;
         friend bool operator==(const ReadError&, const ReadError&) = default;
     };
@@ -57,8 +60,14 @@ struct DorPresetPack {
     std::vector<DorPreset> presets;
     std::optional<DorPresetLicense> license;
 
+    // The largest pack file read; a real pack takes a few hundred kilobytes.
+    static constexpr qint64 maximumFileBytes = 4 * 1024 * 1024;
+
     // Reads a pack file. Callers say whether a pack without presets is acceptable.
     static DorExpected<DorPresetPack, ReadError> read(const QByteArray& bytes, bool allowingEmpty);
+    // Reads a pack from a path: only an ordinary file of at most
+    // maximumFileBytes (a FIFO or a device is refused without waiting on it).
+    static DorExpected<DorPresetPack, ReadError> readFile(const QString& path, bool allowingEmpty);
 
     // The pack as file bytes: pretty-printed, keys sorted, slashes unescaped.
     DorExpected<QByteArray, WriteError> data() const;

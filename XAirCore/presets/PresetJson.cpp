@@ -33,6 +33,8 @@ QString DecodeError::shortDescription() const
 {
     if (kind == Kind::keyNotFound)
         return key + QStringLiteral(" 칸 없음");
+    if (path.isEmpty())
+        return debug;
     return path.join(QLatin1Char('.')) + QLatin1Char(' ') + debug;
 }
 

@@ -11,6 +11,8 @@ namespace {
 
 std::optional<XTouchLibrary> decode(const QByteArray& bytes)
 {
+    if (bytes.size() > XTouchLibrary::maximumBytes)
+        return std::nullopt;
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())
@@ -30,6 +32,8 @@ std::optional<XTouchLibrary> decode(const QByteArray& bytes)
     if (!selected)
         return std::nullopt;
     out.selected = *selected;
+    if (layouts.size() > XTouchLibrary::maximumLayouts)
+        return std::nullopt;
     out.layouts.clear();
     for (const auto& item : layouts) {
         auto layout = XTouchLayout::fromJson(item);

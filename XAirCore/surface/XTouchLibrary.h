@@ -13,6 +13,12 @@
 // As the program keeps it: never empty, `selected` names one of the layouts,
 // ids are distinct and every layout is valid.
 struct XTouchLibrary {
+    // A library holds at most this many layouts, stored in at most
+    // maximumBytes; a larger one is not acceptable. Far more than anyone
+    // keeps, and small enough to start quickly.
+    static constexpr qsizetype maximumLayouts = 100;
+    static constexpr qsizetype maximumBytes = 16 * 1024 * 1024;
+
     int64_t version = 1;
     QList<XTouchLayout> layouts;
     QUuid selected;

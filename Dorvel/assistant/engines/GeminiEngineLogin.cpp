@@ -9,6 +9,7 @@
 #include "assistant/AIShared.h"
 #include "l10n/L10n.h"
 #include "model/MixerModel.h"
+#include "runtime/RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -75,11 +76,10 @@ bool GeminiEngine::isLoginCommand(const QString& command, const Paths& paths)
 
 void GeminiEngine::stopLoginWindow(const Paths& paths)
 {
-    QFile file(paths.loginPID);
-    if (!file.open(QIODevice::ReadOnly))
+    const RegularFile::Read file = RegularFile::read(paths.loginPID, 64);
+    if (!file.ok())
         return;
-    const QString text = QString::fromUtf8(file.readAll()).trimmed();
-    file.close();
+    const QString text = QString::fromUtf8(file.bytes).trimmed();
     bool ok = false;
     const int pid = text.toInt(&ok, 10);
     if (!ok || pid <= 1)
@@ -88,10 +88,10 @@ void GeminiEngine::stopLoginWindow(const Paths& paths)
 
     // The process's own argument list, NULs read as spaces: the same text
     // "ps -o command=" shows.
-    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
-    if (!cmdline.open(QIODevice::ReadOnly))
+    const RegularFile::Read cmdline = RegularFile::read(QStringLiteral("/proc/%1/cmdline").arg(pid), 1024 * 1024);
+    if (!cmdline.ok())
         return;
-    QByteArray bytes = cmdline.readAll();
+    QByteArray bytes = cmdline.bytes;
     bytes.replace('\0', ' ');
     // An id that now belongs to another program gets no signal.
     if (isLoginCommand(QString::fromUtf8(bytes), paths))

@@ -18,6 +18,18 @@ void prune(std::vector<QPointer<T>>& list)
     list.erase(std::remove_if(list.begin(), list.end(), [](const QPointer<T>& p) { return p.isNull(); }), list.end());
 }
 
+// Adding prunes only once the list has doubled since it was last pruned, so
+// making n views costs O(n) in all, not O(n²).
+template<class T>
+void append(std::vector<QPointer<T>>& list, size_t& prunedSize, T* item)
+{
+    if (list.size() >= 2 * prunedSize + 16) {
+        prune(list);
+        prunedSize = list.size();
+    }
+    list.emplace_back(item);
+}
+
 } // namespace
 
 MeterHub& MeterHub::shared()
@@ -58,14 +70,12 @@ void MeterHub::forget(const Meters* meters)
 
 void MeterHub::add(StripMeterView* view)
 {
-    prune(views_);
-    views_.emplace_back(view);
+    append(views_, viewsPruned_, view);
 }
 
 void MeterHub::add(LiveCanvasView* canvas)
 {
-    prune(canvases_);
-    canvases_.emplace_back(canvas);
+    append(canvases_, canvasesPruned_, canvas);
 }
 
 int MeterHub::viewCount() const
@@ -104,6 +114,8 @@ void MeterHub::refresh(const Meters& meters)
     meters_ = &meters;
     prune(views_);
     prune(canvases_);
+    viewsPruned_ = views_.size();
+    canvasesPruned_ = canvases_.size();
     const bool fresh = clock_->now() - meters.at < Meters::staleAfter;
     // Views and canvases may be made or dropped by what a refresh triggers,
     // so walk copies.

@@ -61,6 +61,9 @@ public:
 private:
     std::vector<QPointer<StripMeterView>> views_;
     std::vector<QPointer<LiveCanvasView>> canvases_;
+    // The list sizes right after their last pruning.
+    size_t viewsPruned_ = 0;
+    size_t canvasesPruned_ = 0;
     const Meters* meters_ = nullptr;
     const Clock* clock_;
 };

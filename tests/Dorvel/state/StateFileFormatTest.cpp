@@ -1,5 +1,7 @@
 // The ".dorvel" format: value records, sorted pretty output, the reading
 // contract, the size limit and the proposed file name.
+#include "HostileFiles.h"
+
 #include "state/StateFileFormat.h"
 
 #include <QFile>
@@ -102,27 +104,61 @@ TEST(StateFileFormat, ReadingContract)
     }
 }
 
-TEST(StateFileFormat, FilesThatCannotBeReadOrAreTooLargeAreNotStateFiles)
+TEST(StateFileFormat, EveryClassOfFileIsReadOrRefusedWithItsReason)
 {
-    QTemporaryDir dir;
-    const QByteArray valid = R"({"format": "dorvel-state", "values": {}})";
+    using Reason = StateFileFormat::Read::Reason;
+    HostileFiles files;
+    const QByteArray valid = R"({"format": "dorvel-state", "values": {"/ch/01/mix/fader": {"t": "f", "v": 0.5}}})";
+    const QString longModel = QString(StateFileFormat::maximumIdentityChars + 1, QLatin1Char('X'));
+    struct Case {
+        const char* name;
+        QString path;
+        Outcome outcome;
+        Reason reason;
+    };
+    const Case cases[] = {
+        { "missing", files.missing(), Outcome::notState, Reason::missing },
+        { "folder", files.folder(), Outcome::notState, Reason::notRegular },
+        { "endless device", HostileFiles::endless(), Outcome::notState, Reason::notRegular },
+        { "100 MB", files.huge(), Outcome::notState, Reason::tooLarge },
+        { "just over the limit", files.bytes(QStringLiteral("big"), valid + QByteArray(int(StateFileFormat::maximumBytes), ' ')),
+          Outcome::notState, Reason::tooLarge },
+        { "empty", files.bytes(QStringLiteral("empty"), {}), Outcome::notState, Reason::damaged },
+        { "truncated", files.bytes(QStringLiteral("cut"), valid.left(30)), Outcome::notState, Reason::damaged },
+        { "other format", files.bytes(QStringLiteral("other"), R"({"format": "other", "values": {}})"),
+          Outcome::notState, Reason::otherFormat },
+        { "model text too long",
+          files.bytes(QStringLiteral("long"), R"({"format": "dorvel-state", "values": {}, "mixer": {"model": ")"
+                                                   + longModel.toLatin1() + R"("}})"),
+          Outcome::notState, Reason::identityTooLong },
+        { "X32 values without a model",
+          files.bytes(QStringLiteral("x32"), R"({"format": "dorvel-state", "values": {"/ch/17/mix/fader": {"t": "f", "v": 0.5}}})"),
+          Outcome::unknownModel, Reason::none },
+        { "X32 values with their model",
+          files.bytes(QStringLiteral("x32model"), R"({"format": "dorvel-state", "mixer": {"model": "X32"},)"
+                                                       R"( "values": {"/ch/17/mix/fader": {"t": "f", "v": 0.5}}})"),
+          Outcome::ok, Reason::none },
+        { "newer", files.bytes(QStringLiteral("newer"), R"({"format": "dorvel-state", "version": 2, "values": {}})"),
+          Outcome::newer, Reason::none },
+        { "valid", files.bytes(QStringLiteral("ok"), valid), Outcome::ok, Reason::none },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const StateFileFormat::Read r = StateFileFormat::readFile(c.path);
+        EXPECT_EQ(r.outcome, c.outcome);
+        EXPECT_EQ(r.reason, c.reason);
+        if (c.outcome == Outcome::notState) {
+            EXPECT_FALSE(StateFileFormat::reasonText(r.reason).isEmpty());
+        }
+    }
 
-    EXPECT_EQ(StateFileFormat::readFile(dir.filePath(QStringLiteral("missing.dorvel"))).outcome, Outcome::notState);
-    EXPECT_EQ(StateFileFormat::readFile(dir.path()).outcome, Outcome::notState);
-
-    QFile small(dir.filePath(QStringLiteral("ok.dorvel")));
-    ASSERT_TRUE(small.open(QIODevice::WriteOnly));
-    small.write(valid);
-    small.close();
-    EXPECT_EQ(StateFileFormat::readFile(small.fileName()).outcome, Outcome::ok);
-
-    // Valid JSON padded past the limit is refused without being parsed.
-    QFile big(dir.filePath(QStringLiteral("big.dorvel")));
-    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
-    big.write(valid);
-    big.write(QByteArray(int(StateFileFormat::maximumBytes), ' '));
-    big.close();
-    EXPECT_EQ(StateFileFormat::readFile(big.fileName()).outcome, Outcome::notState);
+    // A FIFO is refused at once: nothing waits for a writer.
+    const QString fifo = files.fifo();
+    HostileFiles::withinTime(fifo, [&] {
+        const StateFileFormat::Read r = StateFileFormat::readFile(fifo);
+        EXPECT_EQ(r.outcome, Outcome::notState);
+        EXPECT_EQ(r.reason, Reason::notRegular);
+    });
 }
 
 TEST(StateFileFormat, ProposedNamesAreSafeFileNames)

@@ -85,7 +85,10 @@ TEST(StateFileAddresses, LinksFXParametersAndFXTypes)
     using Param = std::optional<std::pair<int, int>>;
     const std::pair<const char*, Param> params[] = {
         { "/fx/1/par/01", std::make_pair(1, 1) }, { "/fx/8/par/64", std::make_pair(8, 64) },
-        { "/fx/01/par/+2", std::make_pair(1, 2) }, { "/fx/9/par/01", std::nullopt },
+        { "/fx/01/par/02", std::nullopt },          { "/fx/+1/par/01", std::nullopt },
+        { "/fx/1/par/+2", std::nullopt },           { "/fx/1/par/1", std::nullopt },
+        { "/fx/1/par/064", std::nullopt },          { "/fx/1/par/10", std::make_pair(1, 10) },
+        { "/fx/9/par/01", std::nullopt },
         { "/fx/0/par/01", std::nullopt },          { "/fx/1/par/65", std::nullopt },
         { "/fx/1/par/0x1", std::nullopt },         { "/fx/1/par/ 1", std::nullopt },
         { "/fx/1/par/01/x", std::nullopt },        { "fx/1/par/01", std::nullopt },
@@ -133,6 +136,28 @@ TEST(StateFileUnusable, StripNamesAndIconsFollowTheX32Rules)
                                     { "/ch/01/config/name", OSC::Arg::s(QStringLiteral("보컬 마이크 긴 이름")), false },
                                     { "/ch/01/config/icon", OSC::Arg::i(80), false },
                                 });
+}
+
+TEST(StateFileUnusable, TextsTheConsoleWouldNotKeepAsTheyStandAreRefused)
+{
+    const QString longest = QString(StateFile::maximumTextBytes, QLatin1Char('a'));
+    for (const MixerProfile& profile : { MixerProfile::xr18(), MixerProfile::x32() }) {
+        for (const char* address : { "/ch/01/config/name", "/config/name" }) {
+            const QString a = QString::fromLatin1(address);
+            SCOPED_TRACE(profile.model.toStdString() + " " + address);
+            EXPECT_TRUE(StateFile::unusable(a, OSC::Arg::s(longest + QLatin1Char('a')), profile));
+            EXPECT_TRUE(StateFile::unusable(a, OSC::Arg::s(QString(1000000, QLatin1Char('a'))), profile));
+            EXPECT_TRUE(StateFile::unusable(a, OSC::Arg::s(QStringLiteral("Ki") + QChar(0) + QStringLiteral("ck")), profile));
+            EXPECT_TRUE(StateFile::unusable(a, OSC::Arg::s(QString(QChar(0xD800))), profile));
+            EXPECT_FALSE(StateFile::unusable(a, OSC::Arg::s(QStringLiteral("Kick")), profile));
+        }
+    }
+    // The limit counts UTF-8 bytes: 86 Hangul syllables take 258.
+    EXPECT_TRUE(StateFile::unusable(QStringLiteral("/ch/01/config/name"), OSC::Arg::s(QString(86, QChar(0xBCF4))),
+                                    MixerProfile::xr18()));
+    EXPECT_FALSE(StateFile::unusable(QStringLiteral("/ch/01/config/name"), OSC::Arg::s(QString(85, QChar(0xBCF4))),
+                                     MixerProfile::xr18()));
+    EXPECT_FALSE(StateFile::unusable(QStringLiteral("/config/name"), OSC::Arg::s(longest), MixerProfile::xr18()));
 }
 
 TEST(StateFileUnusable, InputAndKeySourcesMustExistOnTheModel)
@@ -225,14 +250,18 @@ TEST(StateFileAccept, EveryRecordLandsInExactlyOneOutcome)
         "/-stat/solosw/01": {"t": "i", "v": 1},
         "/ch/01/config/icon": {"t": "i", "v": 80},
         "/ch/03/mix/fader": {"t": "f", "v": 1.5},
-        "/fx/1/par/40": {"t": "f", "v": 0.25}
+        "/fx/1/par/40": {"t": "f", "v": 0.25},
+        "/fx/+1/par/01": {"t": "f", "v": 0.5},
+        "/ch/04/config/name": {"t": "s", "v": "a\u0000b"}
     })").object();
     const QSet<QString> allowed { QStringLiteral("/ch/01/mix/fader"), QStringLiteral("/ch/02/mix/fader"),
                                   QStringLiteral("/-stat/solosw/01"), QStringLiteral("/ch/01/config/icon"),
-                                  QStringLiteral("/ch/03/mix/fader") };
+                                  QStringLiteral("/ch/03/mix/fader"), QStringLiteral("/ch/04/config/name") };
     const StateFile::Screened s = StateFile::accept(values, allowed, profile);
-    EXPECT_EQ(s.ignored, 3);
-    EXPECT_EQ(s.badValue, 2);
+    // A signed slot number names no FX parameter: ignored, like any other
+    // address the program does not write.
+    EXPECT_EQ(s.ignored, 4);
+    EXPECT_EQ(s.badValue, 3);
     ASSERT_EQ(s.values.size(), 2);
     EXPECT_EQ(s.values.value(QStringLiteral("/ch/01/mix/fader")), OSC::Arg::f(0.75f));
     // An FX parameter passes although the allowed set lacks it.

@@ -123,18 +123,28 @@ TEST_F(StateLoadCommandTest, ChecksBeforeTheTransferEachEndWithTheirNotice)
     };
     const std::vector<Case> cases {
         { "values a list", [&] { return write(QByteArray(R"({"format": "dorvel-state", "values": []})"), QStringLiteral("list.dorvel")); },
-          QStringLiteral("warning"), QStringLiteral("Dorvel 상태 파일이 아닙니다"), QStringLiteral("list.dorvel") },
+          QStringLiteral("warning"), QStringLiteral("Dorvel 상태 파일이 아닙니다"),
+          QStringLiteral("list.dorvel\n다른 프로그램의 파일이거나 값 목록이 없습니다.") },
         { "not JSON", [&] { return write(QByteArray("{ nope"), QStringLiteral("broken.json")); }, QStringLiteral("warning"),
-          QStringLiteral("Dorvel 상태 파일이 아닙니다"), QStringLiteral("broken.json") },
+          QStringLiteral("Dorvel 상태 파일이 아닙니다"), QStringLiteral("broken.json\n파일이 손상되었습니다(JSON 형식이 아님).") },
         { "missing", [&] { return dir.filePath(QStringLiteral("gone.dorvel")); }, QStringLiteral("warning"),
-          QStringLiteral("Dorvel 상태 파일이 아닙니다"), QStringLiteral("gone.dorvel") },
+          QStringLiteral("Dorvel 상태 파일이 아닙니다"), QStringLiteral("gone.dorvel\n파일이 없습니다.") },
         { "too large",
           [&] {
               QByteArray bytes = QJsonDocument(state(faders(1))).toJson();
               bytes.append(QByteArray(int(StateFileFormat::maximumBytes), ' '));
               return write(bytes, QStringLiteral("huge.dorvel"));
           },
-          QStringLiteral("warning"), QStringLiteral("Dorvel 상태 파일이 아닙니다"), QStringLiteral("huge.dorvel") },
+          QStringLiteral("warning"), QStringLiteral("Dorvel 상태 파일이 아닙니다"),
+          QStringLiteral("huge.dorvel\n파일이 너무 큽니다(최대 4 MiB).") },
+        { "X32 values without a model",
+          [&] {
+              QJsonObject values = faders(1);
+              values.insert(QStringLiteral("/ch/17/mix/fader"), f(0.5));
+              return write(state(values, std::nullopt), QStringLiteral("nomodel.dorvel"));
+          },
+          QStringLiteral("warning"), QStringLiteral("믹서 모델을 알 수 없는 파일입니다"),
+          QStringLiteral("nomodel.dorvel\n모델 정보 없이 X32 · M32 값이 들어 있어 XR18 파일로 읽지 않습니다.") },
         { "newer",
           [&] {
               QJsonObject doc = state(faders(1));

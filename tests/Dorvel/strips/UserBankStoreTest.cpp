@@ -6,6 +6,7 @@
 #include "model/X32Bank.h"
 
 #include <QSettings>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -128,6 +129,40 @@ TEST_F(UserBankStoreTest, LoadsEachBankFromItsKey)
         settings->sync();
         reopen(); // as written to the file
         EXPECT_EQ(UserBankStore::load(settings.get()), c.expected);
+    }
+}
+
+TEST_F(UserBankStoreTest, ABankHoldsAtMostAsManyStripsAsTheConsoleHas)
+{
+    // The largest X32-family console has 32 channels, 8 aux ins, 8 FX
+    // returns, 16 buses, 6 matrices, main, mono and 8 DCAs.
+    const size_t most = UserBankStore::maximumStrips();
+    EXPECT_GE(most, size_t(32 + 8 + 8 + 16 + 6 + 8));
+    EXPECT_LT(most, size_t(200));
+    const auto codes = [](int n, const char* kind = "ch:") {
+        QStringList out;
+        for (int i = 1; i <= n; ++i)
+            out << QString::fromLatin1(kind) + QString::number(i);
+        return out.join(QLatin1Char(','));
+    };
+    struct Case {
+        const char* what;
+        QString stored;
+        size_t kept;
+    };
+    const Case cases[] = {
+        { "200,000 stored codes", codes(200000), most },
+        { "one more than fits", codes(int(most) + 1), most },
+        { "exactly as many", codes(int(most)), most },
+        { "codes that name nothing take no place", QStringLiteral("junk,") + codes(3), 3 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        settings->setValue(QStringLiteral("x32UserBank2"), c.stored);
+        const Banks banks = UserBankStore::load(settings.get());
+        ASSERT_EQ(banks.size(), 2u);
+        EXPECT_EQ(banks[1].size(), c.kept);
+        EXPECT_EQ(banks[1].front(), Strip::ch(1));
     }
 }
 

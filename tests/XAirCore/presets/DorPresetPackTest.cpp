@@ -85,8 +85,8 @@ TEST(DorPresetPackRead, FixturesGiveTheirErrors)
         const char* detailStart; // for notJSON; nullptr: do not check
     };
     const Case cases[] = {
-        {"not-json.dorvelpreset", false, E::Kind::notJSON, " The given data was not valid JSON"},
-        {"top-array.dorvelpreset", false, E::Kind::notJSON, " Expected to decode Dictionary"},
+        {"not-json.dorvelpreset", false, E::Kind::notJSON, "The given data was not valid JSON"},
+        {"top-array.dorvelpreset", false, E::Kind::notJSON, "Expected to decode Dictionary"},
         {"format-other.dorvelpreset", false, E::Kind::notPreset, nullptr},
         {"format-other-broken.dorvelpreset", false, E::Kind::notPreset, nullptr},
         {"empty-object.dorvelpreset", false, E::Kind::notPreset, nullptr},
@@ -152,7 +152,7 @@ TEST(DorPresetPackRead, ValuesKeepTheirJsonKind)
 TEST(DorPresetPackRead, ErrorTexts)
 {
     using E = DorPresetPack::ReadError;
-    EXPECT_EQ(E::notJSON(QStringLiteral("x 칸 없음")).description(), QStringLiteral("프리셋 파일을 읽지 못했습니다 (x 칸 없음)"));
+    EXPECT_EQ(E::notJSON(QStringLiteral("x 칸 없음")).description(), QStringLiteral("프리셋 파일이 손상되어 읽지 못했습니다."));
     EXPECT_EQ(E::newer(2).description(), QStringLiteral("더 새 판 형식(2)입니다 — Dorvel 를 업데이트하세요"));
     EXPECT_EQ(E::notPreset().description(), QStringLiteral("Dorvel 프리셋 파일(.dorvelpreset)이 아닙니다"));
     EXPECT_EQ(E::empty().description(), QStringLiteral("프리셋이 없는 파일입니다"));

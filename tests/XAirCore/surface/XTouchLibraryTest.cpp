@@ -237,6 +237,33 @@ TEST(XTouchLibrary, LoadingIsStrictAndAllOrNothing)
         EXPECT_TRUE(rejected) << junk.toStdString();
     }
 
+    // A library beyond its caps is not acceptable: it would hold the start-up
+    // and the memory of the whole program.
+    const auto withLayouts = [&](qsizetype n) {
+        XTouchLibrary big;
+        while (big.layouts.size() < n)
+            big.layouts.append(XTouchLayout(QStringLiteral("L") + QString::number(big.layouts.size())));
+        return big;
+    };
+    struct Size {
+        const char* name;
+        std::optional<QByteArray> stored;
+        bool accepted;
+    };
+    const Size sizes[] = {
+        {"as many layouts as allowed", withLayouts(XTouchLibrary::maximumLayouts).encoded(), true},
+        {"one layout more", withLayouts(XTouchLibrary::maximumLayouts + 1).encoded(), false},
+        {"bytes beyond the limit", *library.encoded() + QByteArray(XTouchLibrary::maximumBytes, ' '), false},
+    };
+    for (const Size& c : sizes) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.stored);
+        bool refused = false;
+        const XTouchLibrary loaded = XTouchLibrary::load(c.stored, &refused);
+        EXPECT_EQ(refused, !c.accepted);
+        EXPECT_EQ(loaded.layouts.size(), c.accepted ? XTouchLibrary::maximumLayouts : 1);
+    }
+
     // Accepted: lower-case ids, whole numbers written with a fraction, further keys.
     const QString lower = library.layouts[1].id.toString(QUuid::WithoutBraces).toLower();
     QJsonObject variant = edited(good, {"layouts", 1, "id"}, 0, QJsonValue(lower)).toObject();
