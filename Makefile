@@ -23,7 +23,7 @@ build: configure
 # program; DORVEL_DEMO_MODEL=X32 picks another model). Without a display,
 # run it under xvfb-run.
 run: build
-	$(BUILD)/Dorvel/Dorvel --demo
+	$(BUILD)/bin/Dorvel --demo
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)

@@ -226,7 +226,12 @@ std::optional<QString> AIShared::mcpPath()
 {
     if (!QCoreApplication::instance())
         return std::nullopt;
-    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/dorvel-mcp");
+    return mcpPathIn(QCoreApplication::applicationDirPath());
+}
+
+std::optional<QString> AIShared::mcpPathIn(const QString& programFolder)
+{
+    const QString path = programFolder + QStringLiteral("/dorvel-mcp");
     if (!executableFile(path))
         return std::nullopt;
     return path;

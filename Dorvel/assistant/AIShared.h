@@ -54,6 +54,8 @@ std::optional<QByteArray> loginShellOutput(const QString& command, const QString
 std::optional<QString> findExecutable(const QString& name, const QStringList& candidates);
 // "dorvel-mcp" beside Dorvel's own executable, when it is an executable file.
 std::optional<QString> mcpPath();
+// The same lookup in the folder that holds the program.
+std::optional<QString> mcpPathIn(const QString& programFolder);
 
 // True when DORVEL_SNAPSHOT is present (any value, also empty).
 bool snapshot();

@@ -2,6 +2,7 @@
 #include "model/MixerModel.h"
 
 #include "l10n/L10n.h"
+#include "xair/XR18Prefs.h"
 
 namespace {
 QString argText(const std::optional<OSC::Arg>& v)
@@ -74,8 +75,13 @@ void MixerModel::logResend(const ParamBox& cell, const OSC::Arg& value)
 {
     if (resentLog_.size() >= resendLogCap)
         return;
+    // A network password stays out of the log, whatever the console answered.
+    const bool secret = XR18Prefs::isSecret(cell.address());
+    const auto shown = [secret](const std::optional<OSC::Arg>& v) {
+        return secret ? L10n::text(QStringLiteral("값 숨김")) : argText(v);
+    };
     const TranslationText line { QStringLiteral("{0} 답 {1} 보낸 {2} 전 {3} 줄 {4}"),
-                                 { cell.address(), argText(value), argText(cell.wrote), argText(cell.before),
+                                 { cell.address(), shown(value), shown(cell.wrote), shown(cell.before),
                                    QString::number(cell.sent.size()) } };
     resentLog_.append(L10n::text(line));
 }

@@ -2,6 +2,7 @@
 
 #include "assistant/ModelAttachment.h"
 #include "assistant/AIAssistant.h"
+#include "console/ToolAddresses.h"
 #include "controls/meters/MeterHub.h"
 #include "feedback/FeedbackCore.h"
 #include "l10n/L10n.h"
@@ -107,6 +108,8 @@ DorvelApp::DorvelApp(AppHooks hooks, QSettings* settings, QObject* parent)
     options.settings = settings_;
     // The model asks whether a simulator of ours is what it talks to.
     options.services.offlineRunning = [this] { return offline_ && offline_->port() != 0; };
+    // What the routing, setup and utility tools read beyond the full sync.
+    options.services.toolAddresses = [](const MixerProfile& profile) { return ToolAddresses::unsynced(profile); };
     model_ = std::make_unique<MixerModel>(std::move(options));
     feedback_ = std::make_unique<FeedbackCore>();
     // The assistant keeps its provider and auto-apply choice in the same
@@ -203,6 +206,24 @@ void DorvelApp::launch()
     applyDarkScheme();
     putUpStatusMenu();
     openWindow(QStringLiteral("main"));
+}
+
+int DorvelApp::run(const QStringList& arguments)
+{
+    std::optional<std::optional<QString>> demo;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("--demo"))
+            demo = qEnvironmentVariableIsEmpty("DORVEL_DEMO_MODEL")
+                ? QStringLiteral("XR18")
+                : qEnvironmentVariable("DORVEL_DEMO_MODEL").toUpper();
+        else if (arguments[i].startsWith(QLatin1String("--demo=")))
+            demo = arguments[i].mid(7).toUpper();
+    }
+    if (demo)
+        offline_->startDemo(*model_, *demo);
+    launch();
+    // What the loop ends with is the process's exit status.
+    return QApplication::exec();
 }
 
 void DorvelApp::putUpStatusMenu()

@@ -74,6 +74,10 @@ public:
 
     // Shows the main window at launch.
     void launch();
+    // The program's run: opens the demo the arguments ask for (--demo, the
+    // X Air one unless DORVEL_DEMO_MODEL names another, or --demo=MODEL),
+    // launches and runs the event loop. Returns the loop's exit code.
+    int run(const QStringList& arguments);
     // The main window was shown: runs the start-up wiring once.
     void mainWindowShown();
     bool wired() const { return wired_; }

@@ -14,6 +14,7 @@
 
 #include <QDateTime>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QShowEvent>
 #include <QHideEvent>
 #include <QGraphicsDropShadowEffect>
@@ -106,6 +107,9 @@ StartCard::StartCard(MixerModel& model, std::function<void()> close, std::functi
     subtitle_->setObjectName(QStringLiteral("startcard-subtitle"));
     subtitle_->setWordWrap(true);
     subtitle_->setFixedWidth(subtitleWidth);
+    // Room for both lines from the start, so a longer subtitle later (the
+    // search giving up, a remembered console) moves nothing below it.
+    subtitle_->setMinimumHeight(2 * QFontMetrics(subtitle_->font()).lineSpacing());
     texts->addWidget(title_);
     texts->addWidget(subtitle_);
     head->addLayout(texts);
@@ -390,7 +394,10 @@ void StartCard::refresh()
     progress_->setVisible(status == Status::syncing);
     progress_->setValue(m_.syncProgress());
 
-    foundBox_->setVisible(!found.empty() || nf);
+    // The list is there from the start, its placeholder row standing where
+    // the first console's row comes: a console answering moves nothing
+    // below it, so a click or typing in the address field lands where aimed.
+    foundBox_->setVisible(true);
     foundCaption_->setText(L10n::text(QStringLiteral("이 네트워크에서 찾은 믹서")));
     placeholder_->setVisible(found.empty());
     placeholder_->setText(L10n::text(QStringLiteral("아직 없음 — 3초마다 다시 찾는 중")));

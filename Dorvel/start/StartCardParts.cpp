@@ -153,7 +153,8 @@ Placeholder::Placeholder(QWidget* parent)
     , label_(StartupText::label(this, 12.5, QFont::Normal, Theme::faint))
 {
     setObjectName(QStringLiteral("startcard-placeholder"));
-    setMinimumHeight(38);
+    // As high as the row of the first console that answers, which takes its place.
+    setMinimumHeight(FoundRow::rowHeight);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 0, 12, 0);
     row->setSpacing(8);

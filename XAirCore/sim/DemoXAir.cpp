@@ -6,9 +6,11 @@
 
 #include "console/SendTarget.h"
 #include "console/Strip.h"
+#include "xair/IORouting.h"
 #include "xair/XR18Choices.h"
 #include "xair/XR18Prefs.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -239,6 +241,31 @@ void FakeXAir::demoPrefs(Values& values, const QString& name, const QString& mod
     const QString fullScope(scopeLength, QLatin1Char('+'));
     for (int n = 1; n <= 64; ++n)
         values.insert(snapScope(n), s(fullScope));
+}
+
+void FakeXAir::demoRouting(Values& values, const MixerProfile& profile)
+{
+    // Source indices follow the aux source list: Ch 01…16 are 0…15, Aux L/R
+    // 16 and 17, Bus 1…6 from 26.
+    const auto keep = [&values](const QString& address, const OSC::Arg& value) {
+        if (!values.contains(address))
+            values.insert(address, value);
+    };
+    for (const IORouting::Group& group : IORouting::groups(profile)) {
+        for (int n = 1; n <= group.count; ++n) {
+            int source = std::min(n - 1, 17);
+            if (group.id == QLatin1String("aux") && n <= profile.buses)
+                source = 26 + n - 1;
+            keep(IORouting::src(group.id, n), i(source));
+            if (group.hasPos)
+                keep(IORouting::pos(group.id, n), FakeXAir::defaultValue(IORouting::pos(group.id, n), profile));
+        }
+    }
+    // Channel n plays back USB track n.
+    if (profile.usbAudio >= 1) {
+        for (int n = 1; n <= profile.channels; ++n)
+            keep(ch(n) + QStringLiteral("/config/rtnsrc"), i(std::min(n, profile.usbAudio) - 1));
+    }
 }
 
 void FakeXAir::demoMeters(Values& values)

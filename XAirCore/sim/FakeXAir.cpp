@@ -107,6 +107,7 @@ void FakeXAir::seed(bool demo)
             demoSubGroup(values_);
             values_.insert(QStringLiteral("/routing/main/01/src"), OSC::Arg::i(0));
             values_.insert(QStringLiteral("/routing/main/02/src"), OSC::Arg::i(1));
+            demoRouting(values_, profile_);
         }
     }
 

@@ -111,6 +111,9 @@ public:
     static void demoMeters(Values& values);
     static void demoUSB(Values& values);
     static void demoSubGroup(Values& values);
+    // The output routing the In/Out sheet reads: the first outputs carry the
+    // channels, the aux outputs their buses; taps keep their defaults.
+    static void demoRouting(Values& values, const MixerProfile& profile);
     // X32 demo, written in application addresses: the mix, then demoX32Tools.
     static void demoX32(Values& values, const MixerProfile& profile, const QString& name);
     static void demoX32Tools(Values& values, const QString& name);

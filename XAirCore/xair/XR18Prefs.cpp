@@ -281,4 +281,9 @@ const QStringList& setupAddresses()
     return list;
 }
 
+bool isSecret(const QString& address)
+{
+    return address.startsWith(QLatin1String("/-prefs/")) && address.endsWith(QLatin1String("/key"));
+}
+
 } // namespace XR18Prefs

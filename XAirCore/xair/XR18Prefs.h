@@ -101,6 +101,10 @@ inline constexpr Net Net::ap{ Net::Id::ap };
 inline constexpr Net Net::wlan{ Net::Id::wlan };
 inline constexpr Net Net::lan{ Net::Id::lan };
 
+// A network password address ("/-prefs/ap/key", "/-prefs/is/key"): its
+// value is never written to a log.
+bool isSecret(const QString& address);
+
 // /-stat/networks/NN/field for a scan result slot.
 QString network(int slot, const QString& field);
 // networksCount(), then ssid, strength, flags of slots 1…10 (31 addresses).

@@ -6,7 +6,9 @@
 #include "assistant/ErrTail.h"
 #include "l10n/L10n.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -152,6 +154,20 @@ TEST(AIQuoted, ConsoleTextStaysOnOneQuotedLine)
     EXPECT_EQ(AIShared::quoted("a\"b\\c\nd\re\tf"), "\"a\\\"b\\\\c\\nd\\re\\tf\"");
     EXPECT_EQ(AIShared::quoted(QString("x") + QChar(0x2028) + QChar(0x01) + "보컬"), "\"x\\u2028\\u0001보컬\"");
 }
+
+#if defined(DORVEL_PROGRAM_PATH) && defined(DORVEL_MCP_PATH)
+// The built program finds the built MCP server where it looks for it, so
+// the engines can hand it to the AI tools.
+TEST(AIMcpLookup, TheBuiltProgramFindsTheBuiltServer)
+{
+    const QString folder = QFileInfo(QStringLiteral(DORVEL_PROGRAM_PATH)).absolutePath();
+    const std::optional<QString> found = AIShared::mcpPathIn(folder);
+    ASSERT_TRUE(found) << "no dorvel-mcp beside " << DORVEL_PROGRAM_PATH;
+    EXPECT_EQ(QFileInfo(*found).canonicalFilePath(), QFileInfo(QStringLiteral(DORVEL_MCP_PATH)).canonicalFilePath());
+    // A folder without the server (the tests' own) finds nothing.
+    EXPECT_FALSE(AIShared::mcpPathIn(QCoreApplication::applicationDirPath()));
+}
+#endif
 
 TEST(AIToolLabels, EveryToolHasALabel)
 {

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdio>
 #include <functional>
 
 namespace EngineTest {
@@ -24,16 +25,24 @@ inline QString shellQuoted(const QString& text)
     return QLatin1Char('\'') + q + QLatin1Char('\'');
 }
 
-// Writes an executable bash script (its folder made as needed).
+// Writes an executable bash script (its folder made as needed). The script
+// is written whole beside its place and renamed into it, so a copy that is
+// still running (a probe the engine started) keeps reading the old one and
+// a start never meets a half-written file.
 inline bool writeScript(const QString& path, const QString& body)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
+    const QString next = path + QStringLiteral(".next");
+    QFile file(next);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-    file.write(QByteArrayLiteral("#!/bin/bash\n") + body.toUtf8());
+    const QByteArray bytes = QByteArrayLiteral("#!/bin/bash\n") + body.toUtf8();
+    if (file.write(bytes) != bytes.size())
+        return false;
     file.close();
-    return file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+        return false;
+    return ::rename(QFile::encodeName(next).constData(), QFile::encodeName(path).constData()) == 0;
 }
 
 inline QByteArray readAll(const QString& path)

@@ -147,6 +147,8 @@ TEST_F(GeminiTurnTest, ErrorsReportedDuringATurn)
     ASSERT_TRUE(waitFor([&] { return !ai->running(); }));
     EXPECT_EQ(transcript(), (std::vector<std::pair<QString, QString>> { { QStringLiteral("assistant"), QStringLiteral("still here") } }));
     EXPECT_EQ(ai->lastError(), QStringLiteral("Quota exceeded"));
+    // The failed turn's sign-in check runs the fake too: let it finish first.
+    ASSERT_TRUE(waitFor([&] { return engine->account().state == AIAccount::State::signedOut; }));
 
     ai->setLastError(std::nullopt);
     fakeGemini(QStringLiteral("echo '{\"type\":\"result\",\"status\":\"error\",\"error\":{\"message\":\"Model overloaded\"}}'\n"));

@@ -143,3 +143,36 @@ TEST_F(Reconcile, ResendLogStopsAtItsCap)
     EXPECT_EQ(m->resentLog().size(), MixerModel::resendLogCap);
     EXPECT_EQ(m->resentWrites(), MixerModel::resendLogCap + 3);
 }
+
+// A password the console answers differently is resent like any value, but
+// the resend log never holds it: neither the answer nor what was sent.
+TEST_F(Reconcile, ResendLogHidesNetworkPasswords)
+{
+    struct Case {
+        QString address;
+        bool hidden;
+    };
+    const Case cases[] = {
+        { QStringLiteral("/-prefs/is/key"), true },
+        { QStringLiteral("/-prefs/ap/key"), true },
+        { QStringLiteral("/-prefs/is/ssid"), false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address.toStdString());
+        const QString before = QStringLiteral("oldpass-") + c.address;
+        const QString wrote = QStringLiteral("newpass-") + c.address;
+        seed(c.address, OSC::Arg::s(before));
+        advance(1);
+        const qsizetype logged = m->resentLog().size();
+        m->put(c.address, OSC::Arg::s(wrote));
+        advance(0.3);
+        hear(c.address, OSC::Arg::s(before));
+        EXPECT_EQ(log.sets.back().second, OSC::Arg::s(wrote)); // resent
+        ASSERT_EQ(m->resentLog().size(), logged + 1);
+        const QString line = m->resentLog().back();
+        EXPECT_TRUE(line.startsWith(c.address)) << line.toStdString();
+        EXPECT_EQ(line.contains(QStringLiteral("pass")), !c.hidden) << line.toStdString();
+        // The console takes it at last; the run ends.
+        hear(c.address, OSC::Arg::s(wrote));
+    }
+}

@@ -18,11 +18,14 @@
 #include "environment/TabKeys.h"
 #include "shell/WorkingScreen.h"
 #include "topbar/ToolFace.h"
+#include "topbar/ConnectionPill.h"
 #include "topbar/TopBar.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QScreen>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMenu>
@@ -167,6 +170,93 @@ TEST_F(DorvelAppTest, StartUpWiringRunsOnceInOrder)
     }
 }
 
+// The program's exit status is what its event loop ends with, and --demo
+// opens the demo before the window comes up.
+TEST_F(DorvelAppTest, RunReturnsTheEventLoopsExitCode)
+{
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        int code;
+        int demos;
+    };
+    const Case cases[] = {
+        { "plain", { QStringLiteral("Dorvel") }, 0, 0 },
+        { "failed loop", { QStringLiteral("Dorvel") }, 3, 0 },
+        { "demo", { QStringLiteral("Dorvel"), QStringLiteral("--demo") }, 7, 1 },
+        { "demo model", { QStringLiteral("Dorvel"), QStringLiteral("--demo=x32") }, 1, 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Calls calls;
+        FakeOffline* offline = nullptr;
+        DorvelApp app(countingHooks(calls, &offline), settings.get());
+        const int code = c.code;
+        QTimer::singleShot(0, [code] { QCoreApplication::exit(code); });
+        EXPECT_EQ(app.run(c.arguments), c.code);
+        ASSERT_TRUE(offline);
+        EXPECT_EQ(offline->demos, c.demos);
+        EXPECT_TRUE(app.mainWindow().isVisible());
+    }
+}
+
+// The window opens at its default size where the screen has room, cut to
+// the available area where it has not, never below its minimum, and centred.
+TEST(MainWindowOpening, FitsTheAvailableArea)
+{
+    struct Case {
+        const char* name;
+        QRect available;
+        QSize chrome;
+        QRect content;
+    };
+    const Case cases[] = {
+        { "large screen", QRect(0, 0, 1920, 1200), QSize(0, 24), QRect(160, 98, 1600, 980) },
+        { "1280 x 800", QRect(0, 0, 1280, 800), QSize(0, 24), QRect(0, 0, 1280, 776) },
+        { "top panel and frame", QRect(0, 28, 1280, 772), QSize(2, 54), QRect(0, 28, 1278, 744) },
+        { "smaller than the minimum", QRect(0, 0, 1024, 600), QSize(0, 24), QRect(0, 0, 1240, 744) },
+        { "second screen", QRect(1920, 0, 1920, 1080), QSize(0, 24), QRect(2080, 38, 1600, 980) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(MainWindow::openingGeometry(c.available, c.chrome), c.content);
+    }
+}
+
+// On a 1280 × 800 screen the whole top bar, pill included, is inside the
+// window. With DORVEL_TEST_SHOTS set the window is written there.
+TEST_F(DorvelAppTest, TopBarFitsA1280By800Screen)
+{
+    DorvelApp app(AppHooks {}, settings.get());
+    auto* demo = qobject_cast<OfflineSessionControl*>(&app.offline());
+    ASSERT_TRUE(demo);
+    demo->startDemo(app.model(), QStringLiteral("XR18"));
+    MainWindow& main = app.mainWindow();
+    main.openWithin(QRect(0, 0, 1280, 800));
+    main.show();
+    ASSERT_TRUE(waitFor([&] { return app.model().status() == MixerModel::Status::connected; }));
+    for (AppLanguage language : { AppLanguage::korean, AppLanguage::english }) {
+        LanguageSettings::shared().setLanguage(language);
+        QApplication::processEvents();
+        EXPECT_LE(main.frameGeometry().width(), 1280);
+        EXPECT_LE(main.frameGeometry().height(), 800);
+        auto* bar = qobject_cast<TopBar*>(main.rootView()->workingScreen()->topBar());
+        ASSERT_TRUE(bar);
+        const QRect pill(bar->pill()->mapTo(&main, QPoint(0, 0)), bar->pill()->size());
+        EXPECT_TRUE(bar->pill()->isVisible());
+        EXPECT_TRUE(main.rect().contains(pill)) << pill.x() << "+" << pill.width();
+        const QRect tools(bar->toolRow()->mapTo(&main, QPoint(0, 0)), bar->toolRow()->size());
+        EXPECT_TRUE(main.rect().contains(tools)) << tools.x() << "+" << tools.width();
+        const QString folder = qEnvironmentVariable("DORVEL_TEST_SHOTS");
+        if (!folder.isEmpty()) {
+            QDir().mkpath(folder);
+            main.grab().save(QDir(folder).filePath(language == AppLanguage::english ? QStringLiteral("main-1280x800-en.png")
+                                                                                   : QStringLiteral("main-1280x800-ko.png")));
+        }
+    }
+    demo->detach(app.model());
+}
+
 TEST_F(DorvelAppTest, MainWindowOpensAtItsSizeAndKeepsItsMinimum)
 {
     Calls calls;
@@ -175,7 +265,16 @@ TEST_F(DorvelAppTest, MainWindowOpensAtItsSizeAndKeepsItsMinimum)
     ASSERT_TRUE(main);
     QApplication::processEvents();
     EXPECT_EQ(main->windowTitle(), QStringLiteral("Dorvel"));
-    EXPECT_EQ(main->rootView()->size(), QSize(1600, 980));
+    // The test screen is narrower than the minimum and less high than the
+    // default: the content opens at the minimum width and as high as the
+    // available area allows, the window's corner at the area's corner.
+    const QRect available = main->screen()->availableGeometry();
+    ASSERT_LT(available.width(), 1240);
+    ASSERT_LT(available.height(), 980);
+    EXPECT_EQ(main->rootView()->width(), 1240);
+    EXPECT_GE(main->rootView()->height(), 744);
+    EXPECT_LE(main->frameGeometry().height(), std::max(available.height(), main->minimumSizeHint().height()));
+    EXPECT_EQ(main->frameGeometry().topLeft(), available.topLeft());
     EXPECT_EQ(main->rootView()->minimumSize(), QSize(1240, 744));
     main->resize(800, 500);
     QApplication::processEvents();

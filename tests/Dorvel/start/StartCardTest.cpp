@@ -6,6 +6,7 @@
 #include "look/Theme.h"
 #include "start/StartCardParts.h"
 
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -207,6 +208,35 @@ TEST_F(StartCardTest, RefusedAddressesTable)
     }
     // Outside test mode the accepted address is remembered.
     EXPECT_EQ(settings->value(QStringLiteral("lastHost")).toString(), QStringLiteral("127.0.0.1:5000"));
+}
+
+// Centred on the start screen as it is there, the card opens at the height
+// it keeps while it searches: the first console answering and a connection
+// starting move neither the card nor its address field.
+TEST_F(StartCardTest, AddressFieldStaysWhereItOpened)
+{
+    QWidget screen;
+    auto* grid = new QGridLayout(&screen);
+    make();
+    grid->addWidget(card, 0, 0, Qt::AlignCenter);
+    screen.resize(1000, 900);
+    screen.show();
+    QApplication::processEvents();
+    const auto fieldTop = [&] { return card->addressField()->mapTo(&screen, QPoint(0, 0)).y(); };
+    const int top = fieldTop();
+    const int height = card->height();
+
+    m->recordFound(console("192.168.0.7", 10024, "Desk"));
+    QApplication::processEvents();
+    EXPECT_EQ(fieldTop(), top) << "a console answered";
+    EXPECT_EQ(card->height(), height);
+
+    to(Status::connecting);
+    QApplication::processEvents();
+    EXPECT_EQ(fieldTop(), top) << "connecting";
+    EXPECT_EQ(card->height(), height);
+    grid->removeWidget(card);
+    card->setParent(nullptr);
 }
 
 TEST_F(StartCardTest, FoundRowsTagCurrentAndClick)

@@ -1,7 +1,9 @@
 #include "FakeXAirClient.h"
 
 #include "console/MixerGrid.h"
+#include "console/ToolAddresses.h"
 #include "x32/X32Sync.h"
+#include "xair/XR18Prefs.h"
 #include "xair/XR18Sync.h"
 
 #include <gtest/gtest.h>
@@ -199,6 +201,72 @@ TEST(FakeXAirDemo, EverySyncAddressHasAValueOnEveryModel)
                     ADD_FAILURE() << a.toStdString();
             }
             EXPECT_EQ(missing, 0);
+        }
+    }
+}
+
+// Every address a page or sheet of the program reads of the demo: the full
+// sync, the tool addresses outside it and, on an X Air, the setup sheet's
+// preferences, network blocks and Wi-Fi scan results.
+QStringList demoReadList(const MixerProfile& profile)
+{
+    QStringList all = profile.isX32() ? X32::syncAddresses(profile) : XR18::syncAddresses(profile);
+    all += ToolAddresses::unsynced(profile);
+    if (!profile.isX32()) {
+        all += XR18Prefs::setupAddresses();
+        all += XR18Prefs::networkAddresses();
+    }
+    return all;
+}
+
+TEST(FakeXAirDemo, EveryReadAddressHasAValueOnEveryDemo)
+{
+    for (const MixerProfile& profile : MixerProfile::all()) {
+        SCOPED_TRACE(profile.model.toStdString());
+        auto fake = demoConsole(profile.model);
+        ASSERT_TRUE(fake);
+        QStringList missing;
+        for (const QString& a : demoReadList(profile)) {
+            if (!fake->appValue(a))
+                missing << a;
+        }
+        EXPECT_TRUE(missing.isEmpty()) << missing.size() << " without a value, first "
+                                       << missing.mid(0, 8).join(QLatin1Char(' ')).toStdString();
+    }
+}
+
+// The same over the wire, one console of each family: every tool and setup
+// address is answered.
+TEST(FakeXAirDemo, EachFamilysDemoAnswersItsToolAddresses)
+{
+    struct Case {
+        const char* model;
+        QStringList addresses;
+    };
+    const Case cases[] = {
+        { "XR18", ToolAddresses::unsynced(MixerProfile::xr18()) + XR18Prefs::setupAddresses() },
+        { "XR12", ToolAddresses::unsynced(MixerProfile::xr12()) + XR18Prefs::setupAddresses() },
+        { "X32", ToolAddresses::unsynced(MixerProfile::x32()) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model);
+        auto fake = demoConsole(QString::fromLatin1(c.model));
+        ASSERT_TRUE(fake);
+        FakeXAirClient client(fake->port());
+        ASSERT_TRUE(client.ok());
+        QStringList unique = c.addresses;
+        unique.removeDuplicates();
+        // A few at a time, so no answer waits behind a full socket buffer.
+        for (qsizetype from = 0; from < unique.size(); from += 16) {
+            const QStringList batch = unique.mid(from, 16);
+            client.clear();
+            for (const QString& a : batch)
+                client.send(fake->profile().wire(a));
+            for (const QString& a : batch) {
+                const QString wire = fake->profile().wire(a);
+                EXPECT_TRUE(client.waitFor([&](const OSC::Message& m) { return m.address == wire && !m.args.empty(); }))
+                    << a.toStdString();
+            }
         }
     }
 }
