@@ -1,0 +1,191 @@
+#include "pages/meter/MeterPage.h"
+
+#include "controls/Card.h"
+#include "controls/canvas/LiveCanvasView.h"
+#include "controls/meters/MeterHub.h"
+#include "controls/shared/LitKey.h"
+#include "controls/shared/PlainTip.h"
+#include "l10n/L10n.h"
+#include "model/Meters.h"
+#include "model/MixerModel.h"
+#include "model/ViewChoices.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+// Keeps the first n values, or fills a shorter array up with `fill`.
+std::vector<float> fitted(const std::vector<float>& values, size_t n, float fill)
+{
+    std::vector<float> out(values.begin(), values.begin() + std::ptrdiff_t(std::min(values.size(), n)));
+    out.resize(n, fill);
+    return out;
+}
+
+// Steps of 0.5 dB, so the canvas redraws only when a bar would move.
+void quantise(std::vector<float>& values)
+{
+    for (float& v : values) {
+        if (std::isfinite(v))
+            v = float(std::round(double(v) * 2) / 2);
+    }
+}
+
+struct Tab {
+    bool bus;
+    const char* title;
+    QString help;
+};
+
+std::vector<Tab> x32TabList()
+{
+    return { { false, "Channel · GR", QStringLiteral("입력 32 레벨 + 게이트 · 다이내믹 GR") },
+             { true, "Mix Bus · Aux/FX",
+               QStringLiteral("Aux In · FX 리턴 · 버스 · 매트릭스 레벨 + 버스 · 매트릭스 · 메인 다이내믹 GR") } };
+}
+
+} // namespace
+
+// The static frame of the bridge, cached as a pixmap and drawn again only
+// when the layout changes; the live canvas of levels lies over it.
+class MeterPage::Bridge : public QWidget {
+public:
+    Bridge(MeterPage& page, QWidget* parent) : QWidget(parent), page_(page) { }
+    void invalidate()
+    {
+        frame_ = QPixmap();
+        update();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        page_.relayout();
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        const qreal dpr = devicePixelRatioF();
+        if (frame_.isNull() || frame_.size() != size() * dpr) {
+            frame_ = QPixmap(size() * dpr);
+            frame_.setDevicePixelRatio(dpr);
+            frame_.fill(Qt::transparent);
+            QPainter p(&frame_);
+            page_.layout_.drawStatic(p);
+        }
+        QPainter painter(this);
+        painter.drawPixmap(0, 0, frame_);
+    }
+
+private:
+    MeterPage& page_;
+    QPixmap frame_;
+};
+
+std::vector<float> MeterPage::read(const Meters& meters, double now)
+{
+    if (now - meters.at >= Meters::staleAfter)
+        return {};
+    std::vector<float> out = fitted(meters.db, 40, Meters::floor);
+    const std::vector<float> in = fitted(meters.inputs, 36, Meters::floor);
+    const std::vector<float> outs = fitted(meters.outputs, 44, Meters::floor);
+    out.insert(out.end(), in.begin(), in.end());
+    out.insert(out.end(), outs.begin(), outs.end());
+    quantise(out);
+    return out;
+}
+
+std::vector<float> MeterPage::readX32(const Meters& meters, double now)
+{
+    if (now - meters.at >= Meters::staleAfter)
+        return {};
+    std::vector<float> out = fitted(meters.db, 73, Meters::floor);
+    const std::vector<float> none;
+    const std::vector<float> dyn = fitted(now - meters.dynAt < Meters::staleAfter ? meters.dyn : none, 88, 0.0f);
+    out.insert(out.end(), dyn.begin(), dyn.end());
+    quantise(out);
+    return out;
+}
+
+MeterPage::MeterPage(MixerModel& model, QWidget* parent, MeterHub* hub)
+    : QWidget(parent)
+    , model_(model)
+    , hub_(hub ? hub : &MeterHub::shared())
+{
+    setObjectName(QStringLiteral("MeterPage"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* card = new Card(14, this);
+    outer->addWidget(card);
+    auto* stack = new QVBoxLayout();
+    stack->setContentsMargins(4, 0, 4, 0);
+    stack->setSpacing(6);
+    card->column()->addLayout(stack, 1);
+
+    if (model_.profile().isX32()) {
+        tabs_ = makeTabs();
+        stack->addSpacing(2);
+        stack->addWidget(tabs_);
+    }
+    bridge_ = new Bridge(*this, card);
+    bridge_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    stack->addWidget(bridge_, 1);
+
+    canvas_ = new LiveCanvasView(bridge_, hub_);
+    const bool x32 = model_.profile().isX32();
+    MeterHub* meterHub = hub_;
+    canvas_->setCanvas<std::vector<float>>(
+        [x32, meterHub](const Meters& m) { return x32 ? readX32(m, meterHub->clock().now()) : read(m, meterHub->clock().now()); },
+        0, [this](LayerKit& kit, QSizeF, const std::vector<float>& db) { layout_.drawLevels(kit, db, !db.empty()); });
+
+    connect(&model_.viewChoices(), &ViewChoices::meterBusChanged, this, [this] {
+        for (LitKey* key : keys_)
+            key->update();
+        relayout();
+    });
+    relayout();
+}
+
+QWidget* MeterPage::makeTabs()
+{
+    auto* bar = new QWidget(this);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    for (const Tab& tab : x32TabList()) {
+        const bool bus = tab.bus;
+        auto* key = new LitKey(QString::fromUtf8(tab.title), [this, bus] { return model_.viewChoices().meterBus() == bus; },
+                               LitKey::amber, 26, 12, 1, 0, bar);
+        key->setFixedWidth(150);
+        key->setToolTip(PlainTip::of(L10n::text(tab.help)));
+        connect(key, &QAbstractButton::clicked, this, [this, bus] { model_.viewChoices().setMeterBus(bus); });
+        row->addWidget(key);
+        keys_.push_back(key);
+    }
+    row->addStretch(1);
+    return bar;
+}
+
+void MeterPage::relayout()
+{
+    if (!bridge_)
+        return;
+    const QSizeF size = bridge_->size();
+    const MixerProfile profile = model_.profile();
+    MeterLayout next = profile.isX32() ? MeterLayout::x32(size, profile, model_.viewChoices().meterBus())
+                                       : MeterLayout::xair(size, profile);
+    if (canvas_)
+        canvas_->setGeometry(bridge_->rect());
+    if (next == layout_)
+        return;
+    layout_ = std::move(next);
+    bridge_->invalidate();
+    // Bars stand where the new layout puts them: draw them again now.
+    if (canvas_)
+        canvas_->refresh(hub_->meters(), true);
+}
