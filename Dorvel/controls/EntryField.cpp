@@ -40,6 +40,10 @@ void EntryField::finish(bool commit)
         return;
     editing_ = false;
     const QString typed = text();
+    // The focus goes to no control: handed on along the chain it would land
+    // on the next key of the window, and Space would press it.
+    if (hasFocus())
+        clearFocus();
     const auto done = options_.commit;
     if (options_.ended)
         options_.ended();

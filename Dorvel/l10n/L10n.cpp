@@ -262,7 +262,21 @@ QString L10n::detail::text(const TranslationText& t, const Tables& tables)
 {
     const QString* pattern = &t.key;
     if (isEnglish()) {
-        const auto it = tables.english.constFind(t.key);
+        // A count of one takes the table's singular entry: the source text
+        // written with that count as "1개".
+        const QChar counterWord(0xAC1C); // the counter after a count: "{0}개"
+        QString one = t.key;
+        bool counted = false;
+        for (qsizetype k = 0; k < t.args.size(); ++k) {
+            const QString counter = QLatin1Char('{') + QString::number(k) + QLatin1Char('}') + counterWord;
+            if (t.args[k] == QLatin1String("1") && one.contains(counter)) {
+                one.replace(counter, QLatin1Char('1') + QString(counterWord));
+                counted = true;
+            }
+        }
+        auto it = counted ? tables.english.constFind(one) : tables.english.constEnd();
+        if (it == tables.english.constEnd())
+            it = tables.english.constFind(t.key);
         if (it != tables.english.constEnd())
             pattern = &*it;
     }
@@ -310,21 +324,36 @@ QString L10n::readable(const QString& s)
     if (!s.contains(emDash) && !s.contains(hangulEu) && !s.contains(spacedEnDash) && !s.contains(enDashInParens))
         return s;
 
+    // In English the word after a new full stop starts a sentence; the
+    // cache keeps the two languages apart.
+    const bool english = isEnglish();
+    const QString cacheKey = (english ? QStringLiteral("en:") : QStringLiteral("ko:")) + s;
     ReadableCache& cache = readableCache();
     {
         QMutexLocker lock(&cache.mutex);
-        if (const QString* hit = cache.texts.object(s))
+        if (const QString* hit = cache.texts.object(cacheKey))
             return *hit;
     }
-    static const QRegularExpression dashRun(QStringLiteral("[ \\t]*[\u2014\u3161]+[ \\t]*"));
-    QString out = s;
-    out.remove(enDashInParens);
-    out.remove(QStringLiteral("(\u2014)"));
-    out.remove(QStringLiteral("(\u3161)"));
-    out.replace(dashRun, QStringLiteral(". "));
-    out.replace(spacedEnDash, QStringLiteral(". "));
+    static const QRegularExpression dashRun(QStringLiteral("[ \\t]*[\u2014\u3161]+[ \\t]*| \u2013 "));
+    QString in = s;
+    in.remove(enDashInParens);
+    in.remove(QStringLiteral("(\u2014)"));
+    in.remove(QStringLiteral("(\u3161)"));
+    QString out;
+    out.reserve(in.size());
+    qsizetype from = 0;
+    QRegularExpressionMatchIterator matches = dashRun.globalMatch(in);
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch m = matches.next();
+        out += QStringView(in).mid(from, m.capturedStart() - from);
+        out += QStringLiteral(". ");
+        from = m.capturedEnd();
+        if (english && from < in.size() && in[from].isLower())
+            in[from] = in[from].toUpper();
+    }
+    out += QStringView(in).mid(from);
     QMutexLocker lock(&cache.mutex);
-    cache.texts.insert(s, new QString(out));
+    cache.texts.insert(cacheKey, new QString(out));
     return out;
 }
 

@@ -1,4 +1,5 @@
 #include "look/Icons.h"
+#include "look/InstrumentGlyphs.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -440,6 +441,8 @@ private:
             const QRect box(QPoint(0, 0), device);
             if (shape_)
                 drawShape(p, box, *shape_);
+            else if (InstrumentGlyphs::has(symbol_))
+                InstrumentGlyphs::draw(p, box, symbol_);
             else if (!base_.isNull())
                 base_.paint(&p, box, Qt::AlignCenter, QIcon::Normal, state);
             else

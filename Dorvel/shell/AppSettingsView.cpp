@@ -3,14 +3,13 @@
 #include "l10n/L10n.h"
 #include "l10n/LanguageSettings.h"
 #include "controls/LanguageSettingsControls.h"
+#include "controls/shared/DorSegment.h"
 #include "environment/AppHooks.h"
 #include "look/Theme.h"
 
-#include <QButtonGroup>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QSettings>
 #include <QVBoxLayout>
 
@@ -35,10 +34,12 @@ QLabel* note(const QString& text, double size)
 
 // A titled row holding a control (the drop-down and segmented controls of
 // the shared control kit are plain Qt controls here until that kit exists).
-QWidget* titled(const QString& title, QWidget* control)
+// A control whose labels need the whole width (the segmented choice in
+// English) goes under its title instead.
+QWidget* titled(const QString& title, QWidget* control, bool below = false)
 {
     auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
+    QBoxLayout* layout = below ? static_cast<QBoxLayout*>(new QVBoxLayout(row)) : new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* label = new QLabel(title);
     label->setTextFormat(Qt::PlainText);
@@ -46,7 +47,8 @@ QWidget* titled(const QString& title, QWidget* control)
     font.setPixelSize(12);
     label->setFont(font);
     layout->addWidget(label);
-    layout->addStretch(1);
+    if (!below)
+        layout->addStretch(1);
     layout->addWidget(control);
     return row;
 }
@@ -164,29 +166,19 @@ void AppSettingsView::rebuild()
 
     // AI batch cards.
     {
-        auto* segment = new QWidget;
+        const QString title = L10n::text(QStringLiteral("많이 바꿀 때 보기"));
+        auto* segment = new DorSegment(
+            title, std::function<int()>([this] { return cardStyle(); }),
+            std::function<void(const int&)>([this](const int& value) {
+                if (settings_)
+                    settings_->setValue(cardStyleKey, value);
+            }),
+            QList<std::pair<int, QString>> { { 1, L10n::text(QStringLiteral("항목별 요약")) },
+                                             { 2, L10n::text(QStringLiteral("채널 한 줄 표")) } });
         segment->setObjectName(QStringLiteral("cardStyleSegment"));
-        auto* buttons = new QHBoxLayout(segment);
-        buttons->setContentsMargins(0, 0, 0, 0);
-        buttons->setSpacing(0);
-        auto* group = new QButtonGroup(segment);
-        group->setExclusive(true);
-        const QList<std::pair<int, QString>> options { { 1, L10n::text(QStringLiteral("항목별 요약")) },
-                                                       { 2, L10n::text(QStringLiteral("채널 한 줄 표")) } };
-        for (const auto& [value, label] : options) {
-            auto* button = new QPushButton(label);
-            button->setCheckable(true);
-            button->setChecked(cardStyle() == value);
-            group->addButton(button, value);
-            buttons->addWidget(button);
-        }
-        connect(group, &QButtonGroup::idClicked, this, [this](int value) {
-            if (settings_)
-                settings_->setValue(cardStyleKey, value);
-        });
         column->addWidget(section(
             QStringLiteral("AI"),
-            { titled(L10n::text(QStringLiteral("많이 바꿀 때 보기")), segment),
+            { titled(title, segment, true),
               note(L10n::text(QStringLiteral("제안이 8개 넘을 때. 항목별 요약 = 같은 값은 한 줄로 묶고 다른 값은 전부 펼침, 채널 한 줄 표 = 채널마다 바뀌는 것을 한 줄에")),
                    11.5) }));
     }

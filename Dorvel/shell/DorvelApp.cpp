@@ -1,4 +1,5 @@
 #include "shell/DorvelApp.h"
+#include "controls/SheetBackdrop.h"
 
 #include "assistant/ModelAttachment.h"
 #include "assistant/AIAssistant.h"
@@ -49,6 +50,8 @@ void applyDarkScheme()
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(fusion);
     QApplication::setPalette(DorvelApp::darkPalette());
+    // No window system draws a sheet's dimmed backdrop here: the program does.
+    SheetBackdrop::installEverywhere();
 }
 
 // A plain window around one view, sized to it.

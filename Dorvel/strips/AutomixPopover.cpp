@@ -79,7 +79,7 @@ void AutomixPopover::refresh()
         AutomixKey* key = keys_[size_t(k)];
         key->setLit(reported && k == v && k != 0);
         key->setOutlined(reported && k == 0 && v == 0);
-        key->setEnabled(reported);
+        key->setEnabled(reported && model_->canWrite());
         key->setFaceOpacity(reported ? 1.0 : unknownOpacity);
     }
     const bool weightKnown = model_->known(weightAddress());

@@ -75,6 +75,6 @@ void ConsoleButton::refresh()
     setText(s.known ? title_ : title_ + QStringLiteral(" ?"));
     setLevel(s.own ? 1.0 : 0.5);
     setFaceOpacity(s.known ? 1.0 : unknownOpacity);
-    setEnabled(s.known && model_->status() == MixerModel::Status::connected && !model_->sceneLoading());
+    setEnabled(s.known && model_->canWrite());
     setToolTip(s.group ? L10n::text("뮤트 그룹으로 꺼짐 (눌러서 채널도 직접 뮤트)") : QString());
 }

@@ -18,7 +18,7 @@ DCAKey::DCAKey(int number, QWidget* parent) : QAbstractButton(parent), number_(n
 {
     setFixedSize(diameter, diameter);
     setText(QString::number(number));
-    setFocusPolicy(Qt::TabFocus);
+    setFocusPolicy(Qt::NoFocus);
 }
 
 void DCAKey::setMember(bool member)
@@ -127,11 +127,12 @@ void DCAAssignPopover::refresh()
     setTitle(model_->profile().label(strip_) + QStringLiteral(" · DCA Groups"));
     const uint64_t mask = GroupMask::read(*model_, address_);
     const bool reported = model_->known(address_);
+    const bool writable = model_->canWrite();
     for (size_t k = 0; k < keys_.size(); ++k) {
         DCAKey* key = keys_[k];
         const bool member = GroupMask::has(mask, int(k));
         key->setMember(member);
-        key->setEnabled(reported);
+        key->setEnabled(reported && writable);
         key->setFaceOpacity(reported ? 1.0 : unknownOpacity);
         key->setToolTip(QStringLiteral("DCA ") + QString::number(k + 1) + QLatin1Char(' ')
                         + (member ? L10n::text("빼기") : L10n::text("넣기")));

@@ -4,6 +4,7 @@
 #include "console/Law.h"
 #include "controls/ControlFonts.h"
 #include "controls/EntryField.h"
+#include "controls/ReadoutText.h"
 #include "controls/ValueText.h"
 #include "l10n/L10n.h"
 #include "model/MixerModel.h"
@@ -79,9 +80,8 @@ void FaderReadout::paintEvent(QPaintEvent*)
     p.drawRect(box.adjusted(0.5, 0.5, -0.5, -0.5));
     if (editing())
         return;
-    p.setFont(readoutFont());
     p.setPen(color_);
-    p.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, text);
+    ReadoutText::draw(p, box, text, readoutFont());
 }
 
 void FaderReadout::tapped(int clickCount)

@@ -79,7 +79,9 @@ QString MuteGroupSquares::helpText(int index)
 
 bool MuteGroupSquares::flip(int index)
 {
-    if (!model_ || !known() || index < 0 || index >= count())
+    // Not while the console cannot take a write (not connected, a scene
+    // loading): the squares keep showing the console's state.
+    if (!model_ || !known() || !model_->canWrite() || index < 0 || index >= count())
         return false;
     return GroupMask::writeFlipped(*model_, address_, GroupMask::read(*model_, address_), index);
 }

@@ -277,6 +277,14 @@ void NameHeader::begin(const QString& text)
     });
 }
 
+void NameHeader::releaseFieldFocus()
+{
+    // Hiding a focused field hands the focus to the next control of the
+    // window; after a rename the focus belongs to no control.
+    if (field_ && field_->hasFocus())
+        field_->clearFocus();
+}
+
 void NameHeader::cutToLimit()
 {
     if (!editing_ || !field_ || m_.profile().isX32())
@@ -293,6 +301,7 @@ void NameHeader::cancel()
     editing_ = false;
     menu_->setEnabled(true);
     if (field_) {
+        releaseFieldFocus();
         field_->hide();
         field_->setText(original_);
     }
@@ -306,8 +315,10 @@ void NameHeader::commit()
     editing_ = false;
     menu_->setEnabled(true);
     const QString typed = field_ ? field_->text() : original_;
-    if (field_)
+    if (field_) {
+        releaseFieldFocus();
         field_->hide();
+    }
     update();
 
     const QString trimmed = ChannelDisplayDraft::trimBlanks(typed);

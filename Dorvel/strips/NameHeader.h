@@ -84,6 +84,7 @@ private:
     void showIssue(const QString& message);
     void placeField();
     void cutToLimit();
+    void releaseFieldFocus();
 
     MixerModel& m_;
     Strip strip_;

@@ -68,7 +68,7 @@ TargetKey::TargetKey(MixerModel& model, SendTarget target, bool compact, std::op
     setText(target_.label());
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(int(std::ceil(height_)));
-    setFocusPolicy(Qt::TabFocus);
+    setFocusPolicy(Qt::NoFocus);
     connect(this, &QAbstractButton::clicked, this, [this] {
         // The model turns mono sends off for any target but the main mix.
         if (model_)
@@ -121,7 +121,7 @@ LayerKey::LayerKey(MixerModel& model, FaderLayer layer, bool compact, QWidget* p
     setText(name());
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(int(height_));
-    setFocusPolicy(Qt::TabFocus);
+    setFocusPolicy(Qt::NoFocus);
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (!model_)
             return;
@@ -206,7 +206,7 @@ ChannelListKey::ChannelListKey(MixerModel& model, QWidget* parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(int(keyHeight));
     setAttribute(Qt::WA_Hover);
-    setFocusPolicy(Qt::TabFocus);
+    setFocusPolicy(Qt::NoFocus);
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (!model_)
             return;

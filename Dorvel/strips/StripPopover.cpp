@@ -1,10 +1,13 @@
 #include "strips/StripPopover.h"
 
+#include "controls/AnchorWatch.h"
 #include "controls/ControlFonts.h"
+#include "controls/PopoverFrame.h"
 
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
+#include <QPainterPath>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -40,18 +43,23 @@ void StripPopover::setTitle(const QString& title)
 void StripPopover::present(QWidget* over, const QRect& anchor)
 {
     setWindowFlags(Qt::Popup);
+    PopoverFrame::prepare(this);
     setAttribute(Qt::WA_DeleteOnClose);
+    new AnchorWatch(this, over);
+    // The window reaches past the panel by the shadow's room on every side.
+    const int shade = PopoverFrame::shadowRoom;
+    layout()->setContentsMargins(QMargins(margin, margin, margin, margin) + PopoverFrame::room());
     adjustSize();
     const QPoint below = over ? over->mapToGlobal(QPoint(anchor.center().x(), anchor.bottom() + 4)) : QPoint();
-    QPoint at(below.x() - width() / 2, below.y());
+    QPoint at(below.x() - width() / 2, below.y() - shade);
     const QScreen* screen = over && over->screen() ? over->screen() : QGuiApplication::primaryScreen();
     if (screen) {
         const QRect room = screen->availableGeometry();
         // Above the anchor when there is no room below it.
         if (at.y() + height() > room.bottom() && over)
-            at.setY(over->mapToGlobal(anchor.topLeft()).y() - 4 - height());
-        at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - width())));
-        at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() - height())));
+            at.setY(over->mapToGlobal(anchor.topLeft()).y() - 4 - height() + shade);
+        at.setX(std::clamp(at.x(), room.left() - shade, std::max(room.left() - shade, room.right() - width() + shade)));
+        at.setY(std::clamp(at.y(), room.top() - shade, std::max(room.top() - shade, room.bottom() - height() + shade)));
     }
     move(at);
     show();
@@ -60,5 +68,12 @@ void StripPopover::present(QWidget* over, const QRect& anchor)
 void StripPopover::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(rect(), QColor::fromRgbF(0.13f, 0.13f, 0.13f));
+    const QColor fill = QColor::fromRgbF(0.13f, 0.13f, 0.13f);
+    if (!isWindow()) {
+        p.fillRect(rect(), fill);
+        return;
+    }
+    QPainterPath panel;
+    panel.addRoundedRect(QRectF(rect() - PopoverFrame::room()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    PopoverFrame::paint(p, panel, fill);
 }

@@ -1,5 +1,7 @@
 #include "strips/X32BankColumn.h"
 
+#include "controls/AnchorWatch.h"
+#include "controls/PopoverFrame.h"
 #include "controls/shared/FaceText.h"
 #include "controls/shared/LitKey.h"
 #include "l10n/L10n.h"
@@ -14,6 +16,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPainterPath>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QScrollArea>
@@ -65,9 +68,11 @@ public:
     EditorPopover(MixerModel& model, int user) : QWidget(nullptr, Qt::Popup)
     {
         setAttribute(Qt::WA_DeleteOnClose);
+        PopoverFrame::prepare(this);
         setObjectName(QStringLiteral("x32-user-bank-popover"));
         auto* box = new QVBoxLayout(this);
-        box->setContentsMargins(0, 0, 0, 0);
+        // The border shows one point around the editor, the shadow beyond it.
+        box->setContentsMargins(PopoverFrame::room() + QMargins(1, 1, 1, 1));
         box->setSizeConstraint(QLayout::SetFixedSize);
         box->addWidget(new X32UserBankEditor(model, user));
     }
@@ -75,21 +80,34 @@ public:
     // Beside `anchor`, its right edge, vertically centred on it, kept on screen.
     void present(QWidget* anchor)
     {
+        new AnchorWatch(this, anchor);
         adjustSize();
         QPoint at;
         const QScreen* screen = anchor && anchor->screen() ? anchor->screen() : QGuiApplication::primaryScreen();
         if (anchor) {
             const QPoint right = anchor->mapToGlobal(QPoint(anchor->width(), anchor->height() / 2));
-            at = QPoint(right.x() + popoverGap, right.y() - height() / 2);
+            at = QPoint(right.x() + popoverGap - shade, right.y() - height() / 2);
         }
         if (screen) {
             const QRect room = screen->availableGeometry();
-            at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - width())));
-            at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() - height())));
+            at.setX(std::clamp(at.x(), room.left() - shade, std::max(room.left() - shade, room.right() - width() + shade)));
+            at.setY(std::clamp(at.y(), room.top() - shade, std::max(room.top() - shade, room.bottom() - height() + shade)));
         }
         move(at);
         show();
     }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        QPainterPath panel;
+        panel.addRect(QRectF(rect() - PopoverFrame::room()).adjusted(0.5, 0.5, -0.5, -0.5));
+        PopoverFrame::paint(p, panel, Theme::bg);
+    }
+
+private:
+    static constexpr int shade = PopoverFrame::shadowRoom;
 };
 
 } // namespace

@@ -26,7 +26,7 @@ X32BankKey::X32BankKey(MixerModel& model, X32Bank bank, bool shortTitle, QWidget
     setAccessibleName(text());
     // In the language of the moment: the column builds its keys anew when it changes.
     setToolTip(bank_.help());
-    setFocusPolicy(Qt::TabFocus);
+    setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     TestMark::set(this, { QStringLiteral("channel-bank:") + bank_.file() });
     connect(this, &QAbstractButton::clicked, this, &X32BankKey::press);

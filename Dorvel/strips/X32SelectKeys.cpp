@@ -65,7 +65,7 @@ void X32TalkKey::refresh()
         return;
     ObservationScope scope(tracker_);
     const bool known = model_->known(address_);
-    setEnabled(known);
+    setEnabled(known && model_->canWrite());
     setFaceOpacity(known ? 1 : dimmed);
 }
 
@@ -76,7 +76,7 @@ X32MainKey::X32MainKey(MixerModel& model, bool mono, QWidget* parent)
 {
     setText(mono ? QStringLiteral("M/C") : QStringLiteral("Main LR"));
     setAccessibleName(text());
-    setFocusPolicy(Qt::TabFocus);
+    setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setToolTip(mono ? L10n::text(QStringLiteral("M/C — 페이더 뱅크 = 메인 모노(M/C)로 보내는 양"))
                     : L10n::text(QStringLiteral("Main LR — 페이더 뱅크 = 각 스트립 페이더")));
@@ -135,7 +135,7 @@ X32BusKey::X32BusKey(MixerModel& model, int bus, bool compact, QWidget* parent)
 {
     setText(title(bus_, model.profile().buses));
     setAccessibleName(text());
-    setFocusPolicy(Qt::TabFocus);
+    setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setMinimumHeight(compact ? 15 : 18);
     setMaximumHeight(32);
@@ -215,7 +215,7 @@ X32DcaKey::X32DcaKey(MixerModel& model, int dca, qreal height, QWidget* parent)
 {
     setText(QString::number(dca));
     setAccessibleName(QStringLiteral("DCA ") + text());
-    setFocusPolicy(Qt::TabFocus);
+    setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(int(std::lround(height)));
     setToolTip(L10n::text(QStringLiteral("DCA {0} 고르기 — 마스터 칸 = DCA {1} 페이더 (채널 어사인 = 스트립 동그라미)"), dca, dca));

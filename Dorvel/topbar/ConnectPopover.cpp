@@ -1,5 +1,7 @@
 #include "topbar/ConnectPopover.h"
 
+#include "controls/AnchorWatch.h"
+#include "controls/PopoverFrame.h"
 #include "look/Theme.h"
 
 #include <QMouseEvent>
@@ -16,10 +18,11 @@ ConnectPopover::ConnectPopover(QWidget* anchor, QWidget* content)
     , content_(content)
 {
     setObjectName(QStringLiteral("ConnectPopover"));
-    setAttribute(Qt::WA_TranslucentBackground);
+    PopoverFrame::prepare(this);
     setAttribute(Qt::WA_DeleteOnClose);
+    new AnchorWatch(this, anchor);
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, arrow, 0, 0);
+    layout->setContentsMargins(PopoverFrame::room() + QMargins(0, arrow, 0, 0));
     layout->setSizeConstraint(QLayout::SetFixedSize);
     content->setParent(this);
     layout->addWidget(content);
@@ -31,10 +34,13 @@ void ConnectPopover::open()
     QPoint at;
     if (anchor_) {
         const QPoint below = anchor_->mapToGlobal(QPoint(anchor_->width() / 2, anchor_->height()));
-        at = QPoint(below.x() - width() / 2, below.y());
+        // The window reaches past the panel by the shadow's room.
+        const int shade = PopoverFrame::shadowRoom;
+        at = QPoint(below.x() - width() / 2, below.y() - shade);
         if (QScreen* screen = anchor_->screen()) {
             const QRect room = screen->availableGeometry();
-            at.setX(std::clamp(at.x(), room.left() + 4, std::max(room.left() + 4, room.right() - width() - 4)));
+            at.setX(std::clamp(at.x(), room.left() + 4 - shade,
+                               std::max(room.left() + 4 - shade, room.right() - width() - 4 + shade)));
         }
         arrowX_ = below.x() - at.x();
     } else {
@@ -49,19 +55,17 @@ void ConnectPopover::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF panel = QRectF(rect()).adjusted(0.5, arrow + 0.5, -0.5, -0.5);
+    const QRectF panel = QRectF(rect() - PopoverFrame::room()).adjusted(0.5, arrow + 0.5, -0.5, -0.5);
     const double x = std::clamp(arrowX_, panel.left() + 16, panel.right() - 16);
     QPainterPath shape;
     shape.addRoundedRect(panel, 10, 10);
     QPainterPath tip;
     tip.moveTo(x - arrow, panel.top() + 1);
-    tip.lineTo(x, 0.5);
+    tip.lineTo(x, panel.top() - arrow);
     tip.lineTo(x + arrow, panel.top() + 1);
     tip.closeSubpath();
     shape = shape.united(tip);
-    p.setPen(QPen(Theme::edge, 1));
-    p.setBrush(Theme::panel);
-    p.drawPath(shape);
+    PopoverFrame::paint(p, shape, Theme::panel);
 }
 
 void ConnectPopover::mousePressEvent(QMouseEvent* event)

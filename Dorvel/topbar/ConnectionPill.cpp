@@ -155,6 +155,32 @@ void ConnectionPill::refresh()
     update();
 }
 
+QString ConnectionPill::fitted(const QString& text, const QFontMetricsF& metrics, double room)
+{
+    const auto fits = [&](const QString& t) { return metrics.horizontalAdvance(t) <= room; };
+    if (room <= 0)
+        return QString();
+    if (fits(text))
+        return text;
+    static const QString dot = QStringLiteral(" · ");
+    QStringList parts = text.split(dot);
+    while (parts.size() > 1) {
+        parts.removeLast();
+        const QString shorter = parts.join(dot);
+        if (fits(shorter))
+            return shorter;
+    }
+    QStringList words = parts.first().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    while (words.size() > 1) {
+        words.removeLast();
+        const QString shorter = words.join(QLatin1Char(' '));
+        if (fits(shorter))
+            return shorter;
+    }
+    const QString word = words.isEmpty() ? parts.first() : words.first();
+    return metrics.elidedText(word, Qt::ElideMiddle, room);
+}
+
 QFont ConnectionPill::textFont() const
 {
     return BarFonts::sized(font(), 13, QFont::DemiBold);
@@ -186,7 +212,8 @@ ConnectionPill::Parts ConnectionPill::parts() const
     else
         p.lead = place(glyphWidth, 0, pillHeight);
     if (width_ > 0) {
-        const double natural = std::ceil(QFontMetricsF(textFont()).horizontalAdvance(shown_.text));
+        const QFontMetricsF metrics(textFont());
+        const double natural = std::ceil(metrics.horizontalAdvance(fitted(shown_.text, metrics, width_)));
         p.text = place(std::min(natural, width_), 0, pillHeight);
     }
     p.chevron = QRectF(x, 0, 10, shown_.badge ? pillHeight : 30);
@@ -226,7 +253,7 @@ void ConnectionPill::paintEvent(QPaintEvent*)
         const QFont f = textFont();
         p.setFont(f);
         p.setPen(Theme::text);
-        const QString shown = QFontMetricsF(f).elidedText(shown_.text, Qt::ElideMiddle, at.text.width() + 0.5);
+        const QString shown = fitted(shown_.text, QFontMetricsF(f), at.text.width() + 0.5);
         p.drawText(at.text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
     }
 

@@ -4,6 +4,7 @@
 #include "topbar/ConsoleGlyph.h"
 
 #include <QAbstractButton>
+#include <QFontMetricsF>
 #include <QString>
 
 #include <optional>
@@ -41,6 +42,12 @@ public:
     // for the console's name in the status text and suppresses the TEST
     // badge. Read once.
     static const std::optional<QString>& pressName();
+
+    // The status text as it fits in `room` points: whole, else without its
+    // trailing " · " parts ("Lost · reconnecting" reads "Lost"), else
+    // without trailing words; only a single word wider than the room is
+    // shortened in its middle.
+    static QString fitted(const QString& text, const QFontMetricsF& metrics, double room);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }

@@ -128,10 +128,14 @@ void DorSegment::pick(int index)
 
 QSize DorSegment::sizeHint() const
 {
-    qreal w = 2 * margin + spacing * std::max<qsizetype>(0, labels_.size() - 1);
+    // The segments share the width equally: each needs the room of the
+    // widest label in the chosen (heavier) face.
     const QFont font = FaceText::font(labelSize, QFont::DemiBold);
+    qreal widest = 0;
     for (const QString& label : labels_)
-        w += std::ceil(FaceText::width(font, label)) + 2 * labelMargin;
+        widest = std::max(widest, std::ceil(FaceText::width(font, label)));
+    const qreal w = 2 * margin + spacing * std::max<qsizetype>(0, labels_.size() - 1)
+        + labels_.size() * (widest + 2 * labelMargin);
     return QSize(int(std::ceil(w)), int(segmentHeight + 2 * margin));
 }
 

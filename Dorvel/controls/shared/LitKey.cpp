@@ -118,7 +118,9 @@ LitKey::LitKey(const QString& title, std::function<bool()> lit, const Glow& glow
       level_(level), cornerRadius_(cornerRadius), tracker_(this, [this] { sync(); })
 {
     setText(title);
-    setFocusPolicy(Qt::StrongFocus);
+    // A console key acts on the mix: it never holds the keyboard focus, so
+    // Space or Return typed after an edit cannot press it.
+    setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     sync(true);
 }

@@ -110,9 +110,23 @@ TEST(EnglishTable, CoversEveryKoreanTextOfTheApplicationAndNothingElse)
     EXPECT_TRUE(missing.isEmpty()) << "Korean texts without an English entry in Dorvel/resources/localization/en.json:\n"
                                    << missing.toStdString();
 
+    // A singular entry ("…1개") serves the code's count text ("…{k}개").
+    const auto usedAsCount = [&](const QString& key) {
+        static const QRegularExpression one(QStringLiteral("1\uAC1C"));
+        for (QRegularExpressionMatchIterator m = one.globalMatch(key); m.hasNext();) {
+            const QRegularExpressionMatch hit = m.next();
+            for (int k = 0; k < 10; ++k) {
+                QString counted = key;
+                counted.replace(hit.capturedStart(), 1, QLatin1Char('{') + QString::number(k) + QLatin1Char('}'));
+                if (all.find(counted) != all.end())
+                    return true;
+            }
+        }
+        return false;
+    };
     QStringList unused;
     for (auto it = english.begin(); it != english.end(); ++it) {
-        if (all.find(it.key()) == all.end())
+        if (all.find(it.key()) == all.end() && !usedAsCount(it.key()))
             unused.append(QStringLiteral("  ") + quoted(it.key()));
     }
     unused.sort();
@@ -129,6 +143,25 @@ TEST(EnglishTable, EntriesAreEnglishAndKeepTheirValues)
         EXPECT_FALSE(hasHangul(it.value())) << key << " still reads Korean";
         EXPECT_EQ(placeholders(it.key()), placeholders(it.value())) << key << " loses or adds a value";
     }
+}
+
+TEST(EnglishTable, EveryCountTextHasItsSingularEntry)
+{
+    // "{k}개" counts; English takes the entry written with "1개" for a count of one.
+    const QHash<QString, QString>& english = L10n::tables().english;
+    static const QRegularExpression count(QStringLiteral("\\{\\d+\\}\uAC1C"));
+    QStringList missing;
+    for (auto it = english.begin(); it != english.end(); ++it) {
+        for (QRegularExpressionMatchIterator m = count.globalMatch(it.key()); m.hasNext();) {
+            const QRegularExpressionMatch hit = m.next();
+            QString one = it.key();
+            one.replace(hit.capturedStart(), hit.capturedLength(), QStringLiteral("1\uAC1C"));
+            if (!english.contains(one))
+                missing.append(QStringLiteral("  ") + quoted(one));
+        }
+    }
+    EXPECT_TRUE(missing.isEmpty()) << "count texts without a singular English entry:\n"
+                                   << missing.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST(EnglishTable, SwitchingTheLanguageRetitlesEveryText)

@@ -118,6 +118,39 @@ TEST(L10nReadable, DashesBecomeSentenceBreaks)
     }
 }
 
+TEST(L10nEnglish, SentencesStartCapitalAndCountsOfOneAreSingular)
+{
+    InLanguage english(AppLanguage::english);
+    const struct {
+        const char* what;
+        QString shown;
+        QString expected;
+    } cases[] = {
+        { "dash break", L10n::readable(QStringLiteral("Not on the console \u2014 you are asked")),
+          QStringLiteral("Not on the console. You are asked") },
+        { "en dash break", L10n::readable(QStringLiteral("saved \u2013 reopen it")), QStringLiteral("saved. Reopen it") },
+        { "number after the break", L10n::readable(QStringLiteral("Level \u2014 6 dB")), QStringLiteral("Level. 6 dB") },
+        { "one", L10n::text(QStringLiteral("저장 안 한 변경 {0}개"), 1), QStringLiteral("1 unsaved change") },
+        { "two", L10n::text(QStringLiteral("저장 안 한 변경 {0}개"), 2), QStringLiteral("2 unsaved changes") },
+        { "none", L10n::text(QStringLiteral("저장 안 한 변경 {0}개"), 0), QStringLiteral("0 unsaved changes") },
+        { "eleven", L10n::text(QStringLiteral("쓰기 미확인 {0}개"), 11), QStringLiteral("11 writes unconfirmed") },
+        { "count second", L10n::text(QStringLiteral("'{0}' 에 저장하지 않은 변경 {1}개"), QStringLiteral("show"), 1),
+          QStringLiteral("1 unsaved change in 'show'") },
+        { "a name that reads 1 is no count", L10n::text(QStringLiteral("'{0}' 에 저장하지 않은 변경 {1}개"),
+                                                        QStringLiteral("1"), 3),
+          QStringLiteral("3 unsaved changes in '1'") },
+        { "singular and a sentence break", L10n::text(QStringLiteral("복원 미확인 {0}개 — 카드에서 다시 복원"), 1),
+          QStringLiteral("1 restore unconfirmed. Restore again from the card") },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.shown, c.expected) << c.what;
+
+    // Korean keeps its words as written; both languages are cached apart.
+    L10n::setLanguage(AppLanguage::korean);
+    EXPECT_EQ(L10n::readable(QStringLiteral("saved \u2013 reopen it")), QStringLiteral("saved. reopen it"));
+    EXPECT_EQ(L10n::text(QStringLiteral("저장 안 한 변경 {0}개"), 1), QStringLiteral("저장 안 한 변경 1개"));
+}
+
 TEST(L10nReadable, ALoneDashReadsAsWaitingInTheCurrentLanguage)
 {
     for (const QString& dash : { emDash, enDash, QStringLiteral("\u3161") }) {

@@ -253,8 +253,8 @@ TEST_F(X32BankColumnTest, EditKeyOpensTheUserBankEditor)
     auto* editor = popover->findChild<X32UserBankEditor*>();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->user(), 2);
-    // Beside the key, to its right.
-    EXPECT_GE(popover->geometry().left(), edit->mapToGlobal(QPoint(edit->width(), 0)).x());
+    // Beside the key, to its right (the window reaches past it by its shadow).
+    EXPECT_GE(editor->mapToGlobal(QPoint(0, 0)).x(), edit->mapToGlobal(QPoint(edit->width(), 0)).x());
 
     // Dismissed: the key darkens.
     popover->close();

@@ -151,7 +151,39 @@ TEST_F(ConnectionPillTest, TextRoomDecidesTheWidth)
     report(MixerModel::Status::connected, longName);
     turn();
     pill.setLook(110, false);
-    EXPECT_EQ(pill.sizeHint().width(), bare + 2 + 110 + 8);
+    EXPECT_LE(pill.sizeHint().width(), bare + 2 + 110 + 8);
+    EXPECT_GT(pill.sizeHint().width(), bare + 2 + 80 + 8);
+}
+
+TEST(ConnectionPillFit, StatusTextIsNeverCutInsideAWord)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(13);
+    const QFontMetricsF metrics(font);
+    const auto w = [&](const char* t) { return metrics.horizontalAdvance(QString::fromUtf8(t)); };
+    struct Case {
+        const char* text;
+        double room;
+        const char* shown;
+    };
+    const Case cases[] = {
+        { "Lost · reconnecting", w("Lost · reconnecting"), "Lost · reconnecting" },
+        { "Lost · reconnecting", w("Lost · reconnect"), "Lost" },
+        { "끊김 · 다시 붙는 중", w("끊김 · 다시"), "끊김" },
+        { "Searching · 192.168.1.20", w("Searching ·"), "Searching" },
+        { "Reading 45%", w("Reading 4"), "Reading" },
+        { "Opening · show two.dorvel", w("Opening · show"), "Opening" },
+        { "Lost · reconnecting", 0, "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ConnectionPill::fitted(QString::fromUtf8(c.text), metrics, c.room), QString::fromUtf8(c.shown));
+    }
+    // Only a single word wider than the room is shortened, in its middle.
+    const QString word = QString(40, QLatin1Char('W'));
+    const QString cut = ConnectionPill::fitted(word, metrics, 60);
+    EXPECT_LE(metrics.horizontalAdvance(cut), 60);
+    EXPECT_TRUE(cut.contains(QChar(0x2026)));
 }
 
 TEST(ConsoleGlyph, KindAndTitleByProfile)

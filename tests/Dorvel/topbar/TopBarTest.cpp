@@ -277,8 +277,8 @@ TEST_F(TopBarTest, PillOpensAndClosesTheConnectView)
     ConnectView* view = bar->connectView();
     ASSERT_TRUE(view);
     EXPECT_TRUE(view->isVisible());
-    // The popover hangs below the pill.
-    EXPECT_GE(view->window()->y(), bar->pill()->mapToGlobal(QPoint(0, bar->pill()->height())).y());
+    // The popover hangs below the pill (its window reaches past it by its shadow).
+    EXPECT_GE(view->mapToGlobal(QPoint(0, 0)).y(), bar->pill()->mapToGlobal(QPoint(0, bar->pill()->height())).y());
 
     bar->pill()->click();
     turn();
