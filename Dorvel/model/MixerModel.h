@@ -3,6 +3,7 @@
 #include "console/MixerProfile.h"
 #include "console/SendTarget.h"
 #include "console/Strip.h"
+#include "eq/EQCore.h"
 #include "fx/FXType.h"
 #include "link/MixerInfo.h"
 #include "link/XAirLink.h"
@@ -536,6 +537,15 @@ public:
     void setBank(const X32Bank& bank);
     const std::vector<std::vector<Strip>>& userBanks() const { return userBanks_.get(); }
     void setUserBanks(std::vector<std::vector<Strip>> banks);
+
+    // A strip's EQ as the EQ drawings take it (MixerModelEQ.cpp): its
+    // parametric bands in Hz, dB and Q, or on an X Air bus or Main LR in
+    // graphic mode one band per graphic-EQ fader (geq set). Observed reads.
+    struct EQSummary {
+        std::vector<EQCore::Band> bands;
+        bool geq = false;
+    };
+    EQSummary summaryEQ(const Strip& strip);
 
 Q_SIGNALS:
     void bankChanged();
