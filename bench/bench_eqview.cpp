@@ -1,12 +1,16 @@
 // GUI-thread cost of the EQ views, offscreen: a spectrogram taking in a new
 // RTA frame, one live frame of the EQ curve (RTA bars or a spectrogram row)
-// at 1000 × 400 with its picture above it, and a rebuild of that picture.
+// at 1000 × 400 with its picture above it, a rebuild of that picture, and
+// one RTA frame of channel 1's EQ page (1280 × 560) in its page viewport.
 #include "controls/canvas/LiveCanvasView.h"
 #include "controls/meters/MeterHub.h"
+#include "feedback/FeedbackCore.h"
 #include "model/MixerModel.h"
 #include "pages/eq/EQBandPower.h"
 #include "pages/eq/EQCurve.h"
+#include "pages/eq/EQPage.h"
 #include "pages/eq/Spectrogram.h"
+#include "shell/PageViewport.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -143,5 +147,34 @@ void BM_EQCurveRebuildChannel(benchmark::State& state)
 }
 BENCHMARK(BM_EQCurveRebuildBus)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EQCurveRebuildChannel)->Unit(benchmark::kMillisecond);
+
+// Channel 1's page in its viewport: one RTA or spectrogram frame.
+void pageFrame(benchmark::State& state, bool spec)
+{
+    Scene scene;
+    FeedbackCore fb;
+    EQOverlayChoice overlay(nullptr);
+    overlay.setShowSpec(spec);
+    auto* page = new EQPage(*scene.m, fb, Strip::ch(1), nullptr, &scene.hub, &scene.power, &overlay);
+    PageViewport viewport(QSizeF(1280, 560), 1.0, page);
+    viewport.resize(1280, 560);
+    viewport.show();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        scene.frame();
+        scene.hub.refresh(scene.m->meters());
+        QCoreApplication::processEvents();
+    }
+}
+void BM_EQPageRTAFrame(benchmark::State& state)
+{
+    pageFrame(state, false);
+}
+void BM_EQPageSpectrogramFrame(benchmark::State& state)
+{
+    pageFrame(state, true);
+}
+BENCHMARK(BM_EQPageRTAFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EQPageSpectrogramFrame)->Unit(benchmark::kMillisecond);
 
 } // namespace

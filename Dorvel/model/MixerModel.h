@@ -546,6 +546,13 @@ public:
         bool geq = false;
     };
     EQSummary summaryEQ(const Strip& strip);
+    // Whether the console's RTA measures before the EQ; none until the value
+    // that tells has arrived (X32: the source, 98 and up after the EQ; X Air:
+    // the tap position, 0 before the EQ).
+    std::optional<bool> rtaPre();
+    // X Air: writes the tap position (the strip plays no part); X32: points
+    // the RTA at the strip, before or after its EQ (setRTASource).
+    void setRTAPre(bool pre, const Strip& strip);
 
 Q_SIGNALS:
     void bankChanged();

@@ -76,3 +76,24 @@ std::vector<EQCore::Coef> EQCore::lowCutCoefs(MixerModel& model, const Strip& st
     const double f = lowCutHz(summaryFloat(model.box(strip.base() + QStringLiteral("/preamp/hpf")).v()));
     return lowCut(f, lowCutSlope(model, strip), 48000);
 }
+
+std::optional<bool> MixerModel::rtaPre()
+{
+    const MixerProfile& prof = profile();
+    const QString address = prof.isX32() ? prof.rtaSourceAddress() : prof.rtaPosAddress();
+    if (!known(address))
+        return std::nullopt;
+    const std::optional<int64_t> v = box(address).v()->asInt();
+    if (!v)
+        return true;
+    return prof.isX32() ? *v < 98 : *v == 0;
+}
+
+void MixerModel::setRTAPre(bool pre, const Strip& strip)
+{
+    if (profile().isX32()) {
+        setRTASource(strip, !pre);
+        return;
+    }
+    setInt(profile().rtaPosAddress(), pre ? 0 : 1);
+}
