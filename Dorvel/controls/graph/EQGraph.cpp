@@ -323,10 +323,14 @@ void EQGraph::paintEvent(QPaintEvent*)
         const QFontMetricsF fm(font);
         p.setFont(font);
         p.setPen(GraphStyle::label);
+        // On a narrow graph 10k would run into the 20k at the right edge; it gives way.
+        const double lastLeft = w - 4 - fm.horizontalAdvance(EQCore::hzLabel(20000));
         for (double f : { 20.0, 100.0, 1000.0, 10000.0, 20000.0 }) {
             const QString text = EQCore::hzLabel(f);
             const double tw = fm.horizontalAdvance(text);
             const double left = f < 20000 ? std::max(0.0, graphX(f, w)) + 4 : w - 4 - tw;
+            if (f < 20000 && left + tw + 4 > lastLeft)
+                continue;
             p.drawText(QRectF(left, h - 8 - fm.height() / 2, tw + 2, fm.height()), Qt::AlignLeft | Qt::AlignVCenter, text);
         }
     }

@@ -233,10 +233,14 @@ void EQCurveFace::drawGrid(QPainter& p, const EQCurve::Geo& g) const
         p.setPen(GraphStyle::label);
         p.drawText(QRectF(8, y - th / 2, tw + 2, th), Qt::AlignLeft | Qt::AlignVCenter, text);
     }
+    // On a narrow graph 10k would run into the 20k at the right edge; it gives way.
+    const double lastLeft = g.w - 4 - fm.horizontalAdvance(EQCore::hzLabel(20000));
     for (double f : EQUI::freqMarks(g.w)) {
         const QString text = EQCore::hzLabel(f);
         const double tw = fm.horizontalAdvance(text), th = fm.height();
         const double left = f < 20000 ? std::max(g.x(f), 0.0) + 4 : g.w - 4 - tw;
+        if (f < 20000 && left + tw + 4 > lastLeft)
+            continue;
         p.setPen(GraphStyle::label);
         p.drawText(QRectF(left, g.h - 9 - th / 2, tw + 2, th), Qt::AlignLeft | Qt::AlignVCenter, text);
     }
@@ -264,7 +268,9 @@ void EQCurveFace::rebuild(qreal dpr)
 
     QPainter p(&picture_);
     p.setRenderHint(QPainter::Antialiasing);
-    GraphStyle::frame(p, QSizeF(g.w, g.h), 8, [&] {
+    // Drawn unclipped, then cut to the rounded frame in one pass: a rounded
+    // clip on every stroke costs more than the whole picture.
+    const auto body = [&] {
         drawGrid(p, g);
 
         // Band markers.
@@ -359,7 +365,16 @@ void EQCurveFace::rebuild(qreal dpr)
                 p.drawText(QRectF(at.x() - 15, at.y() - 22 - 8, 30, 16), Qt::AlignCenter, QStringLiteral("LC"));
             }
         }
-    });
+    };
+    body();
+    QPainterPath frame;
+    frame.addRoundedRect(QRectF(0, 0, g.w, g.h), 8, 8);
+    p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    p.fillPath(frame, Qt::black);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.setPen(QPen(GraphStyle::border, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(0.5, 0.5, g.w - 1, g.h - 1), 7.5, 7.5);
 }
 
 // ---- the curve --------------------------------------------------------------
@@ -524,11 +539,20 @@ std::optional<EQCurve::Handle> EQCurve::nearest(const QPointF& point, const std:
 
 void EQCurve::paintEvent(QPaintEvent*)
 {
+    const qreal dpr = devicePixelRatioF();
+    if (backdrop_.size() != size() * dpr) {
+        backdrop_ = QPixmap(size() * dpr);
+        backdrop_.setDevicePixelRatio(dpr);
+        backdrop_.fill(Qt::transparent);
+        QPainter b(&backdrop_);
+        b.setRenderHint(QPainter::Antialiasing);
+        QPainterPath clip;
+        clip.addRoundedRect(QRectF(rect()), 8, 8);
+        b.setClipPath(clip);
+        GraphStyle::background(b, size());
+    }
     QPainter p(this);
-    QPainterPath clip;
-    clip.addRoundedRect(QRectF(rect()), 8, 8);
-    p.setClipPath(clip);
-    GraphStyle::background(p, size());
+    p.drawPixmap(0, 0, backdrop_);
 }
 
 void EQCurve::resizeEvent(QResizeEvent*)

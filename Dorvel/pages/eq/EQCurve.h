@@ -100,4 +100,5 @@ private:
     LiveCanvasView* overlay_ = nullptr;
     EQCurveFace* face_ = nullptr;
     std::unique_ptr<Spectrogram> spectro_;
+    QPixmap backdrop_;
 };
