@@ -5,6 +5,10 @@
 #include "console/MixerGrid.h"
 #include "console/MixerProfile.h"
 
+#include "eq/EQCore.h"
+
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -35,6 +39,46 @@ QString EQUI::gainText(double value)
     const bool odd = std::fmod(std::abs(quarters), 2) == 1;
     const QString digits = Law::fixedText(std::abs(q), odd ? 2 : 1);
     return (q > 0 ? QStringLiteral("+") : QStringLiteral("-")) + digits;
+}
+
+double EQUI::defaultHz(int bands, int band)
+{
+    static constexpr std::array<double, 6> six { 80, 200, 630, 2000, 6300, 12500 };
+    static constexpr std::array<double, 4> four { 125, 500, 2000, 10000 };
+    const auto pick = [band](const auto& table) {
+        const int last = int(table.size()) - 1;
+        return table[size_t(std::clamp(band - 1, 0, last))];
+    };
+    return bands == 6 ? pick(six) : pick(four);
+}
+
+QString EQUI::hzText(double hz)
+{
+    if (!std::isfinite(hz))
+        return QStringLiteral("-");
+    if (hz < 999.95)
+        return Law::fixedText(hz, 1);
+    const double k = hz / 1000;
+    const double c = std::round(k * 100);
+    if (c / 100 >= 10) {
+        const int64_t d = int64_t(std::round(k * 10));
+        return QString::number(d / 10) + QLatin1Char('k') + QString::number(d % 10);
+    }
+    const int64_t whole = int64_t(c);
+    return QString::number(whole / 100) + QLatin1Char('k') + QStringLiteral("%1").arg(whole % 100, 2, 10, QLatin1Char('0'));
+}
+
+std::vector<double> EQUI::freqMarks(double width)
+{
+    return EQCore::freqMarks(width);
+}
+
+QStringList EQUI::names(int bands)
+{
+    if (bands == 6)
+        return { QStringLiteral("Low"), QStringLiteral("Low2"), QStringLiteral("LoMid"),
+                 QStringLiteral("HiMid"), QStringLiteral("High2"), QStringLiteral("High") };
+    return { QStringLiteral("Low"), QStringLiteral("LoMid"), QStringLiteral("HiMid"), QStringLiteral("High") };
 }
 
 QString ValueText::level(double position, bool plus)

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
+#include <QStringList>
+
+#include <vector>
 
 struct MixerProfile;
 
@@ -20,8 +24,25 @@ QString level(double position, bool plus);
 
 } // namespace ValueText
 
-// Texts of the EQ pages that other views share.
+// Constants and texts every EQ view shares.
 namespace EQUI {
+
+// The colour of an active EQ response (the feedback panel marks with it too).
+inline const QColor orange = QColor::fromRgbF(0.97f, 0.6f, 0.22f);
+// Q 2.0 on the console's Q law 10 · 0.03^x, the value a band returns to.
+inline constexpr double defaultQ = 0.4589794207202948;
+
+// The console's default frequency in Hz of band `band` (from 1) of a strip
+// with `bands` bands: the 6-band table for 6, the 4-band table otherwise;
+// band numbers outside the table take its nearest end.
+double defaultHz(int bands, int band);
+// A band frequency as the console writes it: "80.0" below 999.95 Hz, then
+// "2k45" (hundredths of a kHz) up to 9.99 kHz, "12k5" from 10 kHz.
+QString hzText(double hz);
+// Frequencies of an EQ graph's vertical marks: ten above 520 points, five otherwise.
+std::vector<double> freqMarks(double width);
+// Band names, first band first: six names for 6 bands, four otherwise.
+QStringList names(int bands);
 
 // The gain of a parametric EQ band from its normalised value, without
 // unit: value × 30 − 15 dB (−15 at or below 0, +15 above 1) in quarter

@@ -3,6 +3,7 @@
 #include "console/MixerProfile.h"
 #include "console/SendTarget.h"
 #include "console/Strip.h"
+#include "eq/EQCore.h"
 #include "fx/FXType.h"
 #include "link/MixerInfo.h"
 #include "link/XAirLink.h"
@@ -536,6 +537,22 @@ public:
     void setBank(const X32Bank& bank);
     const std::vector<std::vector<Strip>>& userBanks() const { return userBanks_.get(); }
     void setUserBanks(std::vector<std::vector<Strip>> banks);
+
+    // A strip's EQ as the EQ drawings take it (MixerModelEQ.cpp): its
+    // parametric bands in Hz, dB and Q, or on an X Air bus or Main LR in
+    // graphic mode one band per graphic-EQ fader (geq set). Observed reads.
+    struct EQSummary {
+        std::vector<EQCore::Band> bands;
+        bool geq = false;
+    };
+    EQSummary summaryEQ(const Strip& strip);
+    // Whether the console's RTA measures before the EQ; none until the value
+    // that tells has arrived (X32: the source, 98 and up after the EQ; X Air:
+    // the tap position, 0 before the EQ).
+    std::optional<bool> rtaPre();
+    // X Air: writes the tap position (the strip plays no part); X32: points
+    // the RTA at the strip, before or after its EQ (setRTASource).
+    void setRTAPre(bool pre, const Strip& strip);
 
 Q_SIGNALS:
     void bankChanged();

@@ -1,0 +1,124 @@
+#include "controls/graph/GraphStyle.h"
+
+#include "controls/ControlFonts.h"
+#include "controls/canvas/LayerKit.h"
+#include "look/Theme.h"
+#include "model/Meters.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QRadialGradient>
+
+#include <cmath>
+
+namespace {
+
+QColor styleAlpha(QColor c, double opacity)
+{
+    c.setAlphaF(float(c.alphaF() * opacity));
+    return c;
+}
+
+} // namespace
+
+void GraphStyle::vline(QPainter& p, double x, double y0, double y1, const QColor& color, double width)
+{
+    p.setPen(QPen(color, width, Qt::SolidLine, Qt::FlatCap));
+    p.drawLine(QPointF(x, y0), QPointF(x, y1));
+}
+
+void GraphStyle::hline(QPainter& p, double y, double x0, double x1, const QColor& color, double width)
+{
+    p.setPen(QPen(color, width, Qt::SolidLine, Qt::FlatCap));
+    p.drawLine(QPointF(x0, y), QPointF(x1, y));
+}
+
+void GraphStyle::background(QPainter& p, const QSizeF& size)
+{
+    QLinearGradient g(0, 0, 0, size.height());
+    g.setColorAt(0, QColor::fromRgbF(0.075f, 0.075f, 0.075f));
+    g.setColorAt(1, QColor::fromRgbF(0.03f, 0.03f, 0.03f));
+    p.fillRect(QRectF(QPointF(0, 0), size), g);
+}
+
+void GraphStyle::handle(QPainter& p, const QPointF& at, const QColor& color, double radius, bool selected, bool dimmed)
+{
+    const QRectF r(at.x() - radius, at.y() - radius, 2 * radius, 2 * radius);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor::fromRgbF(0, 0, 0, 0.35f));
+    p.drawEllipse(r.adjusted(-3, -3, 3, 3));
+    QRadialGradient body(at, radius);
+    body.setColorAt(0, styleAlpha(color, selected ? 0.42 : 0.2));
+    body.setColorAt(1, styleAlpha(color, selected ? 0.16 : 0.06));
+    p.setBrush(body);
+    p.drawEllipse(r);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(styleAlpha(color, dimmed ? 0.45 : 1), selected ? 2.6 : 1.8));
+    p.drawEllipse(r.adjusted(0.75, 0.75, -0.75, -0.75));
+    const double a = selected ? 5 : 4;
+    p.setPen(QPen(QColor::fromRgbF(1, 1, 1, dimmed ? 0.5f : 0.95f), 1.4, Qt::SolidLine, Qt::FlatCap));
+    p.drawLine(QPointF(at.x() - a, at.y()), QPointF(at.x() + a, at.y()));
+    p.drawLine(QPointF(at.x(), at.y() - a), QPointF(at.x(), at.y() + a));
+    p.restore();
+}
+
+void GraphStyle::dot(LayerKit& kit, const QPointF& at, const QColor& color)
+{
+    kit.fillRounded(QRectF(at.x() - 8, at.y() - 8, 16, 16), 8, styleAlpha(color, 0.22));
+    const QRectF inner(at.x() - 5, at.y() - 5, 10, 10);
+    kit.fillRounded(inner, 5, Qt::white);
+    kit.strokeEllipse(inner, color, 1.5);
+}
+
+std::vector<float> GraphStyle::rtaRead(const Meters& meters, double now)
+{
+    if (now - meters.rtaAt >= Meters::staleAfter || meters.rta.size() < 100)
+        return {};
+    std::vector<float> out(meters.rta.begin(), meters.rta.begin() + 100);
+    for (float& v : out)
+        v = std::round(v);
+    return out;
+}
+
+const LiveGradient& GraphStyle::rtaFill()
+{
+    static const LiveGradient fill = [] {
+        QColor top = Theme::accent;
+        top.setAlphaF(0.26f);
+        QColor bottom = Theme::accent;
+        bottom.setAlphaF(0.04f);
+        return LiveGradient { { top, 0.0 }, { bottom, 1.0 } };
+    }();
+    return fill;
+}
+
+QFont GraphStyle::labelFont(double size, QFont::Weight weight)
+{
+    return ControlFonts::font(size, weight, true);
+}
+
+void GraphStyle::frame(QPainter& p, const QSizeF& size, double radius, const std::function<void()>& body)
+{
+    const QRectF rect(QPointF(0, 0), size);
+    QPainterPath clip;
+    clip.addRoundedRect(rect, radius, radius);
+    p.save();
+    p.setClipPath(clip, Qt::IntersectClip);
+    body();
+    p.restore();
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(border, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
+    p.restore();
+}
+
+QRegion GraphStyle::frameMask(const QSize& size, double radius)
+{
+    QPainterPath path;
+    path.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)), radius, radius);
+    return QRegion(path.toFillPolygon().toPolygon());
+}

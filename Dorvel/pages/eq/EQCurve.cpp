@@ -1,0 +1,563 @@
+#include "pages/eq/EQCurve.h"
+
+#include "console/Law.h"
+#include "controls/ColorMix.h"
+#include "controls/ControlFonts.h"
+#include "controls/ScrollCatcher.h"
+#include "controls/ValueControl.h"
+#include "controls/ValueText.h"
+#include "controls/canvas/LiveCanvasView.h"
+#include "controls/graph/GraphStyle.h"
+#include "controls/meters/MeterHub.h"
+#include "look/Theme.h"
+#include "model/MixerModel.h"
+#include "model/StripEQ.h"
+#include "pages/eq/EQBandPower.h"
+#include "pages/eq/Spectrogram.h"
+
+#include <QFontMetricsF>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QString curvePrefix(const Strip& strip, int n)
+{
+    return strip.base() + QStringLiteral("/eq/") + QString::number(n) + QLatin1Char('/');
+}
+
+double curveFloat(MixerModel& m, const QString& address)
+{
+    const ParamBox::Value& v = m.box(address).v();
+    const std::optional<float> f = v ? v->asFloat() : std::nullopt;
+    return f ? double(*f) : 0.0;
+}
+
+int64_t curveInt(MixerModel& m, const QString& address)
+{
+    const ParamBox::Value& v = m.box(address).v();
+    const std::optional<int64_t> i = v ? v->asInt() : std::nullopt;
+    return i.value_or(0);
+}
+
+QColor curveAlpha(QColor c, double opacity)
+{
+    c.setAlphaF(float(c.alphaF() * opacity));
+    return c;
+}
+
+const LiveGradient& curveRtaGradient()
+{
+    static const LiveGradient g { { curveAlpha(Theme::accent, 0.2), 0.0 }, { curveAlpha(Theme::accent, 0.03), 1.0 } };
+    return g;
+}
+
+} // namespace
+
+// ---- geometry ---------------------------------------------------------------
+
+double EQCurve::Geo::x(double hz) const
+{
+    return w * std::log(hz / 20) / std::log(1000.0);
+}
+
+double EQCurve::Geo::y(double db) const
+{
+    return top + plot() * (20 - db) / 40;
+}
+
+// ---- the face: picture and gestures -----------------------------------------
+
+class EQCurveFace : public ValueControl {
+public:
+    EQCurveFace(EQCurve& curve, MixerModel& model)
+        : ValueControl(model, &curve), curve_(curve), cache_(this, [this] {
+            stale_ = true;
+            update();
+        })
+    {
+        setAttribute(Qt::WA_TranslucentBackground);
+        setMouseTracking(false);
+    }
+
+    void invalidate()
+    {
+        stale_ = true;
+        update();
+    }
+    int rebuilds = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const qreal dpr = devicePixelRatioF();
+        if (stale_ || picture_.size() != size() * dpr) {
+            ObservationScope scope(cache_);
+            rebuild(dpr);
+        }
+        QPainter p(this);
+        p.drawPixmap(0, 0, picture_);
+    }
+    void resizeEvent(QResizeEvent*) override { stale_ = true; }
+
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        start_ = event->position();
+        ValueControl::mousePressEvent(event);
+    }
+    void mouseDoubleClickEvent(QMouseEvent* event) override
+    {
+        start_ = event->position();
+        ValueControl::mouseDoubleClickEvent(event);
+    }
+
+    void dragChanged(const QPointF& translation, Qt::KeyboardModifiers) override
+    {
+        MixerModel* m = model();
+        if (!m)
+            return;
+        const EQCurve::Geo g = geo();
+        if (!grab_ && !miss_) {
+            const auto hit = EQCurve::nearest(start_, handleList(g), 30);
+            if (!hit) {
+                miss_ = true;
+                return;
+            }
+            grab_ = *hit;
+            if (hit->first > 0)
+                curve_.setBand(hit->first, true);
+        }
+        if (!grab_)
+            return;
+        const int t = grab_->first;
+        const QPointF s = grab_->second;
+        const double x = std::clamp(s.x() + translation.x(), 0.0, g.w);
+        const double y = std::clamp(s.y() + translation.y(), g.top + g.plot() / 8, g.top + 7 * g.plot() / 8);
+        const Strip& strip = curve_.strip_;
+        if (t > 0) {
+            const QString q = curvePrefix(strip, t);
+            beginGesture(q + QStringLiteral("f"));
+            writeNow(q + QStringLiteral("f"), g.w > 0 ? x / g.w : 0);
+            const ParamBox::Value& type = m->box(q + QStringLiteral("type")).peek();
+            const std::optional<int64_t> ti = type ? type->asInt() : std::nullopt;
+            if (!ti || *ti == 0 || *ti == 5)
+                return;
+            const double db = 20 - 40 * (y - g.top) / g.plot();
+            writeNow(q + QStringLiteral("g"), (db + 15) / 30);
+        } else {
+            const QString hpf = strip.base() + QStringLiteral("/preamp/hpf");
+            beginGesture(hpf);
+            const double f = 20 * std::pow(1000.0, g.w > 0 ? x / g.w : 0);
+            writeNow(hpf, std::log(f / 20) / std::log(20.0));
+        }
+    }
+    void dragEnded() override
+    {
+        grab_.reset();
+        miss_ = false;
+        endGesture();
+    }
+    void tapped(int clicks) override
+    {
+        const EQCurve::Geo g = geo();
+        const std::vector<EQCurve::Handle> list = handleList(g);
+        if (clicks >= 2) {
+            if (const auto hit = EQCurve::nearest(start_, list, 30); hit && hit->first >= 1)
+                writeNow(curvePrefix(curve_.strip_, hit->first) + QStringLiteral("g"), 0.5);
+            return;
+        }
+        if (const auto hit = EQCurve::nearest(start_, list, 60); hit && hit->first >= 1)
+            curve_.setBand(hit->first, true);
+    }
+    bool wheelTurned(const ScrollCatcher::Event& event, Qt::KeyboardModifiers modifiers) override
+    {
+        MixerModel* m = model();
+        const std::optional<double> notches = catcher_.convert(event);
+        if (!m || !notches)
+            return true;
+        const QString address = curvePrefix(curve_.strip_, curve_.band_) + QStringLiteral("q");
+        if (const std::optional<double> next = m->wheelValue(address, *notches, fine(modifiers)))
+            writeNow(address, std::clamp(*next, 0.0, 1.0));
+        return true;
+    }
+
+private:
+    EQCurve::Geo geo() const { return { double(width()), double(height()) }; }
+
+    std::vector<EQCurve::Handle> handleList(const EQCurve::Geo& g) const
+    {
+        return curve_.handles(curve_.bands(), g);
+    }
+
+    void rebuild(qreal dpr);
+    void drawGrid(QPainter& p, const EQCurve::Geo& g) const;
+
+    EQCurve& curve_;
+    ObservationTracker cache_;
+    QPixmap picture_;
+    bool stale_ = true;
+    QPointF start_;
+    std::optional<EQCurve::Handle> grab_;
+    bool miss_ = false;
+    ScrollCatcher catcher_ { ScrollCatcher::Mode::notches };
+};
+
+void EQCurveFace::drawGrid(QPainter& p, const EQCurve::Geo& g) const
+{
+    for (double d : { 10.0, 100.0, 1000.0, 10000.0 }) {
+        for (int m = 1; m <= 9; ++m) {
+            const double f = m * d;
+            if (f > 20 && f < 20000)
+                GraphStyle::vline(p, g.x(f), 0, g.h, m == 1 ? GraphStyle::gridMajor : GraphStyle::gridMinor, 1);
+        }
+    }
+    for (int db = -20; db <= 20; db += 5) {
+        const QColor c = db == 0 ? GraphStyle::zero : (std::abs(db) == 20 ? GraphStyle::gridMajor : GraphStyle::gridMinor);
+        GraphStyle::hline(p, g.y(db), 0, g.w, c, 1);
+    }
+    const QFont font = GraphStyle::labelFont(11);
+    const QFontMetricsF fm(font);
+    p.setFont(font);
+    p.setRenderHint(QPainter::Antialiasing);
+    for (int db : EQCurve::gainLabels(g.h)) {
+        const QString text = db == 0 ? QStringLiteral("0") : (db > 0 ? QStringLiteral("+") : QString()) + QString::number(db);
+        const double tw = fm.horizontalAdvance(text), th = fm.height();
+        const double y = g.y(db);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor::fromRgbF(0.06f, 0.06f, 0.06f, 0.9f));
+        p.drawRoundedRect(QRectF(4, y - th / 2 - 1, tw + 8, th + 2), 4, 4);
+        p.setPen(GraphStyle::label);
+        p.drawText(QRectF(8, y - th / 2, tw + 2, th), Qt::AlignLeft | Qt::AlignVCenter, text);
+    }
+    // On a narrow graph 10k would run into the 20k at the right edge; it gives way.
+    const double lastLeft = g.w - 4 - fm.horizontalAdvance(EQCore::hzLabel(20000));
+    for (double f : EQUI::freqMarks(g.w)) {
+        const QString text = EQCore::hzLabel(f);
+        const double tw = fm.horizontalAdvance(text), th = fm.height();
+        const double left = f < 20000 ? std::max(g.x(f), 0.0) + 4 : g.w - 4 - tw;
+        if (f < 20000 && left + tw + 4 > lastLeft)
+            continue;
+        p.setPen(GraphStyle::label);
+        p.drawText(QRectF(left, g.h - 9 - th / 2, tw + 2, th), Qt::AlignLeft | Qt::AlignVCenter, text);
+    }
+}
+
+void EQCurveFace::rebuild(qreal dpr)
+{
+    ++rebuilds;
+    stale_ = false;
+    picture_ = QPixmap(size() * dpr);
+    picture_.setDevicePixelRatio(dpr);
+    picture_.fill(Qt::transparent);
+    MixerModel* m = model();
+    if (!m || width() <= 0 || height() <= 0)
+        return;
+    const EQCurve::Geo g = geo();
+    const Strip& strip = curve_.strip_;
+    const QString base = strip.base();
+    const bool eqOn = curveInt(*m, base + QStringLiteral("/eq/on")) != 0;
+    const bool hpOn = strip.is(Strip::Kind::ch) && curveInt(*m, base + QStringLiteral("/preamp/hpon")) != 0;
+    const std::vector<EQCore::Coef> lowCut = EQCore::lowCutCoefs(*m, strip);
+    const std::vector<EQCore::Band> bands = curve_.bands();
+    const std::vector<EQCurve::Handle> handles = curve_.handles(bands, g);
+    const int selected = curve_.band_;
+
+    QPainter p(&picture_);
+    p.setRenderHint(QPainter::Antialiasing);
+    // Drawn unclipped, then cut to the rounded frame in one pass: a rounded
+    // clip on every stroke costs more than the whole picture.
+    const auto body = [&] {
+        drawGrid(p, g);
+
+        // Band markers.
+        for (size_t i = 0; i < bands.size(); ++i) {
+            const int n = int(i) + 1;
+            const bool dimmed = curve_.power_.isDimmed(curvePrefix(strip, n) + QStringLiteral("g"));
+            const QColor c = dimmed ? QColor::fromRgbF(0.5f, 0.5f, 0.5f) : Theme::band[size_t((n - 1) % 6)];
+            const double x = g.x(bands[i].f);
+            const bool sel = n == selected;
+            GraphStyle::vline(p, x, 22, g.h, curveAlpha(c, sel ? 0.85 : 0.45), sel ? 1.5 : 1);
+            const QRectF badge(x - 9.5, 2.5, 19, 19);
+            p.setPen(Qt::NoPen);
+            p.setBrush(curveAlpha(c, eqOn ? 1 : 0.5));
+            p.drawEllipse(badge);
+            if (sel) {
+                p.setBrush(Qt::NoBrush);
+                p.setPen(QPen(curveAlpha(c, 0.6), 1.2));
+                p.drawEllipse(badge.adjusted(-2, -2, 2, 2));
+            }
+            p.setFont(ControlFonts::font(11, QFont::Black));
+            p.setPen(ColorMix::towardsBlack(c, 0.85));
+            p.drawText(QRectF(x - 12, 2, 24, 20), Qt::AlignCenter, QString::number(n));
+        }
+
+        // The summed response, bands whether or not the EQ is on, then the low cut.
+        std::vector<EQCore::Coef> chain;
+        chain.reserve(bands.size() + lowCut.size());
+        for (const EQCore::Band& b : bands)
+            chain.push_back(EQCore::coef(b, 48000));
+        chain.insert(chain.end(), lowCut.begin(), lowCut.end());
+        const EQCore::Table table = EQCore::table(g.w, 1.5);
+        if (table && !table->empty()) {
+            const std::vector<double> db = EQCore::curve(chain, *table);
+            QPainterPath line;
+            const double y0 = g.y(0);
+            QPainterPath fill(QPointF(0, y0));
+            for (size_t k = 0; k < db.size(); ++k) {
+                const QPointF pt(std::min(k * 1.5, g.w), g.y(std::clamp(db[k], -25.0, 25.0)));
+                if (k == 0)
+                    line.moveTo(pt);
+                else
+                    line.lineTo(pt);
+                fill.lineTo(pt);
+            }
+            fill.lineTo(g.w, y0);
+            fill.closeSubpath();
+            const auto stroke = [&](const QColor& c, double width, bool dashed) {
+                QPen pen(c, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+                pen.setMiterLimit(10);
+                if (dashed)
+                    pen.setDashPattern({ 5 / width, 4 / width });
+                p.strokePath(line, pen);
+            };
+            if (eqOn) {
+                p.fillPath(fill, curveAlpha(EQUI::orange, 0.34));
+                stroke(curveAlpha(EQUI::orange, 0.16), 7.68, false);
+                stroke(EQUI::orange, 2.4, false);
+            } else {
+                p.fillPath(fill, QColor::fromRgbF(1, 1, 1, 0.06f));
+                stroke(QColor::fromRgbF(1, 1, 1, 0.5f), 2.4, true);
+            }
+        }
+        if (!eqOn) {
+            p.setFont(ControlFonts::font(12, QFont::Bold));
+            p.setPen(QColor::fromRgbF(1, 1, 1, 0.6f));
+            p.drawText(QRectF(0, 26, g.w - 10, 20), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("EQ OFF"));
+        }
+
+        // Handles, the picked band's last.
+        std::vector<EQCurve::Handle> order;
+        for (const auto& h : handles)
+            if (h.first != selected)
+                order.push_back(h);
+        for (const auto& h : handles)
+            if (h.first == selected)
+                order.push_back(h);
+        for (const auto& [n, at] : order) {
+            QColor c;
+            bool dimmed = false;
+            if (n > 0) {
+                const bool grey = curve_.power_.isDimmed(curvePrefix(strip, n) + QStringLiteral("g"));
+                c = grey ? QColor::fromRgbF(0.55f, 0.55f, 0.55f) : Theme::band[size_t((n - 1) % 6)];
+                dimmed = grey || !eqOn;
+            } else {
+                c = QColor::fromRgbF(0.85f, 0.85f, 0.85f);
+                dimmed = !hpOn;
+            }
+            GraphStyle::handle(p, at, c, n == selected ? 16 : 13, n == selected, dimmed);
+            if (n == 0) {
+                p.setFont(ControlFonts::font(10, QFont::Black));
+                p.setPen(curveAlpha(c, dimmed ? 0.55 : 0.9));
+                p.drawText(QRectF(at.x() - 15, at.y() - 22 - 8, 30, 16), Qt::AlignCenter, QStringLiteral("LC"));
+            }
+        }
+    };
+    body();
+    QPainterPath frame;
+    frame.addRoundedRect(QRectF(0, 0, g.w, g.h), 8, 8);
+    p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    p.fillPath(frame, Qt::black);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.setPen(QPen(GraphStyle::border, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(0.5, 0.5, g.w - 1, g.h - 1), 7.5, 7.5);
+}
+
+// ---- the curve --------------------------------------------------------------
+
+EQCurve::EQCurve(MixerModel& model, const Strip& strip, QWidget* parent, MeterHub* hub, EQBandPower* power)
+    : QWidget(parent), model_(model), power_(power ? *power : EQBandPower::shared()), strip_(strip)
+{
+    overlay_ = new LiveCanvasView(this, hub);
+    face_ = new EQCurveFace(*this, model);
+    setMinimumSize(120, 90);
+    installOverlay();
+}
+
+EQCurve::~EQCurve() = default;
+
+QWidget* EQCurve::face() const
+{
+    return face_;
+}
+
+int EQCurve::rebuilds() const
+{
+    return face_->rebuilds;
+}
+
+void EQCurve::setStrip(const Strip& strip)
+{
+    if (strip_ == strip)
+        return;
+    strip_ = strip;
+    face_->invalidate();
+}
+
+void EQCurve::setBand(int band)
+{
+    setBand(band, false);
+}
+
+void EQCurve::setBand(int band, bool picked)
+{
+    if (band_ != band) {
+        band_ = band;
+        face_->invalidate();
+    }
+    if (picked)
+        emit bandPicked(band);
+}
+
+void EQCurve::setOverlay(bool showRTA, bool showSpec)
+{
+    if (showRTA_ == showRTA && showSpec_ == showSpec)
+        return;
+    showRTA_ = showRTA;
+    showSpec_ = showSpec;
+    installOverlay();
+}
+
+void EQCurve::installOverlay()
+{
+    MixerModel* m = &model_;
+    // Meter ages are read on the model's clock, the one Meters::rtaAt is stamped with.
+    const auto now = [m] { return m->now(); };
+    if (!showRTA_) {
+        overlay_->setCanvas<int>([](const Meters&) { return 0; }, 0, [](LayerKit&, QSizeF, const int&) {});
+        return;
+    }
+    if (showSpec_) {
+        if (!spectro_)
+            spectro_ = std::make_unique<Spectrogram>();
+        Spectrogram* spectro = spectro_.get();
+        overlay_->setCanvas<Spectrogram::Frame>(
+            [now](const Meters& meters) { return Spectrogram::ready(meters, now()); }, 0,
+            [spectro, m](LayerKit& kit, QSizeF size, const Spectrogram::Frame& frame) {
+                const QImage image = spectro->push(frame);
+                if (image.isNull())
+                    return;
+                const double w = size.width(), h = size.height();
+                const MixerProfile& profile = m->profile();
+                if (profile.isX32()) {
+                    const double left = w * profile.rtaPlotPosition(-0.5);
+                    kit.image(image, QRectF(left, 26, w * profile.rtaPlotPosition(99.5) - left, h - 26));
+                } else {
+                    kit.image(image, QRectF(0, 26, w, h - 26));
+                }
+            });
+        return;
+    }
+    overlay_->setCanvas<std::vector<float>>(
+        [now](const Meters& meters) { return GraphStyle::rtaRead(meters, now()); }, 0,
+        [m](LayerKit& kit, QSizeF size, const std::vector<float>& levels) {
+            if (levels.size() < 100)
+                return;
+            const double w = size.width(), h = size.height();
+            const MixerProfile& profile = m->profile();
+            const bool x32 = profile.isX32();
+            const double pitch = x32 ? w * (profile.rtaPlotPosition(1) - profile.rtaPlotPosition(0)) : w / 100;
+            const double barWidth = std::max(pitch - 1.5, 1.0);
+            for (int k = 0; k < 100; ++k) {
+                double level = (levels[size_t(k)] + 90) / 90;
+                if (!(level > 0.01))
+                    continue;
+                level = std::min(level, 1.0);
+                const double left = (x32 ? w * profile.rtaPlotPosition(k) - pitch / 2 : pitch * k) + 0.75;
+                const double top = h - (h - 26) * level;
+                kit.fillGradientRect(QRectF(left, top, barWidth, h - top), 1, curveRtaGradient(), top, h);
+            }
+        });
+}
+
+std::vector<EQCore::Band> EQCurve::bands() const
+{
+    std::vector<EQCore::Band> out;
+    const int count = strip_.eqBands();
+    out.reserve(size_t(std::max(count, 0)));
+    for (int n = 1; n <= count; ++n) {
+        const QString q = curvePrefix(strip_, n);
+        EQCore::Band b;
+        b.type = int(curveInt(model_, q + QStringLiteral("type")));
+        b.f = Law::log(curveFloat(model_, q + QStringLiteral("f")), 20, 20000);
+        b.g = 30 * std::clamp(curveFloat(model_, q + QStringLiteral("g")), 0.0, 1.0) - 15;
+        b.q = Law::log(curveFloat(model_, q + QStringLiteral("q")), 10, 0.3);
+        out.push_back(b);
+    }
+    return out;
+}
+
+std::vector<EQCurve::Handle> EQCurve::handles(const std::vector<EQCore::Band>& bands, const Geo& geo) const
+{
+    std::vector<Handle> out;
+    for (size_t i = 0; i < bands.size(); ++i) {
+        const EQCore::Band& b = bands[i];
+        const double g = (b.type == 0 || b.type == 5) ? 0 : b.g;
+        out.emplace_back(int(i) + 1, QPointF(geo.x(b.f), geo.y(g)));
+    }
+    if (strip_.is(Strip::Kind::ch)) {
+        const double f = Law::log(curveFloat(model_, strip_.base() + QStringLiteral("/preamp/hpf")), 20, 400);
+        out.emplace_back(0, QPointF(geo.x(f), geo.y(0)));
+    }
+    return out;
+}
+
+std::vector<int> EQCurve::gainLabels(double height)
+{
+    if (height > 200)
+        return { -15, -10, -5, 0, 5, 10, 15 };
+    return { -10, 0, 10 };
+}
+
+std::optional<EQCurve::Handle> EQCurve::nearest(const QPointF& point, const std::vector<Handle>& handles, double radius)
+{
+    std::optional<Handle> best;
+    double bestDistance = radius;
+    for (const Handle& h : handles) {
+        const double d = std::hypot(h.second.x() - point.x(), h.second.y() - point.y());
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = h;
+        }
+    }
+    return best;
+}
+
+void EQCurve::paintEvent(QPaintEvent*)
+{
+    const qreal dpr = devicePixelRatioF();
+    if (backdrop_.size() != size() * dpr) {
+        backdrop_ = QPixmap(size() * dpr);
+        backdrop_.setDevicePixelRatio(dpr);
+        backdrop_.fill(Qt::transparent);
+        QPainter b(&backdrop_);
+        b.setRenderHint(QPainter::Antialiasing);
+        QPainterPath clip;
+        clip.addRoundedRect(QRectF(rect()), 8, 8);
+        b.setClipPath(clip);
+        GraphStyle::background(b, size());
+    }
+    QPainter p(this);
+    p.drawPixmap(0, 0, backdrop_);
+}
+
+void EQCurve::resizeEvent(QResizeEvent*)
+{
+    overlay_->setGeometry(rect());
+    overlay_->setMask(GraphStyle::frameMask(size(), 8));
+    face_->setGeometry(rect());
+}
