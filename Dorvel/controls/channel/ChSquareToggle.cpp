@@ -1,7 +1,7 @@
 #include "controls/channel/ChSquareToggle.h"
 
 #include "controls/ControlFonts.h"
-#include "controls/LowCutGlyph.h"
+#include "controls/graph/LowCutGlyph.h"
 #include "controls/channel/ChLamp.h"
 #include "look/Icons.h"
 #include "model/MixerModel.h"
@@ -35,7 +35,7 @@ void ChSquareToggle::refresh()
     const QColor ink = ChLampKey::ink(lit_, color_);
     setInk([face = face_, ink](QPainter& p, const QRectF& r) {
         if (face.hpfIcon) {
-            LowCutGlyph::draw(p, r, ink, 18);
+            LowCutGlyph::paintCentred(p, r, ink, 18);
         } else if (!face.symbol.isEmpty()) {
             const int side = 15;
             const QPixmap icon = Icons::pixmap(face.symbol, side, ink, p.device()->devicePixelRatioF());

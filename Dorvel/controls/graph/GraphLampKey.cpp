@@ -1,6 +1,6 @@
 #include "controls/graph/GraphLampKey.h"
 
-#include "controls/ColorMix.h"
+#include "look/OKLab.h"
 #include "controls/ControlFonts.h"
 #include "look/Theme.h"
 
@@ -100,9 +100,9 @@ void GraphLampKey::paintFace(QPainter& p, const QRectF& rect, const QString& tit
     if (light > 0) {
         QRadialGradient glow(QPointF(0.5, 0.5), 0.4);
         glow.setCoordinateMode(QGradient::ObjectBoundingMode);
-        glow.setColorAt(0, ColorMix::towardsWhite(tint, 0.35));
+        glow.setColorAt(0, OKLab::towardsWhite(tint, 0.35));
         glow.setColorAt(0.5, tint);
-        glow.setColorAt(1, ColorMix::towardsBlack(tint, 0.4));
+        glow.setColorAt(1, OKLab::towardsBlack(tint, 0.4));
         p.setOpacity(light);
         p.fillPath(shape, glow);
         p.setOpacity(1);
@@ -111,9 +111,9 @@ void GraphLampKey::paintFace(QPainter& p, const QRectF& rect, const QString& tit
     p.setPen(QPen(outline, 1));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), 5.5, 5.5);
-    const QColor litInk = ColorMix::towardsBlack(tint, 0.85);
+    const QColor litInk = OKLab::towardsBlack(tint, 0.85);
     const QColor offInk = QColor::fromRgbF(1, 1, 1, 0.72f);
-    const QColor ink = ColorMix::mix(offInk, litInk, light);
+    const QColor ink = OKLab::mix(offInk, litInk, light);
     p.setPen(ink);
     p.setFont(ControlFonts::font(fontSize, QFont::Bold));
     p.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, title);

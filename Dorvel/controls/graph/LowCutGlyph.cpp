@@ -37,6 +37,13 @@ void LowCutGlyph::paint(QPainter& p, const QRectF& rect, const QColor& color)
     p.restore();
 }
 
+void LowCutGlyph::paintCentred(QPainter& p, const QRectF& area, const QColor& color, double width)
+{
+    const QSizeF box = frameSize(width);
+    paint(p, QRectF(area.center().x() - box.width() / 2, area.center().y() - box.height() / 2, box.width(), box.height()),
+          color);
+}
+
 void LowCutGlyph::setColor(const QColor& color)
 {
     color_ = color;

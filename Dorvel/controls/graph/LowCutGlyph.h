@@ -24,6 +24,8 @@ public:
     static QSizeF frameSize(double width);
     // Draws the symbol centred in `rect` (which should hold frameSize).
     static void paint(QPainter& p, const QRectF& rect, const QColor& color);
+    // The glyph `width` wide (its frame size) centred in `area`.
+    static void paintCentred(QPainter& p, const QRectF& area, const QColor& color, double width);
 
     void setColor(const QColor& color);
 

@@ -1,6 +1,6 @@
 #include "controls/graph/LowCutKey.h"
 
-#include "controls/ColorMix.h"
+#include "look/OKLab.h"
 #include "controls/graph/LowCutGlyph.h"
 #include "controls/shared/PlainTip.h"
 #include "l10n/L10n.h"
@@ -79,9 +79,9 @@ void LowCutKey::paintEvent(QPaintEvent*)
     if (light_ > 0) {
         QRadialGradient glow(QPointF(0.5, 0.5), 0.425);
         glow.setCoordinateMode(QGradient::ObjectBoundingMode);
-        glow.setColorAt(0, ColorMix::towardsWhite(color_, 0.28));
+        glow.setColorAt(0, OKLab::towardsWhite(color_, 0.28));
         glow.setColorAt(0.5, color_);
-        glow.setColorAt(1, ColorMix::towardsBlack(color_, 0.45));
+        glow.setColorAt(1, OKLab::towardsBlack(color_, 0.45));
         p.save();
         p.setOpacity(p.opacity() * light_);
         p.fillPath(shape, glow);
@@ -92,5 +92,5 @@ void LowCutKey::paintEvent(QPaintEvent*)
     p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 4.5, 4.5);
     const QSizeF glyph = LowCutGlyph::frameSize(18);
     const QRectF g(r.center().x() - glyph.width() / 2, r.center().y() - glyph.height() / 2, glyph.width(), glyph.height());
-    LowCutGlyph::paint(p, g, on_ ? ColorMix::towardsBlack(color_, 0.82) : QColor::fromRgbF(1, 1, 1, 0.72f));
+    LowCutGlyph::paint(p, g, on_ ? OKLab::towardsBlack(color_, 0.82) : QColor::fromRgbF(1, 1, 1, 0.72f));
 }

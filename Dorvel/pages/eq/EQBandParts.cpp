@@ -2,7 +2,7 @@
 
 #include "console/Law.h"
 #include "controls/ChoiceMenu.h"
-#include "controls/ColorMix.h"
+#include "look/OKLab.h"
 #include "controls/ControlFonts.h"
 #include "controls/ValueText.h"
 #include "controls/graph/LowCutKey.h"

@@ -1,7 +1,7 @@
 #include "pages/eq/EQCurve.h"
 
 #include "console/Law.h"
-#include "controls/ColorMix.h"
+#include "look/OKLab.h"
 #include "controls/ControlFonts.h"
 #include "controls/ScrollCatcher.h"
 #include "controls/ValueControl.h"
@@ -291,7 +291,7 @@ void EQCurveFace::rebuild(qreal dpr)
                 p.drawEllipse(badge.adjusted(-2, -2, 2, 2));
             }
             p.setFont(ControlFonts::font(11, QFont::Black));
-            p.setPen(ColorMix::towardsBlack(c, 0.85));
+            p.setPen(OKLab::towardsBlack(c, 0.85));
             p.drawText(QRectF(x - 12, 2, 24, 20), Qt::AlignCenter, QString::number(n));
         }
 
