@@ -315,7 +315,7 @@ void CodexEngine::retrying(const QString& message)
     retryText_ = message;
     const QString status = message.isEmpty() ? L10n::text(QStringLiteral("ChatGPT 다시 연결 중"))
                                              : QStringLiteral("ChatGPT: ") + message;
-    // One line a turn, showing the latest try.
+    // One line for a run of retries, showing the latest try.
     if (!retryLine_ || !ai_->setMessageText(*retryLine_, status))
         retryLine_ = ai_->appendMessage(QStringLiteral("tool"), status);
     if (retryWatched_)
