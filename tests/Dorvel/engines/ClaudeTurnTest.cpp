@@ -139,10 +139,16 @@ TEST_F(ClaudeTurnTest, ErrorResults)
     };
     for (const Case& c : cases) {
         ai->setLastError(std::nullopt);
+        makeEngine();
         fakeClaude(QStringLiteral("echo ") + shellQuoted(QString::fromUtf8(c.line)) + QLatin1Char('\n'));
         turn(QStringLiteral("hi"));
         EXPECT_EQ(ai->lastError(), c.error) << c.line;
         EXPECT_TRUE(ai->messages().empty());
+        // A failed turn reads the sign-in state; the fake is rewritten only
+        // once that read has ended.
+        if (c.error) {
+            EXPECT_TRUE(waitFor([&] { return engine->account().state != AIAccount::State::checking; }));
+        }
     }
 }
 
