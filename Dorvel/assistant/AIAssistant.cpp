@@ -8,6 +8,8 @@
 
 #include <QSettings>
 
+#include <algorithm>
+
 namespace {
 
 const QString autoApplyKey = QStringLiteral("aiAutoApply");
@@ -52,6 +54,17 @@ bool AIAssistant::setMessageText(const QUuid& id, const QString& text)
         }
     }
     return false;
+}
+
+bool AIAssistant::removeMessage(const QUuid& id)
+{
+    std::vector<Message> lines = messages_.peek();
+    const auto line = std::find_if(lines.begin(), lines.end(), [&](const Message& m) { return m.id == id; });
+    if (line == lines.end())
+        return false;
+    lines.erase(line);
+    messages_.set(std::move(lines));
+    return true;
 }
 
 void AIAssistant::setProvider(AIProvider provider)

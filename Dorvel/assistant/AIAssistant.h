@@ -81,6 +81,8 @@ public:
     QUuid appendMessage(const QString& role, const QString& text);
     // Changes the text of a line; false when there is no such line.
     bool setMessageText(const QUuid& id, const QString& text);
+    // Takes a line out; false when there is no such line.
+    bool removeMessage(const QUuid& id);
 
     AIProvider provider() const { return provider_.get(); }
     // A different provider shuts the old engine down and clears the session.

@@ -17,6 +17,7 @@
 #include <QJsonObject>
 #include <QSaveFile>
 #include <QSettings>
+#include <QTimer>
 
 #include <memory>
 
@@ -109,6 +110,9 @@ QStringList ClaudeEngine::arguments(const QString& prompt, const QString& mcpCon
         QStringLiteral("--verbose"),
         QStringLiteral("--mcp-config"), mcpConfig,
         QStringLiteral("--strict-mcp-config"),
+        // None of the tool's own tools: without this its agent, scheduling
+        // and search tools stay on beside the allowed ones.
+        QStringLiteral("--tools"), QString(),
         QStringLiteral("--allowedTools"), QStringLiteral("mcp__dorvel"),
         QStringLiteral("--disallowedTools"),
         QStringLiteral("Bash"), QStringLiteral("Edit"), QStringLiteral("Write"), QStringLiteral("Read"),
@@ -176,19 +180,23 @@ void ClaudeEngine::send(const QString& prompt)
 
     auto lines = std::make_shared<LineBuffer>();
     auto errors = std::make_shared<ErrTail>(errorKept);
-    connect(child, &ChildProcess::output, this, [this, generation, lines](const QByteArray& chunk) {
-        if (generation != conversationGeneration_)
-            return;
-        for (const QByteArray& line : lines->feed(chunk))
+    ChildProcess* raw = child.data();
+    connect(child, &ChildProcess::output, this, [this, generation, lines, raw](const QByteArray& chunk) {
+        for (const QByteArray& line : lines->feed(chunk)) {
+            // Output of a superseded turn, and whatever follows a turn's
+            // result, is dropped.
+            if (generation != conversationGeneration_ || process_.data() != raw)
+                return;
             event(line);
+        }
     });
     connect(child, &ChildProcess::errorChunk, this, [errors](const QByteArray& chunk) { errors->append(chunk); });
-    ChildProcess* raw = child.data();
     connect(child, &ChildProcess::ended, this, [this, raw, errors](int status, bool bySignal) {
         turnEnded(raw, status, bySignal, errors->text());
     });
 
     process_ = child;
+    lastAnswer_ = QUuid();
     ai->setRunning(true);
 }
 
@@ -214,7 +222,7 @@ void ClaudeEngine::event(const QByteArray& line)
             if (kind == QLatin1String("text")) {
                 const QString text = block.value(QStringLiteral("text")).toString();
                 if (!text.isEmpty())
-                    ai_->appendMessage(QStringLiteral("assistant"), text);
+                    lastAnswer_ = ai_->appendMessage(QStringLiteral("assistant"), text);
             } else if (kind == QLatin1String("tool_use") && block.value(QStringLiteral("name")).isString()) {
                 QString name = block.value(QStringLiteral("name")).toString();
                 name.remove(QStringLiteral("mcp__dorvel__"));
@@ -224,11 +232,38 @@ void ClaudeEngine::event(const QByteArray& line)
             }
         }
     } else if (type.toString() == QLatin1String("result")) {
-        if (object.value(QStringLiteral("is_error")) != QJsonValue(true))
-            return;
-        const QJsonValue result = object.value(QStringLiteral("result"));
-        ai_->setLastError(result.isString() ? result.toString() : L10n::text(QStringLiteral("오류")));
+        const bool failed = object.value(QStringLiteral("is_error")) == QJsonValue(true);
+        if (failed) {
+            const QJsonValue result = object.value(QStringLiteral("result"));
+            const QString error = result.isString() ? result.toString() : L10n::text(QStringLiteral("오류"));
+            // The tool also writes its error as the answer just before: shown
+            // once, as the error.
+            const std::vector<AIMessage>& lines = ai_->messages();
+            if (!lastAnswer_.isNull() && !lines.empty() && lines.back().id == lastAnswer_ && lines.back().text == error)
+                ai_->removeMessage(lastAnswer_);
+            ai_->setLastError(error);
+        }
+        resultArrived(failed);
     }
+}
+
+void ClaudeEngine::resultArrived(bool failed)
+{
+    // The result is the turn's end: the tool may stay alive after it (a
+    // wake-up it scheduled for much later), so the turn does not wait for
+    // its exit, and a child still there after a grace time is stopped.
+    ChildProcess* child = process_.data();
+    process_ = nullptr;
+    if (child) {
+        const std::chrono::milliseconds killGrace = options_.killGrace;
+        QTimer::singleShot(options_.resultGrace, child, [child, killGrace] { child->terminate(killGrace); });
+    }
+    if (ai_)
+        ai_->setRunning(false);
+    // The exit status that follows an error result is not seen: the error
+    // is the tool's own words.
+    if (failed)
+        refresh();
 }
 
 void ClaudeEngine::turnEnded(ChildProcess* child, int status, bool bySignal, const QString& errors)

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QUuid>
 
 #include <chrono>
 #include <functional>
@@ -44,6 +45,9 @@ public:
         TerminalLauncher terminal;
         // How long a stopped child may take before it is killed.
         std::chrono::milliseconds killGrace = std::chrono::seconds(3);
+        // How long a child may go on after its turn's result before it is
+        // stopped: time to leave by itself, its session written.
+        std::chrono::milliseconds resultGrace = std::chrono::seconds(2);
         // Time limit of the status and sign-out commands.
         std::chrono::milliseconds commandLimit = std::chrono::seconds(40);
     };
@@ -91,6 +95,8 @@ private:
     std::function<std::optional<QString>()> search() const;
     QStringList arguments(const QString& prompt, const QString& mcpConfig) const;
     void event(const QByteArray& line);
+    // The turn's result: the turn ends there, also while the child lives on.
+    void resultArrived(bool failed);
     void turnEnded(ChildProcess* child, int status, bool bySignal, const QString& errors);
 
     // Sign-in (ClaudeEngineAccount.cpp).
@@ -110,6 +116,7 @@ private:
 
     QPointer<ChildProcess> process_;
     std::optional<QString> sessionID_;
+    QUuid lastAnswer_; // the running turn's latest answer line
     int conversationGeneration_ = 0;
     std::optional<QString> claudePath_;
     SignInPoll poll_;

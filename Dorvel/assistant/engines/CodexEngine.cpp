@@ -124,10 +124,12 @@ QString CodexEngine::configTOML(const std::optional<QString>& mcp)
         QString(),
         QStringLiteral("[features]"),
     };
-    for (const char* feature : { "shell_tool", "unified_exec", "apps", "plugins", "browser_use", "computer_use",
-                                 "image_generation", "multi_agent", "memories", "view_image", "tool_suggest", "hooks",
-                                 "goals" })
+    for (const char* feature : { "shell_tool", "apps", "plugins", "browser_use", "computer_use", "image_generation",
+                                 "memories", "view_image", "tool_suggest", "hooks", "goals" })
         lines << QString::fromLatin1(feature) + QStringLiteral(" = false");
+    // Sub-agents are switched off here; the older feature flag for them is
+    // only warned about and leaves the agent tools on.
+    lines << QString() << QStringLiteral("[agents]") << QStringLiteral("enabled = false");
     if (mcp) {
         lines << QString() << QStringLiteral("[mcp_servers.dorvel]")
               << QStringLiteral("command = ") + tomlString(*mcp)
@@ -389,7 +391,8 @@ void CodexEngine::serverRequest(const QJsonValue& id, const QString& method, con
         || method == QLatin1String("item/fileChange/requestApproval")) {
         reply(id, { { QStringLiteral("decision"), QStringLiteral("decline") } });
     } else if (method == QLatin1String("execCommandApproval") || method == QLatin1String("applyPatchApproval")) {
-        reply(id, { { QStringLiteral("decision"), QStringLiteral("denied") } });
+        // The one refusal of these older requests the server takes as it is.
+        reply(id, { { QStringLiteral("decision"), QStringLiteral("abort") } });
     } else if (method == QLatin1String("mcpServer/elicitation/request")) {
         if (params.value(QStringLiteral("serverName")) == QJsonValue(QStringLiteral("dorvel")))
             reply(id, { { QStringLiteral("action"), QStringLiteral("accept") }, { QStringLiteral("content"), QJsonObject() } });
@@ -411,6 +414,7 @@ void CodexEngine::notification(const QString& method, const QJsonObject& params)
         // A conversation the user has left: only the end of its turn counts.
         if (retired_.contains(thread.toString())) {
             if (method == QLatin1String("turn/completed")) {
+                settleRetries();
                 turnID_.reset();
                 stopAsked_ = false;
                 if (ai_)
@@ -462,6 +466,7 @@ void CodexEngine::serverExited(const QString& errors)
     loginID_.reset();
     streamed_.clear();
     deltaBuf_.clear();
+    settleRetries();
 
     const AIAccount::State state = account_.peek().state;
     if (state == AIAccount::State::signingIn || state == AIAccount::State::checking)

@@ -70,6 +70,11 @@ public:
         CodexProcessTransport::Timing timing;
     };
 
+    // Seconds a turn may go without progress after the server's first
+    // retry notice before it is given up (offline the server retries, then
+    // waits for the network, without ever ending the turn).
+    static constexpr double retryLimit = 90.0;
+
     // `home` is the Codex home folder handed to the server as CODEX_HOME.
     CodexEngine(AIAssistant* ai, QString home);
     CodexEngine(AIAssistant* ai, QString home, Options options);
@@ -142,6 +147,12 @@ private:
     void itemCompleted(const QJsonObject& params);
     void turnCompleted(const QJsonObject& params);
     void errorNotice(const QJsonObject& params);
+    // A retry notice of the running turn: its status line, and the watch
+    // that gives the turn up at the limit.
+    void retrying(const QString& message);
+    void giveUpRetrying(int watch);
+    // The turn made progress or ended: no retry watch, no status line to update.
+    void settleRetries();
 
     // Account (CodexEngineAccount.cpp).
     void readAccount();
@@ -176,6 +187,12 @@ private:
     QHash<QString, QUuid> streamed_;
     std::vector<std::pair<QString, QString>> deltaBuf_;
     bool deltaArmed_ = false;
+    // Retries of the running turn.
+    std::optional<QUuid> retryLine_;   // its status line in the transcript
+    QString retryText_;                // the latest retry message
+    bool retryWatched_ = false;        // the give-up is scheduled
+    int retryWatch_ = 0;               // raised to call a scheduled give-up off
+    std::optional<QString> abandoned_; // a turn given up whose end has not come
 
     // Sign-in and models.
     std::optional<QString> loginID_;

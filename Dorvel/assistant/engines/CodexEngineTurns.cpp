@@ -47,6 +47,7 @@ void CodexEngine::send(const QString& prompt)
     }
     ai_->setRunning(true);
     stopAsked_ = false;
+    settleRetries();
 
     withServer([this, prompt] {
         if (threadID_) {
@@ -176,6 +177,8 @@ void CodexEngine::shutdown()
     streamed_.clear();
     deltaBuf_.clear();
     retired_.clear();
+    settleRetries();
+    abandoned_.reset();
 
     std::map<qint64, Completion> pending = std::move(waiting_);
     waiting_.clear();
@@ -192,6 +195,7 @@ void CodexEngine::delta(const QJsonObject& params)
     const QJsonValue text = params.value(QStringLiteral("delta"));
     if (!item.isString() || !text.isString() || text.toString().isEmpty() || !ai_)
         return;
+    settleRetries();
     const QString itemID = item.toString();
     auto entry = std::find_if(deltaBuf_.rbegin(), deltaBuf_.rend(), [&](const auto& e) { return e.first == itemID; });
     if (entry != deltaBuf_.rend())
@@ -234,6 +238,7 @@ void CodexEngine::itemStarted(const QJsonObject& params)
     if (!value.isObject())
         return;
     flushDeltas();
+    settleRetries();
     const QJsonObject item = value.toObject();
     const QJsonValue tool = item.value(QStringLiteral("tool"));
     if (item.value(QStringLiteral("type")) != QJsonValue(QStringLiteral("mcpToolCall")) || !tool.isString() || !ai_)
@@ -250,6 +255,7 @@ void CodexEngine::itemCompleted(const QJsonObject& params)
     if (item.value(QStringLiteral("type")) != QJsonValue(QStringLiteral("agentMessage")))
         return;
     flushDeltas();
+    settleRetries();
     const QString text = item.value(QStringLiteral("text")).toString();
     const QString id = item.value(QStringLiteral("id")).toString();
     bool mapped = false;
@@ -268,11 +274,18 @@ void CodexEngine::itemCompleted(const QJsonObject& params)
 void CodexEngine::turnCompleted(const QJsonObject& params)
 {
     flushDeltas();
+    const QJsonObject turn = params.value(QStringLiteral("turn")).toObject();
+    // A turn given up ended its request then; its late end must not end
+    // the request that runs now.
+    if (abandoned_ && turn.value(QStringLiteral("id")) == QJsonValue(*abandoned_)) {
+        abandoned_.reset();
+        return;
+    }
+    settleRetries();
     turnID_.reset();
     stopAsked_ = false;
     if (ai_)
         ai_->setRunning(false);
-    const QJsonObject turn = params.value(QStringLiteral("turn")).toObject();
     if (turn.value(QStringLiteral("status")) != QJsonValue(QStringLiteral("failed")))
         return;
     const QJsonValue message = turn.value(QStringLiteral("error")).toObject().value(QStringLiteral("message"));
@@ -283,9 +296,63 @@ void CodexEngine::turnCompleted(const QJsonObject& params)
 
 void CodexEngine::errorNotice(const QJsonObject& params)
 {
-    if (params.value(QStringLiteral("willRetry")) == QJsonValue(true))
-        return;
     const QJsonValue message = params.value(QStringLiteral("error")).toObject().value(QStringLiteral("message"));
+    if (params.value(QStringLiteral("willRetry")) == QJsonValue(true)) {
+        retrying(message.isString() ? message.toString() : QString());
+        return;
+    }
     if (message.isString() && ai_)
         ai_->setLastError(QStringLiteral("ChatGPT: ") + message.toString());
+}
+
+// ---- retries ------------------------------------------------------------------
+
+void CodexEngine::retrying(const QString& message)
+{
+    if (!ai_ || !ai_->running())
+        return;
+    flushDeltas();
+    retryText_ = message;
+    const QString status = message.isEmpty() ? L10n::text(QStringLiteral("ChatGPT 다시 연결 중"))
+                                             : QStringLiteral("ChatGPT: ") + message;
+    // One line for a run of retries, showing the latest try.
+    if (!retryLine_ || !ai_->setMessageText(*retryLine_, status))
+        retryLine_ = ai_->appendMessage(QStringLiteral("tool"), status);
+    if (retryWatched_)
+        return;
+    retryWatched_ = true;
+    const int watch = ++retryWatch_;
+    followUps_.after(retryLimit, [this, watch] { giveUpRetrying(watch); });
+}
+
+void CodexEngine::giveUpRetrying(int watch)
+{
+    if (watch != retryWatch_ || !retryWatched_)
+        return;
+    const QString last = retryText_;
+    settleRetries();
+    if (!ai_ || !ai_->running())
+        return;
+    flushDeltas();
+    // The server keeps the turn waiting for the network: it is interrupted,
+    // and the request ends here rather than when (if ever) the turn ends.
+    if (turnID_) {
+        interrupt();
+        abandoned_ = turnID_;
+        turnID_.reset();
+        stopAsked_ = false;
+    } else {
+        stopAsked_ = true; // interrupted once its id comes
+    }
+    ai_->setRunning(false);
+    const QString gaveUp = L10n::text(QStringLiteral("ChatGPT 에 연결하지 못해 요청을 멈춤"));
+    ai_->setLastError(last.isEmpty() ? gaveUp : gaveUp + QStringLiteral(": ") + last);
+}
+
+void CodexEngine::settleRetries()
+{
+    ++retryWatch_;
+    retryWatched_ = false;
+    retryLine_.reset();
+    retryText_.clear();
 }

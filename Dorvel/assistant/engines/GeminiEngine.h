@@ -87,6 +87,7 @@ public:
     };
     struct Result {
         std::optional<QString> error;
+        bool unnamed = false; // the run failed without saying why: `error` is the generic text
         friend bool operator==(const Result&, const Result&) = default;
     };
     using Event = std::variant<Session, Text, Tool, Warning, Failed, Result>;

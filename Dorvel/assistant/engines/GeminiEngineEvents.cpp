@@ -59,7 +59,9 @@ std::optional<GeminiEngine::Event> GeminiEngine::parse(const QByteArray& line)
         if (stringField(object, QStringLiteral("status")) != QStringLiteral("error"))
             return Result {};
         const QJsonObject details = object.value(QStringLiteral("error")).toObject();
-        return Result { stringField(details, QStringLiteral("message")).value_or(unnamedError()) };
+        if (const std::optional<QString> message = stringField(details, QStringLiteral("message")))
+            return Result { *message };
+        return Result { unnamedError(), true };
     }
     return std::nullopt;
 }

@@ -190,7 +190,9 @@ void GeminiEngine::handle(const Event& event, int gen)
         ai.setLastError(failed->message);
     } else if (const auto* result = std::get_if<Result>(&event)) {
         textOpen_ = false;
-        if (result->error)
+        // A run that fails without saying why keeps the specific error the
+        // stream reported before it.
+        if (result->error && !(result->unnamed && ai.lastError()))
             ai.setLastError(*result->error);
     }
     // A warning is not shown: the turn goes on and may still succeed.

@@ -16,7 +16,7 @@ namespace {
 
 class ClaudeTurnTest : public ClaudeFixture {
 protected:
-    // The 27 arguments every turn starts with.
+    // The 29 arguments every turn starts with.
     QStringList fixedArgs(const QString& prompt, const QString& model, const QString& effort) const
     {
         return { QStringLiteral("-p"), prompt,
@@ -24,6 +24,7 @@ protected:
                  QStringLiteral("--verbose"),
                  QStringLiteral("--mcp-config"), workDir() + QStringLiteral("/mcp.json"),
                  QStringLiteral("--strict-mcp-config"),
+                 QStringLiteral("--tools"), QString(),
                  QStringLiteral("--allowedTools"), QStringLiteral("mcp__dorvel"),
                  QStringLiteral("--disallowedTools"), QStringLiteral("Bash"), QStringLiteral("Edit"),
                  QStringLiteral("Write"), QStringLiteral("Read"), QStringLiteral("Glob"), QStringLiteral("Grep"),
@@ -138,10 +139,16 @@ TEST_F(ClaudeTurnTest, ErrorResults)
     };
     for (const Case& c : cases) {
         ai->setLastError(std::nullopt);
+        makeEngine();
         fakeClaude(QStringLiteral("echo ") + shellQuoted(QString::fromUtf8(c.line)) + QLatin1Char('\n'));
         turn(QStringLiteral("hi"));
         EXPECT_EQ(ai->lastError(), c.error) << c.line;
         EXPECT_TRUE(ai->messages().empty());
+        // A failed turn reads the sign-in state; the fake is rewritten only
+        // once that read has ended.
+        if (c.error) {
+            EXPECT_TRUE(waitFor([&] { return engine->account().state != AIAccount::State::checking; }));
+        }
     }
 }
 
@@ -182,6 +189,80 @@ TEST_F(ClaudeTurnTest, ExitMessages)
             EXPECT_EQ(statusReads(), 0);
             EXPECT_EQ(engine->account().state, AIAccount::State::checking);
         }
+    }
+}
+
+// Streams as the real tool writes them. Its result ends the turn even when
+// the tool stays alive afterwards (a wake-up it scheduled); the child is
+// stopped then, killed when it ignores that. An error result is shown as the
+// tool wrote it, once: not also as the answer line that repeats it, and not
+// replaced by the exit status that follows.
+TEST_F(ClaudeTurnTest, TheToolsOwnStreams)
+{
+    options.resultGrace = 50ms;
+    options.killGrace = 200ms;
+    const QString notLoggedIn = QStringLiteral("Not logged in · Please run /login");
+    const QString offline = QStringLiteral("API Error: Can't reach the API server (ECONNREFUSED)");
+    const auto answer = [](const QString& text) {
+        return QStringLiteral("echo ") + shellQuoted(QStringLiteral(R"({"type":"assistant","message":{"model":"<synthetic>","content":[{"type":"text","text":"%1"}]}})").arg(text)) + QLatin1Char('\n');
+    };
+    const auto errorResult = [](const QString& text) {
+        return QStringLiteral("echo ") + shellQuoted(QStringLiteral(R"({"type":"result","subtype":"success","is_error":true,"result":"%1"})").arg(text)) + QLatin1Char('\n');
+    };
+    const QString init = QStringLiteral("echo '{\"type\":\"system\",\"subtype\":\"init\",\"session_id\":\"s-r\"}'\n");
+    const QString wakeUp = init
+        + QStringLiteral("echo '{\"type\":\"assistant\",\"message\":{\"content\":[{\"type\":\"text\",\"text\":\"곧 다시 볼게요\"},"
+                         "{\"type\":\"tool_use\",\"name\":\"ScheduleWakeup\"}]}}'\n"
+                         "echo '{\"type\":\"result\",\"subtype\":\"success\",\"is_error\":false,\"result\":\"곧 다시 볼게요\"}'\n"
+                         "echo '{\"type\":\"assistant\",\"session_id\":\"s-late\",\"message\":{\"content\":[{\"type\":\"text\",\"text\":\"wake-up\"}]}}'\n"
+                         "while :; do sleep 0.02; done\n");
+    using Lines = std::vector<std::pair<QString, QString>>;
+    struct Case {
+        const char* name;
+        QString body;
+        std::optional<QString> error;
+        Lines lines;
+        bool refreshes;
+    };
+    const Case cases[] = {
+        { "resultThenStaysAlive", wakeUp, std::nullopt,
+          { { QStringLiteral("assistant"), QStringLiteral("곧 다시 볼게요") }, { QStringLiteral("tool"), QStringLiteral("ScheduleWakeup") } },
+          false },
+        { "resultThenIgnoresTerm", QStringLiteral("trap '' TERM\n") + wakeUp, std::nullopt,
+          { { QStringLiteral("assistant"), QStringLiteral("곧 다시 볼게요") }, { QStringLiteral("tool"), QStringLiteral("ScheduleWakeup") } },
+          false },
+        { "notLoggedInThenExit1", init + answer(notLoggedIn) + errorResult(notLoggedIn) + QStringLiteral("exit 1\n"), notLoggedIn, {}, true },
+        { "offlineRetriesThenExit1",
+          init + QStringLiteral("for i in 1 2 3; do echo '{\"type\":\"system\",\"subtype\":\"api_retry\",\"attempt\":'$i',\"error\":\"connection_error\"}'; done\n")
+              + answer(offline) + errorResult(offline) + QStringLiteral("echo 'network down' >&2\nexit 1\n"),
+          offline, {}, true },
+        { "answerThenAnotherError", init + answer(QStringLiteral("반쯤 답")) + errorResult(QStringLiteral("Credit balance is too low")) + QStringLiteral("exit 1\n"),
+          QStringLiteral("Credit balance is too low"), { { QStringLiteral("assistant"), QStringLiteral("반쯤 답") } }, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(dir.filePath(QStringLiteral("auth.log")));
+        ai = std::make_unique<AIAssistant>(AIAssistant::Options { &clock, false, settings.get(), {} });
+        makeEngine();
+        fakeClaude(c.body);
+        engine->send(QStringLiteral("hi"));
+        const QPointer<ChildProcess> child = engine->process();
+        ASSERT_TRUE(child);
+        ASSERT_TRUE(waitFor([&] { return !ai->running(); }, 5000));
+        EXPECT_FALSE(engine->process());
+        std::vector<std::pair<QString, QString>> got;
+        for (const AIMessage& m : ai->messages())
+            got.emplace_back(m.role, m.text);
+        EXPECT_EQ(got, c.lines);
+        EXPECT_EQ(ai->lastError(), c.error);
+        EXPECT_EQ(engine->sessionID(), QStringLiteral("s-r"));
+        EXPECT_TRUE(waitFor([&] { return !child; }, 5000)); // stopped, or ended by itself
+        if (c.refreshes) {
+            EXPECT_TRUE(waitFor([&] { return statusReads() == 1; }, 5000));
+        }
+        waitFor([] { return false; }, 100);
+        EXPECT_EQ(ai->lastError(), c.error);
+        EXPECT_EQ(statusReads(), c.refreshes ? 1 : 0);
     }
 }
 

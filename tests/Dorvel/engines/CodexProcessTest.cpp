@@ -184,18 +184,19 @@ const QString configHead = QStringLiteral(
     "\n"
     "[features]\n"
     "shell_tool = false\n"
-    "unified_exec = false\n"
     "apps = false\n"
     "plugins = false\n"
     "browser_use = false\n"
     "computer_use = false\n"
     "image_generation = false\n"
-    "multi_agent = false\n"
     "memories = false\n"
     "view_image = false\n"
     "tool_suggest = false\n"
     "hooks = false\n"
-    "goals = false\n");
+    "goals = false\n"
+    "\n"
+    "[agents]\n"
+    "enabled = false\n");
 
 QString mcpTable(const QString& command)
 {

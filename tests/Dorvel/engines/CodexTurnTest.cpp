@@ -254,6 +254,78 @@ TEST_F(CodexTurnTest, FailuresAndErrors)
     }
 }
 
+// While the model cannot be reached the server retries on its own, saying
+// so with each try, and offline it never ends the turn. The latest try
+// shows as the turn's status line; a turn that makes no progress for the
+// limit after its first retry is interrupted with a clear error, and the
+// late end of that turn leaves the next request alone.
+TEST_F(CodexTurnTest, RetriesShowAsTheTurnsStatusUntilTheLimit)
+{
+    struct Case {
+        const char* name;
+        QStringList retries; // the messages of the retry notices; a null text: none
+        bool progress;       // answer text comes after the retries
+        QString status;
+    };
+    const Case cases[] = {
+        { "offline",
+          { QStringLiteral("Reconnecting... 1/5"), QStringLiteral("Reconnecting... 2/5"), QStringLiteral("Reconnecting... 5/5") },
+          false, QStringLiteral("ChatGPT: Reconnecting... 5/5") },
+        { "withoutMessage", { QString() }, false, QStringLiteral("ChatGPT 다시 연결 중") },
+        { "recovers", { QStringLiteral("Reconnecting... 1/5") }, true, QStringLiteral("ChatGPT: Reconnecting... 1/5") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ai = std::make_unique<AIAssistant>(AIAssistant::Options { &clock, false, settings.get(), {} });
+        makeEngine();
+        signIn();
+        opened();
+        started("u1");
+        for (const QString& message : c.retries) {
+            QJsonObject params { { QStringLiteral("threadId"), thread }, { QStringLiteral("turnId"), QStringLiteral("u1") },
+                                 { QStringLiteral("willRetry"), true } };
+            if (!message.isNull())
+                params.insert(QStringLiteral("error"), QJsonObject { { QStringLiteral("message"), message } });
+            server().notice(QStringLiteral("error"), params);
+            clock.advance(1);
+            engine->runDue();
+        }
+        EXPECT_EQ(transcript(), (Lines { { QStringLiteral("tool"), c.status } }));
+        if (c.progress)
+            delta("a", QStringLiteral("답"));
+
+        clock.advance(CodexEngine::retryLimit - double(c.retries.size()) - 0.1);
+        engine->runDue();
+        EXPECT_TRUE(ai->running());
+        EXPECT_FALSE(server().methods().contains(QStringLiteral("turn/interrupt")));
+        clock.advance(0.2);
+        engine->runDue();
+        EXPECT_FALSE(ai->lastError() && c.progress);
+        if (c.progress) {
+            EXPECT_TRUE(ai->running());
+            EXPECT_EQ(transcript(), (Lines { { QStringLiteral("tool"), c.status }, { QStringLiteral("assistant"), QStringLiteral("답") } }));
+            server().notice(QStringLiteral("turn/completed"), json(R"({"threadId":"T1","turn":{"id":"u1","status":"completed"}})"));
+            EXPECT_FALSE(ai->running());
+            EXPECT_FALSE(ai->lastError());
+            continue;
+        }
+        EXPECT_FALSE(ai->running());
+        const QString gaveUp = QStringLiteral("ChatGPT 에 연결하지 못해 요청을 멈춤");
+        EXPECT_EQ(ai->lastError(), c.retries.back().isNull() ? gaveUp : gaveUp + QStringLiteral(": ") + c.retries.back());
+        EXPECT_EQ(params(QStringLiteral("turn/interrupt")), json(R"({"threadId":"T1","turnId":"u1"})"));
+        EXPECT_EQ(transcript(), (Lines { { QStringLiteral("tool"), c.status } }));
+
+        ai->setLastError(std::nullopt);
+        engine->send(QStringLiteral("다음"));
+        started("u2");
+        server().notice(QStringLiteral("turn/completed"), json(R"({"threadId":"T1","turn":{"id":"u1","status":"interrupted"}})"));
+        EXPECT_TRUE(ai->running());
+        server().notice(QStringLiteral("turn/completed"), json(R"({"threadId":"T1","turn":{"id":"u2","status":"completed"}})"));
+        EXPECT_FALSE(ai->running());
+        EXPECT_FALSE(ai->lastError());
+    }
+}
+
 TEST_F(CodexTurnTest, SendNeedsASignedInAccount)
 {
     engine->send(QStringLiteral("요청"));

@@ -51,8 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
         EventCase { "resultNoStatus", R"({"type":"result"})", G::Event(G::Result {}) },
         EventCase { "resultError", R"({"type":"result","status":"error","error":{"type":"x","message":"Model overloaded"}})",
                     G::Event(G::Result { QStringLiteral("Model overloaded") }) },
-        EventCase { "resultErrorWithoutDetails", R"({"type":"result","status":"error"})", G::Event(G::Result { error }) },
-        EventCase { "resultErrorMessageNotAString", R"({"type":"result","status":"error","error":{"message":[]}})", G::Event(G::Result { error }) }),
+        EventCase { "resultErrorWithoutDetails", R"({"type":"result","status":"error"})", G::Event(G::Result { error, true }) },
+        EventCase { "resultErrorMessageNotAString", R"({"type":"result","status":"error","error":{"message":[]}})", G::Event(G::Result { error, true }) }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GeminiToolNameTest, DropsTheFirstMatchingPrefixOnce)

@@ -150,10 +150,30 @@ TEST_F(GeminiTurnTest, ErrorsReportedDuringATurn)
     // The failed turn's sign-in check runs the fake too: let it finish first.
     ASSERT_TRUE(waitFor([&] { return engine->account().state == AIAccount::State::signedOut; }));
 
-    ai->setLastError(std::nullopt);
-    fakeGemini(QStringLiteral("echo '{\"type\":\"result\",\"status\":\"error\",\"error\":{\"message\":\"Model overloaded\"}}'\n"));
-    turn(QStringLiteral("hi"));
-    EXPECT_EQ(ai->lastError(), QStringLiteral("Model overloaded"));
+    // The error result that ends a failed run: its own message is shown; a
+    // bare one keeps the specific message reported before it.
+    const QString severe = QStringLiteral("echo '{\"type\":\"error\",\"severity\":\"error\",\"message\":\"[API Error: fetch failed]\"}'\n");
+    struct Case {
+        const char* name;
+        QString body;
+        QString error;
+    };
+    const Case cases[] = {
+        { "namedResult", QStringLiteral("echo '{\"type\":\"result\",\"status\":\"error\",\"error\":{\"message\":\"Model overloaded\"}}'\n"),
+          QStringLiteral("Model overloaded") },
+        { "bareResultAlone", QStringLiteral("echo '{\"type\":\"result\",\"status\":\"error\"}'\n"), QStringLiteral("오류") },
+        { "errorThenBareResult", severe + QStringLiteral("echo '{\"type\":\"result\",\"status\":\"error\",\"error\":{}}'\nexit 1\n"),
+          QStringLiteral("[API Error: fetch failed]") },
+        { "errorThenNamedResult", severe + QStringLiteral("echo '{\"type\":\"result\",\"status\":\"error\",\"error\":{\"message\":\"Quota\"}}'\nexit 1\n"),
+          QStringLiteral("Quota") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ai->setLastError(std::nullopt);
+        fakeGemini(c.body);
+        turn(QStringLiteral("hi"));
+        EXPECT_EQ(ai->lastError(), c.error);
+    }
 }
 
 // The end of a turn by exit status and error output.
