@@ -114,6 +114,12 @@ double ThresholdFader::thresholdDB() const
     return db(valueOf(options_.address), options_.lo, MixerGrid::steps(options_.address, m->profile()));
 }
 
+float ThresholdFader::shownLevel() const
+{
+    const Reading* r = std::any_cast<Reading>(&meter_->value());
+    return r ? r->level : Meters::floor;
+}
+
 QRectF ThresholdFader::faderRect() const
 {
     return QRectF(std::round((width() - (options_.col + 14)) / 2), lineHeight + spacing, options_.col + 14,

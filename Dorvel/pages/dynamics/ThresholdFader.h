@@ -56,6 +56,8 @@ public:
     const QString& shownText() const { return shownText_; }
     double opacity() const { return opacity_; }
     LiveCanvasView* meter() const { return meter_; }
+    // The level the meter read last (-128 before any).
+    float shownLevel() const;
 
     QSize sizeHint() const override;
 

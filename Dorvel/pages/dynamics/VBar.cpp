@@ -7,6 +7,7 @@
 #include "model/MixerModel.h"
 #include "pages/dynamics/DynText.h"
 
+#include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -68,8 +69,15 @@ VBar::VBar(MixerModel& model, Options options, QWidget* parent)
 
 QSize VBar::sizeHint() const
 {
-    return QSize(int(std::ceil(totalWidth(options_.col, !options_.scale.empty()))),
-                 int(std::ceil(options_.height + 2 * (lineHeight + spacing))));
+    // Wide enough for the value text at the ends and the middle of the
+    // range, so a long text ("0.02 ms") is not cut by a narrow column.
+    double w = totalWidth(options_.col, !options_.scale.empty());
+    if (options_.text) {
+        const QFontMetricsF metrics(DynText::value());
+        for (double x : { 0.0, 0.5, 1.0 })
+            w = std::max(w, metrics.horizontalAdvance(options_.text(x)) + 2);
+    }
+    return QSize(int(std::ceil(w)), int(std::ceil(options_.height + 2 * (lineHeight + spacing))));
 }
 
 double VBar::barWidth(double col)

@@ -80,6 +80,7 @@ TEST_F(DynControlsSimTest, ThresholdDragReachesTheConsoleAndTheMetersFollow)
     const double target = start > 0.5f ? double(start) - 0.25 : double(start) + 0.25;
     const QPointF from = fader->faderRect().center();
     press(fader, from);
+    moveTo(fader, from + QPointF(1, 0));
     const double dy = (double(start) - target) * (200 - 12);
     for (int k = 1; k <= 5; ++k)
         moveTo(fader, from + QPointF(0, dy * k / 5));
@@ -89,9 +90,7 @@ TEST_F(DynControlsSimTest, ThresholdDragReachesTheConsoleAndTheMetersFollow)
 
     // Channel 1 of the demo sounds: the fader's meter shows what the store
     // holds for it, the reduction meter the store's reduction.
-    const auto faderLevel = [&] {
-        return fader->meter()->hasValue() ? std::any_cast<float>(fader->meter()->value()) : Meters::floor;
-    };
+    const auto faderLevel = [&] { return fader->shownLevel(); };
     ASSERT_TRUE(waitFor([&] { return faderLevel() > Meters::floor; }, 10000)) << "no level reached the fader";
     const double now = hub.clock().now();
     EXPECT_NEAR(faderLevel(), DynMeters::level(m->meters(), Strip::ch(1), now), 0.5);
