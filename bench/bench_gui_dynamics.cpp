@@ -56,7 +56,7 @@ void BM_DynamicsMeterFrame(benchmark::State& state)
         store.db[0] = -40.0f + float(k % 40);
         store.dyn[dynIndex] = -float(k % 18) - 0.5f;
         hub.refresh(store);
-        QCoreApplication::sendPostedEvents();
+        // The paint a window repaint would make of the three canvases.
         QPainter painter(&image);
         for (LiveCanvasView* canvas : canvases)
             canvas->QWidget::render(&painter);
