@@ -1,0 +1,69 @@
+// One meter frame of a dynamics page, offscreen on the XR18 demo: a new
+// meter store (channel 1's level and compressor reduction change) reaches
+// the threshold fader's meter, the gain-reduction bar and its number, and
+// the three live canvases are painted into an image. Reports the GUI
+// thread's time per frame. The number's 0.1 s limit is lifted by stepping
+// the store's clock past it, so every frame draws all three.
+#include "GuiBench.h"
+
+#include "controls/canvas/LiveCanvasView.h"
+#include "controls/meters/MeterHub.h"
+#include "model/Meters.h"
+#include "pages/dynamics/DynText.h"
+#include "pages/dynamics/GRMeter.h"
+#include "pages/dynamics/ThresholdFader.h"
+#include "runtime/Clock.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+
+namespace {
+
+void BM_DynamicsMeterFrame(benchmark::State& state)
+{
+    GuiBench::DemoConsole demo(QStringLiteral("XR18"));
+    MixerModel& m = *demo.model;
+    ManualClock clock { 1000.0 };
+    MeterHub hub;
+    hub.setClock(&clock);
+    QWidget window;
+    auto* fader = new ThresholdFader(m, { Strip::ch(1), QStringLiteral("/ch/01/dyn/thr"), -60, compTint, 60, 200 },
+                                     &window, &hub, &clock);
+    auto* gr = new GRMeter({ Strip::ch(1), false, 18, 3, compTint, 200 }, &window, &hub, &clock);
+    gr->move(fader->width() + 8, 0);
+    window.resize(200, 260);
+    window.show();
+    QCoreApplication::processEvents();
+
+    Meters store;
+    store.adoptProfile(m.profile());
+    store.db.assign(80, -40.0f);
+    store.dyn.assign(80, 0.0f);
+    const size_t dynIndex = size_t(*store.profile.dynMeter(Strip::ch(1), false));
+    const std::array<LiveCanvasView*, 3> canvases { fader->meter(), gr->barCanvas(), gr->numberCanvas() };
+    QImage image(QSize(60, 260) * window.devicePixelRatioF(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(window.devicePixelRatioF());
+    int k = 0;
+    for (auto _ : state) {
+        clock.advance(0.11);
+        ++k;
+        store.at = store.dynAt = clock.now();
+        store.db[0] = -40.0f + float(k % 40);
+        store.dyn[dynIndex] = -float(k % 18) - 0.5f;
+        hub.refresh(store);
+        // The paint a window repaint would make of the three canvases.
+        QPainter painter(&image);
+        for (LiveCanvasView* canvas : canvases)
+            canvas->QWidget::render(&painter);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+} // namespace
+
+BENCHMARK(BM_DynamicsMeterFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
