@@ -209,16 +209,21 @@ void InputVBar::dragChanged(const QPointF& translation, Qt::KeyboardModifiers mo
         return;
     const bool isFine = fine(modifiers);
     if (!anchor_ || anchor_->fine != isFine) {
-        if (!anchor_)
+        double from = valueOf(*options_.address);
+        if (!anchor_) {
             beginGesture(*options_.address);
-        else
-            flushDrag(); // the cell holds what was last written before it anchors again
-        anchor_ = Anchor { valueOf(*options_.address), translation.y(), isFine };
+        } else {
+            // Continue from what this drag wrote last: the console's echo of
+            // it may not have arrived yet.
+            flushDrag();
+            from = dragValue_;
+        }
+        anchor_ = Anchor { from, translation.y(), isFine };
     }
     const double k = isFine ? 0.2 : 1.0;
     const double span = std::max(options_.height - 18, 1.0);
-    const double next = anchor_->value - k * (translation.y() - anchor_->y) / span;
-    writeDrag(*options_.address, std::clamp(next, 0.0, 1.0));
+    dragValue_ = std::clamp(anchor_->value - k * (translation.y() - anchor_->y) / span, 0.0, 1.0);
+    writeDrag(*options_.address, dragValue_);
 }
 
 void InputVBar::dragEnded()

@@ -92,6 +92,7 @@ private:
         bool fine;
     };
     std::optional<Anchor> anchor_;
+    double dragValue_ = 0;
     ScrollCatcher wheel_ { ScrollCatcher::Mode::notches };
     QString shownText_;
     double opacity_ = 1;

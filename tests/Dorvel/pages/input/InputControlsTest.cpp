@@ -41,7 +41,7 @@ TEST(InputVBarScale, LabelsKeepTheirRoomAndTheLowestAlwaysShows)
         std::vector<size_t> labelled;
     } cases[] = {
         { 300, { 0, 1, 2, 4, 5, 6 } }, // room for every label
-        { 90, { 0, 2, 6 } },          // 12 points per 6 dB: every other label, -12 gives way to the lowest
+        { 90, { 0, 2, 4, 6 } },       // 12 points per 6 dB: every other label
         { 60, { 0, 6 } },             // top and bottom only
         { 30, { 6 } },                // a stub: only the lowest
     };
@@ -150,14 +150,16 @@ TEST_F(InputControlsTest, BarDragIsClampedAndFineModeContinuesWithoutAJump)
     settle();
     const QPointF mid = bar.area().center();
 
-    // 40 points up, then Alt held for 50 more: 0.2 plus a fifth of 0.25.
+    // 20 points up past the first movement (which anchors), then Alt held
+    // for 50 more: 0.1 plus a fifth of 0.25.
     press(&bar, mid);
+    moveTo(&bar, mid + QPointF(0, -20));
     moveTo(&bar, mid + QPointF(0, -40));
     advance(1);
     moveTo(&bar, mid + QPointF(0, -40), Qt::AltModifier);
     moveTo(&bar, mid + QPointF(0, -90), Qt::AltModifier);
     release(&bar, mid + QPointF(0, -90), Qt::AltModifier);
-    EXPECT_NEAR(lastWrite(trim), 0.5 + 0.2 + 0.05, 1e-4);
+    EXPECT_NEAR(lastWrite(trim), 0.5 + 0.1 + 0.05, 1e-4);
 
     // From below the track to far above it: stops at 1.
     const QPointF low(mid.x(), bar.area().bottom() - 1);
@@ -201,15 +203,15 @@ TEST_F(InputControlsTest, DoubleClickResetsOnlyWhereABarHasAResetAndAValue)
 
 TEST_F(InputControlsTest, TextIsSnappedToTheGridOnXAirAndRawOnX32)
 {
-    const QString trim = QStringLiteral("/ch/05/preamp/trim");
+    const QString gain = QStringLiteral("/headamp/01/gain");
     const float raw = 0.5071f;
     for (const QString& console : { QStringLiteral("XR18"), QStringLiteral("X32") }) {
         build(console);
-        hear(trim, OSC::Arg::f(raw));
-        InputVBar::Options o = trimBar(trim);
+        hear(gain, OSC::Arg::f(raw));
+        InputVBar::Options o = trimBar(gain);
         o.text = [](double x) { return QString::number(x, 'f', 6); };
         InputVBar bar(*m, o);
-        const std::optional<int> n = MixerGrid::steps(trim, m->profile());
+        const std::optional<int> n = MixerGrid::steps(gain, m->profile());
         ASSERT_EQ(n.has_value(), console == QStringLiteral("XR18")) << console.toStdString();
         const double want = n ? MixerGrid::nearest(raw, *n) : double(raw);
         EXPECT_EQ(bar.valueText(raw), QString::number(want, 'f', 6)) << console.toStdString();
