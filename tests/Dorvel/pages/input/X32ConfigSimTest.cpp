@@ -54,6 +54,9 @@ protected:
 
 TEST_F(X32ConfigSimTest, GainDragReachesTheHeadampAndANewSourceShowsTheTrim)
 {
+    // The demo starts with every source off: feed channel 1 from IN 1.
+    m->put(QStringLiteral("/ch/01/config/insrc"), OSC::Arg::i(1));
+    ASSERT_TRUE(waitFor([&] { return m->headamp(Strip::ch(1)) == 1; }));
     X32ConfigPage page { *m, Strip::ch(1) };
     std::unique_ptr<QWidget> column(page.sourceColumn(240, 110));
     column->show();
@@ -96,7 +99,8 @@ TEST_F(X32ConfigSimTest, ColumnPictures)
 {
     const QString folder = qEnvironmentVariable("DORVEL_TEST_SHOTS");
     for (const auto& [address, value] :
-         std::vector<std::pair<QString, OSC::Arg>> { { QStringLiteral("/ch/01/delay/on"), OSC::Arg::i(1) },
+         std::vector<std::pair<QString, OSC::Arg>> { { QStringLiteral("/ch/01/config/insrc"), OSC::Arg::i(1) },
+                                                     { QStringLiteral("/ch/01/delay/on"), OSC::Arg::i(1) },
                                                      { QStringLiteral("/ch/01/delay/time"), OSC::Arg::f(0.5f) },
                                                      { QStringLiteral("/ch/01/preamp/hpon"), OSC::Arg::i(1) },
                                                      { QStringLiteral("/ch/01/preamp/hpf"), OSC::Arg::f(0.5f) },
@@ -104,7 +108,7 @@ TEST_F(X32ConfigSimTest, ColumnPictures)
                                                      { QStringLiteral("/ch/02/config/insrc"), OSC::Arg::i(39) },
                                                      { QStringLiteral("/ch/02/preamp/trim"), OSC::Arg::f(0.75f) } })
         m->put(address, value);
-    ASSERT_TRUE(waitFor([&] { return m->writing().isEmpty(); }));
+    ASSERT_TRUE(waitFor([&] { return m->writing().isEmpty() && m->headamp(Strip::ch(1)) == 1; }));
     // A console that answers nothing: every value waits.
     RecordingLinkPort::Record record;
     MixerModel::Options quiet;
