@@ -1,0 +1,26 @@
+#pragma once
+
+#include "pages/input/InKey.h"
+
+#include <functional>
+
+// A lit text key whose state and action its page supplies (one of several
+// source choices and the like): the title, shown as given, in heavy 14 pt
+// type on a 54 × 30 lamp. `lit` is read in the key's scope, so a getter
+// over model cells relights the key when they change.
+class SourceKey : public InKey {
+    Q_OBJECT
+public:
+    SourceKey(QString title, std::function<bool()> lit, const QColor& color, std::function<void()> action,
+              QWidget* parent = nullptr);
+
+    const QString& title() const { return title_; }
+
+protected:
+    void refresh() override;
+
+private:
+    QString title_;
+    std::function<bool()> lit_;
+    QColor color_;
+};
