@@ -2,7 +2,7 @@
 
 #include "controls/ChoiceMenu.h"
 #include "controls/ControlFonts.h"
-#include "controls/LowCutGlyph.h"
+#include "controls/graph/LowCutGlyph.h"
 #include "l10n/L10n.h"
 #include "look/KeyText.h"
 #include "look/Theme.h"
@@ -345,7 +345,7 @@ QWidget* X32ConfigPage::lowCutColumn(double barH, double w) const
     stack->addWidget(title(QStringLiteral("Low Cut")), 0, Qt::AlignHCenter);
     stack->addWidget(onKey(on,
                            [](QPainter& p, const QRectF& r, const QColor& ink) {
-                               LowCutGlyph::draw(p, r, ink, 24);
+                               LowCutGlyph::paintCentred(p, r, ink, 24);
                            },
                            L10n::text(QStringLiteral("로우컷 켜기 · 끄기"))));
     auto* slopeRow = new QWidget;
