@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/StripFollower.h"
 #include "console/Strip.h"
 #include "observation/Observation.h"
 
@@ -57,14 +58,14 @@ private:
 // picked band and the wish to see the graphic card stay, and the picked
 // band returns to 1 only when the new strip has fewer bands. While feedback
 // detection is off the page keeps the console's RTA on its strip.
-class EQPage : public QWidget {
+class EQPage : public QWidget, public StripFollower {
     Q_OBJECT
 public:
     EQPage(MixerModel& model, FeedbackCore& feedback, const Strip& strip, QWidget* parent = nullptr,
            MeterHub* hub = nullptr, EQBandPower* power = nullptr, EQOverlayChoice* overlay = nullptr);
     ~EQPage() override;
 
-    void setStrip(const Strip& strip);
+    void setStrip(const Strip& strip) override;
     const Strip& strip() const { return strip_; }
     FeedbackCore& feedback() const { return feedback_; }
     int band() const { return band_; }

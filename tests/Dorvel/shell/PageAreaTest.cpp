@@ -3,7 +3,7 @@
 #include "feedback/FeedbackCore.h"
 #include "shell/PageArea.h"
 #include "shell/PageViewport.h"
-#include "pages/PendingPage.h"
+#include "pages/eq/EQPage.h"
 
 #include <QApplication>
 
@@ -131,7 +131,7 @@ TEST_F(PageAreaWidget, APageFollowsTheSelectionAndOnlyAProfileChangeBuildsItAnew
     const int builds = area->builds();
     QPointer<QWidget> eq = area->page();
     ASSERT_TRUE(eq);
-    auto strip = [&] { return dynamic_cast<PendingPage*>(area->page())->strip(); };
+    auto strip = [&] { return std::optional<Strip>(dynamic_cast<EQPage*>(area->page())->strip()); };
 
     // Another channel, a DCA (no viewport) and back (a viewport again): one
     // page object throughout, showing each strip, sized to the area.
