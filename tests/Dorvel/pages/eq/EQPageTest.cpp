@@ -105,7 +105,9 @@ TEST_F(PageTest, TypedNumbersUseTheAddressLaw)
 {
     const QString f = "/ch/01/eq/2/f";
     hear(f, OSC::Arg::f(0.3f));
-    EQValueField field(*m, f, [](double x) { return QString::number(x, 'f', 3); }, "Hz", Qt::white, false);
+    auto fieldOwner = std::make_unique<EQValueField>(*m, f, [](double x) { return QString::number(x, 'f', 3); }, "Hz",
+                                                     Qt::white, false);
+    EQValueField& field = *fieldOwner;
     field.resize(100, 24);
     field.show();
     settle();
@@ -143,20 +145,23 @@ TEST_F(PageTest, TypedNumbersUseTheAddressLaw)
     rec = RecordingLinkPort::Record {};
     key(field.entry(), Qt::Key_Escape);
     EXPECT_TRUE(rec.sets.empty());
-    EQValueField waiting(*m, "/ch/01/eq/3/f", [](double) { return QString(); }, "Hz", Qt::white, false);
-    waiting.resize(100, 24);
-    waiting.show();
-    settle();
-    doubleClick(&waiting, QPointF(30, 12));
-    EXPECT_FALSE(waiting.editing());
-    EXPECT_EQ(waiting.readout(), L10n::text(QStringLiteral("대기")));
-    EXPECT_DOUBLE_EQ(waiting.rowOpacity(), 0.45);
+    {  // these fields go before their model does
+        EQValueField waiting(*m, "/ch/01/eq/3/f", [](double) { return QString(); }, "Hz", Qt::white, false);
+        waiting.resize(100, 24);
+        waiting.show();
+        settle();
+        doubleClick(&waiting, QPointF(30, 12));
+        EXPECT_FALSE(waiting.editing());
+        EXPECT_EQ(waiting.readout(), L10n::text(QStringLiteral("대기")));
+        EXPECT_DOUBLE_EQ(waiting.rowOpacity(), 0.45);
 
-    // X Air shows the grid point; X32 the raw value.
-    hear("/ch/01/eq/2/g", OSC::Arg::f(0.503f));
-    EQValueField gain(*m, "/ch/01/eq/2/g", [](double x) { return QString::number(x); }, "dB", Qt::white, true);
-    EXPECT_DOUBLE_EQ(gain.displayed(), 0.5);
-    EXPECT_DOUBLE_EQ(gain.rowOpacity(), 0.38);
+        // X Air shows the grid point; X32 the raw value.
+        hear("/ch/01/eq/2/g", OSC::Arg::f(0.503f));
+        EQValueField gain(*m, "/ch/01/eq/2/g", [](double x) { return QString::number(x); }, "dB", Qt::white, true);
+        EXPECT_DOUBLE_EQ(gain.displayed(), 0.5);
+        EXPECT_DOUBLE_EQ(gain.rowOpacity(), 0.38);
+    }
+    fieldOwner.reset();
     build("X32");
     hear("/ch/01/eq/2/g", OSC::Arg::f(0.503f));
     EQValueField raw(*m, "/ch/01/eq/2/g", [](double x) { return QString::number(x); }, "dB", Qt::white, false);
@@ -274,7 +279,9 @@ TEST_F(PageTest, ModeTabsWriteOnlyAHeardMode)
     click(p->tab(0), QPointF(13, 62 + 29));
     EXPECT_EQ(lastInt("/lr/eq/mode"), 1);
 
-    // X32 buses have no tabs, whatever their mode says.
+    // X32 buses have no tabs, whatever their mode says. The page goes
+    // before its model does, as in the program.
+    p.reset();
     build("X32");
     hear(mode, OSC::Arg::i(1));
     auto x32 = page(Strip::bus(1));
