@@ -4,6 +4,7 @@
 // image. Reports the GUI thread's time per frame; the paint is the full area
 // each time, an upper bound of what a live repaint costs.
 #include "GuiBench.h"
+#include "WaitFor.h"
 
 #include "strips/X32StripRow.h"
 #include "strips/XAirStripArea.h"
@@ -30,7 +31,7 @@ void stripAreaFrame(benchmark::State& state, const QString& model)
     area->resize(1300, 560);
     area->show();
     // The X32 row mounts its columns a few at a time; let it finish.
-    GuiBench::waitUntil([] { return false; }, 1500);
+    waitFor([] { return false; }, 1500);
 
     QImage image(area->size() * area->devicePixelRatioF(), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(area->devicePixelRatioF());

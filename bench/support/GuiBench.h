@@ -13,16 +13,14 @@
 namespace GuiBench {
 
 // A model connected to the built-in demo of a console model ("XR18", "X32")
-// and holding its whole sync. Aborts the benchmark program when the
-// simulated console does not start or the sync does not finish in 60 s.
+// and holding its whole sync (the tests' waitSynced). Aborts the benchmark
+// program when the simulated console does not start or the sync does not
+// finish in 60 s.
 struct DemoConsole {
     explicit DemoConsole(const QString& model);
     ~DemoConsole();
     std::unique_ptr<FakeXAir> console;
     std::unique_ptr<MixerModel> model;
 };
-
-// Runs the event loop until `done` or `milliseconds` passed; true when done.
-bool waitUntil(const std::function<bool()>& done, int milliseconds);
 
 } // namespace GuiBench

@@ -2,11 +2,10 @@
 // platform is chosen), then Google Benchmark as usual.
 #include "GuiBench.h"
 
+#include "SimSync.h"
 #include "model/MixerLinkPort.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QSet>
 
 #include <benchmark/benchmark.h>
 
@@ -14,18 +13,6 @@
 #include <cstdlib>
 
 namespace GuiBench {
-
-bool waitUntil(const std::function<bool()>& done, int milliseconds)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > milliseconds)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 DemoConsole::DemoConsole(const QString& name)
 {
@@ -41,24 +28,7 @@ DemoConsole::DemoConsole(const QString& name)
     model = std::make_unique<MixerModel>();
     model->link()->connect(QStringLiteral("127.0.0.1"), console->port(), {});
     // Reads a busy machine dropped are asked again until the model holds all.
-    QSet<QString> asked;
-    const bool synced = waitUntil(
-        [&] {
-            if (model->status() != MixerModel::Status::connected || model->sceneLoading())
-                return false;
-            QStringList fresh;
-            for (const QString& address : model->missing()) {
-                if (!asked.contains(address)) {
-                    asked.insert(address);
-                    fresh << address;
-                }
-            }
-            if (fresh.isEmpty())
-                return model->missing().isEmpty();
-            model->link()->ask(fresh);
-            return false;
-        },
-        60000);
+    const bool synced = waitSynced(*model);
     if (!synced) {
         std::fprintf(stderr, "the simulated %s did not sync in 60 s\n", qPrintable(name));
         std::exit(1);
