@@ -103,7 +103,7 @@ void curveFrame(benchmark::State& state, bool spec)
     for (auto _ : state) {
         scene.frame();
         scene.hub.refresh(scene.m->meters());
-        curve.repaint(curve.overlay()->lastDirty());
+        curve.repaint(LiveCanvasView::repaintArea(curve.overlay()->lastDirty()));
     }
 }
 void BM_EQCurveRTAFrame(benchmark::State& state)

@@ -41,8 +41,6 @@ PageViewport::PageViewport(const QSizeF& minimum, double minimumScale, QWidget* 
     // The page's own minimum must not fight the viewport: the viewport
     // decides the page's size.
     content->setMinimumSize(0, 0);
-    proxy_ = scene_->addWidget(content);
-    proxy_->setPos(0, 0);
     relayout();
 }
 
@@ -72,6 +70,7 @@ QWidget* PageViewport::takeContent()
         proxy_ = nullptr;
     }
     content_ = nullptr;
+    direct_ = false;
     if (content) {
         content->hide();
         content->setParent(nullptr);
@@ -79,11 +78,47 @@ QWidget* PageViewport::takeContent()
     return content;
 }
 
+void PageViewport::host(bool direct)
+{
+    if (!content_ || (direct == direct_ && (direct || proxy_)))
+        return;
+    if (direct) {
+        if (proxy_) {
+            proxy_->setWidget(nullptr);
+            delete proxy_;
+            proxy_ = nullptr;
+        }
+        content_->setParent(viewport());
+        content_->move(0, 0);
+        content_->show();
+    } else {
+        content_->hide();
+        content_->setParent(nullptr);
+        proxy_ = scene_->addWidget(content_);
+        proxy_->setPos(0, 0);
+        // Taken off the viewport, the page was hidden; the proxy shows it again.
+        proxy_->show();
+    }
+    direct_ = direct;
+}
+
 void PageViewport::relayout()
 {
-    if (!proxy_)
+    if (!content_)
         return;
     fit_ = fit(QSizeF(viewport()->size()), minimum_, minimumScale_);
+    // Unscaled, the page is an ordinary child of the viewport: through the
+    // scene every small live repaint would repaint the page's whole width
+    // and take the slow path of a proxy, several times the cost.
+    host(fit_.scaled && fit_.scale == 1.0);
+    if (direct_) {
+        content_->setGeometry(QRect(QPoint(0, 0), fit_.content.toSize()));
+        scene_->setSceneRect(QRectF(QPointF(0, 0), fit_.content));
+        setTransform(QTransform());
+        horizontalScrollBar()->setValue(0);
+        verticalScrollBar()->setValue(0);
+        return;
+    }
     proxy_->resize(fit_.content);
     scene_->setSceneRect(QRectF(QPointF(0, 0), fit_.content));
     setTransform(QTransform::fromScale(fit_.scale, fit_.scale));

@@ -18,6 +18,8 @@ class QGraphicsScene;
 // QGraphicsProxyWidget: that is how Qt scales widgets and maps mouse, wheel
 // and keyboard input back into them. One view serves both modes: in the
 // scrolling mode the transform is 1 and the scene is larger than the view.
+// When the page fits at full size it is a plain child of the view's
+// viewport instead, which repaints far less.
 class PageViewport : public QGraphicsView {
     Q_OBJECT
 public:
@@ -49,6 +51,7 @@ protected:
 
 private:
     void relayout();
+    void host(bool direct);
 
     QSizeF minimum_;
     double minimumScale_;
@@ -56,4 +59,5 @@ private:
     QGraphicsProxyWidget* proxy_ = nullptr;
     QPointer<QWidget> content_;
     Fit fit_;
+    bool direct_ = false;
 };

@@ -89,7 +89,21 @@ void LiveCanvasView::render()
     lastDirty_ = kit_.end();
     ++renders_;
     if (!lastDirty_.isEmpty())
-        update(lastDirty_);
+        update(repaintArea(lastDirty_));
+}
+
+QRegion LiveCanvasView::repaintArea(const QRegion& dirty)
+{
+    // Painting through a clip of many small rectangles takes the slow,
+    // span-by-span path for every layer below and above the canvas; when the
+    // pieces fill most of their bounds, one rectangle repaints faster.
+    if (dirty.rectCount() <= 1)
+        return dirty;
+    const QRect bounds = dirty.boundingRect();
+    qint64 area = 0;
+    for (const QRect& r : dirty)
+        area += qint64(r.width()) * r.height();
+    return area * 2 >= qint64(bounds.width()) * bounds.height() ? QRegion(bounds) : dirty;
 }
 
 void LiveCanvasView::resizeEvent(QResizeEvent* event)

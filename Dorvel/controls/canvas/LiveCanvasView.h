@@ -73,6 +73,9 @@ public:
     // Frames drawn so far, and the canvas area the last frame marked for repainting.
     int renders() const { return renders_; }
     const QRegion& lastDirty() const { return lastDirty_; }
+    // What the canvas asks to repaint for a changed area: the area itself,
+    // or its bounding rectangle when the pieces fill most of it.
+    static QRegion repaintArea(const QRegion& dirty);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

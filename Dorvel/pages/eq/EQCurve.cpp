@@ -50,6 +50,36 @@ QColor curveAlpha(QColor c, double opacity)
     return c;
 }
 
+// The response as few points as draw the same line: a point is dropped while
+// every point it stands for lies within `tolerance` of the straight line
+// that replaces them. Flat stretches shrink to their ends, so the strokes,
+// which cost by the segment, stay cheap; the picture does not change.
+std::vector<QPointF> curveSimplified(const std::vector<QPointF>& in, double tolerance)
+{
+    if (in.size() < 3)
+        return in;
+    std::vector<QPointF> out { in.front() };
+    size_t anchor = 0;
+    for (size_t i = 2; i < in.size(); ++i) {
+        const QPointF a = in[anchor], b = in[i];
+        const double dx = b.x() - a.x(), dy = b.y() - a.y();
+        const double length = std::hypot(dx, dy);
+        // A long run is cut into pieces so the check stays linear.
+        bool fits = length > 0 && i - anchor < 64;
+        for (size_t j = anchor + 1; fits && j < i; ++j)
+            fits = std::abs((in[j].x() - a.x()) * dy - (in[j].y() - a.y()) * dx) <= tolerance * length;
+        if (!fits) {
+            out.push_back(in[i - 1]);
+            anchor = i - 1;
+        }
+    }
+    out.push_back(in.back());
+    return out;
+}
+
+// The corner radius of the graph's frame.
+constexpr double curveCorner = 8;
+
 const LiveGradient& curveRtaGradient()
 {
     static const LiveGradient g { { curveAlpha(Theme::accent, 0.2), 0.0 }, { curveAlpha(Theme::accent, 0.03), 1.0 } };
@@ -95,12 +125,12 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         const qreal dpr = devicePixelRatioF();
-        if (stale_ || picture_.size() != size() * dpr) {
+        if (stale_ || picture_.size() != size() * dpr || picture_.devicePixelRatio() != dpr) {
             ObservationScope scope(cache_);
             rebuild(dpr);
         }
         QPainter p(this);
-        p.drawPixmap(0, 0, picture_);
+        p.drawImage(QPointF(0, 0), picture_);
     }
     void resizeEvent(QResizeEvent*) override { stale_ = true; }
 
@@ -195,10 +225,16 @@ private:
 
     void rebuild(qreal dpr);
     void drawGrid(QPainter& p, const EQCurve::Geo& g) const;
+    void cutCorners(QPainter& p, const EQCurve::Geo& g) const;
+    void makeStill(qreal dpr);
 
     EQCurve& curve_;
     ObservationTracker cache_;
-    QPixmap picture_;
+    // The picture, and the parts of it that change only with the size: the
+    // grid with its labels, and the frame's outline drawn over everything.
+    QImage picture_;
+    QImage grid_;
+    QImage rim_;
     bool stale_ = true;
     QPointF start_;
     std::optional<EQCurve::Handle> grab_;
@@ -246,16 +282,61 @@ void EQCurveFace::drawGrid(QPainter& p, const EQCurve::Geo& g) const
     }
 }
 
+void EQCurveFace::cutCorners(QPainter& p, const EQCurve::Geo& g) const
+{
+    // Only the four corner squares lie outside the rounded frame; cutting
+    // just those is far cheaper than a rounded clip over the whole picture.
+    QPainterPath frame;
+    frame.addRoundedRect(QRectF(0, 0, g.w, g.h), curveCorner, curveCorner);
+    p.save();
+    p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    const double c = curveCorner + 1;
+    for (const QRectF& corner : { QRectF(0, 0, c, c), QRectF(g.w - c, 0, c, c), QRectF(0, g.h - c, c, c),
+                                  QRectF(g.w - c, g.h - c, c, c) }) {
+        p.setClipRect(corner);
+        p.fillPath(frame, Qt::black);
+    }
+    p.restore();
+}
+
+void EQCurveFace::makeStill(qreal dpr)
+{
+    const QSize pixels = size() * dpr;
+    if (grid_.size() == pixels && grid_.devicePixelRatio() == dpr)
+        return;
+    const EQCurve::Geo g = geo();
+    grid_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    grid_.setDevicePixelRatio(dpr);
+    grid_.fill(0);
+    {
+        QPainter p(&grid_);
+        p.setRenderHint(QPainter::Antialiasing);
+        drawGrid(p, g);
+    }
+    rim_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    rim_.setDevicePixelRatio(dpr);
+    rim_.fill(0);
+    QPainter p(&rim_);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(GraphStyle::border, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(0.5, 0.5, g.w - 1, g.h - 1), curveCorner - 0.5, curveCorner - 0.5);
+}
+
 void EQCurveFace::rebuild(qreal dpr)
 {
     ++rebuilds;
     stale_ = false;
-    picture_ = QPixmap(size() * dpr);
-    picture_.setDevicePixelRatio(dpr);
-    picture_.fill(Qt::transparent);
+    const QSize pixels = size() * dpr;
+    if (picture_.size() != pixels || picture_.devicePixelRatio() != dpr) {
+        picture_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        picture_.setDevicePixelRatio(dpr);
+    }
+    picture_.fill(0);
     MixerModel* m = model();
     if (!m || width() <= 0 || height() <= 0)
         return;
+    makeStill(dpr);
     const EQCurve::Geo g = geo();
     const Strip& strip = curve_.strip_;
     const QString base = strip.base();
@@ -271,7 +352,7 @@ void EQCurveFace::rebuild(qreal dpr)
     // Drawn unclipped, then cut to the rounded frame in one pass: a rounded
     // clip on every stroke costs more than the whole picture.
     const auto body = [&] {
-        drawGrid(p, g);
+        p.drawImage(QPointF(0, 0), grid_);
 
         // Band markers.
         for (size_t i = 0; i < bands.size(); ++i) {
@@ -304,16 +385,20 @@ void EQCurveFace::rebuild(qreal dpr)
         const EQCore::Table table = EQCore::table(g.w, 1.5);
         if (table && !table->empty()) {
             const std::vector<double> db = EQCore::curve(chain, *table);
+            std::vector<QPointF> points;
+            points.reserve(db.size());
+            for (size_t k = 0; k < db.size(); ++k)
+                points.emplace_back(std::min(k * 1.5, g.w), g.y(std::clamp(db[k], -25.0, 25.0)));
+            points = curveSimplified(points, 0.1);
             QPainterPath line;
             const double y0 = g.y(0);
             QPainterPath fill(QPointF(0, y0));
-            for (size_t k = 0; k < db.size(); ++k) {
-                const QPointF pt(std::min(k * 1.5, g.w), g.y(std::clamp(db[k], -25.0, 25.0)));
+            for (size_t k = 0; k < points.size(); ++k) {
                 if (k == 0)
-                    line.moveTo(pt);
+                    line.moveTo(points[k]);
                 else
-                    line.lineTo(pt);
-                fill.lineTo(pt);
+                    line.lineTo(points[k]);
+                fill.lineTo(points[k]);
             }
             fill.lineTo(g.w, y0);
             fill.closeSubpath();
@@ -367,14 +452,8 @@ void EQCurveFace::rebuild(qreal dpr)
         }
     };
     body();
-    QPainterPath frame;
-    frame.addRoundedRect(QRectF(0, 0, g.w, g.h), 8, 8);
-    p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-    p.fillPath(frame, Qt::black);
-    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    p.setPen(QPen(GraphStyle::border, 1));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(QRectF(0.5, 0.5, g.w - 1, g.h - 1), 7.5, 7.5);
+    cutCorners(p, g);
+    p.drawImage(QPointF(0, 0), rim_);
 }
 
 // ---- the curve --------------------------------------------------------------
@@ -434,6 +513,7 @@ void EQCurve::setOverlay(bool showRTA, bool showSpec)
 
 void EQCurve::installOverlay()
 {
+    maskOverlay();
     MixerModel* m = &model_;
     // Meter ages are read on the model's clock, the one Meters::rtaAt is stamped with.
     const auto now = [m] { return m->now(); };
@@ -479,7 +559,20 @@ void EQCurve::installOverlay()
                 level = std::min(level, 1.0);
                 const double left = (x32 ? w * profile.rtaPlotPosition(k) - pitch / 2 : pitch * k) + 0.75;
                 const double top = h - (h - 26) * level;
-                kit.fillGradientRect(QRectF(left, top, barWidth, h - top), 1, curveRtaGradient(), top, h);
+                const QRectF bar(left, top, barWidth, h - top);
+                // The overlay is not masked (a masked widget repaints through
+                // its many-rectangle outline, several times slower); the few
+                // bars that reach into the frame's rounded bottom corners are
+                // cut to it here.
+                if (bar.left() < curveCorner || bar.right() > w - curveCorner) {
+                    QPainterPath shape;
+                    shape.addRoundedRect(bar, 1, 1);
+                    QPainterPath frame;
+                    frame.addRoundedRect(QRectF(0, 0, w, h), curveCorner, curveCorner);
+                    kit.fillGradient(shape.intersected(frame), curveRtaGradient(), top, h);
+                } else {
+                    kit.fillGradientRect(bar, 1, curveRtaGradient(), top, h);
+                }
             }
         });
 }
@@ -558,6 +651,16 @@ void EQCurve::paintEvent(QPaintEvent*)
 void EQCurve::resizeEvent(QResizeEvent*)
 {
     overlay_->setGeometry(rect());
-    overlay_->setMask(GraphStyle::frameMask(size(), 8));
+    maskOverlay();
     face_->setGeometry(rect());
+}
+
+void EQCurve::maskOverlay()
+{
+    // The spectrogram fills the whole plot, corners included, so it keeps the
+    // frame's outline as a mask; RTA bars cut themselves to the corners.
+    if (showRTA_ && showSpec_)
+        overlay_->setMask(GraphStyle::frameMask(size(), curveCorner));
+    else
+        overlay_->clearMask();
 }

@@ -90,6 +90,7 @@ private:
     friend class EQCurveFace;
     void setBand(int band, bool picked);
     void installOverlay();
+    void maskOverlay();
 
     MixerModel& model_;
     EQBandPower& power_;

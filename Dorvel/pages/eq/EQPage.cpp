@@ -569,15 +569,26 @@ void EQPage::paintEvent(QPaintEvent*)
 {
     if (notHere_ || shownGEQ_ || !curve_)
         return;
+    // The card sits under the live graph, so it is repainted with every RTA
+    // frame: drawn once per size and copied after that.
+    const QRect card = cardRect();
+    const qreal dpr = devicePixelRatioF();
+    if (cardPicture_.size() != card.size() * dpr || cardPicture_.devicePixelRatio() != dpr) {
+        cardPicture_ = QImage(card.size() * dpr, QImage::Format_ARGB32_Premultiplied);
+        cardPicture_.setDevicePixelRatio(dpr);
+        cardPicture_.fill(0);
+        QPainter c(&cardPicture_);
+        c.setRenderHint(QPainter::Antialiasing);
+        const QRectF r(QPointF(0, 0), QSizeF(card.size()));
+        c.setPen(Qt::NoPen);
+        c.setBrush(Theme::panel);
+        c.drawRoundedRect(r, 10, 10);
+        c.setBrush(Qt::NoBrush);
+        c.setPen(QPen(Theme::edge, 1));
+        c.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 9.5, 9.5);
+    }
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF card = QRectF(cardRect());
-    p.setPen(Qt::NoPen);
-    p.setBrush(Theme::panel);
-    p.drawRoundedRect(card, 10, 10);
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(Theme::edge, 1));
-    p.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), 9.5, 9.5);
+    p.drawImage(card.topLeft(), cardPicture_);
 }
 
 void EQPage::resizeEvent(QResizeEvent*)

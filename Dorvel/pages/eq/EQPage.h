@@ -4,6 +4,7 @@
 #include "console/Strip.h"
 #include "observation/Observation.h"
 
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
 
@@ -115,6 +116,7 @@ private:
     void pressTab(bool graphic);
     void pressPre();
     QRect cardRect() const;
+    QImage cardPicture_;
 
     MixerModel& model_;
     FeedbackCore& feedback_;

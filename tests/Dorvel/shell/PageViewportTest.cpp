@@ -5,6 +5,8 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -117,6 +119,35 @@ TEST_F(PageViewportWidget, BelowTheFloorThePageScrollsAtFullSize)
     EXPECT_TRUE(view->currentFit().scaled);
     EXPECT_EQ(page->size(), QSize(1000, 400));
     EXPECT_EQ(view->verticalScrollBar()->value(), 0);
+}
+
+// At full size the page is a plain child of the viewport, scaled it lives in
+// the scene; a click from the window lands on the same page point either
+// way, also after moving between the two.
+TEST_F(PageViewportWidget, ClicksLandOnThePageAtFullSizeAndScaledAlike)
+{
+    struct Case {
+        QSize window;
+        QPoint at;
+        QPointF onPage;
+    };
+    const Case cases[] = {
+        { { 1000, 400 }, { 100, 100 }, { 100, 100 } },
+        { { 810, 270 }, { 450, 135 }, { 500, 150 } },
+        { { 1000, 400 }, { 300, 50 }, { 300, 50 } },
+    };
+    for (const Case& c : cases) {
+        resize(c.window.width(), c.window.height());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        const int before = page->clicks;
+        const QPoint inWindow = view->viewport()->mapTo(view.get(), c.at);
+        QTest::mouseClick(view->windowHandle(), Qt::LeftButton, {}, inWindow);
+        QApplication::processEvents();
+        ASSERT_EQ(page->clicks, before + 1) << c.window.width();
+        EXPECT_NEAR(page->last.x(), c.onPage.x(), 1.0) << c.window.width();
+        EXPECT_NEAR(page->last.y(), c.onPage.y(), 1.0) << c.window.width();
+        EXPECT_TRUE(page->isVisible()) << c.window.width();
+    }
 }
 
 } // namespace

@@ -2,10 +2,13 @@
 // operations' geometry, the changed region and the painted picture.
 #include "controls/canvas/LayerKit.h"
 
+#include <QLinearGradient>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -210,3 +213,57 @@ TEST(LayerKit, PaintsFillsStrokesAndPathGradients)
     EXPECT_EQ(image.pixelColor(105, 15), QColor(Qt::black)) << "outside the path, inside its box";
     EXPECT_EQ(image.pixelColor(25, 75), QColor(Qt::green));
 }
+
+// Rounded and gradient boxes are kept as small pictures and copied on later
+// frames. A copy must look like a fresh fill: at fractional positions, at a
+// pixel ratio of 2 and after the box moved to a new fraction.
+TEST(LayerKit, CopiedBoxesLookLikeFreshFills)
+{
+    const LiveGradient gradient { { QColor(40, 160, 255, 90), 0.0 }, { QColor(40, 160, 255, 10), 1.0 } };
+    struct Case {
+        QPointF at;
+        double ratio;
+    };
+    for (const Case& c : { Case { { 10.25, 7.5 }, 1.0 }, Case { { 31.75, 12.125 }, 1.0 }, Case { { 10.25, 7.5 }, 2.0 } }) {
+        const auto fresh = [&] {
+            QImage image((canvas * c.ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(c.ratio);
+            image.fill(Qt::black);
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            QPainterPath box;
+            box.addRoundedRect(QRectF(c.at, QSizeF(40.5, 30)), 3, 3);
+            p.fillPath(box, QColor(255, 80, 0, 200));
+            QPainterPath bar;
+            bar.addRoundedRect(QRectF(c.at + QPointF(60, 0), QSizeF(8.5, 50)), 1, 1);
+            QLinearGradient g(c.at + QPointF(0, 10), c.at + QPointF(0, 50));
+            g.setStops(gradient.stops());
+            p.fillPath(bar, g);
+            return image;
+        }();
+        LayerKit kit;
+        frame(kit, [&] {
+            kit.fillRounded(QRectF(c.at, QSizeF(40.5, 30)), 3, QColor(255, 80, 0, 200));
+            kit.fillGradientRect(QRectF(c.at + QPointF(60, 0), QSizeF(8.5, 50)), 1, gradient, c.at.y() + 10, c.at.y() + 50);
+        });
+        for (int pass = 0; pass < 2; ++pass) { // the first paint draws the copies, the second uses them
+            QImage image((canvas * c.ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(c.ratio);
+            image.fill(Qt::black);
+            QPainter p(&image);
+            kit.paint(p, QRect(QPoint(0, 0), canvas.toSize()));
+            p.end();
+            int worst = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const QRgb a = image.pixel(x, y), b = fresh.pixel(x, y);
+                    worst = std::max({ worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                       std::abs(qBlue(a) - qBlue(b)) });
+                }
+            }
+            // A copy goes through one more 8-bit premultiplied step at the edges.
+            EXPECT_LE(worst, 4) << "at " << c.at.x() << "," << c.at.y() << " ratio " << c.ratio << " pass " << pass;
+        }
+    }
+}
+

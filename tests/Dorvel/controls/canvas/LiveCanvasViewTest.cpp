@@ -140,3 +140,21 @@ TEST(LiveCanvasView, AFrameRepaintsOnlyWhatChanged)
     EXPECT_EQ(image.pixelColor(20, 128), QColor(Qt::green));
     EXPECT_NE(image.pixelColor(20, 130 - 39), QColor(Qt::green));
 }
+
+// Many small pieces that fill most of their bounds repaint as one rectangle
+// (a clip of many rectangles is the slow path); scattered pieces stay apart.
+TEST(LiveCanvasView, DensePiecesRepaintAsOneRectangle)
+{
+    QRegion bars;
+    for (int k = 0; k < 100; ++k)
+        bars += QRect(k * 10, 100 - k % 7, 9, 200);
+    QRegion scattered = QRegion(0, 0, 10, 10) + QRegion(500, 300, 10, 10);
+    struct Case {
+        QRegion dirty;
+        QRegion expected;
+    };
+    for (const Case& c : { Case { QRegion(5, 5, 20, 20), QRegion(5, 5, 20, 20) }, Case { bars, QRegion(bars.boundingRect()) },
+                           Case { scattered, scattered }, Case { QRegion(), QRegion() } })
+        EXPECT_EQ(LiveCanvasView::repaintArea(c.dirty), c.expected) << c.dirty.boundingRect().width();
+}
+
