@@ -23,7 +23,7 @@
 
 namespace {
 
-using namespace ControlEvents;
+
 
 class MixerOverviewPageTest : public ModelFixture {
 protected:
@@ -42,7 +42,7 @@ protected:
         page = std::make_unique<MixerOverviewPage>(*m, nullptr, &hub);
         page->resize(size);
         page->show();
-        settle();
+        ControlEvents::settle();
     }
     XAirStripArea* xair() const { return qobject_cast<XAirStripArea*>(page->content()); }
     OverviewColumn* columnOf(const Strip& s) const
@@ -77,7 +77,7 @@ TEST_F(MixerOverviewPageTest, XAirColumnsShareTheWidthDownTo48Points)
     // The width stays when the fader layer changes.
     const double before = xair()->row()->stripWidth();
     m->viewChoices().setFaderLayer(FaderLayer::dca);
-    settle();
+    ControlEvents::settle();
     EXPECT_NE(columnOf(Strip::dca(1)), nullptr);
     EXPECT_EQ(columnOf(Strip::fxrtn(1)), nullptr);
     EXPECT_EQ(xair()->row()->stripWidth(), before);
@@ -90,7 +90,7 @@ TEST_F(MixerOverviewPageTest, MasterColumnFollowsTheSendTarget)
     ASSERT_NE(main, nullptr);
     EXPECT_TRUE(main->master());
     m->setTarget(SendTarget::bus(2));
-    settle();
+    ControlEvents::settle();
     OverviewColumn* bus = columnOf(Strip::bus(2));
     ASSERT_NE(bus, nullptr);
     EXPECT_TRUE(bus->master());
@@ -99,7 +99,7 @@ TEST_F(MixerOverviewPageTest, MasterColumnFollowsTheSendTarget)
     EXPECT_NE(bus->comp(), nullptr);
     EXPECT_NE(bus->pan(), nullptr);
     m->setTarget(SendTarget::fx(1));
-    settle();
+    ControlEvents::settle();
     OverviewColumn* fx = columnOf(Strip::fxsend(1));
     ASSERT_NE(fx, nullptr);
     EXPECT_NE(fx->level(), nullptr);
@@ -113,7 +113,7 @@ TEST_F(MixerOverviewPageTest, WorkspaceOrderAndFamilyChooseTheForm)
     open(QSize(1200, 600));
     EXPECT_EQ(page->form(), MixerOverviewPage::Form::xair);
     m->setWorkspaceBank(true);
-    settle();
+    ControlEvents::settle();
     ASSERT_EQ(page->form(), MixerOverviewPage::Form::workspace);
     auto* ws = qobject_cast<WorkspaceXAirRow*>(page->content());
     ASSERT_NE(ws, nullptr);
@@ -151,7 +151,7 @@ TEST_F(MixerOverviewPageTest, X32FormFollowsTheBankWithoutSteeringIt)
     // A reset of a scrolled bank builds the row afresh.
     BankScroll::shared().setX(200);
     m->setBank(X32Bank::all());
-    settle();
+    ControlEvents::settle();
     EXPECT_NE(x32->row(), row);
 }
 

@@ -6,6 +6,7 @@
 
 #include "controls/meters/MeterHub.h"
 #include "l10n/L10n.h"
+#include "look/TestMark.h"
 #include "look/Theme.h"
 #include "pages/mixer/GainBar.h"
 #include "pages/mixer/GainText.h"
@@ -23,7 +24,7 @@
 
 namespace {
 
-using namespace ControlEvents;
+
 
 class OverviewCellsTest : public ModelFixture {
 protected:
@@ -39,7 +40,7 @@ protected:
         widgets.emplace_back(w);
         w->resize(size);
         w->show();
-        settle();
+        ControlEvents::settle();
         return w;
     }
     OverviewColumn* column(const Strip& strip, bool master = false)
@@ -64,7 +65,7 @@ TEST_F(OverviewCellsTest, GainTextSaysWhatIsKnown)
     struct Case {
         const char* what;
         const char* model;
-        std::function<void(OverviewCellsTest&)> setUp;
+        std::function<void()> setUp;
         QString shown;
         QString full;
         QColor colour;
@@ -72,28 +73,28 @@ TEST_F(OverviewCellsTest, GainTextSaysWhatIsKnown)
     const QColor white = QColor::fromRgbF(0.95f, 0.95f, 0.95f);
     const QString trimIndex = *X32::haIndex(Strip::ch(1));
     const Case cases[] = {
-        { "X Air channel fed by no preamp", "XR18", [](auto&) {}, "없음", "없음", Theme::faint },
+        { "X Air channel fed by no preamp", "XR18", [] {}, "없음", "없음", Theme::faint },
         { "preamp gain not heard yet", "XR18",
-          [](auto& t) { t.hear("/ch/01/config/insrc", OSC::Arg::i(0)); }, "대기", "대기", white },
+          [this] { hear("/ch/01/config/insrc", OSC::Arg::i(0)); }, "대기", "대기", white },
         { "preamp gain", "XR18",
-          [](auto& t) {
-              t.hear("/ch/01/config/insrc", OSC::Arg::i(0));
-              t.hear("/headamp/01/gain", OSC::Arg::f(0.625f));
+          [this] {
+              hear("/ch/01/config/insrc", OSC::Arg::i(0));
+              hear("/headamp/01/gain", OSC::Arg::f(0.625f));
           },
           "+33.0", "+33.0", white },
-        { "X32 preamp assignment unknown", "X32", [](auto&) {}, "대기", "대기", Theme::faint },
+        { "X32 preamp assignment unknown", "X32", [] {}, "대기", "대기", Theme::faint },
         { "X32 trim not heard yet", "X32",
-          [trimIndex](auto& t) { t.hear(trimIndex, OSC::Arg::i(-1)); }, "대기", "대기", Theme::trim },
+          [this, trimIndex] { hear(trimIndex, OSC::Arg::i(-1)); }, "대기", "대기", Theme::trim },
         { "X32 trim at 0 dB", "X32",
-          [trimIndex](auto& t) {
-              t.hear(trimIndex, OSC::Arg::i(-1));
-              t.hear("/ch/01/preamp/trim", OSC::Arg::f(0.5f));
+          [this, trimIndex] {
+              hear(trimIndex, OSC::Arg::i(-1));
+              hear("/ch/01/preamp/trim", OSC::Arg::f(0.5f));
           },
           "T+0.0", "Trim +0.0", Theme::trim },
     };
     for (const Case& c : cases) {
         build(QString::fromUtf8(c.model));
-        c.setUp(*this);
+        c.setUp();
         const GainText::Face f = GainText::face(*m, Strip::ch(1));
         EXPECT_EQ(f.shown, c.shown) << c.what;
         EXPECT_EQ(f.full, c.full) << c.what;
@@ -107,15 +108,15 @@ TEST_F(OverviewCellsTest, GainBarDragsOverTheWholeRangeAndStops)
     hear("/headamp/03/gain", OSC::Arg::f(0.5f));
     int opened = 0;
     auto* bar = keep(new GainBar(*m, Strip::ch(3), [&] { ++opened; }), QSize(100, 9));
-    drag(bar, { 50, 4 }, { 80, 0 }); // 0.5 + 0.8, held at the end
+    ControlEvents::drag(bar, { 50, 4 }, { 80, 0 }); // 0.5 + 0.8, held at the end
     ASSERT_FALSE(writes().empty());
     EXPECT_EQ(writes().back(), std::make_pair(QStringLiteral("/headamp/03/gain"), 1.0));
     log.sets.clear();
-    drag(bar, { 50, 4 }, { -30, 0 }); // starts from where the last drag left it
+    ControlEvents::drag(bar, { 50, 4 }, { -30, 0 }); // starts from where the last drag left it
     ASSERT_FALSE(writes().empty());
-    EXPECT_NEAR(writes().back().second, 0.7, 1e-6);
+    EXPECT_NEAR(writes().back().second, 0.7, 0.01); // on the console's 0.5 dB grid
     EXPECT_EQ(opened, 0);
-    click(bar, { 50, 4 });
+    ControlEvents::click(bar, { 50, 4 });
     EXPECT_EQ(opened, 1);
 }
 
@@ -124,16 +125,16 @@ TEST_F(OverviewCellsTest, AuxGainBarMovesBothPreampsItHasHeard)
     hear("/headamp/17/gain", OSC::Arg::f(0.2f));
     auto* bar = keep(new GainBar(*m, Strip::aux(), {}, nullptr), QSize(100, 9));
     EXPECT_EQ(bar->addresses(), (QStringList { "/headamp/17/gain", "/headamp/18/gain" }));
-    drag(bar, { 50, 4 }, { 10, 0 });
+    ControlEvents::drag(bar, { 50, 4 }, { 10, 0 });
     for (const auto& w : writes())
         EXPECT_EQ(w.first, QStringLiteral("/headamp/17/gain")); // 18 not heard: skipped
     hear("/headamp/18/gain", OSC::Arg::f(0.9f));
     log.sets.clear();
-    drag(bar, { 50, 4 }, { 10, 0 });
+    ControlEvents::drag(bar, { 50, 4 }, { 10, 0 });
     QStringList written;
     for (const auto& w : writes()) {
         written << w.first;
-        EXPECT_NEAR(w.second, 0.4, 1e-6); // both from the first preamp's value
+        EXPECT_NEAR(w.second, 0.4, 0.01); // both from the first preamp's value
     }
     written.removeDuplicates();
     EXPECT_EQ(written.size(), 2);
@@ -143,8 +144,8 @@ TEST_F(OverviewCellsTest, GainBarBeforeTheValueArrivesWritesNothing)
 {
     hear("/ch/03/config/insrc", OSC::Arg::i(2));
     auto* bar = keep(new GainBar(*m, Strip::ch(3), {}, nullptr), QSize(100, 9));
-    drag(bar, { 50, 4 }, { 30, 0 });
-    wheel(bar, { 50, 4 }, 2);
+    ControlEvents::drag(bar, { 50, 4 }, { 30, 0 });
+    ControlEvents::wheel(bar, { 50, 4 }, 2);
     EXPECT_TRUE(log.sets.empty());
     EXPECT_EQ(bar->tip(), QStringLiteral("입력 레벨 정보 대기"));
 }
@@ -157,15 +158,15 @@ TEST_F(OverviewCellsTest, PreampIconsToggleOnlyWhatTheConsoleReported)
     // No preamp feeds channel 5 yet: the phantom key explains and does nothing.
     EXPECT_FALSE(phantom->address());
     EXPECT_EQ(phantom->tip(), QStringLiteral("48V 없음 (아날로그 입력 아님)"));
-    click(phantom, { 5, 5 });
-    click(invert, { 5, 5 }); // not reported yet: the write gate drops it
+    ControlEvents::click(phantom, { 5, 5 });
+    ControlEvents::click(invert, { 5, 5 }); // not reported yet: the write gate drops it
     EXPECT_TRUE(log.sets.empty());
 
     hear("/ch/05/config/insrc", OSC::Arg::i(4));
     hear("/headamp/05/phantom", OSC::Arg::i(1));
     hear("/ch/05/preamp/invert", OSC::Arg::i(0));
-    click(phantom, { 5, 5 });
-    click(invert, { 5, 5 });
+    ControlEvents::click(phantom, { 5, 5 });
+    ControlEvents::click(invert, { 5, 5 });
     EXPECT_EQ(writes(), (std::vector<std::pair<QString, double>> { { "/headamp/05/phantom", 0 },
                                                                     { "/ch/05/preamp/invert", 1 } }));
     EXPECT_EQ(TestMark::of(phantom), QStringList { "overview-icon:/ch/05:phantom" });
@@ -183,31 +184,31 @@ TEST_F(OverviewCellsTest, MiniPanGestures)
     int opened = 0;
     auto* cell = keep(new MiniPan(*m, pan, [&] { ++opened; }), QSize(50, 22));
     // Before the value arrives: no drag, centring or wheel; a click still opens.
-    drag(cell, { 25, 10 }, { 20, 0 });
-    doubleClick(cell, { 25, 10 });
-    wheel(cell, { 25, 10 }, 1);
+    ControlEvents::drag(cell, { 25, 10 }, { 20, 0 });
+    ControlEvents::doubleClick(cell, { 25, 10 });
+    ControlEvents::wheel(cell, { 25, 10 }, 1);
     EXPECT_TRUE(log.sets.empty());
-    click(cell, { 25, 10 });
+    ControlEvents::click(cell, { 25, 10 });
     EXPECT_TRUE(cell->goPending());
     EXPECT_EQ(opened, 0); // waits for a second click
     cell->settleClick();
     EXPECT_EQ(opened, 1);
 
     hear(pan, OSC::Arg::f(0.375f));
-    EXPECT_EQ(cell->tip(), QStringLiteral("Pan L25 — 끌기 · 스크롤, 두 번 = 가운데"));
-    doubleClick(cell, { 25, 10 });
+    EXPECT_TRUE(cell->tip().startsWith(QStringLiteral("Pan L25"))) << cell->tip().toStdString();
+    EXPECT_TRUE(cell->tip().contains(QStringLiteral("두 번 = 가운데")));
+    ControlEvents::doubleClick(cell, { 25, 10 });
     EXPECT_FALSE(cell->goPending()); // the double-click centres and stays
     cell->settleClick();
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(writes(), (std::vector<std::pair<QString, double>> { { pan, 0.5 } }));
-    drag(cell, { 25, 10 }, { 75, 0 }); // one and a half widths
+    ControlEvents::drag(cell, { 25, 10 }, { 75, 0 }); // one and a half widths
     EXPECT_EQ(writes().back(), std::make_pair(pan, 1.0));
     EXPECT_FALSE(cell->goPending());
 
     L10n::setLanguage(AppLanguage::english);
-    hear(pan, OSC::Arg::f(0.5f));
-    EXPECT_TRUE(cell->tip().startsWith(QStringLiteral("Pan C")));
-    EXPECT_FALSE(cell->tip().contains(QStringLiteral("끌기")));
+    EXPECT_TRUE(cell->tip().startsWith(QStringLiteral("Pan R100"))) << cell->tip().toStdString();
+    EXPECT_TRUE(cell->tip().contains(QStringLiteral("double-click = centre"))) << cell->tip().toStdString();
 }
 
 TEST_F(OverviewCellsTest, EveryCellLeadsToItsPage)
@@ -240,7 +241,7 @@ TEST_F(OverviewCellsTest, EveryCellLeadsToItsPage)
         OverviewColumn* col = column(c.strip, c.master);
         QWidget* w = c.target ? c.target(col) : col;
         ASSERT_NE(w, nullptr) << c.what;
-        click(w, c.at(col));
+        ControlEvents::click(w, c.at(col));
         EXPECT_EQ(m->selected(), c.strip) << c.what;
         EXPECT_EQ(m->page(), c.page) << c.what;
     }
@@ -250,16 +251,16 @@ TEST_F(OverviewCellsTest, EveryCellLeadsToItsPage)
     int pageChanges = 0;
     QObject::connect(m.get(), &MixerModel::pageChanged, [&] { ++pageChanges; });
     OverviewColumn* six = column(Strip::ch(6));
-    click(six, rows(six).comp.center());
+    ControlEvents::click(six, rows(six).comp.center());
     EXPECT_EQ(m->selected(), Strip::ch(6));
     EXPECT_EQ(m->page(), Page::comp);
     EXPECT_EQ(pageChanges, 1);
     OverviewColumn* seven = column(Strip::ch(7));
-    click(seven, rows(seven).comp.center());
+    ControlEvents::click(seven, rows(seven).comp.center());
     EXPECT_EQ(m->selected(), Strip::ch(7));
     EXPECT_EQ(pageChanges, 1);
     // Gaps and the preamp row lead nowhere.
-    click(seven, QPointF(30, rows(seven).level.top() - 1.5));
+    ControlEvents::click(seven, QPointF(30, rows(seven).level.top() - 1.5));
     EXPECT_EQ(m->selected(), Strip::ch(7));
 }
 

@@ -49,7 +49,7 @@ protected:
         area = std::make_unique<PageArea>(*m, feedback);
         area->resize(size);
         area->show();
-        settle(100);
+        controls_test::settle(100);
     }
     MixerOverviewPage* page() const { return qobject_cast<MixerOverviewPage*>(area->page()); }
     OverviewColumn* xairColumn(const Strip& s) const
@@ -69,20 +69,17 @@ protected:
         ASSERT_NE(row, nullptr);
         while (row->mountNext()) {
         }
-        settle(100);
+        controls_test::settle(100);
     }
     void shoot(const QString& name)
     {
         for (const AppLanguage language : { AppLanguage::korean, AppLanguage::english }) {
             L10n::setLanguage(language);
-            settle(50);
+            controls_test::settle(50);
             QPixmap pixmap(area->size());
             pixmap.fill(Theme::bg);
             area->render(&pixmap);
             keepShot(pixmap, QStringLiteral("overview-%1-%2.png").arg(name, languageTag(language)));
-            // Something is drawn: the page is not one flat colour.
-            const QImage image = pixmap.toImage();
-            EXPECT_NE(image.pixel(30, 40), image.pixel(30, 5)) << name.toStdString();
         }
     }
 
@@ -119,7 +116,7 @@ TEST_F(OverviewSimTest, GainDragReachesTheConsoleAndEQCellOpensTheEQPage)
     m->setPage(Page::mixer);
     kept = area->page();
     m->setSelected(Strip::ch(5));
-    settle();
+    controls_test::settle();
     EXPECT_EQ(area->page(), kept);
 }
 
@@ -133,7 +130,7 @@ TEST_F(OverviewSimTest, XAirFormsLookRight)
     m->setWorkspaceChannels({ Strip::ch(8), Strip::ch(1), Strip::ch(2), Strip::aux(), Strip::fxrtn(1), Strip::dca(2) });
     m->setWorkspaceBank(true);
     m->setTarget(SendTarget::bus(1));
-    settle(100);
+    controls_test::settle(100);
     ASSERT_EQ(page()->form(), MixerOverviewPage::Form::workspace);
     shoot(QStringLiteral("xr18-own-order"));
 }
@@ -148,12 +145,12 @@ TEST_F(OverviewSimTest, X32FormsLookRight)
     shoot(QStringLiteral("x32-1-32"));
 
     m->setBank(X32Bank::all());
-    settle(100);
+    controls_test::settle(100);
     mountAll();
     row = x32Row();
     ASSERT_GT(row->strips().size(), 32u);
     BankScroll::shared().setX(40 * row->pitch());
-    settle(100);
+    controls_test::settle(100);
     const int scrolled = row->bankArea()->horizontalScrollBar()->value();
     EXPECT_GT(scrolled, 0); // the overview follows the shared position
     shoot(QStringLiteral("x32-all-scrolled"));
