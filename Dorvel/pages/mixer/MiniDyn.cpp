@@ -21,7 +21,11 @@ MiniDyn::MiniDyn(MixerModel& model, const Strip& strip, bool gate, QWidget* pare
     , strip_(strip)
     , gate_(gate)
     , hub_(hub ? hub : &MeterHub::shared())
-    , tracker_(this, [this] { update(); })
+    , tracker_(this,
+               [this] {
+                   stale_ = true;
+                   update();
+               })
 {
     setToolTip(gate ? QStringLiteral("Gate") : QStringLiteral("Comp"));
     const Clock* clock = &hub_->clock();
@@ -73,6 +77,19 @@ void MiniDyn::resizeEvent(QResizeEvent* event)
 
 void MiniDyn::paintEvent(QPaintEvent*)
 {
+    const qreal dpr = devicePixelRatioF();
+    if (stale_ || picture_.size() != size() * dpr || picture_.devicePixelRatio() != dpr)
+        drawCurve();
+    QPainter(this).drawPixmap(0, 0, picture_);
+}
+
+void MiniDyn::drawCurve()
+{
+    stale_ = false;
+    const qreal dpr = devicePixelRatioF();
+    picture_ = QPixmap(size() * dpr);
+    picture_.setDevicePixelRatio(dpr);
+    picture_.fill(Qt::transparent);
     if (!model_)
         return;
     DynShape shape;
@@ -91,7 +108,7 @@ void MiniDyn::paintEvent(QPaintEvent*)
     const double h = H - 6;
     const QColor line = lineColour(gate_);
 
-    QPainter p(this);
+    QPainter p(&picture_);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath clip;
     clip.addRoundedRect(QRectF(rect()), 3, 3);

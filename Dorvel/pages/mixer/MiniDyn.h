@@ -4,6 +4,7 @@
 #include "observation/Observation.h"
 
 #include <QColor>
+#include <QPixmap>
 #include <QPointer>
 #include <QRectF>
 #include <QWidget>
@@ -18,7 +19,9 @@ class MixerModel;
 // to 0 dB, the threshold as a faint line and, at the right edge, a bar that
 // grows down with the live gain reduction (full at 24 dB). Switched off,
 // the curve turns grey and thin and the threshold and bar go. Takes no
-// clicks: the column opens the page from here.
+// clicks: the column opens the page from here. The curve is drawn into a
+// picture kept until a value it shows changes, so that the live bar, which
+// redraws with every meter frame, repaints only a blit under it.
 class MiniDyn : public QWidget {
     Q_OBJECT
 public:
@@ -41,6 +44,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void drawCurve();
+
     QPointer<MixerModel> model_;
     Strip strip_;
     bool gate_;
@@ -48,4 +53,6 @@ private:
     ObservationTracker tracker_;
     LiveCanvasView* canvas_;
     bool on_ = false;
+    QPixmap picture_;
+    bool stale_ = true;
 };
