@@ -123,6 +123,8 @@ TEST_F(OverviewSimTest, GainDragReachesTheConsoleAndEQCellOpensTheEQPage)
 TEST_F(OverviewSimTest, XAirFormsLookRight)
 {
     open(QStringLiteral("XR18"), QSize(1200, 700));
+    put(QStringLiteral("/ch/03/grp/dca"), 0b1);
+    put(QStringLiteral("/ch/04/grp/dca"), 0b11);
     m->setSelected(Strip::ch(2));
     m->setDcaSelect(1);
     shoot(QStringLiteral("xr18"));
