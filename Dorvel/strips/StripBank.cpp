@@ -53,7 +53,7 @@ void StripBank::refresh()
         break;
     }
     case Mode::workspace: {
-        auto* row = new WorkspaceXAirRow(m, true, this);
+        auto* row = new WorkspaceXAirRow(m, true, {}, this);
         mid = row->mid();
         content_ = row;
         break;

@@ -7,14 +7,17 @@
 
 #include <cmath>
 
-StripRow::StripRow(MixerModel& model, QWidget* parent) : QWidget(parent), model_(model)
+StripRow::StripRow(MixerModel& model, QWidget* parent) : StripRow(model, Cell {}, parent) {}
+
+StripRow::StripRow(MixerModel& model, Cell cell, QWidget* parent)
+    : QWidget(parent), model_(model), cell_(std::move(cell))
 {
     setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Expanding);
 }
 
 void StripRow::setItems(const std::vector<std::optional<Strip>>& items)
 {
-    QHash<Strip, StripView*> keep;
+    QHash<Strip, QWidget*> keep;
     size_t seps = 0;
     for (const std::optional<Strip>& item : items) {
         if (!item) {
@@ -23,14 +26,15 @@ void StripRow::setItems(const std::vector<std::optional<Strip>>& items)
         }
         if (keep.contains(*item))
             continue; // a strip shows once
-        StripView* v = views_.take(*item);
+        QWidget* v = views_.take(*item);
         if (!v) {
-            v = new StripView(model_, *item, this);
+            v = cell_ ? cell_(*item) : new StripView(model_, *item);
+            v->setParent(this);
             v->show();
         }
         keep.insert(*item, v);
     }
-    for (StripView* gone : std::as_const(views_)) {
+    for (QWidget* gone : std::as_const(views_)) {
         gone->hide();
         gone->deleteLater();
     }
@@ -83,13 +87,26 @@ double StripRow::contentWidth() const
     return w;
 }
 
-std::vector<StripView*> StripRow::views() const
+std::vector<QWidget*> StripRow::cells() const
 {
-    std::vector<StripView*> out;
+    std::vector<QWidget*> out;
     for (const std::optional<Strip>& item : items_) {
         if (item)
             out.push_back(views_.value(*item));
     }
+    return out;
+}
+
+StripView* StripRow::view(const Strip& strip) const
+{
+    return qobject_cast<StripView*>(cell(strip));
+}
+
+std::vector<StripView*> StripRow::views() const
+{
+    std::vector<StripView*> out;
+    for (QWidget* c : cells())
+        out.push_back(qobject_cast<StripView*>(c));
     return out;
 }
 
@@ -117,7 +134,7 @@ void StripRow::place()
         const double w = item ? width_ : separator;
         const int left = int(std::lround(x));
         const int right = int(std::lround(x + w));
-        QWidget* column = item ? static_cast<QWidget*>(views_.value(*item)) : separators_[sep++];
+        QWidget* column = item ? views_.value(*item) : separators_[sep++];
         if (column)
             column->setGeometry(left, 0, right - left, height());
         x += w + gap;

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -16,15 +17,20 @@ class StripView;
 // keep their fractions: each column is placed at its rounded position, so
 // the row is exactly as wide as the sum. Every column is as tall as the row.
 //
-// A strip keeps its StripView across changes of the list: only strips that
-// join are made, only strips that leave are dropped.
+// A strip keeps its column across changes of the list: only strips that
+// join are made, only strips that leave are dropped. The column of a strip
+// is a console StripView unless the host hands in a maker of its own (the
+// mixer overview's columns); the row owns what the maker returns.
 class StripRow : public QWidget {
     Q_OBJECT
 public:
     static constexpr double gap = 3;
     static constexpr double separator = 4;
 
+    using Cell = std::function<QWidget*(const Strip& strip)>;
+
     explicit StripRow(MixerModel& model, QWidget* parent = nullptr);
+    StripRow(MixerModel& model, Cell cell, QWidget* parent = nullptr);
 
     // The columns in order; none stands for a separator.
     void setItems(const std::vector<std::optional<Strip>>& items);
@@ -34,7 +40,11 @@ public:
     // The row's full width: every column and separator with the gaps between.
     double contentWidth() const;
 
-    StripView* view(const Strip& strip) const { return views_.value(strip, nullptr); }
+    // The column of a strip, and the columns in order.
+    QWidget* cell(const Strip& strip) const { return views_.value(strip, nullptr); }
+    std::vector<QWidget*> cells() const;
+    // The same when the columns are console strip views.
+    StripView* view(const Strip& strip) const;
     std::vector<StripView*> views() const;
 
     QSize sizeHint() const override;
@@ -47,8 +57,9 @@ private:
     void place();
 
     MixerModel& model_;
+    Cell cell_;
     std::vector<std::optional<Strip>> items_;
     double width_ = 48;
-    QHash<Strip, StripView*> views_;
+    QHash<Strip, QWidget*> views_;
     std::vector<QWidget*> separators_;
 };

@@ -26,11 +26,12 @@ std::vector<Strip> WorkspaceXAirRow::shown(MixerModel& model)
     return out;
 }
 
-WorkspaceXAirRow::WorkspaceXAirRow(MixerModel& model, bool dragChannels, QWidget* parent)
+WorkspaceXAirRow::WorkspaceXAirRow(MixerModel& model, bool dragChannels, Cell cell, QWidget* parent)
     : QWidget(parent)
     , model_(&model)
+    , cell_(std::move(cell))
     , tracker_(this, [this] { refresh(); })
-    , row_(new StripRow(model))
+    , row_(cell_ ? new StripRow(model, [c = cell_](const Strip& s) { return c(s, false); }) : new StripRow(model))
     , scroller_(new SharedHScroll(row_, this))
     , bar_(new QWidget(this))
     , mid_(new MidReporter(this, true))
@@ -60,13 +61,16 @@ void WorkspaceXAirRow::refresh()
         items.emplace_back(s);
     row_->setItems(items);
     const Strip master = m.target().strip();
-    if (!master_ || !(master_->strip() == master)) {
+    if (!master_ || masterStrip_ != master) {
         if (master_) {
             master_->hide();
             master_->deleteLater();
         }
-        master_ = new StripView(m, master, this);
+        master_ = cell_ ? cell_(master, true) : new StripView(m, master);
+        master_->setParent(this);
+        masterStrip_ = master;
         static_cast<QHBoxLayout*>(layout())->addWidget(master_);
+        master_->show();
     }
     relayout();
 }

@@ -116,8 +116,10 @@ X32Row::X32Row(bool tracksNavigation, Cell cell, Delays delays, QWidget* parent,
     setObjectName(QStringLiteral("X32Row"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     content_->setObjectName(QStringLiteral("X32RowBank"));
-    content_->setAutoFillBackground(false);
     area_->setWidget(content_);
+    // After setWidget, which turns filling on: the gaps between strips show
+    // what lies behind the row, as in the X Air rows.
+    content_->setAutoFillBackground(false);
     fade_->hide();
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, [this] { mountNext(); });

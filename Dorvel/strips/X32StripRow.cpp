@@ -8,10 +8,16 @@
 
 #include <QVBoxLayout>
 
-X32StripRow::X32StripRow(MixerModel& model, QWidget* parent) : X32StripRow(model, {}, {}, parent) {}
+X32StripRow::X32StripRow(MixerModel& model, QWidget* parent) : X32StripRow(model, {}, {}, true, parent) {}
 
-X32StripRow::X32StripRow(MixerModel& model, X32Row::Cell cell, X32MountDelays delays, QWidget* parent)
-    : QWidget(parent), model_(&model), cell_(std::move(cell)), delays_(delays), tracker_(this, [this] { refresh(); })
+X32StripRow::X32StripRow(MixerModel& model, X32Row::Cell cell, X32MountDelays delays, bool tracksNavigation,
+                         QWidget* parent)
+    : QWidget(parent)
+    , model_(&model)
+    , cell_(std::move(cell))
+    , delays_(delays)
+    , tracksNavigation_(tracksNavigation)
+    , tracker_(this, [this] { refresh(); })
 {
     setObjectName(QStringLiteral("X32StripRow"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -56,7 +62,7 @@ void X32StripRow::rebuild()
         row_->hide();
         row_->deleteLater();
     }
-    row_ = new X32Row(true, cell_, delays_, this);
+    row_ = new X32Row(tracksNavigation_, cell_, delays_, this);
     layout()->addWidget(row_);
     emit rowReplaced(row_);
 }

@@ -22,18 +22,36 @@ XAirStripArea::Layout XAirStripArea::layout(const MixerProfile& p, double width)
     return l;
 }
 
-XAirStripArea::XAirStripArea(MixerModel& model, QWidget* parent)
+namespace {
+
+// The row's column maker for an area's cell maker: the master is the only
+// strip of the sends-on-fader target's kinds in the row (bus, FX send, Main
+// LR), so the target's strip is the master column.
+StripRow::Cell xairRowCell(QPointer<MixerModel> model, XAirStripArea::Cell cell)
+{
+    if (!cell)
+        return {};
+    return [model, cell](const Strip& strip) {
+        return cell(strip, model && model->target().strip() == strip);
+    };
+}
+
+} // namespace
+
+XAirStripArea::XAirStripArea(MixerModel& model, QWidget* parent) : XAirStripArea(model, Cell {}, true, parent) {}
+
+XAirStripArea::XAirStripArea(MixerModel& model, Cell cell, bool dragChannels, QWidget* parent)
     : QWidget(parent)
     , model_(&model)
     , tracker_(this, [this] { refresh(); })
-    , row_(new StripRow(model))
+    , row_(new StripRow(model, xairRowCell(&model, std::move(cell))))
     , scroller_(new SharedHScroll(row_, this))
     , mid_(new MidReporter(scroller_, true))
 {
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->addWidget(scroller_);
-    scroller_->setDragChannels(true);
+    scroller_->setDragChannels(dragChannels);
     refresh();
 }
 

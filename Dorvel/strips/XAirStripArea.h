@@ -1,10 +1,12 @@
 #pragma once
 
+#include "console/Strip.h"
 #include "observation/Observation.h"
 
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class MixerModel;
@@ -20,10 +22,17 @@ class StripRow;
 // they stay 48 wide and the row scrolls (and drag-scrolls) with the shared
 // bank position. The width does not change with the fader layer: it is
 // laid out for the longer of the two.
+//
+// The console view fills the columns with strip views and lets the user
+// drag across them to scroll; the mixer overview hands in its own column
+// maker (told whether the column is the master at the right end) and no
+// drag scrolling.
 class XAirStripArea : public QWidget {
     Q_OBJECT
 public:
     static constexpr double minWidth = 48;
+
+    using Cell = std::function<QWidget*(const Strip& strip, bool master)>;
 
     struct Layout {
         int columns = 0;    // channels + aux + the longer layer + master
@@ -35,6 +44,7 @@ public:
     static Layout layout(const MixerProfile& profile, double width);
 
     explicit XAirStripArea(MixerModel& model, QWidget* parent = nullptr);
+    XAirStripArea(MixerModel& model, Cell cell, bool dragChannels, QWidget* parent = nullptr);
 
     StripRow* row() const { return row_; }
     SharedHScroll* scroller() const { return scroller_; }

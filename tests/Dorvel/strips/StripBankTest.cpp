@@ -189,11 +189,11 @@ TEST_F(StripBankTest, TheFamilyAndTheWorkspaceSwitchPickTheRow)
     ASSERT_NE(ws, nullptr);
     // Main LR, a strip the console lacks and a repeat are left out.
     EXPECT_EQ(stripsOf(ws->row()), (std::vector<Strip> { Strip::ch(3), Strip::fxrtn(2) }));
-    EXPECT_EQ(ws->master()->strip(), Strip::lr());
+    EXPECT_EQ(ws->masterStrip(), Strip::lr());
     EXPECT_NEAR(ws->row()->stripWidth(), (1300.0 - 77) / 22, 1e-9);
     m->setTarget(SendTarget::fx(2));
     settle();
-    EXPECT_EQ(ws->master()->strip(), Strip::fxsend(2));
+    EXPECT_EQ(ws->masterStrip(), Strip::fxsend(2));
     m->setWorkspaceChannels({});
     settle();
     EXPECT_TRUE(ws->row()->items().empty());

@@ -1,0 +1,87 @@
+// One meter frame of the mixer overview of an X32, offscreen, with the All
+// bank mounted (every strip of the console a column): every level and
+// gain-reduction meter of the store changes, the hub pushes the store to the
+// live cells on screen, and what they marked is painted. Reports GUI-thread
+// time per frame and the area repainted; the target is under 2 ms.
+#include "GuiBench.h"
+
+#include "controls/meters/MeterHub.h"
+#include "model/BankScroll.h"
+#include "model/Meters.h"
+#include "pages/mixer/MixerOverviewPage.h"
+#include "pages/mixer/X32Overview.h"
+#include "runtime/Clock.h"
+#include "strips/X32Row.h"
+
+#include <QApplication>
+#include <QPaintEvent>
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+namespace {
+
+// Sums the area of every paint event.
+class PaintArea : public QObject {
+public:
+    PaintArea() { qApp->installEventFilter(this); }
+    ~PaintArea() override { qApp->removeEventFilter(this); }
+    double area = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType())
+            for (const QRect& r : static_cast<QPaintEvent*>(event)->region())
+                area += double(r.width()) * r.height();
+        return false;
+    }
+};
+
+void overviewMeterFrame(benchmark::State& state, QSize size)
+{
+    GuiBench::DemoConsole demo(QStringLiteral("X32"));
+    MixerModel& m = *demo.model;
+    BankScroll::shared().reset();
+    m.setBank(X32Bank::all());
+    ManualClock clock;
+    MeterHub hub;
+    hub.setClock(&clock);
+    MixerOverviewPage page(m, nullptr, &hub);
+    page.resize(size);
+    page.show();
+    QApplication::processEvents();
+    if (auto* form = qobject_cast<X32Overview*>(page.content())) {
+        while (form->row()->mountNext()) {
+        }
+    }
+    QApplication::processEvents();
+
+    Meters meters;
+    meters.profile = m.profile();
+    meters.db.assign(73, -30);
+    meters.dyn.assign(88, -3);
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> step(-3, 3);
+    PaintArea painted;
+    for (auto _ : state) {
+        clock.advance(0.05);
+        for (float& v : meters.db)
+            v = std::clamp(v + step(random), -70.0f, 3.0f);
+        for (float& v : meters.dyn)
+            v = std::clamp(v + step(random), -20.0f, 0.0f);
+        meters.at = meters.dynAt = clock.now();
+        hub.refresh(meters);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    state.counters["repaint_px"] = benchmark::Counter(painted.area, benchmark::Counter::kAvgIterations);
+    BankScroll::shared().reset();
+}
+
+void BM_OverviewX32AllMeterFrame(benchmark::State& s) { overviewMeterFrame(s, QSize(1400, 700)); }
+
+} // namespace
+
+BENCHMARK(BM_OverviewX32AllMeterFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
