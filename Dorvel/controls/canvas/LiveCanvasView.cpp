@@ -103,7 +103,7 @@ QRegion LiveCanvasView::repaintArea(const QRegion& dirty)
     qint64 area = 0;
     for (const QRect& r : dirty)
         area += qint64(r.width()) * r.height();
-    return area * 2 >= qint64(bounds.width()) * bounds.height() ? QRegion(bounds) : dirty;
+    return area * 8 >= qint64(bounds.width()) * bounds.height() ? QRegion(bounds) : dirty;
 }
 
 void LiveCanvasView::resizeEvent(QResizeEvent* event)
