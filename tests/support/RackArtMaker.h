@@ -284,31 +284,28 @@ inline bool writeShipped(const QString& root)
                                                                     "LO CUT", "HI CUT", "BASS", "SPREAD", "SHAPE", "MOD" } },
                                            { "lit", QJsonObject { { "x", 440 }, { "y", 24 }, { "w", 8 }, { "h", 8 } } } });
     }
-    // ---- PLAT: four knobs and an art window showing the decay.
+    // ---- PLAT: four knobs either side of the art window (148, 40, 197, 52),
+    // where the face paints its display.
     {
         Face face;
         face.name = QStringLiteral("plate");
         face.title = QStringLiteral("PLATE REVERB");
         face.tint = QColor(72, 62, 48);
-        face.knobs = { { 90, 66, 14 }, { 150, 66, 14 }, { 330, 66, 14 }, { 390, 66, 14 } };
-        face.boxes = { { key(240, 62), 240, 62, 96, 40 } };
+        face.knobs = { { 66, 66, 14 }, { 122, 66, 14 }, { 381, 66, 14 }, { 437, 66, 14 } };
         face.extra = [](QPainter& p) {
             p.setBrush(QColor(12, 12, 10));
             p.setPen(QPen(QColor(180, 150, 90), 1));
-            p.drawRoundedRect(QRectF(192, 42, 96, 40), 4, 4);
+            p.drawRoundedRect(QRectF(146, 38, 201, 56), 4, 4);
             const char* names[] = { "PRE DELAY", "DECAY", "LO CUT", "HI CUT" };
-            const double xs[] = { 90, 150, 330, 390 };
+            const double xs[] = { 66, 122, 381, 437 };
             for (int i = 0; i < 4; ++i)
-                printed(p, QRectF(xs[i] - 30, 92, 60, 8), QString::fromLatin1(names[i]), 5);
+                printed(p, QRectF(xs[i] - 24, 92, 48, 8), QString::fromLatin1(names[i]), 5);
         };
         ok = ok && writeAtlas(root, face);
-        const QJsonArray controls {
-            control(1, "knob", 90, 66, QJsonObject { { "strip", "dorvel-knob" }, { "scale", 0.6 } }),
-            control(2, "knob", 150, 66, QJsonObject { { "strip", "dorvel-knob" }, { "scale", 0.6 } }),
-            control(2, "readout", 240, 62, QJsonObject { { "w", 48 }, { "h", 20 }, { "font", 14 }, { "color", QJsonArray { 1, 0.75, 0.3 } } }),
-            control(7, "knob", 330, 66, QJsonObject { { "strip", "dorvel-knob" }, { "scale", 0.6 } }),
-            control(8, "knob", 390, 66, QJsonObject { { "strip", "dorvel-knob" }, { "scale", 0.6 } }),
+        const auto knob = [](int p, double x) {
+            return control(p, "knob", x, 66, QJsonObject { { "strip", "dorvel-knob" }, { "scale", 0.6 } });
         };
+        const QJsonArray controls { knob(1, 66), knob(2, 122), knob(7, 381), knob(8, 437) };
         ok = ok && writeJson(root + QStringLiteral("/fxlayout/PLAT.json"),
                              QJsonObject { { "id", "PLAT" }, { "image", "plate" }, { "controls", controls } });
     }
@@ -319,7 +316,7 @@ inline bool writeShipped(const QString& root)
         face.title = QStringLiteral("STEREO DELAY");
         face.tint = QColor(34, 54, 44);
         face.knobs = { { 70, 64, 13 }, { 130, 64, 13 }, { 270, 64, 13 }, { 320, 64, 13 }, { 380, 64, 13 }, { 430, 64, 13 } };
-        face.boxes = { { key(200, 48), 200, 48, 70, 22 }, { key(200, 88), 200, 88, 14, 28 } };
+        face.boxes = { { key(200, 48), 200, 48, 70, 22 }, { key(200, 86), 200, 86, 60, 16 } };
         face.extra = [](QPainter& p) {
             p.setBrush(QColor(8, 14, 10));
             p.setPen(QPen(QColor(120, 200, 140), 0.8));
@@ -328,7 +325,9 @@ inline bool writeShipped(const QString& root)
             const double xs[] = { 70, 130, 270, 320, 380, 430 };
             for (int i = 0; i < 6; ++i)
                 printed(p, QRectF(xs[i] - 25, 88, 50, 8), QString::fromLatin1(names[i]), 5);
-            printed(p, QRectF(215, 74, 30, 28), QStringLiteral("ST\nX\nM"), 5);
+            p.setBrush(QColor(26, 14, 4));
+            p.setPen(QPen(QColor(200, 140, 60), 0.8));
+            p.drawRoundedRect(QRectF(170, 78, 60, 16), 2, 2);
         };
         ok = ok && writeAtlas(root, face);
         const auto knob = [](int p, double x) {
@@ -337,8 +336,8 @@ inline bool writeShipped(const QString& root)
         const QJsonArray controls {
             knob(1, 70), knob(2, 130), knob(7, 270), knob(8, 320), knob(10, 380), knob(11, 430),
             control(2, "readout", 200, 48, QJsonObject { { "w", 35 }, { "h", 11 }, { "font", 11 }, { "color", QJsonArray { 0.5, 1, 0.6 } } }),
-            control(3, "sprite", 200, 88, QJsonObject { { "sprites", QJsonArray { "dorvel-switch@0/3", "dorvel-switch@1/3", "dorvel-switch@2/3" } } }),
-            control(3, "readout", 200, 108, QJsonObject { { "text", "MODE" }, { "font", 6 }, { "w", 20 }, { "h", 5 } }),
+            control(3, "sprite", 200, 86, QJsonObject { { "sprites", QJsonArray { "dorvel-switch@0/3", "dorvel-switch@1/3", "dorvel-switch@2/3" } } }),
+            control(3, "readout", 200, 103, QJsonObject { { "text", "MODE" }, { "font", 6 }, { "w", 20 }, { "h", 5 } }),
         };
         ok = ok && writeJson(root + QStringLiteral("/fxlayout/DLY.json"),
                              QJsonObject { { "id", "DLY" }, { "image", "delay" }, { "controls", controls } });
