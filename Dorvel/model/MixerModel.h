@@ -42,6 +42,7 @@
 #include <utility>
 #include <vector>
 
+struct DorFXPreset;
 class FeedbackHost;
 class QSettings;
 class QTimer;
@@ -263,6 +264,19 @@ public:
     // (an item whose address the console never reported stops it too); what
     // was written stays written.
     GuiTask<bool> pacedWrite(TransferItems items, TransferContext context, std::function<bool()> valid = {});
+    // Puts a built-in FX starting point onto a send slot (1-4) of the
+    // connected console (MixerModelFXStartingPoint.cpp): changes the type
+    // when the algorithm differs, carrying the level parameters over,
+    // writes the values paced on the context's task and waits for their
+    // echoes. Refused, writing nothing, when the connection or the slot's
+    // FX revision moved on since `context` and `revision` were taken, when
+    // the preset does not fit or the slot's type and levels are not all
+    // known, or while another starting point runs on the slot. Always ends
+    // with one line (Korean, for L10n::display) saying what happened.
+    GuiTask<QString> applyFXStartingPoint(DorFXPreset preset, int slot, double bpm, TransferContext context,
+                                          int revision);
+    // The line of a refused starting point.
+    static QString fxStartingPointAdmissionText();
     const QSet<QString>& syncSet() const { return syncSet_; }
     bool tracking() const { return tracking_; }
     int fxRevision(int slot) const { return fxRevisions_.value(slot, 0); }
@@ -286,10 +300,16 @@ public:
     void setRtaListener(std::function<void()> listener) { rtaListener_ = std::move(listener); }
 
     // ---- hooks filled in by the model's periphery ---------------------------
+    // The FX type in a slot; a slot the console has not reported counts as
+    // type number 0. None when the number has no catalogue entry.
     std::optional<FXType> fxType(int slot);
     // The strip that returns FX slot N: FX return N on X Air, 2N-1 (the
     // left half of the pair) for slots 1-4 on X32; none otherwise.
     std::optional<Strip> fxReturn(int slot) const;
+    // X32: the fader of the right return of the slot's pair, which a return
+    // level must move too unless the console links the pair itself (its
+    // link switch reported on); none on X Air and for insert slots.
+    std::optional<QString> fxReturnMirror(int slot);
     void recordCatalog(const Values& values);
     void clearCatalog();
     void refreshFX(int slot);
@@ -411,6 +431,8 @@ private:
     int unconfirmedWrites_ = 0;
     Observed<QSet<QString>> unconfirmedAddresses_;
     QHash<int, FXChange> fxChanging_;
+    // Slots with a starting point running.
+    QSet<int> fxStartingPoints_;
     int64_t session_ = 0;
     std::vector<std::function<void()>> onSessionChange_;
     Observed<int64_t> syncGen_ { 0 };

@@ -114,3 +114,23 @@ std::optional<Strip> MixerModel::fxReturn(int slot) const
     const Strip strip = Strip::fxrtn(2 * int64_t(slot) - 1);
     return prof.has(strip) ? std::optional<Strip>(strip) : std::nullopt;
 }
+
+std::optional<QString> MixerModel::fxReturnMirror(int slot)
+{
+    if (!profile().isX32())
+        return std::nullopt;
+    const std::optional<Strip> left = fxReturn(slot);
+    if (!left)
+        return std::nullopt;
+    const int64_t k = left->number();
+    const QString link = QStringLiteral("/config/fxlink/") + QString::number(k) + u'-' + QString::number(k + 1);
+    // Only a reported "linked" lets the console move the pair by itself;
+    // until then the right fader is written alongside.
+    if (known(link)) {
+        const ParamBox::Value& v = box(link).v();
+        const std::optional<int64_t> on = v ? v->asInt() : std::nullopt;
+        if (on && *on != 0)
+            return std::nullopt;
+    }
+    return Strip::fxrtn(k + 1).base() + QStringLiteral("/mix/fader");
+}

@@ -4,6 +4,8 @@
 // features that own them fill them in.
 #include "model/MixerModel.h"
 
+#include "fx/FXTable.h"
+
 
 std::optional<int> MixerModel::fxTypeSlot(const QString& address)
 {
@@ -34,14 +36,11 @@ std::optional<std::pair<int, int>> MixerModel::isFXParam(const QString& address)
 
 std::optional<FXType> MixerModel::fxType(int slot)
 {
-    const QString address = QStringLiteral("/fx/") + QString::number(slot) + QStringLiteral("/type");
-    const ParamBox::Value& v = box(address).v();
-    if (!v)
-        return std::nullopt;
-    const std::optional<int64_t> n = v->asInt();
-    if (!n)
-        return std::nullopt;
-    return profile().fxType(slot, *n);
+    // An empty type cell (or one without an integer) stands for type number 0:
+    // the slot's first catalogue entry, as the console starts out.
+    const ParamBox::Value& v = box(FXTable::typeAddress(slot)).v();
+    const std::optional<int64_t> n = v ? v->asInt() : std::nullopt;
+    return profile().fxType(slot, n.value_or(0));
 }
 
 void MixerModel::recordCatalog(const Values& values)

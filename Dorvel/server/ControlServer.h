@@ -3,6 +3,7 @@
 #include "console/MixerProfile.h"
 #include "control/ControlFile.h"
 #include "console/Strip.h"
+#include "fx/FXType.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -79,6 +80,9 @@ public:
     // The strip's main meter level in dBFS, -128 when no fresh frame is held;
     // none for a strip without a place in the main meter stream.
     static std::optional<float> currentLevel(MixerModel& model, const Strip& strip);
+    // The slot's FX type as the console reported it; none (shown as "?")
+    // until the console has sent an integer type for the slot.
+    static std::optional<FXType> reportedFXType(MixerModel& model, int slot);
     QJsonObject status(MixerModel& model);
     static QJsonObject structure(const MixerProfile& profile);
     QJsonObject overview(MixerModel& model);

@@ -42,10 +42,18 @@ QStringList catalogueIds()
 
 } // namespace
 
+std::optional<FXType> ControlServer::reportedFXType(MixerModel& model, int slot)
+{
+    const ParamBox::Value& v = model.box(FXTable::typeAddress(slot)).v();
+    if (!v || !v->asInt())
+        return std::nullopt;
+    return model.fxType(slot);
+}
+
 QJsonObject ControlServer::fxDetail(MixerModel& model, int slot)
 {
     const MixerProfile profile = model.profile();
-    const std::optional<FXType> type = model.fxType(slot);
+    const std::optional<FXType> type = reportedFXType(model, slot);
     QJsonArray params;
     QStringList read { FXTable::typeAddress(slot) };
     if (type) {
@@ -92,7 +100,7 @@ QJsonObject ControlServer::fxCatalog(const QStringList& types, MixerModel& model
     QJsonArray slotList;
     for (int n : profile.fxSlotNumbers()) {
         const FXUsage::Slot usage = FXUsage::slot(n, profile, value, title);
-        const auto type = model.fxType(n);
+        const auto type = reportedFXType(model, n);
         QJsonObject o {
             { QStringLiteral("slot"), n },
             { QStringLiteral("type"), type ? type->id : QStringLiteral("?") },

@@ -209,7 +209,7 @@ QJsonObject ControlServer::overview(MixerModel& model)
 
     QJsonArray fx;
     for (int n : profile.fxSlotNumbers()) {
-        const auto type = model.fxType(n);
+        const auto type = reportedFXType(model, n);
         const auto ret = model.fxReturn(n);
         fx.append(QJsonObject {
             { QStringLiteral("slot"), n },

@@ -9,6 +9,7 @@
 #include "l10n/L10n.h"
 #include "l10n/LanguageSettings.h"
 #include "model/MixerModel.h"
+#include "model/FXRecall.h"
 #include "shell/AppDelegate.h"
 #include "shell/AppSettingsView.h"
 #include "environment/AssistantHandle.h"
@@ -113,6 +114,12 @@ DorvelApp::DorvelApp(AppHooks hooks, QSettings* settings, QObject* parent)
     options.services.offlineRunning = [this] { return offline_ && offline_->port() != 0; };
     // What the routing, setup and utility tools read beyond the full sync.
     options.services.toolAddresses = [](const MixerProfile& profile) { return ToolAddresses::unsynced(profile); };
+    // The outgoing type's values are remembered before every type change.
+    options.services.fxRecallLive = [](MixerModel& model, int slot) { return FXRecall::live(model, slot); };
+    options.services.fxRecallRecord = [](MixerFamily family, int slot, const FXType& type,
+                                         const std::vector<double>& values) {
+        FXRecall::shared().record(family, slot, type, values);
+    };
     model_ = std::make_unique<MixerModel>(std::move(options));
     feedback_ = std::make_unique<FeedbackCore>();
     // The assistant keeps its provider and auto-apply choice in the same

@@ -4,6 +4,7 @@
 #include "start/StartupText.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QSettings>
 #include <QVBoxLayout>
 
@@ -60,4 +61,15 @@ bool AppEdition::isPublic(const std::optional<QVariantMap>& info)
 QVariantMap AppEdition::mainInfo()
 {
     return { { QStringLiteral("DorvelEdition"), QString::fromUtf8(DORVEL_EDITION) } };
+}
+
+bool AppEdition::originalArt()
+{
+    static const bool carried = originalArt(mainInfo(), QStringLiteral(":/dorvel"));
+    return carried;
+}
+
+bool AppEdition::originalArt(const std::optional<QVariantMap>& info, const QString& root)
+{
+    return !isPublic(info) && QFileInfo(root + QStringLiteral("/fx/HALL.png")).isFile();
 }

@@ -56,4 +56,10 @@ bool isPublic(const std::optional<QVariantMap>& info);
 // This build's information: "DorvelEdition" as configured
 // (-DDORVEL_EDITION=...; empty by default).
 QVariantMap mainInfo();
+// Whether this build carries the photographs of the FX units (and so the
+// photo art mode): not a public build, and "fx/HALL.png" under the
+// application's resources. Computed once.
+bool originalArt();
+// The same rule for any information and resource root.
+bool originalArt(const std::optional<QVariantMap>& info, const QString& root);
 } // namespace AppEdition

@@ -219,6 +219,29 @@ TEST_F(ControlRead, FxDetailListsTheLoadedAlgorithm)
     EXPECT_TRUE(unknown.value("params").toArray().isEmpty());
 }
 
+TEST_F(ControlRead, UnreportedFxSlotsStayUnknownInEveryReader)
+{
+    // The model counts an unreported slot as type 0; the readers report
+    // only what the console said.
+    hear("/fx/1/type", OSC::Arg::i(0));
+    const QJsonObject detail = server->fxDetail(*m, 3);
+    EXPECT_EQ(detail.value("type"), "?");
+    EXPECT_TRUE(detail.value("params").toArray().isEmpty());
+    const auto typeOfSlot = [](const QJsonArray& entries, int slot) {
+        for (const QJsonValue& v : entries) {
+            if (v.toObject().value("slot").toInt() == slot)
+                return v.toObject().value("type").toString();
+        }
+        return QStringLiteral("missing");
+    };
+    const QJsonArray catalogued = server->fxCatalog({}, *m).value("slots").toArray();
+    EXPECT_EQ(typeOfSlot(catalogued, 3), "?");
+    EXPECT_NE(typeOfSlot(catalogued, 1), "?");
+    const QJsonArray overview = server->overview(*m).value("fx").toArray();
+    EXPECT_EQ(typeOfSlot(overview, 3), "?");
+    EXPECT_NE(typeOfSlot(overview, 1), "?");
+}
+
 TEST_F(ControlRead, FxTypeListsFollowTheX32SlotBanks)
 {
     rebuild(QStringLiteral("X32"));

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QSet>
+
 #include <cmath>
 #include <limits>
 
@@ -260,4 +262,23 @@ TEST(DorBuiltinPresets, BundledResourcesLoadOrAreAbsent)
     // Whatever the bundle holds, the built-in lists agree with their loaders.
     EXPECT_EQ(DorBuiltinPresets::effects(), DorBuiltinPresets::loadEffects(DorBuiltinPresets::effectsResource));
     EXPECT_EQ(DorBuiltinPresets::channels(), DorBuiltinPresets::loadChannels(DorBuiltinPresets::channelsResource));
+}
+
+TEST(DorBuiltinPresets, ShippedStartingPointsFitSendSlotsOfBothFamilies)
+{
+    const std::vector<DorFXPreset>& shipped = DorBuiltinPresets::effects();
+    ASSERT_EQ(shipped.size(), 12u) << "the picker speaks of twelve starting points";
+    QSet<QString> ids;
+    for (const DorFXPreset& p : shipped) {
+        EXPECT_FALSE(ids.contains(p.id)) << "duplicate id " << p.id.toStdString();
+        ids.insert(p.id);
+        for (const QString& model : { QStringLiteral("XR18"), QStringLiteral("X32") }) {
+            const MixerProfile profile = MixerProfile::detect(model);
+            for (double bpm : { 40.0, 120.0, 240.0 }) {
+                const auto resolved = p.resolve(profile, 1, bpm);
+                ASSERT_TRUE(resolved) << p.id.toStdString() << " on " << model.toStdString() << " at " << bpm;
+                EXPECT_EQ(resolved->parameters.size(), p.values.size() + (p.beats ? 1 : 0)) << p.id.toStdString();
+            }
+        }
+    }
 }
