@@ -511,8 +511,26 @@ void LayerKit::paintLayer(QPainter& painter, const Layer& l, const QPointF& offs
                     painter.fillPath(l.outline, l.background);
                 }
             } else {
-                painter.setRenderHint(QPainter::Antialiasing, false);
-                painter.fillRect(QRectF(QPointF(0, 0), l.frame.size()), l.background);
+                // Off the pixel grid a plain box is rasterized edge by edge as
+                // well; on it, the fill is already a plain copy.
+                const QRectF box(QPointF(0, 0), l.frame.size());
+                const QRectF device = painter.deviceTransform().mapRect(box);
+                const bool onGrid = device == QRectF(device.toRect());
+                const bool copied = !onGrid
+                    && LayerSprites::shared().paint(
+                        painter, l.frame.size(),
+                        [&](const auto& add) {
+                            add(2);
+                            addColour(add, l.background);
+                        },
+                        [&](QPainter& sp) {
+                            sp.setRenderHint(QPainter::Antialiasing, false);
+                            sp.fillRect(box, l.background);
+                        });
+                if (!copied) {
+                    painter.setRenderHint(QPainter::Antialiasing, false);
+                    painter.fillRect(box, l.background);
+                }
             }
         }
         break;
