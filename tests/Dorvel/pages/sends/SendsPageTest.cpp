@@ -363,6 +363,18 @@ TEST_F(SendsPageTest, SendFaderDragsFineModeDoubleClickAndWheel)
     doubleClick(&fader, { 40, 100 });
     ASSERT_FALSE(rec.sets.empty());
     EXPECT_EQ(rec.sets.back().second, OSC::Arg::f(0.0f)); // -oo, not 0 dB
+    // The wheel moves a known level along the fader law; a level not yet
+    // received takes nothing.
+    SendFader waiting(*m, QStringLiteral("/ch/03/mix/01/level"));
+    waiting.resize(60, 216);
+    waiting.show();
+    rec.sets.clear();
+    wheel(&waiting, { 40, 100 }, 1);
+    EXPECT_TRUE(rec.sets.empty());
+    hear(QStringLiteral("/ch/03/mix/01/level"), OSC::Arg::f(0.5f));
+    wheel(&waiting, { 40, 100 }, 1);
+    ASSERT_FALSE(rec.sets.empty());
+    EXPECT_GT(rec.sets.back().second.asFloat().value_or(0), 0.5f);
 }
 
 TEST_F(SendsPageTest, SubGroupKeyStandsInForTheLevelOnAnXAirSubGroupTap)
