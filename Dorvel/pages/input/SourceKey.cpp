@@ -16,9 +16,18 @@ SourceKey::SourceKey(QString title, std::function<bool()> lit, const QColor& col
     refreshNow();
 }
 
+void SourceKey::setEnabledWhen(std::function<bool()> enabled)
+{
+    enabled_ = std::move(enabled);
+    refreshNow();
+}
+
 void SourceKey::refresh()
 {
+    if (enabled_)
+        setEnabled(enabled_());
     const bool on = lit_ && lit_();
+    shownLit_ = on;
     lamp()->setLit(on);
     const QColor ink = InLamp::ink(on, color_);
     lamp()->setInk([ink, title = title_](QPainter& p, const QRectF& r) {

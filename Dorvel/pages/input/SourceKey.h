@@ -15,6 +15,9 @@ public:
               QWidget* parent = nullptr);
 
     const QString& title() const { return title_; }
+    // Takes clicks only while `enabled` holds (read in the key's scope).
+    void setEnabledWhen(std::function<bool()> enabled);
+    bool lit() const { return shownLit_; }
 
 protected:
     void refresh() override;
@@ -23,4 +26,6 @@ private:
     QString title_;
     std::function<bool()> lit_;
     QColor color_;
+    std::function<bool()> enabled_;
+    bool shownLit_ = false;
 };

@@ -10,6 +10,7 @@
 #include "pages/input/BigMenu.h"
 #include "pages/input/InKey.h"
 #include "pages/input/InLamp.h"
+#include "pages/input/InToggleKey.h"
 #include "pages/input/InputVBar.h"
 #include "xair/XR18Choices.h"
 
@@ -41,45 +42,6 @@ std::optional<int> x32IntOf(MixerModel& m, const QString& address)
         return v->asInt() ? std::optional<int>(int(*v->asInt())) : std::nullopt;
     return std::nullopt;
 }
-
-// The on/off key of a column.
-class X32ColumnKey : public InKey {
-public:
-    X32ColumnKey(MixerModel& m, QString address, std::function<void(QPainter&, const QRectF&, const QColor&)> icon,
-                 double keyH)
-        : InKey(Theme::accent, QSize(52, int(keyH)), nullptr), m_(&m), address_(std::move(address)),
-          icon_(std::move(icon))
-    {
-        connect(this, &QAbstractButton::clicked, this, [this] {
-            if (m_)
-                m_->toggle(address_);
-        });
-        refreshNow();
-    }
-
-protected:
-    void refresh() override
-    {
-        if (!m_)
-            return;
-        const bool known = m_->known(address_);
-        const std::optional<int> v = x32IntOf(*m_, address_);
-        const bool lit = v && *v != 0;
-        setEnabled(known);
-        lamp()->setLit(lit);
-        lamp()->setOpacity(known ? 1.0 : 0.45);
-        const QColor ink = InLamp::ink(lit, Theme::accent);
-        lamp()->setInk([ink, icon = icon_](QPainter& p, const QRectF& r) {
-            if (icon)
-                icon(p, r, ink);
-        });
-    }
-
-private:
-    QPointer<MixerModel> m_;
-    QString address_;
-    std::function<void(QPainter&, const QRectF&, const QColor&)> icon_;
-};
 
 // A line of text read from the model while painting.
 class X32LiveText : public QWidget {
@@ -275,7 +237,8 @@ QWidget* X32ConfigPage::onKey(const QString& onAddress,
     row->setToolTip(help);
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
-    line->addWidget(new X32ColumnKey(m, onAddress, std::move(icon), keyH), 0, Qt::AlignCenter);
+    line->addWidget(new InToggleKey(m, onAddress, std::move(icon), QSize(52, int(keyH)), Theme::accent), 0,
+                    Qt::AlignCenter);
     return row;
 }
 

@@ -3,6 +3,8 @@
 #include "console/Strip.h"
 
 #include <QColor>
+#include <QRectF>
+#include <QStringList>
 #include <QString>
 
 #include <functional>
@@ -42,6 +44,33 @@ struct X32ConfigPage {
     QWidget* delayColumn(double barH, double w) const;
     // Low cut with slope and frequency (input channels).
     QWidget* lowCutColumn(double barH, double w) const;
+
+    // The page by strip kind: input channels and aux inputs the full input
+    // layout, buses, matrices and the mains the insert-only body, every
+    // other strip a line saying it has no input settings here.
+    enum class BodyKind { input, insertOnly, none };
+    static BodyKind bodyKind(const Strip& strip);
+    QWidget* body() const;
+    // Side keys and columns in a panel, sized from the space it gets.
+    QWidget* inputBody() const;
+    // Stereo link (when the strip pairs), 48 V and polarity.
+    QWidget* sideKeys() const;
+    // Insert position, on key and choice.
+    QWidget* insertColumn() const;
+    // The heading, a bus's or matrix's stereo link and the insert column.
+    QWidget* insertOnlyBody() const;
+
+    // Widths of the full input layout for the space W × H inside the panel.
+    struct InputWidths {
+        double keysW;
+        double insertW;
+        double colW;
+        double barH;
+        friend bool operator==(const InputWidths&, const InputWidths&) = default;
+    };
+    InputWidths inputWidths(double W, double H) const;
+    // The side letter on a stereo-link key: "R" for the even strip of a pair.
+    static QString sideLetter(const Strip& strip);
 
     // The texts of the columns, for a 0…1 value x.
     static QString gainText(double lo, double hi, double x);

@@ -1,0 +1,98 @@
+#include "pages/sends/TapGrid.h"
+
+#include "controls/ControlFonts.h"
+#include "l10n/L10n.h"
+#include "look/Theme.h"
+#include "model/MixerModel.h"
+#include "pages/sends/SendsPage.h"
+#include "pages/sends/TapDot.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+TapGrid::TapGrid(MixerModel& model, const Strip& strip, bool allChannels, double leftW, double colW, double gapW,
+                 double rowH, bool narrow, QWidget* parent)
+    : QWidget(parent), model_(&model), strip_(strip), allChannels_(allChannels), leftW_(leftW), colW_(colW),
+      gapW_(gapW), rowH_(rowH), narrow_(narrow)
+{
+    setObjectName(QStringLiteral("tapGrid"));
+    setToolTip(L10n::text(QStringLiteral(
+        "센드 탭 지점 (…/mix/MM/tap): 보내는 신호를 채널의 어느 지점에서 떼어 낼지 고름 — Sub Group 을 고르면 "
+        "센드 레벨 자리에 서브그룹 넣기 키가 나옴")));
+    const MixerProfile profile = model.profile();
+    const double r = dotRadius();
+    for (const SendTarget& target : profile.sendTargets()) {
+        const int rows = target.kind() == SendTarget::Kind::fx ? 5 : 6;
+        const std::optional<QString> address = SendsPage::tap(strip, target, profile);
+        for (int i = 0; i < rows; ++i) {
+            MixerModel* m = &model;
+            const Strip s = strip;
+            auto* dot = new TapDot(model, address, i, r,
+                                   [m, s, target, i, allChannels] { SendsPage::chooseTap(*m, s, target, i, allChannels); },
+                                   this);
+            const QSize size = dot->sizeHint();
+            dot->move(int(std::round(x(target) - size.width() / 2.0)), int(std::round(rowY(i) - size.height() / 2.0)));
+        }
+    }
+}
+
+double TapGrid::x(const SendTarget& target) const
+{
+    const int buses = model_ ? model_->profile().buses : 0;
+    switch (target.kind()) {
+    case SendTarget::Kind::bus:
+        return leftW_ + (double(target.number()) - 0.5) * colW_;
+    case SendTarget::Kind::fx:
+        return leftW_ + colW_ * buses + gapW_ + (double(target.number()) - 0.5) * colW_;
+    case SendTarget::Kind::main:
+        break;
+    }
+    return 0;
+}
+
+double TapGrid::rowY(int row) const
+{
+    return (row + 0.5) * rowH_ + 2;
+}
+
+void TapGrid::paintEvent(QPaintEvent*)
+{
+    if (!model_)
+        return;
+    const MixerProfile profile = model_->profile();
+    const double r = dotRadius();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setFont(ControlFonts::font(narrow_ ? 12.5 : 14, QFont::Medium));
+    QColor ink = Theme::text;
+    ink.setAlphaF(ink.alphaF() * 0.86f);
+    QColor line(Qt::white);
+    line.setAlphaF(0.2f);
+    const double busX = x(SendTarget::bus(1));
+    const double lastFx = profile.fxSends > 0 ? x(SendTarget::fx(profile.fxSends)) : 0;
+    for (int i = 0; i < 6; ++i) {
+        const double y = std::round(2 * rowY(i)) / 2 + 0.25;
+        const QString name = SendsPage::tapName(i);
+        p.setPen(ink);
+        p.drawText(QRectF(0, y - 10, std::max(0.0, busX - r - 8), 20), Qt::AlignRight | Qt::AlignVCenter, name);
+        p.setPen(QPen(line, 1));
+        for (int k = 1; k < profile.buses; ++k) {
+            const double from = x(SendTarget::bus(k)) + r + 8;
+            const double to = x(SendTarget::bus(k + 1)) - r - 8;
+            if (from < to)
+                p.drawLine(QPointF(from, y), QPointF(to, y));
+        }
+        if (i <= 4 && profile.fxSends > 0) {
+            for (int k = 1; k < profile.fxSends; ++k) {
+                const double from = x(SendTarget::fx(k)) + r + 8;
+                const double to = x(SendTarget::fx(k + 1)) - r - 8;
+                if (from < to)
+                    p.drawLine(QPointF(from, y), QPointF(to, y));
+            }
+            p.setPen(ink);
+            p.drawText(QRectF(lastFx + r + 8, y - 10, std::max(0.0, width() - lastFx - r - 8), 20),
+                       Qt::AlignLeft | Qt::AlignVCenter, name);
+        }
+    }
+}
