@@ -4,7 +4,11 @@
 #include "l10n/L10n.h"
 #include "look/TestMark.h"
 #include "model/MixerModel.h"
-#include "pages/channel/ChSection.h"
+#include "pages/channel/ChDynSection.h"
+#include "pages/channel/ChEQSection.h"
+#include "pages/channel/ChInputSection.h"
+#include "pages/channel/ChMainOutSection.h"
+#include "pages/channel/ChSendsSection.h"
 
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
@@ -84,8 +88,9 @@ std::vector<ChannelDetailPage::Sec> ChannelDetailPage::sections(const Strip& str
     return out;
 }
 
-ChannelDetailPage::ChannelDetailPage(MixerModel& model, const Strip& strip, QWidget* parent)
-    : QWidget(parent), model_(model), strip_(strip)
+ChannelDetailPage::ChannelDetailPage(MixerModel& model, const Strip& strip, QWidget* parent, MeterHub* hub,
+                                     const Clock* clock)
+    : QWidget(parent), model_(model), strip_(strip), hub_(hub), clock_(clock)
 {
     setObjectName(QStringLiteral("ChannelDetailPage"));
     stack_ = new QStackedLayout(this);
@@ -123,10 +128,15 @@ NotHere* ChannelDetailPage::note() const
 
 ChSection* ChannelDetailPage::section(Sec sec, const ChLayout& lay)
 {
-    // The section cards are not built yet: each is a labelled stand-in.
-    static const char* const classes[] = { "ChInputSection", "ChDynSection gate", "ChEQSection",
-                                           "ChDynSection comp", "ChSendsSection", "ChMainOutSection" };
-    return new ChSectionStandIn(QString::fromLatin1(classes[int(sec)]), model_, strip_, lay);
+    switch (sec) {
+    case Sec::input: return new ChInputSection(model_, strip_, lay);
+    case Sec::gate: return new ChDynSection(model_, strip_, true, lay, nullptr, hub_, clock_);
+    case Sec::eq: return new ChEQSection(model_, strip_, lay, nullptr, hub_);
+    case Sec::comp: return new ChDynSection(model_, strip_, false, lay, nullptr, hub_, clock_);
+    case Sec::sends: return new ChSendsSection(model_, strip_, lay);
+    case Sec::main: return new ChMainOutSection(model_, strip_, lay);
+    }
+    return nullptr;
 }
 
 void ChannelDetailPage::refresh()

@@ -11,6 +11,8 @@
 #include <vector>
 
 class ChSection;
+class Clock;
+class MeterHub;
 class MixerModel;
 class NotHere;
 class QGraphicsProxyWidget;
@@ -35,7 +37,9 @@ public:
     // The sections a strip has on a console, in page order.
     static std::vector<Sec> sections(const Strip& strip, const MixerProfile& profile);
 
-    ChannelDetailPage(MixerModel& model, const Strip& strip, QWidget* parent = nullptr);
+    // `hub` and `clock` feed the live graphics (the shared hub when null).
+    ChannelDetailPage(MixerModel& model, const Strip& strip, QWidget* parent = nullptr, MeterHub* hub = nullptr,
+                      const Clock* clock = nullptr);
 
     const Strip& strip() const { return strip_; }
     void setStrip(const Strip& strip);
@@ -62,6 +66,8 @@ private:
 
     MixerModel& model_;
     Strip strip_;
+    MeterHub* hub_;
+    const Clock* clock_;
     std::vector<Sec> shown_;
     std::vector<ChSection*> cards_;
     ChannelPageSizing sizing_;
