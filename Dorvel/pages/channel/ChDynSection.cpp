@@ -76,7 +76,9 @@ void ChDynSection::build(const Shape& s)
     keys->setSpacing(6);
     keys->addStretch(1);
     on_ = new ChOnButton(m, title, prefix + QStringLiteral("on"), colour);
-    keys->addWidget(on_, 1);
+    // As wide as it may be (150 at most) beside the position key.
+    on_->setFixedWidth(int(std::lround(std::clamp(s.inner - (s.pos ? 38 + 6 : 0), 0.0, 150.0))));
+    keys->addWidget(on_);
     pos_ = nullptr;
     if (s.pos) {
         pos_ = new ChPreToggle(m, prefix + QStringLiteral("pos"), L10n::text(QStringLiteral("다이내믹")));

@@ -22,7 +22,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QGraphicsView>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -77,8 +79,10 @@ protected:
                 page.setStrip(strip);
                 for (const auto& [size, fit] : { std::pair { QSize(1100, 420), "compact" }, std::pair { QSize(1500, 720), "regular" } }) {
                     page.resize(size);
-                    QApplication::processEvents();
-                    settle();
+                    // Lamps fade in for a fifth of a second.
+                    QEventLoop wait;
+                    QTimer::singleShot(300, &wait, &QEventLoop::quit);
+                    wait.exec();
                     page.grab().save(QDir(folder).filePath(
                         QStringLiteral("channel-%1-%2-%3-%4.png").arg(tag, QString::fromLatin1(name), QString::fromLatin1(fit), lang)));
                 }
