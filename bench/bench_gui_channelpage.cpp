@@ -1,14 +1,18 @@
-// One meter frame of channel 1's page, offscreen, inside the page viewport
-// as the program shows it: the channel's level and its gate and compressor
-// reductions change each frame, the hub pushes the store, the two transfer
-// dots and the two gain-reduction meters read and draw, and the repainted
-// area is painted. Reports GUI-thread time per frame and the area
-// repainted. XR18 and X32 at 1400 x 700.
+// One meter frame of channel 1's page, offscreen: the channel's level and
+// its gate and compressor reductions change each frame, the hub pushes the
+// store, the two transfer dots and the two gain-reduction meters read and
+// draw, and the repainted area is painted. Reports GUI-thread time per
+// frame and the canvas area redrawn, for the page on its own window
+// ("Page") and inside the page viewport as the program shows it
+// ("InViewport": the viewport's one scene item unites the two dynamics
+// cards' changes into one rectangle, which repaints the EQ card between
+// them). XR18 and X32 at 1400 x 700.
 #include "GuiBench.h"
 
 #include "controls/canvas/LiveCanvasView.h"
 #include "controls/meters/MeterHub.h"
 #include "model/Meters.h"
+#include "pages/channel/ChSection.h"
 #include "pages/channel/ChannelDetailPage.h"
 #include "runtime/Clock.h"
 #include "shell/PageViewport.h"
@@ -17,11 +21,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <random>
 
 namespace {
 
-void channelFrame(benchmark::State& state, const QString& model)
+void channelFrame(benchmark::State& state, const QString& model, bool inViewport)
 {
     GuiBench::DemoConsole demo(model);
     MixerModel& m = *demo.model;
@@ -33,9 +38,15 @@ void channelFrame(benchmark::State& state, const QString& model)
     hub.setClock(&clock);
     const QSize size(1400, 700);
     auto* page = new ChannelDetailPage(m, Strip::ch(1), nullptr, &hub, &clock);
-    PageViewport viewport(QSizeF(size), 1.0, page);
-    viewport.resize(size);
-    viewport.show();
+    std::unique_ptr<QWidget> window;
+    if (inViewport) {
+        auto* viewport = new PageViewport(QSizeF(size), 1.0, page);
+        window.reset(viewport);
+    } else {
+        window.reset(page);
+    }
+    window->resize(size);
+    window->show();
     QApplication::processEvents();
 
     Meters meters;
@@ -44,7 +55,9 @@ void channelFrame(benchmark::State& state, const QString& model)
     meters.db.assign(x32 ? 73 : 40, -30);
     meters.dyn.assign(x32 ? 88 : 40, -3);
     const size_t level = size_t(m.profile().meter(Strip::ch(1)).value_or(0));
-    const QList<LiveCanvasView*> canvases = page->findChildren<LiveCanvasView*>();
+    QList<LiveCanvasView*> canvases;
+    for (ChSection* card : page->cards())
+        canvases += card->findChildren<LiveCanvasView*>();
     std::vector<int> renders(size_t(canvases.size()), 0);
     std::mt19937 random(7);
     std::uniform_real_distribution<float> step(-3, 3);
@@ -64,16 +77,19 @@ void channelFrame(benchmark::State& state, const QString& model)
                 area += double(r.width()) * r.height();
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
-        QCoreApplication::sendPostedEvents(viewport.viewport(), QEvent::UpdateRequest);
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     state.counters["repaint_px"] = benchmark::Counter(area, benchmark::Counter::kAvgIterations);
+    // The page goes before the model it was built on.
+    window.reset();
 }
 
-void BM_ChannelPageXR18(benchmark::State& s) { channelFrame(s, QStringLiteral("XR18")); }
-void BM_ChannelPageX32(benchmark::State& s) { channelFrame(s, QStringLiteral("X32")); }
+void BM_ChannelPageXR18(benchmark::State& s) { channelFrame(s, QStringLiteral("XR18"), false); }
+void BM_ChannelPageX32(benchmark::State& s) { channelFrame(s, QStringLiteral("X32"), false); }
+void BM_ChannelPageXR18InViewport(benchmark::State& s) { channelFrame(s, QStringLiteral("XR18"), true); }
 
 } // namespace
 
 BENCHMARK(BM_ChannelPageXR18)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ChannelPageX32)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ChannelPageXR18InViewport)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -11,6 +11,11 @@ ChSection::ChSection(MixerModel& model, const Strip& strip, const ChLayout& lay,
     frame_->setSpacing(0);
 }
 
+ChCard* ChSection::card() const
+{
+    return card_;
+}
+
 void ChSection::setStrip(const Strip& strip)
 {
     if (strip == strip_)

@@ -34,7 +34,7 @@ public:
     void setLay(const ChLayout& lay);
 
     // The card as built now (rebuilt when the section's shape changes).
-    ChCard* card() const { return card_; }
+    ChCard* card() const;
     // How often the card was built (tests: a value change must not rebuild).
     int builds() const { return builds_; }
 

@@ -18,6 +18,7 @@ class NotHere;
 class QGraphicsProxyWidget;
 class QGraphicsScene;
 class QGraphicsView;
+class QScrollArea;
 class QStackedLayout;
 struct MixerProfile;
 
@@ -54,7 +55,10 @@ public:
     const std::vector<ChSection*>& cards() const { return cards_; }
     // The note shown for a strip without sections; null otherwise.
     NotHere* note() const;
+    // The view that draws the row smaller when it nearly fits; at full size
+    // the row is a plain scrolling widget (plain()).
     QGraphicsView* view() const { return view_; }
+    QScrollArea* plain() const { return plain_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -76,7 +80,7 @@ private:
     QPointer<NotHere> note_;
     QGraphicsView* view_ = nullptr;
     QGraphicsScene* scene_ = nullptr;
+    QScrollArea* plain_ = nullptr;
     QWidget* row_ = nullptr;
-    QGraphicsProxyWidget* proxy_ = nullptr;
     ObservationTracker tracker_ { this, [this] { refresh(); } };
 };
