@@ -49,34 +49,6 @@ private:
     std::vector<QWidget*> rows_;
 };
 
-QLabel* inputRowLabel(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(ControlFonts::font(13, QFont::Medium));
-    QColor ink = Theme::text;
-    ink.setAlphaF(ink.alphaF() * 0.82f);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, ink);
-    label->setPalette(palette);
-    return label;
-}
-
-// One row: the key, its label and the rest of the width, vertically centred.
-QWidget* inputKeyRow(QWidget* key, QLabel* label)
-{
-    auto* row = new QWidget;
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(10);
-    if (key)
-        line->addWidget(key, 0, Qt::AlignVCenter);
-    if (label)
-        line->addWidget(label, 0, Qt::AlignVCenter);
-    line->addStretch(1);
-    return row;
-}
-
 ChVBar::Options inputTrimBar(const QString& address, const QString& title, const QColor& color)
 {
     ChVBar::Options o;
@@ -98,6 +70,31 @@ ChInputSection::ChInputSection(MixerModel& model, const Strip& strip, const ChLa
     : ChSection(model, strip, lay, parent)
 {
     sync();
+}
+
+QWidget* ChInputSection::row(ChSquareToggle* toggle, const QString& label, double height)
+{
+    auto* row = new QWidget;
+    row->setFixedHeight(int(std::lround(std::max(height, 26.0))));
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(10);
+    if (toggle)
+        line->addWidget(toggle, 0, Qt::AlignVCenter);
+    if (!label.isEmpty()) {
+        auto* text = new QLabel(label, row);
+        text->setObjectName(QStringLiteral("row-label"));
+        text->setTextFormat(Qt::PlainText);
+        text->setFont(ControlFonts::font(13, QFont::Medium));
+        QColor ink = Theme::text;
+        ink.setAlphaF(ink.alphaF() * 0.82f);
+        QPalette palette = text->palette();
+        palette.setColor(QPalette::WindowText, ink);
+        text->setPalette(palette);
+        line->addWidget(text, 0, Qt::AlignVCenter);
+    }
+    line->addStretch(1);
+    return row;
 }
 
 std::optional<QString> ChInputSection::link(const Strip& strip)
@@ -207,23 +204,24 @@ void ChInputSection::build(const Shape& s)
     auto square = [&](std::optional<QString> address, const QString& title, const QColor& color) {
         return new ChSquareToggle(m, std::move(address), { title, {}, false }, color, 40, 26);
     };
-    auto row = [&](int k, ChSquareToggle* key, const QString& label) {
+    auto keyRow = [&](int k, ChSquareToggle* key, const QString& label) {
         keys_[size_t(k)] = key;
-        labels_[size_t(k)] = inputRowLabel(label, nullptr);
-        rows->addRow(inputKeyRow(key, labels_[size_t(k)]));
+        QWidget* line = row(key, label, rowH);
+        labels_[size_t(k)] = line->findChild<QLabel*>(QStringLiteral("row-label"));
+        rows->addRow(line);
     };
     if (s.usb)
-        row(0, square(base + QStringLiteral("/preamp/rtnsw"), QStringLiteral("USB"), Theme::accent), QStringLiteral("Return"));
+        keyRow(0, square(base + QStringLiteral("/preamp/rtnsw"), QStringLiteral("USB"), Theme::accent), QStringLiteral("Return"));
     else if (s.x32)
-        row(0, square(ch ? std::optional<QString>(base + QStringLiteral("/delay/on")) : std::nullopt,
+        keyRow(0, square(ch ? std::optional<QString>(base + QStringLiteral("/delay/on")) : std::nullopt,
                       QStringLiteral("Δt"), Theme::accent),
             QStringLiteral("Delay"));
     else
-        rows->addRow(inputKeyRow(nullptr, nullptr));
-    row(1, square(s.phantom, QStringLiteral("48V"), Theme::mute), QStringLiteral("Phantom"));
-    row(2, square(base + QStringLiteral("/preamp/invert"), QStringLiteral("Ø"), Theme::solo), QStringLiteral("Polarity"));
+        rows->addRow(row(nullptr, QString(), rowH));
+    keyRow(1, square(s.phantom, QStringLiteral("48V"), Theme::mute), QStringLiteral("Phantom"));
+    keyRow(2, square(base + QStringLiteral("/preamp/invert"), QStringLiteral("Ø"), Theme::solo), QStringLiteral("Polarity"));
     const QString side = !ch ? QString() : (s.strip.number() % 2 == 1 ? QStringLiteral("L") : QStringLiteral("R"));
-    row(3, square(link(s.strip), side, Theme::accent), QStringLiteral("StereoLink"));
+    keyRow(3, square(link(s.strip), side, Theme::accent), QStringLiteral("StereoLink"));
 
     // Row 5: the insert, its FX slot and (X32) its position.
     auto* insert = new QWidget;

@@ -29,6 +29,9 @@ public:
     // The stereo-link switch of a channel's pair, "/config/chlink/7-8" for
     // channels 7 and 8; none for other strips.
     static std::optional<QString> link(const Strip& strip);
+    // One key row: the key, its label (shown as given) and the rest of the
+    // width, vertically centred in `height` (at least the key's 26).
+    static QWidget* row(ChSquareToggle* toggle, const QString& label, double height);
     // Height of one key row: the top block holds five.
     static double rowHeight(const ChLayout& lay);
     static double menuWidth(double inner, bool x32);
