@@ -19,8 +19,7 @@ ChCard::ChCard(MixerModel& model, const QString& title, Page page, double pad, Q
     content_ = new QVBoxLayout;
     content_->setContentsMargins(0, 0, 0, 0);
     content_->setSpacing(0);
-    column->addLayout(content_);
-    column->addStretch(1);
+    column->addLayout(content_, 1);
 }
 
 void ChCard::paintEvent(QPaintEvent*)

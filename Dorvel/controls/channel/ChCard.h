@@ -17,7 +17,9 @@ public:
     ChCard(MixerModel& model, const QString& title, Page page, double pad, QWidget* parent = nullptr);
 
     ChTitle* title() const { return title_; }
-    // The content column under the title (6 points below it).
+    // The content column under the title (6 points below it); it takes
+    // the card's whole height below the title, so content that should hang
+    // from the top ends in a stretch.
     QVBoxLayout* content() const { return content_; }
 
 protected:

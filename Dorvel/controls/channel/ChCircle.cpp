@@ -33,6 +33,11 @@ void ChCircle::setLit(bool lit)
     scheduleRefresh();
 }
 
+void ChCircle::setOpacity(double opacity)
+{
+    lamp()->setOpacity(opacity);
+}
+
 void ChCircle::refresh()
 {
     lamp()->setLit(lit_);

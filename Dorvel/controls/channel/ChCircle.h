@@ -16,6 +16,8 @@ public:
 
     bool lit() const { return lit_; }
     void setLit(bool lit);
+    // The whole key's opacity (a group whose mask is not known yet is dimmed).
+    void setOpacity(double opacity);
     // The label's point size: 14 from a diameter of 28, else 12.
     static double fontSize(double d) { return d >= 28 ? 14 : 12; }
 

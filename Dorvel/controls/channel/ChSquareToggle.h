@@ -24,6 +24,7 @@ public:
                    double height, QWidget* parent = nullptr);
 
     const std::optional<QString>& address() const { return address_; }
+    const Face& face() const { return face_; }
     bool lit() const { return lit_; }
 
 protected:

@@ -107,7 +107,7 @@ void ChVBar::paintEvent(QPaintEvent*)
 
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setOpacity(opacity_);
+    p.setOpacity(opacity_ * fade_);
 
     // The value text, shrunk to at most 0.8 of its size when too wide.
     QFont font = ControlFonts::font(13.5, QFont::DemiBold, true);
@@ -187,6 +187,14 @@ void ChVBar::paintEvent(QPaintEvent*)
     fillRoundedRect(p, bar, 2.5, fill);
     if (isKnown)
         p.fillRect(QRectF(x0 + 1, yv - 1, b - 2, 2), withAlpha(Qt::white, 0.9));
+}
+
+void ChVBar::setFade(double fade)
+{
+    if (fade == fade_)
+        return;
+    fade_ = fade;
+    update();
 }
 
 bool ChVBar::acceptsPress(const QPointF& pos) const

@@ -50,6 +50,10 @@ public:
     // The value text as drawn last.
     const QString& shownText() const { return shownText_; }
     double opacity() const { return opacity_; }
+    // A further dimming the owner decides (a trim whose return is off),
+    // multiplied into the bar's own opacity.
+    void setFade(double fade);
+    double fade() const { return fade_; }
 
     // Geometry for a bar area of height h (y grows downward): where a value
     // sits, the drag span, the well's left edge in a width w.
@@ -83,4 +87,5 @@ private:
     ScrollCatcher wheel_ { ScrollCatcher::Mode::notches };
     QString shownText_;
     double opacity_ = 1;
+    double fade_ = 1;
 };

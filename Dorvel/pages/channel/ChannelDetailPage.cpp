@@ -4,11 +4,16 @@
 #include "l10n/L10n.h"
 #include "look/TestMark.h"
 #include "model/MixerModel.h"
-#include "pages/channel/ChSection.h"
+#include "pages/channel/ChDynSection.h"
+#include "pages/channel/ChEQSection.h"
+#include "pages/channel/ChInputSection.h"
+#include "pages/channel/ChMainOutSection.h"
+#include "pages/channel/ChSendsSection.h"
 
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedLayout>
 
@@ -84,20 +89,30 @@ std::vector<ChannelDetailPage::Sec> ChannelDetailPage::sections(const Strip& str
     return out;
 }
 
-ChannelDetailPage::ChannelDetailPage(MixerModel& model, const Strip& strip, QWidget* parent)
-    : QWidget(parent), model_(model), strip_(strip)
+ChannelDetailPage::ChannelDetailPage(MixerModel& model, const Strip& strip, QWidget* parent, MeterHub* hub,
+                                     const Clock* clock)
+    : QWidget(parent), model_(model), strip_(strip), hub_(hub), clock_(clock)
 {
     setObjectName(QStringLiteral("ChannelDetailPage"));
     stack_ = new QStackedLayout(this);
     stack_->setContentsMargins(0, 0, 0, 0);
-    scene_ = new QGraphicsScene(this);
+    // At full size the cards are plain widgets in a row that scrolls; only
+    // a row drawn smaller goes through the scene, which repaints an item's
+    // changes as one rectangle and costs far more per meter frame.
+    plain_ = new QScrollArea(this);
+    plain_->setObjectName(QStringLiteral("channel-detail-plain"));
+    plain_->setFrameShape(QFrame::NoFrame);
+    plain_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    plain_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    plain_->setWidgetResizable(false);
+    plain_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"));
+    plain_->viewport()->setAutoFillBackground(false);
     row_ = new QWidget;
     row_->setObjectName(QStringLiteral("channel-detail-cards"));
-    row_->setAttribute(Qt::WA_TranslucentBackground);
     row_->setAutoFillBackground(false);
-    row_->setStyleSheet(QStringLiteral("background: transparent;"));
-    proxy_ = scene_->addWidget(row_);
-    proxy_->setPos(0, 0);
+    plain_->setWidget(row_);
+    stack_->addWidget(plain_);
+    scene_ = new QGraphicsScene(this);
     view_ = new ChannelRowView(scene_, this);
     stack_->addWidget(view_);
     refresh();
@@ -123,10 +138,15 @@ NotHere* ChannelDetailPage::note() const
 
 ChSection* ChannelDetailPage::section(Sec sec, const ChLayout& lay)
 {
-    // The section cards are not built yet: each is a labelled stand-in.
-    static const char* const classes[] = { "ChInputSection", "ChDynSection gate", "ChEQSection",
-                                           "ChDynSection comp", "ChSendsSection", "ChMainOutSection" };
-    return new ChSectionStandIn(QString::fromLatin1(classes[int(sec)]), model_, strip_, lay);
+    switch (sec) {
+    case Sec::input: return new ChInputSection(model_, strip_, lay);
+    case Sec::gate: return new ChDynSection(model_, strip_, true, lay, nullptr, hub_, clock_);
+    case Sec::eq: return new ChEQSection(model_, strip_, lay, nullptr, hub_);
+    case Sec::comp: return new ChDynSection(model_, strip_, false, lay, nullptr, hub_, clock_);
+    case Sec::sends: return new ChSendsSection(model_, strip_, lay);
+    case Sec::main: return new ChMainOutSection(model_, strip_, lay);
+    }
+    return nullptr;
 }
 
 void ChannelDetailPage::refresh()
@@ -154,7 +174,6 @@ void ChannelDetailPage::refresh()
         for (ChSection* card : cards_)
             card->setStrip(strip_);
     }
-    stack_->setCurrentWidget(view_);
     relayout();
 }
 
@@ -168,8 +187,9 @@ void ChannelDetailPage::rebuildCards(const std::vector<Sec>& secs)
     shown_ = secs;
     for (Sec sec : secs) {
         ChSection* card = section(sec, lay_);
-        card->setParent(row_);
+        card->setAutoFillBackground(false);
         TestMark::set(card, { QStringLiteral("channel-detail:") + name(sec) });
+        card->setParent(row_);
         card->show();
         cards_.push_back(card);
     }
@@ -185,22 +205,39 @@ void ChannelDetailPage::relayout()
 {
     if (shown_.empty())
         return;
-    const QSize offered = view_->viewport()->size().isEmpty() ? size() : view_->viewport()->size();
+    const QSize offered = size();
     sizing_ = ChannelPageSizing::fit(offered.width(), offered.height(), int(shown_.size()));
     lay_ = ChLayout::make(sizing_.cardWidth, sizing_.height);
-    row_->setMinimumSize(0, 0);
-    proxy_->resize(sizing_.contentWidth, sizing_.height);
+    const bool scaled = sizing_.scale < 1;
+    row_->resize(int(std::lround(sizing_.contentWidth)), int(std::lround(sizing_.height)));
     double x = 0;
     for (ChSection* card : cards_) {
-        card->setGeometry(QRect(int(std::lround(x)), 0, int(std::lround(sizing_.cardWidth)),
-                                int(std::lround(sizing_.height))));
+        const QRect place(int(std::lround(x)), 0, int(std::lround(sizing_.cardWidth)), int(std::lround(sizing_.height)));
+        QGraphicsProxyWidget* item = card->graphicsProxyWidget();
+        if (scaled && !item) {
+            card->setParent(nullptr);
+            card->setAttribute(Qt::WA_TranslucentBackground);
+            item = scene_->addWidget(card);
+            card->show();
+        } else if (!scaled && item) {
+            item->setWidget(nullptr);
+            delete item;
+            item = nullptr;
+            card->setParent(row_);
+            card->show();
+        }
+        if (item)
+            item->setGeometry(QRectF(place));
+        else
+            card->setGeometry(place);
         card->setLay(lay_);
         x += sizing_.cardWidth + ChannelPageSizing::gap;
     }
     scene_->setSceneRect(QRectF(0, 0, sizing_.contentWidth, sizing_.height));
     view_->setTransform(QTransform::fromScale(sizing_.scale, sizing_.scale));
-    if (sizing_.scale < 1) {
+    if (scaled) {
         view_->horizontalScrollBar()->setValue(0);
         view_->verticalScrollBar()->setValue(0);
     }
+    stack_->setCurrentWidget(scaled ? static_cast<QWidget*>(view_) : plain_);
 }

@@ -11,11 +11,14 @@
 #include <vector>
 
 class ChSection;
+class Clock;
+class MeterHub;
 class MixerModel;
 class NotHere;
 class QGraphicsProxyWidget;
 class QGraphicsScene;
 class QGraphicsView;
+class QScrollArea;
 class QStackedLayout;
 struct MixerProfile;
 
@@ -35,7 +38,9 @@ public:
     // The sections a strip has on a console, in page order.
     static std::vector<Sec> sections(const Strip& strip, const MixerProfile& profile);
 
-    ChannelDetailPage(MixerModel& model, const Strip& strip, QWidget* parent = nullptr);
+    // `hub` and `clock` feed the live graphics (the shared hub when null).
+    ChannelDetailPage(MixerModel& model, const Strip& strip, QWidget* parent = nullptr, MeterHub* hub = nullptr,
+                      const Clock* clock = nullptr);
 
     const Strip& strip() const { return strip_; }
     void setStrip(const Strip& strip);
@@ -50,7 +55,10 @@ public:
     const std::vector<ChSection*>& cards() const { return cards_; }
     // The note shown for a strip without sections; null otherwise.
     NotHere* note() const;
+    // The view that draws the row smaller when it nearly fits; at full size
+    // the row is a plain scrolling widget (plain()).
     QGraphicsView* view() const { return view_; }
+    QScrollArea* plain() const { return plain_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -62,6 +70,8 @@ private:
 
     MixerModel& model_;
     Strip strip_;
+    MeterHub* hub_;
+    const Clock* clock_;
     std::vector<Sec> shown_;
     std::vector<ChSection*> cards_;
     ChannelPageSizing sizing_;
@@ -70,7 +80,7 @@ private:
     QPointer<NotHere> note_;
     QGraphicsView* view_ = nullptr;
     QGraphicsScene* scene_ = nullptr;
+    QScrollArea* plain_ = nullptr;
     QWidget* row_ = nullptr;
-    QGraphicsProxyWidget* proxy_ = nullptr;
     ObservationTracker tracker_ { this, [this] { refresh(); } };
 };
