@@ -29,8 +29,22 @@ QString decimal(long long n)
 // base and "/" begin it.
 std::optional<Strip> batchStrip(const QString& address, MixerModel& model)
 {
-    for (const Strip& strip : model.profile().allStrips()) {
-        if (address.startsWith(strip.base() + QLatin1Char('/')))
+    // A large card asks this for every change at every redraw: the strips'
+    // prefixes are kept for the profile they were made from.
+    struct Prefixes {
+        QString model;
+        std::vector<std::pair<QString, Strip>> list;
+    };
+    static Prefixes cache;
+    const MixerProfile& profile = model.profile();
+    if (cache.model != profile.model || cache.list.empty()) {
+        cache.model = profile.model;
+        cache.list.clear();
+        for (const Strip& strip : profile.allStrips())
+            cache.list.emplace_back(strip.base() + QLatin1Char('/'), strip);
+    }
+    for (const auto& [prefix, strip] : cache.list) {
+        if (address.startsWith(prefix))
             return strip;
     }
     return std::nullopt;

@@ -78,6 +78,7 @@ struct TriCheck {
     bool include = true;
     static constexpr qreal symbolSize = 13;
     static constexpr qreal countSize = 9.5;
+    friend bool operator==(const TriCheck&, const TriCheck&) = default;
 };
 TriCheck triCheck(const std::vector<AIProposal>& items);
 
