@@ -108,6 +108,8 @@ public:
     void setVenueDraft(AIVenueBrief draft) { venueDraft_.set(std::move(draft)); }
     const std::optional<AIVenueBrief>& activeVenue() const { return activeVenue_.get(); }
     bool showVenueSetup() const { return showVenueSetup_.get(); }
+    // The questionnaire's skip and close buttons; the panel's venue buttons.
+    void setShowVenueSetup(bool show) { showVenueSetup_.set(show); }
     const std::vector<QueuedRequest>& queuedRequests() const { return queuedRequests_.get(); }
 
     bool autoApply() const { return autoApply_.get(); }
@@ -233,7 +235,6 @@ private:
     void cancelQueuedRequests();
     void setQueuedRequests(std::vector<QueuedRequest> requests) { queuedRequests_.set(std::move(requests)); }
     void setActiveVenue(std::optional<AIVenueBrief> brief) { activeVenue_.set(std::move(brief)); }
-    void setShowVenueSetup(bool show) { showVenueSetup_.set(show); }
     void setMessages(std::vector<Message> messages) { messages_.set(std::move(messages)); }
     void setDeferring(QSet<int> batches);
     void setVerifyingBatches(QSet<int> batches) { verifyingBatches_.set(std::move(batches)); }

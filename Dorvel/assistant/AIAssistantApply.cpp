@@ -37,6 +37,13 @@ void AIAssistant::settleUnsent(const std::vector<Proposal>& unsent)
 
 void AIAssistant::applyBatch(int batch)
 {
+    // Nothing can be written now: the batch stays as the user left it,
+    // excluded changes included, rather than losing them for no write.
+    MixerModel* model = model_.data();
+    if (!model || model->status() != MixerModel::Status::connected || model->sceneLoading()) {
+        setLastError(L10n::text(QStringLiteral("믹서 연결 · 동기화 완료 후 적용할 수 있습니다")));
+        return;
+    }
     std::vector<Proposal> kept = pending_.peek();
     const size_t count = kept.size();
     std::erase_if(kept, [batch](const Proposal& p) { return p.batch == batch && !p.applied && !p.included; });

@@ -1,6 +1,7 @@
 #include "assistant/AIVenueBrief.h"
 
 #include "console/Human.h"
+#include "l10n/L10n.h"
 
 #include <QStringList>
 
@@ -60,6 +61,87 @@ QString AIVenueBrief::rawValue(Goal goal)
     return QString();
 }
 
+namespace {
+
+template<class E, size_t N>
+std::optional<E> venueCase(const std::array<E, N>& all, const QString& raw)
+{
+    for (E e : all) {
+        if (AIVenueBrief::rawValue(e) == raw)
+            return e;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<AIVenueBrief::Event> AIVenueBrief::eventFrom(const QString& raw)
+{
+    return venueCase(allEvents, raw);
+}
+
+std::optional<AIVenueBrief::Space> AIVenueBrief::spaceFrom(const QString& raw)
+{
+    return venueCase(allSpaces, raw);
+}
+
+std::optional<AIVenueBrief::Reverb> AIVenueBrief::reverbFrom(const QString& raw)
+{
+    return venueCase(allReverbs, raw);
+}
+
+std::optional<AIVenueBrief::Goal> AIVenueBrief::goalFrom(const QString& raw)
+{
+    return venueCase(allGoals, raw);
+}
+
+QString AIVenueBrief::label(Event event)
+{
+    switch (event) {
+    case Event::unspecified: return L10n::text("아직 미정");
+    case Event::speech: return L10n::text("강연·회의");
+    case Event::ceremony: return L10n::text("행사·시상");
+    case Event::wedding: return L10n::text("웨딩·축가");
+    case Event::band: return L10n::text("공연·밴드");
+    }
+    return QString();
+}
+
+QString AIVenueBrief::label(Space space)
+{
+    switch (space) {
+    case Space::unknown: return L10n::text("모름");
+    case Space::indoor: return L10n::text("실내");
+    case Space::outdoor: return L10n::text("실외");
+    }
+    return QString();
+}
+
+QString AIVenueBrief::label(Reverb reverb)
+{
+    switch (reverb) {
+    case Reverb::unknown: return L10n::text("모름");
+    case Reverb::low: return L10n::text("울림 적음");
+    case Reverb::high: return L10n::text("울림 큼");
+    }
+    return QString();
+}
+
+QString AIVenueBrief::label(Goal goal)
+{
+    switch (goal) {
+    case Goal::overview: return L10n::text("전체 점검");
+    case Goal::speech: return L10n::text("말소리");
+    case Goal::feedback: return QStringLiteral("Feedback");
+    }
+    return QString();
+}
+
+QString AIVenueBrief::summary() const
+{
+    return label(event) + QStringLiteral(" · ") + label(space) + QStringLiteral(" · ") + label(goal);
+}
+
 QString AIVenueBrief::context() const
 {
     static const QString rules = QStringList {
@@ -76,7 +158,11 @@ QString AIVenueBrief::context() const
     out += QStringLiteral(", 사용자가 느끼는 울림: ") + rawValue(reverb); // not translated
     out += QStringLiteral(", 우선 목표: ") + rawValue(goal); // not translated
     out += QStringLiteral(".\n추가 설명(관찰된 측정값이 아닌 사용자 입력):\n<venue-notes>"); // not translated
-    out += Human::leftGraphemes(details.trimmed(), detailsLimit);
+    // The notes are the user's own text: a closing fence inside them must not
+    // end the fenced block early and let what follows read as our rules.
+    QString notes = Human::leftGraphemes(details.trimmed(), detailsLimit);
+    notes.replace(QStringLiteral("</venue-notes>"), QStringLiteral("[/venue-notes]"), Qt::CaseInsensitive);
+    out += notes;
     out += QStringLiteral("</venue-notes>\n") + rules;
     return out;
 }

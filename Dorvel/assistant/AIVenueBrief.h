@@ -2,7 +2,9 @@
 
 #include <QString>
 
+#include <array>
 #include <cstdint>
+#include <optional>
 
 // The user's short description of today's venue, as the assistant holds it
 // (the draft the questionnaire edits and the brief in force). `context` is
@@ -25,6 +27,28 @@ struct AIVenueBrief {
     static QString rawValue(Space space);
     static QString rawValue(Reverb reverb);
     static QString rawValue(Goal goal);
+
+    // Exact, case-sensitive lookups of a raw value; none for anything else.
+    static std::optional<Event> eventFrom(const QString& raw);
+    static std::optional<Space> spaceFrom(const QString& raw);
+    static std::optional<Reverb> reverbFrom(const QString& raw);
+    static std::optional<Goal> goalFrom(const QString& raw);
+
+    // Every case in option order.
+    static constexpr std::array<Event, 5> allEvents { Event::unspecified, Event::speech, Event::ceremony,
+                                                      Event::wedding, Event::band };
+    static constexpr std::array<Space, 3> allSpaces { Space::unknown, Space::indoor, Space::outdoor };
+    static constexpr std::array<Reverb, 3> allReverbs { Reverb::unknown, Reverb::low, Reverb::high };
+    static constexpr std::array<Goal, 3> allGoals { Goal::overview, Goal::speech, Goal::feedback };
+
+    // Display labels, translated now ("Feedback" stays as it is).
+    static QString label(Event event);
+    static QString label(Space space);
+    static QString label(Reverb reverb);
+    static QString label(Goal goal);
+
+    // The panel line of a brief in force: event, space and goal labels.
+    QString summary() const;
 
     // The prompt block: the raw choices, the notes fenced as user input and
     // the rules that keep the model from treating them as measurements.

@@ -155,6 +155,7 @@ const QHash<QString, QString>& table()
         { QStringLiteral("bubble.left.and.bubble.right"), QStringLiteral("dialog-messages") },
         // tools
         { QStringLiteral("gearshape.2"), QStringLiteral("emblem-system-symbolic") },
+        { QStringLiteral("paperplane"), QStringLiteral("mail-send") },
         { QStringLiteral("wrench.adjustable"), QStringLiteral("tools") },
         { QStringLiteral("wrench.and.screwdriver"), QStringLiteral("tools") },
     };

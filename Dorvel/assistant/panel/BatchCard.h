@@ -1,0 +1,118 @@
+#pragma once
+
+#include "assistant/panel/BatchViews.h"
+#include "observation/Observation.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+
+#include <vector>
+
+class AIAssistant;
+class HoldButton;
+class MixerModel;
+class QLabel;
+class QPushButton;
+class QSettings;
+class QVBoxLayout;
+class Clock;
+class TaskTimer;
+
+// The card of one AI batch in the conversation: the proposed changes as
+// rows (up to 8), kind blocks or channel lines ("aiCardStyle" 2), include
+// switches, Cancel and Apply (a 1.2 s hold from 21 included changes), then
+// each change's confirmation and a hold to restore. Everything shown comes
+// from the assistant's proposals and the model at each refresh; the card
+// keeps no state of its own and changes nothing but through the assistant.
+class BatchCard : public QWidget {
+    Q_OBJECT
+public:
+    struct Options {
+        QSettings* settings = nullptr; // "aiCardStyle"; the assistant's when none
+        const Clock* clock = nullptr;  // for the hold buttons (tests drive them)
+        TaskTimer* timer = nullptr;
+    };
+    BatchCard(int batch, AIAssistant& ai, MixerModel& model, QWidget* parent = nullptr);
+    BatchCard(int batch, AIAssistant& ai, MixerModel& model, Options options, QWidget* parent = nullptr);
+    ~BatchCard() override;
+
+    int batch() const { return batch_; }
+
+    // Recomputes everything now (also done once per event-loop turn after
+    // anything the card read changes).
+    void refresh();
+
+    static constexpr int compactAbove = 8;
+    static constexpr int holdFrom = 21;
+    static constexpr double holdSeconds = 1.2;
+
+    // ---- read by tests -------------------------------------------------------
+    enum class Layout { rows, kinds, lines };
+    Layout layout() const { return layout_; }
+    QString titleText() const;
+    QString countText() const;
+    const std::vector<BatchViews::Row*>& rows() const { return rows_; }
+    const std::vector<BatchViews::KindBlock*>& kindBlocks() const { return blocks_; }
+    const std::vector<BatchViews::ChannelLine*>& channelLines() const { return lines_; }
+    QPushButton* cancelButton() const { return cancel_; }
+    QPushButton* applyButton() const { return apply_; }
+    HoldButton* applyHold() const { return applyHold_; }
+    HoldButton* restoreHold() const { return restoreHold_; }
+    QString excludedNote() const;
+    QString statusText() const;
+    QStringList notices() const;
+    QString reasonLine() const;
+    bool restoring() const;
+    int rebuilds() const { return rebuilds_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void build();
+    void include(const QList<QUuid>& ids, bool included);
+    void showItems(const std::vector<AIProposal>& items);
+    void showApplyFooter(const std::vector<AIProposal>& items);
+    void showAppliedFooter(const std::vector<AIProposal>& items);
+    BatchViews::ItemLook look(const AIProposal& p);
+    int cardStyle() const;
+    void clearList();
+
+    int batch_;
+    QPointer<AIAssistant> ai_;
+    MixerModel& model_;
+    Options options_;
+    ObservationTracker tracker_;
+    bool anyApplied_ = false;
+    bool borderApplied_ = false;
+    // Each address's identity, worked out once per refresh.
+    QHash<QString, BatchRules::Who> whoMemo_;
+    const BatchRules::Who& who(const QString& path);
+    bool emptied_ = false; // hidden because the batch has no proposals left
+
+    QLabel* title_ = nullptr;
+    QLabel* count_ = nullptr;
+    QWidget* list_ = nullptr;
+    QVBoxLayout* listColumn_ = nullptr;
+    QWidget* applyFooter_ = nullptr;
+    QLabel* excluded_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+    QPushButton* apply_ = nullptr;
+    HoldButton* applyHold_ = nullptr;
+    QWidget* appliedFooter_ = nullptr;
+    QLabel* statusIcon_ = nullptr;
+    QLabel* status_ = nullptr;
+    QLabel* waiting_ = nullptr;
+    QLabel* restoringLabel_ = nullptr;
+    HoldButton* restoreHold_ = nullptr;
+    std::vector<QLabel*> notices_;
+    QLabel* reason_ = nullptr;
+
+    Layout layout_ = Layout::rows;
+    QStringList shape_; // what the list was built for: layout and ids by group
+    std::vector<BatchViews::Row*> rows_;
+    std::vector<BatchViews::KindBlock*> blocks_;
+    std::vector<BatchViews::ChannelLine*> lines_;
+    int rebuilds_ = 0;
+};

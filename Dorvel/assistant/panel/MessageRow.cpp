@@ -1,0 +1,267 @@
+#include "assistant/panel/MessageRow.h"
+
+#include "assistant/AIAssistant.h"
+#include "assistant/panel/BatchRules.h"
+#include "controls/shared/FaceText.h"
+#include "l10n/L10n.h"
+#include "look/Icons.h"
+#include "look/Theme.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// The user's words on an accent-tinted rounded plate.
+class UserBubble final : public QWidget {
+public:
+    explicit UserBubble(QWidget* parent) : QWidget(parent)
+    {
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(8, 8, 8, 8);
+        label = new QLabel(this);
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        label->setFont(FaceText::font(13));
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, Theme::text);
+        label->setPalette(palette);
+        column->addWidget(label);
+    }
+    QLabel* label = nullptr;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath plate;
+        plate.addRoundedRect(QRectF(rect()), 8, 8);
+        QColor fill = Theme::accent;
+        fill.setAlphaF(0.22f);
+        p.fillPath(plate, fill);
+    }
+};
+
+} // namespace
+
+// ---- MarkdownReply ---------------------------------------------------------------
+
+MarkdownReply::MarkdownReply(QWidget* parent) : QWidget(parent)
+{
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    setMouseTracking(true);
+    document_.setDocumentMargin(0);
+    document_.setIndentWidth(16);
+    document_.setDefaultFont(FaceText::font(13));
+    document_.setDefaultStyleSheet(QStringLiteral("a { color: %1; }").arg(Theme::accent.name()));
+}
+
+QString MarkdownReply::markdownSource(const QString& text)
+{
+    QString escaped = text;
+    escaped.replace(QLatin1Char('~'), QStringLiteral("\\~"));
+    return escaped;
+}
+
+void MarkdownReply::setReply(const QString& text)
+{
+    if (text == text_ && !document_.isEmpty())
+        return;
+    text_ = text;
+    // No HTML: an AI reply never becomes markup of its own.
+    document_.setMarkdown(markdownSource(text),
+                          QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub | QTextDocument::MarkdownNoHTML));
+    // Links in the accent colour (the importer takes the platform's link
+    // blue, unreadable on the dark panel).
+    for (QTextBlock block = document_.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.charFormat().isAnchor())
+                continue;
+            QTextCursor cursor(&document_);
+            cursor.setPosition(fragment.position());
+            cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+            QTextCharFormat format;
+            format.setForeground(Theme::accent);
+            cursor.mergeCharFormat(format);
+        }
+    }
+    document_.setTextWidth(width() > 0 ? width() : -1);
+    updateGeometry();
+    update();
+}
+
+bool MarkdownReply::opens(const QString& href)
+{
+    const QUrl url(href);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
+}
+
+void MarkdownReply::copy() const
+{
+    if (QClipboard* clipboard = QApplication::clipboard()) {
+        clipboard->clear();
+        clipboard->setText(text_);
+    }
+}
+
+int MarkdownReply::heightForWidth(int width) const
+{
+    const qreal old = document_.textWidth();
+    document_.setTextWidth(width);
+    const int h = int(std::ceil(document_.size().height()));
+    document_.setTextWidth(old);
+    return h;
+}
+
+QSize MarkdownReply::sizeHint() const
+{
+    return QSize(300, heightForWidth(300));
+}
+
+void MarkdownReply::resizeEvent(QResizeEvent* event)
+{
+    document_.setTextWidth(width());
+    QWidget::resizeEvent(event);
+}
+
+void MarkdownReply::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette.setColor(QPalette::Text, Theme::text);
+    context.palette.setColor(QPalette::Link, Theme::accent);
+    document_.documentLayout()->draw(&p, context);
+}
+
+void MarkdownReply::mouseMoveEvent(QMouseEvent* event)
+{
+    const QString href = document_.documentLayout()->anchorAt(event->position());
+    setCursor(opens(href) ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void MarkdownReply::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QString href = document_.documentLayout()->anchorAt(event->position());
+    if (opens(href))
+        QDesktopServices::openUrl(QUrl(href));
+}
+
+void MarkdownReply::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu menu(this);
+    menu.addAction(L10n::text("복사"), this, [this] { copy(); });
+    menu.exec(event->globalPos());
+}
+
+// ---- MessageRow --------------------------------------------------------------------
+
+MessageRow::MessageRow(const AIMessage& msg, AIAssistant& ai, MixerModel& model, QWidget* parent)
+    : MessageRow(msg, ai, model, BatchCard::Options {}, parent)
+{
+}
+
+MessageRow::MessageRow(const AIMessage& msg, AIAssistant& ai, MixerModel& model, BatchCard::Options options,
+                       QWidget* parent)
+    : QWidget(parent), msg_(msg), ai_(&ai), model_(model), options_(options)
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    build();
+}
+
+std::optional<int> MessageRow::batchNumber(const QString& text)
+{
+    const std::optional<long long> n = BatchRules::number(text);
+    if (!n || *n < std::numeric_limits<int>::min() || *n > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return int(*n);
+}
+
+void MessageRow::build()
+{
+    auto* row = static_cast<QHBoxLayout*>(layout());
+    while (QLayoutItem* item = row->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    card_ = nullptr;
+    reply_ = nullptr;
+    label_ = nullptr;
+    content_ = nullptr;
+    if (!ai_)
+        return;
+    const QString& role = msg_.role;
+    if (role == QLatin1String("user")) {
+        row->addStretch(1);
+        auto* bubble = new UserBubble(this);
+        bubble->label->setText(msg_.text);
+        label_ = bubble->label;
+        content_ = bubble;
+        row->addWidget(bubble, 0);
+    } else if (role == QLatin1String("proposal")) {
+        if (const std::optional<int> batch = batchNumber(msg_.text)) {
+            card_ = new BatchCard(*batch, *ai_, model_, options_, this);
+            content_ = card_;
+            row->addWidget(card_, 1);
+        }
+    } else if (role == QLatin1String("tool")) {
+        QColor faint = QColor(255, 255, 255);
+        faint.setAlphaF(0.5f);
+        auto* icon = new QLabel(this);
+        icon->setPixmap(Icons::pixmap(QStringLiteral("wrench.adjustable"), 12, faint));
+        row->addWidget(icon, 0, Qt::AlignTop);
+        label_ = new QLabel(this);
+        label_->setTextFormat(Qt::PlainText);
+        label_->setWordWrap(true);
+        label_->setFont(FaceText::font(11.5, QFont::Medium));
+        QPalette palette = label_->palette();
+        palette.setColor(QPalette::WindowText, faint);
+        label_->setPalette(palette);
+        label_->setText(msg_.text);
+        content_ = label_;
+        row->addWidget(label_, 1);
+    } else {
+        reply_ = new MarkdownReply(this);
+        reply_->setReply(msg_.text);
+        content_ = reply_;
+        row->addWidget(reply_, 1);
+    }
+}
+
+void MessageRow::setMessage(const AIMessage& msg)
+{
+    const bool sameForm = msg.role == msg_.role && (msg.role != QLatin1String("proposal") || msg.text == msg_.text);
+    msg_ = msg;
+    if (!sameForm) {
+        build();
+        return;
+    }
+    if (reply_)
+        reply_->setReply(msg.text);
+    else if (label_)
+        label_->setText(msg.text);
+}
