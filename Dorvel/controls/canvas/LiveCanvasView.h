@@ -73,6 +73,8 @@ public:
     // Frames drawn so far, and the canvas area the last frame marked for repainting.
     int renders() const { return renders_; }
     const QRegion& lastDirty() const { return lastDirty_; }
+    // The canvas's clock: its own when given one, else the hub's.
+    double now() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -85,7 +87,6 @@ private:
 
     void install(Reader read, Same same, Drawer drawer, double every);
     void render();
-    double now() const;
 
     MeterHub* hub_;
     const Clock* clock_;
