@@ -203,6 +203,13 @@ void GEQFaceEditor::setHighlight(const QSet<int>& highlight)
     applyFace();
 }
 
+void GEQFaceEditor::setLook(const QString& title, const QColor& accent)
+{
+    options_.title = title;
+    options_.accent = accent;
+    applyFace();
+}
+
 void GEQFaceEditor::setMeter(const GEQFace::Meter& meter)
 {
     options_.meter = meter;

@@ -70,6 +70,7 @@ public:
     ~GEQFaceEditor() override;
 
     void setHighlight(const QSet<int>& highlight);
+    void setLook(const QString& title, const QColor& accent);
     void setMeter(const GEQFace::Meter& meter);
 
     // The face's values read from the model: 32 per bank (master last, none
