@@ -1,0 +1,29 @@
+#include "pages/main/MainTitles.h"
+
+#include "controls/ControlFonts.h"
+#include "look/Theme.h"
+
+namespace {
+
+void mainTitleLook(QLabel& label, double size, double alpha)
+{
+    label.setTextFormat(Qt::PlainText);
+    label.setFont(ControlFonts::font(size, QFont::DemiBold));
+    QColor colour = Theme::text;
+    colour.setAlphaF(float(colour.alphaF() * alpha));
+    QPalette palette = label.palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label.setPalette(palette);
+}
+
+} // namespace
+
+MainTitle::MainTitle(const QString& text, QWidget* parent) : QLabel(text, parent)
+{
+    mainTitleLook(*this, 15, 1.0);
+}
+
+SubTitle::SubTitle(const QString& text, QWidget* parent) : QLabel(text, parent)
+{
+    mainTitleLook(*this, 13.5, 0.82);
+}
