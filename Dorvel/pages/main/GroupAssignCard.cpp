@@ -5,6 +5,7 @@
 #include "l10n/L10n.h"
 #include "look/Theme.h"
 #include "model/MixerModel.h"
+#include "pages/main/AutoMixSection.h"
 #include "pages/main/MainTitles.h"
 
 #include <QGraphicsOpacityEffect>
@@ -164,7 +165,8 @@ bool GroupAssignCard::hasGroups(const Strip& strip)
              strip.is(Strip::Kind::mono));
 }
 
-GroupAssignCard::GroupAssignCard(MixerModel& model, const Strip& strip, QWidget* parent)
+GroupAssignCard::GroupAssignCard(MixerModel& model, const Strip& strip, QWidget* parent, MeterHub* hub,
+                                 const Clock* clock)
     : QWidget(parent), model_(&model), strip_(strip), title_(new MainTitle(QStringLiteral("Group Assignments"), this)),
       tracker_(this, [this] { place(); })
 {
@@ -181,8 +183,10 @@ GroupAssignCard::GroupAssignCard(MixerModel& model, const Strip& strip, QWidget*
         for (int i = 0; i < profile.muteGroups; ++i)
             mute_.push_back(new GroupKey(model, groupMaskAddress(strip_, false), i, false, 36, this));
     }
-    // The automix section itself is not here yet: every strip shows the note.
-    automix_ = automixNote(profile, this);
+    if (profile.hasAutomix(strip_))
+        automix_ = new AutoMixSection(model, strip_, this, hub, clock);
+    else
+        automix_ = automixNote(profile, this);
 }
 
 void GroupAssignCard::resizeEvent(QResizeEvent*)

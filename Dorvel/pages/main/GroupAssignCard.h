@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+class Clock;
+class MeterHub;
 class MixerModel;
 class MainTitle;
 class SubTitle;
@@ -50,7 +52,8 @@ private:
 class GroupAssignCard : public QWidget {
     Q_OBJECT
 public:
-    GroupAssignCard(MixerModel& model, const Strip& strip, QWidget* parent = nullptr);
+    GroupAssignCard(MixerModel& model, const Strip& strip, QWidget* parent = nullptr, MeterHub* hub = nullptr,
+                    const Clock* clock = nullptr);
 
     // How a section lays out `count` keys in a column area `areaHeight` high.
     struct Grid {
