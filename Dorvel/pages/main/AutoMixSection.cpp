@@ -8,7 +8,6 @@
 #include "pages/main/MainTitles.h"
 #include "pages/main/WeightBar.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QLabel>
@@ -28,11 +27,7 @@ QLabel* autoMixLabel(const QString& text, QWidget* parent)
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignCenter);
     label->setFont(ControlFonts::font(12.5, QFont::DemiBold));
-    QColor ink = Theme::text;
-    ink.setAlphaF(ink.alphaF() * 0.75f);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, ink);
-    label->setPalette(palette);
+    tintLabel(*label, Theme::text, 0.75);
     return label;
 }
 
@@ -66,6 +61,14 @@ QString AutoMixKey::tooltip() const
            L10n::text(lit() ? QStringLiteral("빼기") : QStringLiteral("넣기"));
 }
 
+void AutoMixKey::setOpacity(double opacity)
+{
+    if (opacity == opacity_)
+        return;
+    opacity_ = opacity;
+    update();
+}
+
 bool AutoMixKey::event(QEvent* e)
 {
     if (e->type() == QEvent::ToolTip) {
@@ -82,6 +85,7 @@ void AutoMixKey::paintEvent(QPaintEvent*)
     const QRectF r(0, 0, width(), height());
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    p.setOpacity(opacity_);
     p.setPen(Qt::NoPen);
     p.setBrush(Theme::raised);
     p.drawEllipse(r);
@@ -138,19 +142,17 @@ AutoMixSection::AutoMixSection(MixerModel& model, const Strip& strip, QWidget* p
     title->setFixedHeight(18);
     column->addWidget(title);
 
-    assignRow_ = new QWidget(this);
-    auto* assign = new QHBoxLayout(assignRow_);
-    assign->setContentsMargins(0, 0, 0, 0);
+    auto* assign = new QHBoxLayout;
     assign->setSpacing(14);
     assign->addStretch(1);
-    x_ = new AutoMixKey(model, group, QStringLiteral("X"), 1, assignRow_);
-    y_ = new AutoMixKey(model, group, QStringLiteral("Y"), 2, assignRow_);
+    x_ = new AutoMixKey(model, group, QStringLiteral("X"), 1, this);
+    y_ = new AutoMixKey(model, group, QStringLiteral("Y"), 2, this);
+    assign_ = autoMixLabel(QStringLiteral("Assign"), this);
     assign->addWidget(x_);
-    assign->addWidget(autoMixLabel(QStringLiteral("Assign"), assignRow_));
+    assign->addWidget(assign_);
     assign->addWidget(y_);
     assign->addStretch(1);
-    assignRow_->setGraphicsEffect(new QGraphicsOpacityEffect(assignRow_));
-    column->addWidget(assignRow_);
+    column->addLayout(assign);
 
     auto* meters = new QHBoxLayout;
     meters->setSpacing(26);
@@ -162,11 +164,13 @@ AutoMixSection::AutoMixSection(MixerModel& model, const Strip& strip, QWidget* p
     weight_->setAlignment(Qt::AlignCenter);
     weight_->setFixedHeight(18);
     weight_->setFont(ControlFonts::font(14, QFont::DemiBold, true));
+    tintLabel(*weight_, Theme::text);
     weightColumn->addWidget(weight_);
     bar_ = new WeightBar(model, weight, this);
     bar_->setFixedWidth(64);
-    weightColumn->addWidget(bar_, 1);
+    weightColumn->addWidget(bar_);
     weightColumn->addWidget(autoMixLabel(QStringLiteral("Weight"), this));
+    weightColumn->addStretch(1);
     meters->addLayout(weightColumn);
 
     auto* grHolder = new QWidget(this);
@@ -177,8 +181,9 @@ AutoMixSection::AutoMixSection(MixerModel& model, const Strip& strip, QWidget* p
     grColumn->addSpacing(18);
     scale_ = new GRScale(strip, false, grHolder, hub, clock);
     scale_->setFixedWidth(50);
-    grColumn->addWidget(scale_, 1);
+    grColumn->addWidget(scale_);
     grColumn->addWidget(autoMixLabel(QStringLiteral("GR"), grHolder));
+    grColumn->addStretch(1);
     meters->addWidget(grHolder);
     meters->addStretch(1);
     column->addLayout(meters, 1);
@@ -193,8 +198,10 @@ void AutoMixSection::refresh()
     ObservationScope scope(tracker_);
     const QString group = strip_.base() + QStringLiteral("/automix/group");
     const QString weight = strip_.base() + QStringLiteral("/automix/weight");
-    if (auto* fade = qobject_cast<QGraphicsOpacityEffect*>(assignRow_->graphicsEffect()))
-        fade->setOpacity(m.known(group) ? 1.0 : 0.45);
+    const double rowOpacity = m.known(group) ? 1.0 : 0.45;
+    x_->setOpacity(rowOpacity);
+    y_->setOpacity(rowOpacity);
+    tintLabel(*assign_, Theme::text, 0.75 * rowOpacity);
     const ParamBox::Value& w = m.box(weight).v();
     std::optional<double> f;
     if (w && w->asFloat())

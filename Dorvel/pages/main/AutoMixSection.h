@@ -27,6 +27,7 @@ public:
     int64_t current() const;
     bool lit() const { return current() == group_; }
     QString tooltip() const;
+    void setOpacity(double opacity);
 
 protected:
     bool event(QEvent* event) override;
@@ -37,6 +38,7 @@ private:
     QString address_;
     QString letter_;
     int group_;
+    double opacity_ = 1;
     ObservationTracker tracker_;
 };
 
@@ -65,7 +67,7 @@ private:
     Strip strip_;
     AutoMixKey* x_;
     AutoMixKey* y_;
-    QWidget* assignRow_;
+    QLabel* assign_;
     QLabel* weight_;
     WeightBar* bar_;
     GRScale* scale_;

@@ -8,7 +8,6 @@
 #include "pages/main/AutoMixSection.h"
 #include "pages/main/MainTitles.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QPainter>
@@ -34,21 +33,17 @@ QWidget* automixNote(const MixerProfile& profile, QWidget* parent)
     auto* box = new QVBoxLayout(column);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(8);
-    box->addWidget(new SubTitle(QStringLiteral("Auto Mix"), column));
+    auto* title = new SubTitle(QStringLiteral("Auto Mix"), column);
+    box->addWidget(title);
     auto* note = new QLabel(L10n::text(QStringLiteral("채널 1–{0} 지원"), profile.isX32() ? 8 : profile.channels), column);
     note->setTextFormat(Qt::PlainText);
     note->setWordWrap(true);
     note->setFont(ControlFonts::font(12));
-    QColor ink = Theme::text;
-    ink.setAlphaF(ink.alphaF() * 0.55f);
-    QPalette palette = note->palette();
-    palette.setColor(QPalette::WindowText, ink);
-    note->setPalette(palette);
+    // The whole column at 70 %.
+    tintLabel(*note, Theme::text, 0.55 * 0.7);
+    title->setOpacity(0.7);
     box->addWidget(note);
     box->addStretch(1);
-    auto* dim = new QGraphicsOpacityEffect(column);
-    dim->setOpacity(0.7);
-    column->setGraphicsEffect(dim);
     return column;
 }
 
@@ -174,10 +169,8 @@ GroupAssignCard::GroupAssignCard(MixerModel& model, const Strip& strip, QWidget*
     if (hasGroups(strip_)) {
         subtitles_.push_back(new SubTitle(QStringLiteral("DCA\nGroup"), this));
         subtitles_.push_back(new SubTitle(QStringLiteral("Mute\nGroup"), this));
-        for (auto& title : subtitles_) {
+        for (auto& title : subtitles_)
             title->setAlignment(Qt::AlignCenter);
-            title->setGraphicsEffect(new QGraphicsOpacityEffect(title));
-        }
         for (int i = 0; i < profile.dcas; ++i)
             dca_.push_back(new GroupKey(model, groupMaskAddress(strip_, true), i, true, 36, this));
         for (int i = 0; i < profile.muteGroups; ++i)
@@ -219,8 +212,7 @@ void GroupAssignCard::place()
         const double x0 = s * w;
         subtitles_[size_t(s)]->setGeometry(int(x0), int(top), int(w), 38);
         const double opacity = model_->known(groupMaskAddress(strip_, dca)) ? 1.0 : 0.45;
-        if (auto* fade = qobject_cast<QGraphicsOpacityEffect*>(subtitles_[size_t(s)]->graphicsEffect()))
-            fade->setOpacity(opacity);
+        subtitles_[size_t(s)]->setOpacity(opacity);
         const Grid g = grid(int(keys.size()), areaHeight);
         const double keysTop = top + 38 + 8;
         if (g.columns == 1) {

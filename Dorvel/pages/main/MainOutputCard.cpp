@@ -225,6 +225,7 @@ MainOutputCard::MainOutputCard(MixerModel& model, const Strip& strip, QWidget* p
         panValue_->setTextFormat(Qt::PlainText);
         panValue_->setAlignment(Qt::AlignCenter);
         panValue_->setFont(ControlFonts::font(16, QFont::DemiBold, true));
+        tintLabel(*panValue_, Theme::text);
         panSection->addWidget(panValue_);
         pan_ = new PanBowTie(model, strip_.base() + QStringLiteral("/mix/pan"), this);
         pan_->setMaximumSize(480, 130);

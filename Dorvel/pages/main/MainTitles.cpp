@@ -9,14 +9,23 @@ void mainTitleLook(QLabel& label, double size, double alpha)
 {
     label.setTextFormat(Qt::PlainText);
     label.setFont(ControlFonts::font(size, QFont::DemiBold));
-    QColor colour = Theme::text;
-    colour.setAlphaF(float(colour.alphaF() * alpha));
+    tintLabel(label, Theme::text, alpha);
+}
+
+} // namespace
+
+void tintLabel(QLabel& label, QColor colour, double opacity)
+{
+    colour.setAlphaF(float(colour.alphaF() * opacity));
     QPalette palette = label.palette();
     palette.setColor(QPalette::WindowText, colour);
     label.setPalette(palette);
 }
 
-} // namespace
+void SubTitle::setOpacity(double opacity)
+{
+    tintLabel(*this, Theme::text, 0.82 * opacity);
+}
 
 MainTitle::MainTitle(const QString& text, QWidget* parent) : QLabel(text, parent)
 {

@@ -15,4 +15,9 @@ class SubTitle : public QLabel {
     Q_OBJECT
 public:
     explicit SubTitle(const QString& text, QWidget* parent = nullptr);
+    // Dims the heading with its section (a value not reported yet).
+    void setOpacity(double opacity);
 };
+
+// Sets a label's text colour to `colour` at `opacity` of its own alpha.
+void tintLabel(QLabel& label, QColor colour, double opacity = 1);

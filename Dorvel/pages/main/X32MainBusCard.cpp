@@ -8,7 +8,6 @@
 #include "model/Page.h"
 #include "pages/main/MainTitles.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -31,8 +30,8 @@ const QString& monoLinkAddress()
 // One panning-mode key: a ring with a dot when selected, and its label.
 class PanModeKey : public QAbstractButton {
 public:
-    PanModeKey(const QString& label, std::function<bool()> selected, QWidget* parent)
-        : QAbstractButton(parent), selected_(std::move(selected))
+    PanModeKey(const QString& label, std::function<bool()> selected, std::function<double()> opacity, QWidget* parent)
+        : QAbstractButton(parent), selected_(std::move(selected)), opacity_(std::move(opacity))
     {
         setText(label);
         setMinimumSize(120, 28);
@@ -45,6 +44,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
+        p.setOpacity(opacity_());
         const QRectF ring(0.7, (height() - 16) / 2.0 + 0.7, 14.6, 14.6);
         p.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.6f), 1.4));
         p.setBrush(Qt::NoBrush);
@@ -63,6 +63,7 @@ protected:
 
 private:
     std::function<bool()> selected_;
+    std::function<double()> opacity_;
 };
 
 QLabel* busCardNote(const QString& text, QWidget* parent)
@@ -89,10 +90,11 @@ X32PanModeKeys::X32PanModeKeys(MixerModel& model, QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    column->addWidget(new SubTitle(QStringLiteral("Panning Mode"), this));
+    title_ = new SubTitle(QStringLiteral("Panning Mode"), this);
+    column->addWidget(title_);
     for (int i = 0; i < 2; ++i) {
         auto* key = new PanModeKey(i == 0 ? QStringLiteral("LR + Mono") : QStringLiteral("LCR"),
-                                   [this, i] { return selected(i); }, this);
+                                   [this, i] { return selected(i); }, [this] { return opacity_; }, this);
         key->setObjectName(QStringLiteral("pan-mode:") + QString::number(i));
         connect(key, &QAbstractButton::clicked, this, [this, i] {
             if (model_)
@@ -102,7 +104,6 @@ X32PanModeKeys::X32PanModeKeys(MixerModel& model, QWidget* parent)
         keys_.push_back(key);
     }
     setToolTip(L10n::text(QStringLiteral("메인 모노 방식 (/config/mono/mode) — LCR 이면 M/C 가 가운데 스피커")));
-    setGraphicsEffect(new QGraphicsOpacityEffect(this));
     refresh();
 }
 
@@ -133,8 +134,7 @@ void X32PanModeKeys::refresh()
         key->update();
     }
     opacity_ = known ? 1.0 : 0.45;
-    if (auto* fade = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect()))
-        fade->setOpacity(opacity_);
+    title_->setOpacity(opacity_);
 }
 
 // ---- X32MainBusCard -------------------------------------------------------------

@@ -31,6 +31,7 @@ private:
 
     QPointer<MixerModel> model_;
     std::vector<QAbstractButton*> keys_;
+    class SubTitle* title_;
     double opacity_ = 1;
     ObservationTracker tracker_;
 };
