@@ -37,7 +37,7 @@ void BM_GRScaleFrame(benchmark::State& state)
         store.automix[2] = -float(++k % 48) / 4.0f - 0.25f;
         hub.refresh(store);
         QPainter painter(&image);
-        scale.canvas()->render(&painter, QPoint(), scale.canvas()->lastDirty(), QWidget::DrawChildren);
+        scale.canvas()->QWidget::render(&painter, QPoint(), scale.canvas()->lastDirty(), QWidget::DrawChildren);
     }
     state.SetItemsProcessed(state.iterations());
 }
