@@ -3,6 +3,7 @@
 #include "controls/ControlFonts.h"
 #include "controls/shared/LitKey.h"
 #include "l10n/L10n.h"
+#include "look/TestMark.h"
 #include "look/Theme.h"
 #include "model/MixerModel.h"
 #include "model/Page.h"
@@ -95,7 +96,7 @@ X32PanModeKeys::X32PanModeKeys(MixerModel& model, QWidget* parent)
     for (int i = 0; i < 2; ++i) {
         auto* key = new PanModeKey(i == 0 ? QStringLiteral("LR + Mono") : QStringLiteral("LCR"),
                                    [this, i] { return selected(i); }, [this] { return opacity_; }, this);
-        key->setObjectName(QStringLiteral("pan-mode:") + QString::number(i));
+        TestMark::set(key, { QStringLiteral("pan-mode:") + QString::number(i) });
         connect(key, &QAbstractButton::clicked, this, [this, i] {
             if (model_)
                 model_->programmaticWrite(monoModeAddress(), OSC::Arg::i(i));

@@ -8,6 +8,7 @@
 #include "controls/shared/LitKey.h"
 #include "l10n/L10n.h"
 #include "l10n/LanguageSettings.h"
+#include "look/TestMark.h"
 #include "look/Theme.h"
 #include "model/Page.h"
 #include "pages/main/MainOutputCard.h"
@@ -160,6 +161,7 @@ TEST_F(MainPageTest, PanningModeKeys)
     X32PanModeKeys keys(*m);
     keys.show();
     controls_test::settle(5);
+    ASSERT_EQ(TestMark::find(&keys, QStringLiteral("pan-mode:1")), keys.keys()[1]);
     keys.keys()[1]->click();
     EXPECT_EQ(lastInt(mode), 1) << "LCR";
     EXPECT_FALSE(m->manualEdits().entry().has_value()) << "not undoable";
