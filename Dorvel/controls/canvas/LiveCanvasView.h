@@ -74,8 +74,10 @@ public:
     int renders() const { return renders_; }
     const QRegion& lastDirty() const { return lastDirty_; }
     // What the canvas asks to repaint for a changed area: the area itself,
-    // or its bounding rectangle when the pieces fill most of it.
+    // or its bounding rectangle when the pieces cover an eighth of it or more.
     static QRegion repaintArea(const QRegion& dirty);
+    // The canvas's clock: its own when given one, else the hub's.
+    double now() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -88,7 +90,6 @@ private:
 
     void install(Reader read, Same same, Drawer drawer, double every);
     void render();
-    double now() const;
 
     MeterHub* hub_;
     const Clock* clock_;

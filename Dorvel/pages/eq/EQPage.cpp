@@ -9,11 +9,11 @@
 #include "look/TestMark.h"
 #include "look/Theme.h"
 #include "model/MixerModel.h"
-#include "pages/PendingPage.h"
 #include "pages/eq/EQBandParts.h"
 #include "pages/eq/EQBandPower.h"
 #include "pages/eq/EQControls.h"
 #include "pages/eq/EQCurve.h"
+#include "pages/eq/MasterGEQ.h"
 
 #include <QAbstractButton>
 #include <QHelpEvent>
@@ -441,7 +441,7 @@ void EQPage::sync()
     if (graphic != shownGEQ_ || (graphic && !geq_)) {
         shownGEQ_ = graphic;
         if (graphic && !geq_)
-            geq_ = new PendingPage(QStringLiteral("MasterGEQ"), model_, strip_, this);
+            geq_ = new MasterGEQ(model_, feedback_, strip_, this, hub_);
         if (!graphic && geq_) {
             geq_->hide();
             geq_->deleteLater();
