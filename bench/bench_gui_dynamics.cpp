@@ -4,6 +4,11 @@
 // the three live canvases are painted into an image. Reports the GUI
 // thread's time per frame. The number's 0.1 s limit is lifted by stepping
 // the store's clock past it, so every frame draws all three.
+//
+// The graphs: one meter frame of the transfer graph's dot (the store's level
+// changes, the dot's layer is drawn), and a setting change (a threshold or
+// key-filter frequency reported by the console) redrawing a 300-pt transfer
+// graph and a side-chain graph and painting it.
 #include "GuiBench.h"
 
 #include "controls/canvas/LiveCanvasView.h"
@@ -11,6 +16,8 @@
 #include "model/Meters.h"
 #include "pages/dynamics/DynText.h"
 #include "pages/dynamics/GRMeter.h"
+#include "pages/dynamics/SideChainGraph.h"
+#include "pages/dynamics/TransferGraph.h"
 #include "pages/dynamics/ThresholdFader.h"
 #include "runtime/Clock.h"
 
@@ -64,6 +71,80 @@ void BM_DynamicsMeterFrame(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
+void BM_TransferDotFrame(benchmark::State& state)
+{
+    GuiBench::DemoConsole demo(QStringLiteral("XR18"));
+    MixerModel& m = *demo.model;
+    ManualClock clock { 1000.0 };
+    MeterHub hub;
+    hub.setClock(&clock);
+    QWidget window;
+    auto* graph = new TransferGraph(m, Strip::ch(1), false, &window, &hub, &clock);
+    graph->resize(300, 300);
+    window.resize(300, 300);
+    window.show();
+    QCoreApplication::processEvents();
+
+    Meters store;
+    store.adoptProfile(m.profile());
+    store.db.assign(80, -40.0f);
+    QImage image(QSize(300, 300) * window.devicePixelRatioF(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(window.devicePixelRatioF());
+    int k = 0;
+    for (auto _ : state) {
+        clock.advance(0.05);
+        ++k;
+        store.at = clock.now();
+        store.db[0] = -50.0f + float(k % 40);
+        hub.refresh(store);
+        QPainter painter(&image);
+        graph->overlay()->QWidget::render(&painter);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+// A reported setting change: the graph redraws its picture and paints it.
+template<class Graph>
+void settingChange(benchmark::State& state, Graph* graph, MixerModel& m, const QString& address, QSize size)
+{
+    graph->resize(size);
+    graph->show();
+    QCoreApplication::processEvents();
+    QImage image(size * graph->devicePixelRatioF(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(graph->devicePixelRatioF());
+    int k = 0;
+    for (auto _ : state) {
+        ++k;
+        m.apply({ { address, OSC::Arg::f(0.2f + 0.01f * float(k % 50)) } });
+        QCoreApplication::sendPostedEvents();
+        QPainter painter(&image);
+        graph->render(&painter);
+    }
+    state.counters["redraws"] = double(graph->rebuilds());
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_TransferSettingChange(benchmark::State& state)
+{
+    GuiBench::DemoConsole demo(QStringLiteral("XR18"));
+    MixerModel& m = *demo.model;
+    m.apply({ { QStringLiteral("/ch/01/gate/on"), OSC::Arg::i(1) } });
+    TransferGraph graph(m, Strip::ch(1), true);
+    settingChange(state, &graph, m, QStringLiteral("/ch/01/gate/thr"), QSize(300, 300));
+}
+
+void BM_SideChainSettingChange(benchmark::State& state)
+{
+    GuiBench::DemoConsole demo(QStringLiteral("XR18"));
+    MixerModel& m = *demo.model;
+    m.apply({ { QStringLiteral("/ch/01/gate/filter/on"), OSC::Arg::i(1) } });
+    SideChainGraph graph(m, QStringLiteral("/ch/01/gate/"), gateTint);
+    settingChange(state, &graph, m, QStringLiteral("/ch/01/gate/filter/f"), QSize(300, 180));
+}
+
 } // namespace
 
 BENCHMARK(BM_DynamicsMeterFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_TransferDotFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_TransferSettingChange)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_SideChainSettingChange)->Unit(benchmark::kMicrosecond)->MinTime(2.0);

@@ -1,6 +1,6 @@
 #include "Dorvel/model/ModelFixture.h"
 
-#include "shell/StripTitle.h"
+#include "controls/StripTitle.h"
 
 #include <QApplication>
 

@@ -1,4 +1,4 @@
-#include "shell/StripTitle.h"
+#include "controls/StripTitle.h"
 
 #include "model/MixerModel.h"
 #include "look/Theme.h"
@@ -7,11 +7,11 @@
 #include <QPainter>
 
 namespace {
-constexpr double chipW = 6;
-constexpr double chipH = 20;
-constexpr double gap = 8;
+constexpr double titleChipW = 6;
+constexpr double titleChipH = 20;
+constexpr double titleGap = 8;
 
-QFont labelFont(const QFont& base)
+QFont titleLabelFont(const QFont& base)
 {
     QFont font = base;
     font.setPixelSize(15);
@@ -19,7 +19,7 @@ QFont labelFont(const QFont& base)
     return font;
 }
 
-QFont nameFont(const QFont& base)
+QFont titleNameFont(const QFont& base)
 {
     QFont font = base;
     font.setPixelSize(15);
@@ -49,6 +49,15 @@ void StripTitle::setStrip(const Strip& strip)
     update();
 }
 
+void StripTitle::setScale(double scale)
+{
+    if (!(scale > 0) || scale == scale_)
+        return;
+    scale_ = scale;
+    updateGeometry();
+    update();
+}
+
 StripTitle::Parts StripTitle::parts(MixerModel& model, const Strip& strip)
 {
     Parts parts;
@@ -67,11 +76,11 @@ QSize StripTitle::sizeHint() const
 {
     // Measuring reads the model too; it does not register (no scope open).
     const Parts shown = parts(model_, strip_);
-    double w = chipW + gap + QFontMetricsF(labelFont(font())).horizontalAdvance(shown.label);
+    double w = titleChipW + titleGap + QFontMetricsF(titleLabelFont(font())).horizontalAdvance(shown.label);
     if (!shown.name.isEmpty())
-        w += gap + QFontMetricsF(nameFont(font())).horizontalAdvance(shown.name);
-    const double h = std::max(chipH, QFontMetricsF(labelFont(font())).height());
-    return QSize(int(std::ceil(w)) + 1, int(std::ceil(h)));
+        w += titleGap + QFontMetricsF(titleNameFont(font())).horizontalAdvance(shown.name);
+    const double h = std::max(titleChipH, QFontMetricsF(titleLabelFont(font())).height());
+    return QSize(int(std::ceil(w * scale_)) + 1, int(std::ceil(h * scale_)));
 }
 
 void StripTitle::paintEvent(QPaintEvent*)
@@ -83,27 +92,30 @@ void StripTitle::paintEvent(QPaintEvent*)
     }
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    p.translate(0, height() / 2.0);
+    p.scale(scale_, scale_);
+    p.translate(0, -height() / 2.0);
     const double mid = height() / 2.0;
 
     p.setPen(Qt::NoPen);
     p.setBrush(Theme::strip(shown.color));
-    p.drawRoundedRect(QRectF(0, mid - chipH / 2, chipW, chipH), 3, 3);
+    p.drawRoundedRect(QRectF(0, mid - titleChipH / 2, titleChipW, titleChipH), 3, 3);
 
     // Names come from the console: drawn as plain text.
-    double x = chipW + gap;
-    const QFont label = labelFont(font());
+    double x = titleChipW + titleGap;
+    const QFont label = titleLabelFont(font());
     p.setFont(label);
     p.setPen(Theme::text);
     const QFontMetricsF lm(label);
     p.drawText(QPointF(x, mid + (lm.ascent() - lm.descent()) / 2), shown.label);
-    x += lm.horizontalAdvance(shown.label) + gap;
+    x += lm.horizontalAdvance(shown.label) + titleGap;
 
     if (!shown.name.isEmpty()) {
-        const QFont name = nameFont(font());
+        const QFont name = titleNameFont(font());
         p.setFont(name);
         p.setPen(Theme::dim);
         const QFontMetricsF nm(name);
-        const QString elided = nm.elidedText(shown.name, Qt::ElideRight, std::max(0.0, width() - x));
+        const QString elided = nm.elidedText(shown.name, Qt::ElideRight, std::max(0.0, width() / scale_ - x));
         p.drawText(QPointF(x, mid + (nm.ascent() - nm.descent()) / 2), elided);
     }
 }
