@@ -49,6 +49,15 @@ void StripTitle::setStrip(const Strip& strip)
     update();
 }
 
+void StripTitle::setScale(double scale)
+{
+    if (!(scale > 0) || scale == scale_)
+        return;
+    scale_ = scale;
+    updateGeometry();
+    update();
+}
+
 StripTitle::Parts StripTitle::parts(MixerModel& model, const Strip& strip)
 {
     Parts parts;
@@ -71,7 +80,7 @@ QSize StripTitle::sizeHint() const
     if (!shown.name.isEmpty())
         w += titleGap + QFontMetricsF(titleNameFont(font())).horizontalAdvance(shown.name);
     const double h = std::max(titleChipH, QFontMetricsF(titleLabelFont(font())).height());
-    return QSize(int(std::ceil(w)) + 1, int(std::ceil(h)));
+    return QSize(int(std::ceil(w * scale_)) + 1, int(std::ceil(h * scale_)));
 }
 
 void StripTitle::paintEvent(QPaintEvent*)
@@ -83,6 +92,9 @@ void StripTitle::paintEvent(QPaintEvent*)
     }
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    p.translate(0, height() / 2.0);
+    p.scale(scale_, scale_);
+    p.translate(0, -height() / 2.0);
     const double mid = height() / 2.0;
 
     p.setPen(Qt::NoPen);
@@ -103,7 +115,7 @@ void StripTitle::paintEvent(QPaintEvent*)
         p.setFont(name);
         p.setPen(Theme::dim);
         const QFontMetricsF nm(name);
-        const QString elided = nm.elidedText(shown.name, Qt::ElideRight, std::max(0.0, width() - x));
+        const QString elided = nm.elidedText(shown.name, Qt::ElideRight, std::max(0.0, width() / scale_ - x));
         p.drawText(QPointF(x, mid + (nm.ascent() - nm.descent()) / 2), elided);
     }
 }

@@ -18,6 +18,9 @@ public:
 
     const Strip& strip() const { return strip_; }
     void setStrip(const Strip& strip);
+    // Draws (and measures) the title scaled about its leading edge.
+    void setScale(double scale);
+    double scale() const { return scale_; }
 
     // What the title shows now (observed reads when a scope is open).
     struct Parts {
@@ -36,5 +39,6 @@ protected:
 private:
     MixerModel& model_;
     Strip strip_;
+    double scale_ = 1;
     ObservationTracker tracker_;
 };

@@ -1,0 +1,121 @@
+#include "pages/dynamics/CachedGraph.h"
+
+#include "controls/graph/GraphStyle.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+CachedGraph::CachedGraph(MixerModel& model, QWidget* parent)
+    : QWidget(parent), model_(model), cache_(this, [this] { invalidate(); })
+{
+}
+
+void CachedGraph::invalidate()
+{
+    stale_ = true;
+    update();
+}
+
+void CachedGraph::rebuildNow()
+{
+    const qreal dpr = devicePixelRatioF();
+    if (!stale_ && picture_.size() == size() * dpr)
+        return;
+    stale_ = false;
+    ++rebuilds_;
+    // One image kept while the size holds; a new picture only clears it.
+    if (picture_.size() != size() * dpr) {
+        picture_ = QImage(size() * dpr, QImage::Format_ARGB32_Premultiplied);
+        picture_.setDevicePixelRatio(dpr);
+    }
+    picture_.fill(Qt::transparent);
+    if (width() > 0 && height() > 0) {
+        ObservationScope scope(cache_);
+        QPainter p(&picture_);
+        p.setRenderHint(QPainter::Antialiasing);
+        draw(p, QSizeF(size()));
+    }
+    drawn();
+}
+
+void CachedGraph::paintEvent(QPaintEvent*)
+{
+    rebuildNow();
+    QPainter p(this);
+    p.setOpacity(pictureOpacity());
+    p.drawImage(0, 0, picture_);
+}
+
+void CachedGraph::resizeEvent(QResizeEvent*)
+{
+    stale_ = true;
+    gridStale_ = true;
+}
+
+void CachedGraph::drawGrid(QPainter& p)
+{
+    const qreal dpr = devicePixelRatioF();
+    if (gridStale_ || grid_.size() != size() * dpr) {
+        gridStale_ = false;
+        grid_ = QImage(size() * dpr, QImage::Format_ARGB32_Premultiplied);
+        grid_.setDevicePixelRatio(dpr);
+        grid_.fill(Qt::transparent);
+        QPainter g(&grid_);
+        g.setRenderHint(QPainter::Antialiasing);
+        paintGrid(g, QSizeF(size()));
+    }
+    p.drawImage(0, 0, grid_);
+}
+
+void CachedGraph::framed(QPainter& p, QSizeF size, double radius, const std::function<void()>& body)
+{
+    body();
+    const QRectF rect(QPointF(0, 0), size);
+    QPainterPath outside;
+    outside.addRect(rect);
+    QPainterPath inside;
+    inside.addRoundedRect(rect, radius, radius);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setCompositionMode(QPainter::CompositionMode_Clear);
+    p.fillPath(outside.subtracted(inside), Qt::black);
+    p.restore();
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(GraphStyle::border, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
+    p.restore();
+}
+
+QPainterPath CachedGraph::polyline(const std::vector<QPointF>& points, double tolerance)
+{
+    QPainterPath path;
+    if (points.empty())
+        return path;
+    path.moveTo(points.front());
+    // Keep a point when dropping it would move a skipped point off the line
+    // from the last kept point by more than the tolerance.
+    size_t anchor = 0;
+    for (size_t i = 1; i + 1 < points.size(); ++i) {
+        const QPointF a = points[anchor];
+        const QPointF b = points[i + 1];
+        const double dx = b.x() - a.x(), dy = b.y() - a.y();
+        const double len = std::hypot(dx, dy);
+        bool keep = false;
+        for (size_t k = anchor + 1; k <= i && !keep; ++k) {
+            const QPointF c = points[k];
+            const double off = len > 0 ? std::abs(dx * (c.y() - a.y()) - dy * (c.x() - a.x())) / len
+                                       : std::hypot(c.x() - a.x(), c.y() - a.y());
+            keep = off > tolerance;
+        }
+        if (keep) {
+            path.lineTo(points[i]);
+            anchor = i;
+        }
+    }
+    if (points.size() > 1)
+        path.lineTo(points.back());
+    return path;
+}
