@@ -47,6 +47,16 @@ QLabel* fbLabel(double size, QFont::Weight weight, const QColor& colour, QWidget
     return label;
 }
 
+// Scroll areas lie on the panel's own backdrop.
+void fbClearBackground(QScrollArea* scroll)
+{
+    QPalette pal = scroll->palette();
+    pal.setColor(QPalette::Base, Qt::transparent);
+    pal.setColor(QPalette::Window, Qt::transparent);
+    scroll->setPalette(pal);
+    scroll->viewport()->setAutoFillBackground(false);
+}
+
 } // namespace
 
 // The detection switch: a lit key that flips detection when clicked.
@@ -178,7 +188,7 @@ void FeedbackPanel::build()
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);
     scroll->setFixedHeight(22);
-    scroll->viewport()->setAutoFillBackground(false);
+    fbClearBackground(scroll);
     auto* chipsBody = new QWidget;
     chipsBody->setAutoFillBackground(false);
     chipLine_ = new QHBoxLayout(chipsBody);
@@ -252,7 +262,7 @@ void FeedbackPanel::build()
     logScroll->setWidgetResizable(true);
     logScroll->setMinimumHeight(40);
     logScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    logScroll->viewport()->setAutoFillBackground(false);
+    fbClearBackground(logScroll);
     logBody_ = new QWidget;
     logBody_->setAutoFillBackground(false);
     logLines_ = new QVBoxLayout(logBody_);

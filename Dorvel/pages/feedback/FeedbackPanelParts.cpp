@@ -192,16 +192,22 @@ void FeedbackPanel::confirmClear()
     // (or a new connection) the band number means another strip's band.
     if (notch && strip && *strip == fb_.target())
         fb_.clearNotch(notch->band);
-    if (clearBox_)
-        clearBox_->close();
+    // The box deletes itself later; the question is over now.
+    if (QMessageBox* box = clearBox_.data()) {
+        clearBox_ = nullptr;
+        box->close();
+    }
 }
 
 void FeedbackPanel::dismissClear()
 {
     askClear_.reset();
     askClearStrip_.reset();
-    if (clearBox_)
-        clearBox_->close();
+    // The box deletes itself later; the question is over now.
+    if (QMessageBox* box = clearBox_.data()) {
+        clearBox_ = nullptr;
+        box->close();
+    }
 }
 
 void FeedbackPanel::pickMode(int mode)
@@ -240,16 +246,22 @@ void FeedbackPanel::confirmMode()
     // hand or by a new connection) is never switched unasked.
     if (mode && strip && *strip == fb_.target() && *mode >= 0 && *mode <= 2)
         m_.setInt(strip->base() + QStringLiteral("/eq/mode"), *mode);
-    if (modeBox_)
-        modeBox_->close();
+    // The box deletes itself later; the question is over now.
+    if (QMessageBox* box = modeBox_.data()) {
+        modeBox_ = nullptr;
+        box->close();
+    }
 }
 
 void FeedbackPanel::dismissMode()
 {
     askMode_.reset();
     askModeStrip_.reset();
-    if (modeBox_)
-        modeBox_->close();
+    // The box deletes itself later; the question is over now.
+    if (QMessageBox* box = modeBox_.data()) {
+        modeBox_ = nullptr;
+        box->close();
+    }
 }
 
 void FeedbackPanel::refresh()
