@@ -473,6 +473,8 @@ TEST(FeedbackPanelSim, TestToneIsCutShownAndCleared)
     ASSERT_FALSE(panel.chipWidgets().isEmpty());
     (void)suspectSeen;
     fbShot(m, fb, hub, QStringLiteral("peq-notch"));
+    panel.refresh();
+    controls_test::settle(50); // chips added to a shown row appear at the next turn
     auto* x = qobject_cast<QAbstractButton*>(TestMark::find(&panel, "fb clear notch " + QString::number(cut.band)));
     ASSERT_TRUE(x);
     x->click();
