@@ -6,6 +6,7 @@
 #include "observation/Observation.h"
 
 #include <QColor>
+#include <QMessageBox>
 #include <QPointer>
 #include <QSet>
 #include <QString>
@@ -24,7 +25,7 @@ class MeterHub;
 class MixerModel;
 class QBoxLayout;
 class QLabel;
-class QMessageBox;
+
 class QPushButton;
 class QSlider;
 class QToolButton;

@@ -62,16 +62,15 @@ RTAView::RTAView(MixerModel& model, QWidget* parent, MeterHub* hub)
     live_->setCanvas<std::vector<float>>(
         [m](const Meters& meters) { return GraphStyle::rtaRead(meters, m->now()); }, 0,
         [self](LayerKit& kit, QSizeF size, const std::vector<float>& levels) {
-            QPainterPath path = spectrum(levels, self->v_.profile, size);
+            const QPainterPath path = spectrum(levels, self->v_.profile, size);
             if (path.isEmpty())
                 return;
-            // Cut to the frame's rounded corners here: a masked live canvas
-            // repaints through its outline and costs far more.
-            QPainterPath frame;
-            frame.addRoundedRect(QRectF(QPointF(0, 0), size), rtaViewRadius, rtaViewRadius);
-            path = path.intersected(frame);
+            // Cut to the frame's rounded corners by the kit: a masked live
+            // canvas repaints through its outline and costs far more.
             const QColor c = fill();
-            kit.fillGradient(path, LiveGradient { { c, 0.0 }, { c, 1.0 } }, 0, size.height());
+            kit.clip(QRectF(QPointF(0, 0), size), rtaViewRadius, [&] {
+                kit.fillGradient(path, LiveGradient { { c, 0.0 }, { c, 1.0 } }, 0, size.height());
+            });
         });
 }
 
