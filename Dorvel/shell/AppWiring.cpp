@@ -9,6 +9,7 @@
 #include "controls/ControlDefaults.h"
 #include "menus/MixerEditMenu.h"
 #include "menus/PageKeys.h"
+#include "pages/feedback/FeedbackPanel.h"
 #include "server/ControlServer.h"
 #include "surface/XTouchController.h"
 #include "shell/OfflineSessionControl.h"
@@ -191,7 +192,7 @@ ShellViews ShellViews::placeholders()
     v.rightSidebar = [](AppEnvironment&, double) -> QWidget* {
         return new PendingView(QStringLiteral("RightSidebar"), QSize(280, 600));
     };
-    v.feedbackPanel = pending("FeedbackPanel", QSize(380, 600));
+    v.feedbackPanel = [](AppEnvironment& env) -> QWidget* { return new FeedbackPanel(env.model, env.feedback); };
     v.aiPanel = pending("AIPanel", QSize(380, 600));
     v.sheet = [](AppEnvironment&, MixerModel::Sheet sheet, QWidget* parent) -> QDialog* {
         static const char* const names[] = { "ScenesSheet", "SetupSheet", "InOutSheet",   "UtilitySheet",     "LibrarySheet",
