@@ -122,7 +122,8 @@ void AutoMixBank::rebuild()
     const Clock* clock = clock_;
     bars_->setCanvas<std::vector<std::optional<float>>>(
         [n, clock](const Meters& meters) {
-            std::vector<std::optional<float>> out { size_t(n), std::optional<float>() };
+            std::vector<std::optional<float>> out;
+            out.resize(size_t(n));
             const double now = clock->now();
             for (int i = 1; i <= n; ++i)
                 out[size_t(i - 1)] = AutoMixGRRow::reduction(meters, i, now, 0.25);

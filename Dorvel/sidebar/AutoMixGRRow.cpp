@@ -9,7 +9,6 @@
 #include "model/MixerModel.h"
 #include "runtime/Clock.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -24,13 +23,24 @@ QFont grNumberFont()
     return ControlFonts::font(14, QFont::DemiBold, true);
 }
 
-QLabel* grPlainLabel(const QString& text, const QColor& colour, QWidget* parent)
+QLabel* grPlainLabel(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(ControlFonts::font(12, QFont::DemiBold));
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name(QColor::HexArgb)));
     return label;
+}
+
+void grTint(QLabel* label, QColor colour, double opacity)
+{
+    colour.setAlphaF(float(colour.alphaF() * opacity));
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name(QColor::HexArgb)));
+}
+
+QColor grFaded(QColor colour, double opacity)
+{
+    colour.setAlphaF(float(colour.alphaF() * opacity));
+    return colour;
 }
 
 } // namespace
@@ -45,8 +55,9 @@ AutoMixGRRow::AutoMixGRRow(MixerModel& model, const Strip& strip, QWidget* paren
     column->setSpacing(4);
     auto* line = new QHBoxLayout;
     line->setSpacing(4);
-    line->addWidget(grPlainLabel(QStringLiteral("GR"), QColor::fromRgbF(1, 1, 1, 0.75f), this), 0, Qt::AlignBaseline);
-    label_ = grPlainLabel(QString(), Theme::accent, this);
+    caption_ = grPlainLabel(QStringLiteral("GR"), this);
+    line->addWidget(caption_, 0, Qt::AlignBaseline);
+    label_ = grPlainLabel(QString(), this);
     line->addWidget(label_, 0, Qt::AlignBaseline);
     line->addStretch(1);
     line->addSpacing(2);
@@ -63,7 +74,6 @@ AutoMixGRRow::AutoMixGRRow(MixerModel& model, const Strip& strip, QWidget* paren
     bar_ = new LiveCanvasView(this, meters, clock_);
     bar_->setFixedHeight(8);
     column->addWidget(bar_);
-    setGraphicsEffect(new QGraphicsOpacityEffect(this));
     rebuild();
 }
 
@@ -92,13 +102,14 @@ QString AutoMixGRRow::numberText(const std::optional<float>& reduction)
     return reduction ? QString::number(double(*reduction), 'f', 1) : L10n::text(QStringLiteral("대기"));
 }
 
-void AutoMixGRRow::drawBar(LayerKit& kit, QSizeF size, const std::optional<float>& reduction)
+void AutoMixGRRow::drawBar(LayerKit& kit, QSizeF size, const std::optional<float>& reduction, double opacity)
 {
     const QRectF all(QPointF(0, 0), size);
-    kit.fillRounded(all, 2, Theme::well);
-    kit.strokeRounded(all.adjusted(0.5, 0.5, -0.5, -0.5), 2, Theme::edge, 1);
+    kit.fillRounded(all, 2, grFaded(Theme::well, opacity));
+    kit.strokeRounded(all.adjusted(0.5, 0.5, -0.5, -0.5), 2, grFaded(Theme::edge, opacity), 1);
     if (reduction)
-        kit.fillRounded(QRectF(0, 0, size.width() * std::min(*reduction, 12.0f) / 12, size.height()), 2, Theme::accent);
+        kit.fillRounded(QRectF(0, 0, size.width() * std::min(*reduction, 12.0f) / 12, size.height()), 2,
+                        grFaded(Theme::accent, opacity));
 }
 
 void AutoMixGRRow::rebuild()
@@ -114,7 +125,9 @@ void AutoMixGRRow::rebuild()
     const QString label = profile.label(strip_);
     label_->setText(label);
     opacity_ = has && group != 0 ? 1 : 0.55;
-    static_cast<QGraphicsOpacityEffect*>(graphicsEffect())->setOpacity(opacity_);
+    // The whole row dims: its texts here, its canvases as they draw.
+    grTint(caption_, QColor::fromRgbF(1, 1, 1, 0.75f), opacity_);
+    grTint(label_, Theme::accent, opacity_);
     if (!has)
         setToolTip(L10n::text(QStringLiteral("오토믹스는 채널 1–{0} 지원"), profile.isX32() ? 8 : profile.channels));
     else if (group == 0)
@@ -131,13 +144,15 @@ void AutoMixGRRow::rebuild()
             return reduction(meters, n, clock->now(), step);
         };
     };
-    number_->setCanvas<std::optional<float>>(read(0.1), 0.1,
-                                             [](LayerKit& kit, QSizeF size, const std::optional<float>& v) {
-                                                 kit.text(numberText(v), QPointF(size.width(), size.height() / 2),
-                                                          grNumberFont(),
-                                                          v ? Theme::text : QColor::fromRgbF(1, 1, 1, 0.45f), 1);
-                                             });
-    bar_->setCanvas<std::optional<float>>(read(0.25), 0, &AutoMixGRRow::drawBar);
+    const double o = opacity_;
+    number_->setCanvas<std::optional<float>>(
+        read(0.1), 0.1, [o](LayerKit& kit, QSizeF size, const std::optional<float>& v) {
+            kit.text(numberText(v), QPointF(size.width(), size.height() / 2), grNumberFont(),
+                     grFaded(v ? Theme::text : QColor::fromRgbF(1, 1, 1, 0.45f), o), 1);
+        });
+    bar_->setCanvas<std::optional<float>>(read(0.25), 0,
+                                          [o](LayerKit& kit, QSizeF size, const std::optional<float>& v) {
+                                              drawBar(kit, size, v, o);
+                                          });
 }
 
-void AutoMixGRRow::paintEvent(QPaintEvent*) {}

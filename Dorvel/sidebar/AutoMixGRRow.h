@@ -33,15 +33,12 @@ public:
     // value; none when the channel has no automix or the array is stale or
     // too short.
     static std::optional<float> reduction(const Meters& meters, int n, double now, double step);
-    static void drawBar(LayerKit& kit, QSizeF size, const std::optional<float>& reduction);
+    static void drawBar(LayerKit& kit, QSizeF size, const std::optional<float>& reduction, double opacity = 1);
     static QString numberText(const std::optional<float>& reduction);
 
     LiveCanvasView* number() const { return number_; }
     LiveCanvasView* bar() const { return bar_; }
     double rowOpacity() const { return opacity_; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void rebuild();
@@ -49,6 +46,7 @@ private:
     QPointer<MixerModel> model_;
     Strip strip_;
     const Clock* clock_;
+    QLabel* caption_;
     QLabel* label_;
     QWidget* cell_;
     LiveCanvasView* number_;

@@ -42,7 +42,7 @@ protected:
         StripSimFixture::TearDown();
     }
 
-    void build(int height)
+    void build(int height, double pageH = 330)
     {
         window.reset();
         window = std::make_unique<QWidget>();
@@ -55,7 +55,7 @@ protected:
         row->setSpacing(8);
         pre = new SideMeterColumn(*m, false, window.get(), &hub, &clock);
         post = new SideMeterColumn(*m, true, window.get(), &hub, &clock);
-        sidebar = new RightSidebar(*m, 330, window.get(), &hub, &clock);
+        sidebar = new RightSidebar(*m, pageH, window.get(), &hub, &clock);
         row->addWidget(pre);
         row->addWidget(post);
         row->addWidget(sidebar, 0, Qt::AlignTop);
@@ -121,20 +121,26 @@ TEST_P(SidebarDemoTest, AutomixKeyAndBars)
     put(enable, 1);
     click(card->groupKey(0), QPointF(card->groupKey(0)->width() / 2.0, 10));
     ASSERT_TRUE(spinUntil([&] { return console(enable) == 0 && m->i(enable) == 0; }));
+    settle();
     EXPECT_FALSE(card->groupKey(0)->isLit());
 
     AutoMixBank* bank = card->bank();
     QWidget* bars = bank->bars();
+    ASSERT_GT(bars->width(), 100) << bank->width() << " " << card->width();
     const double step = AutoMixBank::barWidth(bars->width(), bank->count()) + AutoMixBank::gap;
     click(bank, QPointF(bars->x() + step * 4 + 1, bars->y() + bars->height() / 2.0));
     EXPECT_EQ(m->selected(), Strip::ch(5));
-    click(bank, QPointF(bars->x() + bars->width() + 0.5, bars->y() + 2));
+    // Past the last bar and the gap after it.
+    click(bank, QPointF(bars->x() + bars->width() + 1.6, bars->y() + 2));
     EXPECT_EQ(m->selected(), Strip::ch(5));
 }
 
 TEST_P(SidebarDemoTest, GraphicEQSlotShowsItsFace)
 {
-    build(560);
+    if (x32())
+        GTEST_SKIP() << "the X32 select panel shows no FX pictures";
+    // Tall enough for the select panel's rendering with FX pictures.
+    build(1300);
     std::optional<int> geq;
     for (int v = 0; v < 80 && !geq; ++v) {
         const std::optional<FXType> t = m->profile().fxType(2, v);
@@ -158,7 +164,7 @@ TEST_P(SidebarDemoTest, Shots)
 {
     for (AppLanguage language : { AppLanguage::korean, AppLanguage::english }) {
         L10n::setLanguage(language);
-        build(600);
+        build(900, 320);
         m->setSelected(Strip::ch(3));
         settle();
         pushMeters();

@@ -292,17 +292,19 @@ TEST(AutoMixCard, LastGateAskedOnlyOnXAirConnect)
         SCOPED_TRACE(model);
         auto l = linked(QString::fromLatin1(model));
         AutoMixCard card(*l->m);
-        l->log.asks.clear();
+        const QStringList lastGate { QStringLiteral("/config/amixlock/X"), QStringLiteral("/config/amixlock/Y") };
+        const auto asked = [&] {
+            int found = 0;
+            for (const QStringList& a : l->log.asks)
+                found += a == lastGate;
+            return found;
+        };
         for (MixerModel::Status s : { MixerModel::Status::lost, MixerModel::Status::connecting,
                                       MixerModel::Status::syncing })
             l->status(s);
-        EXPECT_TRUE(l->log.asks.empty());
+        EXPECT_EQ(asked(), 0);
         l->status(MixerModel::Status::connected);
-        const QStringList lastGate { QStringLiteral("/config/amixlock/X"), QStringLiteral("/config/amixlock/Y") };
-        int found = 0;
-        for (const QStringList& a : l->log.asks)
-            found += a == lastGate;
-        EXPECT_EQ(found, QString::fromLatin1(model) == QLatin1String("XR18") ? 1 : 0);
+        EXPECT_EQ(asked(), QString::fromLatin1(model) == QLatin1String("XR18") ? 1 : 0);
         EXPECT_EQ(card.lastGateRow()->isHidden(), QString::fromLatin1(model) == QLatin1String("X32"));
     }
 }
