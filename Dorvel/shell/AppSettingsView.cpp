@@ -6,6 +6,7 @@
 #include "controls/shared/DorSegment.h"
 #include "environment/AppHooks.h"
 #include "look/Theme.h"
+#include "strips/SidebarFXArt.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -156,6 +157,7 @@ void AppSettingsView::rebuild()
         connect(art, &QComboBox::activated, this, [this, art] {
             if (settings_)
                 settings_->setValue(rackArtKey, art->currentData().toString());
+            SidebarFXArt::rackArtChanged();
         });
         column->addWidget(section(
             L10n::text(QStringLiteral("FX 랙")),

@@ -13,11 +13,17 @@
 #include "server/ControlServer.h"
 #include "surface/XTouchController.h"
 #include "shell/OfflineSessionControl.h"
+#include "pages/fx/FXImage.h"
+#include "rack/FXArt.h"
+#include "rack/RackArt.h"
 #include "shell/PendingView.h"
+#include "sidebar/RightSidebar.h"
+#include "sidebar/SideMeterColumn.h"
 #include "start/StartupWorkspace.h"
 #include "start/VendorStandIns.h"
 #include "state/OfflineSession.h"
 #include "state/OfflineStartSheet.h"
+#include "strips/SidebarFXArt.h"
 #include "strips/StripBank.h"
 #include "strips/X32BankColumn.h"
 #include "state/StateCommands.h"
@@ -103,6 +109,29 @@ QSettings* copySettings()
 
 } // namespace
 
+namespace {
+
+SidebarFXArt::Sources fxArtSources(std::function<bool()> originalArt)
+{
+    SidebarFXArt::Sources sources;
+    sources.originalArt = [originalArt] { return originalArt && originalArt(); };
+    sources.forcedDorvel = []() -> std::optional<bool> {
+        const std::optional<RackArt::Mode> forced = RackArt::forced();
+        if (!forced)
+            return std::nullopt;
+        return *forced == RackArt::Mode::dorvel;
+    };
+    sources.rackSize = [](const QString& id) { return FXArt::size(id); };
+    sources.rackImage = [](const QString& id) {
+        const std::shared_ptr<FXArt> art = FXArt::of(id, FXArt::Tier::small);
+        return art ? art->image() : QImage();
+    };
+    sources.photo = [](const QString& id) { return FXImage::image(id); };
+    return sources;
+}
+
+} // namespace
+
 AppHooks AppWiring::hooks()
 {
     AppHooks hooks;
@@ -167,7 +196,11 @@ AppHooks AppWiring::hooks()
     //   hooks.startSnapshot        — the screenshot harness
     //   hooks.startUpdater, hooks.startDevicePing
     //   hooks.originalArt
-    //   hooks.views.*              — sidebar, panels, the other sheets
+    //   hooks.views.*              — panels, the other sheets
+
+    // The select panel's FX pictures draw from the rack art and the
+    // photographs, which sit above the strips.
+    SidebarFXArt::setSources(fxArtSources(hooks.originalArt));
     return hooks;
 }
 
@@ -185,13 +218,8 @@ ShellViews ShellViews::placeholders()
     v.topBar = [](AppEnvironment& env) -> QWidget* { return new TopBar(env); };
     v.stripBank = pending("StripBank", QSize(800, 300));
     v.x32BankColumn = pending("X32BankColumn", QSize(70, 300));
-    v.sideMeterColumn = [](AppEnvironment&, bool post) -> QWidget* {
-        return new PendingView(post ? QStringLiteral("SideMeterColumn post") : QStringLiteral("SideMeterColumn pre"),
-                               QSize(70, 320));
-    };
-    v.rightSidebar = [](AppEnvironment&, double) -> QWidget* {
-        return new PendingView(QStringLiteral("RightSidebar"), QSize(280, 600));
-    };
+    v.sideMeterColumn = [](AppEnvironment& env, bool post) -> QWidget* { return new SideMeterColumn(env.model, post); };
+    v.rightSidebar = [](AppEnvironment& env, double pageH) -> QWidget* { return new RightSidebar(env.model, pageH); };
     v.feedbackPanel = [](AppEnvironment& env) -> QWidget* { return new FeedbackPanel(env.model, env.feedback); };
     v.aiPanel = pending("AIPanel", QSize(380, 600));
     v.sheet = [](AppEnvironment&, MixerModel::Sheet sheet, QWidget* parent) -> QDialog* {
