@@ -1,7 +1,7 @@
 #pragma once
 
 #include "console/Strip.h"
-#include "controls/meters/DB2.h"
+#include "controls/canvas/DB2.h"
 #include "observation/Observation.h"
 
 #include <QPointer>
