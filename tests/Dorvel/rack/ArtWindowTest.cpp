@@ -159,7 +159,7 @@ TEST(ArtLights, Measures)
 
 TEST(ArtLights, UnlitDrawNoGlowAndAnUnlitLampNothing)
 {
-    const QRect led(25, 25, 10, 10);
+    const QRect led(24, 24, 12, 12); // the circle and its edge's smoothing
     EXPECT_FALSE(drawsOutside([](QPainter& p) { ArtLED { false, 10, ArtLED::red() }.paint(p, QPointF(30, 30)); }, led));
     EXPECT_TRUE(drawsOutside([](QPainter& p) { ArtLED { true, 10, ArtLED::red() }.paint(p, QPointF(30, 30)); }, led));
     EXPECT_FALSE(drawsOutside([](QPainter& p) { ArtLampFace { false, { 40, 12 } }.paint(p, QPointF(10, 24)); }, QRect()));

@@ -178,8 +178,11 @@ TEST_F(RackChoiceTest, ButtonsStepAndOnlyOnTogglesGlow)
         EXPECT_EQ(button.label(), c.label);
         EXPECT_EQ(button.glows(), c.glows);
         EXPECT_EQ(button.tooltipText(), c.tooltip);
+        if (!c.value)
+            continue; // the model refuses writes to a value it has not heard
         click(&button, QPointF(20, 8));
-        EXPECT_EQ(held(), OSC::Arg::i(c.writes));
+        ASSERT_FALSE(rec.sets.empty());
+        EXPECT_EQ(rec.sets.back().second, OSC::Arg::i(c.writes));
     }
 }
 

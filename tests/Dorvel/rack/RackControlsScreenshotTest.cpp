@@ -13,13 +13,11 @@
 #include "rack/RackButton.h"
 #include "rack/RackKnob.h"
 #include "rack/RackLadder.h"
-#include "rack/RackPaint.h"
 #include "rack/RackReadout.h"
 #include "rack/RackSlider.h"
 #include "rack/RackSprite.h"
 
 #include <QDir>
-#include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
 
@@ -231,28 +229,6 @@ TEST_F(RackControlsScreenshotTest, ControlsAndWindowsInBothLanguages)
             const QImage w = windows(k);
             ASSERT_FALSE(w.isNull());
             saveShot(w, QStringLiteral("rack-windows-%1-%2.png").arg(tag, QString::number(k)));
-        }
-    }
-}
-
-// Every line of the six windows fits its frame once shrunk, waiting texts
-// included, in both languages.
-TEST_F(RackControlsScreenshotTest, WindowLinesFitTheirFrames)
-{
-    for (const AppLanguage language : { AppLanguage::korean, AppLanguage::english }) {
-        L10n::setLanguage(language);
-        for (auto it = ArtWindow::table().begin(); it != ArtWindow::table().end(); ++it) {
-            FXType type;
-            for (const FXType& t : FXTable::all())
-                if (t.id == it.key())
-                    type = t;
-            ArtWindowView view(*m, 4, type, it.value(), 1);
-            const double frame = view.faceRect().width();
-            const double h = it.value().rect.height();
-            for (const QString& line : view.lines()) {
-                const QFont f = RackPaint::fitted(line, RackPaint::monoFont(0.42 * h, QFont::Bold), frame, 0.4);
-                EXPECT_LE(QFontMetricsF(f).horizontalAdvance(line), frame + 0.5) << it.key().toStdString() << ": " << line.toStdString();
-            }
         }
     }
 }

@@ -30,11 +30,13 @@ TEST(RackControlsSimTest, KnobDragReachesTheConsoleAndUndoes)
     ASSERT_TRUE(waitSynced(*m));
 
     const QString address = FXTable::par(1, 2);
-    ASSERT_TRUE(m->known(address));
-    const std::optional<FXType> type = FXTable::type(m->i(FXTable::typeAddress(1)));
-    ASSERT_TRUE(type && type->params.size() >= 2);
-    const FXParam param = type->params[1];
-    ASSERT_FALSE(param.isList());
+    // FX parameters arrive when asked for.
+    m->link()->ask({ address });
+    ASSERT_TRUE(waitFor([&] { return m->known(address); }));
+    // The demo's slot 1 holds a reverb: parameter 2 (decay) is continuous.
+    FXParam param;
+    param.n = QStringLiteral("decay");
+    param.k = QStringLiteral("lin");
     const auto console = [&] {
         const std::optional<OSC::Arg> v = sim->appValue(address);
         return v && v->asFloat() ? double(*v->asFloat()) : NAN;

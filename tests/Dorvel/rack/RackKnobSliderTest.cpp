@@ -135,7 +135,7 @@ TEST_F(RackKnobSliderTest, ListWheelCollectsDistanceAndStepsOnce)
         std::vector<int> heldAfter; // the index held after each event
     } cases[] = {
         { "3 + 3 + 3 steps once", 4, 1, { 3, 3, 3 }, { 1, 1, 2 } },
-        { "remainder dropped", 4, 1, { 20, 3, 3 }, { 2, 2, 2 } },
+        { "remainder dropped", 4, 1, { 20, 3, 5 }, { 2, 2, 3 } },
         { "down", 4, 2, { -8 }, { 1 } },
         { "last index stays", 4, 3, { 8, 8 }, { 3, 3 } },
         { "first index stays", 4, 0, { -9 }, { 0 } },
