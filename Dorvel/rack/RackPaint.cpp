@@ -68,8 +68,11 @@ QFont RackPaint::fitted(const QString& text, QFont font, double width, double mi
 {
     const double size = font.pointSizeF();
     const double w = QFontMetricsF(font).horizontalAdvance(text);
-    if (w > width && w > 0 && size > 0)
-        font.setPointSizeF(size * std::clamp(width / w, minimum, 1.0));
+    if (w > width && w > 0 && size > 0) {
+        // Sizes do not scale widths exactly (hinting, rounding): shrink a
+        // little further so the shrunk text is not cut after all.
+        font.setPointSizeF(size * std::clamp(width / w * 0.97, minimum, 1.0));
+    }
     return font;
 }
 
