@@ -10,6 +10,7 @@
 #include "menus/MixerEditMenu.h"
 #include "menus/PageKeys.h"
 #include "server/ControlServer.h"
+#include "surface/XTouchContextBadge.h"
 #include "surface/XTouchController.h"
 #include "shell/OfflineSessionControl.h"
 #include "shell/PendingView.h"
@@ -129,6 +130,17 @@ AppHooks AppWiring::hooks()
         actions.load = [](MixerModel& model) { loadStateFromFile(model, appSession().commandContext()); };
         actions.canPaste = [](MixerModel& model) { return copier(model).canPaste(); };
         actions.openPaste = [](MixerModel& model) { copier(model).openPaste(); };
+        actions.xtouchBadge = [](AppEnvironment& env, bool preview) -> QWidget* {
+            XTouchController& x = XTouchController::shared();
+            // The bank and mode texts are read so the badge follows the surface.
+            XTouchBadge::Source source{[&x] {
+                                           x.bankText();
+                                           x.modeText();
+                                           return x.device().has_value();
+                                       },
+                                       [&x] { return &x.surface(); }};
+            return new XTouchBadge(env.model, preview, std::move(source));
+        };
         return new TopBar(env, std::move(actions));
     };
     // The console view's strips under the page row.

@@ -7,6 +7,8 @@
 #include <QRectF>
 #include <QWidget>
 
+#include "controls/canvas/DB2.h"
+
 #include <optional>
 #include <vector>
 
@@ -15,13 +17,6 @@ class LiveCanvasView;
 class MeterHub;
 class Meters;
 
-// The two levels a level cell draws: the left (or only) side and, for a
-// stereo strip, the right side, in dB.
-struct DB2 {
-    float a = -128;
-    std::optional<float> b;
-    friend bool operator==(const DB2&, const DB2&) = default;
-};
 
 // The level meter of an overview column that has no sends: one bar (two
 // for a stereo strip) from -60 dB to +6 dB, red at the top, yellow below

@@ -437,3 +437,47 @@ TEST_F(XTouchControllerTest, NothingIsScannedBeforeAttachOrWhenTheClientFails)
 }
 
 } // namespace
+
+// Layout edits leave the console's undo alone; only a change of what the
+// surface is (device, mode, channel) throws it away.
+TEST_F(XTouchControllerTest, LayoutEditsKeepTheConsoleUndo)
+{
+    struct Case {
+        const char* what;
+        std::function<void(XTouchController&)> act;
+        bool keeps;
+    };
+    const Case cases[] = {
+        {"typed name",
+         [](XTouchController& x) {
+             XTouchLayout l = x.library().active();
+             l.name = QStringLiteral("공연 2");
+             x.updateLayout(l);
+         },
+         true},
+        {"binding",
+         [](XTouchController& x) {
+             XTouchLayout l = x.library().active();
+             l.layers[1].knobs[3].push.action = XTouchAction::mute;
+             x.updateLayout(l);
+         },
+         true},
+        {"duplicate", [](XTouchController& x) { x.duplicateLayout(); }, true},
+        {"workspace layout",
+         [](XTouchController& x) { x.useWorkspaceLayout(XTouchLayout(QStringLiteral("작업 공간"))); }, true},
+        {"channel", [](XTouchController& x) { x.setChannel(2); }, false},
+        {"mode", [](XTouchController& x) { x.setProtocolMode(XTouchProtocol::standard); }, false},
+    };
+    plug(xtouch());
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        make();
+        play(touchFirst);
+        play(moveFirst(0.6));
+        play(releaseFirst);
+        ASSERT_TRUE(m->manualEdits().entry());
+        k.act(*c);
+        EXPECT_EQ(m->manualEdits().entry().has_value(), k.keeps);
+        m->manualEdits().clear(false);
+    }
+}
