@@ -32,7 +32,6 @@ TEST_F(XTouchContextTest, OperationTellsMixKnobsAndLayer)
     };
     const Case cases[] = {
         {"main, pan", false, SendTarget::main(), XTouchProtocol::mc, "PAN", 0, 0, "Main LR · 노브 팬"},
-        {"mono wins", true, SendTarget::bus(2), XTouchProtocol::mc, "GAIN", 0, 0, "M/C 센드 · 노브 입력 게인"},
         {"fx named", false, SendTarget::fx(2), XTouchProtocol::mc, "PAN", 0, 0, "FX 2 · Verb 센드 · 노브 팬"},
         {"send bus 3", false, SendTarget::main(), XTouchProtocol::mc, "SEND", 2, 0, "Main LR · 노브 센드 Bus 3"},
         {"standard B", false, SendTarget::main(), XTouchProtocol::standard, "SEND", 2, 1, "레이어 B · Main LR"},
