@@ -11,6 +11,7 @@
 #include "menus/PageKeys.h"
 #include "pages/feedback/FeedbackPanel.h"
 #include "server/ControlServer.h"
+#include "surface/XTouchContextBadge.h"
 #include "surface/XTouchController.h"
 #include "shell/OfflineSessionControl.h"
 #include "pages/fx/FXImage.h"
@@ -159,6 +160,17 @@ AppHooks AppWiring::hooks()
         actions.load = [](MixerModel& model) { loadStateFromFile(model, appSession().commandContext()); };
         actions.canPaste = [](MixerModel& model) { return copier(model).canPaste(); };
         actions.openPaste = [](MixerModel& model) { copier(model).openPaste(); };
+        actions.xtouchBadge = [](AppEnvironment& env, bool preview) -> QWidget* {
+            XTouchController& x = XTouchController::shared();
+            // The bank and mode texts are read so the badge follows the surface.
+            XTouchBadge::Source source{[&x] {
+                                           x.bankText();
+                                           x.modeText();
+                                           return x.device().has_value();
+                                       },
+                                       [&x] { return &x.surface(); }};
+            return new XTouchBadge(env.model, preview, std::move(source));
+        };
         return new TopBar(env, std::move(actions));
     };
     // The console view's strips under the page row.

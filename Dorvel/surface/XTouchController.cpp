@@ -248,7 +248,10 @@ bool XTouchController::anyTouched() const
 
 void XTouchController::applyConfiguration(bool initialize)
 {
-    clearUndo();
+    // A new mode or channel changes what the surface wrote; a layout edit
+    // (a name keystroke, a binding) must not throw away the console's undo.
+    if (initialize)
+        clearUndo();
     surface_.configure(protocolMode_.peek(), library_.peek().active(), channel_.peek());
     assign(mcState_, MCState::unknown, &XTouchController::mcStateChanged);
     if (initialize)

@@ -437,3 +437,4 @@ TEST_F(XTouchControllerTest, NothingIsScannedBeforeAttachOrWhenTheClientFails)
 }
 
 } // namespace
+
