@@ -1,5 +1,6 @@
 #include "assistant/panel/AIChatList.h"
 
+#include "model/MixerModel.h" // AIAssistant.h needs the complete type
 #include "assistant/AIAssistant.h"
 #include "assistant/panel/AIPanelLook.h"
 #include "assistant/panel/AISignInGuide.h"
@@ -18,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "assistant/panel/AIPanel.h"
 
+#include "model/MixerModel.h" // AIAssistant.h needs the complete type
 #include "assistant/AIAssistant.h"
 #include "assistant/panel/AIAccountRow.h"
 #include "assistant/panel/AIChatList.h"
@@ -14,6 +15,7 @@
 #include "look/Theme.h"
 #include "model/MixerModel.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
 class AIAccountRow;
 class AIAssistant;
 class AIChatList;

@@ -10,6 +10,9 @@
 #include <QPushButton>
 #include <QTimerEvent>
 
+#include <algorithm>
+#include <cmath>
+
 QLabel* AIPanelLook::label(QWidget* parent, const QString& text, qreal size, QFont::Weight weight, const QColor& colour)
 {
     auto* label = new QLabel(text, parent);

@@ -1,5 +1,6 @@
 #include "assistant/panel/AIRequestInput.h"
 
+#include "model/MixerModel.h" // AIAssistant.h needs the complete type
 #include "assistant/AIAssistant.h"
 #include "assistant/panel/AIPanelLook.h"
 #include "controls/shared/FaceText.h"
@@ -12,6 +13,7 @@
 #include <QPainterPath>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -91,11 +93,6 @@ void AIRequestField::keyPressEvent(QKeyEvent* event)
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
-}
-
-void AIRequestField::paintEvent(QPaintEvent* event)
-{
-    QPlainTextEdit::paintEvent(event);
 }
 
 void AIRequestField::focusInEvent(QFocusEvent* event)
@@ -183,8 +180,4 @@ void AIRequestInput::refresh()
     send_->setToolTip(sendTip);
     send_->setAccessibleName(sendTip);
     send_->setEnabled(!field_->toPlainText().trimmed().isEmpty());
-}
-
-void AIRequestInput::paintEvent(QPaintEvent*)
-{
 }

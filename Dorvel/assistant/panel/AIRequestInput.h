@@ -25,7 +25,6 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 };
@@ -50,9 +49,6 @@ public:
     AIRequestField* field() const { return field_; }
     AIIconButton* stopButton() const { return stop_; }
     AIIconButton* sendButton() const { return send_; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void textEdited();

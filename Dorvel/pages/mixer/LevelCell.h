@@ -1,6 +1,7 @@
 #pragma once
 
 #include "console/Strip.h"
+#include "controls/canvas/DB2.h"
 #include "controls/canvas/LiveGradient.h"
 
 #include <QPixmap>
@@ -15,13 +16,6 @@ class LiveCanvasView;
 class MeterHub;
 class Meters;
 
-// The two levels a level cell draws: the left (or only) side and, for a
-// stereo strip, the right side, in dB.
-struct DB2 {
-    float a = -128;
-    std::optional<float> b;
-    friend bool operator==(const DB2&, const DB2&) = default;
-};
 
 // The level meter of an overview column that has no sends: one bar (two
 // for a stereo strip) from -60 dB to +6 dB, red at the top, yellow below

@@ -170,13 +170,13 @@ TEST_F(AIPanelTest, AccountRowFormsByState)
         account(c.account);
         EXPECT_EQ(row->fullText().toStdString(), c.text.toStdString());
         EXPECT_EQ(row->dot()->isVisibleTo(row), c.dot);
-        EXPECT_EQ(reinterpret_cast<QWidget*>(row->busy())->isVisibleTo(row), c.busy);
+        EXPECT_EQ(static_cast<QWidget*>(row->busy())->isVisibleTo(row), c.busy);
         EXPECT_EQ(row->retryButton()->isVisibleTo(row), c.retry);
         EXPECT_EQ(row->loginButton()->isVisibleTo(row), c.login);
-        EXPECT_EQ(reinterpret_cast<QWidget*>(row->browserButton())->isVisibleTo(row), c.browser);
+        EXPECT_EQ(static_cast<QWidget*>(row->browserButton())->isVisibleTo(row), c.browser);
         EXPECT_EQ(row->cancelButton()->isVisibleTo(row), c.cancel);
         EXPECT_EQ(row->modelMenu()->isVisibleTo(row), c.signedInTools);
-        EXPECT_EQ(reinterpret_cast<QWidget*>(row->logoutButton())->isVisibleTo(row), c.signedInTools);
+        EXPECT_EQ(static_cast<QWidget*>(row->logoutButton())->isVisibleTo(row), c.signedInTools);
     }
     EXPECT_EQ(row->loginButton()->text().toStdString(), L10n::text(QStringLiteral("{0} 로 로그인"), QStringLiteral("Claude")).toStdString());
 }
@@ -532,13 +532,20 @@ TEST_F(AIPanelTest, OnlyANewMessageScrollsTheList)
 
 TEST_F(AIPanelTest, QuestionnaireAndFocus)
 {
+    QApplication::setActiveWindow(panel.get());
     ai->setShowVenueSetup(true);
     refresh();
+    panel->input()->field()->clearFocus();
+    panel->hide();
+    panel->show();
+    QApplication::setActiveWindow(panel.get());
+    QApplication::processEvents();
+    EXPECT_FALSE(panel->input()->field()->hasFocus()) << "shown with the questionnaire open: no focus";
+
     panel->setText(QStringLiteral("무대가 울려요"));
     QApplication::processEvents();
     EXPECT_FALSE(ai->showVenueSetup()) << "typing closes the questionnaire";
     refresh();
     QApplication::processEvents();
-    EXPECT_TRUE(panel->input()->field()->hasFocus() || QApplication::focusWidget() == panel->input()->field()
-                || !panel->window()->isActiveWindow());
+    EXPECT_TRUE(panel->input()->field()->hasFocus()) << "the field takes focus when it closes";
 }
