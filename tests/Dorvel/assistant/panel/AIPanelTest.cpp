@@ -307,7 +307,7 @@ TEST_F(AIPanelTest, ProviderPickerOffersChatGPTAndClaude)
     EXPECT_TRUE(picker->active());
 
     ai->setProvider(AIProvider::gemini);
-    account(State::signedOut, AIProvider::gemini);
+    account(AIAccount { State::signedOut, {}, {}, {}, {} }, AIProvider::gemini);
     EXPECT_EQ(picker->selectedTitle(), L10n::text("선택하세요"));
     EXPECT_EQ(panel->accountRow()->loginButton()->text().toStdString(),
               L10n::text(QStringLiteral("{0} 로 로그인"), QStringLiteral("Gemini")).toStdString());
@@ -524,8 +524,9 @@ TEST_F(AIPanelTest, OnlyANewMessageScrollsTheList)
         refresh();
         QApplication::processEvents();
         EXPECT_EQ(chat->scrolls() - before, step.scrolls ? 1 : 0);
-        if (!step.scrolls)
+        if (!step.scrolls) {
             EXPECT_EQ(bar->value(), 0);
+        }
     }
     EXPECT_TRUE(chat->greeting()->isVisibleTo(chat)) << "the greeting returns after clearing";
 }
