@@ -528,6 +528,9 @@ TEST_F(AIPanelTest, OnlyANewMessageScrollsTheList)
             EXPECT_EQ(bar->value(), 0);
         }
     }
+    ai->setRunning(false);
+    ai->setShowVenueSetup(false);
+    refresh();
     EXPECT_TRUE(chat->greeting()->isVisibleTo(chat)) << "the greeting returns after clearing";
 }
 
