@@ -101,6 +101,8 @@ void AIChatList::build()
     column_->addWidget(error_);
     column_->addStretch(1);
     setWidget(content_);
+    // The scroll area fills its widget by default; the panel shows through.
+    content_->setAutoFillBackground(false);
 }
 
 void AIChatList::refresh()

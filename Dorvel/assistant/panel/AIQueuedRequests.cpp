@@ -96,6 +96,7 @@ AIQueuedRequests::AIQueuedRequests(AIAssistant& ai, QWidget* parent)
     listColumn_->setSpacing(5);
     listColumn_->addStretch(1);
     list_->setWidget(listBox_);
+    listBox_->setAutoFillBackground(false);
     column->addWidget(list_);
     setAccessibleName(L10n::text("대기 요청"));
     refresh();
