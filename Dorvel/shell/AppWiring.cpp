@@ -2,6 +2,8 @@
 // application object. Each hook stays empty until its subsystem exists;
 // see AppHooks for what each one is for.
 #include "environment/AppHooks.h"
+#include "assistant/panel/AIPanel.h"
+#include "environment/AssistantHandle.h"
 #include "clipboard/CopyPasteKeys.h"
 #include "clipboard/CopySheet.h"
 #include "clipboard/PasteSheet.h"
@@ -175,6 +177,11 @@ AppHooks AppWiring::hooks()
     };
     // The console view's strips under the page row.
     hooks.views.stripBank = [](AppEnvironment& env) -> QWidget* { return new StripBank(env.model); };
+    hooks.views.aiPanel = [placeholder = hooks.views.aiPanel](AppEnvironment& env) -> QWidget* {
+        if (AIAssistant* ai = env.assistant.assistant())
+            return new AIPanel(*ai, env.model);
+        return placeholder(env);
+    };
     hooks.views.x32BankColumn = [](AppEnvironment& env) -> QWidget* { return new X32BankColumn(env.model); };
     // The X-Touch bridge follows the console from the first window on.
     hooks.attachXTouch = [](MixerModel& model) { XTouchController::shared().attach(model); };

@@ -1,5 +1,6 @@
 #include "assistant/panel/MessageRow.h"
 
+#include "model/MixerModel.h" // AIAssistant.h needs the complete type
 #include "assistant/AIAssistant.h"
 #include "assistant/panel/BatchRules.h"
 #include "controls/shared/FaceText.h"

@@ -21,10 +21,10 @@ public:
     }
 
     AIAccount account() const override { return account_; }
-    std::vector<AIModelChoice> models() const override { return {}; }
+    std::vector<AIModelChoice> models() const override { return models_; }
     QString model() const override { return model_; }
     void setModel(const QString& id) override { model_ = id; }
-    QString installHint() const override { return QString(); }
+    QString installHint() const override { return installHint_; }
     void refresh() override { log(QStringLiteral("refresh")); }
     void login() override { log(QStringLiteral("login")); }
     void cancelLogin() override { log(QStringLiteral("cancelLogin")); }
@@ -57,6 +57,8 @@ public:
     }
 
     AIAccount account_ { AIAccount::State::signedIn, {}, {}, {}, {} };
+    std::vector<AIModelChoice> models_;
+    QString installHint_;
     bool stopEndsTurn = true;
     std::vector<QString> prompts;
 

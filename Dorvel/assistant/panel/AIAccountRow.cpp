@@ -1,0 +1,273 @@
+#include "assistant/panel/AIAccountRow.h"
+
+#include "model/MixerModel.h" // AIAssistant.h needs the complete type
+#include "assistant/AIAssistant.h"
+#include "assistant/panel/AIPanelLook.h"
+#include "controls/shared/DorTypedSelect.h"
+#include "controls/shared/FaceText.h"
+#include "l10n/L10n.h"
+#include "look/Theme.h"
+
+#include <QDesktopServices>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QUrl>
+
+namespace {
+
+// The status dot: a 7-point circle in the state's colour.
+class AccountStatusDot final : public QWidget {
+public:
+    explicit AccountStatusDot(QWidget* parent) : QWidget(parent) { setFixedSize(7, 7); }
+    void setColour(const QColor& colour)
+    {
+        if (colour_ == colour)
+            return;
+        colour_ = colour;
+        update();
+    }
+    QColor colour() const { return colour_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(colour_);
+        p.drawEllipse(QRectF(0, 0, 7, 7));
+    }
+
+private:
+    QColor colour_ = Theme::faint;
+};
+
+QString accountProviderTitle(AIProvider provider)
+{
+    switch (provider) {
+    case AIProvider::chatgpt:
+        return QStringLiteral("ChatGPT");
+    case AIProvider::claude:
+        return QStringLiteral("Claude");
+    case AIProvider::gemini:
+        return QStringLiteral("Gemini");
+    }
+    return QString();
+}
+
+void tintLabel(QLabel* label, const QColor& colour)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+}
+
+} // namespace
+
+AIAccountRow::AIAccountRow(AIAssistant& ai, std::function<void()> askLogout, QWidget* parent)
+    : QWidget(parent), ai_(&ai), askLogout_(std::move(askLogout)), tracker_(this, [this] { refresh(); })
+{
+    openURL = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    build();
+    refresh();
+}
+
+QString AIAccountRow::accountText(const AIAccount& account)
+{
+    QStringList parts;
+    if (account.email && !account.email->isEmpty())
+        parts << *account.email;
+    if (account.plan && !account.plan->isEmpty())
+        parts << account.plan->toUpper();
+    const QString joined = parts.join(QStringLiteral(" · "));
+    return joined.isEmpty() ? L10n::text("로그인됨") : joined;
+}
+
+QList<std::pair<QString, QString>> AIAccountRow::modelOptions(const std::vector<AIModelChoice>& models,
+                                                              const QString& model)
+{
+    QList<std::pair<QString, QString>> options;
+    bool present = false;
+    for (const AIModelChoice& choice : models) {
+        options.append({ choice.id, choice.title });
+        present = present || choice.id == model;
+    }
+    if (!present)
+        options.append({ model, model.isEmpty() ? L10n::text("기본") : model });
+    return options;
+}
+
+QString AIAccountRow::missingText(AIProvider provider)
+{
+    switch (provider) {
+    case AIProvider::chatgpt:
+        return L10n::text("Codex 가 이 컴퓨터에 없음");
+    case AIProvider::claude:
+        return L10n::text("Claude Code 가 이 컴퓨터에 없음");
+    case AIProvider::gemini:
+        return L10n::text("Gemini CLI 가 이 컴퓨터에 없음");
+    }
+    return QString();
+}
+
+void AIAccountRow::build()
+{
+    setFixedHeight(30);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(9, 0, 9, 0);
+    row->setSpacing(7);
+    busy_ = new AIBusyIndicator(12, this);
+    row->addWidget(busy_);
+    dot_ = new AccountStatusDot(this);
+    row->addWidget(dot_);
+    text_ = AIPanelLook::label(this, QString(), 12, QFont::Medium, Theme::text);
+    text_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    row->addWidget(text_, 1);
+
+    retry_ = AIPanelLook::smallButton(this, QString(), false);
+    connect(retry_, &QPushButton::clicked, this, [this] {
+        if (ai_)
+            ai_->currentEngine().refresh();
+    });
+    row->addWidget(retry_);
+    login_ = AIPanelLook::smallButton(this, QString(), true);
+    connect(login_, &QPushButton::clicked, this, [this] {
+        if (ai_)
+            ai_->currentEngine().login();
+    });
+    row->addWidget(login_);
+    browser_ = new AIIconButton(QStringLiteral("safari"), 13, Theme::text, QSize(24, 20), this);
+    connect(browser_, &QAbstractButton::clicked, this, [this] {
+        // Only web addresses reach the browser: a tool's sign-in address is
+        // not trusted to name a local file or another program.
+        const QString scheme = loginURL_.scheme().toLower();
+        if (openURL && loginURL_.isValid() && (scheme == QLatin1String("https") || scheme == QLatin1String("http")))
+            openURL(loginURL_);
+    });
+    row->addWidget(browser_);
+    cancel_ = AIPanelLook::smallButton(this, QString(), false);
+    connect(cancel_, &QPushButton::clicked, this, [this] {
+        if (ai_)
+            ai_->currentEngine().cancelLogin();
+    });
+    row->addWidget(cancel_);
+
+    modelMenu_ = new DorTypedSelect(
+        QString(),
+        std::function<QString()>([this] { return ai_ ? ai_->currentEngine().model() : QString(); }),
+        std::function<void(const QString&)>([this](const QString& id) {
+            if (ai_)
+                ai_->currentEngine().setModel(id);
+        }),
+        QList<std::pair<QString, QString>> {}, this);
+    modelMenu_->setFaceWidth(125);
+    modelMenu_->setFaceHeight(24);
+    modelMenu_->setFontSize(12);
+    modelMenu_->setEnabledWhen([this] { return ai_ && !ai_->running() && !ai_->isApplying(); });
+    row->addWidget(modelMenu_);
+
+    logout_ = new AIIconButton(QStringLiteral("rectangle.portrait.and.arrow.right"), 13, Theme::dim, QSize(22, 22), this);
+    connect(logout_, &QAbstractButton::clicked, this, [this] {
+        if (askLogout_)
+            askLogout_();
+    });
+    row->addWidget(logout_);
+}
+
+void AIAccountRow::refresh()
+{
+    if (!ai_)
+        return;
+    ObservationScope scope(tracker_);
+    AIEngine& engine = ai_->currentEngine();
+    const AIProvider provider = ai_->provider();
+    const AIAccount account = engine.account();
+    using S = AIAccount::State;
+    const S state = account.state;
+    const bool busyAI = ai_->running() || ai_->isApplying();
+
+    busy_->setVisible(state == S::checking || state == S::signingIn);
+    dot_->setVisible(state == S::noCLI || state == S::signedOut || state == S::signedIn);
+    auto* dot = static_cast<AccountStatusDot*>(dot_);
+    dot->setColour(state == S::noCLI ? Theme::mute : state == S::signedIn ? Theme::on : Theme::faint);
+
+    QString text;
+    QColor ink = Theme::text;
+    switch (state) {
+    case S::checking:
+        text = L10n::text("로그인 상태 확인 중…");
+        ink = Theme::dim;
+        break;
+    case S::noCLI:
+        text = missingText(provider);
+        break;
+    case S::signedOut:
+        text = L10n::text("로그인 안 됨");
+        ink = Theme::dim;
+        break;
+    case S::signingIn:
+        text = account.note ? L10n::display(*account.note) : L10n::text("로그인 기다리는 중…");
+        break;
+    case S::signedIn:
+        text = accountText(account);
+        break;
+    }
+    tintLabel(text_, ink);
+    text_->setToolTip(text);
+    elideMode_ = state == S::signedIn ? Qt::ElideMiddle : Qt::ElideRight;
+    fullText_ = text;
+    elide();
+
+    retry_->setText(L10n::text("다시 찾기"));
+    retry_->setVisible(state == S::noCLI);
+    login_->setText(L10n::text(QStringLiteral("{0} 로 로그인"), accountProviderTitle(provider)));
+    login_->setVisible(state == S::signedOut);
+    loginURL_ = account.loginURL.value_or(QUrl());
+    browser_->setVisible(state == S::signingIn && account.loginURL.has_value());
+    browser_->setToolTip(L10n::text("브라우저 다시 열기"));
+    cancel_->setText(L10n::text("취소"));
+    cancel_->setVisible(state == S::signingIn);
+
+    const bool signedIn = state == S::signedIn;
+    modelMenu_->setVisible(signedIn);
+    logout_->setVisible(signedIn);
+    if (signedIn) {
+        QList<std::pair<QString, QString>> options = modelOptions(engine.models(), engine.model());
+        if (options != shownOptions_) {
+            shownOptions_ = options;
+            modelMenu_->setOptions<QString>(options);
+        }
+        modelMenu_->setToolTip(L10n::text("모델"));
+        modelMenu_->setEnabled(!busyAI);
+        logout_->setToolTip(L10n::text("로그아웃"));
+        logout_->setEnabled(!busyAI);
+    }
+}
+
+void AIAccountRow::elide()
+{
+    const int room = text_->width() > 10 ? text_->width() : 4000;
+    text_->setText(QFontMetrics(text_->font()).elidedText(fullText_, elideMode_, room));
+}
+
+void AIAccountRow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    elide();
+}
+
+void AIAccountRow::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath plate;
+    plate.addRoundedRect(QRectF(rect()), 7, 7);
+    p.fillPath(plate, Theme::well);
+    p.setPen(QPen(Theme::edge, 1));
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6.5, 6.5);
+}

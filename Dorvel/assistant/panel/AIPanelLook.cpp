@@ -1,0 +1,171 @@
+#include "assistant/panel/AIPanelLook.h"
+
+#include "controls/shared/FaceText.h"
+#include "look/Icons.h"
+#include "look/Theme.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QTimerEvent>
+
+#include <algorithm>
+#include <cmath>
+
+QLabel* AIPanelLook::label(QWidget* parent, const QString& text, qreal size, QFont::Weight weight, const QColor& colour)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(FaceText::font(size, weight));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::Text, colour);
+    label->setPalette(palette);
+    return label;
+}
+
+QPushButton* AIPanelLook::textButton(QWidget* parent, const QString& text, qreal size, QFont::Weight weight,
+                                     const QColor& colour)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFont(FaceText::font(size, weight));
+    button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: %1; padding: 0; }"
+                                         "QPushButton:disabled { color: %2; }")
+                              .arg(colour.name(QColor::HexArgb), Theme::faint.name(QColor::HexArgb)));
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    return button;
+}
+
+QPushButton* AIPanelLook::smallButton(QWidget* parent, const QString& text, bool prominent)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFont(FaceText::font(11, QFont::Medium));
+    const QColor fill = prominent ? Theme::accent : Theme::raised;
+    const QColor ink = prominent ? Theme::bg : Theme::text;
+    button->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 5px; background: %2; color: %3;"
+                                         " padding: 1px 8px; }")
+                              .arg(Theme::edge.name(QColor::HexArgb), fill.name(QColor::HexArgb), ink.name(QColor::HexArgb)));
+    button->setFixedHeight(20);
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    return button;
+}
+
+AIIconButton::AIIconButton(const QString& symbol, int symbolSize, const QColor& colour, QSize frame, QWidget* parent)
+    : QAbstractButton(parent), symbol_(symbol), symbolSize_(symbolSize), colour_(colour), frame_(frame)
+{
+    setFixedSize(frame);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void AIIconButton::setSymbol(const QString& symbol)
+{
+    if (symbol_ == symbol)
+        return;
+    symbol_ = symbol;
+    update();
+}
+
+void AIIconButton::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setOpacity(isEnabled() ? (isDown() ? 0.7 : 1.0) : 0.35);
+    if (circle_.alpha() > 0) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(circle_);
+        const qreal side = std::min(width(), height());
+        p.drawEllipse(QRectF((width() - side) / 2, (height() - side) / 2, side, side));
+    }
+    const qreal ratio = devicePixelRatioF();
+    const QPixmap art = Icons::pixmap(symbol_, symbolSize_, colour_, ratio);
+    const QRectF target((width() - symbolSize_) / 2.0, (height() - symbolSize_) / 2.0, symbolSize_, symbolSize_);
+    p.drawPixmap(target, art, QRectF(art.rect()));
+}
+
+AIBusyIndicator::AIBusyIndicator(int side, QWidget* parent) : QWidget(parent), side_(side)
+{
+    setFixedSize(side, side);
+}
+
+void AIBusyIndicator::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPointF c(width() / 2.0, height() / 2.0);
+    const qreal r = side_ / 2.0 - 1;
+    for (int k = 0; k < 8; ++k) {
+        QColor ink = Theme::text;
+        ink.setAlphaF(0.2f + 0.8f * float((k + 8 - step_) % 8) / 8.0f);
+        p.setPen(QPen(ink, std::max(1.2, side_ / 9.0), Qt::SolidLine, Qt::RoundCap));
+        p.save();
+        p.translate(c);
+        p.rotate(k * 45.0);
+        p.drawLine(QPointF(0, -r * 0.45), QPointF(0, -r));
+        p.restore();
+    }
+}
+
+void AIBusyIndicator::showEvent(QShowEvent*)
+{
+    if (!timer_)
+        timer_ = startTimer(100);
+}
+
+void AIBusyIndicator::hideEvent(QHideEvent*)
+{
+    if (timer_)
+        killTimer(timer_);
+    timer_ = 0;
+}
+
+void AIBusyIndicator::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != timer_)
+        return;
+    step_ = (step_ + 1) % 8;
+    update();
+}
+
+AISwitch::AISwitch(QWidget* parent) : QAbstractButton(parent)
+{
+    setCursor(Qt::PointingHandCursor);
+    setFont(FaceText::font(12, QFont::DemiBold));
+}
+
+void AISwitch::setOn(bool on)
+{
+    if (on_ == on)
+        return;
+    on_ = on;
+    setAccessibleDescription(on ? QStringLiteral("on") : QStringLiteral("off"));
+    update();
+}
+
+QSize AISwitch::sizeHint() const
+{
+    return QSize(int(std::ceil(FaceText::width(font(), text()))) + 6 + 28, 20);
+}
+
+void AISwitch::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal textW = FaceText::width(font(), text());
+    FaceText::drawFitted(p, QRectF(0, 0, textW + 1, height()), text(), font(), Theme::text);
+    const QRectF track(width() - 28, (height() - 16) / 2.0, 28, 16);
+    p.setPen(Qt::NoPen);
+    p.setBrush(on_ ? Theme::accent : Theme::raised);
+    p.drawRoundedRect(track, 8, 8);
+    p.setPen(QPen(Theme::edge, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(track.adjusted(0.5, 0.5, -0.5, -0.5), 7.5, 7.5);
+    const qreal knobX = on_ ? track.right() - 14 : track.left() + 2;
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawEllipse(QRectF(knobX, track.top() + 2, 12, 12));
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+
+// The small pieces the AI panel's rows share: plain labels, text-only
+// buttons, icon buttons and the activity indicator.
+namespace AIPanelLook {
+// A plain-text label in the application font.
+QLabel* label(QWidget* parent, const QString& text, qreal size, QFont::Weight weight, const QColor& colour);
+// A button that is only its text (no border, no fill).
+QPushButton* textButton(QWidget* parent, const QString& text, qreal size, QFont::Weight weight, const QColor& colour);
+// A small framed button ("다시 찾기", "취소"); `prominent` fills it with the accent.
+QPushButton* smallButton(QWidget* parent, const QString& text, bool prominent);
+} // namespace AIPanelLook
+
+// A button that is one symbol in a fixed frame, optionally on a filled
+// circle. Dimmed while disabled.
+class AIIconButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    AIIconButton(const QString& symbol, int symbolSize, const QColor& colour, QSize frame, QWidget* parent = nullptr);
+    void setSymbol(const QString& symbol);
+    QString symbol() const { return symbol_; }
+    // A filled circle behind the symbol (none while transparent).
+    void setCircle(const QColor& fill) { circle_ = fill; update(); }
+    QSize sizeHint() const override { return frame_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString symbol_;
+    int symbolSize_;
+    QColor colour_;
+    QSize frame_;
+    QColor circle_ = Qt::transparent;
+};
+
+// A small spinning activity indicator; it turns only while shown.
+class AIBusyIndicator : public QWidget {
+    Q_OBJECT
+public:
+    explicit AIBusyIndicator(int side, QWidget* parent = nullptr);
+    QSize sizeHint() const override { return QSize(side_, side_); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    int side_;
+    int step_ = 0;
+    int timer_ = 0;
+};
+
+// The auto-apply switch: a title and a small sliding switch. A click emits
+// clicked(); the owner flips the value and the face follows `on`.
+class AISwitch : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit AISwitch(QWidget* parent = nullptr);
+    void setOn(bool on);
+    bool isOn() const { return on_; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool on_ = false;
+};

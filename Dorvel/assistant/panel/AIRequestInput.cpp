@@ -1,0 +1,183 @@
+#include "assistant/panel/AIRequestInput.h"
+
+#include "model/MixerModel.h" // AIAssistant.h needs the complete type
+#include "assistant/AIAssistant.h"
+#include "assistant/panel/AIPanelLook.h"
+#include "controls/shared/FaceText.h"
+#include "l10n/L10n.h"
+#include "look/Theme.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The field's plate: well fill, and an edge that turns to the accent
+// while the field has focus.
+class RequestFieldFrame final : public QWidget {
+public:
+    explicit RequestFieldFrame(QWidget* parent) : QWidget(parent) {}
+    void setFocused(bool focused)
+    {
+        if (focused_ == focused)
+            return;
+        focused_ = focused;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath plate;
+        plate.addRoundedRect(QRectF(rect()), 8, 8);
+        p.fillPath(plate, Theme::well);
+        QColor border = focused_ ? Theme::accent : Theme::edge;
+        if (focused_)
+            border.setAlphaF(0.5f);
+        p.setPen(QPen(border, 1));
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7.5, 7.5);
+    }
+
+private:
+    bool focused_ = false;
+};
+
+} // namespace
+
+AIRequestField::AIRequestField(QWidget* parent) : QPlainTextEdit(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setFont(FaceText::font(13));
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setTabChangesFocus(true);
+    document()->setDocumentMargin(0);
+    setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; color: %1; }").arg(Theme::text.name()));
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::PlaceholderText, Theme::faint);
+    setPalette(palette);
+}
+
+int AIRequestField::wantedHeight() const
+{
+    const qreal line = QFontMetricsF(font()).lineSpacing();
+    int lines = 0;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+        lines += std::max(1, block.layout() ? block.layout()->lineCount() : 1);
+    lines = std::clamp(lines, 1, 4);
+    return int(std::ceil(line * lines)) + 2;
+}
+
+void AIRequestField::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && !(event->modifiers() & Qt::ShiftModifier)) {
+        // Return alone sends; an input method that is still composing keeps it.
+        event->accept();
+        emit submitted();
+        return;
+    }
+    if (enter) {
+        insertPlainText(QStringLiteral("\n"));
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void AIRequestField::focusInEvent(QFocusEvent* event)
+{
+    QPlainTextEdit::focusInEvent(event);
+    if (auto* frame = dynamic_cast<RequestFieldFrame*>(parentWidget()))
+        frame->setFocused(true);
+}
+
+void AIRequestField::focusOutEvent(QFocusEvent* event)
+{
+    QPlainTextEdit::focusOutEvent(event);
+    if (auto* frame = dynamic_cast<RequestFieldFrame*>(parentWidget()))
+        frame->setFocused(false);
+}
+
+AIRequestInput::AIRequestInput(AIAssistant& ai, std::function<void(const QString&)> drafted, QWidget* parent)
+    : QWidget(parent), ai_(&ai), drafted_(std::move(drafted)), tracker_(this, [this] { refresh(); })
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    auto* frame = new RequestFieldFrame(this);
+    frame_ = frame;
+    auto* inside = new QHBoxLayout(frame);
+    inside->setContentsMargins(9, 9, 9, 9);
+    field_ = new AIRequestField(frame);
+    inside->addWidget(field_);
+    row->addWidget(frame, 1, Qt::AlignVCenter);
+    connect(field_, &AIRequestField::submitted, this, &AIRequestInput::sendTyped);
+    connect(field_, &QPlainTextEdit::textChanged, this, &AIRequestInput::textEdited);
+
+    stop_ = new AIIconButton(QStringLiteral("stop.fill"), 14, Theme::text, QSize(26, 30), this);
+    connect(stop_, &QAbstractButton::clicked, this, [this] {
+        if (ai_)
+            ai_->stop();
+    });
+    row->addWidget(stop_, 0, Qt::AlignVCenter);
+    send_ = new AIIconButton(QStringLiteral("arrow.up.circle.fill"), 24, Theme::accent, QSize(30, 30), this);
+    connect(send_, &QAbstractButton::clicked, this, &AIRequestInput::sendTyped);
+    row->addWidget(send_, 0, Qt::AlignVCenter);
+    field_->setFixedHeight(field_->wantedHeight());
+    refresh();
+}
+
+QString AIRequestInput::text() const
+{
+    return field_->toPlainText();
+}
+
+void AIRequestInput::setText(const QString& text)
+{
+    if (field_->toPlainText() != text)
+        field_->setPlainText(text);
+}
+
+void AIRequestInput::textEdited()
+{
+    field_->setFixedHeight(field_->wantedHeight());
+    send_->setEnabled(!field_->toPlainText().trimmed().isEmpty());
+    if (drafted_)
+        drafted_(field_->toPlainText());
+}
+
+void AIRequestInput::sendTyped()
+{
+    if (!ai_)
+        return;
+    if (ai_->send(field_->toPlainText()))
+        field_->clear();
+}
+
+void AIRequestInput::refresh()
+{
+    if (!ai_)
+        return;
+    ObservationScope scope(tracker_);
+    const bool running = ai_->running();
+    const bool busy = running || ai_->isApplying();
+    field_->setPlaceholderText(busy ? L10n::text("추가 요청을 입력하세요") : L10n::text("현장 상황을 더 설명하거나 질문하세요"));
+    stop_->setVisible(running);
+    stop_->setToolTip(L10n::text("응답과 대기 요청 모두 멈춤"));
+    send_->setSymbol(busy ? QStringLiteral("clock.arrow.circlepath") : QStringLiteral("arrow.up.circle.fill"));
+    const QString sendTip = busy ? L10n::text("대기열에 추가") : L10n::text("보내기");
+    send_->setToolTip(sendTip);
+    send_->setAccessibleName(sendTip);
+    send_->setEnabled(!field_->toPlainText().trimmed().isEmpty());
+}

@@ -1,0 +1,71 @@
+#include "assistant/panel/AISignInGuide.h"
+
+#include "model/MixerModel.h" // AIAssistant.h needs the complete type
+#include "assistant/AIAssistant.h"
+#include "assistant/panel/AIPanelLook.h"
+#include "controls/shared/FaceText.h"
+#include "l10n/L10n.h"
+#include "look/Theme.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+AISignInGuide::AISignInGuide(AIAssistant& ai, QWidget* parent)
+    : QWidget(parent), ai_(&ai), tracker_(this, [this] { refresh(); })
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 6, 0, 0);
+    column->setSpacing(8);
+    main_ = AIPanelLook::label(this, QString(), 12.5, QFont::Normal, Theme::text);
+    main_->setWordWrap(true);
+    column->addWidget(main_);
+    switch_ = AIPanelLook::label(this, QString(), 12, QFont::Normal, Theme::dim);
+    switch_->setWordWrap(true);
+    column->addWidget(switch_);
+    note_ = AIPanelLook::label(this, QString(), 12, QFont::Normal, Theme::mute);
+    note_->setWordWrap(true);
+    column->addWidget(note_);
+    column->addStretch(1);
+    refresh();
+}
+
+QString AISignInGuide::introduction(AIProvider provider)
+{
+    switch (provider) {
+    case AIProvider::chatgpt:
+        return L10n::text("자기 ChatGPT 계정으로 로그인하면 여기서 믹서에 말로 시킬 수 있습니다. 로그인은 브라우저에서 하고, "
+                          "로그인 정보는 Codex 가 Dorvel 전용 폴더에 보관합니다 — Dorvel 는 비밀번호 · 토큰을 보지 않습니다.");
+    case AIProvider::claude:
+        return L10n::text("이 컴퓨터의 Claude Code 로그인을 씁니다. 로그인 단추를 누르면 터미널 창에서 claude 로그인이 열립니다 — "
+                          "Dorvel 는 비밀번호 · 토큰을 보지 않습니다.");
+    case AIProvider::gemini:
+        return L10n::text("자기 Google 계정으로 Gemini 에 로그인합니다. 로그인 단추를 누르면 터미널 창에서 Gemini CLI 가 브라우저 "
+                          "로그인을 엽니다. 로그인 정보는 Gemini CLI 가 Dorvel 전용 폴더에 보관합니다 — Dorvel 는 비밀번호 · "
+                          "토큰을 보지 않습니다.");
+    }
+    return QString();
+}
+
+void AISignInGuide::refresh()
+{
+    if (!ai_)
+        return;
+    ObservationScope scope(tracker_);
+    AIEngine& engine = ai_->currentEngine();
+    const AIProvider provider = ai_->provider();
+    const AIAccount account = engine.account();
+    const bool missing = account.state == AIAccount::State::noCLI;
+    if (missing) {
+        // The engine's hint is already in the interface's language.
+        main_->setText(engine.installHint());
+        main_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    } else {
+        main_->setText(introduction(provider));
+        main_->setTextInteractionFlags(Qt::NoTextInteraction);
+    }
+    switch_->setText(L10n::text("또는 위에서 Claude 로 바꿔 쓸 수 있습니다."));
+    switch_->setVisible(missing && provider != AIProvider::claude);
+    const bool note = account.state == AIAccount::State::signedOut && account.note.has_value();
+    note_->setText(note ? L10n::display(*account.note) : QString());
+    note_->setVisible(note);
+}

@@ -1,0 +1,555 @@
+// The AI panel over the assistant with fake engines: which items show in
+// each state, the account row's forms, the model menu, the log-out
+// question, the queue, the input field and the conversation's scrolling.
+#include "Dorvel/assistant/AssistantFixture.h"
+
+#include "assistant/panel/AIAccountRow.h"
+#include "assistant/panel/AIChatList.h"
+#include "assistant/panel/AIPanel.h"
+#include "assistant/panel/AIPanelLook.h"
+#include "assistant/panel/AIQueuedRequests.h"
+#include "assistant/panel/AIRequestInput.h"
+#include "assistant/panel/AISignInGuide.h"
+#include "assistant/panel/MessageRow.h"
+#include "controls/shared/DorTypedSelect.h"
+#include "l10n/L10n.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using State = AIAccount::State;
+
+AIProposal waitingProposal()
+{
+    AIProposal p;
+    p.path = QStringLiteral("/ch/01/mix/fader");
+    p.arg = OSC::Arg::f(0.5f);
+    p.batch = 1;
+    p.applied = true;
+    p.check = AICheck::waiting;
+    return p;
+}
+
+class AIPanelTest : public AssistantFixture {
+protected:
+    void SetUp() override
+    {
+        AssistantFixture::SetUp();
+        ai->setProvider(AIProvider::claude);
+        ai->setShowVenueSetup(false);
+        panel = std::make_unique<AIPanel>(*ai, *m);
+        panel->resize(AIPanel::panelWidth, 700);
+        panel->show();
+        account(State::signedIn);
+    }
+    void TearDown() override
+    {
+        panel.reset();
+        AssistantFixture::TearDown();
+    }
+    // The fake engine's account is a plain value: the views are told.
+    void account(AIAccount a, AIProvider provider = AIProvider::claude)
+    {
+        static_cast<FakeEngine&>(ai->engine(provider)).account_ = std::move(a);
+        refresh();
+    }
+    void account(State state) { account(AIAccount { state, {}, {}, {}, {} }); }
+    void refresh()
+    {
+        QApplication::processEvents();
+        panel->refresh();
+        panel->accountRow()->refresh();
+        panel->chat()->refresh();
+        panel->chat()->signInGuide()->refresh();
+        panel->queuedRequests()->refresh();
+        panel->input()->refresh();
+    }
+    void typeKey(int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QKeyEvent press(QEvent::KeyPress, key, mods, key == Qt::Key_Return ? QStringLiteral("\r") : QString());
+        QApplication::sendEvent(panel->input()->field(), &press);
+    }
+
+    std::unique_ptr<AIPanel> panel;
+};
+
+} // namespace
+
+TEST_F(AIPanelTest, ColumnItemsFollowTheState)
+{
+    struct Case {
+        const char* name;
+        State state;
+        bool queued;
+        bool venue;
+        bool setup;
+        MixerModel::Status status;
+        QStringList items;
+    };
+    const QStringList signedInBase { "header", "account", "chat", "input" };
+    const std::vector<Case> cases {
+        { "signed in, idle", State::signedIn, false, false, false, MixerModel::Status::connected, signedInBase },
+        { "queued", State::signedIn, true, false, false, MixerModel::Status::connected,
+          { "header", "account", "chat", "queue", "input" } },
+        { "queued but signed out", State::signedOut, true, false, false, MixerModel::Status::connected,
+          { "header", "account", "chat" } },
+        { "venue active", State::signedIn, false, true, false, MixerModel::Status::connected,
+          { "header", "account", "venue", "chat", "input" } },
+        { "venue active, questionnaire open", State::signedIn, false, true, true, MixerModel::Status::connected,
+          signedInBase },
+        { "syncing", State::signedIn, false, false, false, MixerModel::Status::syncing,
+          { "header", "account", "chat", "input", "hint" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MixerInfo info { QStringLiteral("127.0.0.1"), 10024, QStringLiteral("Desk"), QStringLiteral("XR18"),
+                         QStringLiteral("1.0") };
+        m->handleStatus(c.status, info);
+        account(c.state);
+        ai->setShowVenueSetup(false);
+        if (c.venue) {
+            ai->setVenueDraft(AIVenueBrief {});
+            ASSERT_TRUE(ai->submitVenue() || ai->activeVenue()) << "venue brief not taken";
+        }
+        if (c.queued) {
+            ai->engine(AIProvider::claude);
+            ai->setRunning(true);
+            ASSERT_TRUE(ai->send(QStringLiteral("두 번째")));
+        }
+        ai->setShowVenueSetup(c.setup);
+        refresh();
+        EXPECT_EQ(panel->shownItems(), c.items);
+        ai->stop();
+        ai->setRunning(false);
+        ai->newConversation();
+        m->handleStatus(MixerModel::Status::connected, info);
+    }
+}
+
+TEST_F(AIPanelTest, AccountRowFormsByState)
+{
+    struct Case {
+        const char* name;
+        AIAccount account;
+        QString text;
+        bool dot, busy, retry, login, browser, cancel, signedInTools;
+    };
+    const QUrl url(QStringLiteral("https://example.com/signin"));
+    const std::vector<Case> cases {
+        { "checking", { State::checking, {}, {}, QStringLiteral("무시"), {} }, L10n::text("로그인 상태 확인 중…"), false, true,
+          false, false, false, false, false },
+        { "no tool", { State::noCLI, {}, {}, {}, {} }, L10n::text("Claude Code 가 이 컴퓨터에 없음"), true, false, true,
+          false, false, false, false },
+        { "signed out with a note", { State::signedOut, {}, {}, QStringLiteral("만료됨"), {} }, L10n::text("로그인 안 됨"),
+          true, false, false, true, false, false, false },
+        { "signing in, no address", { State::signingIn, {}, {}, {}, {} }, L10n::text("로그인 기다리는 중…"), false, true,
+          false, false, false, true, false },
+        { "signing in with note and address", { State::signingIn, {}, {}, QStringLiteral("브라우저에서 계속"), url },
+          QStringLiteral("브라우저에서 계속"), false, true, false, false, true, true, false },
+        { "signed in, email only", { State::signedIn, QStringLiteral("a@b.c"), {}, {}, {} }, QStringLiteral("a@b.c"), true,
+          false, false, false, false, false, true },
+        { "signed in, plan only", { State::signedIn, {}, QStringLiteral("pro"), {}, {} }, QStringLiteral("PRO"), true, false,
+          false, false, false, false, true },
+        { "signed in, both", { State::signedIn, QStringLiteral("a@b.c"), QStringLiteral("max"), {}, {} },
+          QStringLiteral("a@b.c · MAX"), true, false, false, false, false, false, true },
+        { "signed in, empty email", { State::signedIn, QString(), {}, {}, {} }, L10n::text("로그인됨"), true, false, false,
+          false, false, false, true },
+    };
+    AIAccountRow* row = panel->accountRow();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        account(c.account);
+        EXPECT_EQ(row->fullText().toStdString(), c.text.toStdString());
+        EXPECT_EQ(row->dot()->isVisibleTo(row), c.dot);
+        EXPECT_EQ(static_cast<QWidget*>(row->busy())->isVisibleTo(row), c.busy);
+        EXPECT_EQ(row->retryButton()->isVisibleTo(row), c.retry);
+        EXPECT_EQ(row->loginButton()->isVisibleTo(row), c.login);
+        EXPECT_EQ(static_cast<QWidget*>(row->browserButton())->isVisibleTo(row), c.browser);
+        EXPECT_EQ(row->cancelButton()->isVisibleTo(row), c.cancel);
+        EXPECT_EQ(row->modelMenu()->isVisibleTo(row), c.signedInTools);
+        EXPECT_EQ(static_cast<QWidget*>(row->logoutButton())->isVisibleTo(row), c.signedInTools);
+    }
+    EXPECT_EQ(row->loginButton()->text().toStdString(), L10n::text(QStringLiteral("{0} 로 로그인"), QStringLiteral("Claude")).toStdString());
+}
+
+TEST_F(AIPanelTest, AccountRowButtonsReachTheCurrentEngine)
+{
+    AIAccountRow* row = panel->accountRow();
+    std::vector<QUrl> opened;
+    row->openURL = [&](const QUrl& url) { opened.push_back(url); };
+    engines->journal.clear();
+    account(State::noCLI);
+    row->retryButton()->click();
+    account(State::signedOut);
+    row->loginButton()->click();
+    account(AIAccount { State::signingIn, {}, {}, {}, QUrl(QStringLiteral("https://example.com/a")) });
+    row->browserButton()->click();
+    row->cancelButton()->click();
+    account(AIAccount { State::signingIn, {}, {}, {}, QUrl(QStringLiteral("file:///etc/passwd")) });
+    row->browserButton()->click();
+    EXPECT_EQ(engines->journal, QStringList({ "claude.refresh", "claude.login", "claude.cancelLogin" }));
+    ASSERT_EQ(opened.size(), 1u) << "only web addresses are opened";
+    EXPECT_EQ(opened[0], QUrl(QStringLiteral("https://example.com/a")));
+
+    // While a response runs these stay usable; the model menu and log-out do not.
+    ai->setRunning(true);
+    account(State::signedOut);
+    EXPECT_TRUE(row->loginButton()->isEnabled());
+    account(State::signedIn);
+    EXPECT_FALSE(row->modelMenu()->active());
+    EXPECT_FALSE(row->logoutButton()->isEnabled());
+    ai->setRunning(false);
+    refresh();
+    EXPECT_TRUE(row->modelMenu()->active());
+    EXPECT_TRUE(row->logoutButton()->isEnabled());
+}
+
+TEST_F(AIPanelTest, ModelMenuAlwaysHoldsTheModelInUse)
+{
+    struct Case {
+        const char* name;
+        std::vector<AIModelChoice> models;
+        QString model;
+        QStringList labels;
+    };
+    const std::vector<AIModelChoice> two { { QStringLiteral("opus"), QStringLiteral("Opus") },
+                                           { QStringLiteral("sonnet"), QStringLiteral("Sonnet") } };
+    const std::vector<Case> cases {
+        { "among the models", two, QStringLiteral("sonnet"), { "Opus", "Sonnet" } },
+        { "not among them", two, QStringLiteral("haiku-x"), { "Opus", "Sonnet", "haiku-x" } },
+        { "empty and not among them", two, QString(), { "Opus", "Sonnet", L10n::text("기본") } },
+        { "no models at all", {}, QStringLiteral("m1"), { "m1" } },
+    };
+    FakeEngine& claude = static_cast<FakeEngine&>(ai->engine(AIProvider::claude));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        claude.models_ = c.models;
+        claude.setModel(c.model);
+        refresh();
+        EXPECT_EQ(panel->accountRow()->modelMenu()->labels(), c.labels);
+        EXPECT_EQ(panel->accountRow()->modelMenu()->selectedTitle(), c.labels.back());
+    }
+
+    // A change of provider switches the menu to the other engine, and a
+    // choice is written there.
+    FakeEngine& codex = static_cast<FakeEngine&>(ai->engine(AIProvider::chatgpt));
+    codex.models_ = { { QStringLiteral("gpt-a"), QStringLiteral("GPT A") }, { QStringLiteral("gpt-b"), QStringLiteral("GPT B") } };
+    codex.setModel(QStringLiteral("gpt-a"));
+    codex.account_ = AIAccount { State::signedIn, {}, {}, {}, {} };
+    ai->setProvider(AIProvider::chatgpt);
+    refresh();
+    DorTypedSelect* menu = panel->accountRow()->modelMenu();
+    EXPECT_EQ(menu->labels(), QStringList({ "GPT A", "GPT B" }));
+    QMenu* popup = menu->open();
+    ASSERT_TRUE(popup);
+    popup->actions().at(1)->trigger();
+    EXPECT_EQ(codex.model(), QStringLiteral("gpt-b"));
+    EXPECT_EQ(claude.model(), QStringLiteral("m1"));
+}
+
+TEST_F(AIPanelTest, SignInGuideByProviderAndState)
+{
+    struct Case {
+        AIProvider provider;
+        AIAccount account;
+        QString main;
+        bool suggestClaude;
+        bool note;
+    };
+    const std::vector<Case> cases {
+        { AIProvider::claude, { State::noCLI, {}, {}, {}, {} }, QStringLiteral("설치: npm i claude"), false, false },
+        { AIProvider::chatgpt, { State::noCLI, {}, {}, {}, {} }, QStringLiteral("설치: npm i claude"), true, false },
+        { AIProvider::gemini, { State::noCLI, {}, {}, {}, {} }, QStringLiteral("설치: npm i claude"), true, false },
+        { AIProvider::claude, { State::signedOut, {}, {}, QStringLiteral("토큰 만료"), {} },
+          AISignInGuide::introduction(AIProvider::claude), false, true },
+        { AIProvider::chatgpt, { State::signingIn, {}, {}, QStringLiteral("진행 중"), {} },
+          AISignInGuide::introduction(AIProvider::chatgpt), false, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(AIProviders::rawValue(c.provider).toStdString());
+        ai->setProvider(c.provider);
+        FakeEngine& engine = static_cast<FakeEngine&>(ai->currentEngine());
+        engine.installHint_ = QStringLiteral("설치: npm i claude");
+        account(c.account, c.provider);
+        AISignInGuide* guide = panel->chat()->signInGuide();
+        ASSERT_TRUE(guide->isVisibleTo(panel.get()));
+        EXPECT_EQ(guide->mainLabel()->text().toStdString(), c.main.toStdString());
+        EXPECT_EQ(guide->switchLabel()->isVisibleTo(guide), c.suggestClaude);
+        EXPECT_EQ(guide->noteLabel()->isVisibleTo(guide), c.note);
+        EXPECT_EQ(panel->accountRow()->fullText().isEmpty(), false);
+    }
+}
+
+TEST_F(AIPanelTest, ProviderPickerOffersChatGPTAndClaude)
+{
+    DorTypedSelect* picker = panel->providerPicker();
+    EXPECT_EQ(picker->labels(), QStringList({ "ChatGPT", "Claude" }));
+    EXPECT_EQ(picker->selectedTitle(), QStringLiteral("Claude"));
+    ai->setRunning(true);
+    EXPECT_FALSE(picker->active());
+    EXPECT_TRUE(panel->newConversationButton()->isEnabled());
+    panel->autoApplySwitch()->click();
+    EXPECT_TRUE(ai->autoApply()) << "auto-apply stays usable while busy";
+    ai->setRunning(false);
+    ai->setPending({ waitingProposal() });
+    ASSERT_TRUE(ai->isApplying());
+    EXPECT_FALSE(picker->active());
+    ai->setPending({});
+    EXPECT_TRUE(picker->active());
+
+    ai->setProvider(AIProvider::gemini);
+    account(AIAccount { State::signedOut, {}, {}, {}, {} }, AIProvider::gemini);
+    EXPECT_EQ(picker->selectedTitle(), L10n::text("선택하세요"));
+    EXPECT_EQ(panel->accountRow()->loginButton()->text().toStdString(),
+              L10n::text(QStringLiteral("{0} 로 로그인"), QStringLiteral("Gemini")).toStdString());
+}
+
+TEST_F(AIPanelTest, LogOutQuestionCallsTheCurrentEngineOnlyOnConfirm)
+{
+    for (const bool confirm : { false, true }) {
+        SCOPED_TRACE(confirm ? "confirmed" : "dismissed");
+        engines->journal.clear();
+        panel->accountRow()->logoutButton()->click();
+        ASSERT_TRUE(panel->askLogout());
+        QMessageBox* box = panel->logoutDialog();
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->text().toStdString(),
+                  L10n::text(QStringLiteral("{0} 에서 로그아웃할까요?"), QStringLiteral("Claude")).toStdString());
+        EXPECT_EQ(box->informativeText(), AIPanel::logoutMessage(AIProvider::claude));
+        if (confirm)
+            box->findChild<QPushButton*>(QStringLiteral("aiLogoutConfirm"))->click();
+        else
+            box->reject();
+        QApplication::processEvents();
+        EXPECT_FALSE(panel->askLogout());
+        EXPECT_EQ(engines->journal, confirm ? QStringList { "claude.logout" } : QStringList {});
+    }
+}
+
+TEST_F(AIPanelTest, ReturnSendsAndBlankTextStays)
+{
+    AIRequestInput* input = panel->input();
+    struct Case {
+        const char* name;
+        QString typed;
+        bool sent;
+    };
+    const std::vector<Case> cases {
+        { "blank", QStringLiteral("  \n \n  "), false },
+        { "words", QStringLiteral("보컬 좀 올려줘"), true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine().prompts.clear();
+        panel->setText(c.typed);
+        refresh();
+        EXPECT_EQ(input->sendButton()->isEnabled(), c.sent);
+        typeKey(Qt::Key_Return);
+        EXPECT_EQ(panel->text(), c.sent ? QString() : c.typed);
+        EXPECT_EQ(engine().prompts.size(), c.sent ? 1u : 0u);
+        EXPECT_TRUE(ai->queuedRequests().empty());
+        engine().answer(QStringLiteral("네"));
+    }
+    panel->setText(QStringLiteral("첫 줄"));
+    input->field()->moveCursor(QTextCursor::End);
+    typeKey(Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(panel->text(), QStringLiteral("첫 줄\n")) << "Shift+Return breaks the line";
+}
+
+TEST_F(AIPanelTest, SendingWhileBusyQueuesAndTheQueueBlockFollows)
+{
+    AIRequestInput* input = panel->input();
+    AIQueuedRequests* queue = panel->queuedRequests();
+    panel->setText(QStringLiteral("첫 요청"));
+    input->sendTyped();
+    ASSERT_TRUE(ai->running());
+    refresh();
+    EXPECT_EQ(input->field()->placeholderText(), L10n::text("추가 요청을 입력하세요"));
+    EXPECT_EQ(input->sendButton()->symbol(), QStringLiteral("clock.arrow.circlepath"));
+    EXPECT_TRUE(input->stopButton()->isVisibleTo(panel.get()));
+
+    panel->setText(QStringLiteral("두 번째"));
+    input->sendTyped();
+    refresh();
+    EXPECT_TRUE(panel->text().isEmpty());
+    EXPECT_TRUE(queue->isVisibleTo(panel.get()));
+    EXPECT_EQ(queue->countLabel()->text(), L10n::text(QStringLiteral("대기 요청 {0}개"), QStringLiteral("1")));
+    EXPECT_EQ(queue->statusLabel()->text(), L10n::text("응답이 끝나면 순서대로 보냅니다"));
+
+    for (const char* more : { "셋", "넷", "다섯" }) {
+        panel->setText(QString::fromUtf8(more));
+        input->sendTyped();
+    }
+    refresh();
+    ASSERT_EQ(queue->rows().size(), 4u);
+    EXPECT_EQ(queue->countLabel()->text(), L10n::text(QStringLiteral("대기 요청 {0}개"), QStringLiteral("4")));
+    EXPECT_EQ(queue->list()->height(), 132);
+
+    // Status lines and "send now" by what holds the queue.
+    ai->setPending({ waitingProposal() });
+    refresh();
+    EXPECT_EQ(queue->statusLabel()->text(), L10n::text("적용 확인이 끝나면 순서대로 보냅니다"));
+    EXPECT_FALSE(queue->rows()[0].sendNow->isEnabled());
+    ai->setPending({});
+    ai->setLastError(QStringLiteral("실패"));
+    refresh();
+    EXPECT_EQ(queue->statusLabel()->text(), L10n::text("보류됨 · 지금 보내기를 눌러 다시 시작하세요"));
+    EXPECT_TRUE(queue->rows()[0].sendNow->isEnabled());
+
+    // Send now: the fourth request goes to the front and the error clears.
+    const QUuid fourth = queue->rows()[3].id;
+    queue->rows()[3].sendNow->click();
+    EXPECT_FALSE(ai->lastError());
+    ASSERT_FALSE(ai->queuedRequests().empty());
+    EXPECT_TRUE(ai->queuedRequests().front().id == fourth || engine().prompts.back().contains(QStringLiteral("다섯")));
+
+    // Remove one, then cancel all: no transcript notice, the response runs on.
+    refresh();
+    const size_t before = ai->queuedRequests().size();
+    queue->rows().back().remove->click();
+    EXPECT_EQ(ai->queuedRequests().size(), before - 1);
+    const size_t lines = ai->messages().size();
+    refresh();
+    queue->cancelAllButton()->click();
+    EXPECT_TRUE(ai->queuedRequests().empty());
+    EXPECT_EQ(ai->messages().size(), lines);
+    refresh();
+    EXPECT_FALSE(queue->isVisibleTo(panel.get()));
+}
+
+TEST_F(AIPanelTest, StopCancelsTheQueueWithANotice)
+{
+    AIRequestInput* input = panel->input();
+    panel->setText(QStringLiteral("하나"));
+    input->sendTyped();
+    panel->setText(QStringLiteral("둘"));
+    input->sendTyped();
+    refresh();
+    ASSERT_EQ(ai->queuedRequests().size(), 1u);
+    input->stopButton()->click();
+    EXPECT_TRUE(ai->queuedRequests().empty());
+    EXPECT_FALSE(ai->running());
+    EXPECT_EQ(texts("tool").value(texts("tool").size() - 1).toStdString(), L10n::text("대기 요청을 취소했습니다.").toStdString());
+    refresh();
+    EXPECT_FALSE(input->stopButton()->isVisibleTo(panel.get()));
+    // Only confirmation outstanding: still no stop button.
+    ai->setPending({ waitingProposal() });
+    refresh();
+    EXPECT_FALSE(input->stopButton()->isVisibleTo(panel.get()));
+    EXPECT_EQ(input->sendButton()->symbol(), QStringLiteral("clock.arrow.circlepath"));
+}
+
+TEST_F(AIPanelTest, ChatItemsFollowTheState)
+{
+    struct Case {
+        const char* name;
+        State state;
+        bool setup, message, running, applying, error;
+        QStringList items;
+    };
+    const std::vector<Case> cases {
+        { "empty, signed in", State::signedIn, false, false, false, false, false, { "greeting" } },
+        { "empty, signed in, error", State::signedIn, false, false, false, false, true, { "greeting", "error" } },
+        { "empty, signed out", State::signedOut, false, false, false, false, false, { "guide" } },
+        { "questionnaire, signed out", State::signedOut, true, false, false, false, false, { "venue", "guide" } },
+        { "both working lines", State::signedIn, false, true, true, true, false, { "messages", "response" } },
+        { "confirming", State::signedIn, false, true, false, true, false, { "messages", "confirm" } },
+        { "working and error", State::signedIn, false, true, true, false, true, { "messages", "response", "error" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ai->newConversation();
+        ai->setLastError(std::nullopt);
+        account(c.state);
+        ai->setShowVenueSetup(c.setup);
+        if (c.message)
+            ai->appendMessage(QStringLiteral("user"), QStringLiteral("안녕"));
+        ai->setRunning(c.running);
+        ai->setPending(c.applying ? std::vector<AIProposal> { waitingProposal() } : std::vector<AIProposal> {});
+        if (c.error)
+            ai->setLastError(QStringLiteral("실패함"));
+        refresh();
+        EXPECT_EQ(panel->chat()->shownItems(), c.items);
+        ai->setRunning(false);
+        ai->setPending({});
+    }
+    // The greeting's button opens the questionnaire.
+    ai->newConversation();
+    ai->setShowVenueSetup(false);
+    account(State::signedIn);
+    panel->chat()->greetingButton()->click();
+    EXPECT_TRUE(ai->showVenueSetup());
+}
+
+TEST_F(AIPanelTest, OnlyANewMessageScrollsTheList)
+{
+    panel->resize(AIPanel::panelWidth, 400);
+    AIChatList* chat = panel->chat();
+    for (int k = 0; k < 30; ++k)
+        ai->appendMessage(QStringLiteral("user"), QStringLiteral("줄 ") + QString::number(k));
+    refresh();
+    QApplication::processEvents();
+    const int scrolled = chat->scrolls();
+    EXPECT_GE(scrolled, 1);
+    QScrollBar* bar = chat->verticalScrollBar();
+    EXPECT_EQ(bar->value(), bar->maximum()) << "the newest line is in view";
+
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        bool scrolls;
+    };
+    const std::vector<Step> steps {
+        { "text added to the last line",
+          [&] { ai->setMessageText(ai->messages().back().id, QStringLiteral("줄 29 더")); }, false },
+        { "working line", [&] { ai->setRunning(true); }, false },
+        { "error line", [&] { ai->setLastError(QStringLiteral("실패")); }, false },
+        { "new line", [&] { ai->appendMessage(QStringLiteral("assistant"), QStringLiteral("답")); }, true },
+        { "transcript cleared", [&] { ai->newConversation(); }, false },
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        bar->setValue(0);
+        const int before = chat->scrolls();
+        step.act();
+        refresh();
+        QApplication::processEvents();
+        EXPECT_EQ(chat->scrolls() - before, step.scrolls ? 1 : 0);
+        if (!step.scrolls) {
+            EXPECT_EQ(bar->value(), 0);
+        }
+    }
+    ai->setRunning(false);
+    ai->setShowVenueSetup(false);
+    refresh();
+    EXPECT_TRUE(chat->greeting()->isVisibleTo(chat)) << "the greeting returns after clearing";
+}
+
+TEST_F(AIPanelTest, QuestionnaireAndFocus)
+{
+    QApplication::setActiveWindow(panel.get());
+    ai->setShowVenueSetup(true);
+    refresh();
+    panel->input()->field()->clearFocus();
+    panel->hide();
+    panel->show();
+    QApplication::setActiveWindow(panel.get());
+    QApplication::processEvents();
+    EXPECT_FALSE(panel->input()->field()->hasFocus()) << "shown with the questionnaire open: no focus";
+
+    panel->setText(QStringLiteral("무대가 울려요"));
+    QApplication::processEvents();
+    EXPECT_FALSE(ai->showVenueSetup()) << "typing closes the questionnaire";
+    refresh();
+    QApplication::processEvents();
+    EXPECT_TRUE(panel->input()->field()->hasFocus()) << "the field takes focus when it closes";
+}
