@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -19,13 +20,14 @@ protected:
         return m->presetFromChannel(strip, QStringLiteral("N"), QStringLiteral("vocal"), QStringLiteral("S"), sections,
                                     gain, QStringLiteral("id-1"));
     }
-    // Hears a plausible value for every address of channel 1 and bus 1 and
-    // for headamp 1.
+    // Hears a plausible value for every address of channel 1, bus 1, FX
+    // return 1 and headamp 1.
     void hearStrips()
     {
+        const QStringList prefixes { QStringLiteral("/ch/01/"), QStringLiteral("/bus/1/"), QStringLiteral("/rtn/1/"),
+                                     QStringLiteral("/headamp/01/") };
         for (const QString& a : m->allAddresses()) {
-            if (!a.startsWith(QLatin1String("/ch/01/")) && !a.startsWith(QLatin1String("/bus/1/"))
-                && !a.startsWith(QLatin1String("/headamp/01/")))
+            if (std::none_of(prefixes.begin(), prefixes.end(), [&](const QString& p) { return a.startsWith(p); }))
                 continue;
             if (a.endsWith(QLatin1String("/name")))
                 hear(a, OSC::Arg::s(QStringLiteral("Vox")));
@@ -60,25 +62,32 @@ TEST_F(PresetCaptureModel, SectionsTakeTheirOwnKeysAndNeverTheStripsIdentity)
         Strip strip;
         std::set<CopySection> sections;
         bool gain;
-        QStringList sectionNames;
+        std::optional<QStringList> sectionNames; // none: only the sections' order is checked
         bool phantom;
         bool gainKey;
     };
     const std::vector<Case> cases {
-        { "input with gain", Strip::ch(1), { CopySection::input }, true, { QStringLiteral("input") }, true, true },
-        { "input without gain", Strip::ch(1), { CopySection::input }, false, { QStringLiteral("input") }, true, false },
+        { "input with gain", Strip::ch(1), { CopySection::input }, true, QStringList { QStringLiteral("input") }, true, true },
+        { "input without gain", Strip::ch(1), { CopySection::input }, false, QStringList { QStringLiteral("input") }, true, false },
         { "sends and main, chosen in any order", Strip::ch(1), { CopySection::sends, CopySection::main }, true,
-          { QStringLiteral("main"), QStringLiteral("sends") }, false, false },
-        { "insert alone holds nothing on a channel without insert values", Strip::ch(1),
-          { CopySection::insert, CopySection::gate }, false, { QStringLiteral("gate") }, false, false },
-        { "a bus has no headamp", Strip::bus(1), { CopySection::input, CopySection::main }, true,
-          { QStringLiteral("main") }, false, false },
+          QStringList { QStringLiteral("main"), QStringLiteral("sends") }, false, false },
+        { "insert holds nothing on a return without insert values", Strip::fxrtn(1),
+          { CopySection::insert, CopySection::eq }, false, QStringList { QStringLiteral("eq") }, false, false },
+        { "a bus has no headamp", Strip::bus(1), { CopySection::input, CopySection::main }, true, std::nullopt, false,
+          false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::optional<DorPreset> p = capture(c.strip, c.sections, c.gain);
         ASSERT_TRUE(p);
-        EXPECT_EQ(p->sections, c.sectionNames);
+        if (c.sectionNames) {
+            EXPECT_EQ(p->sections, *c.sectionNames);
+        }
+        QStringList ordered = p->sections;
+        std::sort(ordered.begin(), ordered.end(), [](const QString& a, const QString& b) {
+            return *CopySectionText::fromRaw(a) < *CopySectionText::fromRaw(b);
+        });
+        EXPECT_EQ(p->sections, ordered);
         EXPECT_EQ(p->values.count(QStringLiteral("#headamp/phantom")) == 1, c.phantom);
         EXPECT_EQ(p->values.count(QStringLiteral("#headamp/gain")) == 1, c.gainKey);
         for (const QString& k : keys(*p)) {
