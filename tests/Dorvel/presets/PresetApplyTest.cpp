@@ -7,6 +7,8 @@
 #include "model/GuiTask.h"
 #include "presets/PresetLibrary.h"
 
+#include "xair/XR18Choices.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -108,13 +110,17 @@ TEST_F(PresetApplyModel, NothingHappensWithoutAConnectionASceneLoadOrSomethingTo
 
 TEST_F(PresetApplyModel, AnInputSourceTheConsoleLacksIsSkippedWithItsReason)
 {
+    // A 12-channel console has no input 14, which the source list still names.
+    build(QStringLiteral("XR12"));
+    hearChannel1();
     const QString source = QStringLiteral("/ch/01/config/insrc");
     hear(source, OSC::Arg::i(0));
     DorPreset p = applyTestPreset();
     p.sections << QStringLiteral("input");
-    p.values[QStringLiteral("/config/insrc")] = DorPresetValue::number(40);
+    p.values[QStringLiteral("/config/insrc")] = DorPresetValue::text(XR18::insrcNames().at(13));
     const DorPresetPlanner::Plan plan = m->presetPlan(
         p, { QStringLiteral("gate"), QStringLiteral("eq"), QStringLiteral("input") }, Strip::ch(1), false);
+    EXPECT_EQ(plan.items.size(), 3u);
     for (const DorPresetPlanner::Item& item : plan.items)
         EXPECT_NE(item.address, source);
     ASSERT_FALSE(plan.skipped.empty());
