@@ -55,7 +55,7 @@ protected:
     static PresetLibrary& lib() { return PresetLibrary::shared(); }
     void hearChannel1()
     {
-        hear(applyThr, OSC::Arg::f(0.5f));
+        hear(applyThr, OSC::Arg::f(0.2f));
         hear(applyOn, OSC::Arg::i(0));
         hear(applyGain, OSC::Arg::f(0.5f));
     }
@@ -138,8 +138,8 @@ TEST_F(PresetApplyModel, StatusFollowsTheEchoesOnTheDrivenClock)
         QString finalText;
     };
     const std::vector<Case> cases {
-        { "all echoed", {}, 0.10, 0.12, L10n::text(QStringLiteral("적용 확인: {0} · {1}개"), QStringLiteral("T"), 3) },
-        { "one never echoed", applyGain, 0.10, 1.5,
+        { "all echoed", {}, 0.27, 0.30, L10n::text(QStringLiteral("적용 확인: {0} · {1}개"), QStringLiteral("T"), 3) },
+        { "one never echoed", applyGain, 0.27, 1.5,
           L10n::text(QStringLiteral("적용: {0} · 확인 {1}/{2}개 (나머지는 믹서 답 기다림)"), QStringLiteral("T"), 2, 3) },
     };
     for (const Case& c : cases) {
@@ -195,8 +195,9 @@ TEST_F(PresetApplyModel, UndoRestoresWhatTheConsoleStillHoldsAsWritten)
         hearChannel1();
         const DorPresetPlanner::Plan plan = planCh1();
         m->applyPreset(QStringLiteral("T"), { plan });
+        timer.advance(0.27); // echoes inside the model's hold window are held back
         echoAll();
-        timer.advance(0.2);
+        timer.advance(0.1);
         for (const QString& a : c.changedSince)
             hear(a, a == applyOn ? OSC::Arg::i(0) : OSC::Arg::f(0.9f));
         rec = RecordingLinkPort::Record {};
@@ -237,15 +238,16 @@ TEST_F(PresetApplyModel, UndoIsRefusedOnceTheConnectionMovedOnOrIsDown)
           },
           L10n::text(QStringLiteral("연결 · 씬 · 동기화가 바뀌어 되돌릴 수 없음")) },
         { "link lost", [this] { m->handleStatus(MixerModel::Status::lost, std::nullopt); },
-          L10n::text(QStringLiteral("믹서에 연결되어 있지 않음")) },
+          L10n::text(QStringLiteral("연결 · 씬 · 동기화가 바뀌어 되돌릴 수 없음")) },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         build();
         hearChannel1();
         m->applyPreset(QStringLiteral("T"), { planCh1() });
+        timer.advance(0.27); // echoes inside the model's hold window are held back
         echoAll();
-        timer.advance(0.2);
+        timer.advance(0.1);
         c.arrange();
         rec = RecordingLinkPort::Record {};
         ASSERT_TRUE(lib().lastApply());

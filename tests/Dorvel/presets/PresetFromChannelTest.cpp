@@ -29,7 +29,9 @@ protected:
         for (const QString& a : m->allAddresses()) {
             if (std::none_of(prefixes.begin(), prefixes.end(), [&](const QString& p) { return a.startsWith(p); }))
                 continue;
-            if (a.endsWith(QLatin1String("/name")))
+            if (a.endsWith(QLatin1String("/config/insrc")))
+                hear(a, OSC::Arg::i(0)); // fed by headamp 1
+            else if (a.endsWith(QLatin1String("/name")))
                 hear(a, OSC::Arg::s(QStringLiteral("Vox")));
             else if (a.endsWith(QLatin1String("/on")) || a.endsWith(QLatin1String("/type"))
                      || a.endsWith(QLatin1String("/src")) || a.endsWith(QLatin1String("src"))
