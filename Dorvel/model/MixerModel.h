@@ -19,6 +19,8 @@
 #include "model/Page.h"
 #include "model/ParamBox.h"
 #include "osc/OSC.h"
+#include "presets/DorPreset.h"
+#include "presets/DorPresetPlanner.h"
 #include "runtime/Clock.h"
 #include "model/StartupRoute.h"
 #include "model/AliasBinding.h"
@@ -39,10 +41,13 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
 struct DorFXPreset;
+struct PresetApply;
+enum class CopySection;
 class FeedbackHost;
 class QSettings;
 class QTimer;
@@ -480,6 +485,30 @@ public:
     // the link is connected or lost. Its reads of the offline session's
     // port, `workspaceStarted` and `status` are observed reads.
     bool needsStartup() const;
+
+    // Channel presets (presets/MixerModelPresets.cpp). The plan of a preset
+    // on one strip, without the values this console must not be given.
+    DorPresetPlanner::Plan presetPlan(const DorPreset& preset, const QSet<QString>& sections, const Strip& strip,
+                                      bool includePhantom);
+    // The other channel of the strip's odd-even pair, when the console has it.
+    std::optional<Strip> presetPartner(const Strip& strip) const;
+    // Whether the console links the strip's channel pair.
+    bool presetLinked(const Strip& strip);
+    // Writes the plans paced, keeps one undo record and reports through the
+    // preset library's status line. Does nothing unless connected, no scene
+    // loads, there is something to write and no other apply or undo runs.
+    void applyPreset(const QString& title, const std::vector<DorPresetPlanner::Plan>& plans);
+    // Why the record cannot be undone now, translated; none when it can.
+    std::optional<QString> presetUndoBlocked(const PresetApply& apply) const;
+    // Restores the last apply's values the console still holds as written.
+    void undoPreset();
+    // The strip's current settings of the chosen sections as a new preset;
+    // none when nothing could be captured.
+    std::optional<DorPreset> presetFromChannel(const Strip& strip, const QString& name, const QString& category,
+                                               const QString& summary, const std::set<CopySection>& sections,
+                                               bool gain, const QString& id);
+    // Strip-relative keys a capture never takes (name, colour, icon, sources).
+    static const QSet<QString>& presetExcluded();
     // Leaves the connection step for `route`: sets the route, then drops a
     // connection attempt that is still connecting or reading the console.
     // Found consoles, the last host and the card's own fields stay.

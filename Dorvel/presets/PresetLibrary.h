@@ -1,0 +1,128 @@
+#pragma once
+
+#include "model/MixerModel.h"
+#include "observation/Observation.h"
+
+#include "osc/OSC.h"
+#include "presets/DorExpected.h"
+#include "presets/DorPresetPack.h"
+#include "presets/StoreError.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+
+#include <optional>
+#include <variant>
+#include <vector>
+
+class AccountPresetStore;
+class TaskTimer;
+
+// The undo record of the last preset apply: what was written where, over
+// which values, on which connection.
+struct PresetApply {
+    struct Item {
+        QString address;
+        OSC::Arg before;
+        OSC::Arg after;
+        friend bool operator==(const Item&, const Item&) = default;
+    };
+    QString title;
+    std::vector<Item> items;
+    MixerModel::TransferContext context;
+    QDateTime at;
+
+    friend bool operator==(const PresetApply& a, const PresetApply& b)
+    {
+        return a.title == b.title && a.items == b.items && a.context == b.context && a.at == b.at;
+    }
+};
+
+// The preset packs this computer offers: the built-in pack, the user's own
+// pack and the pack files found in one folder. Pack files are outside input:
+// anything that cannot be read is skipped, and only files directly in the
+// folder are ever read, written or deleted. Lives on the GUI thread.
+class PresetLibrary : public QObject {
+    Q_OBJECT
+public:
+    enum class Kind { builtin, user, imported, purchased };
+
+    struct Entry {
+        DorPresetPack pack;
+        Kind kind = Kind::imported;
+        std::optional<QString> url; // the pack's file path
+        // The pack as the sheets show it (built-in texts translated, the
+        // user pack under its own name).
+        DorPresetPack displayPack() const;
+        friend bool operator==(const Entry&, const Entry&) = default;
+    };
+
+    // The one import refusal of the library itself.
+    enum class ImportError { builtin };
+    // A file or folder operation that failed, with its user text.
+    struct FileError {
+        QString text;
+        friend bool operator==(const FileError&, const FileError&) = default;
+    };
+    using Failure = std::variant<DorPresetPack::ReadError, DorPresetPack::WriteError, ImportError, StoreError, FileError>;
+    static QString describe(const Failure& failure);
+
+    static inline const QString builtinPackId = QStringLiteral("cc.ombrett.basic");
+    static inline const QString userPackId = QStringLiteral("local.my-presets");
+    static inline const QString marksFileName = QStringLiteral("pack-groups.json");
+    static QString userFileName() { return QStringLiteral("my-presets.") + DorPresetPack::fileExtension; }
+
+    // `folder` none: defaultFolder(). Reads the folder; does not create it.
+    explicit PresetLibrary(std::optional<QString> folder = std::nullopt, AccountPresetStore* cloud = nullptr,
+                           QObject* parent = nullptr);
+
+    // The application's library, bound to the account's preset store.
+    static PresetLibrary& shared();
+    static QString defaultFolder();
+
+    void reload();
+    const std::vector<Entry>& localEntries() const { return localEntries_.get(); }
+    std::vector<Entry> entries() const;
+    std::optional<Entry> entry(const std::optional<QString>& id) const;
+    DorPresetPack userPack() const;
+    static DorPresetPack emptyUserPack();
+
+    std::optional<Failure> addUserPreset(const DorPreset& preset);
+    std::optional<Failure> removeUserPreset(const QString& presetId);
+    // The id of the pack that now holds the imported presets.
+    DorExpected<QString, Failure> importPack(const QString& path);
+    void removeImported(const QString& id);
+    // Writes the pack with that id to `path`; an unknown id writes nothing.
+    std::optional<Failure> exportPack(const QString& id, const QString& path);
+    static QString fileName(const QString& id);
+
+    AccountPresetStore* cloud() const { return cloud_; }
+    const QString& folder() const { return folder_; }
+
+    const std::optional<PresetApply>& lastApply() const { return lastApply_.get(); }
+    void setLastApply(std::optional<PresetApply> apply) { lastApply_.set(std::move(apply)); }
+    const std::optional<QString>& status() const { return status_.get(); }
+    void setStatus(std::optional<QString> text) { status_.set(std::move(text)); }
+    // True while a preset apply or undo is writing or waiting for echoes;
+    // only one runs at a time.
+    bool running() const { return running_.get(); }
+    void setRunning(bool on) { running_.set(on); }
+
+    // Where the apply's pauses are timed (the event loop unless a test
+    // sets a ManualTaskTimer).
+    TaskTimer& taskTimer() const;
+    void setTaskTimer(TaskTimer* timer) { timer_ = timer; }
+
+private:
+    std::optional<Failure> write(const DorPresetPack& pack, const QString& path) const;
+    QString userFilePath() const;
+
+    Observed<std::vector<Entry>> localEntries_;
+    AccountPresetStore* cloud_ = nullptr;
+    Observed<std::optional<PresetApply>> lastApply_;
+    Observed<std::optional<QString>> status_;
+    Observed<bool> running_ { false };
+    QString folder_;
+    TaskTimer* timer_ = nullptr;
+};
