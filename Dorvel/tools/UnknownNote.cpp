@@ -1,11 +1,36 @@
 #include "tools/UnknownNote.h"
 
 #include "controls/shared/PlainTip.h"
-#include "look/Icons.h"
 #include "look/Theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+
+namespace {
+
+// The information symbol: a ring with an "i", drawn so it reads the same
+// whatever icon theme the desktop has.
+class NoteInfoGlyph final : public QWidget {
+public:
+    explicit NoteInfoGlyph(QWidget* parent) : QWidget(parent) { setFixedSize(14, 22); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QColor ink = Theme::detail::white(0.62);
+        const QRectF ring(1, 6, 12, 12);
+        p.setPen(QPen(ink, 1.4));
+        p.drawEllipse(ring);
+        p.setPen(QPen(ink, 1.6, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(7, 11.2), QPointF(7, 15));
+        p.drawPoint(QPointF(7, 8.8));
+    }
+};
+
+} // namespace
 
 UnknownNote::UnknownNote(const QString& text, const QString& help, QWidget* parent)
     : QWidget(parent)
@@ -15,9 +40,7 @@ UnknownNote::UnknownNote(const QString& text, const QString& help, QWidget* pare
     row->setSpacing(6);
     QPalette ink = palette();
     ink.setColor(QPalette::WindowText, Theme::detail::white(0.62));
-    auto* symbol = new QLabel(this);
-    symbol->setPixmap(Icons::pixmap(QStringLiteral("info.circle"), 12, Theme::detail::white(0.62)));
-    symbol->setFixedSize(14, 16);
+    auto* symbol = new NoteInfoGlyph(this);
     label_ = new QLabel(text, this);
     label_->setTextFormat(Qt::PlainText);
     label_->setWordWrap(true);

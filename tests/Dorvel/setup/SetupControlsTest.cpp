@@ -110,7 +110,7 @@ TEST_F(SetupControls, ConfirmedChoiceWritesOnlyOnChange)
         EXPECT_EQ(asked.size(), 1);
         EXPECT_EQ(lastInt(a), c.written);
         EXPECT_FALSE(ask.pending());
-        EXPECT_EQ(choice.selected(), 0); // the console has not answered yet
+        EXPECT_EQ(choice.selected(), c.change ? 1 : 0); // the cell shows what was written
     }
 }
 

@@ -5,6 +5,7 @@
 #include "Dorvel/controls/ControlFixture.h"
 
 #include "l10n/L10n.h"
+#include "look/Icons.h"
 #include "look/Theme.h"
 #include "setup/NetTab.h"
 #include "setup/PrefChoice.h"
@@ -46,6 +47,7 @@ protected:
 
     void buildPage()
     {
+        Icons::install();
         page = std::make_unique<QWidget>();
         page->setAutoFillBackground(true);
         QPalette bg = page->palette();
@@ -128,7 +130,11 @@ TEST_F(ToolShots, UnreadAndReadInBothLanguages)
         auto* bar = page->findChild<ToolBar*>();
         ASSERT_NE(bar, nullptr);
         EXPECT_EQ(bar->labelText(), L10n::text(QStringLiteral("대기")));
+        // Hidden, the keys take their new state at once instead of fading.
+        page->hide();
         receive();
+        page->show();
+        settle();
         const QImage read = page->grab().toImage();
         saveToolShot(read, QStringLiteral("tools-read-%1.png").arg(tag));
         EXPECT_EQ(bar->labelText(), QStringLiteral("62 %"));
