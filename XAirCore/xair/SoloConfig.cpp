@@ -14,4 +14,15 @@ const QStringList& addresses()
     return list;
 }
 
+const QStringList& sources()
+{
+    static const QStringList list = {
+        QStringLiteral("Off"),     QStringLiteral("LR"),      QStringLiteral("LR (PFL)"), QStringLiteral("LR (AFL)"),
+        QStringLiteral("AUX"),     QStringLiteral("USB 17/18"), QStringLiteral("Bus 1"),  QStringLiteral("Bus 2"),
+        QStringLiteral("Bus 3"),   QStringLiteral("Bus 4"),   QStringLiteral("Bus 5"),    QStringLiteral("Bus 6"),
+        QStringLiteral("Bus 1/2"), QStringLiteral("Bus 3/4"), QStringLiteral("Bus 5/6"),
+    };
+    return list;
+}
+
 } // namespace SoloConfig

@@ -3,6 +3,7 @@
 #include "menus/MixerEditMenu.h"
 #include "environment/AppHooks.h"
 #include "shell/DorvelApp.h"
+#include "state/StateFile.h"
 #include "strips/StripBank.h"
 #include "strips/X32BankColumn.h"
 
@@ -62,6 +63,31 @@ TEST_F(AppWiringTest, TheStripAreaIsTheRealOne)
     ASSERT_TRUE(app.hooks().views.x32BankColumn);
     std::unique_ptr<QWidget> banks(app.hooks().views.x32BankColumn(app.environment()));
     EXPECT_NE(qobject_cast<X32BankColumn*>(banks.get()), nullptr);
+}
+
+// A stored routing source the console model cannot deliver is screened out;
+// one it can is kept.
+TEST_F(AppWiringTest, StoredRoutingIsScreenedByTheModel)
+{
+    struct Case {
+        const MixerProfile* profile;
+        const char* address;
+        int value;
+        bool refused;
+    };
+    const Case cases[] = {
+        { &MixerProfile::xr18(), "/routing/aux/01/src", 55, false },  // U18
+        { &MixerProfile::xr12(), "/routing/aux/01/src", 12, true },   // Ch13 on 12 channels
+        { &MixerProfile::xr12(), "/routing/aux/01/src", 11, false },
+        { &MixerProfile::xr12(), "/routing/usb/01/src", 0, true },    // no USB sends
+        { &MixerProfile::xr16(), "/routing/main/01/src", 2, true },   // U0102 without USB audio
+        { &MixerProfile::xr18(), "/routing/main/02/src", 10, false },
+        { &MixerProfile::xr18(), "/routing/aux/01/src", 56, true },   // past the table
+        { &MixerProfile::xr18(), "/routing/aux/01/src", -1, true },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(StateFile::unusable(QString::fromLatin1(c.address), OSC::Arg::i(c.value), *c.profile), c.refused)
+            << c.profile->model.toStdString() << " " << c.address << " " << c.value;
 }
 
 } // namespace
