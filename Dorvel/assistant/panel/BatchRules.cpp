@@ -2,6 +2,7 @@
 
 #include "assistant/AIAssistant.h"
 #include "control/ControlInfo.h"
+#include "fx/FXTable.h"
 #include "l10n/L10n.h"
 #include "look/Theme.h"
 #include "model/MixerModel.h"
@@ -158,7 +159,11 @@ BatchRules::Who BatchRules::who(const QString& address, MixerModel& model)
         return { ControlInfo::key(*strip), num, name.isEmpty() ? num : name };
     }
     if (const std::optional<int> slot = AIAssistant::fxSlot(address)) {
-        const std::optional<FXType> type = model.fxType(*slot);
+        // Only a type the console reported names the slot: an unreported
+        // type cell reads as type 0, which would name an effect not there.
+        const ParamBox::Value& typeCell = model.box(FXTable::typeAddress(*slot)).v();
+        const std::optional<FXType> type =
+            typeCell && typeCell->asInt() ? model.fxType(*slot) : std::nullopt;
         return { QStringLiteral("fxslot") + decimal(*slot), QStringLiteral("FX ") + decimal(*slot),
                  type ? type->name : QString() };
     }
