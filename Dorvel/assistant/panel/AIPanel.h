@@ -4,6 +4,7 @@
 #include "assistant/panel/BatchCard.h"
 #include "observation/Observation.h"
 
+#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
@@ -20,7 +21,7 @@ class DorTypedSelect;
 class MixerModel;
 class PanelClose;
 class QLabel;
-class QMessageBox;
+
 class QPushButton;
 
 // The AI side panel: header (provider, auto-apply, new conversation,
