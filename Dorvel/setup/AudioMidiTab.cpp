@@ -1,6 +1,7 @@
 #include "setup/AudioMidiTab.h"
 
 #include "controls/Card.h"
+#include "controls/ControlFonts.h"
 #include "controls/shared/LitKey.h"
 #include "l10n/L10n.h"
 #include "look/Theme.h"
@@ -110,9 +111,7 @@ AudioMidiTab::AudioMidiTab(MixerModel& model, PrefAsk::Confirmer confirmer, QWid
     });
     note->setObjectName(QStringLiteral("AudioMidiUnread"));
     note->setWordWrap(true);
-    QFont small = note->font();
-    small.setPointSizeF(12);
-    note->setFont(small);
+    note->setFont(ControlFonts::font(12));
     QPalette dim = note->palette();
     dim.setColor(QPalette::WindowText, Theme::detail::white(0.55));
     note->setPalette(dim);

@@ -1,6 +1,7 @@
 #include "setup/X32MixerTab.h"
 
 #include "controls/Card.h"
+#include "controls/ControlFonts.h"
 #include "controls/shared/LitKey.h"
 #include "l10n/L10n.h"
 #include "look/Theme.h"
@@ -102,9 +103,7 @@ X32MixerTab::X32MixerTab(MixerModel& model, PrefAsk::Confirmer confirmer, QWidge
     unread->setWordWrap(true);
     unread->setToolTip(L10n::text(QStringLiteral("세는 값: /-prefs/… 환경설정, /config/linkcfg, /config/mono — "
                                                  "링크 짝(/config/…link)은 세지 않음")));
-    QFont small = unread->font();
-    small.setPointSizeF(12);
-    unread->setFont(small);
+    unread->setFont(ControlFonts::font(12));
     QPalette dim = unread->palette();
     dim.setColor(QPalette::WindowText, Theme::detail::white(0.55));
     unread->setPalette(dim);

@@ -1,5 +1,6 @@
 #include "tools/ToolLayout.h"
 
+#include "controls/ControlFonts.h"
 #include "observation/Observation.h"
 
 #include <QGraphicsOpacityEffect>
@@ -95,8 +96,13 @@ QWidget* ToolLayout::grid(const QList<QWidget*>& views, int columns, int hSpacin
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setHorizontalSpacing(hSpacing);
     layout->setVerticalSpacing(vSpacing);
-    for (int k = 0; k < views.size(); ++k)
+    for (int k = 0; k < views.size(); ++k) {
+        // Cells fill their column, so the keys of a column line up.
+        QSizePolicy policy = views[k]->sizePolicy();
+        policy.setHorizontalPolicy(QSizePolicy::Expanding);
+        views[k]->setSizePolicy(policy);
         layout->addWidget(views[k], k / columns, k % columns);
+    }
     // Flexible columns of at least 10 points, so a short last row keeps
     // the grid's column widths.
     for (int c = 0; c < columns; ++c) {
@@ -110,10 +116,7 @@ QLabel* ToolLayout::label(const QString& text, qreal size, QFont::Weight weight,
 {
     auto* l = new QLabel(text, parent);
     l->setTextFormat(Qt::PlainText);
-    QFont f = l->font();
-    f.setPointSizeF(size);
-    f.setWeight(weight);
-    l->setFont(f);
+    l->setFont(ControlFonts::font(size, weight));
     QPalette p = l->palette();
     p.setColor(QPalette::WindowText, colour);
     l->setPalette(p);

@@ -15,13 +15,15 @@ class QWidget;
 // labels and a face that fades while a value is missing.
 namespace ToolLayout {
 
-// The views side by side, `spacing` apart, vertically centred (or at the top).
-QWidget* row(const QList<QWidget*>& views, int spacing, bool top = false, bool trailingSpace = false);
+// The views side by side from the leading edge, `spacing` apart, vertically
+// centred (or at the top), with a flexible space after them.
+QWidget* row(const QList<QWidget*>& views, int spacing, bool top = false, bool trailingSpace = true);
 // The views top to bottom, leading-aligned.
 QWidget* column(const QList<QWidget*>& views, int spacing);
 // The views in rows of `columns` equal cells.
 QWidget* grid(const QList<QWidget*>& views, int columns, int hSpacing, int vSpacing);
-// A plain-text label: the font size in points, the weight and the colour.
+// A plain-text label: the size in points of the layout (ControlFonts), the
+// weight and the colour.
 QLabel* label(const QString& text, qreal size, QFont::Weight weight, const QColor& colour, QWidget* parent = nullptr);
 // A view of a fixed width holding `view` at its leading edge.
 QWidget* fixedWidth(QWidget* view, int width);

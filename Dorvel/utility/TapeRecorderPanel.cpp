@@ -1,6 +1,7 @@
 #include "utility/TapeRecorderPanel.h"
 
 #include "controls/Card.h"
+#include "controls/ControlFonts.h"
 #include "controls/SectionTitle.h"
 #include "controls/shared/PlainTip.h"
 #include "l10n/L10n.h"
@@ -49,12 +50,9 @@ TapeNow tapeNow(MixerModel& m)
     return t;
 }
 
-QFont tapeFont(const QFont& base, qreal size, QFont::Weight weight, bool figures)
+QFont tapeFont(const QFont&, qreal size, QFont::Weight weight, bool figures)
 {
-    QFont f = base;
-    f.setPointSizeF(size);
-    f.setWeight(weight);
-    return figures ? Theme::digitsFont(f) : f;
+    return ControlFonts::font(size, weight, figures);
 }
 
 // The status row: lamp, state and file, times.

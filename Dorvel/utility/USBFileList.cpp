@@ -1,6 +1,7 @@
 #include "utility/USBFileList.h"
 
 #include "controls/Card.h"
+#include "controls/ControlFonts.h"
 #include "controls/shared/LitKey.h"
 #include "l10n/L10n.h"
 #include "look/Icons.h"
@@ -63,9 +64,7 @@ protected:
         const QColor iconInk = e.folder ? LitKey::amber.mid : (e.current ? Theme::accent : Theme::detail::white(0.55));
         const QIcon icon = Icons::icon(e.folder ? QStringLiteral("folder.fill") : QStringLiteral("waveform"), iconInk);
         icon.paint(&p, QRect(6, (height() - 14) / 2, 14, 14));
-        QFont f = font();
-        f.setPointSizeF(12.5);
-        f.setWeight(e.current ? QFont::Bold : QFont::Medium);
+        const QFont f = ControlFonts::font(12.5, e.current ? QFont::Bold : QFont::Medium);
         p.setFont(f);
         p.setPen(e.current ? Theme::accent : Theme::text);
         const QString text = e.name.isEmpty() ? L10n::text(QStringLiteral("대기")) : e.name;
@@ -113,18 +112,12 @@ USBFileList::USBFileList(MixerModel& model, QWidget* parent)
     folder->setPixmap(Icons::icon(QStringLiteral("folder"), Theme::detail::white(0.6)).pixmap(14, 14));
     auto* pathText = new LiveText([m = model_] { return m ? path(*m) : QString(); });
     pathText->setObjectName(QStringLiteral("USBPath"));
-    QFont mono = pathText->font();
-    mono.setPointSizeF(12);
-    mono.setWeight(QFont::DemiBold);
-    pathText->setFont(Theme::digitsFont(mono));
+    pathText->setFont(ControlFonts::font(12, QFont::DemiBold, true));
     pathText->setMinimumWidth(40);
     pathText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* statusText = new LiveText([m = model_] { return m ? status(*m) : QString(); });
     statusText->setObjectName(QStringLiteral("USBStatus"));
-    QFont bold = statusText->font();
-    bold.setPointSizeF(12);
-    bold.setWeight(QFont::DemiBold);
-    statusText->setFont(bold);
+    statusText->setFont(ControlFonts::font(12, QFont::DemiBold));
     for (QLabel* l : { static_cast<QLabel*>(pathText), static_cast<QLabel*>(statusText) }) {
         QPalette ink = l->palette();
         ink.setColor(QPalette::WindowText, l == pathText ? Theme::text : Theme::detail::white(0.6));

@@ -3,6 +3,7 @@
 #include "console/Law.h"
 #include "console/ToolAddresses.h"
 #include "controls/Card.h"
+#include "controls/ControlFonts.h"
 #include "controls/Knob.h"
 #include "controls/SectionTitle.h"
 #include "controls/shared/DorSegment.h"
@@ -60,8 +61,7 @@ protected:
     {
         ObservationScope scope(watch_);
         QPainter p(this);
-        QFont f = font();
-        f.setPointSizeF(12);
+        const QFont f = ControlFonts::font(12);
         p.setFont(f);
         p.setPen(Theme::dim);
         p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
@@ -128,8 +128,7 @@ private:
         }
         for (int k = 0; k < missing.size(); ++k) {
             QLabel* l = ToolLayout::label(missing[k], 10.5, QFont::Medium, Theme::dim);
-            QFont f = l->font();
-            l->setFont(Theme::digitsFont(f));
+            l->setFont(ControlFonts::font(10.5, QFont::Medium, true));
             grid_->addWidget(l, k / 3, k % 3, Qt::AlignLeft);
         }
         for (int c = 0; c < 3; ++c) {
@@ -350,10 +349,7 @@ QWidget* UtilitySheet::xairSolo()
 QWidget* UtilitySheet::stat(const QString& title, std::function<QString()> value)
 {
     auto* v = new LiveText(std::move(value));
-    QFont f = v->font();
-    f.setPointSizeF(14);
-    f.setBold(true);
-    v->setFont(Theme::digitsFont(f));
+    v->setFont(ControlFonts::font(14, QFont::Bold, true));
     QPalette p = v->palette();
     p.setColor(QPalette::WindowText, Theme::text);
     v->setPalette(p);

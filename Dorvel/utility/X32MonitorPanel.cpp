@@ -2,6 +2,7 @@
 
 #include "console/Law.h"
 #include "controls/Card.h"
+#include "controls/ControlFonts.h"
 #include "controls/Knob.h"
 #include "controls/SectionTitle.h"
 #include "controls/shared/LitKey.h"
@@ -89,9 +90,7 @@ void X32MonitorPanel::Check::refresh()
 
 QSize X32MonitorPanel::Check::sizeHint() const
 {
-    QFont f = font();
-    f.setPointSizeF(12.5);
-    f.setWeight(QFont::Medium);
+    const QFont f = ControlFonts::font(12.5, QFont::Medium);
     return QSize(16 + 8 + QFontMetrics(f).horizontalAdvance(text()) + 2, 20);
 }
 
@@ -109,10 +108,7 @@ void X32MonitorPanel::Check::paintEvent(QPaintEvent*)
         p.setBrush(Theme::accent);
         p.drawPath(Card::plate(box.adjusted(3, 3, -3, -3), 2));
     }
-    QFont f = font();
-    f.setPointSizeF(12.5);
-    f.setWeight(QFont::Medium);
-    p.setFont(f);
+    p.setFont(ControlFonts::font(12.5, QFont::Medium));
     QColor ink = Theme::text;
     ink.setAlphaF(ink.alphaF() * 0.85f);
     p.setPen(ink);

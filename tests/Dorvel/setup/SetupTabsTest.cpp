@@ -30,7 +30,7 @@ namespace {
 
 using namespace ControlEvents;
 
-class SetupTabs : public ControlFixture {
+class PrefTabs : public ControlFixture {
 protected:
     void TearDown() override
     {
@@ -75,7 +75,7 @@ protected:
 
 // Each press flips one bit of the mask last received; before the mask
 // arrives the grid is dimmed and a press sends nothing.
-TEST_F(SetupTabs, MidiBitsFlipOneBitOfTheReceivedMask)
+TEST_F(PrefTabs, MidiBitsFlipOneBitOfTheReceivedMask)
 {
     const QString a = XR18Prefs::midiConfig();
     struct Case {
@@ -103,8 +103,9 @@ TEST_F(SetupTabs, MidiBitsFlipOneBitOfTheReceivedMask)
             if (key->isOn())
                 on << key->text();
         }
-        if (c.mask == 5)
+        if (c.mask == 5) {
             EXPECT_EQ(on, (QStringList { "DIN Rx", "DIN X-OSC" }));
+        }
         EXPECT_EQ(tab->findChild<DorToggleFace*>(QStringLiteral("MidiBit6"))->text(), QStringLiteral("USB ↔ DIN"));
         tab->findChild<DorToggleFace*>(QStringLiteral("MidiBit%1").arg(c.press))->click();
         EXPECT_EQ(lastInt(a), c.written) << c.press;
@@ -113,7 +114,7 @@ TEST_F(SetupTabs, MidiBitsFlipOneBitOfTheReceivedMask)
 
 // The sample rate and the USB mode ask first on both families: "취소"
 // writes nothing, "바꾸기" writes the index, the same choice asks nothing.
-TEST_F(SetupTabs, AudioInterruptionsAskFirst)
+TEST_F(PrefTabs, AudioInterruptionsAskFirst)
 {
     struct Case {
         const char* model;
@@ -155,7 +156,7 @@ TEST_F(SetupTabs, AudioInterruptionsAskFirst)
     }
 }
 
-TEST_F(SetupTabs, UnreadNotesCountTheirAddresses)
+TEST_F(PrefTabs, UnreadNotesCountTheirAddresses)
 {
     tab = std::make_unique<AudioMidiTab>(*m);
     settle();
@@ -201,7 +202,7 @@ TEST(X32MixerTabPairs, PairsOddAndEvenStrips)
 }
 
 // The link grids follow the profile; every switch writes its own pair.
-TEST_F(SetupTabs, LinkGridsFollowTheProfile)
+TEST_F(PrefTabs, LinkGridsFollowTheProfile)
 {
     build(QStringLiteral("X32"));
     tab = std::make_unique<X32MixerTab>(*m);
@@ -219,13 +220,13 @@ TEST_F(SetupTabs, LinkGridsFollowTheProfile)
         EXPECT_EQ(titles.first(), QString::fromLatin1(g.first));
     }
     // Channels in two rows of eight, drawn compact.
-    PrefToggle* ch15 = find<PrefToggle>(QStringLiteral("/config/chlink/15-16"));
-    ASSERT_NE(ch15, nullptr);
-    EXPECT_TRUE(ch15->compact());
-    auto* grid = qobject_cast<QGridLayout*>(ch15->parentWidget()->layout());
+    PrefToggle* last = find<PrefToggle>(QStringLiteral("/config/chlink/31-32"));
+    ASSERT_NE(last, nullptr);
+    EXPECT_TRUE(last->compact());
+    auto* grid = qobject_cast<QGridLayout*>(last->parentWidget()->layout());
     ASSERT_NE(grid, nullptr);
     int row = -1, column = -1, span = 0;
-    grid->getItemPosition(grid->indexOf(ch15), &row, &column, &span, &span);
+    grid->getItemPosition(grid->indexOf(last), &row, &column, &span, &span);
     EXPECT_EQ(row, 1);
     EXPECT_EQ(column, 7);
 
@@ -264,7 +265,7 @@ TEST(MonitorTabTexts, KnobTextsFromTheNormalisedValue)
 
 // A double-click resets Level to 0 dB and Source Trim to 0.6; Dim Gain has
 // no reset. The menu offers the fifteen sources.
-TEST_F(SetupTabs, MonitorKnobsResetAndMenuListsTheSources)
+TEST_F(PrefTabs, MonitorKnobsResetAndMenuListsTheSources)
 {
     tab = std::make_unique<MonitorTab>(*m);
     tab->resize(1000, 500);

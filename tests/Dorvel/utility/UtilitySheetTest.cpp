@@ -19,6 +19,7 @@
 #include "utility/X32MonitorPanel.h"
 #include "x32/X32Tools.h"
 #include "xair/SoloConfig.h"
+#include "xair/XR18Choices.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

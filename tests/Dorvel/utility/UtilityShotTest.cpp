@@ -11,6 +11,7 @@
 #include "xair/SoloConfig.h"
 
 #include <QDir>
+#include <QLayout>
 
 #include <memory>
 
