@@ -60,7 +60,8 @@ QWidget* SetupSection::section(const QString& title, const QString& note, QWidge
         aside->setToolTip(PlainTip::of(note));
         heading->addWidget(aside, 1, Qt::AlignBaseline);
     }
-    heading->addStretch(1);
+    if (note.isEmpty())
+        heading->addStretch(1);
     column->addLayout(heading);
     if (content) {
         content->setParent(block);

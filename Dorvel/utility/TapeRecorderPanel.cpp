@@ -207,12 +207,12 @@ TapeRecorderPanel::TapeRecorderPanel(MixerModel& model, TaskTimer* timer, QWidge
     QWidget* first = ToolLayout::row({ key(QStringLiteral("REW"), QStringLiteral("backward.fill"), fixed(6), is({ 6 }), amber),
                                        key(QStringLiteral("PLAY"), QStringLiteral("play.fill"), fixed(2), is({ 2 }), Glow::green),
                                        pause },
-                                     6);
+                                     6, false, false);
     QWidget* second = ToolLayout::row(
         { key(QStringLiteral("REC"), QStringLiteral("record.circle.fill"), fixed(4), is({ 3, 4 }), LitKey::red),
           key(QStringLiteral("STOP"), QStringLiteral("stop.fill"), fixed(0), is({ 0 }), amber),
           key(QStringLiteral("FF"), QStringLiteral("forward.fill"), fixed(5), is({ 5 }), amber) },
-        6);
+        6, false, false);
     for (QWidget* keyRow : { first, second }) {
         for (Key* k : keyRow->findChildren<Key*>())
             k->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

@@ -272,9 +272,9 @@ void UtilitySheet::showTab()
     holder->setFixedWidth(inner);
     holder->adjustSize();
     holder->setFixedHeight(std::max(holder->sizeHint().height(), 0));
-    // The other tabs' views are not kept.
-    if (QWidget* old = scroll_->takeWidget())
-        old->deleteLater();
+    // The other tabs' views are not kept. Deleted at once: nothing of the
+    // old tab is on the stack here, and a late deletion could outlive the model.
+    delete scroll_->takeWidget();
     scroll_->setWidget(holder);
     content_ = holder;
 }
@@ -329,7 +329,9 @@ QWidget* UtilitySheet::xairSolo()
                                                 "솔로 노드 /config/solo/…: Level = 페이더 값, Source Trim −18 … +12 dB, "
                                                 "Dim Att −40 … 0 dB, Source 0 … 14, PFL 0 · AFL 1")));
     note->setObjectName(QStringLiteral("UtilitySoloNote"));
-    ToolLayout::follow(note, [mm = &m, label = note->label()] {
+    ToolLayout::follow(note, [mm = QPointer<MixerModel>(&m), label = note->label()] {
+        if (!mm)
+            return;
         // Read as soon as any one of the ten has arrived.
         bool read = false;
         for (const QString& a : SoloConfig::addresses()) {

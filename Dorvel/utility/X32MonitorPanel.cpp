@@ -199,10 +199,13 @@ QWidget* X32MonitorPanel::talk(const QString& ab)
     auto* talkKey = new LitToggle(m_, QStringLiteral("Talk ") + ab, X32::talkStat(ab), LitKey::red, 28);
     const QString stat = X32::talkStat(ab);
     talkKey->setToolTip(PlainTip::of(L10n::text(QStringLiteral("{0} — 토크백 {1} 말하기 (콘솔 TALK {2} 단추)"), stat, ab, ab)));
+    Knob* talkLevel = x32MonKnob(m_, X32::talk(ab, QStringLiteral("level")), QStringLiteral("Level"), 34, Law::faderValue(0), {});
+    // Room for the value line under the small face.
+    talkLevel->setMinimumWidth(64);
     QWidget* keys = ToolLayout::row(
         { talkKey, new LitToggle(m_, QStringLiteral("Dim"), X32::talk(ab, QStringLiteral("dim")), LitKey::amber, 28),
           new LitToggle(m_, QStringLiteral("Latch"), X32::talk(ab, QStringLiteral("latch")), LitKey::amber, 28),
-          x32MonKnob(m_, X32::talk(ab, QStringLiteral("level")), QStringLiteral("Level"), 34, Law::faderValue(0), {}) },
+          talkLevel },
         6);
     QList<QWidget*> cells;
     const QStringList names = X32::talkDest();
@@ -226,7 +229,8 @@ QWidget* X32MonitorPanel::talk(const QString& ab)
         QStringLiteral("토크백 {0} 보낼 곳 ({1}): 비트 1~16 = Bus 1~16, 그다음 LR · M/C"), ab, dest)));
     ToolLayout::fade(grid, [m, dest] { return m->known(dest) ? 1.0 : 0.45; });
     QWidget* block = ToolLayout::column({ x32MonHeading(QStringLiteral("Talkback ") + ab), keys, grid }, 8);
-    block->setFixedWidth(270);
+    // At least 270 wide; the six key columns need a little more.
+    block->setMinimumWidth(std::max(270, grid->width()));
     return block;
 }
 
