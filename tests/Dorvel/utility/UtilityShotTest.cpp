@@ -86,6 +86,9 @@ TEST_F(UtilityShots, EveryTabInBothLanguages)
             for (UtilityTab t : UtilityTabs::allCases()) {
                 const QImage shot = shoot(t);
                 saveUtilityShot(shot, QStringLiteral("utility-%1-%2-%3.png").arg(family, UtilityTabs::rawValue(t), tag));
+                // The whole content, also what lies below the sheet's fold.
+                saveUtilityShot(sheet->content()->grab().toImage(),
+                                QStringLiteral("utility-%1-%2-%3-whole.png").arg(family, UtilityTabs::rawValue(t), tag));
                 // The tab's content fits the sheet's inner width.
                 ASSERT_NE(sheet->content(), nullptr);
                 EXPECT_LE(sheet->content()->layout()->minimumSize().width(), sheet->width() - 36)
