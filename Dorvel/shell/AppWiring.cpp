@@ -11,6 +11,7 @@
 #include "controls/ControlDefaults.h"
 #include "menus/MixerEditMenu.h"
 #include "menus/PageKeys.h"
+#include "pages/eq/EQPage.h"
 #include "pages/feedback/FeedbackPanel.h"
 #include "server/ControlServer.h"
 #include "surface/XTouchContextBadge.h"
@@ -32,7 +33,9 @@
 #include "state/StateCommands.h"
 #include "state/StateFile.h"
 #include "state/WidgetStateDialogs.h"
+#include "setup/GUIPrefsTab.h"
 #include "topbar/TopBar.h"
+#include "utility/UtilitySheet.h"
 #include "workspace/WorkspaceSheet.h"
 #include "xair/IORouting.h"
 
@@ -218,6 +221,8 @@ AppHooks AppWiring::hooks()
             return new OfflineStartSheet(env.model, appSession(), parent);
         case MixerModel::Sheet::setup:
             return new WorkspaceSheet(env.model, parent);
+        case MixerModel::Sheet::utility:
+            return new UtilitySheet(env.model, std::nullopt, parent);
         default:
             return placeholder ? placeholder(env, sheet, parent) : nullptr;
         }
@@ -231,6 +236,16 @@ AppHooks AppWiring::hooks()
     // The select panel's FX pictures draw from the rack art and the
     // photographs, which sit above the strips.
     SidebarFXArt::setSources(fxArtSources(hooks.originalArt));
+    // The setup sheet's GUI tab edits settings kept by views above it: the
+    // rack art (offered only when the build carries the artwork) and the
+    // EQ graph's RTA.
+    GUIPrefsTab::setHooks(GUIPrefsTab::Hooks {
+        hooks.originalArt,
+        [] { return SidebarFXArt::rackArtRaw(); },
+        [](const QString& raw) { SidebarFXArt::setRackArtRaw(raw); },
+        [] { return EQOverlayChoice::shared().showRTA(); },
+        [](bool on) { EQOverlayChoice::shared().setShowRTA(on); },
+    });
     return hooks;
 }
 
