@@ -4,6 +4,7 @@
 #include "environment/AppHooks.h"
 #include "assistant/panel/AIPanel.h"
 #include "environment/AssistantHandle.h"
+#include "inout/InOutSheet.h"
 #include "clipboard/CopyPasteKeys.h"
 #include "clipboard/CopySheet.h"
 #include "clipboard/PasteSheet.h"
@@ -205,7 +206,7 @@ AppHooks AppWiring::hooks()
         CopyPasteKeys::install(&copier(model));
         PageKeys::install(model);
     };
-    // The copy, paste, offline start and setup sheets (the setup sheet holds
+    // The copy, paste, offline start, in/out and setup sheets (the setup sheet holds
     // only its workspace tab so far); the others are still stand-ins.
     hooks.views.sheet = [placeholder = hooks.views.sheet](AppEnvironment& env, MixerModel::Sheet sheet,
                                                           QWidget* parent) -> QDialog* {
@@ -218,6 +219,8 @@ AppHooks AppWiring::hooks()
             return new OfflineStartSheet(env.model, appSession(), parent);
         case MixerModel::Sheet::setup:
             return new WorkspaceSheet(env.model, parent);
+        case MixerModel::Sheet::inOut:
+            return new InOutSheet(env.model, parent);
         default:
             return placeholder ? placeholder(env, sheet, parent) : nullptr;
         }
