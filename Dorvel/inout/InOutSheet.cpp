@@ -5,11 +5,19 @@
 #include "inout/InputPatchGrid.h"
 #include "inout/RoutingList.h"
 #include "inout/USBReturnsView.h"
+#include "inout/X32BlockRouting.h"
+#include "inout/X32ChannelSources.h"
+#include "inout/X32IQSetup.h"
+#include "inout/X32InputRouting.h"
+#include "inout/X32OutputDelay.h"
+#include "inout/X32OutputList.h"
+#include "inout/X32UserPatch.h"
 #include "l10n/L10n.h"
 #include "look/Icons.h"
 #include "look/TestMark.h"
 #include "look/Theme.h"
 #include "model/MixerModel.h"
+#include "x32/X32Routing.h"
 #include "xair/IORouting.h"
 
 #include <QAbstractButton>
@@ -356,9 +364,35 @@ QWidget* InOutSheet::makePage(Tab tab)
     const MixerProfile& profile = m.profile();
     const QColor line = InOutParts::gridLine();
     if (profile.isX32()) {
-        // The X32 pages are still to come: a named stand-in, not an empty page.
-        return InOutParts::label(QStringLiteral("X32 ") + rawValue(tab), 13, QFont::DemiBold, Theme::faint, 0,
-                                 Qt::AlignLeft | Qt::AlignTop);
+        const auto& outputs = X32::outputGroups();
+        switch (tab) {
+        case Tab::chSource:
+            return new X32ChannelSources(m);
+        case Tab::aes50:
+            return new X32BlockRouting(m, { QStringLiteral("AES50A"), QStringLiteral("AES50B") });
+        case Tab::card:
+            return new X32BlockRouting(m, { QStringLiteral("CARD") });
+        case Tab::xlrOut:
+            return new X32BlockRouting(m, { QStringLiteral("OUT") });
+        case Tab::out16:
+            return new X32OutputList(m, outputs[0]);
+        case Tab::auxOut:
+            return new X32OutputList(m, outputs[1]);
+        case Tab::ultranet:
+            return new X32OutputList(m, outputs[2]);
+        case Tab::aesRec:
+            return new X32OutputList(m, outputs[3], outputs[4]);
+        case Tab::outDelay:
+            return new X32OutputDelay(m);
+        case Tab::iq:
+            return new X32IQSetup(m);
+        case Tab::userIn:
+            return new X32UserPatch(m, false);
+        case Tab::userOut:
+            return new X32UserPatch(m, true);
+        default:
+            return new X32InputRouting(m, 42, 32, 120, line);
+        }
     }
     const auto group = [&profile](const QString& id) {
         for (const IORouting::Group& g : IORouting::groups(profile)) {

@@ -188,6 +188,9 @@ QMenu* DorTypedSelect::open()
     // A fresh menu each time, dropped when it closes.
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    // A long list (a user patch offers over two hundred sources) scrolls
+    // within the screen rather than spreading into columns.
+    menu->setStyleSheet(QStringLiteral("QMenu { menu-scrollable: 1; }"));
     const QRectF face = faceRect();
     menu->setMinimumWidth(int(std::ceil(face.width())));
     std::vector<bool> marks;
