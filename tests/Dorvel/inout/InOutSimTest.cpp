@@ -11,6 +11,8 @@
 #include "inout/InputPatchGrid.h"
 #include "inout/RoutingList.h"
 #include "inout/USBReturnsView.h"
+#include "inout/X32InputRouting.h"
+#include "inout/X32OutputList.h"
 #include "model/MixerModel.h"
 #include "sim/FakeXAir.h"
 #include "tools/EnumMenu.h"
@@ -109,6 +111,50 @@ TEST_F(InOutSimTest, XR18DemoTakesAGridTapAUSBReturnAndAMainSource)
     open->actions().at(k)->trigger();
     open->close();
     EXPECT_TRUE(waitFor([&] { return consoleInt(phones) == 2; }, 10000));
+}
+
+TEST_F(InOutSimTest, X32DemoShowsBothSetsAndTakesAPlayTapAndATalkbackOutput)
+{
+    start(QStringLiteral("X32"));
+    InOutSheet sheet(*m);
+    sheet.show();
+    settle();
+
+    auto* page = qobject_cast<X32InputRouting*>(sheet.page());
+    ASSERT_NE(page, nullptr);
+    const QString rec1 = QStringLiteral("/config/routing/IN/1-8");
+    const QString play1 = QStringLiteral("/config/routing/PLAY/1-8");
+    const QString play3 = QStringLiteral("/config/routing/PLAY/17-24");
+    ASSERT_TRUE(known(rec1) && known(play1) && known(play3));
+    const auto asInt = [&](const QString& a) { return m->box(a).peek() ? m->box(a).peek()->asInt() : std::nullopt; };
+    // Row 1-8: the accent ring on AN1-8 (column 0), the grey one on CARD1-8 (16).
+    EXPECT_EQ(X32InputRouting::rings(asInt(rec1), asInt(play1), 0), (X32InputRouting::Rings { true, std::nullopt }));
+    EXPECT_EQ(X32InputRouting::rings(asInt(rec1), asInt(play1), 16), (X32InputRouting::Rings { false, 22 }));
+
+    page->setPlay(true);
+    const QString headamp17 = QStringLiteral("/-ha/16/index"); // which head amp feeds channel 17
+    ASSERT_TRUE(known(headamp17));
+    click(page->canvas(), page->cellRect(2, 20).center()); // UIN1-8 for channels 17-24
+    // The accepted write forgets the head-amp assignment and reads it again.
+    EXPECT_FALSE(m->known(headamp17));
+    EXPECT_TRUE(waitFor([&] { return consoleInt(play3) == 20; }, 10000));
+    EXPECT_TRUE(waitFor([&] { return m->known(headamp17); }, 10000));
+
+    sheet.setTab(InOutSheet::Tab::out16);
+    ASSERT_NE(qobject_cast<X32OutputList*>(sheet.page()), nullptr);
+    const QString out3 = QStringLiteral("/outputs/main/03/src");
+    ASSERT_TRUE(known(out3));
+    EnumMenu* menu = nullptr;
+    for (EnumMenu* e : sheet.page()->findChildren<EnumMenu*>()) {
+        if (e->address() == out3)
+            menu = e;
+    }
+    ASSERT_NE(menu, nullptr);
+    QMenu* open = menu->open();
+    ASSERT_NE(open, nullptr);
+    open->actions().at(int(menu->labels().indexOf(QStringLiteral("Talkback"))))->trigger();
+    open->close();
+    EXPECT_TRUE(waitFor([&] { return consoleInt(out3) == 76; }, 10000));
 }
 
 } // namespace

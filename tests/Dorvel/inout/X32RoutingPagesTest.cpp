@@ -17,6 +17,7 @@
 #include "l10n/L10n.h"
 #include "tools/EnumMenu.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -302,6 +303,8 @@ TEST_F(X32PagesTest, UserOutOffersEverySourceInAMenuThatFitsTheScreen)
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_LE(open->height(), screen.height());
     EXPECT_LE(open->width(), screen.width() / 2);
+    if (const QString folder = qEnvironmentVariable("DORVEL_INOUT_SHOTS"); !folder.isEmpty())
+        open->grab().save(QDir(folder).filePath(QStringLiteral("x32-user-out-menu.png")));
     open->close();
 }
 
