@@ -4,6 +4,7 @@
 #include "environment/AppHooks.h"
 #include "assistant/panel/AIPanel.h"
 #include "environment/AssistantHandle.h"
+#include "inout/InOutSheet.h"
 #include "clipboard/CopyPasteKeys.h"
 #include "clipboard/CopySheet.h"
 #include "clipboard/PasteSheet.h"
@@ -208,7 +209,7 @@ AppHooks AppWiring::hooks()
         CopyPasteKeys::install(&copier(model));
         PageKeys::install(model);
     };
-    // The copy, paste, offline start and setup sheets (the setup sheet holds
+    // The copy, paste, offline start, in/out and setup sheets (the setup sheet holds
     // only its workspace tab so far); the others are still stand-ins.
     hooks.views.sheet = [placeholder = hooks.views.sheet](AppEnvironment& env, MixerModel::Sheet sheet,
                                                           QWidget* parent) -> QDialog* {
@@ -223,6 +224,8 @@ AppHooks AppWiring::hooks()
             return new WorkspaceSheet(env.model, parent);
         case MixerModel::Sheet::utility:
             return new UtilitySheet(env.model, std::nullopt, parent);
+        case MixerModel::Sheet::inOut:
+            return new InOutSheet(env.model, parent);
         default:
             return placeholder ? placeholder(env, sheet, parent) : nullptr;
         }
