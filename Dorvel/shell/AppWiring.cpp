@@ -25,6 +25,10 @@
 #include "start/StartupWorkspace.h"
 #include "start/VendorStandIns.h"
 #include "state/OfflineSession.h"
+#include "presets/PresetSheet.h"
+#include "scenes/LibrarySheet.h"
+#include "scenes/SceneDialogs.h"
+#include "scenes/ScenesSheet.h"
 #include "state/OfflineStartSheet.h"
 #include "strips/SidebarFXArt.h"
 #include "strips/StripBank.h"
@@ -205,8 +209,9 @@ AppHooks AppWiring::hooks()
         CopyPasteKeys::install(&copier(model));
         PageKeys::install(model);
     };
-    // The copy, paste, offline start and setup sheets (the setup sheet holds
-    // only its workspace tab so far); the others are still stand-ins.
+    // The copy, paste, offline start, presets, scenes, library and setup
+    // sheets (the setup sheet holds only its workspace tab so far); the
+    // others are still stand-ins.
     hooks.views.sheet = [placeholder = hooks.views.sheet](AppEnvironment& env, MixerModel::Sheet sheet,
                                                           QWidget* parent) -> QDialog* {
         switch (sheet) {
@@ -218,6 +223,12 @@ AppHooks AppWiring::hooks()
             return new OfflineStartSheet(env.model, appSession(), parent);
         case MixerModel::Sheet::setup:
             return new WorkspaceSheet(env.model, parent);
+        case MixerModel::Sheet::presets:
+            return new PresetSheet(env.model, parent);
+        case MixerModel::Sheet::scenes:
+            return new ScenesSheet(env.model, &env.offline, std::make_shared<WidgetSceneDialogs>(parent), parent);
+        case MixerModel::Sheet::library:
+            return new LibrarySheet(env.model, &env.offline, std::make_shared<WidgetSceneDialogs>(parent), parent);
         default:
             return placeholder ? placeholder(env, sheet, parent) : nullptr;
         }
