@@ -47,6 +47,16 @@ protected:
     }
 };
 
+// Takes a row out of sight and out of the tree at once; it is freed later.
+void retireConfirmWidget(QWidget* w)
+{
+    if (!w)
+        return;
+    w->hide();
+    w->setParent(nullptr);
+    w->deleteLater();
+}
+
 } // namespace
 
 QString PresetConfirmSheet::sectionLabel(const QString& section, bool keepsLevels)
@@ -181,6 +191,7 @@ PresetConfirmSheet::PresetConfirmSheet(MixerModel& model, PresetLibrary& library
     rows_->setContentsMargins(8, 8, 8, 8);
     rows_->setSpacing(2);
     scroll->setWidget(listContent);
+    listContent->setAutoFillBackground(false); // setWidget turns it on; the sheet's colour shows through
     wellBox->addWidget(scroll);
     column->addWidget(listWell_);
 
@@ -355,14 +366,15 @@ void PresetConfirmSheet::refresh()
     summary_->setText(line);
 
     while (QLayoutItem* old = warnings_->takeAt(0)) {
-        if (old->widget())
-            old->widget()->deleteLater();
+        retireConfirmWidget(old->widget());
         delete old;
     }
     warningTexts_.clear();
     for (const QString& w : warnings) {
         warningTexts_.append(w);
-        warnings_->addWidget(PresetRows::text(QStringLiteral("⚠︎ ") + L10n::display(w), 11.5, QFont::DemiBold, Theme::mute, this));
+        QLabel* warning = PresetRows::text(QStringLiteral("⚠︎ ") + L10n::display(w), 11.5, QFont::DemiBold, Theme::mute, this);
+        warning->setWordWrap(true);
+        warnings_->addWidget(warning);
     }
 
     skips_->setVisible(!skipped.empty());
@@ -371,12 +383,10 @@ void PresetConfirmSheet::refresh()
                         + skipGroups(skipped).join(QStringLiteral(" · ")));
 
     while (QLayoutItem* old = rows_->takeAt(0)) {
-        if (old->widget())
-            old->widget()->deleteLater();
-        else if (old->layout()) {
+        retireConfirmWidget(old->widget());
+        if (old->layout()) {
             while (QLayoutItem* inner = old->layout()->takeAt(0)) {
-                if (inner->widget())
-                    inner->widget()->deleteLater();
+                retireConfirmWidget(inner->widget());
                 delete inner;
             }
         }
@@ -410,6 +420,13 @@ void PresetConfirmSheet::refresh()
         rows_->addLayout(row);
     }
     rows_->addStretch(1);
+
+    // The sheet is as tall as its wrapped texts and the list need at 520.
+    if (QLayout* column = layout()) {
+        column->activate();
+        const int h = column->hasHeightForWidth() ? column->totalHeightForWidth(520) : column->totalSizeHint().height();
+        setFixedSize(520, std::max(h, column->totalMinimumSize().height()));
+    }
 
     apply_->setEnabled(!items.empty() && model_.status() == MixerModel::Status::connected && !model_.sceneLoading()
                        && !library_.running() && contextValid());

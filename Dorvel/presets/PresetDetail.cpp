@@ -107,5 +107,6 @@ void PresetDetail::build(QVBoxLayout* column)
     }
     stack->addStretch(1);
     scroll->setWidget(content);
+    content->setAutoFillBackground(false); // setWidget turns it on; the sheet's colour shows through
     column->addWidget(scroll, 1);
 }

@@ -134,6 +134,7 @@ void PresetListColumn::build(QVBoxLayout* column)
     }
     rows->addStretch(1);
     scroll_->setWidget(content);
+    content->setAutoFillBackground(false); // setWidget turns it on; the sheet's colour shows through
     column->addWidget(scroll_, 1);
     const int keep = scrollMemory_;
     QPointer<QScrollArea> area = scroll_;

@@ -212,6 +212,7 @@ PresetSheet::PresetSheet(MixerModel& model, PresetLibrary& library, PresetUI& ui
     packBox->addWidget(new PresetPackColumn(library_, ui_, packHolder));
     packBox->addStretch(1);
     packScroll->setWidget(packHolder);
+    packHolder->setAutoFillBackground(false); // setWidget turns it on; the sheet's colour shows through
     columns->addWidget(packScroll);
     columns->addWidget(verticalRule(this));
     auto* presets = new PresetListColumn(library_, ui_, this);

@@ -188,6 +188,7 @@ LibrarySheet::LibrarySheet(MixerModel& model, OfflineControl* offline, std::shar
     list_->setToolTip(L10n::text(QStringLiteral("이 채널 프리셋에 든 묶음 (/-libs/ch/NNN/flags 비트 8~13)")));
     connect(list_, &SceneSlotList::picked, this, &LibrarySheet::setPick);
     scroll->setWidget(list_);
+    list_->setAutoFillBackground(false); // setWidget turns it on; the sheet's colour shows through
     lower->addWidget(scroll);
     lower->addWidget(buildPanel(), 1);
     column->addLayout(lower, 1);

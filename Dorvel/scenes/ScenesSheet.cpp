@@ -98,6 +98,7 @@ ScenesSheet::ScenesSheet(MixerModel& model, OfflineControl* offline, std::shared
     list_->setObjectName(QStringLiteral("slots"));
     connect(list_, &SceneSlotList::picked, this, &ScenesSheet::setPick);
     scroll->setWidget(list_);
+    list_->setAutoFillBackground(false); // setWidget turns it on; the sheet's colour shows through
     middle->addWidget(scroll);
     if (x32())
         panel_ = new X32ScenePanel(*this, this);
