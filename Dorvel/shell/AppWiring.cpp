@@ -27,6 +27,10 @@
 #include "start/StartupWorkspace.h"
 #include "start/VendorStandIns.h"
 #include "state/OfflineSession.h"
+#include "presets/PresetSheet.h"
+#include "scenes/LibrarySheet.h"
+#include "scenes/SceneDialogs.h"
+#include "scenes/ScenesSheet.h"
 #include "state/OfflineStartSheet.h"
 #include "strips/SidebarFXArt.h"
 #include "strips/StripBank.h"
@@ -209,8 +213,9 @@ AppHooks AppWiring::hooks()
         CopyPasteKeys::install(&copier(model));
         PageKeys::install(model);
     };
-    // The copy, paste, offline start, in/out and setup sheets (the setup sheet holds
-    // only its workspace tab so far); the others are still stand-ins.
+    // The copy, paste, offline start, in/out, utility, presets, scenes,
+    // library and setup sheets (the setup sheet holds only its workspace tab
+    // so far); the others are still stand-ins.
     hooks.views.sheet = [placeholder = hooks.views.sheet](AppEnvironment& env, MixerModel::Sheet sheet,
                                                           QWidget* parent) -> QDialog* {
         switch (sheet) {
@@ -226,6 +231,12 @@ AppHooks AppWiring::hooks()
             return new UtilitySheet(env.model, std::nullopt, parent);
         case MixerModel::Sheet::inOut:
             return new InOutSheet(env.model, parent);
+        case MixerModel::Sheet::presets:
+            return new PresetSheet(env.model, parent);
+        case MixerModel::Sheet::scenes:
+            return new ScenesSheet(env.model, &env.offline, std::make_shared<WidgetSceneDialogs>(parent), parent);
+        case MixerModel::Sheet::library:
+            return new LibrarySheet(env.model, &env.offline, std::make_shared<WidgetSceneDialogs>(parent), parent);
         default:
             return placeholder ? placeholder(env, sheet, parent) : nullptr;
         }

@@ -1,0 +1,112 @@
+#include "presets/PresetDetail.h"
+
+#include "controls/ControlFonts.h"
+#include "l10n/L10n.h"
+#include "look/Theme.h"
+#include "model/MixerModel.h"
+#include "presets/PresetPreview.h"
+#include "presets/PresetUI.h"
+
+#include "presets/DorPresetCategory.h"
+
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+PresetDetail::PresetDetail(MixerModel& model, PresetLibrary& library, PresetUI& ui, QWidget* parent)
+    : PresetPane(library, ui, parent)
+    , model_(model)
+{
+    setObjectName(QStringLiteral("detail"));
+    refresh();
+}
+
+QString PresetDetail::sectionChipText(const QString& section)
+{
+    static const std::pair<const char*, const char*> names[] = {
+        { "input", "Input" }, { "gate", "Gate" },   { "eq", "EQ" },       { "dyn", "Comp" },
+        { "insert", "Insert" }, { "main", "Main" }, { "sends", "Sends" }, { "groups", "Groups" },
+    };
+    for (const auto& [raw, shown] : names) {
+        if (section == QLatin1String(raw))
+            return QString::fromLatin1(shown);
+    }
+    return section;
+}
+
+void PresetDetail::build(QVBoxLayout* column)
+{
+    const std::optional<DorPreset> preset = ui_.preset(library_);
+    if (!preset) {
+        QLabel* prompt = PresetRows::text(L10n::text(QStringLiteral("프리셋을 고르세요")), 13, QFont::Normal, Theme::dim, this);
+        prompt->setObjectName(QStringLiteral("placeholder"));
+        prompt->setAlignment(Qt::AlignCenter);
+        column->addWidget(prompt, 1);
+        return;
+    }
+    const MixerFamily family = model_.profile().family;
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* content = new QWidget;
+    content->setAutoFillBackground(false);
+    auto* stack = new QVBoxLayout(content);
+    stack->setContentsMargins(16, 16, 16, 16);
+    stack->setSpacing(12);
+
+    auto* heading = new QVBoxLayout;
+    heading->setSpacing(4);
+    auto* top = new QHBoxLayout;
+    top->setSpacing(6);
+    QLabel* name = PresetRows::text(preset->name, 18, QFont::Bold, Theme::text, content);
+    name->setObjectName(QStringLiteral("presetName"));
+    top->addWidget(name);
+    top->addWidget(new PresetChip(L10n::display(DorPresetCategory::title(preset->category)), Theme::accent, content));
+    if (preset->stereo == true) {
+        auto* stereo = new PresetChip(L10n::text(QStringLiteral("스테레오")), Theme::dim, content);
+        stereo->setObjectName(QStringLiteral("stereoChip"));
+        top->addWidget(stereo);
+    }
+    top->addStretch(1);
+    heading->addLayout(top);
+    QLabel* summary = PresetRows::text(preset->summary, 12.5, QFont::Normal, Theme::text, content);
+    summary->setWordWrap(true);
+    heading->addWidget(summary);
+    stack->addLayout(heading);
+
+    auto* sections = new QHBoxLayout;
+    sections->setSpacing(4);
+    for (const QString& s : preset->sections) {
+        auto* chip = new PresetChip(sectionChipText(s), Theme::dim, content);
+        chip->setObjectName(QStringLiteral("sectionChip"));
+        sections->addWidget(chip);
+    }
+    sections->addStretch(1);
+    stack->addLayout(sections);
+
+    if (preset->isScene()) {
+        QLabel* notice = PresetRows::text(
+            L10n::text(QStringLiteral("씬 묶음(여러 채널 이름 · 색 · 프리셋 배치)은 다음 판에서 적용됩니다.")), 12,
+            QFont::Normal, Theme::solo, content);
+        notice->setObjectName(QStringLiteral("sceneNotice"));
+        notice->setWordWrap(true);
+        stack->addWidget(notice);
+    } else {
+        stack->addWidget(new PresetPreview(*preset, family, content));
+    }
+
+    if (preset->why && !preset->why->isEmpty()) {
+        QLabel* why = PresetRows::text(*preset->why, 11.5, QFont::Normal, Theme::dim, content);
+        why->setObjectName(QStringLiteral("why"));
+        why->setWordWrap(true);
+        stack->addWidget(why);
+    }
+    stack->addStretch(1);
+    scroll->setWidget(content);
+    content->setAutoFillBackground(false); // setWidget turns it on; the sheet's colour shows through
+    column->addWidget(scroll, 1);
+}

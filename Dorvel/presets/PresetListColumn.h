@@ -1,0 +1,30 @@
+#pragma once
+
+#include "presets/PresetRows.h"
+
+#include "model/GuiTask.h"
+
+class QScrollArea;
+
+// The preset sheet's middle column: the shown pack's presets after the
+// category filter, scene presets at half opacity. A click chooses the
+// preset; in the user's own pack a context menu deletes one at once.
+class PresetListColumn : public PresetPane {
+    Q_OBJECT
+public:
+    PresetListColumn(PresetLibrary& library, PresetUI& ui, QWidget* parent = nullptr);
+
+    void choosePreset(const QString& id);
+    // Removes the preset from the user's pack (in the account when the
+    // library has one), then chooses the first listed preset; a failure
+    // goes to the library's status line.
+    void deletePreset(const QString& id);
+    static GuiTask<bool> deletePresetTask(PresetLibrary& library, PresetUI& ui, QString id);
+
+protected:
+    void build(QVBoxLayout* column) override;
+
+private:
+    int scrollMemory_ = 0;
+    QScrollArea* scroll_ = nullptr;
+};

@@ -1,0 +1,296 @@
+#include "presets/PresetPreview.h"
+
+#include "controls/Card.h"
+#include "controls/ControlFonts.h"
+#include "l10n/L10n.h"
+#include "look/Theme.h"
+#include "presets/PresetEQCurve.h"
+
+#include "presets/DorPresetPlanner.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Up to `most` fraction digits, trailing zeros dropped, in the user's locale.
+QString previewFraction(double v, int most)
+{
+    const double scale = std::pow(10.0, most);
+    const double full = std::round(v * scale) / scale;
+    int digits = 0;
+    for (; digits < most; ++digits) {
+        const double s = std::pow(10.0, digits);
+        if (std::round(v * s) / s == full)
+            break;
+    }
+    return QLocale().toString(full, 'f', digits);
+}
+
+QString onOffText(bool on)
+{
+    return L10n::text(on ? QStringLiteral("켬") : QStringLiteral("끔"));
+}
+
+bool previewHas(const DorPresetValues& values, const QString& key)
+{
+    return values.find(key) != values.end();
+}
+
+bool previewIsText(const DorPresetValues& values, const QString& key)
+{
+    const auto it = values.find(key);
+    return it != values.end() && it->second.isText();
+}
+
+QString previewTextOf(const DorPresetValues& values, const QString& key)
+{
+    const auto it = values.find(key);
+    return it != values.end() && it->second.isText() ? it->second.textValue() : QString();
+}
+
+QString gateModeName(const QString& mode)
+{
+    static const std::pair<const char*, const char*> names[] = {
+        { "EXP2", "Exp 2:1" }, { "EXP3", "Exp 3:1" }, { "EXP4", "Exp 4:1" }, { "GATE", "Gate" }, { "DUCK", "Ducker" },
+    };
+    for (const auto& [stored, shown] : names) {
+        if (mode == QLatin1String(stored))
+            return QString::fromLatin1(shown);
+    }
+    return mode;
+}
+
+QLabel* previewText(const QString& text, double size, QFont::Weight weight, const QColor& colour, bool digits,
+                    QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(ControlFonts::font(size, weight, digits));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    return label;
+}
+
+// A rounded well (radius 6) behind a box or a chip.
+class PreviewWell : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillPath(Card::plate(QRectF(rect()), 6), Theme::well);
+    }
+};
+
+QWidget* previewBox(const QString& title, const std::vector<PresetPreview::Line>& lines, QWidget* parent)
+{
+    auto* box = new PreviewWell(parent);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(8, 8, 8, 8);
+    column->setSpacing(3);
+    column->addWidget(previewText(title, 11, QFont::Bold, Theme::dim, false, box));
+    for (const PresetPreview::Line& line : lines) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(6);
+        row->addWidget(previewText(line.label, 11, QFont::Normal, Theme::dim, false, box));
+        row->addStretch(1);
+        row->addSpacing(4);
+        const QColor colour = line.warn ? Theme::mute : line.dimmed ? Theme::faint : Theme::text;
+        row->addWidget(previewText(line.value, 11.5, QFont::DemiBold, colour, true, box));
+        column->addLayout(row);
+    }
+    column->addStretch(1);
+    return box;
+}
+
+QWidget* previewChip(const PresetPreview::BandChip& chip, QWidget* parent)
+{
+    auto* well = new PreviewWell(parent);
+    auto* column = new QVBoxLayout(well);
+    column->setContentsMargins(6, 6, 6, 6);
+    column->setSpacing(1);
+    const QColor colour = chip.dimmed ? Theme::faint : Theme::text;
+    column->addWidget(previewText(chip.title, 10.5, QFont::DemiBold, Theme::dim, false, well));
+    column->addWidget(previewText(chip.frequency, 12, QFont::DemiBold, colour, true, well));
+    column->addWidget(previewText(chip.gainQ, 11, QFont::Medium, colour, true, well));
+    return well;
+}
+
+} // namespace
+
+QString PresetPreview::num(const DorPresetValues& values, const QString& key, const QString& unit, bool plus)
+{
+    const std::optional<double> d = PresetEQCurve::number(values, key);
+    if (!d || !std::isfinite(*d))
+        return L10n::text(QStringLiteral("대기"));
+    QString text = unit == QLatin1String("Hz") && *d >= 1000 ? previewFraction(*d / 1000, 2) + QLatin1Char('k')
+                                                               : previewFraction(*d, 1);
+    if (plus && *d > 0)
+        text.prepend(QLatin1Char('+'));
+    if (!unit.isEmpty())
+        text += QLatin1Char(' ') + unit;
+    return text;
+}
+
+bool PresetPreview::showsEQ(const DorPreset& preset)
+{
+    return preset.sections.contains(QStringLiteral("eq")) || previewHas(preset.values, QStringLiteral("/preamp/hpf"));
+}
+
+std::vector<PresetPreview::BandChip> PresetPreview::bandChips(const DorPresetValues& values)
+{
+    std::vector<BandChip> chips;
+    for (int n = 1; n <= 4; ++n) {
+        const QString base = QStringLiteral("/eq/") + QString::number(n);
+        const QString typeKey = base + QStringLiteral("/type");
+        if (!previewIsText(values, typeKey))
+            continue;
+        const QString type = previewTextOf(values, typeKey);
+        const std::optional<double> g = PresetEQCurve::number(values, base + QStringLiteral("/g"));
+        const bool cut = type == QLatin1String("LCut") || type == QLatin1String("HCut");
+        BandChip chip;
+        chip.title = QStringLiteral("EQ %1 · %2").arg(n).arg(type);
+        chip.frequency = num(values, base + QStringLiteral("/f"), QStringLiteral("Hz"));
+        chip.gainQ = num(values, base + QStringLiteral("/g"), QStringLiteral("dB"), true) + QStringLiteral(" · Q ")
+            + num(values, base + QStringLiteral("/q"), QString());
+        chip.dimmed = !cut && (!g || *g == 0);
+        chips.push_back(chip);
+    }
+    return chips;
+}
+
+std::vector<PresetPreview::Line> PresetPreview::inputLines(const DorPresetValues& v)
+{
+    std::vector<Line> lines;
+    if (const std::optional<bool> phantom = PresetEQCurve::isOn(v, QStringLiteral("#headamp/phantom")))
+        lines.push_back({ QStringLiteral("48V"), onOffText(*phantom), *phantom, false });
+    if (previewHas(v, QStringLiteral("#headamp/gain")))
+        lines.push_back({ QStringLiteral("Gain"), num(v, QStringLiteral("#headamp/gain"), QStringLiteral("dB"), true) });
+    if (const std::optional<bool> hpon = PresetEQCurve::isOn(v, QStringLiteral("/preamp/hpon")))
+        lines.push_back({ QStringLiteral("Low Cut"),
+                          *hpon ? num(v, QStringLiteral("/preamp/hpf"), QStringLiteral("Hz")) : onOffText(false) });
+    if (PresetEQCurve::isOn(v, QStringLiteral("/preamp/invert")) == true)
+        lines.push_back({ QStringLiteral("Ø"), onOffText(true) });
+    return lines;
+}
+
+std::vector<PresetPreview::Line> PresetPreview::gateLines(const DorPresetValues& v)
+{
+    std::vector<Line> lines;
+    if (const std::optional<bool> on = PresetEQCurve::isOn(v, QStringLiteral("/gate/on")))
+        lines.push_back({ QStringLiteral("Gate"), onOffText(*on), false, !*on });
+    if (previewIsText(v, QStringLiteral("/gate/mode"))) {
+        const QString none;
+        lines.push_back({ QStringLiteral("Mode"), gateModeName(previewTextOf(v, QStringLiteral("/gate/mode"))) });
+        lines.push_back({ QStringLiteral("Thr"), num(v, QStringLiteral("/gate/thr"), QStringLiteral("dB")) });
+        lines.push_back({ QStringLiteral("Range"), num(v, QStringLiteral("/gate/range"), QStringLiteral("dB")) });
+        lines.push_back({ QStringLiteral("A · H"), num(v, QStringLiteral("/gate/attack"), none) + QStringLiteral(" · ")
+                                                       + num(v, QStringLiteral("/gate/hold"), none) });
+        lines.push_back({ QStringLiteral("Release"), num(v, QStringLiteral("/gate/release"), QStringLiteral("ms")) });
+    }
+    return lines;
+}
+
+std::vector<PresetPreview::Line> PresetPreview::compLines(const DorPresetValues& v)
+{
+    std::vector<Line> lines;
+    if (const std::optional<bool> on = PresetEQCurve::isOn(v, QStringLiteral("/dyn/on")))
+        lines.push_back({ QStringLiteral("Comp"), onOffText(*on), false, !*on });
+    if (previewHas(v, QStringLiteral("/dyn/thr"))) {
+        const QString none;
+        const QString ratio = previewIsText(v, QStringLiteral("/dyn/ratio")) ? previewTextOf(v, QStringLiteral("/dyn/ratio"))
+                                                                            : QStringLiteral("?");
+        const QString detector = previewTextOf(v, QStringLiteral("/dyn/det")) == QLatin1String("PEAK")
+            ? QStringLiteral("Peak")
+            : QStringLiteral("RMS");
+        lines.push_back({ QStringLiteral("Thr"), num(v, QStringLiteral("/dyn/thr"), QStringLiteral("dB")) });
+        lines.push_back({ QStringLiteral("Ratio"), ratio + QStringLiteral(":1 · ") + detector });
+        lines.push_back({ QStringLiteral("A · R"), num(v, QStringLiteral("/dyn/attack"), none) + QStringLiteral(" · ")
+                                                       + num(v, QStringLiteral("/dyn/release"), none) });
+        lines.push_back({ QStringLiteral("Gain"), num(v, QStringLiteral("/dyn/mgain"), QStringLiteral("dB"), true)
+                                                      + QStringLiteral(" · Knee ")
+                                                      + num(v, QStringLiteral("/dyn/knee"), none) });
+        if (previewIsText(v, QStringLiteral("/dyn/filter/type"))
+            && PresetEQCurve::isOn(v, QStringLiteral("/dyn/filter/on")) == true)
+            lines.push_back({ QStringLiteral("Key"), previewTextOf(v, QStringLiteral("/dyn/filter/type"))
+                                                         + QStringLiteral(" · ")
+                                                         + num(v, QStringLiteral("/dyn/filter/f"), none) });
+    }
+    return lines;
+}
+
+std::vector<std::pair<QString, QString>> PresetPreview::noteRows(const DorPreset& preset)
+{
+    std::vector<std::pair<QString, QString>> rows;
+    if (!preset.notes)
+        return rows;
+    std::vector<QString> keys;
+    for (const auto& [key, text] : *preset.notes)
+        keys.push_back(key);
+    std::stable_sort(keys.begin(), keys.end(), DorPresetPlanner::order);
+    for (const QString& key : keys)
+        rows.emplace_back(DorPresetPlanner::label(key), preset.notes->at(key));
+    return rows;
+}
+
+PresetPreview::PresetPreview(const DorPreset& preset, MixerFamily family, QWidget* parent)
+    : QWidget(parent)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+
+    if (showsEQ(preset)) {
+        auto* eq = new QVBoxLayout;
+        eq->setSpacing(6);
+        eq->addWidget(new PresetEQCurve(preset, family, this));
+        const std::vector<BandChip> chips = bandChips(preset.values);
+        if (!chips.empty()) {
+            auto* row = new QHBoxLayout;
+            row->setSpacing(6);
+            for (const BandChip& chip : chips)
+                row->addWidget(previewChip(chip, this), 1);
+            eq->addLayout(row);
+        }
+        column->addLayout(eq);
+    }
+
+    auto* grid = new QHBoxLayout;
+    grid->setSpacing(10);
+    grid->addWidget(previewBox(QStringLiteral("Input"), inputLines(preset.values), this), 1);
+    grid->addWidget(previewBox(QStringLiteral("Gate"), gateLines(preset.values), this), 1);
+    grid->addWidget(previewBox(QStringLiteral("Comp"), compLines(preset.values), this), 1);
+    column->addLayout(grid);
+
+    const std::vector<std::pair<QString, QString>> notes = noteRows(preset);
+    if (!notes.empty()) {
+        auto* block = new QVBoxLayout;
+        block->setSpacing(2);
+        for (const auto& [label, text] : notes) {
+            auto* row = new QHBoxLayout;
+            row->setSpacing(6);
+            QLabel* key = previewText(label, 11, QFont::DemiBold, Theme::text, false, this);
+            key->setFixedWidth(96);
+            key->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            QLabel* note = previewText(text, 11, QFont::Normal, Theme::dim, false, this);
+            note->setWordWrap(true);
+            note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            row->addWidget(key, 0, Qt::AlignTop);
+            row->addWidget(note, 1);
+            block->addLayout(row);
+        }
+        column->addLayout(block);
+    }
+}

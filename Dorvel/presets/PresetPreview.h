@@ -1,0 +1,50 @@
+#pragma once
+
+#include "console/MixerFamily.h"
+#include "presets/DorPreset.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <utility>
+#include <vector>
+
+// The read-only summary of a channel preset shown before it is applied:
+// the EQ curve with up to four band chips, the input, gate and compressor
+// boxes, and the preset's notes. Everything comes from the preset's own
+// values, never from the console.
+class PresetPreview : public QWidget {
+    Q_OBJECT
+public:
+    PresetPreview(const DorPreset& preset, MixerFamily family, QWidget* parent = nullptr);
+
+    // One label and value row of a box. `warn` wins over `dimmed`.
+    struct Line {
+        QString label;
+        QString value;
+        bool warn = false;
+        bool dimmed = false;
+        friend bool operator==(const Line&, const Line&) = default;
+    };
+    // One band chip: "EQ n · type", the frequency, and gain · Q.
+    struct BandChip {
+        QString title;
+        QString frequency;
+        QString gainQ;
+        bool dimmed = false;
+        friend bool operator==(const BandChip&, const BandChip&) = default;
+    };
+
+    // The display text of one value in the user's locale: the placeholder
+    // "대기" when it has no number; kHz with "k" for Hz from 1000; "+" for
+    // positive values with `plus`; then a space and the unit.
+    static QString num(const DorPresetValues& values, const QString& key, const QString& unit, bool plus = false);
+
+    static bool showsEQ(const DorPreset& preset);
+    static std::vector<BandChip> bandChips(const DorPresetValues& values);
+    static std::vector<Line> inputLines(const DorPresetValues& values);
+    static std::vector<Line> gateLines(const DorPresetValues& values);
+    static std::vector<Line> compLines(const DorPresetValues& values);
+    // Human label and text of each note, in the planner's section order.
+    static std::vector<std::pair<QString, QString>> noteRows(const DorPreset& preset);
+};

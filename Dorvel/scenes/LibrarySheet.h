@@ -1,0 +1,119 @@
+#pragma once
+
+#include "observation/Observation.h"
+
+#include "console/Strip.h"
+#include "osc/OSC.h"
+#include "x32/X32Scenes.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class MixerModel;
+class OfflineControl;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class SceneDialogs;
+class SceneSlotList;
+class SectionTitle;
+class TaskTimer;
+
+// The X32 family's four preset libraries kept in the console (channel,
+// effects, routing, AES50), 100 slots each. The sheet lists what the
+// console reports and sends recall, save and delete through the model,
+// each after a question. Nothing survives closing it.
+class LibrarySheet : public QDialog {
+    Q_OBJECT
+public:
+    LibrarySheet(MixerModel& model, OfflineControl* offline, std::shared_ptr<SceneDialogs> dialogs,
+                 QWidget* parent = nullptr);
+
+    // ---- derived (observed reads) ------------------------------------------
+    QString slotName(int slot) const;
+    // The slot holds a preset: "hasdata" non-zero or a name.
+    bool has(int slot) const;
+    static QString slotLabel(int slot);
+    // The sheet's title of a channel-recall scope bit.
+    static QString scopeTitle(int bit);
+    int scopeMask() const;
+    bool idle() const;
+    std::optional<int64_t> selectIndex() const;
+    bool canRecall() const;
+    bool canSave() const;
+    bool canDelete() const;
+    QString askTitle(const QString& ask) const;
+
+    // ---- state -------------------------------------------------------------
+    X32::Lib kind() const { return X32::Lib(X32::Lib::Case(kind_.get())); }
+    void setKind(X32::Lib kind);
+    int pick() const { return pick_.get(); }
+    void setPick(int slot);
+    QString name() const;
+    void setName(const QString& name);
+    const std::vector<bool>& scope() const { return scope_.get(); }
+    void flipScope(int bit);
+    int fxSlot() const { return fxSlot_.get(); }
+    void setFxSlot(int slot) { fxSlot_.set(slot); }
+    const std::optional<Strip>& actionTarget() const { return actionTarget_; }
+    const std::optional<int64_t>& actionEpoch() const { return actionEpoch_; }
+
+    // A side-panel button: records target and epoch, asks, runs on yes.
+    void press(const QString& ask);
+    // Sends the command of `action` unless the transfer epoch moved since
+    // the press; then re-reads the acted slot 0.5 s later.
+    void run(const QString& action);
+
+    // Where the re-read is timed (the event loop unless a test sets one).
+    void setTaskTimer(TaskTimer* timer) { timer_ = timer; }
+
+    QPushButton* recallButton() const { return recall_; }
+    QPushButton* saveButton() const { return save_; }
+    QPushButton* deleteButton() const { return delete_; }
+    QLabel* hintLabel() const { return hint_; }
+    MixerModel& model() const { return model_; }
+
+    void refresh();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void readLibrary();
+    void followName();
+    QWidget* buildTabs();
+    QWidget* buildPanel();
+
+    MixerModel& model_;
+    OfflineControl* offline_;
+    std::shared_ptr<SceneDialogs> dialogs_;
+    TaskTimer* timer_ = nullptr;
+    Observed<int> kind_ { int(X32::Lib::ch) };
+    Observed<int> pick_ { 1 };
+    Observed<std::vector<bool>> scope_;
+    Observed<int> fxSlot_ { 1 };
+    std::optional<QString> ask_;
+    std::optional<Strip> actionTarget_;
+    std::optional<int64_t> actionEpoch_;
+    QString followed_;
+    bool shownOnce_ = false;
+
+    std::vector<QWidget*> tabs_;
+    SceneSlotList* list_ = nullptr;
+    SectionTitle* panelTitle_ = nullptr;
+    QStackedWidget* blocks_ = nullptr;
+    QLabel* target_ = nullptr;
+    QLabel* fxNow_ = nullptr;
+    QLineEdit* name_ = nullptr;
+    QPushButton* recall_ = nullptr;
+    QPushButton* save_ = nullptr;
+    QPushButton* delete_ = nullptr;
+    QLabel* hint_ = nullptr;
+    ObservationTracker tracker_ { this, [this] { refresh(); } };
+};

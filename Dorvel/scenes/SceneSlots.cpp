@@ -1,0 +1,149 @@
+#include "scenes/SceneSlots.h"
+
+#include "controls/ControlFonts.h"
+#include "look/Theme.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextBoundaryFinder>
+
+namespace {
+
+constexpr int slotRowHeight = 30;
+constexpr int slotSpacing = 6;
+
+} // namespace
+
+namespace SceneText {
+
+QString firstGraphemes(const QString& text, int count)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    int seen = 0;
+    qsizetype at = 0;
+    while (seen < count) {
+        const qsizetype next = finder.toNextBoundary();
+        if (next < 0)
+            return text;
+        at = next;
+        ++seen;
+    }
+    return text.left(at);
+}
+
+bool longerThan(const QString& text, int count)
+{
+    return firstGraphemes(text, count).size() < text.size();
+}
+
+} // namespace SceneText
+
+SceneSlotList::SceneSlotList(int columns, std::function<int()> count, std::function<int()> pick,
+                             std::function<Row(int)> row, QWidget* parent)
+    : QWidget(parent)
+    , columns_(std::max(1, columns))
+    , count_(std::move(count))
+    , pick_(std::move(pick))
+    , row_(std::move(row))
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+QSize SceneSlotList::sizeHint() const
+{
+    const int rows = (count_() + columns_ - 1) / columns_;
+    return { 300, std::max(0, rows * (slotRowHeight + slotSpacing) - slotSpacing) };
+}
+
+QRect SceneSlotList::slotRect(int slot) const
+{
+    const int i = slot - 1;
+    const int columnWidth = (width() - (columns_ - 1) * slotSpacing) / columns_;
+    const int c = i % columns_;
+    const int r = i / columns_;
+    return { c * (columnWidth + slotSpacing), r * (slotRowHeight + slotSpacing), columnWidth, slotRowHeight };
+}
+
+int SceneSlotList::slotAt(const QPoint& point) const
+{
+    const int n = count_();
+    for (int s = 1; s <= n; ++s) {
+        if (slotRect(s).contains(point))
+            return s;
+    }
+    return 0;
+}
+
+void SceneSlotList::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (const int s = slotAt(event->position().toPoint()))
+        emit picked(s);
+}
+
+void SceneSlotList::paintEvent(QPaintEvent* event)
+{
+    ObservationScope scope(tracker_);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const int n = count_();
+    const int chosen = pick_();
+    const QFont labelFont = ControlFonts::font(11, QFont::Bold, true);
+    const QFont textFont = ControlFonts::font(12.5, QFont::DemiBold);
+    const QFont badgeFont = ControlFonts::font(9.5, QFont::Bold);
+    for (int s = 1; s <= n; ++s) {
+        const QRect r = slotRect(s);
+        if (!r.intersects(event->rect()))
+            continue;
+        const Row row = row_(s);
+        QPainterPath plate;
+        plate.addRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+        if (s == chosen) {
+            QColor fill = Theme::accent;
+            fill.setAlphaF(0.25);
+            p.fillPath(plate, fill);
+            p.setPen(QPen(Theme::accent, 1));
+            p.drawPath(plate);
+        } else {
+            p.fillPath(plate, Theme::raised);
+        }
+        int x = r.left() + 8;
+        p.setFont(labelFont);
+        const int labelW = labelWidth_ > 0 ? labelWidth_ : QFontMetrics(labelFont).horizontalAdvance(row.label);
+        p.setPen(row.labelColour);
+        p.drawText(QRect(x, r.top(), labelW, r.height()), Qt::AlignLeft | Qt::AlignVCenter, row.label);
+        x += labelW + (labelWidth_ > 0 ? 8 : 6);
+
+        int right = r.right() - 8;
+        if (!row.badges.isEmpty()) {
+            const QFontMetrics bm(badgeFont);
+            p.setFont(badgeFont);
+            for (qsizetype b = row.badges.size() - 1; b >= 0; --b) {
+                const int w = bm.horizontalAdvance(row.badges[b]) + 8;
+                const QRectF box(right - w + 1, r.center().y() - 8 + 0.5, w - 1, 15);
+                const bool set = row.badgeBits & (1 << b);
+                QColor fill = Theme::accent;
+                fill.setAlphaF(0.14);
+                QColor border = set ? Theme::accent : QColor(255, 255, 255);
+                border.setAlphaF(set ? 0.5 : 0.08);
+                QPainterPath badge;
+                badge.addRoundedRect(box, 4, 4);
+                if (set)
+                    p.fillPath(badge, fill);
+                p.setPen(QPen(border, 1));
+                p.drawPath(badge);
+                p.setPen(set ? Theme::accent : Theme::faint);
+                p.drawText(box, Qt::AlignCenter, row.badges[b]);
+                right -= w + 3;
+            }
+            right -= 5;
+        }
+        p.setFont(textFont);
+        p.setPen(row.textColour);
+        const QRect textRect(x, r.top(), std::max(0, right - x), r.height());
+        p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
+                   QFontMetrics(textFont).elidedText(row.text, Qt::ElideRight, textRect.width()));
+    }
+}

@@ -1,0 +1,323 @@
+#include "scenes/ScenesSheet.h"
+
+#include "controls/ControlFonts.h"
+#include "environment/OfflineControl.h"
+#include "l10n/L10n.h"
+#include "look/Theme.h"
+#include "model/MixerLinkPort.h"
+#include "model/MixerModel.h"
+#include "scenes/ScenePanels.h"
+#include "scenes/SceneDialogs.h"
+#include "scenes/SceneSlots.h"
+
+#include "x32/X32Scenes.h"
+#include "x32/X32Tools.h"
+#include "xair/XR18Choices.h"
+#include "xair/XR18Prefs.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+std::optional<int> ScenesSheet::capturePick;
+
+namespace {
+
+QLabel* scenesText(const QString& text, double size, QFont::Weight weight, QWidget* parent, bool digits = false)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(ControlFonts::font(size, weight, digits));
+    return label;
+}
+
+void scenesColour(QLabel* label, const QColor& colour)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+}
+
+} // namespace
+
+ScenesSheet::ScenesSheet(MixerModel& model, OfflineControl* offline, std::shared_ptr<SceneDialogs> dialogs,
+                         QWidget* parent)
+    : QDialog(parent)
+    , model_(model)
+    , offline_(offline)
+    , dialogs_(std::move(dialogs))
+    , pick_(capturePick.value_or(1))
+{
+    setObjectName(QStringLiteral("ScenesSheet"));
+    setWindowModality(Qt::WindowModal);
+    setFixedSize(1060, 640);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(18, 18, 18, 18);
+    column->setSpacing(12);
+
+    auto* header = new QHBoxLayout;
+    QLabel* title = scenesText(L10n::text(QStringLiteral("씬")), 17, QFont::Bold, this);
+    scenesColour(title, Theme::text);
+    subtitle_ = scenesText(QString(), 12, QFont::Normal, this);
+    subtitle_->setObjectName(QStringLiteral("subtitle"));
+    auto* close = new QPushButton(L10n::text(QStringLiteral("닫기")), this);
+    close->setObjectName(QStringLiteral("close"));
+    close->setAutoDefault(false);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    header->addWidget(title);
+    header->addSpacing(8);
+    header->addWidget(subtitle_);
+    header->addStretch(1);
+    header->addWidget(close);
+    column->addLayout(header);
+
+    auto* middle = new QHBoxLayout;
+    middle->setSpacing(14);
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setFixedWidth(540);
+    list_ = new SceneSlotList(
+        3, [this] { return slotCount(); }, [this] { return pick(); },
+        [this](int slot) {
+            SceneSlotList::Row row;
+            row.label = slotLabel(slot);
+            row.labelColour = slot == currentSlot() ? Theme::on : Theme::dim;
+            const QString name = slotName(slot);
+            row.text = name.isEmpty() ? L10n::text(QStringLiteral("빈 슬롯")) : name;
+            row.textColour = name.isEmpty() ? Theme::faint : Theme::text;
+            return row;
+        });
+    list_->setObjectName(QStringLiteral("slots"));
+    connect(list_, &SceneSlotList::picked, this, &ScenesSheet::setPick);
+    scroll->setWidget(list_);
+    list_->setAutoFillBackground(false); // setWidget turns it on; the sheet's colour shows through
+    middle->addWidget(scroll);
+    if (x32())
+        panel_ = new X32ScenePanel(*this, this);
+    else
+        panel_ = new SceneScopePanel(*this, this);
+    panel_->setMinimumWidth(430);
+    middle->addWidget(panel_, 1, Qt::AlignTop);
+    column->addLayout(middle, 1);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->setSpacing(8);
+    pickLabel_ = scenesText(QString(), 13, QFont::Bold, this, true);
+    scenesColour(pickLabel_, Theme::text);
+    name_ = new QLineEdit(this);
+    name_->setObjectName(QStringLiteral("name"));
+    name_->setPlaceholderText(L10n::text(QStringLiteral("씬 이름 (31자)")));
+    connect(name_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (SceneText::longerThan(text, 31))
+            name_->setText(SceneText::firstGraphemes(text, 31));
+        refresh();
+    });
+    recall_ = new QPushButton(L10n::text(QStringLiteral("리콜")), this);
+    recall_->setObjectName(QStringLiteral("recall"));
+    save_ = new QPushButton(L10n::text(QStringLiteral("저장")), this);
+    save_->setObjectName(QStringLiteral("save"));
+    delete_ = new QPushButton(L10n::text(QStringLiteral("지우기")), this);
+    delete_->setObjectName(QStringLiteral("delete"));
+    for (QPushButton* b : { recall_, save_, delete_ })
+        b->setAutoDefault(false);
+    connect(recall_, &QPushButton::clicked, this, [this] { press(QStringLiteral("load")); });
+    connect(save_, &QPushButton::clicked, this, [this] { press(QStringLiteral("save")); });
+    connect(delete_, &QPushButton::clicked, this, [this] { press(QStringLiteral("delete")); });
+    bottom->addWidget(pickLabel_);
+    bottom->addWidget(name_, 1);
+    bottom->addWidget(recall_);
+    bottom->addWidget(save_);
+    bottom->addWidget(delete_);
+    column->addLayout(bottom);
+
+    // After every completed sync: ask again, keep the name.
+    connect(&model_, &MixerModel::syncGenChanged, this, [this] { readConsole(false); });
+    followed_ = slotName(pick());
+    refresh();
+}
+
+bool ScenesSheet::x32() const
+{
+    return model_.profile().isX32();
+}
+
+int ScenesSheet::slotCount() const
+{
+    return x32() ? 100 : 64;
+}
+
+QString ScenesSheet::slotLabel(int slot) const
+{
+    return XR18::two(x32() ? slot - 1 : slot);
+}
+
+QString ScenesSheet::slotName(int slot) const
+{
+    model_.catalog().observable().track();
+    return model_.catalog().text(XR18::snapName(slot));
+}
+
+bool ScenesSheet::sceneMode() const
+{
+    return model_.known(X32::Prefs::showControl()) && model_.i(X32::Prefs::showControl()) == 1;
+}
+
+int ScenesSheet::currentSlot() const
+{
+    if (!x32())
+        return model_.i(QStringLiteral("/-snap/index"));
+    if (model_.known(X32::sceneCurrent()) && sceneMode())
+        return model_.i(X32::sceneCurrent()) + 1;
+    return -1;
+}
+
+bool ScenesSheet::ready() const
+{
+    return model_.status() == MixerModel::Status::connected && !model_.sceneLoading();
+}
+
+QString ScenesSheet::subtitle() const
+{
+    if (offline_ && offline_->port() != 0)
+        return L10n::text(QStringLiteral("오프라인 — 씬은 믹서 안에 저장되므로 실물에 연결해야 사용 가능"));
+    QString text = L10n::text(QStringLiteral("믹서 내장 {0}슬롯"), slotCount());
+    const int current = currentSlot();
+    if (current >= 1)
+        text += L10n::text(QStringLiteral(" · 지금 씬 {0}"), slotLabel(current));
+    return text;
+}
+
+QString ScenesSheet::askTitle(const QString& ask) const
+{
+    const QString label = slotLabel(pick());
+    if (ask == QLatin1String("load"))
+        return L10n::text(QStringLiteral("씬 {0} 을 리콜할까요? 리콜 대상 설정이 즉시 바뀝니다."), label);
+    if (ask == QLatin1String("save")) {
+        QString title = L10n::text(QStringLiteral("현재 믹서 설정을 씬 {0} 에 저장할까요?"), label);
+        if (!slotName(pick()).isEmpty())
+            title += L10n::text(QStringLiteral(" 기존 씬을 덮어씁니다."));
+        return title;
+    }
+    return L10n::text(QStringLiteral("씬 {0} 을 삭제할까요?"), label);
+}
+
+bool ScenesSheet::canRecall() const
+{
+    return ready() && model_.known(XR18::snapName(pick())) && !slotName(pick()).isEmpty();
+}
+
+bool ScenesSheet::canSave() const
+{
+    // A save without a name would list as an empty slot that can never be
+    // recalled or deleted here again.
+    return ready() && model_.known(XR18::snapName(pick())) && !name().isEmpty();
+}
+
+QString ScenesSheet::name() const
+{
+    return name_ ? name_->text().trimmed() : QString();
+}
+
+void ScenesSheet::setName(const QString& name)
+{
+    name_->setText(name);
+}
+
+void ScenesSheet::setPick(int slot)
+{
+    if (slot < 1 || slot > slotCount())
+        return;
+    const bool changed = slot != pick_.peek();
+    pick_.set(slot);
+    setName(slotName(slot));
+    followed_ = slotName(slot);
+    if (!changed)
+        return;
+    scope_.set(std::nullopt);
+    safes_.set(std::nullopt);
+    if (MixerLinkPort* link = model_.link())
+        link->ask({ x32() ? X32::sceneSafes(slot) : XR18Prefs::snapScope(slot) });
+}
+
+void ScenesSheet::readConsole(bool fillName)
+{
+    model_.refreshSnapshots();
+    if (fillName && name_->text().isEmpty())
+        setName(slotName(pick()));
+    MixerLinkPort* link = model_.link();
+    if (!link)
+        return;
+    QStringList addresses;
+    if (x32()) {
+        addresses << X32::sceneSafes(pick()) << X32::Prefs::showControl();
+    } else {
+        for (int n = 1; n <= 64; ++n)
+            addresses << XR18Prefs::snapScope(n);
+    }
+    link->ask(addresses);
+}
+
+void ScenesSheet::followName()
+{
+    const QString now = slotName(pick());
+    if (now == followed_)
+        return;
+    if (name_->text().isEmpty() || name_->text() == followed_)
+        setName(now);
+    followed_ = now;
+}
+
+void ScenesSheet::press(const QString& ask)
+{
+    const bool allowed = ask == QLatin1String("save") ? canSave() : canRecall();
+    if (!allowed)
+        return;
+    ask_ = ask;
+    // The answer counts only for the connection and console state of the press.
+    const int64_t epoch = model_.transferEpoch();
+    const QString title = askTitle(ask);
+    const bool destroy = ask != QLatin1String("load") && ask != QLatin1String("save");
+    const QString button = L10n::text(ask == QLatin1String("load")   ? QStringLiteral("리콜")
+                                          : ask == QLatin1String("save") ? QStringLiteral("저장")
+                                                                         : QStringLiteral("삭제"));
+    const bool yes = dialogs_ && dialogs_->confirm(title, button, destroy);
+    const std::optional<QString> pending = std::exchange(ask_, std::nullopt);
+    if (!yes || !pending || model_.transferEpoch() != epoch)
+        return;
+    model_.snapshot(*pending, pick(), *pending == QLatin1String("save") ? std::optional<QString>(name()) : std::nullopt);
+}
+
+void ScenesSheet::refresh()
+{
+    ObservationScope scope(tracker_);
+    followName();
+    subtitle_->setText(subtitle());
+    scenesColour(subtitle_, offline_ && offline_->port() != 0 ? Theme::solo : Theme::dim);
+    pickLabel_->setText(slotLabel(pick()));
+    recall_->setEnabled(canRecall());
+    delete_->setEnabled(canRecall());
+    save_->setEnabled(canSave());
+}
+
+void ScenesSheet::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (shownOnce_)
+        return;
+    shownOnce_ = true;
+    readConsole(true);
+}
+
+void ScenesSheet::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), Theme::bg);
+}

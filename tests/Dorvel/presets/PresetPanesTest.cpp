@@ -1,0 +1,343 @@
+// The preset sheet's panes over a library in a temporary folder: category
+// order and counts, the click rules, the two deletes, the detail pane, the
+// footer's buttons and the import of one file.
+#include "Dorvel/model/RecordingModel.h"
+
+#include "l10n/L10n.h"
+#include "presets/PresetDetail.h"
+#include "presets/PresetDialogs.h"
+#include "presets/PresetFooter.h"
+#include "presets/PresetImport.h"
+#include "presets/PresetListColumn.h"
+#include "presets/PresetPreview.h"
+#include "presets/PresetPackColumn.h"
+#include "presets/PresetUI.h"
+
+#include "presets/AccountPresetStore.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+DorPreset panePreset(const QString& id, const QString& category)
+{
+    DorPreset p;
+    p.id = id;
+    p.name = QStringLiteral("Name ") + id;
+    p.category = category;
+    p.summary = QStringLiteral("summary");
+    p.sections = { QStringLiteral("eq") };
+    p.values[QStringLiteral("/eq/1/type")] = DorPresetValue::text(QStringLiteral("PEQ"));
+    p.values[QStringLiteral("/eq/1/f")] = DorPresetValue::number(1000);
+    p.values[QStringLiteral("/eq/1/g")] = DorPresetValue::number(3);
+    return p;
+}
+
+DorPresetPack panePack(const QString& id, std::vector<DorPreset> presets)
+{
+    return DorPresetPack(id, QStringLiteral("Pack ") + id, QStringLiteral("Maker"), QStringLiteral("2.1"),
+                         QStringLiteral("d"), std::move(presets));
+}
+
+bool writePack(const QString& path, const DorPresetPack& pack)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(pack.data().value()) > 0;
+}
+
+// Records alerts; never opens a window.
+class RecordingPresetDialogs : public PresetDialogs {
+public:
+    struct Alert {
+        Style style;
+        QString message;
+        QString detail;
+    };
+    std::vector<Alert> alerts;
+    void alert(Style style, const QString& message, const QString& detail) override
+    {
+        alerts.push_back({ style, message, detail });
+    }
+    QStringList openPacks() override { return {}; }
+    std::optional<QString> savePack(const QString&) override { return std::nullopt; }
+};
+
+// Answers every request at once from a document it keeps.
+class PaneTransport : public AccountTransport {
+public:
+    qint64 revision = 0;
+    std::optional<QJsonObject> pack;
+    void send(const AccountRequest& r, Callback done) override
+    {
+        if (r.method == QLatin1String("PUT")) {
+            const QJsonObject body = QJsonDocument::fromJson(r.body.value_or(QByteArray())).object();
+            pack = body.value(QStringLiteral("pack")).toObject();
+            ++revision;
+        }
+        QJsonObject o { { QStringLiteral("ownerId"), 7 }, { QStringLiteral("revision"), revision } };
+        if (pack)
+            o.insert(QStringLiteral("pack"), *pack);
+        done(AccountResponse { 200, QJsonDocument(o).toJson(QJsonDocument::Compact) });
+    }
+};
+
+class PresetPanes : public RecordingModel {
+protected:
+    void SetUp() override
+    {
+        RecordingModel::SetUp();
+        L10n::setLanguage(AppLanguage::korean);
+        ASSERT_TRUE(folder.isValid());
+        ASSERT_TRUE(writePack(folder.filePath(QStringLiteral("mixed.dorvelpreset")),
+                              panePack(QStringLiteral("mixed"), { panePreset(QStringLiteral("v1"), QStringLiteral("vocal")),
+                                                                  panePreset(QStringLiteral("z1"), QStringLiteral("zzz")),
+                                                                  panePreset(QStringLiteral("m1"), QStringLiteral("mc")),
+                                                                  panePreset(QStringLiteral("a1"), QStringLiteral("abc")),
+                                                                  panePreset(QStringLiteral("v2"), QStringLiteral("vocal")) })));
+        lib = std::make_unique<PresetLibrary>(folder.path());
+        ui.setPackID(QStringLiteral("mixed"));
+        ui.setPresetID(QStringLiteral("v1"));
+    }
+    void TearDown() override
+    {
+        lib.reset(); // before the model the fixture rebuilds
+        RecordingModel::TearDown();
+    }
+    std::optional<PresetLibrary::Entry> entry(const char* id) const { return lib->entry(QString::fromLatin1(id)); }
+
+    QTemporaryDir folder;
+    std::unique_ptr<PresetLibrary> lib;
+    PresetUI ui;
+};
+
+TEST_F(PresetPanes, CategoriesFollowTheFixedOrderThenTheOthersAlphabeticallyWithCounts)
+{
+    EXPECT_EQ(PresetPackColumn::categories(entry("mixed")),
+              (QStringList { "mc", "vocal", "abc", "zzz" }));
+    EXPECT_TRUE(PresetPackColumn::categories(std::nullopt).isEmpty());
+
+    PresetPackColumn column(*lib, ui);
+    QStringList rows;
+    for (const PresetRowButton* b : column.findChildren<PresetRowButton*>()) {
+        if (b->objectName().startsWith(QLatin1String("category:")))
+            rows << b->objectName().mid(9) + QLatin1Char('=') + b->findChildren<QLabel*>().last()->text();
+    }
+    EXPECT_EQ(rows, (QStringList { "=5", "mc=1", "vocal=2", "abc=1", "zzz=1" }));
+    // The imported pack has its own heading; built-in and user packs have none.
+    EXPECT_NE(column.findChild<QWidget*>(QStringLiteral("importedHeading")), nullptr);
+}
+
+TEST_F(PresetPanes, ClickRulesWriteTheSelection)
+{
+    PresetPackColumn packs(*lib, ui);
+    PresetListColumn list(*lib, ui);
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        std::optional<QString> category;
+        std::optional<QString> preset;
+    };
+    const std::optional<QString> none;
+    const Step steps[] = {
+        { "a category holding the chosen preset keeps it", [&] { packs.chooseCategory(QStringLiteral("vocal")); },
+          QStringLiteral("vocal"), QStringLiteral("v1") },
+        { "a preset row chooses it", [&] { list.choosePreset(QStringLiteral("v2")); }, QStringLiteral("vocal"),
+          QStringLiteral("v2") },
+        { "another category moves to its first", [&] { packs.chooseCategory(QStringLiteral("abc")); },
+          QStringLiteral("abc"), QStringLiteral("a1") },
+        { "all clears only the filter", [&] { packs.chooseAll(); }, none, QStringLiteral("a1") },
+        { "a category again", [&] { packs.chooseCategory(QStringLiteral("zzz")); }, QStringLiteral("zzz"),
+          QStringLiteral("z1") },
+        { "a pack clears the filter and takes its first", [&] { packs.choosePack(*entry("mixed")); }, none,
+          QStringLiteral("v1") },
+        { "an empty pack leaves no preset", [&] { packs.choosePack(*entry("local.my-presets")); }, none, none },
+    };
+    for (const Step& s : steps) {
+        s.act();
+        EXPECT_EQ(ui.category(), s.category) << s.what;
+        EXPECT_EQ(ui.presetID(), s.preset) << s.what;
+    }
+    list.refresh();
+    const QLabel* message = list.findChild<QLabel*>(QStringLiteral("emptyMessage"));
+    ASSERT_NE(message, nullptr);
+    EXPECT_TRUE(message->text().contains(QStringLiteral("내 채널 저장")));
+
+    ui.setPackID(QStringLiteral("mixed"));
+    ui.setCategory(QStringLiteral("drums"));
+    list.refresh();
+    EXPECT_EQ(list.findChild<QLabel*>(QStringLiteral("emptyMessage"))->text(), QStringLiteral("이 분류엔 프리셋이 없습니다."));
+}
+
+TEST_F(PresetPanes, DeletesActAtOnceAndAFailureGoesToTheStatusLine)
+{
+    // The user's own pack, kept locally by a library without account store.
+    ASSERT_FALSE(lib->addUserPreset(panePreset(QStringLiteral("u1"), QStringLiteral("mc"))));
+    ASSERT_FALSE(lib->addUserPreset(panePreset(QStringLiteral("u2"), QStringLiteral("mc"))));
+    ui.setPackID(PresetLibrary::userPackId);
+    ui.setPresetID(QStringLiteral("u1"));
+    bool ok = false;
+    startTask(PresetListColumn::deletePresetTask(*lib, ui, QStringLiteral("u1")), [&](bool r) { ok = r; });
+    EXPECT_TRUE(ok);
+    ASSERT_EQ(lib->userPack().presets.size(), 1u);
+    EXPECT_EQ(ui.presetID(), QStringLiteral("u2"));
+
+    // With an account store nobody signed in to, the store refuses.
+    AccountPresetStore store(folder.filePath(QStringLiteral("account")), std::make_shared<PaneTransport>());
+    PresetLibrary cloudLib(folder.path(), &store);
+    startTask(PresetListColumn::deletePresetTask(cloudLib, ui, QStringLiteral("u2")), [&](bool r) { ok = r; });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(cloudLib.status(), AccountPresetStore::describe(StoreError::loginRequired));
+    EXPECT_EQ(ui.presetID(), QStringLiteral("u2"));
+
+    // Deleting the shown imported pack moves to the first pack, keeps the filter.
+    PresetPackColumn packs(*lib, ui);
+    ui.setPackID(QStringLiteral("mixed"));
+    ui.setCategory(QStringLiteral("vocal"));
+    packs.deleteImported(QStringLiteral("mixed"));
+    EXPECT_FALSE(entry("mixed"));
+    EXPECT_EQ(ui.packID(), PresetLibrary::builtinPackId);
+    EXPECT_EQ(ui.category(), QStringLiteral("vocal"));
+    packs.deleteImported(PresetLibrary::builtinPackId); // other kinds stay
+    EXPECT_TRUE(entry("cc.ombrett.basic"));
+}
+
+TEST_F(PresetPanes, DetailShowsChipsSceneNoticeAndWhyByTheirRules)
+{
+    DorPreset stereo = panePreset(QStringLiteral("s"), QStringLiteral("vocal"));
+    stereo.stereo = true;
+    stereo.sections = { QStringLiteral("dyn"), QStringLiteral("fx") };
+    stereo.why = QString();
+    DorPreset scene = panePreset(QStringLiteral("sc"), QStringLiteral("scene"));
+    scene.scene = DorSceneLayout {};
+    scene.why = QStringLiteral("made here");
+    ASSERT_TRUE(writePack(folder.filePath(QStringLiteral("extra.dorvelpreset")),
+                          panePack(QStringLiteral("extra"), { stereo, scene })));
+    lib->reload();
+    ui.setPackID(QStringLiteral("extra"));
+
+    ui.setPresetID(QStringLiteral("s"));
+    PresetDetail detail(*m, *lib, ui);
+    EXPECT_NE(detail.findChild<QWidget*>(QStringLiteral("stereoChip")), nullptr);
+    QStringList chips;
+    for (const PresetChip* c : detail.findChildren<PresetChip*>(QStringLiteral("sectionChip")))
+        chips << c->text();
+    EXPECT_EQ(chips, (QStringList { "Comp", "fx" }));
+    EXPECT_EQ(detail.findChild<QLabel*>(QStringLiteral("why")), nullptr);
+    EXPECT_NE(detail.findChild<PresetPreview*>(), nullptr);
+
+    ui.setPresetID(QStringLiteral("sc"));
+    detail.refresh();
+    EXPECT_NE(detail.findChild<QLabel*>(QStringLiteral("sceneNotice")), nullptr);
+    EXPECT_EQ(detail.findChild<PresetPreview*>(), nullptr);
+    EXPECT_EQ(detail.findChild<QLabel*>(QStringLiteral("why"))->text(), QStringLiteral("made here"));
+
+    ui.setPresetID(std::nullopt);
+    detail.refresh();
+    EXPECT_EQ(detail.findChild<QLabel*>(QStringLiteral("placeholder"))->text(), QStringLiteral("프리셋을 고르세요"));
+}
+
+TEST_F(PresetPanes, FooterApplyNeedsAChannelPresetAndAConsole)
+{
+    bool closed = false;
+    ui.setTarget(Strip::ch(3));
+    const QString help = L10n::text(QStringLiteral("{0} 에 넣기 전에 바뀌는 값을 한 번 보여 줍니다"), Strip::ch(3).longLabel());
+    struct Case {
+        const char* what;
+        std::optional<QString> preset;
+        bool connected;
+        bool enabled;
+    };
+    const Case cases[] = {
+        { "a preset while connected", QStringLiteral("v1"), true, true },
+        { "no preset", std::nullopt, true, false },
+        { "offline", QStringLiteral("v1"), false, false },
+    };
+    for (const Case& c : cases) {
+        build(QStringLiteral("XR18"), c.connected);
+        PresetFooter f(*m, *lib, ui, {});
+        ui.setPresetID(c.preset);
+        f.refresh();
+        EXPECT_EQ(f.apply()->isEnabled(), c.enabled) << c.what;
+        EXPECT_EQ(f.apply()->toolTip(), c.connected ? help : QStringLiteral("믹서에 연결되어 있지 않습니다")) << c.what;
+        EXPECT_FALSE(f.undo()->isVisibleTo(&f)) << c.what;
+    }
+    build();
+    PresetFooter f(*m, *lib, ui, [&] { closed = true; });
+    ui.setPresetID(QStringLiteral("v1"));
+    f.refresh();
+    f.apply()->click();
+    EXPECT_TRUE(ui.confirm());
+    f.close()->click();
+    EXPECT_TRUE(closed);
+}
+
+TEST_F(PresetPanes, ImportsChooseThePackOrAlertWithTheFileName)
+{
+    auto dialogs = std::make_shared<RecordingPresetDialogs>();
+    const QString good = folder.filePath(QStringLiteral("in/good.json"));
+    const QString broken = folder.filePath(QStringLiteral("in/broken.dorvelpreset"));
+    const QString builtin = folder.filePath(QStringLiteral("in/basic.dorvelpreset"));
+    QDir().mkpath(folder.filePath(QStringLiteral("in")));
+    ASSERT_TRUE(writePack(good, panePack(QStringLiteral("fresh"), { panePreset(QStringLiteral("f1"), QStringLiteral("drums")) })));
+    {
+        QFile f(broken);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("{ not json");
+    }
+    ASSERT_TRUE(writePack(builtin, panePack(PresetLibrary::builtinPackId, { panePreset(QStringLiteral("b"), QStringLiteral("mc")) })));
+
+    ui.setCategory(QStringLiteral("vocal"));
+    bool ok = false;
+    startTask(PresetImport::importTask(good, *lib, ui, dialogs), [&](bool r) { ok = r; });
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(ui.packID(), QStringLiteral("fresh"));
+    EXPECT_FALSE(ui.category());
+    EXPECT_EQ(ui.presetID(), QStringLiteral("f1"));
+    EXPECT_EQ(lib->status(), QStringLiteral("가져옴: Pack fresh"));
+    EXPECT_TRUE(dialogs->alerts.empty());
+
+    const struct {
+        QString path;
+        QString reason;
+    } failures[] = {
+        { broken, DorPresetPack::ReadError::notJSON({}).description() },
+        { builtin, PresetLibrary::describe(PresetLibrary::ImportError::builtin) },
+    };
+    for (const auto& f : failures) {
+        dialogs->alerts.clear();
+        startTask(PresetImport::importTask(f.path, *lib, ui, dialogs), [&](bool r) { ok = r; });
+        EXPECT_FALSE(ok);
+        ASSERT_EQ(dialogs->alerts.size(), 1u);
+        EXPECT_EQ(dialogs->alerts[0].style, PresetDialogs::Style::warning);
+        EXPECT_EQ(dialogs->alerts[0].message, QStringLiteral("가져오지 못했습니다"));
+        EXPECT_EQ(dialogs->alerts[0].detail, QFileInfo(f.path).fileName() + QLatin1Char('\n') + f.reason);
+        EXPECT_EQ(ui.packID(), QStringLiteral("fresh")); // unchanged
+        EXPECT_EQ(lib->status(), QStringLiteral("가져옴: Pack fresh"));
+    }
+
+    // An exported user pack goes into the signed-in account's presets.
+    auto transport = std::make_shared<PaneTransport>();
+    AccountPresetStore store(folder.filePath(QStringLiteral("account")), transport);
+    store.bind(7, QUuid::createUuid(), [](const QString& method) {
+        return presetDocumentRequest(QUrl(QStringLiteral("https://account.example/")), QStringLiteral("t"), method);
+    });
+    PresetLibrary cloudLib(folder.path(), &store);
+    const QString mine = folder.filePath(QStringLiteral("in/mine.dorvelpreset"));
+    ASSERT_TRUE(writePack(mine, panePack(PresetLibrary::userPackId, { panePreset(QStringLiteral("my1"), QStringLiteral("mc")) })));
+    startTask(PresetImport::importTask(mine, cloudLib, ui, dialogs), [&](bool r) { ok = r; });
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(ui.packID(), PresetLibrary::userPackId);
+    EXPECT_EQ(ui.presetID(), QStringLiteral("my1"));
+    ASSERT_EQ(cloudLib.userPack().presets.size(), 1u);
+    EXPECT_FALSE(QFile::exists(folder.filePath(PresetLibrary::userFileName()))); // not written locally
+}
+
+} // namespace

@@ -1,0 +1,184 @@
+// The preset preview's value texts, box lines and band chips, and the EQ
+// curve's bands, grid and clamping.
+#include "presets/PresetEQCurve.h"
+#include "presets/PresetPreview.h"
+
+#include "l10n/L10n.h"
+
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+DorPresetValue n(double v)
+{
+    return DorPresetValue::number(v);
+}
+DorPresetValue t(const char* s)
+{
+    return DorPresetValue::text(QString::fromUtf8(s));
+}
+DorPresetValue b(bool v)
+{
+    return DorPresetValue::boolean(v);
+}
+
+// Pins the user's locale for one test and puts it back.
+class PinnedLocale {
+public:
+    explicit PinnedLocale(const QLocale& locale) : before_(QLocale()) { QLocale::setDefault(locale); }
+    ~PinnedLocale() { QLocale::setDefault(before_); }
+
+private:
+    QLocale before_;
+};
+
+class PresetPreviewTexts : public ::testing::Test {
+protected:
+    void SetUp() override { L10n::setLanguage(AppLanguage::korean); }
+    PinnedLocale locale { QLocale(QLocale::English, QLocale::UnitedStates) };
+};
+
+TEST_F(PresetPreviewTexts, NumFormatsUnitsKiloHertzPlusAndThePlaceholder)
+{
+    const DorPresetValues v { { "/a", n(80) },         { "/b", n(12000) },   { "/c", n(3) },      { "/d", n(0) },
+                              { "/e", n(2500) },       { "/f", t("-4.25") }, { "/g", b(true) },   { "/h", t("hi") },
+                              { "/i", n(1234.5) },     { "/j", n(-6) },      { "/k", n(999.96) } };
+    const struct {
+        const char* key;
+        const char* unit;
+        bool plus;
+        const char* want;
+    } cases[] = {
+        { "/a", "Hz", false, "80 Hz" },      { "/b", "Hz", false, "12k Hz" },  { "/c", "dB", true, "+3 dB" },
+        { "/d", "dB", true, "0 dB" },        { "/e", "Hz", false, "2.5k Hz" }, { "/f", "dB", true, "-4.3 dB" },
+        { "/i", "ms", false, "1,234.5 ms" }, { "/j", "dB", true, "-6 dB" },    { "/k", "Hz", false, "1,000 Hz" },
+        { "/missing", "Hz", false, "대기" }, { "/g", "dB", false, "대기" },    { "/h", "", false, "대기" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PresetPreview::num(v, QString::fromLatin1(c.key), QString::fromLatin1(c.unit), c.plus),
+                  QString::fromUtf8(c.want))
+            << c.key;
+
+    PinnedLocale german { QLocale(QLocale::German, QLocale::Germany) };
+    EXPECT_EQ(PresetPreview::num(v, QStringLiteral("/e"), QStringLiteral("Hz")), QStringLiteral("2,5k Hz"));
+}
+
+TEST_F(PresetPreviewTexts, BandChipsNeedATextTypeAndDimFlatBandsButNeverCuts)
+{
+    const DorPresetValues v {
+        { "/eq/1/type", t("LCut") }, { "/eq/1/f", n(100) },  { "/eq/1/g", n(0) },
+        { "/eq/2/type", t("PEQ") },  { "/eq/2/f", n(2500) }, { "/eq/2/g", n(0) },  { "/eq/2/q", n(1.4) },
+        { "/eq/3/type", n(2) },      { "/eq/3/f", n(800) },  { "/eq/3/g", n(-3) },
+        { "/eq/4/type", t("HShv") }, { "/eq/4/f", n(8000) }, { "/eq/4/g", t("loud") },
+    };
+    const std::vector<PresetPreview::BandChip> chips = PresetPreview::bandChips(v);
+    ASSERT_EQ(chips.size(), 3u); // band 3's type is a number
+    EXPECT_EQ(chips[0].title, QStringLiteral("EQ 1 · LCut"));
+    EXPECT_FALSE(chips[0].dimmed);
+    EXPECT_EQ(chips[1].title, QStringLiteral("EQ 2 · PEQ"));
+    EXPECT_EQ(chips[1].frequency, QStringLiteral("2.5k Hz"));
+    EXPECT_EQ(chips[1].gainQ, QStringLiteral("0 dB · Q 1.4"));
+    EXPECT_TRUE(chips[1].dimmed);
+    EXPECT_EQ(chips[2].title, QStringLiteral("EQ 4 · HShv"));
+    EXPECT_TRUE(chips[2].dimmed); // unreadable gain
+}
+
+TEST_F(PresetPreviewTexts, BoxLinesFollowTheirConditions)
+{
+    using Line = PresetPreview::Line;
+    const DorPresetValues input { { "#headamp/phantom", b(true) }, { "/preamp/hpon", t("OFF") },
+                                  { "/preamp/hpf", n(120) },       { "/preamp/invert", n(0) } };
+    EXPECT_EQ(PresetPreview::inputLines(input),
+              (std::vector<Line> { { "48V", "켬", true, false }, { "Low Cut", "끔", false, false } }));
+    EXPECT_TRUE(PresetPreview::inputLines({ { "/preamp/hpf", n(120) } }).empty()); // no hpon, no Low Cut line
+    EXPECT_EQ(PresetPreview::inputLines({ { "#headamp/phantom", n(0) } }).front(), (Line { "48V", "끔", false, false }));
+
+    const DorPresetValues gate { { "/gate/on", t("off") }, { "/gate/mode", t("EXP3") }, { "/gate/thr", n(-50) } };
+    const std::vector<Line> g = PresetPreview::gateLines(gate);
+    ASSERT_EQ(g.size(), 6u); // an off gate keeps its detail group
+    EXPECT_EQ(g[0], (Line { "Gate", "끔", false, true }));
+    EXPECT_EQ(g[1].value, QStringLiteral("Exp 3:1"));
+    EXPECT_EQ(g[3].value, QStringLiteral("대기"));
+    EXPECT_EQ(g[4].value, QStringLiteral("대기 · 대기"));
+
+    const struct {
+        DorPresetValue ratio;
+        DorPresetValue det;
+        const char* want;
+    } ratios[] = {
+        { t("4"), t("PEAK"), "4:1 · Peak" },
+        { n(4), t("PEAK"), "?:1 · Peak" },
+        { t("2.5"), t("peak"), "2.5:1 · RMS" },
+        { t("3"), n(1), "3:1 · RMS" },
+    };
+    for (const auto& r : ratios) {
+        const std::vector<Line> c = PresetPreview::compLines(
+            { { "/dyn/thr", n(-20) }, { "/dyn/ratio", r.ratio }, { "/dyn/det", r.det } });
+        ASSERT_EQ(c.size(), 4u);
+        EXPECT_EQ(c[1].value, QString::fromUtf8(r.want));
+    }
+    const std::vector<Line> key = PresetPreview::compLines({ { "/dyn/on", b(true) },
+                                                             { "/dyn/thr", n(-20) },
+                                                             { "/dyn/mgain", n(4) },
+                                                             { "/dyn/filter/type", t("BP") },
+                                                             { "/dyn/filter/on", t("ON") },
+                                                             { "/dyn/filter/f", n(200) } });
+    ASSERT_EQ(key.size(), 6u);
+    EXPECT_EQ(key[4].value, QStringLiteral("+4 dB · Knee 대기"));
+    EXPECT_EQ(key[5], (Line { "Key", "BP · 200", false, false }));
+}
+
+TEST(PresetEQCurveDrawing, BandsAndLowCutReadOnlyUsableValues)
+{
+    const DorPresetValues v { { "/eq/1/type", t("PEQ") }, { "/eq/1/f", n(1000) }, { "/eq/1/g", n(6) },
+                              { "/eq/2/type", t("peq") }, { "/eq/2/f", n(500) },
+                              { "/eq/3/type", t("LCut") }, { "/eq/3/g", n(3) }, // no frequency
+                              { "/eq/5/type", t("HShv") }, { "/eq/5/f", t("8k") },
+                              { "/eq/6/type", t("HCut") }, { "/eq/6/f", n(12000) } };
+    const std::vector<EQCore::Band> bands = PresetEQCurve::bands(v);
+    ASSERT_EQ(bands.size(), 3u);
+    EXPECT_EQ(bands[0], (EQCore::Band { 2, 1000, 6, 2.0 })); // q defaults to 2
+    EXPECT_EQ(bands[1].type, 4);
+    EXPECT_EQ(bands[2], (EQCore::Band { 5, 12000, 0, 2.0 }));
+
+    DorPresetValues off = v;
+    off[QStringLiteral("/eq/on")] = t("OFF");
+    EXPECT_TRUE(PresetEQCurve::bands(off).empty());
+
+    EXPECT_EQ(PresetEQCurve::lowCut({ { "/preamp/hpon", b(true) }, { "/preamp/hpf", n(90) } }), 90.0);
+    EXPECT_FALSE(PresetEQCurve::lowCut({ { "/preamp/hpon", b(true) } }));
+    EXPECT_FALSE(PresetEQCurve::lowCut({ { "/preamp/hpon", n(0) }, { "/preamp/hpf", n(90) } }));
+}
+
+TEST(PresetEQCurveDrawing, GridLinesFlatLineAndClamping)
+{
+    const double w = 600;
+    const double h = 112;
+    EXPECT_NEAR(PresetEQCurve::axisX(100, w) / w, 0.233, 0.001);
+    EXPECT_NEAR(PresetEQCurve::axisX(1000, w) / w, 0.566, 0.001);
+    EXPECT_NEAR(PresetEQCurve::axisX(10000, w) / w, 0.900, 0.001);
+
+    const std::vector<QPointF> flat = PresetEQCurve::response({}, std::nullopt, MixerFamily::xair, w, h);
+    ASSERT_EQ(flat.size(), 601u);
+    for (const QPointF& p : flat)
+        ASSERT_DOUBLE_EQ(p.y(), h / 2);
+
+    const std::vector<QPointF> boost =
+        PresetEQCurve::response({ { 2, 1000, 30, 1 } }, std::nullopt, MixerFamily::xair, w, h);
+    const QPointF peak = boost[size_t(std::lround(PresetEQCurve::axisX(1000, w)))];
+    EXPECT_DOUBLE_EQ(peak.y(), 1.0); // +30 dB flattens one point inside the top
+    for (const QPointF& p : boost)
+        ASSERT_GE(p.y(), 1.0);
+
+    // A low cut alone pulls the bottom end down to the plate's edge and
+    // leaves the top end on the 0 dB line.
+    const std::vector<QPointF> cut = PresetEQCurve::response({}, 200.0, MixerFamily::x32, w, h);
+    EXPECT_DOUBLE_EQ(cut.front().y(), h - 1);
+    EXPECT_NEAR(cut.back().y(), h / 2, 0.01);
+}
+
+} // namespace

@@ -1,0 +1,124 @@
+// The scenes and library sheets against the simulated demo consoles over
+// loopback: what the user does in the sheets reaches the console.
+#include "SimSync.h"
+#include "WaitFor.h"
+
+#include "model/MixerModel.h"
+#include "scenes/LibrarySheet.h"
+#include "scenes/ScenePanels.h"
+#include "scenes/SceneDialogs.h"
+#include "scenes/ScenesSheet.h"
+
+#include "sim/FakeXAir.h"
+#include "x32/X32Scenes.h"
+#include "xair/XR18Choices.h"
+#include "xair/XR18Prefs.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class YesDialogs : public SceneDialogs {
+public:
+    bool confirm(const QString&, const QString&, bool) override { return true; }
+};
+
+class SceneSimDemo : public ::testing::Test {
+protected:
+    void start(const char* model)
+    {
+        FakeXAir::Options options;
+        options.model = QString::fromLatin1(model);
+        options.meters = false;
+        options.demo = true;
+        FakeXAir::Created created = FakeXAir::create(options);
+        ASSERT_TRUE(created.server) << created.errorText.toStdString();
+        sim = std::move(created.server);
+        m = std::make_unique<MixerModel>(MixerModel::Options {});
+        ASSERT_TRUE(m->connectTo(QStringLiteral("127.0.0.1:") + QString::number(sim->port()), false));
+        ASSERT_TRUE(waitSynced(*m));
+    }
+    void TearDown() override
+    {
+        m.reset();
+        sim.reset();
+    }
+    bool idle() const { return m->status() == MixerModel::Status::connected && !m->sceneLoading(); }
+
+    std::unique_ptr<FakeXAir> sim;
+    std::unique_ptr<MixerModel> m;
+    std::shared_ptr<YesDialogs> yes = std::make_shared<YesDialogs>();
+};
+
+TEST_F(SceneSimDemo, XAirSnapshotSaveRecallDeleteAndRecallScope)
+{
+    start("XR18");
+    ScenesSheet sheet(*m, nullptr, yes);
+    sheet.show();
+    ASSERT_TRUE(waitFor([&] { return sheet.model().known(XR18::snapName(5)); }, 10000));
+    sheet.setPick(5);
+    sheet.setName(QStringLiteral("Sound check"));
+    ASSERT_TRUE(sheet.canSave());
+    sheet.press(QStringLiteral("save"));
+    ASSERT_TRUE(waitFor([&] { return sim->sceneName(5) == QStringLiteral("Sound check"); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return sheet.canRecall(); }, 10000));
+
+    sheet.press(QStringLiteral("load"));
+    ASSERT_TRUE(waitFor([&] { return sim->appValue(QStringLiteral("/-snap/index")) == OSC::Arg::i(5); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return idle() && sheet.canRecall(); }, 20000));
+    sheet.press(QStringLiteral("delete"));
+    ASSERT_TRUE(waitFor([&] { return !sim->sceneName(5).has_value(); }, 10000));
+
+    sheet.setPick(1);
+    auto* panel = qobject_cast<SceneScopePanel*>(sheet.panel());
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(waitFor([&] { return panel->editable(); }, 10000));
+    panel->setAll(false);
+    panel->toggle(0);
+    panel->toggle(40);
+    panel->save();
+    QString want(59, QLatin1Char('-'));
+    want[0] = QLatin1Char('+');
+    want[40] = QLatin1Char('+');
+    EXPECT_TRUE(waitFor([&] { return sim->appValue(XR18Prefs::snapScope(1)) == OSC::Arg::s(want); }, 10000));
+}
+
+TEST_F(SceneSimDemo, X32LibraryRecallAndSaveAndSceneSafes)
+{
+    start("X32");
+    m->setSelected(Strip::ch(3));
+    LibrarySheet library(*m, nullptr, yes);
+    library.show();
+    ASSERT_TRUE(waitFor([&] { return library.canRecall(); }, 10000));
+    EXPECT_EQ(library.slotName(1), QStringLiteral("Vocal Female"));
+    library.press(QStringLiteral("load"));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return sim->lastLoad()
+                == OSC::Args { OSC::Arg::s(QStringLiteral("libchan")), OSC::Arg::i(0), OSC::Arg::i(2), OSC::Arg::i(63) };
+        },
+        10000));
+    ASSERT_TRUE(waitFor([&] { return idle(); }, 20000));
+    library.setPick(6);
+    library.setName(QStringLiteral("Sound check"));
+    ASSERT_TRUE(waitFor([&] { return library.canSave(); }, 10000));
+    library.press(QStringLiteral("save"));
+    ASSERT_TRUE(waitFor(
+        [&] { return sim->appValue(X32::Lib(X32::Lib::ch).name(6)) == OSC::Arg::s(QStringLiteral("Sound check")); },
+        10000));
+
+    ScenesSheet scenes(*m, nullptr, yes);
+    scenes.show();
+    scenes.setPick(2); // scene 01
+    auto* panel = qobject_cast<X32ScenePanel*>(scenes.panel());
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(waitFor([&] { return panel->editable(); }, 10000));
+    panel->setAll(true);
+    panel->toggle(1);
+    panel->save();
+    EXPECT_TRUE(waitFor([&] { return sim->appValue(X32::sceneSafes(2)) == OSC::Arg::i(508); }, 10000));
+}
+
+} // namespace
