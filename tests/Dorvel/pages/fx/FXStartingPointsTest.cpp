@@ -6,9 +6,13 @@
 #include "WaitFor.h"
 
 #include "fx/FXTable.h"
+#include "l10n/L10n.h"
+#include "look/Theme.h"
+#include "look/ThemeFonts.h"
 #include "pages/fx/FXStartingPointsPicker.h"
 #include "sim/FakeXAir.h"
 
+#include <QDir>
 #include <QSpinBox>
 
 namespace {
@@ -87,6 +91,25 @@ TEST_F(FXStartingPointsTest, StepperConfirmationAndCancel)
     EXPECT_FALSE(picker.applyButton()->isEnabled());
     FXStartingPointsPicker second(*m, 2);
     EXPECT_FALSE(second.gate()) << "the slot's apply runs";
+}
+
+TEST_F(FXStartingPointsTest, PickerShots)
+{
+    Theme::installFonts();
+    reportHall(2);
+    for (const AppLanguage language : { AppLanguage::korean, AppLanguage::english }) {
+        L10n::setLanguage(language);
+        FXStartingPointsPicker picker(*m, 2);
+        picker.select(QStringLiteral("delay-dotted-eighth"));
+        picker.show();
+        QCoreApplication::processEvents();
+        const QImage image = picker.grab().toImage();
+        EXPECT_EQ(image.size(), QSize(420, 490));
+        const QString folder = qEnvironmentVariable("DORVEL_RACK_SHOTS");
+        if (!folder.isEmpty())
+            image.save(QDir(folder).filePath(QStringLiteral("fx-presets-") + (language == AppLanguage::english ? "en" : "ko") + ".png"));
+    }
+    L10n::setLanguage(AppLanguage::korean);
 }
 
 TEST(FXStartingPointsSimTest, ADelayOnSlotTwoReachesTheConsole)
