@@ -18,7 +18,7 @@
 #include "surface/XTouchContextBadge.h"
 #include "surface/XTouchController.h"
 #include "shell/OfflineSessionControl.h"
-#include "pages/fx/FXImage.h"
+#include "rack/FXImage.h"
 #include "rack/FXArt.h"
 #include "rack/RackArt.h"
 #include "shell/PendingView.h"

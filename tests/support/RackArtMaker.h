@@ -251,38 +251,48 @@ inline void printed(QPainter& p, const QRectF& r, const QString& text, double si
 inline bool writeShipped(const QString& root)
 {
     bool ok = true;
-    // ---- HALL: an LCD with six columns; twelve parameters make two pages.
+    // ---- HALL: an LCD over six cream slider columns; twelve parameters make
+    // two pages. The printed slider names sit on the line the page labels
+    // cover (161.8 points down).
     {
         Face face;
         face.name = QStringLiteral("hall");
         face.title = QStringLiteral("HALL REVERB");
         face.tint = QColor(40, 46, 60);
-        face.boxes = { { QStringLiteral("lcd"), 240, 64, 240, 76 }, { QStringLiteral("lit880"), 440, 24, 8, 8 } };
+        face.w = 560;
+        face.h = 180;
+        face.boxes = { { QStringLiteral("lcd"), 280, 60, 440, 72 }, { QStringLiteral("lit1040"), 520, 14, 10, 10 } };
         const QStringList printedNames { "PRE DELAY", "DECAY", "SIZE", "DAMPING", "DIFFUSE", "LEVEL" };
         face.extra = [printedNames](QPainter& p) {
-            QLinearGradient glass(0, 26, 0, 102);
+            QLinearGradient glass(0, 24, 0, 96);
             glass.setColorAt(0, QColor(24, 58, 74));
             glass.setColorAt(1, QColor(10, 30, 42));
             p.setBrush(glass);
             p.setPen(QPen(QColor(0, 0, 0), 1.2));
-            p.drawRoundedRect(QRectF(120, 26, 240, 76), 3, 3);
-            for (int i = 0; i < 6; ++i)
-                printed(p, QRectF(124 + i * 39, 106, 38, 8), printedNames[i], 4.5);
+            p.drawRoundedRect(QRectF(60, 24, 440, 72), 3, 3);
+            for (int i = 0; i < 6; ++i) {
+                const double x = 115 + i * 66;
+                // The slot each cream cap runs in.
+                p.setBrush(QColor(12, 12, 14));
+                p.setPen(QPen(QColor(255, 255, 255, 40), 0.5));
+                p.drawRoundedRect(QRectF(x - 2, 106, 4, 46), 2, 2);
+                printed(p, QRectF(x - 29, 157.3, 58, 9), printedNames[i], 5);
+            }
             p.setBrush(QColor(60, 20, 10));
             p.setPen(Qt::NoPen);
-            p.drawEllipse(QPointF(440, 24), 4, 4);
+            p.drawEllipse(QPointF(520, 14), 4, 4);
         };
         ok = ok && writeAtlas(root, face);
         QJsonArray controls;
         for (int i = 0; i < 6; ++i)
-            controls.append(control(i + 1, "vslider", 143.5 + i * 39, 64, QJsonObject { { "h", 60 } }));
+            controls.append(control(i + 1, "vslider", 115 + i * 66, 130, QJsonObject { { "h", 40 } }));
         ok = ok && writeJson(root + QStringLiteral("/fxlayout/HALL.json"),
                              QJsonObject { { "id", "HALL" }, { "image", "hall" }, { "controls", controls },
-                                           { "lcd", QJsonObject { { "x", 120 }, { "y", 26 }, { "w", 240 }, { "h", 76 } } },
+                                           { "lcd", QJsonObject { { "x", 60 }, { "y", 24 }, { "w", 440 }, { "h", 72 } } },
                                            { "lcdColor", QJsonArray { 0.55, 0.85, 0.95 } },
                                            { "labels", QJsonArray { "PRE DLY", "DECAY", "SIZE", "DAMP", "DIFFUSE", "LEVEL",
                                                                     "LO CUT", "HI CUT", "BASS", "SPREAD", "SHAPE", "MOD" } },
-                                           { "lit", QJsonObject { { "x", 440 }, { "y", 24 }, { "w", 8 }, { "h", 8 } } } });
+                                           { "lit", QJsonObject { { "x", 520 }, { "y", 14 }, { "w", 10 }, { "h", 10 } } } });
     }
     // ---- PLAT: four knobs either side of the art window (148, 40, 197, 52),
     // where the face paints its display.
@@ -349,7 +359,7 @@ inline bool writeShipped(const QString& root)
         face.title = QStringLiteral("DUAL FAIR COMP");
         face.tint = QColor(70, 70, 74);
         face.knobs = { { 170, 62, 13 }, { 225, 62, 13 }, { 280, 62, 13 }, { 335, 62, 13 }, { 390, 62, 13 }, { 440, 62, 11 } };
-        face.boxes = { { key(74.5, 101), 74.5, 101, 40, 10 }, { key(100, 62), 100, 62, 16, 16 } };
+        face.boxes = { { key(74.5, 101), 74.5, 101, 40, 10 }, { key(128, 62), 128, 62, 16, 16 } };
         face.extra = [](QPainter& p) {
             p.setBrush(QColor(20, 20, 20));
             p.setPen(QPen(QColor(210, 210, 210, 120), 0.8));
@@ -357,8 +367,8 @@ inline bool writeShipped(const QString& root)
             // The bezel of the ACTIVE lamp.
             p.setBrush(QColor(30, 30, 32));
             p.setPen(QPen(QColor(210, 210, 210, 140), 0.8));
-            p.drawEllipse(QPointF(100, 62), 10, 10);
-            printed(p, QRectF(75, 86, 50, 8), QStringLiteral("ACTIVE"), 5);
+            p.drawEllipse(QPointF(128, 62), 10, 10);
+            printed(p, QRectF(103, 86, 50, 8), QStringLiteral("ACTIVE"), 5);
             const char* names[] = { "INPUT", "THRESH", "TIME", "BIAS", "OUTPUT", "BAL" };
             const double xs[] = { 170, 225, 280, 335, 390, 440 };
             for (int i = 0; i < 6; ++i)
@@ -369,7 +379,7 @@ inline bool writeShipped(const QString& root)
             return control(p, "knob", x, 62, QJsonObject { { "strip", "dorvel-knob" }, { "scale", 0.5 } });
         };
         const QJsonArray controls {
-            control(1, "sprite", 100, 62, QJsonObject { { "sprites", QJsonArray { "dorvel-lamp@h0/2", "dorvel-lamp@h1/2" } }, { "on", 1 } }),
+            control(1, "sprite", 128, 62, QJsonObject { { "sprites", QJsonArray { "dorvel-lamp@h0/2", "dorvel-lamp@h1/2" } }, { "on", 1 } }),
             knob(2, 170), knob(3, 225), knob(4, 280), knob(5, 335), knob(6, 390), knob(7, 440),
         };
         ok = ok && writeJson(root + QStringLiteral("/fxlayout/FAC2.json"),

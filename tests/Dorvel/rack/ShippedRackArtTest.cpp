@@ -33,7 +33,7 @@ TEST(ShippedRackArt, EveryFileDecodesAndEveryControlFindsItsArt)
         const auto small = FXArt::of(id, FXArt::Tier::small);
         const auto full = FXArt::of(id, FXArt::Tier::full);
         ASSERT_TRUE(small && full);
-        EXPECT_EQ(full->base().size(), QSize(2400, 600));
+        EXPECT_EQ(full->base().size(), (full->size() * 5).toSize()) << "five pixels a point";
         EXPECT_EQ(small->base().width(), FXArt::smallPixels);
         const std::optional<FXLayout> layout = FXLayout::of(id);
         ASSERT_TRUE(layout);

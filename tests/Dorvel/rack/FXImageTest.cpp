@@ -9,7 +9,7 @@
 #include "fx/FXTable.h"
 #include "l10n/L10n.h"
 #include "look/Theme.h"
-#include "pages/fx/FXImage.h"
+#include "rack/FXImage.h"
 #include "rack/FXArt.h"
 
 #include <QDir>

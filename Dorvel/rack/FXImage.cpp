@@ -1,4 +1,4 @@
-#include "pages/fx/FXImage.h"
+#include "rack/FXImage.h"
 
 #include "controls/ControlFonts.h"
 #include "look/Theme.h"
