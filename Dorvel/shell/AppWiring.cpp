@@ -13,6 +13,8 @@
 #include "menus/PageKeys.h"
 #include "pages/feedback/FeedbackPanel.h"
 #include "server/ControlServer.h"
+#include "setup/SetupSheet.h"
+#include "surface/XTouchSettingsSection.h"
 #include "surface/XTouchContextBadge.h"
 #include "surface/XTouchController.h"
 #include "shell/OfflineSessionControl.h"
@@ -33,7 +35,7 @@
 #include "state/StateFile.h"
 #include "state/WidgetStateDialogs.h"
 #include "topbar/TopBar.h"
-#include "workspace/WorkspaceSheet.h"
+#include "workspace/WorkspaceSetupTab.h"
 #include "xair/IORouting.h"
 
 #include <QApplication>
@@ -110,6 +112,16 @@ StripCopyPaste& copier(MixerModel& model)
 QSettings* copySettings()
 {
     return ControlDefaults::shared().store();
+}
+
+// The Setup sheet's tabs that live above it. The X-Touch tab is the
+// settings section until its own tab is built.
+SetupSheet::Tabs setupTabs()
+{
+    SetupSheet::Tabs tabs = SetupSheet::standardTabs();
+    tabs.xtouch = [](MixerModel&, QWidget* parent) -> QWidget* { return new XTouchSettingsSection(parent); };
+    tabs.workspace = [](MixerModel& model, QWidget* parent) -> QWidget* { return new WorkspaceSetupTab(model, parent); };
+    return tabs;
 }
 
 } // namespace
@@ -205,8 +217,8 @@ AppHooks AppWiring::hooks()
         CopyPasteKeys::install(&copier(model));
         PageKeys::install(model);
     };
-    // The copy, paste, offline start and setup sheets (the setup sheet holds
-    // only its workspace tab so far); the others are still stand-ins.
+    // The copy, paste, offline start and setup sheets; the others are still
+    // stand-ins.
     hooks.views.sheet = [placeholder = hooks.views.sheet](AppEnvironment& env, MixerModel::Sheet sheet,
                                                           QWidget* parent) -> QDialog* {
         switch (sheet) {
@@ -217,7 +229,7 @@ AppHooks AppWiring::hooks()
         case MixerModel::Sheet::offlineStart:
             return new OfflineStartSheet(env.model, appSession(), parent);
         case MixerModel::Sheet::setup:
-            return new WorkspaceSheet(env.model, parent);
+            return new SetupSheet(env.model, setupTabs(), parent);
         default:
             return placeholder ? placeholder(env, sheet, parent) : nullptr;
         }
