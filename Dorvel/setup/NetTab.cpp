@@ -88,10 +88,7 @@ QWidget* NetTab::field(const QString& label, bool known, QWidget* content, QWidg
     auto* caption = new QLabel(label, row);
     caption->setObjectName(QStringLiteral("NetTabFieldLabel"));
     caption->setTextFormat(Qt::PlainText);
-    QFont f = caption->font();
-    f.setPointSizeF(12.5);
-    f.setWeight(QFont::DemiBold);
-    caption->setFont(f);
+    caption->setFont(ControlFonts::font(12.5, QFont::DemiBold));
     caption->setFixedWidth(110);
     caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     line->addWidget(caption, 0, Qt::AlignVCenter);
@@ -312,7 +309,7 @@ QWidget* NetTab::buildForm()
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    column->setSpacing(8);
 
     auto* titleRow = new QHBoxLayout;
     title_ = netText(body, 15, QFont::Bold, Theme::text);
@@ -399,7 +396,13 @@ QWidget* NetTab::buildForm()
                                            }),
                                            channels);
         channel->setObjectName(QStringLiteral("net-channel"));
-        addRow(QStringLiteral("WLAN Channel"), channel, { net_.channel() });
+        // The menu keeps its own width, at the start of the value column.
+        auto* channelBox = new QWidget;
+        auto* channelLine = new QHBoxLayout(channelBox);
+        channelLine->setContentsMargins(0, 0, 0, 0);
+        channelLine->addWidget(channel);
+        channelLine->addStretch(1);
+        addRow(QStringLiteral("WLAN Channel"), channelBox, { net_.channel() });
     }
     if (net_.hasIP()) {
         mode_ = new Segments(XR18Prefs::netModes().mid(0, net_.modeCount()), [this] { return draft().mode; },
@@ -567,6 +570,10 @@ void NetTab::askApply()
     QPushButton* cancel = ask_->addButton(L10n::text(QStringLiteral("취소")), QMessageBox::RejectRole);
     cancel->setObjectName(QStringLiteral("net-confirm-cancel"));
     ask_->setEscapeButton(cancel);
+    auto* look = new DorButtonStyle;
+    look->setParent(ask_);
+    go->setStyle(look);
+    cancel->setStyle(look);
     QPointer<NetTab> self(this);
     connect(ask_, &QMessageBox::buttonClicked, this, [self, go](QAbstractButton* pressed) {
         if (self && pressed == go)

@@ -2,6 +2,7 @@
 
 #include "console/MixerProfile.h"
 #include "controls/ControlFonts.h"
+#include "controls/shared/DorButtonStyle.h"
 #include "controls/shared/DorSegment.h"
 #include "l10n/L10n.h"
 #include "look/Icons.h"
@@ -131,6 +132,11 @@ QScrollArea* setupScroller(QWidget* content, QWidget* parent)
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The well shows through: nothing of the region paints a ground.
+    QPalette clear = scroll->palette();
+    clear.setColor(QPalette::Window, Qt::transparent);
+    clear.setColor(QPalette::Base, Qt::transparent);
+    scroll->setPalette(clear);
     scroll->viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);
     scroll->setWidget(content);
@@ -184,6 +190,8 @@ SetupSheet::SetupSheet(MixerModel& model, Tabs tabs, QWidget* parent)
     setObjectName(QStringLiteral("SetupSheet"));
     setWindowModality(Qt::WindowModal);
     setFixedSize(sheetWidth, sheetHeight);
+    buttonLook_ = new DorButtonStyle;
+    buttonLook_->setParent(this);
     std::tie(tab_, connectionTab_) = firstTab();
 
     auto* column = new QVBoxLayout(this);
@@ -236,6 +244,15 @@ SetupSheet::SetupSheet(MixerModel& model, Tabs tabs, QWidget* parent)
     around->addWidget(well_);
     column->addLayout(around, 1);
     refresh();
+    lookButtons(this);
+}
+
+void SetupSheet::lookButtons(QWidget* root)
+{
+    for (QPushButton* b : root->findChildren<QPushButton*>()) {
+        if (!b->isFlat() && b->style() != buttonLook_)
+            b->setStyle(buttonLook_);
+    }
 }
 
 QPushButton* SetupSheet::tabButton(SetupTab tab) const
@@ -429,5 +446,6 @@ void SetupSheet::rebuild()
     }
     page_ = page;
     wellLayout_->addWidget(page);
+    lookButtons(page);
     built_ = std::tuple<SetupTab, SetupTab, bool> { tab_, shownSub, x32 };
 }

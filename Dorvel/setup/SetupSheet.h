@@ -1,18 +1,19 @@
 #pragma once
 
+#include "controls/shared/DorSegment.h"
 #include "observation/Observation.h"
 #include "setup/SetupTab.h"
 
 #include <QDialog>
+#include <QLabel>
 #include <QPointer>
 
 #include <functional>
 #include <optional>
 #include <tuple>
 
+class DorButtonStyle;
 class MixerModel;
-class DorSegment;
-class QLabel;
 class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
@@ -70,6 +71,8 @@ private:
     void refresh();
     void rebuild();
     QWidget* make(const Tabs::Make& slot, const char* standIn, QWidget* parent);
+    // Gives the sheet's buttons the shared look (a plain-styled one keeps its own).
+    void lookButtons(QWidget* root);
 
     MixerModel& m_;
     Tabs tabs_;
@@ -82,6 +85,7 @@ private:
     QLabel* subtitle_ = nullptr;
     QPushButton* close_ = nullptr;
     QList<QPushButton*> buttons_;
+    DorButtonStyle* buttonLook_ = nullptr;
     QWidget* well_ = nullptr;
     QVBoxLayout* wellLayout_ = nullptr;
     QPointer<QWidget> page_;

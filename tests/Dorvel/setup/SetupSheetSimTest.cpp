@@ -14,6 +14,7 @@
 #include "setup/SetupField.h"
 #include "setup/SetupMixerList.h"
 #include "setup/SetupSheet.h"
+#include "shell/DorvelApp.h"
 #include "sim/FakeXAir.h"
 #include "xair/XR18Prefs.h"
 
@@ -23,6 +24,8 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
 
 namespace {
@@ -154,6 +157,17 @@ TEST_F(SetupSheetSimTest, Pictures)
 {
     if (qEnvironmentVariable("DORVEL_TEST_SHOTS").isEmpty())
         GTEST_SKIP() << "DORVEL_TEST_SHOTS names no folder";
+    // The program's own look: Fusion on the dark palette.
+    const QPalette before = QApplication::palette();
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setPalette(DorvelApp::darkPalette());
+    struct Restore {
+        QPalette palette;
+        ~Restore() { QApplication::setPalette(palette); }
+    } restore { before };
+    // Three consoles answer the sweep, so the list has rows to pick.
+    const std::vector<MixerInfo> others { { "192.168.1.31", 10024, "Monitor World", "XR12", "1.22" },
+                                          { "192.168.1.40", 10023, "FOH", "X32", "4.06" } };
     for (const char* model : { "XR18", "X32" }) {
         session->startDemo(*m, QString::fromLatin1(model));
         ASSERT_TRUE(synced());
@@ -174,8 +188,13 @@ TEST_F(SetupSheetSimTest, Pictures)
                                                                         SetupTabs::rawValue(t).toLower().remove('/').remove(' '),
                                                                         suffix);
                 if (auto* conn = qobject_cast<SetupConnectionTab*>(sheet.content())) {
-                    if (conn->mixerList()->row(0))
-                        QTest::mouseClick(conn->mixerList()->row(0), Qt::LeftButton);
+                    if (m->info())
+                        m->recordFound(*m->info());
+                    for (const MixerInfo& info : others)
+                        m->recordFound(info);
+                    settle();
+                    if (conn->mixerList()->row(1))
+                        QTest::mouseClick(conn->mixerList()->row(1), Qt::LeftButton);
                     keepSetupShot(setupShot(sheet), base + QStringLiteral(".png"));
                     conn->addressField()->setText(QStringLiteral("mixer.local"));
                     conn->directButton()->click();

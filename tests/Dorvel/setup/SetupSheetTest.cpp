@@ -18,6 +18,7 @@
 #include "xair/XR18Prefs.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -25,6 +26,15 @@
 namespace {
 
 using Status = MixerModel::Status;
+
+// Types text key by key as a keyboard would, Hangul included.
+void typeInto(QWidget* field, const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(field, &press);
+    }
+}
 
 // Clears the harness's choice whatever a test left in it.
 struct CaptureReset {
@@ -380,7 +390,7 @@ TEST_F(ConnectionTabTest, RenameKeepsTwentyFourCharactersAndWritesOnce)
     };
     for (const Case& c : cases) {
         t->renameField()->clear();
-        QTest::keyClicks(t->renameField(), c.typed);
+        typeInto(t->renameField(), c.typed);
         EXPECT_EQ(t->renameField()->text(), c.kept);
     }
     t->renameButton()->click();
