@@ -24,6 +24,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -529,6 +530,9 @@ QWidget* NetTab::stepsCard(QWidget* parent)
 void NetTab::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // A window coming back from the dock is no new showing: the edits stay.
+    if (event->spontaneous())
+        return;
     seen_ = current(m_, net_);
     follow_.shown(seen_);
     refresh();

@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -325,6 +326,9 @@ void SetupConnectionTab::renameConsole()
 void SetupConnectionTab::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // A window coming back from the dock keeps what was typed.
+    if (event->spontaneous())
+        return;
     address_->setText(m_.host());
     m_.discover();
 }

@@ -22,7 +22,10 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShowEvent>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -280,6 +283,8 @@ void SetupSheet::setConnectionTab(SetupTab tab)
 void SetupSheet::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
     MixerLinkPort* link = m_.link();
     if (!link)
         return;
@@ -310,8 +315,9 @@ void SetupSheet::refresh()
     if (const std::optional<MixerInfo>& info = m_.info()) {
         const QString line = L10n::text(QStringLiteral("{0} · {1} · 펌웨어 {2} · {3}"), info->name, info->model,
                                         info->version, info->ip);
-        subtitle_->setToolTip(QString());
-        subtitle_->setText(line);
+        // The identity gives way in its middle when the header is short of room.
+        const int room = sheetWidth - 36 - title_->sizeHint().width() - close_->sizeHint().width() - 2 * 10;
+        subtitle_->setText(QFontMetrics(subtitle_->font()).elidedText(line, Qt::ElideMiddle, std::max(0, room)));
         subtitle_->setVisible(true);
     } else {
         subtitle_->clear();
