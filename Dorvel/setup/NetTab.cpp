@@ -574,6 +574,7 @@ void NetTab::askApply()
     QPushButton* cancel = ask_->addButton(L10n::text(QStringLiteral("취소")), QMessageBox::RejectRole);
     cancel->setObjectName(QStringLiteral("net-confirm-cancel"));
     ask_->setEscapeButton(cancel);
+    ask_->setDefaultButton(go);
     auto* look = new DorButtonStyle;
     look->setParent(ask_);
     go->setStyle(look);
