@@ -1,14 +1,30 @@
 #include "setup/NetTab.h"
 
 #include "controls/Card.h"
+#include "controls/ControlFonts.h"
 #include "controls/SectionTitle.h"
+#include "controls/shared/DorButtonStyle.h"
+#include "controls/shared/DorTypedSelect.h"
 #include "controls/shared/PlainTip.h"
 #include "l10n/L10n.h"
+#include "look/Icons.h"
+#include "look/TestMark.h"
 #include "look/Theme.h"
+#include "model/Graphemes.h"
+#include "model/MixerModel.h"
+#include "setup/NetScanList.h"
+#include "setup/Segments.h"
+#include "setup/SetupField.h"
 
+#include <QCheckBox>
+#include <QFontDatabase>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -71,14 +87,9 @@ QWidget* NetTab::field(const QString& label, bool known, QWidget* content, QWidg
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(12);
     auto* caption = new QLabel(label, row);
+    caption->setObjectName(QStringLiteral("NetTabFieldLabel"));
     caption->setTextFormat(Qt::PlainText);
-    QFont f = caption->font();
-    f.setPointSizeF(12.5);
-    f.setWeight(QFont::DemiBold);
-    caption->setFont(f);
-    QPalette ink = caption->palette();
-    ink.setColor(QPalette::WindowText, known ? Theme::text : Theme::faint);
-    caption->setPalette(ink);
+    caption->setFont(ControlFonts::font(12.5, QFont::DemiBold));
     caption->setFixedWidth(110);
     caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     line->addWidget(caption, 0, Qt::AlignVCenter);
@@ -86,13 +97,27 @@ QWidget* NetTab::field(const QString& label, bool known, QWidget* content, QWidg
         content->setParent(row);
         line->addWidget(content, 1, Qt::AlignVCenter);
     }
-    if (!known) {
-        auto* faint = new QGraphicsOpacityEffect(row);
+    setFieldKnown(row, known);
+    return row;
+}
+
+void NetTab::setFieldKnown(QWidget* row, bool known)
+{
+    if (auto* caption = row->findChild<QLabel*>(QStringLiteral("NetTabFieldLabel"), Qt::FindDirectChildrenOnly)) {
+        QPalette ink = caption->palette();
+        ink.setColor(QPalette::WindowText, known ? Theme::text : Theme::faint);
+        caption->setPalette(ink);
+    }
+    auto* faint = qobject_cast<QGraphicsOpacityEffect*>(row->graphicsEffect());
+    if (known) {
+        if (faint)
+            row->setGraphicsEffect(nullptr);
+    } else if (!faint) {
+        faint = new QGraphicsOpacityEffect(row);
         faint->setOpacity(0.55);
         row->setGraphicsEffect(faint);
-        row->setEnabled(false);
     }
-    return row;
+    row->setEnabled(known);
 }
 
 QWidget* NetTab::helpCard(XR18Prefs::Net net, QWidget* parent)
@@ -133,4 +158,596 @@ QWidget* NetTab::helpCard(XR18Prefs::Net net, QWidget* parent)
         L10n::text(QStringLiteral("받은 값이 있는 주소만 · 마지막에 /-action/updnet {0}"), 3 - int(net.id()))));
     card->column()->addWidget(sending);
     return card;
+}
+
+// ---- the tab ----------------------------------------------------------------
+
+namespace {
+
+QLabel* netText(QWidget* parent, qreal size, QFont::Weight weight, const QColor& colour, bool wrap = false)
+{
+    auto* l = new QLabel(parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setFont(ControlFonts::font(size, weight));
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    l->setPalette(pal);
+    l->setWordWrap(wrap);
+    return l;
+}
+
+void netInk(QLabel* label, const QColor& colour)
+{
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    label->setPalette(pal);
+}
+
+// Indents a line to the value column of the form's rows.
+QWidget* netValueColumn(QWidget* inner, QWidget* parent)
+{
+    auto* box = new QWidget(parent);
+    auto* line = new QHBoxLayout(box);
+    line->setContentsMargins(110 + 12, 0, 0, 0);
+    inner->setParent(box);
+    line->addWidget(inner, 1);
+    return box;
+}
+
+// The badge's dot.
+class NetBadgeDot : public QWidget {
+public:
+    explicit NetBadgeDot(QWidget* parent)
+        : QWidget(parent)
+    {
+        setFixedSize(7, 7);
+    }
+    bool lit = false;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(lit ? Theme::on : Theme::faint);
+        p.drawEllipse(QRectF(rect()));
+    }
+};
+
+// A raised plate with soft corners behind the badge.
+class NetBadgeFace : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Theme::raised);
+        p.drawRoundedRect(QRectF(rect()), 6, 6);
+    }
+};
+
+// One line of the bottom bar: an icon and a wrapping text.
+QWidget* netBarLine(const QString& symbol, const QColor& iconColour, const QString& text, const QColor& textColour,
+                    QWidget* parent)
+{
+    auto* row = new QWidget(parent);
+    row->setObjectName(QStringLiteral("NetBarLine"));
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(6);
+    if (!symbol.isEmpty()) {
+        auto* icon = new QLabel(row);
+        icon->setPixmap(Icons::pixmap(symbol, 13, iconColour, parent->devicePixelRatioF()));
+        line->addWidget(icon, 0, Qt::AlignTop);
+    }
+    auto* label = netText(row, 11, QFont::Normal, textColour, true);
+    label->setText(text);
+    line->addWidget(label, 1);
+    return row;
+}
+
+} // namespace
+
+NetTab::NetTab(MixerModel& model, XR18Prefs::Net net, TaskTimer* timer, QWidget* parent)
+    : QWidget(parent)
+    , m_(model)
+    , net_(net)
+    , timer_(timer)
+{
+    setObjectName(QStringLiteral("NetTab ") + net.rawValue());
+    build();
+    refresh();
+}
+
+NetTab::~NetTab()
+{
+    if (ask_)
+        ask_->deleteLater();
+}
+
+void NetTab::build()
+{
+    auto* columns = new QHBoxLayout(this);
+    columns->setContentsMargins(0, 0, 0, 0);
+    columns->setSpacing(14);
+    auto* form = new Card(12, this);
+    form->setFixedWidth(net_ == XR18Prefs::Net::wlan ? 540 : 620);
+    form->column()->setSpacing(10);
+    form->column()->addWidget(buildForm());
+    form->column()->addStretch(1);
+    bar_ = buildBar(form);
+    form->column()->addWidget(bar_);
+    columns->addWidget(form, 0);
+
+    if (net_ == XR18Prefs::Net::wlan) {
+        NetScanList::Hooks hooks;
+        hooks.ssid = [this] { return draft().ssid; };
+        hooks.pick = [this](const QString& name) {
+            NetDraft d = draft();
+            d.ssid = name;
+            edit(d);
+        };
+        hooks.scanAt = [this] { return scanAt_; };
+        hooks.setScanAt = [this](double at) { scanAt_ = at; };
+        auto* list = new NetScanList(m_, std::move(hooks), timer_, stepsCard(), this);
+        scanList_ = list;
+        columns->addWidget(list, 1, Qt::AlignTop);
+    } else {
+        auto* help = new Card(12, this);
+        help->column()->addWidget(helpCard(net_, help));
+        help->column()->addStretch(1);
+        columns->addWidget(help, 1);
+    }
+}
+
+QWidget* NetTab::buildForm()
+{
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+
+    auto* titleRow = new QHBoxLayout;
+    title_ = netText(body, 15, QFont::Bold, Theme::text);
+    titleRow->addWidget(title_);
+    titleRow->addStretch(1);
+    badgeFace_ = new NetBadgeFace(body);
+    badgeFace_->setObjectName(QStringLiteral("netModeBadge"));
+    badgeFace_->setFixedHeight(22);
+    auto* badgeLine = new QHBoxLayout(badgeFace_);
+    badgeLine->setContentsMargins(8, 0, 9, 0);
+    badgeLine->setSpacing(6);
+    badgeDot_ = new NetBadgeDot(badgeFace_);
+    badgeLine->addWidget(badgeDot_, 0, Qt::AlignVCenter);
+    badgeText_ = netText(badgeFace_, 11, QFont::DemiBold, Theme::dim);
+    badgeLine->addWidget(badgeText_, 0, Qt::AlignVCenter);
+    badgeFace_->setToolTip(QStringLiteral("/-stat/netmode (0 LAN · 1 WLAN · 2 AP)"));
+    titleRow->addWidget(badgeFace_);
+    column->addLayout(titleRow);
+    description_ = netText(body, 12, QFont::Normal, Theme::dim, true);
+    column->addWidget(description_);
+    auto* divider = new QWidget(body);
+    divider->setFixedHeight(1);
+    divider->setAutoFillBackground(true);
+    QPalette linePal = divider->palette();
+    linePal.setColor(QPalette::Window, Theme::line);
+    divider->setPalette(linePal);
+    column->addWidget(divider);
+    rowsColumn_ = column;
+    rowsParent_ = body;
+
+    if (net_.hasWireless()) {
+        security_ = new Segments(XR18Prefs::securities().mid(0, net_.securityCount()),
+                                 [this] { return draft().security; },
+                                 [this](int v) {
+                                     NetDraft d = draft();
+                                     d.security = v;
+                                     edit(d);
+                                 });
+        security_->setReduceMotion(true);
+        addRow(QStringLiteral("Security"), security_, { net_.security() });
+
+        ssid_ = new SetupField(QString());
+        ssid_->setObjectName(QStringLiteral("net-ssid"));
+        connect(ssid_, &QLineEdit::textEdited, this, [this](const QString& text) {
+            NetDraft d = draft();
+            d.ssid = Graphemes::count(text) > XR18Prefs::ssidMax ? Graphemes::prefix(text, XR18Prefs::ssidMax) : text;
+            edit(d);
+        });
+        addRow(QStringLiteral("SSID"), ssid_, { net_.ssid() });
+
+        auto* keyBox = new QWidget;
+        auto* keyLine = new QHBoxLayout(keyBox);
+        keyLine->setContentsMargins(0, 0, 0, 0);
+        keyLine->setSpacing(10);
+        key_ = new SetupField(QString(), false, true, keyBox);
+        key_->setObjectName(QStringLiteral("net-key"));
+        keyLine->addWidget(key_, 1);
+        showKey_ = new QCheckBox(QStringLiteral("Show password"), keyBox);
+        showKey_->setFont(ControlFonts::font(11.5));
+        keyLine->addWidget(showKey_);
+        connect(key_, &QLineEdit::textEdited, this, [this](const QString& text) {
+            NetDraft d = draft();
+            d.key = text;
+            edit(d);
+        });
+        connect(showKey_, &QCheckBox::toggled, this, [this](bool on) {
+            showingKey_ = on;
+            refresh();
+        });
+        addRow(QStringLiteral("KEY"), keyBox, { net_.key() });
+        hint_ = netText(body, 11, QFont::Normal, Theme::dim);
+        hint_->setObjectName(QStringLiteral("net-key-hint"));
+        column->addWidget(netValueColumn(hint_, body));
+    }
+    if (net_ == XR18Prefs::Net::ap) {
+        QList<std::pair<int, QString>> channels;
+        for (int c = 1; c <= 11; ++c)
+            channels.append({ c, QStringLiteral("Channel ") + QString::number(c) });
+        auto* channel = new DorTypedSelect(QString(), std::function<int()>([this] { return draft().channel; }),
+                                           std::function<void(const int&)>([this](const int& v) {
+                                               NetDraft d = draft();
+                                               d.channel = v;
+                                               edit(d);
+                                           }),
+                                           channels);
+        channel->setObjectName(QStringLiteral("net-channel"));
+        // The menu keeps its own width, at the start of the value column.
+        auto* channelBox = new QWidget;
+        auto* channelLine = new QHBoxLayout(channelBox);
+        channelLine->setContentsMargins(0, 0, 0, 0);
+        channelLine->addWidget(channel);
+        channelLine->addStretch(1);
+        addRow(QStringLiteral("WLAN Channel"), channelBox, { net_.channel() });
+    }
+    if (net_.hasIP()) {
+        mode_ = new Segments(XR18Prefs::netModes().mid(0, net_.modeCount()), [this] { return draft().mode; },
+                             [this](int v) {
+                                 NetDraft d = draft();
+                                 d.mode = v;
+                                 edit(d);
+                             });
+        mode_->setReduceMotion(true);
+        addRow(net_ == XR18Prefs::Net::lan ? QStringLiteral("LAN Mode") : QStringLiteral("Mode"), mode_, { net_.mode() });
+        const char* labels[] = { "IP Address", "Subnet Mask", "Gateway" };
+        int k = 0;
+        for (XR18Prefs::IPField f : XR18Prefs::ipFieldAllCases()) {
+            auto* field = new SetupField(QStringLiteral("0.0.0.0"), true);
+            field->setObjectName(QStringLiteral("net-ip %1").arg(k));
+            connect(field, &QLineEdit::textEdited, this, [this, k](const QString& text) {
+                NetDraft d = draft();
+                d.ip[k] = text;
+                edit(d);
+            });
+            ips_ << field;
+            addRow(QString::fromLatin1(labels[k]), field, net_.ip(f));
+            ++k;
+        }
+        dhcpNote_ = netText(body, 11, QFont::Normal, Theme::dim, true);
+        dhcpNote_->setObjectName(QStringLiteral("net-dhcp-note"));
+        column->addWidget(netValueColumn(dhcpNote_, body));
+    }
+    return body;
+}
+
+void NetTab::addRow(const QString& label, QWidget* control, QStringList addresses)
+{
+    QWidget* row = field(label, true, control, rowsParent_);
+    rowsColumn_->addWidget(row);
+    rows_.push_back({ label, row, std::move(addresses) });
+}
+
+QWidget* NetTab::row(const QString& label) const
+{
+    for (const Row& r : rows_) {
+        if (r.label == label)
+            return r.widget;
+    }
+    return nullptr;
+}
+
+DorSegment* NetTab::securityChoice() const
+{
+    return security_;
+}
+
+DorSegment* NetTab::modeChoice() const
+{
+    return mode_;
+}
+
+QWidget* NetTab::buildBar(QWidget* parent)
+{
+    auto* bar = new QWidget(parent);
+    TestMark::set(bar, { QStringLiteral("setup-network-actions:") + net_.rawValue() });
+    auto* column = new QVBoxLayout(bar);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    auto* lines = new QWidget(bar);
+    barLines_ = new QVBoxLayout(lines);
+    barLines_->setContentsMargins(0, 0, 0, 0);
+    barLines_->setSpacing(4);
+    column->addWidget(lines);
+    auto* row = new QHBoxLayout;
+    barState_ = netText(bar, 11.5, QFont::DemiBold, Theme::faint);
+    barState_->setObjectName(QStringLiteral("net-bar-state"));
+    row->addWidget(barState_, 1);
+    revert_ = new QPushButton(bar);
+    revert_->setObjectName(QStringLiteral("net-revert"));
+    revert_->setAutoDefault(false);
+    connect(revert_, &QPushButton::clicked, this, &NetTab::revert);
+    row->addWidget(revert_);
+    apply_ = new QPushButton(bar);
+    apply_->setObjectName(QStringLiteral("net-apply"));
+    // The window's default button: Return presses it.
+    apply_->setDefault(true);
+    connect(apply_, &QPushButton::clicked, this, &NetTab::askApply);
+    row->addWidget(apply_);
+    column->addLayout(row);
+    return bar;
+}
+
+QWidget* NetTab::stepsCard(QWidget* parent)
+{
+    auto* card = new QWidget(parent);
+    card->setObjectName(QStringLiteral("stepsCard"));
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    column->addWidget(new SectionTitle(L10n::text(QStringLiteral("집 WiFi 에 붙이는 순서")), nullptr, card));
+    const char* const steps[] = {
+        "랜선 또는 믹서 AP 로 먼저 연결",
+        "찾기 → 집 WiFi 고르기, Security · KEY 를 공유기와 똑같이",
+        "Mode = DHCP (주소를 고정하려면 STATIC + 같은 대역 주소)",
+        "적용… → 확인 (연결이 끊길 수 있음)",
+        "믹서 네트워크 모드를 WLAN 으로 → 맥도 같은 WiFi 에서 Rescan",
+    };
+    int n = 0;
+    for (const char* step : steps) {
+        auto* line = new QHBoxLayout;
+        line->setSpacing(6);
+        auto* number = new QLabel(QString::number(++n), card);
+        number->setFont(ControlFonts::font(12, QFont::Bold, true));
+        number->setFixedWidth(16);
+        number->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        QPalette dim = number->palette();
+        dim.setColor(QPalette::WindowText, Theme::dim);
+        number->setPalette(dim);
+        line->addWidget(number, 0, Qt::AlignTop);
+        auto* text = netText(card, 12, QFont::Normal, Theme::text, true);
+        text->setText(L10n::text(QString::fromUtf8(step)));
+        line->addWidget(text, 1);
+        column->addLayout(line);
+    }
+    return card;
+}
+
+void NetTab::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // A window coming back from the dock is no new showing: the edits stay.
+    if (event->spontaneous())
+        return;
+    seen_ = current(m_, net_);
+    follow_.shown(seen_);
+    refresh();
+}
+
+void NetTab::edit(NetDraft d)
+{
+    if (net_.hasWireless() && Graphemes::count(d.ssid) > XR18Prefs::ssidMax)
+        d.ssid = Graphemes::prefix(d.ssid, XR18Prefs::ssidMax);
+    follow_.edit(std::move(d), current(m_, net_));
+    refresh();
+}
+
+void NetTab::revert()
+{
+    follow_.revert(current(m_, net_));
+    refresh();
+}
+
+void NetTab::askApply()
+{
+    if (!apply_->isEnabled())
+        return;
+    if (ask_)
+        ask_->deleteLater();
+    const QStringList lines = changes(diff(net_, draft(), current(m_, net_)));
+    ask_ = new QMessageBox(window());
+    ask_->setObjectName(QStringLiteral("net-confirm"));
+    ask_->setAttribute(Qt::WA_DeleteOnClose);
+    ask_->setWindowModality(Qt::WindowModal);
+    ask_->setIcon(QMessageBox::Warning);
+    ask_->setTextFormat(Qt::PlainText);
+    ask_->setText(L10n::text(QStringLiteral("믹서 {0}을 바꿀까요?"), blockTitle(net_)));
+    ask_->setInformativeText(L10n::text(QStringLiteral("믹서 네트워크가 바뀌면 연결이 끊길 수 있음.")) + QLatin1Char('\n')
+                             + lines.join(QLatin1Char('\n')));
+    QPushButton* go = ask_->addButton(L10n::text(QStringLiteral("적용")), QMessageBox::DestructiveRole);
+    go->setObjectName(QStringLiteral("net-confirm-apply"));
+    DorButtonStyle::setDestructive(go);
+    QPushButton* cancel = ask_->addButton(L10n::text(QStringLiteral("취소")), QMessageBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("net-confirm-cancel"));
+    ask_->setEscapeButton(cancel);
+    ask_->setDefaultButton(go);
+    auto* look = new DorButtonStyle;
+    look->setParent(ask_);
+    go->setStyle(look);
+    cancel->setStyle(look);
+    QPointer<NetTab> self(this);
+    connect(ask_, &QMessageBox::buttonClicked, this, [self, go](QAbstractButton* pressed) {
+        if (self && pressed == go)
+            self->apply();
+    });
+    ask_->open();
+}
+
+void NetTab::apply()
+{
+    const std::optional<NetDraft> now = current(m_, net_);
+    if (m_.status() != MixerModel::Status::connected || m_.sceneLoading() || !now
+        || !problems(net_, draft()).isEmpty())
+        return;
+    for (const Change& c : diff(net_, draft(), now))
+        m_.programmaticWrite(c.address, c.value);
+    // Even with nothing changed: the console takes the block up again.
+    m_.action(XR18Prefs::updnet(), net_.updnetValue());
+    sent_ = L10n::text(QStringLiteral("전송 — 믹서가 네트워크를 다시 잡는 중일 수 있음 (연결이 끊기면 Connection 탭 Rescan)"));
+    follow_.sent();
+    refresh();
+}
+
+QStringList NetTab::barLines() const
+{
+    QStringList out;
+    for (QLabel* l : bar_->findChildren<QLabel*>()) {
+        if (l != barState_ && !l->text().isEmpty())
+            out << l->text();
+    }
+    return out;
+}
+
+QString NetTab::barState() const
+{
+    return barState_->text();
+}
+
+void NetTab::refresh()
+{
+    ObservationScope scope(tracker_);
+    const std::optional<NetDraft> now = current(m_, net_);
+    if (now != seen_) {
+        seen_ = now;
+        follow_.currentChanged(now);
+    }
+    const NetDraft& d = draft();
+    const bool edited = follow_.edited();
+    const bool connected = m_.status() == MixerModel::Status::connected;
+    const bool loading = m_.sceneLoading();
+
+    title_->setText(blockTitle(net_));
+    switch (net_.id()) {
+    case XR18Prefs::Net::Id::ap:
+        description_->setText(L10n::text(
+            QStringLiteral("믹서가 스스로 WiFi 를 만드는 모드. 휴대폰 · 노트북이 이 이름으로 바로 붙음.")));
+        break;
+    case XR18Prefs::Net::Id::wlan:
+        description_->setText(L10n::text(QStringLiteral(
+            "믹서를 집 · 공연장 공유기 WiFi 에 붙이는 모드(클라이언트). SSID · 보안 · 비밀번호를 공유기와 똑같이, "
+            "주소는 보통 DHCP.")));
+        break;
+    case XR18Prefs::Net::Id::lan:
+        description_->setText(L10n::text(
+            QStringLiteral("믹서 뒤 랜 포트 설정. DHCP Server = 믹서가 랜에 붙은 기기에 주소를 나눠 줌.")));
+        break;
+    }
+    const Badge badge = netModeBadge(m_, net_);
+    badgeText_->setText(badge.text);
+    netInk(badgeText_, badge.matching ? Theme::text : Theme::dim);
+    static_cast<NetBadgeDot*>(badgeDot_)->lit = badge.matching;
+    badgeDot_->update();
+
+    for (const Row& r : rows_) {
+        bool known = true;
+        for (const QString& a : r.addresses)
+            known = m_.known(a) && known;
+        setFieldKnown(r.widget, known);
+    }
+    const bool ip = needsIP(net_, d);
+    if (ssid_) {
+        ssid_->setPlaceholderText(L10n::text(QStringLiteral("WiFi 이름")));
+        if (ssid_->text() != d.ssid)
+            ssid_->setText(d.ssid);
+        key_->setPlaceholderText(L10n::text(QStringLiteral("비밀번호")));
+        if (key_->text() != d.key)
+            key_->setText(d.key);
+        key_->setEchoMode(showingKey_ ? QLineEdit::Normal : QLineEdit::Password);
+        QFont keyFont = showingKey_ ? QFontDatabase::systemFont(QFontDatabase::FixedFont)
+                                    : ControlFonts::font(12.5, QFont::Medium);
+        keyFont.setPointSizeF(ControlFonts::font(12.5).pointSizeF());
+        if (key_->font() != keyFont)
+            key_->setFont(keyFont);
+        key_->setEnabled(d.security != 0);
+        const std::optional<QString> hint = keyHint(d);
+        hint_->setText(hint.value_or(QString()));
+        hint_->parentWidget()->setVisible(hint.has_value());
+    }
+    for (int k = 0; k < ips_.size(); ++k) {
+        if (ips_[k]->text() != d.ip.value(k))
+            ips_[k]->setText(d.ip.value(k));
+        ips_[k]->setEnabled(ip);
+        auto* half = qobject_cast<QGraphicsOpacityEffect*>(ips_[k]->graphicsEffect());
+        if (!ip && !half) {
+            half = new QGraphicsOpacityEffect(ips_[k]);
+            half->setOpacity(0.5);
+            ips_[k]->setGraphicsEffect(half);
+        } else if (ip && half) {
+            ips_[k]->setGraphicsEffect(nullptr);
+        }
+    }
+    if (dhcpNote_) {
+        dhcpNote_->setText(net_ == XR18Prefs::Net::wlan
+                               ? L10n::text(QStringLiteral("DHCP: 공유기가 주는 주소를 받음 (공유기 관리 화면 · "
+                                                           "Connection 탭 Rescan 으로 확인)"))
+                               : L10n::text(QStringLiteral("DHCP: 랜 쪽 공유기가 주소를 줌")));
+        dhcpNote_->parentWidget()->setVisible(!ip);
+    }
+    if (security_)
+        security_->update();
+    if (mode_)
+        mode_->update();
+
+    // The bottom bar.
+    const QStringList blocking = problems(net_, d);
+    const QStringList advice = warnings(net_, d);
+    const QStringList listed = changes(diff(net_, d, now));
+    struct Line {
+        QString symbol;
+        QColor icon;
+        QString text;
+        QColor ink;
+    };
+    std::vector<Line> lines;
+    if (edited) {
+        for (const QString& p : blocking)
+            lines.push_back({ QStringLiteral("exclamationmark.triangle.fill"), Theme::solo, p, Theme::solo });
+    }
+    for (const QString& w : advice)
+        lines.push_back({ QStringLiteral("info.circle"), Theme::dim, w, Theme::dim });
+    if (!now)
+        lines.push_back({ QStringLiteral("info.circle"), Theme::dim,
+                          connected && !loading ? L10n::text(QStringLiteral("이 설정 미수신 — 수신해야 적용 가능"))
+                                                : L10n::text(QStringLiteral("연결 안 됨 — 보기만")),
+                          Theme::dim });
+    if (sent_ && !edited)
+        lines.push_back({ QString(), Theme::on, *sent_, Theme::on });
+    QStringList texts;
+    for (const Line& l : lines)
+        texts << l.symbol + QLatin1Char('|') + l.text;
+    if (texts != shownLines_) {
+        shownLines_ = texts;
+        for (QWidget* w : barLines_->parentWidget()->findChildren<QWidget*>(QStringLiteral("NetBarLine"),
+                                                                             Qt::FindDirectChildrenOnly))
+            delete w;
+        for (const Line& l : lines)
+            barLines_->addWidget(netBarLine(l.symbol, l.icon, l.text, l.ink, barLines_->parentWidget()));
+    }
+    if (edited) {
+        barState_->setText(L10n::text(QStringLiteral("고친 값 {0}개 — 아직 믹서로 안 보냄"), int(listed.size())));
+        netInk(barState_, Theme::solo);
+    } else {
+        barState_->setText(L10n::text(QStringLiteral("믹서 값 그대로")));
+        netInk(barState_, Theme::faint);
+    }
+    revert_->setText(L10n::text(QStringLiteral("변경 취소")));
+    revert_->setEnabled(edited);
+    apply_->setText(L10n::text(QStringLiteral("적용…")));
+    apply_->setEnabled(edited && blocking.isEmpty() && connected && !loading && now.has_value());
+    if (auto* list = qobject_cast<NetScanList*>(scanList_))
+        list->draftChanged();
 }

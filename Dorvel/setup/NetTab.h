@@ -1,24 +1,173 @@
 #pragma once
 
+#include "observation/Observation.h"
+#include "osc/OSC.h"
+#include "setup/NetFollow.h"
 #include "xair/XR18Prefs.h"
 
 #include <QList>
+#include <QMessageBox>
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 
 #include <optional>
+#include <vector>
 
-class QWidget;
+class MixerModel;
+class QCheckBox;
+class QLabel;
 
-// The pieces of the network tab of an X Air network block that others rely
-// on: the dotted-address parser, the labelled row and the help card.
-class NetTab {
+class QPushButton;
+class QVBoxLayout;
+class Segments;
+class SetupField;
+class TaskTimer;
+class DorSegment;
+
+// The network tab of one block of an X Air console (its own access point,
+// its Wi-Fi client or its wired port). The form edits a draft that follows
+// the console until the user changes it; nothing is written while typing.
+// The bottom bar lists what blocks a send and what to watch out for; "적용…"
+// asks, then writes only what changed and makes the console take it up
+// ("/-action/updnet"), which may cut the connection. The Wi-Fi tab has the
+// scan list beside the form, the others a help card.
+class NetTab : public QWidget {
+    Q_OBJECT
 public:
+    // One write of a send: the address, the value and a line for the user.
+    struct Change {
+        QString address;
+        OSC::Arg value;
+        QString text;
+        friend bool operator==(const Change&, const Change&) = default;
+    };
+    // The console's network mode as the title row shows it.
+    struct Badge {
+        QString text;
+        bool matching = false;
+    };
+
+    // `timer` times the scan list's re-reads; none: the event loop's.
+    NetTab(MixerModel& model, XR18Prefs::Net net, TaskTimer* timer = nullptr, QWidget* parent = nullptr);
+    ~NetTab() override;
+
+    // ---- the parts others rely on -----------------------------------------
     // The four numbers 0…255 of a dotted IPv4 text; none unless the text
     // (spaces and tabs trimmed at both ends) is exactly four such parts.
     static std::optional<QList<int>> octets(const QString& text);
     // A row: the label as written, 110 points wide, then the control. A row
     // whose value has not arrived is faint and takes no input.
     static QWidget* field(const QString& label, bool known, QWidget* content, QWidget* parent = nullptr);
+    // Marks a row made by field as received or not.
+    static void setFieldKnown(QWidget* row, bool known);
     // The card of notes beside the block's form.
     static QWidget* helpCard(XR18Prefs::Net net, QWidget* parent = nullptr);
+
+    // ---- the rules (pure; observed reads of the model's cells) ------------
+    // The console's values of the block; none while any is missing.
+    static std::optional<NetDraft> current(MixerModel& model, XR18Prefs::Net net);
+    // Whether the IP settings are used with the draft's mode.
+    static bool needsIP(XR18Prefs::Net net, const NetDraft& draft);
+    // The line under the password; none for an open network.
+    static std::optional<QString> keyHint(const NetDraft& draft);
+    static Badge netModeBadge(MixerModel& model, XR18Prefs::Net net);
+    // What blocks a send, in order; empty: the draft may be sent.
+    static QStringList problems(XR18Prefs::Net net, const NetDraft& draft);
+    // Advice that never blocks.
+    static QStringList warnings(XR18Prefs::Net net, const NetDraft& draft);
+    // The writes of a send, in order; empty while the console's values are missing.
+    static std::vector<Change> diff(XR18Prefs::Net net, const NetDraft& draft, const std::optional<NetDraft>& current);
+    // Their lines, each once.
+    static QStringList changes(const std::vector<Change>& diff);
+    // "Access Point 설정", "WLAN 설정", "LAN 설정", translated.
+    static QString blockTitle(XR18Prefs::Net net);
+
+    // ---- the tab ----------------------------------------------------------
+    XR18Prefs::Net net() const { return net_; }
+    const NetDraft& draft() const { return follow_.draft(); }
+    bool edited() const { return follow_.edited(); }
+    const std::optional<QString>& sent() const { return sent_; }
+    std::optional<double> scanAt() const { return scanAt_; }
+    // Changes the draft as the form does.
+    void edit(NetDraft draft);
+    // "변경 취소".
+    void revert();
+    // "적용…": opens the confirmation (window-modal; "적용" sends).
+    void askApply();
+    QMessageBox* confirmation() const { return ask_; }
+    // Sends the changes and "/-action/updnet"; nothing unless connected,
+    // no scene loads, no problem and the console's values are known.
+    void apply();
+
+    QPushButton* revertButton() const { return revert_; }
+    QPushButton* applyButton() const { return apply_; }
+    // The bar's lines (problems, warnings, notes) and its state text.
+    QStringList barLines() const;
+    QString barState() const;
+    QWidget* bottomBar() const { return bar_; }
+    QWidget* scanList() const { return scanList_; }
+    QLabel* hint() const { return hint_; }
+    QLabel* badge() const { return badgeText_; }
+    QWidget* badgeDot() const { return badgeDot_; }
+    SetupField* ssidField() const { return ssid_; }
+    SetupField* keyField() const { return key_; }
+    QCheckBox* showKey() const { return showKey_; }
+    SetupField* ipField(int index) const { return ips_.value(index); }
+    QWidget* row(const QString& label) const;
+    DorSegment* securityChoice() const;
+    DorSegment* modeChoice() const;
+    // The numbered steps shown under the Wi-Fi scan list.
+    static QWidget* stepsCard(QWidget* parent = nullptr);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void build();
+    QWidget* buildForm();
+    QWidget* buildBar(QWidget* parent);
+    void refresh();
+    void addRow(const QString& label, QWidget* control, QStringList addresses);
+
+    MixerModel& m_;
+    XR18Prefs::Net net_;
+    TaskTimer* timer_;
+    NetFollow follow_;
+    std::optional<NetDraft> seen_;
+    std::optional<QString> sent_;
+    std::optional<double> scanAt_;
+    bool showingKey_ = false;
+    QPointer<QMessageBox> ask_;
+
+    struct Row {
+        QString label;
+        QWidget* widget = nullptr;
+        QStringList addresses;
+    };
+    std::vector<Row> rows_;
+    QVBoxLayout* rowsColumn_ = nullptr;
+    QWidget* rowsParent_ = nullptr;
+    Segments* security_ = nullptr;
+    Segments* mode_ = nullptr;
+    SetupField* ssid_ = nullptr;
+    SetupField* key_ = nullptr;
+    QCheckBox* showKey_ = nullptr;
+    QLabel* hint_ = nullptr;
+    QList<SetupField*> ips_;
+    QList<QWidget*> ipRows_;
+    QLabel* dhcpNote_ = nullptr;
+    QLabel* title_ = nullptr;
+    QLabel* description_ = nullptr;
+    QWidget* badgeDot_ = nullptr;
+    QLabel* badgeText_ = nullptr;
+    QWidget* badgeFace_ = nullptr;
+    QWidget* bar_ = nullptr;
+    QVBoxLayout* barLines_ = nullptr;
+    QStringList shownLines_;
+    QLabel* barState_ = nullptr;
+    QPushButton* revert_ = nullptr;
+    QPushButton* apply_ = nullptr;
+    QWidget* scanList_ = nullptr;
+    ObservationTracker tracker_ { this, [this] { refresh(); } };
 };

@@ -15,6 +15,8 @@
 #include "pages/eq/EQPage.h"
 #include "pages/feedback/FeedbackPanel.h"
 #include "server/ControlServer.h"
+#include "setup/SetupSheet.h"
+#include "surface/XTouchSettingsSection.h"
 #include "surface/XTouchContextBadge.h"
 #include "surface/XTouchController.h"
 #include "shell/OfflineSessionControl.h"
@@ -41,7 +43,8 @@
 #include "setup/GUIPrefsTab.h"
 #include "topbar/TopBar.h"
 #include "utility/UtilitySheet.h"
-#include "workspace/WorkspaceSheet.h"
+#include "utility/X32MonitorPanel.h"
+#include "workspace/WorkspaceSetupTab.h"
 #include "xair/IORouting.h"
 
 #include <QApplication>
@@ -118,6 +121,17 @@ StripCopyPaste& copier(MixerModel& model)
 QSettings* copySettings()
 {
     return ControlDefaults::shared().store();
+}
+
+// The Setup sheet's tabs that live above it. The X-Touch tab is the
+// settings section until its own tab is built.
+SetupSheet::Tabs setupTabs()
+{
+    SetupSheet::Tabs tabs = SetupSheet::standardTabs();
+    tabs.xtouch = [](MixerModel&, QWidget* parent) -> QWidget* { return new XTouchSettingsSection(parent); };
+    tabs.workspace = [](MixerModel& model, QWidget* parent) -> QWidget* { return new WorkspaceSetupTab(model, parent); };
+    tabs.x32Monitor = [](MixerModel& model, QWidget* parent) -> QWidget* { return new X32MonitorPanel(model, parent); };
+    return tabs;
 }
 
 } // namespace
@@ -214,8 +228,7 @@ AppHooks AppWiring::hooks()
         PageKeys::install(model);
     };
     // The copy, paste, offline start, in/out, utility, presets, scenes,
-    // library and setup sheets (the setup sheet holds only its workspace tab
-    // so far); the others are still stand-ins.
+    // library and setup sheets; the others are still stand-ins.
     hooks.views.sheet = [placeholder = hooks.views.sheet](AppEnvironment& env, MixerModel::Sheet sheet,
                                                           QWidget* parent) -> QDialog* {
         switch (sheet) {
@@ -226,7 +239,7 @@ AppHooks AppWiring::hooks()
         case MixerModel::Sheet::offlineStart:
             return new OfflineStartSheet(env.model, appSession(), parent);
         case MixerModel::Sheet::setup:
-            return new WorkspaceSheet(env.model, parent);
+            return new SetupSheet(env.model, setupTabs(), parent);
         case MixerModel::Sheet::utility:
             return new UtilitySheet(env.model, std::nullopt, parent);
         case MixerModel::Sheet::inOut:

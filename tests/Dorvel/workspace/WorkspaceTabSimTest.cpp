@@ -11,7 +11,7 @@
 #include "strips/StripBank.h"
 #include "strips/StripView.h"
 #include "workspace/WorkspaceSetupTab.h"
-#include "workspace/WorkspaceSheet.h"
+#include "setup/SetupSheet.h"
 #include "workspace/WorkspaceStore.h"
 
 #include <QAbstractButton>
@@ -151,8 +151,12 @@ TEST_F(WorkspaceTabSimTest, SheetPictures)
 {
     session->startDemo(*m, QStringLiteral("XR18"));
     ASSERT_TRUE(synced());
-    WorkspaceSheet sheet(*m);
-    WorkspaceSetupTab& tab = *sheet.tab();
+    SetupSheet::Tabs tabs;
+    tabs.workspace = [](MixerModel& model, QWidget* parent) -> QWidget* { return new WorkspaceSetupTab(model, parent); };
+    SetupSheet::captureTab() = SetupTab::workspace;
+    SetupSheet sheet(*m, tabs);
+    SetupSheet::captureTab().reset();
+    WorkspaceSetupTab& tab = *qobject_cast<WorkspaceSetupTab*>(sheet.content());
     // The sheet's own store is on the model's defaults: start from none.
     for (const DorWorkspace& w : std::vector<DorWorkspace>(tab.store().entries()))
         tab.store().remove(w.id);
