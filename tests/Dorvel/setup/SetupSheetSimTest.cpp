@@ -16,6 +16,7 @@
 #include "setup/SetupSheet.h"
 #include "shell/DorvelApp.h"
 #include "sim/FakeXAir.h"
+#include "utility/X32MonitorPanel.h"
 #include "xair/XR18Prefs.h"
 
 #include <QApplication>
@@ -176,7 +177,11 @@ TEST_F(SetupSheetSimTest, Pictures)
             const QString suffix = language == AppLanguage::korean ? QStringLiteral("ko") : QStringLiteral("en");
             for (SetupTab t : SetupTabs::captureTabs(m->profile())) {
                 SetupSheet::captureTab() = t;
-                SetupSheet sheet(*m, {});
+                SetupSheet::Tabs tabs = SetupSheet::standardTabs();
+                tabs.x32Monitor = [](MixerModel& model, QWidget* parent) -> QWidget* {
+                    return new X32MonitorPanel(model, parent);
+                };
+                SetupSheet sheet(*m, tabs);
                 sheet.show();
                 waitFor([&] {
                     settle();
