@@ -10,6 +10,7 @@
 #include "start/StartupOption.h"
 #include "start/StartupText.h"
 #include "start/VendorStandIns.h"
+#include "account/AppEdition.h"
 #include "look/TestMark.h"
 
 #include <QEvent>

@@ -4,13 +4,8 @@
 #include "start/StartupText.h"
 
 #include <QCheckBox>
-#include <QFileInfo>
 #include <QSettings>
 #include <QVBoxLayout>
-
-#ifndef DORVEL_EDITION
-#define DORVEL_EDITION ""
-#endif
 
 namespace {
 const QString sharingKey = QStringLiteral("deviceStatisticsSharing");
@@ -48,28 +43,4 @@ StatisticsSharingPreference::StatisticsSharingPreference(QSettings* settings, QW
         if (settings_)
             settings_->setValue(sharingKey, on);
     });
-}
-
-bool AppEdition::isPublic(const std::optional<QVariantMap>& info)
-{
-    if (!info)
-        return false;
-    const QVariant edition = info->value(QStringLiteral("DorvelEdition"));
-    return edition.typeId() == QMetaType::QString && edition.toString() == QLatin1String("public");
-}
-
-QVariantMap AppEdition::mainInfo()
-{
-    return { { QStringLiteral("DorvelEdition"), QString::fromUtf8(DORVEL_EDITION) } };
-}
-
-bool AppEdition::originalArt()
-{
-    static const bool carried = originalArt(mainInfo(), QStringLiteral(":/dorvel"));
-    return carried;
-}
-
-bool AppEdition::originalArt(const std::optional<QVariantMap>& info, const QString& root)
-{
-    return !isPublic(info) && QFileInfo(root + QStringLiteral("/fx/HALL.png")).isFile();
 }

@@ -2,15 +2,11 @@
 
 // Narrow stand-ins for the vendor online services the start screen shows,
 // until those services are built: an updater with nothing to offer, its
-// banner (which then shows nothing), the statistics-sharing choice as a
-// bare checkbox, and the build's edition. Replace these when the updater,
-// the device ping and the edition key land.
+// banner (which then shows nothing) and the statistics-sharing choice as a
+// bare checkbox. Replace these when the updater and the device ping land.
 
 #include <QObject>
-#include <QVariantMap>
 #include <QWidget>
-
-#include <optional>
 
 class QCheckBox;
 class QSettings;
@@ -49,17 +45,3 @@ private:
     QSettings* settings_;
     QCheckBox* toggle_;
 };
-
-namespace AppEdition {
-// True when the information holds "DorvelEdition" equal to "public".
-bool isPublic(const std::optional<QVariantMap>& info);
-// This build's information: "DorvelEdition" as configured
-// (-DDORVEL_EDITION=...; empty by default).
-QVariantMap mainInfo();
-// Whether this build carries the photographs of the FX units (and so the
-// photo art mode): not a public build, and "fx/HALL.png" under the
-// application's resources. Computed once.
-bool originalArt();
-// The same rule for any information and resource root.
-bool originalArt(const std::optional<QVariantMap>& info, const QString& root);
-} // namespace AppEdition
