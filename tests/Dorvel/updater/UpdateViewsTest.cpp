@@ -251,8 +251,10 @@ TEST(UpdateViewsTest, Screenshots)
             column->setContentsMargins(20, 20, 20, 20);
             auto* section = new OmbrettAccountSection(a, &prefs);
             column->addWidget(section);
-            sheet.setFixedWidth(620);
-            sheet.adjustSize();
+            // As a sheet lays it out: the width is fixed, wrapped texts decide the height.
+            const int height = sheet.layout()->hasHeightForWidth() ? sheet.layout()->totalHeightForWidth(620)
+                                                                   : sheet.sizeHint().height();
+            sheet.resize(620, std::max(height, sheet.minimumSizeHint().height()));
             EXPECT_EQ(sheet.width(), 620);
             shoot(sheet, name + suffix);
         };
