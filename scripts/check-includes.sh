@@ -10,7 +10,7 @@ cd "$root/Dorvel"
 
 order="observation l10n model look controls tools utility setup inout
   assistant server surface state clipboard menus
-  strips sidebar workspace environment start presets scenes topbar rack pages
+  strips sidebar workspace environment account updater start presets scenes topbar rack pages
   shell"
 
 # Every application header path, so a library include ("console/Strip.h")

@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6
   libgtest-dev libgmock-dev libbenchmark-dev
   librtmidi-dev libjack-jackd2-dev jackd2 pkg-config
-  qtkeychain-qt6-dev
+  qtkeychain-qt6-dev libsodium-dev
   fonts-noto-cjk breeze-icon-theme-rcc
   xvfb xauth
   liblo-dev

@@ -3,7 +3,7 @@
 #include "environment/AutomatedRun.h"
 #include "l10n/L10n.h"
 #include "model/GuiTask.h"
-#include "start/OmbrettAccount.h"
+#include "account/OmbrettAccount.h"
 
 #include "presets/AccountPresetStore.h"
 #include "presets/DorBuiltinPresets.h"

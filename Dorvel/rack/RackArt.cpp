@@ -1,6 +1,6 @@
 #include "rack/RackArt.h"
 
-#include "start/VendorStandIns.h"
+#include "account/AppEdition.h"
 
 QString RackArt::raw(Mode mode)
 {

@@ -27,7 +27,11 @@
 #include "sidebar/RightSidebar.h"
 #include "sidebar/SideMeterColumn.h"
 #include "start/StartupWorkspace.h"
-#include "start/VendorStandIns.h"
+#include "account/AppEdition.h"
+#include "updater/DevicePing.h"
+#include "updater/UpdateBanner.h"
+#include "updater/UpdateSettingsSection.h"
+#include "updater/Updater.h"
 #include "state/OfflineSession.h"
 #include "presets/PresetSheet.h"
 #include "scenes/LibrarySheet.h"
@@ -254,10 +258,21 @@ AppHooks AppWiring::hooks()
             return placeholder ? placeholder(env, sheet, parent) : nullptr;
         }
     };
+    // The application object gives the updater its refusal test first.
+    hooks.startUpdater = [](MixerModel&, FeedbackCore&, AIAssistant&) { Updater::shared().start(); };
+    hooks.startDevicePing = [] { DevicePing::start(); };
+    hooks.originalArt = [] { return AppEdition::originalArt(); };
+    hooks.views.updateBanner = [](AppEnvironment& env) -> QWidget* {
+        return new UpdateBanner(
+            Updater::shared(), false,
+            [&env] {
+                return Updater::reason(env.model, env.assistant.assistant(), &env.feedback, &env.offline, false);
+            },
+            &env.feedback);
+    };
+    hooks.views.updateSettingsSection = [](AppEnvironment&) -> QWidget* { return new UpdateSettingsSection(); };
     // Not built yet, wired here when they land:
     //   hooks.startSnapshot        — the screenshot harness
-    //   hooks.startUpdater, hooks.startDevicePing
-    //   hooks.originalArt
     //   hooks.views.*              — panels, the other sheets
 
     // The select panel's FX pictures draw from the rack art and the

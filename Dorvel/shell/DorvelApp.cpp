@@ -1,4 +1,5 @@
 #include "shell/DorvelApp.h"
+#include "updater/Updater.h"
 #include "controls/SheetBackdrop.h"
 
 #include "assistant/ModelAttachment.h"
@@ -274,8 +275,17 @@ void DorvelApp::mainWindowShown()
         hooks_.startSnapshot(m, *feedback_, ai);
     if (!snapshotRun() && hooks_.attachXTouch)
         hooks_.attachXTouch(m);
-    if (hooks_.startUpdater)
+    if (hooks_.startUpdater) {
+        // Installing waits for what the user is in the middle of, unsaved
+        // offline changes included; an update quits through the normal quit
+        // path (which the user may refuse).
+        Updater& updater = Updater::shared();
+        updater.blockReason = [&m, this, &ai](bool full) {
+            return Updater::reason(m, &ai, feedback_.get(), offline_.get(), full);
+        };
+        updater.requestQuit = [this] { return requestQuit(); };
         hooks_.startUpdater(m, *feedback_, ai);
+    }
     if (hooks_.startDevicePing)
         hooks_.startDevicePing();
 }

@@ -9,7 +9,10 @@
 #include "start/PlainButton.h"
 #include "start/StartupOption.h"
 #include "start/StartupText.h"
-#include "start/VendorStandIns.h"
+#include "account/AppEdition.h"
+#include "updater/StatisticsSharingPreference.h"
+#include "updater/UpdateBanner.h"
+#include "updater/Updater.h"
 #include "look/TestMark.h"
 
 #include <QEvent>
@@ -99,7 +102,7 @@ StartupCard::StartupCard(MixerModel& model, OfflineControl& offline, Updater& up
     // 3. The update banner.
     auto* banner = new QHBoxLayout;
     banner->setContentsMargins(28, 0, 28, 0);
-    banner->addWidget(new UpdateBanner(updater, true, this));
+    banner->addWidget(new UpdateBanner(updater, true, [&updater] { return updater.blockReason(false); }, nullptr, this));
     column->addLayout(banner);
 
     // 4. Body.
@@ -149,7 +152,7 @@ StartupCard::StartupCard(MixerModel& model, OfflineControl& offline, Updater& up
 
     auto* footer = new QHBoxLayout;
     if (AppEdition::isPublic(AppEdition::mainInfo())) {
-        sharing_ = new StatisticsSharingPreference(m_.settings(), this);
+        sharing_ = new StatisticsSharingPreference(this);
         sharing_->setMaximumWidth(500);
         footer->addWidget(sharing_, 0, Qt::AlignLeft | Qt::AlignTop);
     }

@@ -10,7 +10,8 @@
 #include "start/StartCard.h"
 #include "start/StartupCard.h"
 #include "start/StartupText.h"
-#include "start/VendorStandIns.h"
+#include "updater/UpdateBanner.h"
+#include "updater/Updater.h"
 #include "look/TestMark.h"
 
 #include <QGraphicsOpacityEffect>
@@ -72,7 +73,8 @@ public:
         state->addWidget(status_, 0, Qt::AlignVCenter);
         row->addLayout(state);
         topStack->addLayout(row);
-        topStack->addWidget(new UpdateBanner(updater, true, top));
+        topStack->addWidget(new UpdateBanner(
+            updater, true, [&updater] { return updater.blockReason(false); }, nullptr, top));
         grid->addWidget(top, 0, 0, Qt::AlignTop);
 
         refresh();

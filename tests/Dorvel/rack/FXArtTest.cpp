@@ -5,7 +5,7 @@
 
 #include "rack/FXArt.h"
 #include "rack/RackArt.h"
-#include "start/VendorStandIns.h"
+#include "account/AppEdition.h"
 
 #include <QJsonObject>
 

@@ -4,7 +4,7 @@
 #include "Dorvel/shell/ShellFakes.h"
 
 #include "start/StartupWorkspace.h"
-#include "start/VendorStandIns.h"
+#include "updater/Updater.h"
 
 #include <QApplication>
 #include <QKeyEvent>

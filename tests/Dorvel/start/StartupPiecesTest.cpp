@@ -1,6 +1,6 @@
 // The wordmark's face and the edition rule the choice card's footer follows.
 #include "start/DorvelWordmark.h"
-#include "start/VendorStandIns.h"
+#include "account/AppEdition.h"
 
 #include <QFontDatabase>
 #include <QTemporaryDir>

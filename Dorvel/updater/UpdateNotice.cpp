@@ -1,0 +1,142 @@
+#include "updater/UpdateNotice.h"
+
+#include "account/SmallSpinner.h"
+#include "l10n/L10n.h"
+#include "look/Icons.h"
+#include "look/Theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString noticeColour(const QColor& c)
+{
+    return c.name(QColor::HexArgb);
+}
+
+QLabel* noticeLine(QWidget* parent, const QColor& colour, bool semibold = false)
+{
+    auto* l = new QLabel(parent);
+    l->setTextFormat(Qt::PlainText);
+    QFont f = l->font();
+    f.setPointSizeF(12);
+    if (semibold)
+        f.setWeight(QFont::DemiBold);
+    l->setFont(f);
+    l->setStyleSheet(QStringLiteral("color: %1;").arg(noticeColour(colour)));
+    return l;
+}
+
+} // namespace
+
+UpdateNotice::UpdateNotice(Updater::Release release, Updater::Phase phase, std::optional<QString> blocked, bool compact,
+                           std::function<void()> install, std::function<void()> later, QWidget* parent)
+    : QWidget(parent)
+{
+    using Kind = Updater::Phase::Kind;
+    setObjectName(QStringLiteral("update-notice"));
+    setAccessibleName(QStringLiteral("update-notice"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 12, 12, 12);
+    row->setSpacing(12);
+
+    auto* icon = new QLabel(this);
+    icon->setPixmap(Icons::pixmap(QStringLiteral("arrow.down.circle"), 20, Theme::accent, devicePixelRatioF()));
+    row->addWidget(icon, 0, Qt::AlignVCenter);
+
+    auto* lines = new QVBoxLayout;
+    lines->setSpacing(4);
+    title_ = noticeLine(this, Theme::text, true);
+    notes_ = noticeLine(this, Theme::dim);
+    blocked_ = noticeLine(this, Theme::solo);
+    blocked_->setWordWrap(true);
+    bar_ = new QProgressBar(this);
+    bar_->setRange(0, 100);
+    bar_->setTextVisible(false);
+    bar_->setMaximumWidth(220);
+    bar_->setFixedHeight(6);
+    bar_->setStyleSheet(QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 3px; }"
+                                       "QProgressBar::chunk { background: %2; border-radius: 3px; }")
+                            .arg(noticeColour(Theme::well), noticeColour(Theme::accent)));
+    lines->addWidget(title_);
+    lines->addWidget(bar_);
+    lines->addWidget(notes_);
+    lines->addWidget(blocked_);
+    row->addLayout(lines, 1);
+
+    bar_->hide();
+    notes_->hide();
+    switch (phase.kind) {
+    case Kind::downloading:
+        title_->setText(L10n::text(QStringLiteral("새 {0} 받는 중"), release.version));
+        bar_->setValue(int(phase.fraction * 100.0 + 0.5));
+        bar_->show();
+        break;
+    case Kind::installing:
+        title_->setText(L10n::text(QStringLiteral("설치하고 다시 켜는 중")));
+        break;
+    case Kind::failed:
+        title_->setText(phase.message);
+        title_->setFont(notes_->font());
+        title_->setStyleSheet(QStringLiteral("color: %1;").arg(noticeColour(Theme::solo)));
+        title_->setWordWrap(true);
+        break;
+    default:
+        title_->setText(L10n::text(QStringLiteral("Dorvel {0} 업데이트가 있습니다"), release.version));
+        if (release.notes && !release.notes->isEmpty()) {
+            // Notes from the network: shown as written, clipped to the lines given.
+            notes_->setText(release.notes->join(QStringLiteral(" · ")));
+            notes_->setWordWrap(compact);
+            if (compact)
+                notes_->setMaximumHeight(notes_->fontMetrics().lineSpacing() * 2 + 2);
+            else
+                notes_->setText(notes_->fontMetrics().elidedText(notes_->text(), Qt::ElideRight, 520));
+            notes_->setToolTip(release.notes->join(QStringLiteral(" · ")).toHtmlEscaped());
+            notes_->show();
+        }
+        break;
+    }
+    blocked_->setText(blocked.value_or(QString()));
+    blocked_->setVisible(blocked.has_value());
+
+    if (phase.kind == Kind::downloading || phase.kind == Kind::installing) {
+        spinner_ = new SmallSpinner(14, Theme::dim, this);
+        row->addWidget(spinner_, 0, Qt::AlignVCenter);
+    } else {
+        install_ = new QPushButton(L10n::text(QStringLiteral("업데이트")), this);
+        install_->setEnabled(!blocked.has_value());
+        connect(install_, &QPushButton::clicked, this, [install] {
+            if (install)
+                install();
+        });
+        later_ = new QPushButton(L10n::text(QStringLiteral("나중에")), this);
+        later_->setFlat(true);
+        later_->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 2px 6px; }").arg(noticeColour(Theme::dim)));
+        connect(later_, &QPushButton::clicked, this, [later] {
+            if (later)
+                later();
+        });
+        row->addWidget(install_, 0, Qt::AlignVCenter);
+        row->addWidget(later_, 0, Qt::AlignVCenter);
+    }
+}
+
+void UpdateNotice::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath shape;
+    shape.addRoundedRect(r, 10, 10);
+    p.fillPath(shape, Theme::raised);
+    QColor edge = Theme::accent;
+    edge.setAlphaF(0.2);
+    p.setPen(QPen(edge, 1));
+    p.drawPath(shape);
+}

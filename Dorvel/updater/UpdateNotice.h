@@ -1,0 +1,43 @@
+#pragma once
+
+#include "updater/Updater.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+// The update notice: an icon, one or two lines that follow the phase (the
+// new version with its notes, the download with its bar, installing, or
+// the failure), why installing must wait now, and "update" and "later" (a
+// spinner instead while downloading or installing).
+class UpdateNotice : public QWidget {
+    Q_OBJECT
+public:
+    UpdateNotice(Updater::Release release, Updater::Phase phase, std::optional<QString> blocked, bool compact,
+                 std::function<void()> install, std::function<void()> later, QWidget* parent = nullptr);
+
+    QLabel* titleLine() const { return title_; }
+    QLabel* notesLine() const { return notes_; }
+    QLabel* blockedLine() const { return blocked_; }
+    QProgressBar* progress() const { return bar_; }
+    QPushButton* installButton() const { return install_; }
+    QPushButton* laterButton() const { return later_; }
+    QWidget* spinner() const { return spinner_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QLabel* title_;
+    QLabel* notes_;
+    QLabel* blocked_;
+    QProgressBar* bar_;
+    QPushButton* install_ = nullptr;
+    QPushButton* later_ = nullptr;
+    QWidget* spinner_ = nullptr;
+};

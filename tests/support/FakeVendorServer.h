@@ -1,0 +1,207 @@
+#pragma once
+
+// A stand-in for the vendor's web service on 127.0.0.1 (port 0), for the
+// account, updater and device-ping tests and the account screenshot run.
+// It speaks just enough HTTP/1.1 (one request per connection), keeps a log
+// of every request, and answers from, in this order: a script of answers
+// queued per path, the device sign-in flow (start, then "pending" polls
+// until it approves or expires), the account's profile and pack list
+// (401 for an unknown token), and fixed answers per path.
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QObject>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QUrl>
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <set>
+#include <vector>
+
+class FakeVendorServer : public QObject {
+public:
+    struct Request {
+        QByteArray method;
+        QByteArray path; // as sent, with any query
+        QByteArray body;
+        std::map<QByteArray, QByteArray> headers; // names in lower case
+        QByteArray header(const QByteArray& name) const
+        {
+            const auto it = headers.find(name.toLower());
+            return it == headers.end() ? QByteArray() : it->second;
+        }
+        QJsonObject json() const { return QJsonDocument::fromJson(body).object(); }
+    };
+    struct Answer {
+        int status = 200;
+        QByteArray body = {};
+        QList<std::pair<QByteArray, QByteArray>> headers = {};
+        bool sendLength = true; // false: no Content-Length, the body ends with the connection
+        static Answer json(const QJsonObject& o, int status = 200)
+        {
+            return Answer { status, QJsonDocument(o).toJson(QJsonDocument::Compact) };
+        }
+    };
+
+    // Device sign-in.
+    QJsonObject startAnswer { { "userCode", "WXYZ-2345" }, { "deviceCode", "device-1" } };
+    int approveAfterPolls = 1;      // this poll (1: the first) answers "approved"; 0: never
+    int expireAfterPolls = 0;       // this poll answers "expired"; 0: never
+    QString issuedToken = QStringLiteral("dvl_fake-token-1");
+    int polls = 0;
+    // The account behind valid tokens.
+    std::set<QString> validTokens { QStringLiteral("dvl_fake-token-1") };
+    QJsonObject profile { { "accountId", 42 }, { "email", "ana@example.com" }, { "name", "Ana Kim" },
+                          { "nickname", "ana" } };
+    QJsonArray packs;
+    // Answers queued per path (without the base's path): each request to
+    // the path takes the first one.
+    std::map<QByteArray, std::deque<Answer>> script;
+    // Fixed answers per path (taken when nothing else answers).
+    std::map<QByteArray, Answer> routes;
+    // Paths whose requests wait until `release()`.
+    std::set<QByteArray> held;
+
+    std::vector<Request> log;
+
+    explicit FakeVendorServer(QByteArray prefix = "/") : prefix_(std::move(prefix))
+    {
+        server_.listen(QHostAddress::LocalHost, 0);
+        connect(&server_, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* s = server_.nextPendingConnection()) {
+                connect(s, &QTcpSocket::readyRead, this, [this, s] { read(s); });
+                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+            }
+        });
+    }
+    bool listening() const { return server_.isListening(); }
+    quint16 port() const { return server_.serverPort(); }
+    // "http://127.0.0.1:<port>" + prefix.
+    QUrl base() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port()) + QString::fromLatin1(prefix_)); }
+    QUrl url(const QString& path) const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port()) + path);
+    }
+
+    // Requests to `path` (without the prefix), in order.
+    std::vector<Request> requests(const QByteArray& path) const
+    {
+        std::vector<Request> out;
+        for (const Request& r : log)
+            if (strip(r.path) == path)
+                out.push_back(r);
+        return out;
+    }
+    // Answers every held request now.
+    void release()
+    {
+        auto waiting = std::move(waiting_);
+        waiting_.clear();
+        for (auto& [socket, request] : waiting)
+            if (socket)
+                respond(socket, answerFor(request));
+    }
+    int waiting() const { return int(waiting_.size()); }
+
+private:
+    QByteArray strip(const QByteArray& path) const
+    {
+        QByteArray p = path;
+        const qsizetype q = p.indexOf('?');
+        if (q >= 0)
+            p.truncate(q);
+        return p.startsWith(prefix_) ? p.mid(prefix_.size()) : p;
+    }
+
+    QString bearer(const Request& r) const
+    {
+        const QByteArray auth = r.header("authorization");
+        return auth.startsWith("Bearer ") ? QString::fromUtf8(auth.mid(7)) : QString();
+    }
+
+    Answer answerFor(const Request& r)
+    {
+        const QByteArray path = strip(r.path);
+        auto queued = script.find(path);
+        if (queued != script.end() && !queued->second.empty()) {
+            Answer a = queued->second.front();
+            queued->second.pop_front();
+            return a;
+        }
+        if (path == "api/app/device/start" && r.method == "POST")
+            return Answer::json(startAnswer);
+        if (path == "api/app/device/poll" && r.method == "POST") {
+            ++polls;
+            if (expireAfterPolls > 0 && polls >= expireAfterPolls)
+                return Answer::json({ { "status", "expired" } });
+            if (approveAfterPolls > 0 && polls >= approveAfterPolls)
+                return Answer::json({ { "status", "approved" }, { "token", issuedToken } });
+            return Answer::json({ { "status", "pending" } });
+        }
+        if ((path == "api/app/me" || path == "api/app/dorvel/packs") && !validTokens.count(bearer(r)))
+            return Answer { 401, "{}" };
+        if (path == "api/app/me")
+            return Answer::json(profile);
+        if (path == "api/app/dorvel/packs")
+            return Answer::json({ { "packs", packs } });
+        if (path == "api/app/logout")
+            return Answer { 204 };
+        const auto fixed = routes.find(path);
+        if (fixed != routes.end())
+            return fixed->second;
+        return Answer { 404, "{}" };
+    }
+
+    void read(QTcpSocket* s)
+    {
+        QByteArray& buffer = buffers_[s];
+        buffer += s->readAll();
+        const qsizetype headEnd = buffer.indexOf("\r\n\r\n");
+        if (headEnd < 0)
+            return;
+        Request r;
+        const QList<QByteArray> lines = buffer.left(headEnd).split('\n');
+        const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+        r.method = first.value(0);
+        r.path = first.value(1);
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const qsizetype colon = lines[i].indexOf(':');
+            if (colon > 0)
+                r.headers[lines[i].left(colon).trimmed().toLower()] = lines[i].mid(colon + 1).trimmed();
+        }
+        const qsizetype length = r.headers.count("content-length") ? r.headers["content-length"].toLongLong() : 0;
+        if (buffer.size() < headEnd + 4 + length)
+            return;
+        r.body = buffer.mid(headEnd + 4, length);
+        buffers_.erase(s);
+        log.push_back(r);
+        if (held.count(strip(r.path))) {
+            waiting_.emplace_back(QPointer<QTcpSocket>(s), r);
+            return;
+        }
+        respond(s, answerFor(r));
+    }
+
+    void respond(QTcpSocket* s, const Answer& a)
+    {
+        QByteArray out = "HTTP/1.1 " + QByteArray::number(a.status) + " X\r\nConnection: close\r\n";
+        if (a.sendLength)
+            out += "Content-Length: " + QByteArray::number(a.body.size()) + "\r\n";
+        for (const auto& [name, value] : a.headers)
+            out += name + ": " + value + "\r\n";
+        s->write(out + "\r\n" + a.body);
+        s->disconnectFromHost();
+    }
+
+    QByteArray prefix_;
+    QTcpServer server_;
+    std::map<QTcpSocket*, QByteArray> buffers_;
+    std::vector<std::pair<QPointer<QTcpSocket>, Request>> waiting_;
+};
