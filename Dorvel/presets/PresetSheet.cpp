@@ -18,7 +18,7 @@
 #include "presets/PresetSaveSheet.h"
 #include "presets/PresetStoreCall.h"
 #include "presets/PresetUI.h"
-#include "start/OmbrettAccount.h"
+#include "account/OmbrettAccount.h"
 
 #include "presets/AccountPresetStore.h"
 

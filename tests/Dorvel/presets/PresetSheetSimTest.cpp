@@ -11,7 +11,7 @@
 #include "presets/PresetLibrary.h"
 #include "presets/PresetSheet.h"
 #include "presets/PresetUI.h"
-#include "start/OmbrettAccount.h"
+#include "account/OmbrettAccount.h"
 
 #include "sim/FakeXAir.h"
 

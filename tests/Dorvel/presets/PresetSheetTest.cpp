@@ -9,7 +9,7 @@
 #include "presets/PresetSaveSheet.h"
 #include "presets/PresetSheet.h"
 #include "presets/PresetUI.h"
-#include "start/OmbrettAccount.h"
+#include "account/OmbrettAccount.h"
 
 #include "presets/AccountPresetStore.h"
 
