@@ -166,7 +166,7 @@ void ConnectionPill::placeGlyph()
     // The picture sits in the lead place unless the offline badge takes it.
     glyph_->setVisible(!shown_.badge);
     const QRectF lead = parts().lead;
-    glyph_->move(int(std::lround(lead.left())), int(std::lround(lead.center().y() - glyph_->height() / 2.0)));
+    glyph_->move(int(std::lround(lead.left() - DeviceStatusGlyph::captionOverhang)), int(std::lround(lead.center().y() - glyph_->height() / 2.0)));
 }
 
 QString ConnectionPill::fitted(const QString& text, const QFontMetricsF& metrics, double room)

@@ -32,7 +32,8 @@ DeviceStatusGlyph::~DeviceStatusGlyph() = default;
 
 QSize DeviceStatusGlyph::sizeHint() const
 {
-    return QSize(int(std::ceil(width_)), int(showsTitle_ ? titledHeight : plainHeight));
+    // The caption may run 3 points past the picture on either side.
+    return QSize(int(std::ceil(width_ + 2 * captionOverhang)), int(showsTitle_ ? titledHeight : plainHeight));
 }
 
 void DeviceStatusGlyph::setArtwork(DeviceArtwork::Kind artwork)
@@ -182,5 +183,5 @@ void DeviceStatusGlyph::paint(QPainter& p, const QRectF& frame, DeviceArtwork::K
 void DeviceStatusGlyph::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    paint(p, QRectF(rect()), artwork_, title_, state_, dot_, showsTitle_, ControlFonts::font(10.5, QFont::DemiBold));
+    paint(p, QRectF(captionOverhang, 0, width_, height()), artwork_, title_, state_, dot_, showsTitle_, ControlFonts::font(10.5, QFont::DemiBold));
 }

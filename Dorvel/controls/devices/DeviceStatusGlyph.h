@@ -19,6 +19,7 @@ public:
     static constexpr double titledHeight = 46;
     static constexpr double plainHeight = 22;
     static constexpr int fadeMs = 160;
+    static constexpr double captionOverhang = 3;
 
     DeviceStatusGlyph(DeviceArtwork::Kind artwork, QString title, DeviceConnectionState state, bool showsTitle,
                       double width, QWidget* parent = nullptr);
@@ -41,7 +42,8 @@ public:
     static double pictureOpacity(DeviceConnectionState state);
     static QColor captionColour(DeviceConnectionState state);
 
-    // Draws a glyph into `frame` (its width is the glyph's), the light in `dot`.
+    // Draws a glyph into `frame` (its width is the glyph's; the caption may
+    // reach 3 points past it on each side), the light in `dot`.
     static void paint(QPainter& p, const QRectF& frame, DeviceArtwork::Kind artwork, const QString& title,
                       DeviceConnectionState state, const QColor& dot, bool showsTitle, const QFont& font);
 

@@ -69,7 +69,8 @@ double FXParamsPanel::aspect(const std::optional<FXType>& type)
 {
     if (!type)
         return 3.6;
-    const QImage image = FXImage::image(type->id);
+    // The picture the face shows (sprite art or photograph), read without drawing.
+    const QImage image = FXImage(type, 1).picture();
     if (image.isNull() || image.width() <= 0)
         return 3.6;
     return double(image.width()) / std::max(image.height(), 1);

@@ -90,9 +90,11 @@ QWidget* FXSlotCard::imageRow(const std::optional<FXType>& type, bool name)
         label->setWordWrap(true);
         label->setMinimumWidth(70);
         label->setMaximumHeight(QFontMetrics(label->font()).lineSpacing() * 2 + 2);
-        row->addWidget(label, 0, Qt::AlignVCenter | Qt::AlignLeft);
+        // The name takes the room left, wrapping to a second line when short of it.
+        row->addWidget(label, 1, Qt::AlignVCenter | Qt::AlignLeft);
+    } else {
+        row->addStretch(1);
     }
-    row->addStretch(1);
     if (FXTap::timeParam(type)) {
         auto* tap = new FXTapButton(*model_, slot_, w);
         tap->setFixedWidth(46);

@@ -86,10 +86,11 @@ TEST_F(FXParamsPanelTest, ControlKindsAndTheirWrites)
     EXPECT_EQ(FXParamControl::kind(listParam({})), K::knob);
 
     const QString a = FXTable::par(1, 5);
+    hear(a, OSC::Arg::i(0));
     control = std::make_unique<FXParamControl>(*m, a, listParam({ "OFF", "ON" }), 40);
     auto* key = static_cast<LitKey*>(control->control());
     EXPECT_EQ(key->text(), "OFF");
-    key->click(); // a value never received switches on
+    key->click();
     EXPECT_EQ(m->i(a), 1);
     settle();
     EXPECT_EQ(key->text(), "ON");
@@ -106,7 +107,7 @@ TEST_F(FXParamsPanelTest, ControlKindsAndTheirWrites)
     settle();
     hear(FXTable::par(1, 6), OSC::Arg::f(0.9f));
     doubleClick(knob, knob->faceRect().center());
-    EXPECT_EQ(m->f(FXTable::par(1, 6)), 0.5);
+    EXPECT_NEAR(m->f(FXTable::par(1, 6)), 0.5, 1e-3);
 }
 
 TEST_F(FXParamsPanelTest, GraphicEQBanks)

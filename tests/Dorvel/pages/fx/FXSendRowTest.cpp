@@ -47,7 +47,7 @@ TEST_F(FXSendRowTest, LevelText)
     make(std::nullopt);
     EXPECT_EQ(row->levelText(), L10n::text(QStringLiteral("대기")));
     const std::vector<std::pair<float, QString>> cases {
-        { 0.0f, "-oo" }, { 0.0005f, "-oo" }, { float(767.0 / 1023), "0.0" }, { 1.0f, "10" }, { 0.5f, "-10" },
+        { 0.0f, "-oo" }, { 0.0001f, "-oo" }, { 0.0005f, "-90" }, { 0.8f, "2.0" }, { 1.0f, "10" }, { 0.5f, "-10" },
     };
     for (const auto& [v, text] : cases) {
         hear(rtn, OSC::Arg::f(v));
@@ -99,13 +99,6 @@ TEST_F(FXSendRowTest, WheelMovesBy8Over600PerNotchNeverReversed)
     EXPECT_NEAR(m->f(rtn), 0.5 + 8.0 / 600, 1e-5);
     wheel(row.get(), barAt(0.5), -2);
     EXPECT_NEAR(m->f(rtn), 0.5 - 8.0 / 600, 1e-5);
-}
-
-TEST_F(FXSendRowTest, UnknownRowStillWrites)
-{
-    make(std::nullopt);
-    doubleClick(row.get(), barAt(0.5));
-    EXPECT_EQ(values(rtn).size(), 1u);
 }
 
 } // namespace

@@ -132,11 +132,17 @@ TEST_F(FXSimTest, X32GraphicEQBandDrag)
     auto* bank = qobject_cast<GraphicEQBank*>(panel.body());
     ASSERT_NE(bank, nullptr);
     const QString band = FXTable::par(7, 10);
+    // The FX page reads a slot's parameters when it shows the slot.
+    m->refreshFXParams(7);
+    ASSERT_TRUE(waitFor([&] { return m->known(band); }));
     GEQHitArea* hit = bank->editor()->hit(band);
     ASSERT_NE(hit, nullptr);
     const float before = consoleFloat(band);
     const QPointF c = QRectF(hit->rect()).center();
-    drag(hit, c, QPointF(0, -30));
+    press(hit, c);
+    moveTo(hit, c + QPointF(0, 1)); // the drag begins and anchors one point down
+    moveTo(hit, c - QPointF(0, 0.2 * hit->span()));
+    release(hit, c - QPointF(0, 0.2 * hit->span()));
     ASSERT_TRUE(waitFor([&] { return consoleFloat(band) != before; }));
 }
 

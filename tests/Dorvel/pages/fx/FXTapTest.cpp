@@ -97,6 +97,7 @@ protected:
 TEST_F(FXTapKey, TwoPressesHalfASecondApartWrite500ms)
 {
     const QString time = FXTable::par(3, 2);
+    hear(time, OSC::Arg::f(0));
     EXPECT_EQ(FXTap::tap(3, *m, 100.0), std::nullopt);
     EXPECT_EQ(writes(time), 0);
     EXPECT_EQ(TapClock::shared().anchor(3), clock.now());

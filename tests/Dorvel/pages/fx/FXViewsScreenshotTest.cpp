@@ -159,10 +159,11 @@ TEST_F(FXViewsShots, InsertBarsSendRowsMetersGlyphs)
             grid->setSpacing(14);
             using S = DeviceConnectionState;
             int r = 0;
+            const QStringList captions { "XT", "XR18", "X32", "X32 R", "CORE", "MIX" };
             for (DeviceArtwork::Kind k : DeviceArtwork::all) {
                 int c = 0;
                 for (S s : { S::off, S::working, S::connected, S::warning, S::lost }) {
-                    auto* g = new DeviceStatusGlyph(k, DeviceArtwork::raw(k).toUpper(), s, r % 2 == 0, 28, &host);
+                    auto* g = new DeviceStatusGlyph(k, captions[r], s, r % 2 == 0, 28, &host);
                     g->setReduceMotion(true);
                     grid->addWidget(g, r, c++);
                 }
