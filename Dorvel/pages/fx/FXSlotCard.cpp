@@ -91,7 +91,7 @@ QWidget* FXSlotCard::imageRow(const std::optional<FXType>& type, bool name)
         label->setMinimumWidth(70);
         label->setMaximumHeight(QFontMetrics(label->font()).lineSpacing() * 2 + 2);
         // The name takes the room left, wrapping to a second line when short of it.
-        row->addWidget(label, 1, Qt::AlignVCenter | Qt::AlignLeft);
+        row->addWidget(label, 1, Qt::AlignVCenter);
     } else {
         row->addStretch(1);
     }
@@ -207,7 +207,21 @@ void FXSlotCard::chooseVariants()
     if (!art_[0])
         return;
     const int room = column_->parentWidget()->width();
-    const bool named = room <= 0 || art_[0]->sizeHint().width() <= room;
+    // The named row fits when its name, in the room the face and the Tap key
+    // leave, needs no more than two lines and at least 70 points.
+    bool named = room <= 0;
+    if (!named) {
+        const QLabel* name = art_[0]->findChild<QLabel*>();
+        int used = 0;
+        for (QWidget* w : art_[0]->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w != name)
+                used += w->sizeHint().width() + 10;
+        const int avail = room - used;
+        const QFontMetrics fm(name ? name->font() : font());
+        const QString text = name ? name->text() : QString();
+        named = avail >= 70
+            && fm.boundingRect(QRect(0, 0, avail, 10000), Qt::TextWordWrap, text).height() <= 2 * fm.lineSpacing();
+    }
     art_[0]->setVisible(named);
     art_[1]->setVisible(!named);
     const bool labelled = room <= 0 || routing_[0]->minimumSizeHint().width() <= room;
