@@ -7,6 +7,7 @@
 #include "fx/FXType.h"
 #include "link/MixerInfo.h"
 #include "link/XAirLink.h"
+#include "model/FXInsertStage.h"
 #include "model/GuiTask.h"
 #include "model/InputGainControl.h"
 #include "model/ManualEditLog.h"
@@ -534,6 +535,37 @@ public:
     void invalidateFXParams(int slot);
     bool fxReadyForStateLoad(int slot, int64_t type);
     void cancelOwnedFXPresetWrite(const QString& address, const std::optional<OSC::Arg>& expected);
+
+    // FX inserts (MixerModelInserts.cpp): which strips insert which FX slot
+    // and on which side (0 and 1: "A"/"B" on X Air, "L"/"R" on X32), read
+    // from every strip's "/insert/sel" and "/insert/on" cells (observed
+    // reads), and the writes of the insert bar. Writes are program writes.
+    struct FXInsertChoice {
+        int index = 0;   // the "/insert/sel" value
+        QString side;    // "A", "B", "L", "R", or "" for the whole FX
+        friend bool operator==(const FXInsertChoice&, const FXInsertChoice&) = default;
+    };
+    struct FXInsertUser {
+        Strip strip;
+        QString side;
+        friend bool operator==(const FXInsertUser&, const FXInsertUser&) = default;
+    };
+    // Strips whose insert cells both hold a value, in profile order.
+    std::vector<Strip> insertStrips();
+    // The entries of an insert list that belong to FX slot `slot`.
+    static std::vector<FXInsertChoice> insertChoices(const QStringList& names, int slot);
+    // "A"/"B" or "L"/"R" for side 0/1 on this profile's family.
+    QString fxInsertSideName(int side) const;
+    std::optional<int> fxInsertSel(const Strip& strip, int slot, int side);
+    bool fxInsertIsStereo(const Strip& strip, int slot);
+    std::vector<FXInsertUser> fxInsertUsers(int slot);
+    std::vector<Strip> fxInsertCandidates(int slot, int side);
+    std::optional<Strip> fxInsertLive(int slot, int side);
+    std::optional<Strip> fxInsertShown(int slot, int side, const FXInsertStage& stage);
+    QString fxInsertLabel(const std::optional<Strip>& strip) const;
+    void setInsert(const Strip& strip, std::optional<int> sel);
+    void fxInsertPick(int slot, int side, const std::optional<Strip>& strip, FXInsertStage& stage);
+    void fxInsertToggle(int slot, FXInsertStage& stage);
 
     // Wheel stepping, fader addresses and pan-pair linking; linkPansAfterWrite
     // is the body of centerPansAfterUnlink.

@@ -2,6 +2,7 @@
 
 #include "controls/ControlFonts.h"
 #include "controls/PopoverFrame.h"
+#include "controls/devices/DeviceStatusGlyph.h"
 #include "l10n/L10n.h"
 #include "look/Theme.h"
 #include "model/MixerModel.h"
@@ -17,30 +18,6 @@ namespace {
 
 constexpr int badgeHeight = 46;
 constexpr int glyphWidth = 28;
-
-// A small drawn device glyph: the surface seen from above, with its title.
-void paintXTouchGlyph(QPainter& p, const QRectF& box)
-{
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF body(box.left() + 2, box.top() + 6, box.width() - 4, 22);
-    p.setPen(QPen(Theme::edge, 1));
-    p.setBrush(Theme::raised);
-    p.drawRoundedRect(body, 3, 3);
-    p.setPen(Qt::NoPen);
-    p.setBrush(Theme::dim);
-    for (int i = 0; i < 4; ++i)
-        p.drawEllipse(QPointF(body.left() + 4 + i * 5, body.top() + 5), 1.5, 1.5);
-    for (int i = 0; i < 4; ++i)
-        p.drawRect(QRectF(body.left() + 3.5 + i * 5, body.top() + 10, 1, 9));
-    // Connected: a green dot in the corner.
-    p.setBrush(QColor::fromRgbF(0.3, 0.85, 0.45));
-    p.drawEllipse(QPointF(body.right() - 1, body.top() + 1), 2.5, 2.5);
-    p.setPen(Theme::text);
-    p.setFont(ControlFonts::font(9, QFont::DemiBold));
-    p.drawText(QRectF(box.left(), body.bottom() + 2, box.width(), 12), Qt::AlignCenter, QStringLiteral("XT"));
-    p.restore();
-}
 
 QString elideBadgeLine(const QFont& font, const QString& text, double width)
 {
@@ -181,7 +158,11 @@ void XTouchContextBadge::paintEvent(QPaintEvent*)
         p.drawRoundedRect(QRectF(rect()), 8, 8);
     }
     const double inset = minimal_ ? 3 : 8;
-    paintXTouchGlyph(p, QRectF(inset, 0, glyphWidth, badgeHeight));
+    // The surface is shown while it answers, so its light is always on.
+    DeviceStatusGlyph::paint(p, QRectF(inset, 0, glyphWidth, badgeHeight), DeviceArtwork::Kind::xtouch,
+                             QStringLiteral("XT"), DeviceConnectionState::connected,
+                             DeviceStatusGlyph::stateColour(DeviceConnectionState::connected), true,
+                             ControlFonts::font(10.5, QFont::DemiBold));
     if (minimal_)
         return;
     const double x = inset + glyphWidth + 6;

@@ -37,6 +37,7 @@ ConnectionPill::ConnectionPill(MixerModel& model, OfflineControl& offline, QWidg
     , tracker_(this, [this] { refresh(); })
 {
     setFocusPolicy(Qt::NoFocus);
+    glyph_ = new DeviceStatusGlyph(ConsoleGlyph::Kind::mixer, QString(), ConsoleGlyph::State::off, true, glyphWidth, this);
     TestMark::set(this, { QStringLiteral("toolbar-connection") });
     connect(&offline_, &OfflineControl::changed, this, &ConnectionPill::refresh);
     // The link's state shows at once, not a turn later: a quick sync's
@@ -61,6 +62,7 @@ void ConnectionPill::setLook(double width, bool compact)
         return;
     width_ = width;
     compact_ = compact;
+    placeGlyph();
     updateGeometry();
     update();
 }
@@ -150,9 +152,21 @@ void ConnectionPill::refresh()
     shown_ = std::move(s);
     setToolTip(shown_.help);
     setAccessibleName(L10n::text(QStringLiteral("믹서 연결 · ")) + shown_.text);
+    glyph_->setArtwork(shown_.kind);
+    glyph_->setTitle(shown_.title);
+    glyph_->setState(shown_.state);
+    placeGlyph();
     if (resized)
         updateGeometry();
     update();
+}
+
+void ConnectionPill::placeGlyph()
+{
+    // The picture sits in the lead place unless the offline badge takes it.
+    glyph_->setVisible(!shown_.badge);
+    const QRectF lead = parts().lead;
+    glyph_->move(int(std::lround(lead.left() - DeviceStatusGlyph::captionOverhang)), int(std::lround(lead.center().y() - glyph_->height() / 2.0)));
 }
 
 QString ConnectionPill::fitted(const QString& text, const QFontMetricsF& metrics, double room)
@@ -246,8 +260,6 @@ void ConnectionPill::paintEvent(QPaintEvent*)
         badge(at.test, QStringLiteral("TEST"), systemRed, Qt::white);
     if (shown_.badge)
         badge(at.lead, *shown_.badge, Theme::band[0], QColor::fromRgbF(0, 0, 0, 0.85f));
-    else
-        ConsoleGlyph::paint(p, at.lead, shown_.kind, shown_.title, shown_.state, true, font());
 
     if (width_ > 0) {
         const QFont f = textFont();

@@ -37,6 +37,7 @@ public:
     ConsoleGlyph::Kind glyphKind() const { return shown_.kind; }
     const QString& glyphTitle() const { return shown_.title; }
     ConsoleGlyph::State glyphState() const { return shown_.state; }
+    DeviceStatusGlyph* glyph() const { return glyph_; }
 
     // In a screenshot run (DORVEL_SNAPSHOT), DORVEL_PRESS_NAME: it stands
     // for the console's name in the status text and suppresses the TEST
@@ -77,6 +78,7 @@ private:
     };
 
     void refresh();
+    void placeGlyph();
     Parts parts() const;
     QFont textFont() const;
     QFont badgeFont() const;
@@ -86,5 +88,6 @@ private:
     double width_ = 0;
     bool compact_ = false;
     Shown shown_;
+    DeviceStatusGlyph* glyph_ = nullptr;
     ObservationTracker tracker_;
 };

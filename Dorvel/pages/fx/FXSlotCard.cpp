@@ -1,0 +1,295 @@
+#include "pages/fx/FXSlotCard.h"
+
+#include "controls/ChoiceMenu.h"
+#include "controls/ControlFonts.h"
+#include "controls/canvas/LiveCanvasView.h"
+#include "controls/shared/PlainTip.h"
+#include "l10n/L10n.h"
+#include "look/Theme.h"
+#include "model/MixerModel.h"
+#include "pages/fx/FXImage.h"
+#include "pages/fx/FXMeter.h"
+#include "pages/fx/FXSendRow.h"
+#include "pages/fx/FXTap.h"
+#include "pages/fx/FXTapButton.h"
+#include "pages/fx/FXTypeMenu.h"
+#include "x32/X32Sources.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+QLabel* slotCardLabel(const QString& text, double size, QFont::Weight weight, double opacity, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(ControlFonts::font(size, weight));
+    QPalette pal = label->palette();
+    QColor c = Theme::text;
+    c.setAlphaF(float(c.alphaF() * opacity));
+    pal.setColor(QPalette::WindowText, c);
+    label->setPalette(pal);
+    return label;
+}
+
+} // namespace
+
+FXSlotCard::FXSlotCard(MixerModel& model, int slot, QWidget* parent)
+    : QWidget(parent), model_(&model), slot_(slot), tracker_(this, [this] { refresh(); })
+{
+    setAttribute(Qt::WA_Hover);
+    row_ = new QHBoxLayout(this);
+    in_ = new FXMeter(slot, false, false, this);
+    out_ = new FXMeter(slot, true, false, this);
+    auto* content = new QWidget(this);
+    column_ = new QVBoxLayout(content);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(7);
+
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(8);
+    title_ = slotCardLabel(QStringLiteral("FX ") + QString::number(slot), 14, QFont::Bold, 1, content);
+    returnName_ = slotCardLabel(QString(), 12.5, QFont::DemiBold, 0.7, content);
+    typeMenu_ = new FXTypeMenu(model, slot, content);
+    titleRow->addWidget(title_);
+    titleRow->addWidget(returnName_);
+    titleRow->addStretch(1);
+    titleRow->addSpacing(4);
+    titleRow->addWidget(typeMenu_);
+    column_->addLayout(titleRow);
+    column_->addStretch(1);
+
+    row_->addWidget(in_);
+    row_->addWidget(content, 1);
+    row_->addWidget(out_);
+    refresh();
+}
+
+void FXSlotCard::select()
+{
+    if (model_ && model_->fxSlot() != slot_)
+        model_->setFxSlot(slot_);
+}
+
+QWidget* FXSlotCard::imageRow(const std::optional<FXType>& type, bool name)
+{
+    auto* w = new QWidget(this);
+    auto* row = new QHBoxLayout(w);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    // Stands in for the live rack face until it is built; clicks pass to the card.
+    auto* face = new FXImage(type, 34, QStringLiteral("original"), w);
+    face->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row->addWidget(face, 0, Qt::AlignVCenter);
+    if (name) {
+        auto* label = slotCardLabel(type ? type->name : L10n::text(QStringLiteral("대기")), 12.5, QFont::Medium, 0.78, w);
+        label->setWordWrap(true);
+        label->setMinimumWidth(70);
+        label->setMaximumHeight(QFontMetrics(label->font()).lineSpacing() * 2 + 2);
+        // The name takes the room left, wrapping to a second line when short of it.
+        row->addWidget(label, 1, Qt::AlignVCenter);
+    } else {
+        row->addStretch(1);
+    }
+    if (FXTap::timeParam(type)) {
+        auto* tap = new FXTapButton(*model_, slot_, w);
+        tap->setFixedWidth(46);
+        row->addWidget(tap, 0, Qt::AlignVCenter);
+    }
+    return w;
+}
+
+QWidget* FXSlotCard::sendRows(bool labels)
+{
+    MixerModel& m = *model_;
+    auto* w = new QWidget(this);
+    auto* row = new QHBoxLayout(w);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto title = [labels](const char* text) { return labels ? std::optional<QString>(QString::fromLatin1(text)) : std::nullopt; };
+    if (!m.profile().isX32()) {
+        row->setSpacing(12);
+        row->addWidget(new FXSendRow(m, title("Send"), SendTarget::fx(slot_),
+                                     Strip::fxsend(slot_).base() + QStringLiteral("/mix/fader"), std::nullopt, w), 1);
+        row->addWidget(new FXSendRow(m, title("Return"), SendTarget::main(),
+                                     Strip::fxrtn(slot_).base() + QStringLiteral("/mix/fader"), std::nullopt, w), 1);
+        return w;
+    }
+    row->setSpacing(8);
+    if (slot_ >= 5) {
+        row->addWidget(slotCardLabel(L10n::text(QStringLiteral("아래 Insert 단추로 걸기")), 11.5, QFont::Medium, 0.6, w));
+        row->addStretch(1);
+        return w;
+    }
+    const QString n = QString::number(slot_);
+    auto* left = new ChoiceMenu(m, QStringLiteral("/fx/") + n + QStringLiteral("/source/l"), X32::fxSources(), 66, w);
+    left->setToolTip(PlainTip::of(L10n::text(QStringLiteral("FX {0} 입력 L (/fx/{1}/source/l)"), slot_, slot_)));
+    auto* right = new ChoiceMenu(m, QStringLiteral("/fx/") + n + QStringLiteral("/source/r"), X32::fxSources(), 66, w);
+    right->setToolTip(PlainTip::of(L10n::text(QStringLiteral("FX {0} 입력 R (/fx/{1}/source/r)"), slot_, slot_)));
+    row->addWidget(left);
+    row->addWidget(right);
+    if (const std::optional<Strip> rtn = m.fxReturn(slot_))
+        row->addWidget(new FXSendRow(m, title("Rtn"), SendTarget::main(), rtn->base() + QStringLiteral("/mix/fader"),
+                                     mirror_, w),
+                       1);
+    else
+        row->addStretch(1);
+    return w;
+}
+
+void FXSlotCard::refresh()
+{
+    if (!model_)
+        return;
+    ObservationScope scope(tracker_);
+    MixerModel& m = *model_;
+    selected_ = m.fxSlot() == slot_;
+    const bool x32 = m.profile().isX32();
+    const std::optional<FXType> type = m.fxType(slot_);
+    const std::optional<Strip> rtn = m.fxReturn(slot_);
+    const std::optional<QString> mirror = m.fxReturnMirror(slot_);
+
+    QPalette pal = title_->palette();
+    pal.setColor(QPalette::WindowText, selected_ ? Theme::accent : Theme::text);
+    title_->setPalette(pal);
+    if (rtn)
+        returnName_->setText(m.s(rtn->base() + QStringLiteral("/config/name")));
+    else
+        returnName_->setText(slot_ >= 5 ? QStringLiteral("Insert") : QString());
+    setToolTip(type ? PlainTip::of(type->name) : QString());
+
+    if (!built_ || x32 != x32_ || type != type_ || mirror != mirror_) {
+        built_ = true;
+        x32_ = x32;
+        type_ = type;
+        mirror_ = mirror;
+        rebuildRows();
+    }
+    update();
+}
+
+void FXSlotCard::rebuildRows()
+{
+    const int meterWidth = x32_ ? 5 : 9;
+    for (FXMeter* meter : { in_, out_ }) {
+        meter->bars()->setFixedWidth(meterWidth);
+        meter->setFixedWidth(meterWidth);
+    }
+    row_->setSpacing(x32_ ? 6 : 10);
+    const int margin = x32_ ? 6 : 10;
+    row_->setContentsMargins(margin, 9, margin, 9);
+    for (QWidget*& w : art_) {
+        delete w;
+        w = nullptr;
+    }
+    for (QWidget*& w : routing_) {
+        delete w;
+        w = nullptr;
+    }
+    // Both variants of each row are kept; the narrower shows when the first does not fit.
+    art_[0] = imageRow(type_, true);
+    art_[1] = imageRow(type_, false);
+    routing_[0] = sendRows(true);
+    routing_[1] = sendRows(false);
+    const int at = column_->count() - 1; // before the closing stretch
+    column_->insertWidget(at, art_[0]);
+    column_->insertWidget(at + 1, art_[1]);
+    column_->insertWidget(at + 2, routing_[0]);
+    column_->insertWidget(at + 3, routing_[1]);
+    chooseVariants();
+}
+
+void FXSlotCard::chooseVariants()
+{
+    if (!art_[0])
+        return;
+    const int room = column_->parentWidget()->width();
+    // The named row fits when its name, in the room the face and the Tap key
+    // leave, needs no more than two lines and at least 70 points.
+    bool named = room <= 0;
+    if (!named) {
+        const QLabel* name = art_[0]->findChild<QLabel*>();
+        int used = 0;
+        for (QWidget* w : art_[0]->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w != name)
+                used += w->sizeHint().width() + 10;
+        const int avail = room - used;
+        const QFontMetrics fm(name ? name->font() : font());
+        const QString text = name ? name->text() : QString();
+        named = avail >= 70
+            && fm.boundingRect(QRect(0, 0, avail, 10000), Qt::TextWordWrap, text).height() <= 2 * fm.lineSpacing();
+    }
+    art_[0]->setVisible(named);
+    art_[1]->setVisible(!named);
+    const bool labelled = room <= 0 || routing_[0]->minimumSizeHint().width() <= room;
+    routing_[0]->setVisible(labelled);
+    routing_[1]->setVisible(!labelled);
+}
+
+void FXSlotCard::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    chooseVariants();
+}
+
+QWidget* FXSlotCard::artRow() const
+{
+    return artNamed() ? art_[0] : art_[1];
+}
+
+QWidget* FXSlotCard::routingRow() const
+{
+    return routingLabelled() ? routing_[0] : routing_[1];
+}
+
+bool FXSlotCard::artNamed() const
+{
+    return art_[0] && !art_[0]->isHidden();
+}
+
+bool FXSlotCard::routingLabelled() const
+{
+    return routing_[0] && !routing_[0]->isHidden();
+}
+
+std::vector<FXSendRow*> FXSlotCard::levelRows() const
+{
+    QWidget* row = routingRow();
+    if (!row)
+        return {};
+    const QList<FXSendRow*> rows = row->findChildren<FXSendRow*>();
+    return std::vector<FXSendRow*>(rows.begin(), rows.end());
+}
+
+FXTapButton* FXSlotCard::tapButton() const
+{
+    QWidget* row = artRow();
+    return row ? row->findChild<FXTapButton*>() : nullptr;
+}
+
+void FXSlotCard::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double inset = selected_ ? 0.75 : 0.5;
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), 10, 10);
+    p.fillPath(shape, selected_ ? Theme::raised : Theme::panel);
+    if (selected_) {
+        QColor c = Theme::accent;
+        c.setAlphaF(0.75f);
+        p.strokePath(shape, QPen(c, 1.5));
+    } else {
+        p.strokePath(shape, QPen(QColor::fromRgbF(1, 1, 1, 0.1f), 1));
+    }
+}
+
+void FXSlotCard::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        select();
+    QWidget::mousePressEvent(event);
+}
