@@ -8,7 +8,7 @@
 #include "look/Theme.h"
 #include "model/FXInsertStage.h"
 #include "model/MixerModel.h"
-#include "pages/fx/FXImage.h"
+#include "rack/FXImage.h"
 #include "pages/fx/FXMeter.h"
 #include "pages/fx/FXParamControl.h"
 #include "pages/fx/FXTap.h"

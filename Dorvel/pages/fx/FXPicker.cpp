@@ -7,7 +7,7 @@
 #include "look/Theme.h"
 #include "model/FXRecall.h"
 #include "model/MixerModel.h"
-#include "pages/fx/FXImage.h"
+#include "rack/FXImage.h"
 
 #include <QAbstractButton>
 #include <QGridLayout>

@@ -7,7 +7,7 @@
 #include "l10n/L10n.h"
 #include "look/Theme.h"
 #include "model/MixerModel.h"
-#include "pages/fx/FXImage.h"
+#include "rack/FXImage.h"
 #include "pages/fx/FXMeter.h"
 #include "pages/fx/FXSendRow.h"
 #include "pages/fx/FXTap.h"
