@@ -511,7 +511,8 @@ void XTouchSetupTab::resetKnobEncoding()
 
 // ---- questions -------------------------------------------------------------------------
 
-QMessageBox* XTouchSetupTab::question(const QString& text, const QString& action, std::function<void()> effect)
+QMessageBox* XTouchSetupTab::question(QPointer<QMessageBox>& shown, const QString& text, const QString& action,
+                                      std::function<void()> effect)
 {
     auto* box = new QMessageBox(this);
     box->setWindowModality(Qt::WindowModal);
@@ -526,13 +527,15 @@ QMessageBox* XTouchSetupTab::question(const QString& text, const QString& action
     no->setStyle(look_);
     box->setDefaultButton(no);
     box->setEscapeButton(no);
-    connect(box, &QMessageBox::finished, this, [this, box, yes, effect = std::move(effect)] {
+    connect(box, &QMessageBox::finished, this, [this, box, yes, &shown, effect = std::move(effect)] {
         // Any way out but the destructive button changes nothing.
+        shown = nullptr;
         if (box->clickedButton() == yes)
             effect();
         box->deleteLater();
         refresh();
     });
+    shown = box;
     box->open();
     return box;
 }
@@ -541,7 +544,7 @@ void XTouchSetupTab::askReset()
 {
     if (resetQuestion_)
         return;
-    resetQuestion_ = question(L10n::text(QStringLiteral("현재 배치를 기본 공연 배치로 되돌릴까요?")),
+    question(resetQuestion_, L10n::text(QStringLiteral("현재 배치를 기본 공연 배치로 되돌릴까요?")),
                               L10n::text(QStringLiteral("현재 배치 초기화")), [this] {
                                   const XTouchLayout active = activeLayout();
                                   XTouchLayout fresh(active.name);
@@ -555,7 +558,7 @@ void XTouchSetupTab::askDelete()
 {
     if (deleteQuestion_)
         return;
-    deleteQuestion_ = question(L10n::text(QStringLiteral("현재 배치를 삭제할까요?")),
+    question(deleteQuestion_, L10n::text(QStringLiteral("현재 배치를 삭제할까요?")),
                                L10n::text(QStringLiteral("배치 삭제")), [this] { x_.deleteLayout(); });
     deleteQuestion_->setObjectName(QStringLiteral("delete-question"));
 }

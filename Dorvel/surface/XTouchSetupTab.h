@@ -144,7 +144,9 @@ private:
     // The encoding of knob n on the edited layer, when the layout has it.
     std::optional<XTouchEncoding> knobEncoding(int n) const;
     void resetKnobEncoding();
-    QMessageBox* question(const QString& text, const QString& action, std::function<void()> effect);
+    // Asks with one destructive button; `shown` holds the question while it is open.
+    QMessageBox* question(QPointer<QMessageBox>& shown, const QString& text, const QString& action,
+                          std::function<void()> effect);
 
     MixerModel& m_;
     XTouchController& x_;

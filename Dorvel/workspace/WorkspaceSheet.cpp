@@ -1,9 +1,12 @@
 #include "workspace/WorkspaceSheet.h"
 
 #include "controls/ControlFonts.h"
+#include "controls/shared/DorSegment.h"
 #include "l10n/L10n.h"
 #include "look/TestMark.h"
 #include "look/Theme.h"
+#include "setup/SetupTab.h"
+#include "surface/XTouchSetupTab.h"
 #include "workspace/WorkspaceSetupTab.h"
 
 #include <QHBoxLayout>
@@ -11,6 +14,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -56,22 +60,54 @@ WorkspaceSheet::WorkspaceSheet(MixerModel& model, QWidget* parent)
     close_->setObjectName(QStringLiteral("close"));
     close_->setAutoDefault(false);
     connect(close_, &QPushButton::clicked, this, &QDialog::reject);
+    // The tab names are the English ones, untranslated.
+    choice_ = new DorSegment(QString(), std::function<int()>([this] { return shownTab(); }),
+                             std::function<void(const int&)>([this](const int& index) { showTab(index); }),
+                             QList<std::pair<int, QString>> { { 0, SetupTabs::rawValue(SetupTab::workspace) },
+                                                              { 1, SetupTabs::rawValue(SetupTab::xtouch) } },
+                             this);
+    choice_->setObjectName(QStringLiteral("setup-tabs"));
+    choice_->setFixedWidth(220);
     header->addWidget(title_);
+    header->addSpacing(12);
+    header->addWidget(choice_);
     header->addStretch(1);
     header->addWidget(close_);
     column->addLayout(header);
 
-    auto* well = new WorkspaceSheetWell(this);
-    TestMark::set(well, { QStringLiteral("setup-page:Workspace") });
-    auto* inner = new QVBoxLayout(well);
-    inner->setContentsMargins(16, 16, 16, 16);
-    tab_ = new WorkspaceSetupTab(model, well);
-    inner->addWidget(tab_);
+    pages_ = new QStackedWidget(this);
+    const auto page = [this](SetupTab tab) {
+        auto* well = new WorkspaceSheetWell(pages_);
+        TestMark::set(well, { QStringLiteral("setup-page:") + SetupTabs::rawValue(tab) });
+        auto* inner = new QVBoxLayout(well);
+        inner->setContentsMargins(16, 16, 16, 16);
+        pages_->addWidget(well);
+        return std::pair { well, inner };
+    };
+    const auto [workspaceWell, workspaceInner] = page(SetupTab::workspace);
+    tab_ = new WorkspaceSetupTab(model, workspaceWell);
+    workspaceInner->addWidget(tab_);
+    const auto [xtouchWell, xtouchInner] = page(SetupTab::xtouch);
+    xtouch_ = new XTouchSetupTab(model, xtouchWell);
+    xtouchInner->addWidget(xtouch_);
     auto* around = new QHBoxLayout;
     around->setContentsMargins(14, 0, 14, 0);
-    around->addWidget(well);
+    around->addWidget(pages_);
     column->addLayout(around, 1);
     refresh();
+}
+
+int WorkspaceSheet::shownTab() const
+{
+    return pages_->currentIndex();
+}
+
+void WorkspaceSheet::showTab(int index)
+{
+    if (index < 0 || index >= pages_->count())
+        return;
+    pages_->setCurrentIndex(index);
+    choice_->update();
 }
 
 void WorkspaceSheet::refresh()
