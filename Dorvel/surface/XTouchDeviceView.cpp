@@ -134,7 +134,11 @@ bool XTouchDeviceView::lit(const XTouchPicturePart& part) const
     return part == selected_;
 }
 
-int XTouchDeviceView::heightForWidth(int width) const { return int(std::lround(width * XTouchPictureHit::aspect)); }
+// A view held narrower than it is offered draws at its largest width.
+int XTouchDeviceView::heightForWidth(int width) const
+{
+    return int(std::lround(std::min(width, maximumWidth()) * XTouchPictureHit::aspect));
+}
 
 QSize XTouchDeviceView::sizeHint() const { return {500, heightForWidth(500)}; }
 
