@@ -555,6 +555,10 @@ TEST_F(XTouchSetupTabTest, SetupSheetShowsTheTabAndAKnobsNewTurnInItsLabel)
     QMouseEvent move(QEvent::MouseMove, at, picture->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(picture, &move);
     EXPECT_EQ(picture->toolTip(), QStringLiteral("노브 1 · ") + eqQ);
+
+    const QString dir = qEnvironmentVariable("DORVEL_SHOT_DIR");
+    if (!dir.isEmpty())
+        sheet.grab().save(dir + QStringLiteral("/setup-sheet-xtouch-ko.png"));
 }
 
 // Pictures of the tab for looking at, in both languages, with a knob, a
