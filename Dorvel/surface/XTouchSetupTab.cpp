@@ -158,7 +158,6 @@ void XTouchSetupTab::build()
     outer->addWidget(scroller);
 
     auto* page = new QWidget;
-    page->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(4, 4, 4, 4);
     column->setSpacing(12);
@@ -169,6 +168,8 @@ void XTouchSetupTab::build()
     column->addWidget(buildDetails());
     column->addStretch(1);
     scroller->setWidget(page);
+    // The scroll area makes its page opaque; the page shows what it sits on.
+    page->setAutoFillBackground(false);
 }
 
 QWidget* XTouchSetupTab::buildStatusRow()
