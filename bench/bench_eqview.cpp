@@ -117,7 +117,9 @@ void BM_EQCurveSpectrogramFrame(benchmark::State& state)
 BENCHMARK(BM_EQCurveRTAFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EQCurveSpectrogramFrame)->Unit(benchmark::kMillisecond);
 
-// The curve's picture rebuilt after a band value changed (6 bands, then 4 bands and the low cut).
+// The curve's picture rebuilt after a band value changed (6 bands, then 4
+// bands and the low cut): CPU time is the GUI thread's, real time includes
+// the worker painting the picture.
 void curveRebuild(benchmark::State& state, const Strip& strip)
 {
     Scene scene;
@@ -133,6 +135,9 @@ void curveRebuild(benchmark::State& state, const Strip& strip)
         scene.m->apply({ { address, OSC::Arg::f(g) } });
         QCoreApplication::processEvents();
         curve.face()->repaint();
+        // The picture is painted on a worker; waiting for it costs the GUI
+        // thread nothing, and every change gets its own picture.
+        curve.settle();
     }
     if (curve.rebuilds() < int(state.iterations()))
         state.SkipWithError("the picture was not rebuilt every time");

@@ -8,7 +8,7 @@ set -euo pipefail
 root="$(cd "${1:-$(dirname "$0")/..}" && pwd)"
 cd "$root/Dorvel"
 
-order="observation l10n model look controls tools setup
+order="observation l10n model look controls tools utility setup inout
   assistant server surface state clipboard menus
   strips sidebar workspace environment start presets topbar rack pages
   shell"

@@ -7,6 +7,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <memory>
+
 PrefAsk::PrefAsk(MixerModel& model, Confirmer confirmer)
     : model_(&model)
     , confirmer_(std::move(confirmer))
@@ -29,14 +31,22 @@ void PrefAsk::answer(bool change)
         model_->programmaticWrite(ask->address, OSC::Arg::i(ask->index));
 }
 
+QMessageBox* PrefAsk::box(QWidget* parent, const QString& question)
+{
+    auto* box = new QMessageBox(parent);
+    box->setIcon(QMessageBox::Warning);
+    box->setTextFormat(Qt::PlainText);
+    box->setText(question);
+    QPushButton* change = box->addButton(L10n::text(QStringLiteral("바꾸기")), QMessageBox::DestructiveRole);
+    change->setObjectName(QStringLiteral("PrefAskChange"));
+    box->setDefaultButton(box->addButton(L10n::text(QStringLiteral("취소")), QMessageBox::RejectRole));
+    return box;
+}
+
 bool PrefAsk::dialog(QWidget* parent, const QString& question)
 {
-    QMessageBox box(parent);
-    box.setIcon(QMessageBox::Warning);
-    box.setTextFormat(Qt::PlainText);
-    box.setText(question);
-    QPushButton* change = box.addButton(L10n::text(QStringLiteral("바꾸기")), QMessageBox::DestructiveRole);
-    box.addButton(L10n::text(QStringLiteral("취소")), QMessageBox::RejectRole);
-    box.exec();
-    return box.clickedButton() == change;
+    std::unique_ptr<QMessageBox> asking(box(parent, question));
+    asking->exec();
+    QAbstractButton* clicked = asking->clickedButton();
+    return clicked && clicked->objectName() == QLatin1String("PrefAskChange");
 }

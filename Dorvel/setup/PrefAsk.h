@@ -7,6 +7,7 @@
 #include <optional>
 
 class MixerModel;
+class QMessageBox;
 class QWidget;
 
 // The question a Setup tab asks before a choice that interrupts the audio
@@ -37,6 +38,8 @@ public:
 
     // The modal dialog over `parent`.
     static bool dialog(QWidget* parent, const QString& question);
+    // The dialog's box, not yet shown: the question with "바꾸기" and "취소".
+    static QMessageBox* box(QWidget* parent, const QString& question);
 
 private:
     QPointer<MixerModel> model_;

@@ -1,10 +1,34 @@
 #include "setup/SetupSection.h"
 
+#include "controls/ControlFonts.h"
+#include "controls/shared/PlainTip.h"
 #include "look/Theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
+
+namespace {
+
+// A note of one line that ends in "…" where the block is too narrow for it,
+// so a long translation never widens the tab.
+class SetupSectionNote : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize minimumSizeHint() const override { return QSize(0, QLabel::minimumSizeHint().height()); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setPen(palette().color(QPalette::WindowText));
+        p.setFont(font());
+        p.drawText(contentsRect(), int(alignment()), fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width()));
+    }
+};
+
+} // namespace
 
 QWidget* SetupSection::section(const QString& title, const QString& note, QWidget* content, QWidget* parent)
 {
@@ -18,28 +42,26 @@ QWidget* SetupSection::section(const QString& title, const QString& note, QWidge
     auto* caption = new QLabel(title, block);
     caption->setObjectName(QStringLiteral("SetupSectionTitle"));
     caption->setTextFormat(Qt::PlainText);
-    QFont bold = caption->font();
-    bold.setPointSizeF(13);
-    bold.setBold(true);
-    caption->setFont(bold);
+    caption->setFont(ControlFonts::font(13, QFont::Bold));
     QPalette ink = caption->palette();
     ink.setColor(QPalette::WindowText, Theme::text);
     caption->setPalette(ink);
     heading->addWidget(caption, 0, Qt::AlignBaseline);
     if (!note.isEmpty()) {
-        auto* aside = new QLabel(note, block);
+        auto* aside = new SetupSectionNote(note, block);
+        aside->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         aside->setObjectName(QStringLiteral("SetupSectionNote"));
         aside->setTextFormat(Qt::PlainText);
-        QFont small = aside->font();
-        small.setPointSizeF(12);
-        aside->setFont(small);
+        aside->setFont(ControlFonts::font(12));
         QPalette dim = aside->palette();
         dim.setColor(QPalette::WindowText, Theme::detail::white(0.55));
         aside->setPalette(dim);
         aside->setWordWrap(false);
-        heading->addWidget(aside, 0, Qt::AlignBaseline);
+        aside->setToolTip(PlainTip::of(note));
+        heading->addWidget(aside, 1, Qt::AlignBaseline);
     }
-    heading->addStretch(1);
+    if (note.isEmpty())
+        heading->addStretch(1);
     column->addLayout(heading);
     if (content) {
         content->setParent(block);

@@ -4,6 +4,7 @@
 #include "environment/AppHooks.h"
 #include "assistant/panel/AIPanel.h"
 #include "environment/AssistantHandle.h"
+#include "inout/InOutSheet.h"
 #include "clipboard/CopyPasteKeys.h"
 #include "clipboard/CopySheet.h"
 #include "clipboard/PasteSheet.h"
@@ -11,6 +12,7 @@
 #include "controls/ControlDefaults.h"
 #include "menus/MixerEditMenu.h"
 #include "menus/PageKeys.h"
+#include "pages/eq/EQPage.h"
 #include "pages/feedback/FeedbackPanel.h"
 #include "server/ControlServer.h"
 #include "surface/XTouchContextBadge.h"
@@ -32,7 +34,9 @@
 #include "state/StateCommands.h"
 #include "state/StateFile.h"
 #include "state/WidgetStateDialogs.h"
+#include "setup/GUIPrefsTab.h"
 #include "topbar/TopBar.h"
+#include "utility/UtilitySheet.h"
 #include "workspace/WorkspaceSheet.h"
 #include "xair/IORouting.h"
 
@@ -205,7 +209,7 @@ AppHooks AppWiring::hooks()
         CopyPasteKeys::install(&copier(model));
         PageKeys::install(model);
     };
-    // The copy, paste, offline start and setup sheets (the setup sheet holds
+    // The copy, paste, offline start, in/out and setup sheets (the setup sheet holds
     // only its workspace tab so far); the others are still stand-ins.
     hooks.views.sheet = [placeholder = hooks.views.sheet](AppEnvironment& env, MixerModel::Sheet sheet,
                                                           QWidget* parent) -> QDialog* {
@@ -218,6 +222,10 @@ AppHooks AppWiring::hooks()
             return new OfflineStartSheet(env.model, appSession(), parent);
         case MixerModel::Sheet::setup:
             return new WorkspaceSheet(env.model, parent);
+        case MixerModel::Sheet::utility:
+            return new UtilitySheet(env.model, std::nullopt, parent);
+        case MixerModel::Sheet::inOut:
+            return new InOutSheet(env.model, parent);
         default:
             return placeholder ? placeholder(env, sheet, parent) : nullptr;
         }
@@ -231,6 +239,16 @@ AppHooks AppWiring::hooks()
     // The select panel's FX pictures draw from the rack art and the
     // photographs, which sit above the strips.
     SidebarFXArt::setSources(fxArtSources(hooks.originalArt));
+    // The setup sheet's GUI tab edits settings kept by views above it: the
+    // rack art (offered only when the build carries the artwork) and the
+    // EQ graph's RTA.
+    GUIPrefsTab::setHooks(GUIPrefsTab::Hooks {
+        hooks.originalArt,
+        [] { return SidebarFXArt::rackArtRaw(); },
+        [](const QString& raw) { SidebarFXArt::setRackArtRaw(raw); },
+        [] { return EQOverlayChoice::shared().showRTA(); },
+        [](bool on) { EQOverlayChoice::shared().setShowRTA(on); },
+    });
     return hooks;
 }
 

@@ -1,4 +1,5 @@
 #include "controls/canvas/LayerKit.h"
+#include "controls/canvas/SpriteCache.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>
@@ -7,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
 
 namespace {
 
@@ -44,107 +44,6 @@ void detach(LayerKit::Layer& layer)
     layer.super = nullptr;
 }
 
-
-// Antialiased rounded and gradient fills are the costly part of a live
-// frame: the rasterizer works each edge again for every bar on every frame.
-// Bars take few distinct shapes (levels come in steps, positions repeat), so
-// a filled shape is drawn once into a small image at its exact device-pixel
-// phase and later frames copy that image, which costs a fraction of the fill.
-// The key holds every input of the picture, so a copy matches a fresh fill.
-template<class Add>
-void addColour(const Add& add, const QColor& colour)
-{
-    const quint64 v = colour.rgba64();
-    add(double(quint32(v >> 32)));
-    add(double(quint32(v)));
-}
-
-class LayerSprites {
-public:
-    static LayerSprites& shared()
-    {
-        static LayerSprites sprites;
-        return sprites;
-    }
-
-    // Paints `fill` (a path in layer coordinates with `brushFor` giving its
-    // brush) through the cache when the painter only moves and scales;
-    // answers false when the caller must paint directly.
-    template<class Describe, class Render>
-    bool paint(QPainter& painter, const QSizeF& size, Describe&& describe, Render&& render)
-    {
-        const QTransform device = painter.deviceTransform();
-        if (device.type() > QTransform::TxScale || device.m11() <= 0 || device.m11() != device.m22())
-            return false;
-        const qreal s = device.m11();
-        const QPointF at = device.map(QPointF(0, 0));
-        const qreal ix = std::floor(at.x()), iy = std::floor(at.y());
-        const qreal fx = at.x() - ix, fy = at.y() - iy;
-        const int w = int(std::ceil(fx + size.width() * s)), h = int(std::ceil(fy + size.height() * s));
-        if (w <= 0 || h <= 0 || qint64(w) * h > maxSpritePixels)
-            return false;
-
-        key_.clear();
-        const auto add = [this](double v) {
-            const char* b = reinterpret_cast<const char*>(&v);
-            key_.append(b, sizeof v);
-        };
-        add(s);
-        add(fx);
-        add(fy);
-        add(size.width());
-        add(size.height());
-        describe(add);
-
-        auto found = cache_.find(key_);
-        if (found == cache_.end()) {
-            static int misses = 0;
-            if (qEnvironmentVariableIsSet("SPRITE_DEBUG") && (++misses % 100) == 0)
-                qWarning("sprite misses %d size %d %d cache %d", misses, w, h, int(cache_.size()));
-            QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
-            image.fill(0);
-            QPainter sp(&image);
-            sp.setRenderHint(QPainter::Antialiasing);
-            sp.translate(fx, fy);
-            sp.scale(s, s);
-            render(sp);
-            sp.end();
-            if (bytes_ + image.sizeInBytes() > budget)
-                clear();
-            bytes_ += image.sizeInBytes();
-            found = cache_.emplace(key_, std::move(image)).first;
-        }
-        painter.save();
-        // Device pixels: undo the world-to-device scale for the copy.
-        const QTransform world = painter.worldTransform();
-        bool invertible = false;
-        const QTransform toDevice = world.inverted(&invertible) * device;
-        if (!invertible) {
-            painter.restore();
-            return false;
-        }
-        painter.setWorldTransform(toDevice.inverted());
-        painter.drawImage(QPointF(ix, iy), found->second);
-        painter.restore();
-        return true;
-    }
-
-    void clear()
-    {
-        cache_.clear();
-        bytes_ = 0;
-    }
-
-private:
-    static constexpr qint64 maxSpritePixels = 512 * 512;
-    static constexpr qint64 budget = 24 * 1024 * 1024;
-    struct KeyHash {
-        size_t operator()(const QByteArray& k) const { return size_t(qHash(k)); }
-    };
-    std::unordered_map<QByteArray, QImage, KeyHash> cache_;
-    qint64 bytes_ = 0;
-    QByteArray key_;
-};
 
 } // namespace
 
@@ -443,20 +342,37 @@ QRegion LayerKit::end()
             slots_[k]->changed = true;
         }
     }
-    QRegion dirty = pending_;
-    pending_ = QRegion();
+    pieces_.clear();
     for (const auto& s : slots_) {
         const QRectF now = visibleRect(*s);
         if (!s->changed && now == s->shown)
             continue;
         // A pixel of slack for antialiased edges.
         if (!s->shown.isEmpty())
-            dirty += s->shown.toAlignedRect().adjusted(-1, -1, 1, 1);
+            pieces_.push_back(s->shown.toAlignedRect().adjusted(-1, -1, 1, 1));
         if (!now.isEmpty())
-            dirty += now.toAlignedRect().adjusted(-1, -1, 1, 1);
+            pieces_.push_back(now.toAlignedRect().adjusted(-1, -1, 1, 1));
         s->shown = now;
         s->changed = false;
     }
+    QRegion dirty = pending_;
+    pending_ = QRegion();
+    // Adding rectangles to a region one by one costs by the rectangles
+    // already in it; a hundred moving bars would cost more than drawing
+    // them. When the pieces fill much of their bounds (the case where a
+    // repaint takes the bounds anyway), the bounds are the answer.
+    if (pieces_.size() > 8) {
+        QRect bounds;
+        qint64 area = 0;
+        for (const QRect& r : pieces_) {
+            bounds |= r;
+            area += qint64(r.width()) * r.height();
+        }
+        if (area * 8 >= qint64(bounds.width()) * bounds.height())
+            return dirty.isEmpty() ? QRegion(bounds) : dirty + bounds;
+    }
+    for (const QRect& r : pieces_)
+        dirty += r;
     return dirty;
 }
 
@@ -498,12 +414,12 @@ void LayerKit::paintLayer(QPainter& painter, const Layer& l, const QPointF& offs
     case Kind::plain:
         if (meets && l.background.isValid() && l.background.alpha() > 0) {
             if (l.cornerRadius > 0) {
-                const bool copied = LayerSprites::shared().paint(
+                const bool copied = SpriteCache::shared().paint(
                     painter, l.frame.size(),
                     [&](const auto& add) {
                         add(0);
                         add(l.cornerRadius);
-                        addColour(add, l.background);
+                        SpriteCache::addColour(add, l.background);
                     },
                     [&](QPainter& sp) { sp.fillPath(l.outline, l.background); });
                 if (!copied) {
@@ -517,11 +433,11 @@ void LayerKit::paintLayer(QPainter& painter, const Layer& l, const QPointF& offs
                 const QRectF device = painter.deviceTransform().mapRect(box);
                 const bool onGrid = device == QRectF(device.toRect());
                 const bool copied = !onGrid
-                    && LayerSprites::shared().paint(
+                    && SpriteCache::shared().paint(
                         painter, l.frame.size(),
                         [&](const auto& add) {
                             add(2);
-                            addColour(add, l.background);
+                            SpriteCache::addColour(add, l.background);
                         },
                         [&](QPainter& sp) {
                             sp.setRenderHint(QPainter::Antialiasing, false);
@@ -543,7 +459,7 @@ void LayerKit::paintLayer(QPainter& painter, const Layer& l, const QPointF& offs
             const QPainterPath& shape = l.masked ? l.mask : l.outline;
             // Free-form masks (RTA curves) differ every frame: only boxes are kept.
             const bool copied = !l.masked
-                && LayerSprites::shared().paint(
+                && SpriteCache::shared().paint(
                     painter, s,
                     [&](const auto& add) {
                         add(1);
@@ -553,7 +469,7 @@ void LayerKit::paintLayer(QPainter& painter, const Layer& l, const QPointF& offs
                         add(l.end.x());
                         add(l.end.y());
                         for (qsizetype k = 0; k < l.gradient.colors.size(); ++k) {
-                            addColour(add, l.gradient.colors[k]);
+                            SpriteCache::addColour(add, l.gradient.colors[k]);
                             add(k < l.gradient.locations.size() ? l.gradient.locations[k] : -1.0);
                         }
                     },

@@ -150,4 +150,5 @@ private:
     int n_ = 0;
     qreal scale_ = 2;
     QRegion pending_; // changed canvas area of layers taken out of the tree
+    std::vector<QRect> pieces_; // scratch of end(), kept to spare allocations
 };

@@ -2,6 +2,7 @@
 
 #include "controls/ControlFonts.h"
 #include "controls/canvas/LayerKit.h"
+#include "controls/canvas/SpriteCache.h"
 #include "look/Theme.h"
 #include "model/Meters.h"
 
@@ -23,6 +24,25 @@ QColor styleAlpha(QColor c, double opacity)
 
 void GraphStyle::vline(QPainter& p, double x, double y0, double y1, const QColor& color, double width)
 {
+    // A tall antialiased line is one of the dearest things a graph draws
+    // (see SpriteCache); markers keep their places, so it is copied.
+    const QRectF box(x - width / 2, std::min(y0, y1), width, std::abs(y1 - y0));
+    if (p.testRenderHint(QPainter::Antialiasing) && box.height() > 0 && width > 0) {
+        p.save();
+        p.translate(box.topLeft());
+        const bool copied = SpriteCache::shared().paint(
+            p, box.size(), [&](const auto& add) {
+                add(3);
+                SpriteCache::addColour(add, color);
+            },
+            [&](QPainter& sp) { sp.fillRect(QRectF(QPointF(0, 0), box.size()), color); });
+        p.restore();
+        if (copied)
+            return;
+        // The same fill as the copy, so both look alike.
+        p.fillRect(box, color);
+        return;
+    }
     p.setPen(QPen(color, width, Qt::SolidLine, Qt::FlatCap));
     p.drawLine(QPointF(x, y0), QPointF(x, y1));
 }

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QScreen>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTextDocument>
@@ -206,6 +207,13 @@ QMenu* DorTypedSelect::open()
             if (choose)
                 choose(int(k));
         });
+    }
+    // A list taller than the screen (a user patch offers over two hundred
+    // sources) scrolls within it rather than spreading into columns.
+    if (const QScreen* screen = this->screen(); screen && !menu->actions().isEmpty()) {
+        const int row = menu->actionGeometry(menu->actions().constFirst()).height();
+        if (row * menu->actions().size() > screen->availableGeometry().height())
+            menu->setStyleSheet(QStringLiteral("QMenu { menu-scrollable: 1; }"));
     }
     menu_ = menu;
     menu->popup(mapToGlobal(QPoint(int(face.left()), int(std::ceil(face.bottom())) + 4)));

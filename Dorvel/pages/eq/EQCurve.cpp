@@ -7,6 +7,7 @@
 #include "controls/ValueControl.h"
 #include "controls/ValueText.h"
 #include "controls/canvas/LiveCanvasView.h"
+#include "controls/canvas/PicturePainter.h"
 #include "controls/graph/GraphStyle.h"
 #include "controls/meters/MeterHub.h"
 #include "look/Theme.h"
@@ -22,6 +23,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -102,6 +105,8 @@ double EQCurve::Geo::y(double db) const
 
 // ---- the face: picture and gestures -----------------------------------------
 
+struct EQCurveScene;
+
 class EQCurveFace : public ValueControl {
 public:
     EQCurveFace(EQCurve& curve, MixerModel& model)
@@ -120,6 +125,7 @@ public:
         update();
     }
     int rebuilds = 0;
+    void settle() { painter_.settle(); }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -224,8 +230,9 @@ private:
     }
 
     void rebuild(qreal dpr);
+    std::optional<EQCurveScene> scene(qreal dpr);
+    static QImage paintScene(const EQCurveScene& s);
     void drawGrid(QPainter& p, const EQCurve::Geo& g) const;
-    void cutCorners(QPainter& p, const EQCurve::Geo& g) const;
     void makeStill(qreal dpr);
 
     EQCurve& curve_;
@@ -236,6 +243,10 @@ private:
     QImage grid_;
     QImage rim_;
     bool stale_ = true;
+    PicturePainter painter_ { [this](QImage picture) {
+        picture_ = std::move(picture);
+        update();
+    } };
     QPointF start_;
     std::optional<EQCurve::Handle> grab_;
     bool miss_ = false;
@@ -282,10 +293,12 @@ void EQCurveFace::drawGrid(QPainter& p, const EQCurve::Geo& g) const
     }
 }
 
-void EQCurveFace::cutCorners(QPainter& p, const EQCurve::Geo& g) const
+namespace {
+
+// Only the four corner squares lie outside the rounded frame; cutting just
+// those is far cheaper than a rounded clip over the whole picture.
+void curveCutCorners(QPainter& p, const EQCurve::Geo& g)
 {
-    // Only the four corner squares lie outside the rounded frame; cutting
-    // just those is far cheaper than a rounded clip over the whole picture.
     QPainterPath frame;
     frame.addRoundedRect(QRectF(0, 0, g.w, g.h), curveCorner, curveCorner);
     p.save();
@@ -298,6 +311,24 @@ void EQCurveFace::cutCorners(QPainter& p, const EQCurve::Geo& g) const
     }
     p.restore();
 }
+
+} // namespace
+
+// Everything the picture shows, read from the model on the GUI thread, so
+// the picture itself can be painted on any thread.
+struct EQCurveScene {
+    EQCurve::Geo g;
+    qreal dpr = 1;
+    QImage grid, rim;
+    bool eqOn = false, hpOn = false;
+    std::vector<EQCore::Band> bands;
+    std::vector<bool> dimmed; // per band: switched off by its power key
+    std::vector<EQCurve::Handle> handles;
+    int selected = 0;
+    std::vector<EQCore::Coef> chain;
+    EQCore::Table table;
+    QFont badgeFont, offFont, lcFont;
+};
 
 void EQCurveFace::makeStill(qreal dpr)
 {
@@ -323,137 +354,177 @@ void EQCurveFace::makeStill(qreal dpr)
     p.drawRoundedRect(QRectF(0.5, 0.5, g.w - 1, g.h - 1), curveCorner - 0.5, curveCorner - 0.5);
 }
 
+QImage EQCurveFace::paintScene(const EQCurveScene& s)
+{
+    QImage picture(s.grid.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(s.dpr);
+    // The grid is the picture's floor: a plain copy rather than a blend.
+    std::memcpy(picture.bits(), s.grid.constBits(), size_t(std::min(picture.sizeInBytes(), s.grid.sizeInBytes())));
+    const EQCurve::Geo& g = s.g;
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+
+    // Band markers.
+    for (size_t i = 0; i < s.bands.size(); ++i) {
+        const int n = int(i) + 1;
+        const QColor c = s.dimmed[i] ? QColor::fromRgbF(0.5f, 0.5f, 0.5f) : Theme::band[size_t((n - 1) % 6)];
+        const double x = g.x(s.bands[i].f);
+        const bool sel = n == s.selected;
+        GraphStyle::vline(p, x, 22, g.h, curveAlpha(c, sel ? 0.85 : 0.45), sel ? 1.5 : 1);
+        const QRectF badge(x - 9.5, 2.5, 19, 19);
+        p.setPen(Qt::NoPen);
+        p.setBrush(curveAlpha(c, s.eqOn ? 1 : 0.5));
+        p.drawEllipse(badge);
+        if (sel) {
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(curveAlpha(c, 0.6), 1.2));
+            p.drawEllipse(badge.adjusted(-2, -2, 2, 2));
+        }
+        p.setFont(s.badgeFont);
+        p.setPen(OKLab::towardsBlack(c, 0.85));
+        p.drawText(QRectF(x - 12, 2, 24, 20), Qt::AlignCenter, QString::number(n));
+    }
+
+    // The summed response, bands whether or not the EQ is on, then the low cut.
+    if (s.table && !s.table->empty()) {
+        const std::vector<double> db = EQCore::curve(s.chain, *s.table);
+        std::vector<QPointF> points;
+        points.reserve(db.size());
+        for (size_t k = 0; k < db.size(); ++k)
+            points.emplace_back(std::min(k * 1.5, g.w), g.y(std::clamp(db[k], -25.0, 25.0)));
+        points = curveSimplified(points, 0.1);
+        QPainterPath line;
+        const double y0 = g.y(0);
+        QPainterPath fill(QPointF(0, y0));
+        for (size_t k = 0; k < points.size(); ++k) {
+            if (k == 0)
+                line.moveTo(points[k]);
+            else
+                line.lineTo(points[k]);
+            fill.lineTo(points[k]);
+        }
+        fill.lineTo(g.w, y0);
+        fill.closeSubpath();
+        const auto stroke = [&](const QColor& c, double width, bool dashed) {
+            QPen pen(c, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+            pen.setMiterLimit(10);
+            if (dashed)
+                pen.setDashPattern({ 5 / width, 4 / width });
+            p.strokePath(line, pen);
+        };
+        if (s.eqOn) {
+            p.fillPath(fill, curveAlpha(EQUI::orange, 0.34));
+            stroke(curveAlpha(EQUI::orange, 0.16), 7.68, false);
+            stroke(EQUI::orange, 2.4, false);
+        } else {
+            p.fillPath(fill, QColor::fromRgbF(1, 1, 1, 0.06f));
+            stroke(QColor::fromRgbF(1, 1, 1, 0.5f), 2.4, true);
+        }
+    }
+    if (!s.eqOn) {
+        p.setFont(s.offFont);
+        p.setPen(QColor::fromRgbF(1, 1, 1, 0.6f));
+        p.drawText(QRectF(0, 26, g.w - 10, 20), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("EQ OFF"));
+    }
+
+    // Handles, the picked band's last.
+    std::vector<EQCurve::Handle> order;
+    for (const auto& h : s.handles)
+        if (h.first != s.selected)
+            order.push_back(h);
+    for (const auto& h : s.handles)
+        if (h.first == s.selected)
+            order.push_back(h);
+    for (const auto& [n, at] : order) {
+        QColor c;
+        bool dimmed = false;
+        if (n > 0) {
+            const bool grey = size_t(n - 1) < s.dimmed.size() && s.dimmed[size_t(n - 1)];
+            c = grey ? QColor::fromRgbF(0.55f, 0.55f, 0.55f) : Theme::band[size_t((n - 1) % 6)];
+            dimmed = grey || !s.eqOn;
+        } else {
+            c = QColor::fromRgbF(0.85f, 0.85f, 0.85f);
+            dimmed = !s.hpOn;
+        }
+        GraphStyle::handle(p, at, c, n == s.selected ? 16 : 13, n == s.selected, dimmed);
+        if (n == 0) {
+            p.setFont(s.lcFont);
+            p.setPen(curveAlpha(c, dimmed ? 0.55 : 0.9));
+            p.drawText(QRectF(at.x() - 15, at.y() - 22 - 8, 30, 16), Qt::AlignCenter, QStringLiteral("LC"));
+        }
+    }
+
+    curveCutCorners(p, g);
+    // The rim is a 1-pt outline: only its edge strips are laid on, not the
+    // whole transparent picture around it; in device pixels, so each strip
+    // is a plain copy.
+    const int e = int(std::ceil((curveCorner + 1) * s.dpr));
+    const int pw = s.rim.width(), ph = s.rim.height();
+    p.save();
+    p.scale(1 / s.dpr, 1 / s.dpr);
+    for (const QRect& strip : { QRect(0, 0, pw, e), QRect(0, ph - e, pw, e), QRect(0, e, e, ph - 2 * e),
+                                QRect(pw - e, e, e, ph - 2 * e) }) {
+        if (strip.width() > 0 && strip.height() > 0)
+            p.drawImage(strip, s.rim, strip);
+    }
+    p.restore();
+    return picture;
+}
+
+std::optional<EQCurveScene> EQCurveFace::scene(qreal dpr)
+{
+    MixerModel* m = model();
+    if (!m || width() <= 0 || height() <= 0)
+        return std::nullopt;
+    makeStill(dpr);
+    EQCurveScene s;
+    s.g = geo();
+    s.dpr = dpr;
+    s.grid = grid_;
+    s.rim = rim_;
+    const Strip& strip = curve_.strip_;
+    const QString base = strip.base();
+    s.eqOn = curveInt(*m, base + QStringLiteral("/eq/on")) != 0;
+    s.hpOn = strip.is(Strip::Kind::ch) && curveInt(*m, base + QStringLiteral("/preamp/hpon")) != 0;
+    s.bands = curve_.bands();
+    for (size_t i = 0; i < s.bands.size(); ++i)
+        s.dimmed.push_back(curve_.power_.isDimmed(curvePrefix(strip, int(i) + 1) + QStringLiteral("g")));
+    s.handles = curve_.handles(s.bands, s.g);
+    s.selected = curve_.band_;
+    const std::vector<EQCore::Coef> lowCut = EQCore::lowCutCoefs(*m, strip);
+    s.chain.reserve(s.bands.size() + lowCut.size());
+    for (const EQCore::Band& b : s.bands)
+        s.chain.push_back(EQCore::coef(b, 48000));
+    s.chain.insert(s.chain.end(), lowCut.begin(), lowCut.end());
+    s.table = EQCore::table(s.g.w, 1.5);
+    s.badgeFont = ControlFonts::font(11, QFont::Black);
+    s.offFont = ControlFonts::font(12, QFont::Bold);
+    s.lcFont = ControlFonts::font(10, QFont::Black);
+    return s;
+}
+
 void EQCurveFace::rebuild(qreal dpr)
 {
     ++rebuilds;
     stale_ = false;
+    std::optional<EQCurveScene> s = scene(dpr);
     const QSize pixels = size() * dpr;
-    if (picture_.size() != pixels || picture_.devicePixelRatio() != dpr) {
+    if (!s) {
         picture_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         picture_.setDevicePixelRatio(dpr);
-    }
-    picture_.fill(0);
-    MixerModel* m = model();
-    if (!m || width() <= 0 || height() <= 0)
+        picture_.fill(0);
         return;
-    makeStill(dpr);
-    const EQCurve::Geo g = geo();
-    const Strip& strip = curve_.strip_;
-    const QString base = strip.base();
-    const bool eqOn = curveInt(*m, base + QStringLiteral("/eq/on")) != 0;
-    const bool hpOn = strip.is(Strip::Kind::ch) && curveInt(*m, base + QStringLiteral("/preamp/hpon")) != 0;
-    const std::vector<EQCore::Coef> lowCut = EQCore::lowCutCoefs(*m, strip);
-    const std::vector<EQCore::Band> bands = curve_.bands();
-    const std::vector<EQCurve::Handle> handles = curve_.handles(bands, g);
-    const int selected = curve_.band_;
-
-    QPainter p(&picture_);
-    p.setRenderHint(QPainter::Antialiasing);
-    // Drawn unclipped, then cut to the rounded frame in one pass: a rounded
-    // clip on every stroke costs more than the whole picture.
-    const auto body = [&] {
-        p.drawImage(QPointF(0, 0), grid_);
-
-        // Band markers.
-        for (size_t i = 0; i < bands.size(); ++i) {
-            const int n = int(i) + 1;
-            const bool dimmed = curve_.power_.isDimmed(curvePrefix(strip, n) + QStringLiteral("g"));
-            const QColor c = dimmed ? QColor::fromRgbF(0.5f, 0.5f, 0.5f) : Theme::band[size_t((n - 1) % 6)];
-            const double x = g.x(bands[i].f);
-            const bool sel = n == selected;
-            GraphStyle::vline(p, x, 22, g.h, curveAlpha(c, sel ? 0.85 : 0.45), sel ? 1.5 : 1);
-            const QRectF badge(x - 9.5, 2.5, 19, 19);
-            p.setPen(Qt::NoPen);
-            p.setBrush(curveAlpha(c, eqOn ? 1 : 0.5));
-            p.drawEllipse(badge);
-            if (sel) {
-                p.setBrush(Qt::NoBrush);
-                p.setPen(QPen(curveAlpha(c, 0.6), 1.2));
-                p.drawEllipse(badge.adjusted(-2, -2, 2, 2));
-            }
-            p.setFont(ControlFonts::font(11, QFont::Black));
-            p.setPen(OKLab::towardsBlack(c, 0.85));
-            p.drawText(QRectF(x - 12, 2, 24, 20), Qt::AlignCenter, QString::number(n));
-        }
-
-        // The summed response, bands whether or not the EQ is on, then the low cut.
-        std::vector<EQCore::Coef> chain;
-        chain.reserve(bands.size() + lowCut.size());
-        for (const EQCore::Band& b : bands)
-            chain.push_back(EQCore::coef(b, 48000));
-        chain.insert(chain.end(), lowCut.begin(), lowCut.end());
-        const EQCore::Table table = EQCore::table(g.w, 1.5);
-        if (table && !table->empty()) {
-            const std::vector<double> db = EQCore::curve(chain, *table);
-            std::vector<QPointF> points;
-            points.reserve(db.size());
-            for (size_t k = 0; k < db.size(); ++k)
-                points.emplace_back(std::min(k * 1.5, g.w), g.y(std::clamp(db[k], -25.0, 25.0)));
-            points = curveSimplified(points, 0.1);
-            QPainterPath line;
-            const double y0 = g.y(0);
-            QPainterPath fill(QPointF(0, y0));
-            for (size_t k = 0; k < points.size(); ++k) {
-                if (k == 0)
-                    line.moveTo(points[k]);
-                else
-                    line.lineTo(points[k]);
-                fill.lineTo(points[k]);
-            }
-            fill.lineTo(g.w, y0);
-            fill.closeSubpath();
-            const auto stroke = [&](const QColor& c, double width, bool dashed) {
-                QPen pen(c, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-                pen.setMiterLimit(10);
-                if (dashed)
-                    pen.setDashPattern({ 5 / width, 4 / width });
-                p.strokePath(line, pen);
-            };
-            if (eqOn) {
-                p.fillPath(fill, curveAlpha(EQUI::orange, 0.34));
-                stroke(curveAlpha(EQUI::orange, 0.16), 7.68, false);
-                stroke(EQUI::orange, 2.4, false);
-            } else {
-                p.fillPath(fill, QColor::fromRgbF(1, 1, 1, 0.06f));
-                stroke(QColor::fromRgbF(1, 1, 1, 0.5f), 2.4, true);
-            }
-        }
-        if (!eqOn) {
-            p.setFont(ControlFonts::font(12, QFont::Bold));
-            p.setPen(QColor::fromRgbF(1, 1, 1, 0.6f));
-            p.drawText(QRectF(0, 26, g.w - 10, 20), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("EQ OFF"));
-        }
-
-        // Handles, the picked band's last.
-        std::vector<EQCurve::Handle> order;
-        for (const auto& h : handles)
-            if (h.first != selected)
-                order.push_back(h);
-        for (const auto& h : handles)
-            if (h.first == selected)
-                order.push_back(h);
-        for (const auto& [n, at] : order) {
-            QColor c;
-            bool dimmed = false;
-            if (n > 0) {
-                const bool grey = curve_.power_.isDimmed(curvePrefix(strip, n) + QStringLiteral("g"));
-                c = grey ? QColor::fromRgbF(0.55f, 0.55f, 0.55f) : Theme::band[size_t((n - 1) % 6)];
-                dimmed = grey || !eqOn;
-            } else {
-                c = QColor::fromRgbF(0.85f, 0.85f, 0.85f);
-                dimmed = !hpOn;
-            }
-            GraphStyle::handle(p, at, c, n == selected ? 16 : 13, n == selected, dimmed);
-            if (n == 0) {
-                p.setFont(ControlFonts::font(10, QFont::Black));
-                p.setPen(curveAlpha(c, dimmed ? 0.55 : 0.9));
-                p.drawText(QRectF(at.x() - 15, at.y() - 22 - 8, 30, 16), Qt::AlignCenter, QStringLiteral("LC"));
-            }
-        }
-    };
-    body();
-    cutCorners(p, g);
-    p.drawImage(QPointF(0, 0), rim_);
+    }
+    // A picture of the right size stays up while its successor is painted
+    // off the GUI thread; without one (first show, a new size) it is painted
+    // here and now.
+    if (picture_.size() != pixels || picture_.devicePixelRatio() != dpr) {
+        painter_.cancel();
+        picture_ = paintScene(*s);
+        return;
+    }
+    auto shared = std::make_shared<const EQCurveScene>(std::move(*s));
+    painter_.submit([shared] { return paintScene(*shared); });
 }
 
 // ---- the curve --------------------------------------------------------------
@@ -477,6 +548,11 @@ QWidget* EQCurve::face() const
 int EQCurve::rebuilds() const
 {
     return face_->rebuilds;
+}
+
+void EQCurve::settle()
+{
+    face_->settle();
 }
 
 void EQCurve::setStrip(const Strip& strip)

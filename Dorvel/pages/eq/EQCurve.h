@@ -77,6 +77,8 @@ public:
     Spectrogram* spectrogram() const { return spectro_.get(); }
     // How many times the face's picture was rebuilt (tests, benchmarks).
     int rebuilds() const;
+    // Until the face's latest picture, painted off the GUI thread, is up.
+    void settle();
 
 signals:
     // The user picked a band on the curve.

@@ -177,6 +177,39 @@ TEST(LayerKit, GeometryOfTheOperations)
     EXPECT_EQ(kit.slot(5).frame.height(), std::ceil(QFontMetricsF(QFont()).height()));
 }
 
+TEST(LayerKit, ManyMovingPiecesDirtyTheirBoundsWhenDenseAndThemselvesWhenSparse)
+{
+    // Forty bars side by side all change height: one rectangle. Five small
+    // boxes in each of two far corners: those places, not the canvas between.
+    LayerKit kit(canvas);
+    const auto bars = [&](double h, const std::vector<int>& columns) {
+        return frame(kit, [&] {
+            for (int x : columns)
+                kit.fillRounded({ double(x), 100 - h, 4, h }, 0, Qt::red);
+        });
+    };
+    std::vector<int> row;
+    for (int x = 0; x < 200; x += 5)
+        row.push_back(x);
+    bars(20, row);
+    const QRegion dense = bars(30, row);
+    EXPECT_EQ(dense.rectCount(), 1);
+    EXPECT_TRUE(dense.contains(QPoint(103, 75))) << "the gaps between the bars too";
+
+    LayerKit sparse(canvas);
+    const auto two = [&](double h) {
+        return frame(sparse, [&] {
+            for (int k = 0; k < 10; ++k)
+                sparse.fillRounded({ k < 5 ? 2.0 * k : 180.0 + 2 * k, k < 5 ? 0 : 95 - h, 1, h }, 0, Qt::red);
+        });
+    };
+    two(2);
+    const QRegion apart = two(3);
+    EXPECT_FALSE(apart.contains(QPoint(100, 50)));
+    EXPECT_TRUE(apart.contains(QPoint(2, 1)));
+    EXPECT_TRUE(apart.contains(QPoint(192, 93)));
+}
+
 TEST(LayerKit, AGradientWithNewPositionsDrawsThem)
 {
     LayerKit kit;

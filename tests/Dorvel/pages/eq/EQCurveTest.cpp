@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -204,6 +205,34 @@ TEST_F(CurveTest, ThePictureIsRebuiltOnlyForWhatItShows)
     c->setStrip(Strip::ch(2));
     settle();
     EXPECT_EQ(c->rebuilds(), built + 3);
+}
+
+TEST_F(CurveTest, ThePicturePaintedOffTheGUIThreadFollowsTheConsole)
+{
+    // The first picture is painted at once; later ones arrive from a worker
+    // and must show the same as a picture painted from scratch.
+    auto c = curve();
+    hear("/ch/01/eq/on", OSC::Arg::i(0));
+    settle();
+    c->face()->repaint();
+    c->settle();
+    const QImage followed = c->face()->grab().toImage();
+    auto fresh = curve();
+    const QImage painted = fresh->face()->grab().toImage();
+    ASSERT_EQ(followed.size(), painted.size());
+    int worst = 0;
+    for (int y = 0; y < painted.height(); ++y)
+        for (int x = 0; x < painted.width(); ++x) {
+            const QRgb a = followed.pixel(x, y), b = painted.pixel(x, y);
+            worst = std::max({ worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                               std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b)) });
+        }
+    EXPECT_LE(worst, 4) << "a copied marker line may differ by rounding only";
+    hear("/ch/01/eq/on", OSC::Arg::i(1));
+    settle();
+    c->face()->repaint();
+    c->settle();
+    EXPECT_NE(c->face()->grab().toImage(), painted);
 }
 
 TEST_F(CurveTest, GraphHandlesWriteTheirRangeAndGEQHasNone)
