@@ -16,7 +16,7 @@
 #include "pages/feedback/FeedbackPanel.h"
 #include "server/ControlServer.h"
 #include "setup/SetupSheet.h"
-#include "surface/XTouchSettingsSection.h"
+#include "surface/XTouchSetupTab.h"
 #include "surface/XTouchContextBadge.h"
 #include "surface/XTouchController.h"
 #include "shell/OfflineSessionControl.h"
@@ -132,7 +132,7 @@ QSettings* copySettings()
 SetupSheet::Tabs setupTabs()
 {
     SetupSheet::Tabs tabs = SetupSheet::standardTabs();
-    tabs.xtouch = [](MixerModel&, QWidget* parent) -> QWidget* { return new XTouchSettingsSection(parent); };
+    tabs.xtouch = [](MixerModel& model, QWidget* parent) -> QWidget* { return new XTouchSetupTab(model, parent); };
     tabs.workspace = [](MixerModel& model, QWidget* parent) -> QWidget* { return new WorkspaceSetupTab(model, parent); };
     tabs.x32Monitor = [](MixerModel& model, QWidget* parent) -> QWidget* { return new X32MonitorPanel(model, parent); };
     return tabs;

@@ -134,7 +134,11 @@ bool XTouchDeviceView::lit(const XTouchPicturePart& part) const
     return part == selected_;
 }
 
-int XTouchDeviceView::heightForWidth(int width) const { return int(std::lround(width * XTouchPictureHit::aspect)); }
+// A view held narrower than it is offered draws at its largest width.
+int XTouchDeviceView::heightForWidth(int width) const
+{
+    return int(std::lround(std::min(width, maximumWidth()) * XTouchPictureHit::aspect));
+}
 
 QSize XTouchDeviceView::sizeHint() const { return {500, heightForWidth(500)}; }
 
@@ -193,7 +197,6 @@ void XTouchDeviceView::paintEvent(QPaintEvent*)
     paintBody(p, size);
     const double W = size.width();
     const double shift = (W - size.height()) / 2;
-    const QString knobWord = L10n::text(QStringLiteral("노브 "));
     for (const XTouchPictureHit& hit : XTouchPictureHit::all()) {
         const QRectF hot = hit.hotRect(size);
         const QPointF c(W * hit.x, W * hit.y - shift);
@@ -215,18 +218,34 @@ void XTouchDeviceView::paintEvent(QPaintEvent*)
         const double radius = hit.part.is(Part::Kind::knob) ? inside.width() / 2 : 4;
         p.drawRoundedRect(inside, radius, radius);
         // Without a photograph each control shows its short title.
-        QString title = hit.part.title();
-        title.remove(knobWord);
+        const QString title = shortTitle(hit.part);
+        if (title.isEmpty())
+            continue;
         const bool knob = hit.part.is(Part::Kind::knob);
         QFont f = ControlFonts::font(knob ? 11 : 8);
         const double fits = QFontMetricsF(f).horizontalAdvance(title);
         if (!knob && fits > hot.width() + 8)
-            f.setPointSizeF(std::max(4.0, 8 * (hot.width() + 8) / fits));
+            f = ControlFonts::font(std::max(4.0, 8 * (hot.width() + 8) / fits));
         p.setFont(f);
         p.setPen(Theme::dim);
-        if (knob || hit.part.is(Part::Kind::fader) || hit.part.is(Part::Kind::layer))
-            p.drawText(hot.adjusted(-6, 0, 6, 0), Qt::AlignCenter, knob ? title : title.right(hit.part.is(Part::Kind::layer) ? 1 : 1));
+        p.drawText(hot.adjusted(-6, 0, 6, 0), Qt::AlignCenter, title);
     }
+}
+
+QString XTouchDeviceView::shortTitle(const XTouchPicturePart& part)
+{
+    // Built from the part itself, never cut from its translated title: the
+    // last letter of "마스터 페이더" is no name for the master fader.
+    switch (part.kind) {
+    case Part::Kind::knob: return QString(part.title()).remove(L10n::text(QStringLiteral("노브 ")));
+    case Part::Kind::fader:
+        return part.n == 8 ? L10n::text(QStringLiteral("마스터")) : QString::number(part.n + 1);
+    case Part::Kind::layer: return part.n == 0 ? QStringLiteral("A") : QStringLiteral("B");
+    case Part::Kind::button: break;
+    }
+    // The buttons are too small for their long titles; their labels show in
+    // the tool tip.
+    return {};
 }
 
 void XTouchDeviceView::setHovered(std::optional<XTouchPicturePart> part)

@@ -37,6 +37,9 @@ public:
     const std::optional<XTouchPicturePart>& pressed() const { return pressed_; }
     // Whether the lamp of a part is lit.
     bool lit(const XTouchPicturePart& part) const;
+    // The text a control shows on the drawn picture: a knob's or a fader's
+    // number, the master fader's name, a layer's letter; none for a button.
+    static QString shortTitle(const XTouchPicturePart& part);
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;

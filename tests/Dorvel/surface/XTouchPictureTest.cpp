@@ -40,6 +40,29 @@ TEST(XTouchPictureTest, TitlesNameRowAndPosition)
         EXPECT_EQ(k.part.title(), QString::fromUtf8(k.title)) << pictureName(k.part);
 }
 
+TEST(XTouchPictureTest, ShortTitlesOnTheDrawnPictureNameTheControlInBothLanguages)
+{
+    const struct {
+        P part;
+        const char* korean;
+        const char* english;
+    } cases[] = {
+        {P::knob(0), "1", "1"},       {P::knob(15), "16", "16"},
+        {P::fader(0), "1", "1"},      {P::fader(7), "8", "8"},
+        {P::fader(8), "마스터", "Master"}, // was its title's last letter, "더"
+        {P::layer(0), "A", "A"},      {P::layer(1), "B", "B"},
+        {P::button(0), "", ""},       {P::button(32), "", ""},
+    };
+    for (const AppLanguage language : {AppLanguage::korean, AppLanguage::english}) {
+        L10n::setLanguage(language);
+        for (const auto& k : cases)
+            EXPECT_EQ(XTouchDeviceView::shortTitle(k.part),
+                      QString::fromUtf8(language == AppLanguage::korean ? k.korean : k.english))
+                << pictureName(k.part);
+    }
+    L10n::setLanguage(AppLanguage::korean);
+}
+
 TEST(XTouchPictureTest, HitTestFindsControlsAndLaterEntriesWinOverlaps)
 {
     const QSizeF wide(500, 387);
