@@ -27,6 +27,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSlider>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -462,7 +463,10 @@ TEST(FeedbackPanelSim, TestToneIsCutShownAndCleared)
     bool suspectSeen = false;
     ASSERT_TRUE(run([&] {
         panel.refresh();
-        suspectSeen = suspectSeen || panel.shownStatus().state == FeedbackPanel::State::suspect;
+        if (!suspectSeen && panel.shownStatus().state == FeedbackPanel::State::suspect) {
+            suspectSeen = true;
+            fbShot(m, fb, hub, QStringLiteral("suspect"));
+        }
         return !fb.liveNotches().empty();
     }));
     panel.refresh();
@@ -471,7 +475,7 @@ TEST(FeedbackPanelSim, TestToneIsCutShownAndCleared)
     EXPECT_TRUE(waitFor([&] { return console(gain) < 0.49; })) << "the console holds the cut";
     EXPECT_NEAR(cut.hz, 2500, 2500 * 0.06);
     ASSERT_FALSE(panel.chipWidgets().isEmpty());
-    (void)suspectSeen;
+    (void)suspectSeen; // a strong tone may be cut within the tick that finds it
     fbShot(m, fb, hub, QStringLiteral("peq-notch"));
     panel.refresh();
     controls_test::settle(50); // chips added to a shown row appear at the next turn
@@ -507,7 +511,24 @@ TEST(FeedbackPanelSim, TestToneIsCutShownAndCleared)
 
     panel.refresh();
     fbShot(m, fb, hub, QStringLiteral("geq"));
+
+    // A GEQ cut shows as a chip; holding "clear all" puts the band back.
     fb.setEnabled(false);
+    ASSERT_TRUE(fb.cutGEQ(2000));
+    panel.refresh();
+    controls_test::settle(50);
+    ASSERT_FALSE(panel.chipWidgets().isEmpty()) << "the GEQ cut's chip";
+    fbShot(m, fb, hub, QStringLiteral("geq-chip"));
+    auto* hold = TestMark::find(&panel, "fb clear all");
+    ASSERT_TRUE(hold);
+    ASSERT_TRUE(hold->isEnabled());
+    const QPoint middle = hold->rect().center();
+    QTest::mousePress(hold, Qt::LeftButton, Qt::NoModifier, middle);
+    EXPECT_TRUE(waitFor([&] {
+        panel.refresh();
+        return panel.chipWidgets().isEmpty();
+    }, 5000)) << "held for its 1.2 s, every cut is cleared";
+    QTest::mouseRelease(hold, Qt::LeftButton, Qt::NoModifier, middle);
     fb.clearAll();
 }
 
