@@ -108,6 +108,7 @@ void MarkdownReply::setReply(const QString& text)
         }
     }
     document_.setTextWidth(width() > 0 ? width() : -1);
+    heights_.clear();
     updateGeometry();
     update();
 }
@@ -129,10 +130,21 @@ void MarkdownReply::copy() const
 
 int MarkdownReply::heightForWidth(int width) const
 {
+    // Layouts ask every row of a long chat for its height whenever one row
+    // changes, and each answer lays the whole text out again: answers are
+    // kept until the text changes.
+    for (const auto& [w, h] : heights_)
+        if (w == width)
+            return h;
     const qreal old = document_.textWidth();
-    document_.setTextWidth(width);
+    if (old != width)
+        document_.setTextWidth(width);
     const int h = int(std::ceil(document_.size().height()));
-    document_.setTextWidth(old);
+    if (old != width)
+        document_.setTextWidth(old);
+    if (heights_.size() >= 4)
+        heights_.erase(heights_.begin());
+    heights_.emplace_back(width, h);
     return h;
 }
 

@@ -8,6 +8,8 @@
 #include <QWidget>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 class AIAssistant;
 class MixerModel;
@@ -46,6 +48,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    mutable std::vector<std::pair<int, int>> heights_; // width → height of the current text
     QString text_;
     mutable QTextDocument document_;
 };
