@@ -163,11 +163,21 @@ TEST_F(FXPageTest, Screenshots)
             { "XR18", 2, false, "fxpage-xr18" },
         };
         for (const Shot& s : shots) {
-            FXPage& p = make(QString::fromLatin1(s.model), 1280, 640);
+            // The state comes first so the keys are drawn lit, not lighting up.
+            page.reset();
+            build(QString::fromLatin1(s.model));
             for (int k = 1; k <= 4; ++k)
                 hear(FXTable::typeAddress(k), OSC::Arg::i(k));
             m->setFxSlot(s.slot);
             m->viewChoices().setFxDetail(s.detail);
+            page = std::make_unique<FXPage>(*m);
+            FXPage& p = *page;
+            QPalette pal = p.palette();
+            pal.setColor(QPalette::Window, Theme::bg);
+            p.setPalette(pal);
+            p.setAutoFillBackground(true);
+            p.resize(1280, 640);
+            p.show();
             settle();
             const QImage image = p.grab().toImage();
             EXPECT_FALSE(image.isNull());
