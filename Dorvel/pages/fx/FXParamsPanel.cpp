@@ -9,6 +9,7 @@
 #include "model/FXInsertStage.h"
 #include "model/MixerModel.h"
 #include "rack/FXImage.h"
+#include "rack/FXRack.h"
 #include "pages/fx/FXMeter.h"
 #include "pages/fx/FXParamControl.h"
 #include "pages/fx/FXTap.h"
@@ -113,12 +114,11 @@ protected:
         const double k = l.k;
         auto px = [k](double v) { return int(std::lround(v * k)); };
         in_->setGeometry(0, 0, px(paramsMeterWidth), px(l.rack));
-        // Stands in for the live rack face until it is built.
+        // The live rack face, its controls bound to the slot's parameters.
         const double rackHeight = l.rack * k;
         if (!rack_ || rackHeight_ != rackHeight) {
             delete rack_;
-            rack_ = new FXImage(type_, rackHeight, QStringLiteral("original"), this);
-            rack_->setAttribute(Qt::WA_TransparentForMouseEvents);
+            rack_ = new FXRack(model_, slot_, type_, rackHeight, l.rackWidth * k, std::nullopt, this);
             rack_->show();
             rackHeight_ = rackHeight;
         }
@@ -162,7 +162,7 @@ private:
     double aspect_;
     FXMeter* in_;
     FXMeter* out_;
-    FXImage* rack_ = nullptr;
+    FXRack* rack_ = nullptr;
     double rackHeight_ = 0;
     QScrollArea* scroll_;
     QWidget* content_;

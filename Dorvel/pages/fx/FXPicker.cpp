@@ -7,7 +7,7 @@
 #include "look/Theme.h"
 #include "model/FXRecall.h"
 #include "model/MixerModel.h"
-#include "rack/FXImage.h"
+#include "pages/fx/FXRackThumb.h"
 
 #include <QAbstractButton>
 #include <QGridLayout>
@@ -83,8 +83,12 @@ protected:
 private:
     void makeThumb()
     {
-        // Stands in for the rack face thumbnail drawn with shown(value, type).
-        thumb_ = new FXImage(type_, pickerThumbHeight, QStringLiteral("original"), this);
+        // The rack face drawn with the values the type would have in this slot.
+        MixerModel* model = picker_.model_;
+        if (!model)
+            return;
+        thumb_ = new FXRackThumb(*model, picker_.slot_, type_, picker_.shown(value_, type_), pickerThumbHeight,
+                                 std::max(1, width() - 16), this);
         thumb_->setAttribute(Qt::WA_TransparentForMouseEvents);
         thumb_->move(8, 8);
         thumb_->resize(thumb_->sizeHint().boundedTo(QSize(width() - 16, int(pickerThumbHeight))));
@@ -95,7 +99,7 @@ private:
     int value_;
     FXType type_;
     bool current_;
-    FXImage* thumb_ = nullptr;
+    FXRackThumb* thumb_ = nullptr;
     bool thumbQueued_ = false;
 };
 
