@@ -13,7 +13,7 @@ PicturePainter::~PicturePainter()
 {
     // The worker posts its result to this object; it must not outlive it.
     QMutexLocker locker(&lock_);
-    while (workerActive_)
+    while (workers_ > 0)
         done_.wait(&lock_);
 }
 
@@ -45,15 +45,17 @@ void PicturePainter::start()
     running_ = true;
     const quint64 generation = generation_;
     {
+        // Counted, not flagged: the previous worker may still be on its way
+        // out after its result was delivered and this one started.
         QMutexLocker locker(&lock_);
-        workerActive_ = true;
+        ++workers_;
     }
     QThreadPool::globalInstance()->start([this, job = std::move(job), generation] {
         const QImage picture = job();
         QMetaObject::invokeMethod(
             this, [this, generation, picture] { finished(generation, picture); }, Qt::QueuedConnection);
         QMutexLocker locker(&lock_);
-        workerActive_ = false;
+        --workers_;
         done_.wakeAll();
     });
 }

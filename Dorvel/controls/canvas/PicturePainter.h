@@ -40,5 +40,5 @@ private:
     quint64 generation_ = 0;
     QMutex lock_;
     QWaitCondition done_;
-    bool workerActive_ = false;
+    int workers_ = 0; // started and not yet returned, under lock_
 };

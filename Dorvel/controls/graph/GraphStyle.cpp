@@ -47,6 +47,29 @@ void GraphStyle::vline(QPainter& p, double x, double y0, double y1, const QColor
     p.drawLine(QPointF(x, y0), QPointF(x, y1));
 }
 
+std::vector<QPointF> GraphStyle::thinned(const std::vector<QPointF>& in, double tolerance)
+{
+    if (in.size() < 3)
+        return in;
+    std::vector<QPointF> out { in.front() };
+    size_t anchor = 0;
+    for (size_t i = 2; i < in.size(); ++i) {
+        const QPointF a = in[anchor], b = in[i];
+        const double dx = b.x() - a.x(), dy = b.y() - a.y();
+        const double length = std::hypot(dx, dy);
+        // A long run is cut into pieces so the check stays linear.
+        bool fits = length > 0 && i - anchor < 64;
+        for (size_t j = anchor + 1; fits && j < i; ++j)
+            fits = std::abs((in[j].x() - a.x()) * dy - (in[j].y() - a.y()) * dx) <= tolerance * length;
+        if (!fits) {
+            out.push_back(in[i - 1]);
+            anchor = i - 1;
+        }
+    }
+    out.push_back(in.back());
+    return out;
+}
+
 void GraphStyle::hline(QPainter& p, double y, double x0, double x1, const QColor& color, double width)
 {
     p.setPen(QPen(color, width, Qt::SolidLine, Qt::FlatCap));

@@ -28,6 +28,11 @@ inline const QColor zero = QColor::fromRgbF(1, 1, 1, 0.34f);
 inline const QColor label = QColor::fromRgbF(1, 1, 1, 0.62f);
 
 void vline(QPainter& p, double x, double y0, double y1, const QColor& color, double width);
+// A polyline as few points as draw the same line: a point is dropped while
+// every point it stands for lies within `tolerance` of the straight line
+// that replaces them. Strokes cost by the segment, so flat stretches
+// shrinking to their ends keep them cheap; the picture does not change.
+std::vector<QPointF> thinned(const std::vector<QPointF>& points, double tolerance);
 void hline(QPainter& p, double y, double x0, double x1, const QColor& color, double width);
 // The backdrop: white level 0.075 at the top to 0.03 at the bottom, opaque.
 void background(QPainter& p, const QSizeF& size);

@@ -92,30 +92,12 @@ void CachedGraph::framed(QPainter& p, QSizeF size, double radius, const std::fun
 QPainterPath CachedGraph::polyline(const std::vector<QPointF>& points, double tolerance)
 {
     QPainterPath path;
-    if (points.empty())
-        return path;
-    path.moveTo(points.front());
-    // Keep a point when dropping it would move a skipped point off the line
-    // from the last kept point by more than the tolerance.
-    size_t anchor = 0;
-    for (size_t i = 1; i + 1 < points.size(); ++i) {
-        const QPointF a = points[anchor];
-        const QPointF b = points[i + 1];
-        const double dx = b.x() - a.x(), dy = b.y() - a.y();
-        const double len = std::hypot(dx, dy);
-        bool keep = false;
-        for (size_t k = anchor + 1; k <= i && !keep; ++k) {
-            const QPointF c = points[k];
-            const double off = len > 0 ? std::abs(dx * (c.y() - a.y()) - dy * (c.x() - a.x())) / len
-                                       : std::hypot(c.x() - a.x(), c.y() - a.y());
-            keep = off > tolerance;
-        }
-        if (keep) {
-            path.lineTo(points[i]);
-            anchor = i;
-        }
+    const std::vector<QPointF> kept = GraphStyle::thinned(points, tolerance);
+    for (size_t i = 0; i < kept.size(); ++i) {
+        if (i == 0)
+            path.moveTo(kept[i]);
+        else
+            path.lineTo(kept[i]);
     }
-    if (points.size() > 1)
-        path.lineTo(points.back());
     return path;
 }

@@ -53,33 +53,6 @@ QColor curveAlpha(QColor c, double opacity)
     return c;
 }
 
-// The response as few points as draw the same line: a point is dropped while
-// every point it stands for lies within `tolerance` of the straight line
-// that replaces them. Flat stretches shrink to their ends, so the strokes,
-// which cost by the segment, stay cheap; the picture does not change.
-std::vector<QPointF> curveSimplified(const std::vector<QPointF>& in, double tolerance)
-{
-    if (in.size() < 3)
-        return in;
-    std::vector<QPointF> out { in.front() };
-    size_t anchor = 0;
-    for (size_t i = 2; i < in.size(); ++i) {
-        const QPointF a = in[anchor], b = in[i];
-        const double dx = b.x() - a.x(), dy = b.y() - a.y();
-        const double length = std::hypot(dx, dy);
-        // A long run is cut into pieces so the check stays linear.
-        bool fits = length > 0 && i - anchor < 64;
-        for (size_t j = anchor + 1; fits && j < i; ++j)
-            fits = std::abs((in[j].x() - a.x()) * dy - (in[j].y() - a.y()) * dx) <= tolerance * length;
-        if (!fits) {
-            out.push_back(in[i - 1]);
-            anchor = i - 1;
-        }
-    }
-    out.push_back(in.back());
-    return out;
-}
-
 // The corner radius of the graph's frame.
 constexpr double curveCorner = 8;
 
@@ -392,7 +365,7 @@ QImage EQCurveFace::paintScene(const EQCurveScene& s)
         points.reserve(db.size());
         for (size_t k = 0; k < db.size(); ++k)
             points.emplace_back(std::min(k * 1.5, g.w), g.y(std::clamp(db[k], -25.0, 25.0)));
-        points = curveSimplified(points, 0.1);
+        points = GraphStyle::thinned(points, 0.1);
         QPainterPath line;
         const double y0 = g.y(0);
         QPainterPath fill(QPointF(0, y0));
