@@ -1,6 +1,7 @@
 #include "account/OmbrettAccount.h"
 
 #include "account/BuildInfo.h"
+#include "account/JsonInteger.h"
 #include "environment/AutomatedRun.h"
 #include "l10n/L10n.h"
 #include "presets/AccountPresetStore.h"
@@ -46,16 +47,6 @@ std::optional<QString> accountString(const QJsonObject& o, const QString& key)
 }
 
 // A JSON number that is a whole number within the 53-bit exact range.
-std::optional<qint64> accountInteger(const QJsonValue& v)
-{
-    if (!v.isDouble())
-        return std::nullopt;
-    const double d = v.toDouble();
-    if (!std::isfinite(d) || d != std::floor(d) || std::fabs(d) > 9007199254740992.0)
-        return std::nullopt;
-    return qint64(d);
-}
-
 std::shared_ptr<AccountTransport> sharedAccountSession()
 {
     // One transport for all account traffic: no disk cache, manual redirects
@@ -87,7 +78,7 @@ std::optional<OmbrettAccount::Pack> OmbrettAccount::Pack::fromJson(const QJsonVa
     const auto maker = accountString(o, QStringLiteral("maker"));
     const auto version = accountString(o, QStringLiteral("version"));
     const auto description = accountString(o, QStringLiteral("description"));
-    const auto presetCount = accountInteger(o.value(QStringLiteral("presetCount")));
+    const auto presetCount = jsonInteger(o.value(QStringLiteral("presetCount")));
     const QJsonValue mixers = o.value(QStringLiteral("mixers"));
     const QJsonValue purchasedAt = o.value(QStringLiteral("purchasedAt"));
     if (!packId || !name || !maker || !version || !description || !presetCount || !mixers.isArray()
@@ -118,7 +109,7 @@ std::optional<OmbrettAccount::Pack> OmbrettAccount::Pack::fromJson(const QJsonVa
         Download download { *url, std::nullopt, std::nullopt };
         const QJsonValue size = d.value(QStringLiteral("size"));
         if (!size.isUndefined() && !size.isNull()) {
-            download.size = accountInteger(size);
+            download.size = jsonInteger(size);
             if (!download.size)
                 return std::nullopt;
         }
@@ -300,7 +291,7 @@ void OmbrettAccount::restoreCache()
         packs.push_back(std::move(*p));
     }
     const QJsonValue idValue = o.value(QStringLiteral("accountId"));
-    const std::optional<qint64> id = accountInteger(idValue);
+    const std::optional<qint64> id = jsonInteger(idValue);
     if (!idValue.isUndefined() && !id)
         return;
     const QJsonValue synced = o.value(QStringLiteral("syncedAt"));

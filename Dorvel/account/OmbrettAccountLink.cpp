@@ -3,6 +3,7 @@
 #include "account/OmbrettAccount.h"
 
 #include "account/AccountExchangeAwaiter.h"
+#include "account/JsonInteger.h"
 #include "l10n/L10n.h"
 
 #include <QJsonArray>
@@ -45,17 +46,6 @@ std::optional<double> linkNumber(const QJsonObject& o, const char* key)
 bool sameSite(const QUrl& a, const QUrl& b)
 {
     return a.scheme() == b.scheme() && a.host(QUrl::FullyEncoded) == b.host(QUrl::FullyEncoded);
-}
-
-std::optional<qint64> linkInteger(const QJsonObject& o, const char* key)
-{
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (!v.isDouble())
-        return std::nullopt;
-    const double d = v.toDouble();
-    if (!std::isfinite(d) || d != std::floor(d) || std::fabs(d) > 9007199254740992.0)
-        return std::nullopt;
-    return qint64(d);
 }
 
 } // namespace
@@ -279,7 +269,7 @@ GuiTask<void> OmbrettAccount::refresh()
     if (!self || accountSession_.peek() != session)
         co_return; // the link changed meanwhile: this answer is stale
     if (const auto* o = std::get_if<QJsonObject>(&reply)) {
-        put(accountId_, linkInteger(*o, "accountId"));
+        put(accountId_, jsonInteger(o->value(QLatin1String("accountId"))));
         bindPresets();
         put(email_, linkString(*o, "email"));
         put(googleName_, linkString(*o, "name"));

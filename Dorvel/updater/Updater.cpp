@@ -2,6 +2,7 @@
 
 #include "account/AppEdition.h"
 #include "account/BuildInfo.h"
+#include "account/JsonInteger.h"
 #include "assistant/AIAssistant.h"
 #include "environment/AutomatedRun.h"
 #include "environment/OfflineControl.h"
@@ -30,16 +31,6 @@ const QString autoCheckKey = QStringLiteral("autoUpdateCheck");
 constexpr double firstCheckDelay = 8;
 constexpr double checkInterval = 21600;
 
-std::optional<qint64> manifestInteger(const QJsonValue& v)
-{
-    if (!v.isDouble())
-        return std::nullopt;
-    const double d = v.toDouble();
-    if (!std::isfinite(d) || d != std::floor(d) || std::fabs(d) > 9007199254740992.0)
-        return std::nullopt;
-    return qint64(d);
-}
-
 // An optional text key: absent (or null) is fine, another type is not.
 bool optionalText(const QJsonObject& o, const char* key, std::optional<QString>& out)
 {
@@ -65,7 +56,7 @@ std::optional<Updater::Release> Updater::Release::fromJson(const QJsonValue& val
     const QJsonValue version = o.value(QStringLiteral("version"));
     const QJsonValue url = o.value(QStringLiteral("url"));
     const QJsonValue sha = o.value(QStringLiteral("sha256"));
-    const auto build = manifestInteger(o.value(QStringLiteral("build")));
+    const auto build = jsonInteger(o.value(QStringLiteral("build")));
     if (!version.isString() || !url.isString() || !sha.isString() || !build)
         return std::nullopt;
     r.version = version.toString();
@@ -76,7 +67,7 @@ std::optional<Updater::Release> Updater::Release::fromJson(const QJsonValue& val
         return std::nullopt;
     const QJsonValue size = o.value(QStringLiteral("size"));
     if (!size.isUndefined() && !size.isNull()) {
-        r.size = manifestInteger(size);
+        r.size = jsonInteger(size);
         if (!r.size)
             return std::nullopt;
     }
