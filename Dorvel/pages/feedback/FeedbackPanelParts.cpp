@@ -350,6 +350,10 @@ void FeedbackPanel::refresh()
                                 int(fb_.geqCuts().size())));
     counts_->setToolTip(L10n::text(QStringLiteral("{0} EQ 밴드 {1} 를 노치로 씀"), label, bands.join(QStringLiteral("·"))));
     test_->setText(L10n::text(QStringLiteral("시험 Feedback")));
+    // The style draws the menu arrow in the bottom corner, over text that
+    // fills the button: leave it room.
+    test_->setMinimumWidth(0);
+    test_->setMinimumWidth(test_->sizeHint().width() + 12);
     test_->setVisible(m_.isFake());
     restore_->setTitle(L10n::text(QStringLiteral("자동 EQ 전체 복원")));
     restore_->setVisible(fb_.canUndo());

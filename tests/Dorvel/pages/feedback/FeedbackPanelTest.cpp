@@ -19,10 +19,13 @@
 #include "pages/feedback/FeedbackPanel.h"
 #include "pages/feedback/RTAView.h"
 #include "runtime/Clock.h"
+#include "shell/DorvelApp.h"
 #include "sim/FakeXAir.h"
 #include "xair/XR18Choices.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QStyle>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -398,6 +401,12 @@ void fbShot(MixerModel& m, FeedbackCore& fb, MeterHub& hub, const QString& name)
 {
     if (qEnvironmentVariableIsEmpty("DORVEL_TEST_SHOTS"))
         return;
+    // The program's own style and colours, so Qt's controls look as they do there.
+    const QPalette palette = QApplication::palette();
+    QStyle* const style = QApplication::style();
+    const QString styleName = style ? style->name() : QString();
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    QApplication::setPalette(DorvelApp::darkPalette());
     for (AppLanguage language : { AppLanguage::korean, AppLanguage::english }) {
         L10n::setLanguage(language);
         FeedbackPanel panel(m, fb, nullptr, &hub);
@@ -409,36 +418,58 @@ void fbShot(MixerModel& m, FeedbackCore& fb, MeterHub& hub, const QString& name)
                                     + controls_test::languageTag(language) + QStringLiteral(".png"));
     }
     L10n::setLanguage(AppLanguage::korean);
+    if (!styleName.isEmpty())
+        QApplication::setStyle(styleName);
+    QApplication::setPalette(palette);
 }
 
-TEST(FeedbackPanelSim, TestToneIsCutShownAndCleared)
-{
-    FakeXAir::Options o;
-    o.model = QStringLiteral("XR18");
-    o.name = QStringLiteral("FAKE");
-    o.demo = true;
-    FakeXAir::Created made = FakeXAir::create(o);
-    ASSERT_TRUE(made.server);
-    std::unique_ptr<FakeXAir> sim = std::move(made.server);
+// The simulated XR18 demo with a model, a feedback controller whose time
+// runs only as the test moves it, and the panel's meter hub.
+struct FeedbackSimRig {
+    std::unique_ptr<FakeXAir> sim;
     MixerModel m;
     ManualClock clock { 500.0 };
-    FeedbackCore fb(&clock);
+    FeedbackCore fb { &clock };
     MeterHub hub;
-    hub.attach(m);
-    ModelAttachment::attach(m, nullptr, &fb);
-    ASSERT_TRUE(m.connectTo(QStringLiteral("127.0.0.1:") + QString::number(sim->port()), false) && waitSynced(m));
-    auto console = [&](const QString& a) {
+
+    bool start()
+    {
+        FakeXAir::Options o;
+        o.model = QStringLiteral("XR18");
+        o.name = QStringLiteral("FAKE");
+        o.demo = true;
+        FakeXAir::Created made = FakeXAir::create(o);
+        if (!made.server)
+            return false;
+        sim = std::move(made.server);
+        hub.attach(m);
+        ModelAttachment::attach(m, nullptr, &fb);
+        return m.connectTo(QStringLiteral("127.0.0.1:") + QString::number(sim->port()), false) && waitSynced(m);
+    }
+    double console(const QString& a) const
+    {
         const std::optional<OSC::Arg> v = sim->appValue(a);
         return v && v->asFloat() ? double(*v->asFloat()) : NAN;
-    };
-    // The controller's time runs only as the test moves it.
-    auto run = [&](const std::function<bool()>& done) {
+    }
+    bool run(const std::function<bool()>& done)
+    {
         return waitFor([&] {
             clock.advance(0.05);
             fb.tick(clock.now());
             return done();
         });
-    };
+    }
+};
+
+TEST(FeedbackPanelSim, TestToneIsCutShownAndCleared)
+{
+    FeedbackSimRig rig;
+    ASSERT_TRUE(rig.start());
+    MixerModel& m = rig.m;
+    FeedbackCore& fb = rig.fb;
+    MeterHub& hub = rig.hub;
+    auto console = [&](const QString& a) { return rig.console(a); };
+    auto run = [&](const std::function<bool()>& done) { return rig.run(done); };
 
     fb.setTarget(Strip::lr());
     m.setInt(QStringLiteral("/lr/eq/mode"), 0);
@@ -460,13 +491,8 @@ TEST(FeedbackPanelSim, TestToneIsCutShownAndCleared)
     ASSERT_TRUE(run([&] { return fb.rtaReady(); }));
 
     panel.testMenu()->menu()->actions()[3]->trigger();
-    bool suspectSeen = false;
     ASSERT_TRUE(run([&] {
         panel.refresh();
-        if (!suspectSeen && panel.shownStatus().state == FeedbackPanel::State::suspect) {
-            suspectSeen = true;
-            fbShot(m, fb, hub, QStringLiteral("suspect"));
-        }
         return !fb.liveNotches().empty();
     }));
     panel.refresh();
@@ -475,7 +501,6 @@ TEST(FeedbackPanelSim, TestToneIsCutShownAndCleared)
     EXPECT_TRUE(waitFor([&] { return console(gain) < 0.49; })) << "the console holds the cut";
     EXPECT_NEAR(cut.hz, 2500, 2500 * 0.06);
     ASSERT_FALSE(panel.chipWidgets().isEmpty());
-    (void)suspectSeen; // a strong tone may be cut within the tick that finds it
     fbShot(m, fb, hub, QStringLiteral("peq-notch"));
     panel.refresh();
     controls_test::settle(50); // chips added to a shown row appear at the next turn
@@ -504,7 +529,7 @@ TEST(FeedbackPanelSim, TestToneIsCutShownAndCleared)
     }
     panel.confirmMode();
     EXPECT_TRUE(waitFor([&] {
-        const std::optional<OSC::Arg> v = sim->appValue(QStringLiteral("/lr/eq/mode"));
+        const std::optional<OSC::Arg> v = rig.sim->appValue(QStringLiteral("/lr/eq/mode"));
         return v && v->asInt() == 1;
     })) << "confirming GEQ leaves /lr/eq/mode at 1";
     EXPECT_TRUE(waitFor([&] { return FeedbackPanel::face(m, fb) == FeedbackPanel::Face::geq; }));
@@ -530,6 +555,44 @@ TEST(FeedbackPanelSim, TestToneIsCutShownAndCleared)
     }, 5000)) << "held for its 1.2 s, every cut is cleared";
     QTest::mouseRelease(hold, Qt::LeftButton, Qt::NoModifier, middle);
     fb.clearAll();
+}
+
+// A tone the controller may not cut (the EQ is off and another band holds
+// the engineer's own setting) stays on the panel as a suspect with the
+// reason, and nothing reaches the console's bands.
+TEST(FeedbackPanelSim, ToneThatCannotBeCutStaysASuspect)
+{
+    FeedbackSimRig rig;
+    ASSERT_TRUE(rig.start());
+    MixerModel& m = rig.m;
+    FeedbackCore& fb = rig.fb;
+    fb.setTarget(Strip::lr());
+    m.setInt(QStringLiteral("/lr/eq/mode"), 0);
+    m.setInt(QStringLiteral("/lr/eq/on"), 0);
+    m.set(QStringLiteral("/lr/eq/1/g"), 0.6);
+    ASSERT_TRUE(waitFor([&] { return rig.console(QStringLiteral("/lr/eq/1/g")) > 0.55; }));
+    std::vector<double> gains;
+    for (int b = 1; b <= 6; ++b)
+        gains.push_back(rig.console("/lr/eq/" + QString::number(b) + "/g"));
+    FeedbackPanel panel(m, fb, nullptr, &rig.hub);
+    panel.resize(380, 800);
+    panel.show();
+    fb.setEnabled(true);
+    ASSERT_TRUE(rig.run([&] { return fb.rtaReady(); }));
+
+    panel.testMenu()->menu()->actions()[3]->trigger();
+    ASSERT_TRUE(rig.run([&] {
+        panel.refresh();
+        return panel.shownStatus().state == FeedbackPanel::State::suspect;
+    }));
+    ASSERT_FALSE(fb.suggestions().empty());
+    EXPECT_NEAR(fb.suggestions().front().hz, 2500, 2500 * 0.06);
+    EXPECT_TRUE(fb.liveNotches().empty());
+    fbShot(m, fb, rig.hub, QStringLiteral("suspect"));
+    for (int b = 1; b <= 6; ++b)
+        EXPECT_FLOAT_EQ(rig.console("/lr/eq/" + QString::number(b) + "/g"), gains[size_t(b - 1)]) << "band " << b;
+    EXPECT_EQ(rig.console(QStringLiteral("/lr/eq/on")), 0) << "the EQ stays off";
+    fb.setEnabled(false);
 }
 
 } // namespace
