@@ -233,6 +233,7 @@ void FeedbackPanel::build()
     test_ = new QToolButton(this);
     test_->setPopupMode(QToolButton::InstantPopup);
     test_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    test_->setFont(ControlFonts::font(10)); // a small control beside the counts
     auto* menu = new QMenu(test_);
     for (double hz : testTones()) {
         QAction* action = menu->addAction(Law::hzText(hz) + QStringLiteral(" Hz"));
