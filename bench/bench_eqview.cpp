@@ -1,5 +1,6 @@
 // GUI-thread cost of the EQ views, offscreen: a spectrogram taking in a new
-// RTA frame, one live frame of the EQ curve (RTA bars or a spectrogram row)
+// RTA frame, one live frame of the EQ curve (RTA bars, or a spectrogram row
+// with its picture scaled on a worker)
 // at 1000 × 400 with its picture above it, a rebuild of that picture, and
 // one RTA frame of channel 1's EQ page (1280 × 560) in its page viewport.
 #include "controls/canvas/LiveCanvasView.h"
@@ -103,6 +104,8 @@ void curveFrame(benchmark::State& state, bool spec)
     for (auto _ : state) {
         scene.frame();
         scene.hub.refresh(scene.m->meters());
+        // A spectrogram row is scaled on a worker and drawn when delivered.
+        curve.settle();
         curve.repaint(LiveCanvasView::repaintArea(curve.overlay()->lastDirty()));
     }
 }
@@ -165,9 +168,12 @@ void pageFrame(benchmark::State& state, bool spec)
     viewport.resize(1280, 560);
     viewport.show();
     QCoreApplication::processEvents();
+    EQCurve* curve = page->findChild<EQCurve*>();
     for (auto _ : state) {
         scene.frame();
         scene.hub.refresh(scene.m->meters());
+        if (curve)
+            curve->settle();
         QCoreApplication::processEvents();
     }
 }

@@ -396,17 +396,22 @@ void LayerKit::paintLayer(QPainter& painter, const Layer& l, const QPointF& offs
     if (!meets && l.sublayers.empty())
         return;
 
-    if (l.outlineStale && (l.kind == Kind::plain || l.kind == Kind::gradient)) {
-        const QRectF local(QPointF(0, 0), l.frame.size());
-        l.outline = roundedPath(local, l.cornerRadius);
-        l.ring = QPainterPath();
-        if (l.borderWidth > 0) {
-            const qreal w = l.borderWidth;
-            l.ring = l.outline.subtracted(
-                roundedPath(local.adjusted(w, w, -w, -w), std::max<qreal>(0, l.cornerRadius - w)));
+    // The outline is made only when something draws with it: a box copied
+    // from the sprite cache needs none, and live boxes change every frame.
+    const auto outline = [&l]() -> const QPainterPath& {
+        if (l.outlineStale) {
+            const QRectF local(QPointF(0, 0), l.frame.size());
+            l.outline = roundedPath(local, l.cornerRadius);
+            l.ring = QPainterPath();
+            if (l.borderWidth > 0) {
+                const qreal w = l.borderWidth;
+                l.ring = l.outline.subtracted(
+                    roundedPath(local.adjusted(w, w, -w, -w), std::max<qreal>(0, l.cornerRadius - w)));
+            }
+            l.outlineStale = false;
         }
-        l.outlineStale = false;
-    }
+        return l.outline;
+    };
 
     painter.save();
     painter.translate(r.topLeft());
@@ -421,10 +426,10 @@ void LayerKit::paintLayer(QPainter& painter, const Layer& l, const QPointF& offs
                         add(l.cornerRadius);
                         SpriteCache::addColour(add, l.background);
                     },
-                    [&](QPainter& sp) { sp.fillPath(l.outline, l.background); });
+                    [&](QPainter& sp) { sp.fillPath(outline(), l.background); });
                 if (!copied) {
                     painter.setRenderHint(QPainter::Antialiasing);
-                    painter.fillPath(l.outline, l.background);
+                    painter.fillPath(outline(), l.background);
                 }
             } else {
                 // Off the pixel grid a plain box is rasterized edge by edge as
@@ -456,7 +461,7 @@ void LayerKit::paintLayer(QPainter& painter, const Layer& l, const QPointF& offs
             QLinearGradient g(QPointF(l.start.x() * s.width(), l.start.y() * s.height()),
                               QPointF(l.end.x() * s.width(), l.end.y() * s.height()));
             g.setStops(l.gradient.stops());
-            const QPainterPath& shape = l.masked ? l.mask : l.outline;
+            const auto shape = [&]() -> const QPainterPath& { return l.masked ? l.mask : outline(); };
             // Free-form masks (RTA curves) differ every frame: only boxes are kept.
             const bool copied = !l.masked
                 && SpriteCache::shared().paint(
@@ -473,10 +478,10 @@ void LayerKit::paintLayer(QPainter& painter, const Layer& l, const QPointF& offs
                             add(k < l.gradient.locations.size() ? l.gradient.locations[k] : -1.0);
                         }
                     },
-                    [&](QPainter& sp) { sp.fillPath(shape, g); });
+                    [&](QPainter& sp) { sp.fillPath(shape(), g); });
             if (!copied) {
                 painter.setRenderHint(QPainter::Antialiasing);
-                painter.fillPath(shape, g);
+                painter.fillPath(shape(), g);
             }
         }
         break;
@@ -488,12 +493,15 @@ void LayerKit::paintLayer(QPainter& painter, const Layer& l, const QPointF& offs
         break;
     case Kind::image:
         if (meets && !l.image.isNull()) {
-            if (l.pixmapStale) {
-                l.pixmap = QPixmap::fromImage(l.image);
-                l.pixmapStale = false;
+            // An image made at the size it is shown (device pixels) is a
+            // plain copy; any other is scaled smoothly into the frame.
+            const QSizeF natural = QSizeF(l.image.size()) / l.image.devicePixelRatio();
+            if (std::abs(natural.width() - l.frame.width()) < 1 && std::abs(natural.height() - l.frame.height()) < 1) {
+                painter.drawImage(QPointF(0, 0), l.image);
+            } else {
+                painter.setRenderHint(QPainter::SmoothPixmapTransform);
+                painter.drawImage(QRectF(QPointF(0, 0), l.frame.size()), l.image, QRectF(l.image.rect()));
             }
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.drawPixmap(QRectF(QPointF(0, 0), l.frame.size()), l.pixmap, l.pixmap.rect());
         }
         break;
     case Kind::text:
@@ -520,7 +528,7 @@ void LayerKit::paintLayer(QPainter& painter, const Layer& l, const QPointF& offs
         painter.save();
         if (l.masksToBounds) {
             painter.setRenderHint(QPainter::Antialiasing, l.cornerRadius > 0);
-            painter.setClipPath(l.outline, Qt::IntersectClip);
+            painter.setClipPath(outline(), Qt::IntersectClip);
         }
         // Children sit in this layer's bounds: canvas position = r.topLeft − boundsOrigin.
         const QPointF childOffset = r.topLeft() - l.boundsOrigin;
@@ -531,6 +539,7 @@ void LayerKit::paintLayer(QPainter& painter, const Layer& l, const QPointF& offs
     }
     if (meets && l.kind == Kind::plain && l.borderWidth > 0 && l.borderColor.alpha() > 0) {
         painter.setRenderHint(QPainter::Antialiasing);
+        outline();
         painter.fillPath(l.ring, l.borderColor);
     }
     painter.restore();

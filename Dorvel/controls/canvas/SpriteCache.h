@@ -52,7 +52,7 @@ public:
         if (w <= 0 || h <= 0 || qint64(w) * h > maxSpritePixels)
             return false;
 
-        key_.clear();
+        key_.resize(0); // keeps its buffer for the next key
         const auto add = [this](double v) {
             const char* b = reinterpret_cast<const char*>(&v);
             key_.append(b, sizeof v);
@@ -78,6 +78,11 @@ public:
                 clear();
             bytes_ += image.sizeInBytes();
             found = cache_.emplace(key_, std::move(image)).first;
+        }
+        if (s == 1) {
+            // Painter and device pixels agree: only the origin differs.
+            painter.drawImage(QPointF(ix - device.dx(), iy - device.dy()), found->second);
+            return true;
         }
         painter.save();
         // Device pixels: undo the world-to-device scale for the copy.

@@ -215,6 +215,7 @@ private:
     QImage picture_;
     QImage grid_;
     QImage rim_;
+    QColor rimSurround_;
     bool stale_ = true;
     PicturePainter painter_ { [this](QImage picture) {
         picture_ = std::move(picture);
@@ -266,27 +267,6 @@ void EQCurveFace::drawGrid(QPainter& p, const EQCurve::Geo& g) const
     }
 }
 
-namespace {
-
-// Only the four corner squares lie outside the rounded frame; cutting just
-// those is far cheaper than a rounded clip over the whole picture.
-void curveCutCorners(QPainter& p, const EQCurve::Geo& g)
-{
-    QPainterPath frame;
-    frame.addRoundedRect(QRectF(0, 0, g.w, g.h), curveCorner, curveCorner);
-    p.save();
-    p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-    const double c = curveCorner + 1;
-    for (const QRectF& corner : { QRectF(0, 0, c, c), QRectF(g.w - c, 0, c, c), QRectF(0, g.h - c, c, c),
-                                  QRectF(g.w - c, g.h - c, c, c) }) {
-        p.setClipRect(corner);
-        p.fillPath(frame, Qt::black);
-    }
-    p.restore();
-}
-
-} // namespace
-
 // Everything the picture shows, read from the model on the GUI thread, so
 // the picture itself can be painted on any thread.
 struct EQCurveScene {
@@ -306,8 +286,10 @@ struct EQCurveScene {
 void EQCurveFace::makeStill(qreal dpr)
 {
     const QSize pixels = size() * dpr;
-    if (grid_.size() == pixels && grid_.devicePixelRatio() == dpr)
+    const QColor surround = curve_.surround();
+    if (grid_.size() == pixels && grid_.devicePixelRatio() == dpr && rimSurround_ == surround)
         return;
+    rimSurround_ = surround;
     const EQCurve::Geo g = geo();
     grid_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
     grid_.setDevicePixelRatio(dpr);
@@ -322,6 +304,24 @@ void EQCurveFace::makeStill(qreal dpr)
     rim_.fill(0);
     QPainter p(&rim_);
     p.setRenderHint(QPainter::Antialiasing);
+    // Outside the rounded frame the rim is the colour around the graph, so
+    // whatever lies below (RTA bars, the spectrogram) ends at the frame
+    // without a clip or a mask on every live frame. Only the four corner
+    // squares lie outside it.
+    QPainterPath frame;
+    frame.addRoundedRect(QRectF(0, 0, g.w, g.h), curveCorner, curveCorner);
+    const double c = curveCorner + 1;
+    for (const QRectF& corner : { QRectF(0, 0, c, c), QRectF(g.w - c, 0, c, c), QRectF(0, g.h - c, c, c),
+                                  QRectF(g.w - c, g.h - c, c, c) }) {
+        QPainterPath outside;
+        outside.setFillRule(Qt::OddEvenFill);
+        outside.addRect(corner);
+        outside.addPath(frame);
+        p.save();
+        p.setClipRect(corner);
+        p.fillPath(outside, surround);
+        p.restore();
+    }
     p.setPen(QPen(GraphStyle::border, 1));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(QRectF(0.5, 0.5, g.w - 1, g.h - 1), curveCorner - 0.5, curveCorner - 0.5);
@@ -427,8 +427,7 @@ QImage EQCurveFace::paintScene(const EQCurveScene& s)
         }
     }
 
-    curveCutCorners(p, g);
-    // The rim is a 1-pt outline: only its edge strips are laid on, not the
+    // The rim is a 1-pt outline with the surround outside the corners: only its edge strips are laid on, not the
     // whole transparent picture around it; in device pixels, so each strip
     // is a plain copy.
     const int e = int(std::ceil((curveCorner + 1) * s.dpr));
@@ -505,8 +504,12 @@ void EQCurveFace::rebuild(qreal dpr)
 EQCurve::EQCurve(MixerModel& model, const Strip& strip, QWidget* parent, MeterHub* hub, EQBandPower* power)
     : QWidget(parent), model_(model), power_(power ? *power : EQBandPower::shared()), strip_(strip)
 {
+    // The graph paints every pixel of its rectangle (the corners in the
+    // surround colour), so nothing behind it is repainted with each live frame.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     overlay_ = new LiveCanvasView(this, hub);
     face_ = new EQCurveFace(*this, model);
+    specPainter_ = new PicturePainter([this](QImage picture) { spectrogramDelivered(picture); }, this);
     setMinimumSize(120, 90);
     installOverlay();
 }
@@ -526,6 +529,7 @@ int EQCurve::rebuilds() const
 void EQCurve::settle()
 {
     face_->settle();
+    specPainter_->settle();
 }
 
 void EQCurve::setStrip(const Strip& strip)
@@ -562,7 +566,8 @@ void EQCurve::setOverlay(bool showRTA, bool showSpec)
 
 void EQCurve::installOverlay()
 {
-    maskOverlay();
+    specCover_ = QRect();
+    update();
     MixerModel* m = &model_;
     // Meter ages are read on the model's clock, the one Meters::rtaAt is stamped with.
     const auto now = [m] { return m->now(); };
@@ -576,18 +581,29 @@ void EQCurve::installOverlay()
         Spectrogram* spectro = spectro_.get();
         overlay_->setCanvas<Spectrogram::Frame>(
             [now](const Meters& meters) { return Spectrogram::ready(meters, now()); }, 0,
-            [spectro, m](LayerKit& kit, QSizeF size, const Spectrogram::Frame& frame) {
+            [this, spectro, m](LayerKit& kit, QSizeF size, const Spectrogram::Frame& frame) {
                 const QImage image = spectro->push(frame);
+                specCover_ = QRect();
                 if (image.isNull())
                     return;
                 const double w = size.width(), h = size.height();
                 const MixerProfile& profile = m->profile();
+                QRectF target(0, 26, w, h - 26);
                 if (profile.isX32()) {
                     const double left = w * profile.rtaPlotPosition(-0.5);
-                    kit.image(image, QRectF(left, 26, w * profile.rtaPlotPosition(99.5) - left, h - 26));
-                } else {
-                    kit.image(image, QRectF(0, 26, w, h - 26));
+                    target = QRectF(left, 26, w * profile.rtaPlotPosition(99.5) - left, h - 26);
                 }
+                // On whole device pixels, so the picture is a plain copy.
+                const qreal dpr = devicePixelRatioF();
+                const QRect pixels = QRectF(target.topLeft() * dpr, target.size() * dpr).toAlignedRect()
+                                     & QRect(QPoint(0, 0), this->size() * dpr);
+                if (pixels.isEmpty())
+                    return;
+                const QImage picture = spectrogramPicture(image, pixels);
+                const QRectF shown(QPointF(pixels.topLeft()) / dpr, QSizeF(pixels.size()) / dpr);
+                kit.image(picture, shown);
+                // The backdrop is left out only where the picture covers whole points.
+                specCover_ = shown.toAlignedRect() == shown.toRect() ? shown.toRect() : QRect();
             });
         return;
     }
@@ -608,22 +624,66 @@ void EQCurve::installOverlay()
                 level = std::min(level, 1.0);
                 const double left = (x32 ? w * profile.rtaPlotPosition(k) - pitch / 2 : pitch * k) + 0.75;
                 const double top = h - (h - 26) * level;
-                const QRectF bar(left, top, barWidth, h - top);
-                // The overlay is not masked (a masked widget repaints through
-                // its many-rectangle outline, several times slower); the few
-                // bars that reach into the frame's rounded bottom corners are
-                // cut to it here.
-                if (bar.left() < curveCorner || bar.right() > w - curveCorner) {
-                    QPainterPath shape;
-                    shape.addRoundedRect(bar, 1, 1);
-                    QPainterPath frame;
-                    frame.addRoundedRect(QRectF(0, 0, w, h), curveCorner, curveCorner);
-                    kit.fillGradient(shape.intersected(frame), curveRtaGradient(), top, h);
-                } else {
-                    kit.fillGradientRect(bar, 1, curveRtaGradient(), top, h);
-                }
+                // Bars reaching into the frame's rounded corners end under
+                // the face's rim.
+                kit.fillGradientRect(QRectF(left, top, barWidth, h - top), 1, curveRtaGradient(), top, h);
             }
         });
+}
+
+namespace {
+
+// The graph's backdrop at `pixels` with the history scaled smoothly over
+// it: an opaque picture, copied as it is.
+QImage curveSpectrogramOver(const QImage& backdrop, const QImage& history, const QRect& pixels, qreal dpr)
+{
+    QImage out(pixels.size(), QImage::Format_RGB32);
+    {
+        QPainter p(&out);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(QPoint(0, 0), backdrop, pixels);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QRectF(QPointF(0, 0), QSizeF(pixels.size())), history, QRectF(history.rect()));
+    }
+    out.setDevicePixelRatio(dpr);
+    return out;
+}
+
+} // namespace
+
+// Scaling the whole history for every new row is the costly part of a
+// spectrogram frame, so it is done on a worker; the overlay shows the last
+// finished picture and redraws when the next one is delivered. The first
+// picture and one of a new place or size are made at once.
+QImage EQCurve::spectrogramPicture(const QImage& history, const QRect& pixels)
+{
+    const qreal dpr = devicePixelRatioF();
+    const QImage backdrop = backdropImage();
+    if (specShown_.isNull() || specPlace_ != pixels || specShown_.devicePixelRatio() != dpr
+        || specBackdrop_ != backdrop.cacheKey()) {
+        specPainter_->cancel();
+        specShown_ = curveSpectrogramOver(backdrop, history, pixels, dpr);
+        specPlace_ = pixels;
+        specBackdrop_ = backdrop.cacheKey();
+        specAsked_ = history.cacheKey();
+        return specShown_;
+    }
+    if (specAsked_ != history.cacheKey()) {
+        specAsked_ = history.cacheKey();
+        specPainter_->submit(
+            [backdrop, history, pixels, dpr] { return curveSpectrogramOver(backdrop, history, pixels, dpr); });
+    }
+    return specShown_;
+}
+
+void EQCurve::spectrogramDelivered(const QImage& picture)
+{
+    if (picture.size() != specShown_.size() || picture.devicePixelRatio() != specShown_.devicePixelRatio())
+        return;
+    specShown_ = picture;
+    if (showRTA_ && showSpec_)
+        overlay_->refresh(&model_.meters(), true);
 }
 
 std::vector<EQCore::Band> EQCurve::bands() const
@@ -679,13 +739,15 @@ std::optional<EQCurve::Handle> EQCurve::nearest(const QPointF& point, const std:
     return best;
 }
 
-void EQCurve::paintEvent(QPaintEvent*)
+QImage EQCurve::backdropImage()
 {
     const qreal dpr = devicePixelRatioF();
-    if (backdrop_.size() != size() * dpr) {
-        backdrop_ = QPixmap(size() * dpr);
+    const QColor around = surround();
+    if (backdrop_.size() != size() * dpr || backdrop_.devicePixelRatio() != dpr || backdropSurround_ != around) {
+        backdropSurround_ = around;
+        backdrop_ = QImage(size() * dpr, QImage::Format_RGB32);
         backdrop_.setDevicePixelRatio(dpr);
-        backdrop_.fill(Qt::transparent);
+        backdrop_.fill(around);
         QPainter b(&backdrop_);
         b.setRenderHint(QPainter::Antialiasing);
         QPainterPath clip;
@@ -693,23 +755,47 @@ void EQCurve::paintEvent(QPaintEvent*)
         b.setClipPath(clip);
         GraphStyle::background(b, size());
     }
+    return backdrop_;
+}
+
+void EQCurve::paintEvent(QPaintEvent* event)
+{
+    const QImage backdrop = backdropImage();
+    const qreal dpr = backdrop.devicePixelRatio();
+    // Under an opaque spectrogram picture the backdrop is already in it.
     QPainter p(this);
-    p.drawPixmap(0, 0, backdrop_);
+    for (const QRect& r : event->region() - QRegion(specCover_))
+        p.drawImage(QRectF(r), backdrop, QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr));
 }
 
 void EQCurve::resizeEvent(QResizeEvent*)
 {
+    specCover_ = QRect();
     overlay_->setGeometry(rect());
-    maskOverlay();
     face_->setGeometry(rect());
 }
 
-void EQCurve::maskOverlay()
+void EQCurve::setSurround(const QColor& colour)
 {
-    // The spectrogram fills the whole plot, corners included, so it keeps the
-    // frame's outline as a mask; RTA bars cut themselves to the corners.
-    if (showRTA_ && showSpec_)
-        overlay_->setMask(GraphStyle::frameMask(size(), curveCorner));
-    else
-        overlay_->clearMask();
+    if (surround_ == colour)
+        return;
+    surround_ = colour;
+    update();
+    face_->invalidate();
+}
+
+QColor EQCurve::surround() const
+{
+    QColor c = surround_.isValid() ? surround_ : palette().color(QPalette::Window);
+    c.setAlpha(255);
+    return c;
+}
+
+void EQCurve::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange && !surround_.isValid()) {
+        update();
+        face_->invalidate();
+    }
+    QWidget::changeEvent(event);
 }

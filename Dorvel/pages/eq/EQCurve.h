@@ -4,6 +4,8 @@
 #include "eq/EQCore.h"
 #include "observation/Observation.h"
 
+#include <QColor>
+#include <QImage>
 #include <QPixmap>
 #include <QPointF>
 #include <QWidget>
@@ -15,6 +17,7 @@
 
 class EQBandPower;
 class EQCurveFace;
+class PicturePainter;
 class LiveCanvasView;
 class MeterHub;
 class MixerModel;
@@ -79,6 +82,10 @@ public:
     int rebuilds() const;
     // Until the face's latest picture, painted off the GUI thread, is up.
     void settle();
+    // The colour around the graph's rounded frame (what its corners show);
+    // the window colour until set.
+    void setSurround(const QColor& colour);
+    QColor surround() const;
 
 signals:
     // The user picked a band on the curve.
@@ -87,12 +94,15 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     friend class EQCurveFace;
     void setBand(int band, bool picked);
     void installOverlay();
-    void maskOverlay();
+    QImage spectrogramPicture(const QImage& history, const QRect& pixels);
+    QImage backdropImage();
+    void spectrogramDelivered(const QImage& picture);
 
     MixerModel& model_;
     EQBandPower& power_;
@@ -103,5 +113,13 @@ private:
     LiveCanvasView* overlay_ = nullptr;
     EQCurveFace* face_ = nullptr;
     std::unique_ptr<Spectrogram> spectro_;
-    QPixmap backdrop_;
+    PicturePainter* specPainter_ = nullptr;
+    QImage specShown_;        // backdrop and history at display size, last finished
+    QRect specPlace_;         // where it goes, in device pixels
+    qint64 specBackdrop_ = 0; // the backdrop it was made over
+    qint64 specAsked_ = 0;    // the history last sent to be scaled
+    QRect specCover_;         // what the overlay's picture covers now
+    QImage backdrop_;
+    QColor backdropSurround_;
+    QColor surround_;
 };

@@ -333,6 +333,7 @@ void EQPage::build()
     MixerModel& m = model_;
     if (!curve_) {
         curve_ = new EQCurve(m, strip_, this, hub_, &power_);
+        curve_->setSurround(Theme::panel); // the card it sits on
         curve_->setBand(band_);
         curve_->setOverlay(overlay_.showRTA(), overlay_.showSpec());
         curve_->setToolTip(PlainTip::of(
@@ -569,8 +570,7 @@ void EQPage::paintEvent(QPaintEvent*)
 {
     if (notHere_ || shownGEQ_ || !curve_)
         return;
-    // The card sits under the live graph, so it is repainted with every RTA
-    // frame: drawn once per size and copied after that.
+    // Drawn once per size and copied after that.
     const QRect card = cardRect();
     const qreal dpr = devicePixelRatioF();
     if (cardPicture_.size() != card.size() * dpr || cardPicture_.devicePixelRatio() != dpr) {

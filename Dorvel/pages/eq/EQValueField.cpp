@@ -52,14 +52,20 @@ void EQValueField::setAddress(const QString& address)
     update();
 }
 
+// Parents set these while they paint: an unchanged value must not ask for
+// another paint, or parent and field repaint each other for ever.
 void EQValueField::setColor(const QColor& color)
 {
+    if (color_ == color)
+        return;
     color_ = color;
     update();
 }
 
 void EQValueField::setDim(bool dim)
 {
+    if (dim_ == dim)
+        return;
     dim_ = dim;
     update();
 }

@@ -24,6 +24,7 @@
 #include "sim/FakeXAir.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -396,6 +397,32 @@ TEST_F(PageTest, BandSelectionCarriesAcrossStrips)
     QCoreApplication::sendEvent(p->columns()[3]->menu(), &down); // disabled: the type never came
     EXPECT_EQ(p->band(), 4);
     EXPECT_EQ(p->bars()->band(), 4);
+}
+
+// A page that shows what it was told paints nothing more: parents that set
+// a field's colour while they paint once kept the two repainting each other
+// on every pass of the event loop.
+TEST_F(PageTest, ASettledPagePaintsNothingMore)
+{
+    struct PaintCount : QObject {
+        QStringList painted;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint)
+                painted << QString::fromLatin1(o->metaObject()->className());
+            return false;
+        }
+    };
+    for (const Strip& s : { Strip::ch(1), Strip::bus(1) }) {
+        auto p = page(s);
+        settle();
+        PaintCount count;
+        qApp->installEventFilter(&count);
+        for (int pass = 0; pass < 10; ++pass)
+            QCoreApplication::processEvents();
+        qApp->removeEventFilter(&count);
+        EXPECT_TRUE(count.painted.isEmpty()) << s.base().toStdString() << ": " << count.painted.join(' ').toStdString();
+    }
 }
 
 TEST_F(PageTest, KeysSpecAndColumns)
