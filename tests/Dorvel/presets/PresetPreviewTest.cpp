@@ -4,11 +4,15 @@
 #include "presets/PresetPreview.h"
 
 #include "l10n/L10n.h"
+#include "look/Theme.h"
 
+#include <QImage>
 #include <QLocale>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -179,6 +183,85 @@ TEST(PresetEQCurveDrawing, GridLinesFlatLineAndClamping)
     const std::vector<QPointF> cut = PresetEQCurve::response({}, 200.0, MixerFamily::x32, w, h);
     EXPECT_DOUBLE_EQ(cut.front().y(), h - 1);
     EXPECT_NEAR(cut.back().y(), h / 2, 0.01);
+}
+
+// The drawing sums the sections as one chain over the EQ pages' shared axis;
+// that must stay the column-by-column sum, even when the axis cache holds a
+// list made for a width that shares this one's cache key.
+TEST(PresetEQCurveDrawing, ResponseIsTheSumOfTheBandsAndTheLowCutAtEachColumn)
+{
+    const std::vector<EQCore::Band> bands { { 0, 80, 0, 2 },     { 1, 200, 4.5, 1.4 }, { 2, 800, -3, 1.4 },
+                                            { 3, 2500, 4.5, 6 }, { 4, 8000, -3, 0.7 }, { 5, 16000, 0, 2 } };
+    const struct {
+        double w;
+        double nearby; // a width whose axis is made first, 0 for none
+    } cases[] = { { 600, 0 }, { 333.5, 0 }, { 400, 400.2 }, { 250, 249.8 } };
+    const double h = 112, mid = h / 2, span = mid - 4;
+    const std::vector<EQCore::Coef> cut = EQCore::lowCut(120, 24, 48000);
+    for (const auto& c : cases) {
+        if (c.nearby > 0)
+            EQCore::table(c.nearby, 1);
+        const std::vector<QPointF> drawn = PresetEQCurve::response(bands, 120.0, MixerFamily::xair, c.w, h);
+        ASSERT_EQ(drawn.size(), size_t(std::floor(c.w)) + 1) << c.w;
+        for (size_t x = 0; x < drawn.size(); ++x) {
+            const double hz = 20 * std::pow(1000.0, double(x) / c.w);
+            double r = EQCore::totalDB(cut, hz);
+            for (const EQCore::Band& band : bands)
+                r += 10 * std::log10(EQCore::power(EQCore::coef(band, 48000), EQCore::point(hz, 48000)));
+            ASSERT_EQ(drawn[x].x(), double(x));
+            ASSERT_NEAR(drawn[x].y(), std::clamp(mid - r * span / 15, 1.0, h - 1), 1e-9) << c.w << " column " << x;
+        }
+    }
+}
+
+// The plate and the filled area reach the picture through copies in device
+// pixels; at any offset and scale they must land where a plain drawing puts
+// them: the fill between the curve and the 0 dB line, bare plate elsewhere.
+TEST(PresetEQCurveDrawing, AreaAndPlateLandInPlaceAtAnyOffsetAndScale)
+{
+    DorPreset preset;
+    preset.values = { { "/eq/1/type", t("PEQ") }, { "/eq/1/f", n(1000) }, { "/eq/1/g", n(6) }, { "/eq/1/q", n(0.7) } };
+    const double w = 600, h = 112, mid = h / 2;
+    const auto blend = [](QColor over) {
+        QImage one(1, 1, QImage::Format_ARGB32_Premultiplied);
+        one.fill(Theme::well);
+        QPainter p(&one);
+        p.fillRect(QRect(0, 0, 1, 1), over);
+        p.end();
+        return one.pixel(0, 0);
+    };
+    QColor fill = Theme::accent;
+    fill.setAlphaF(0.14);
+    const QRgb plate = blend(Qt::transparent), area = blend(fill);
+
+    const double x = PresetEQCurve::axisX(700, w);
+    const double curveY = PresetEQCurve::response(PresetEQCurve::bands(preset.values), std::nullopt, MixerFamily::xair,
+                                                  w, h)[size_t(x)]
+                              .y();
+    ASSERT_LT(curveY, mid - 12); // room for a sample on either side of the line
+    const struct {
+        QPointF at;
+        QRgb colour;
+    } samples[] = { { { x, (mid + curveY) / 2 }, area }, { { x, curveY - 5 }, plate }, { { x, mid + 12 }, plate } };
+    const struct {
+        double dx, dy, scale;
+    } views[] = { { 0, 0, 1 }, { 0.3, 0.6, 2 }, { 5.5, 3.25, 1.5 } };
+    for (const auto& v : views) {
+        QImage image(int(w * v.scale + 8), int(h * v.scale + 8), QImage::Format_ARGB32_Premultiplied);
+        for (int pass = 0; pass < 2; ++pass) { // the second finds the plate cached
+            image.fill(Qt::transparent);
+            QPainter p(&image);
+            p.translate(v.dx, v.dy);
+            p.scale(v.scale, v.scale);
+            PresetEQCurve::draw(p, preset, MixerFamily::xair, QSizeF(w, h));
+            p.end();
+            for (const auto& s : samples) {
+                const QPointF device = s.at * v.scale + QPointF(v.dx, v.dy);
+                EXPECT_EQ(image.pixel(int(device.x()), int(device.y())), s.colour)
+                    << "scale " << v.scale << " pass " << pass << " at " << s.at.x() << "," << s.at.y();
+            }
+        }
+    }
 }
 
 } // namespace
