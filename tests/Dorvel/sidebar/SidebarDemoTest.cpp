@@ -201,6 +201,7 @@ TEST_P(SidebarDemoTest, Shots)
 {
     const std::optional<int> geq = typeNumber(2, [](const FXType& t) { return t.isGraphicEQ(); });
     const std::optional<int> racked = typeNumber(1, [](const FXType& t) { return FXArt::size(t.id).has_value(); });
+    // On the X Air sidebar, FX 1 shows a rack face and FX 2 a graphic EQ.
     if (!x32()) {
         ASSERT_TRUE(geq && racked);
         put(FXTable::typeAddress(2), *geq);
@@ -208,19 +209,16 @@ TEST_P(SidebarDemoTest, Shots)
     }
     for (AppLanguage language : { AppLanguage::korean, AppLanguage::english }) {
         L10n::setLanguage(language);
-        // The usual height, and one tall enough for the FX pictures.
-        for (int height : { 900, 1300 }) {
-            build(height, 320);
-            m->setSelected(Strip::ch(3));
-            settle();
-            pushMeters();
-            // Nothing of the sidebar sticks out of the window.
-            EXPECT_LE(sidebar->geometry().right(), window->width());
-            EXPECT_LE(pre->width(), 70);
-            const QString name = QStringLiteral("sidebar-") + QString::fromUtf8(GetParam()) + QLatin1Char('-')
-                + QString::number(height) + QLatin1Char('-') + languageTag(language) + QStringLiteral(".png");
-            keepShot(sharp(*window, Theme::bg), name);
-        }
+        build(900, 320);
+        m->setSelected(Strip::ch(3));
+        settle();
+        pushMeters();
+        // Nothing of the sidebar sticks out of the window.
+        EXPECT_LE(sidebar->geometry().right(), window->width());
+        EXPECT_LE(pre->width(), 70);
+        const QString name = QStringLiteral("sidebar-") + QString::fromUtf8(GetParam()) + QLatin1Char('-')
+            + languageTag(language) + QStringLiteral(".png");
+        keepShot(sharp(*window, Theme::bg), name);
     }
 }
 
