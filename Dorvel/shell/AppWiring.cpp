@@ -21,6 +21,7 @@
 #include "surface/XTouchController.h"
 #include "shell/OfflineSessionControl.h"
 #include "rack/FXImage.h"
+#include "rack/FXRack.h"
 #include "rack/FXArt.h"
 #include "rack/RackArt.h"
 #include "shell/PendingView.h"
@@ -158,6 +159,10 @@ SidebarFXArt::Sources fxArtSources(std::function<bool()> originalArt)
         return art ? art->image() : QImage();
     };
     sources.photo = [](const QString& id) { return FXImage::image(id); };
+    sources.rackFace = [](MixerModel& model, int slot, const FXType& type, double height, double maxWidth,
+                          QWidget* parent) -> QWidget* {
+        return new FXRack(model, slot, type, height, maxWidth, std::nullopt, parent);
+    };
     return sources;
 }
 

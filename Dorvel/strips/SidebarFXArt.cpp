@@ -6,6 +6,7 @@
 #include "model/MixerModel.h"
 
 #include <QFontMetricsF>
+#include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QSettings>
@@ -19,6 +20,14 @@ SidebarFXArt::Sources& fxArtSources()
 {
     static SidebarFXArt::Sources sources;
     return sources;
+}
+
+// Bumped with every new set of sources: rack faces made by the old ones
+// are made again.
+int& fxArtSourcesGeneration()
+{
+    static int generation = 0;
+    return generation;
 }
 
 Observable& fxArtSetting()
@@ -58,55 +67,12 @@ void fxDrawPlate(QPainter& p, const QRectF& r, const QString& text)
     p.drawPath(edge);
 }
 
-// The read-only graphic-EQ face at thumbnail size: a dark panel, one
-// fader row per bank with the bands' positions and the master level, and
-// the title in the accent colour.
-void fxDrawGraphic(QPainter& p, const QRectF& r, const SidebarFXArt::Graphic& g)
-{
-    QPainterPath panel;
-    panel.addRoundedRect(r, 3, 3);
-    p.fillPath(panel, QColor::fromRgbF(0.09f, 0.095f, 0.105f));
-    p.save();
-    p.setClipPath(panel);
-    const double titleW = std::min(r.width() * 0.3, 64.0);
-    QFont font = fxPlateFont(std::clamp(r.height() / 3.2, 5.0, 8.0));
-    p.setFont(font);
-    p.setPen(g.accent);
-    const QRectF titleRect(r.left() + 3, r.top(), titleW - 4, r.height());
-    p.drawText(titleRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, g.title);
-    const QRectF area(r.left() + titleW, r.top() + 2, r.width() - titleW - 3, r.height() - 4);
-    const int banks = std::max(g.banks, 1);
-    const double rowH = area.height() / banks;
-    for (int b = 0; b < banks; ++b) {
-        const QRectF row(area.left(), area.top() + rowH * b, area.width(), rowH);
-        const double mid = row.center().y();
-        p.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.12f), 0.5));
-        p.drawLine(QPointF(row.left(), mid), QPointF(row.right(), mid));
-        const double step = row.width() / 32;
-        for (int j = 0; j < 32; ++j) {
-            const size_t k = size_t(b * 32 + j);
-            const std::optional<double> v = k < g.values.size() ? g.values[k] : std::nullopt;
-            const double x = row.left() + step * (j + 0.5);
-            const double y = row.top() + row.height() * (1 - std::clamp(v.value_or(0.5), 0.0, 1.0));
-            QColor cap = j == 31 ? g.accent : QColor::fromRgbF(0.85f, 0.86f, 0.88f);
-            if (!v)
-                cap.setAlphaF(0.35f);
-            p.fillRect(QRectF(x - std::max(step * 0.3, 0.5), y - 0.75, std::max(step * 0.6, 1.0), 1.5), cap);
-        }
-    }
-    p.restore();
-    QPainterPath edge;
-    edge.addRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 2.5, 2.5);
-    p.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.08f), 1));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(edge);
-}
-
 } // namespace
 
 void SidebarFXArt::setSources(Sources sources)
 {
     fxArtSources() = std::move(sources);
+    ++fxArtSourcesGeneration();
     rackArtChanged();
 }
 
@@ -141,7 +107,7 @@ bool SidebarFXArt::spriteWanted(bool originalArt, std::optional<bool> forcedDorv
     return stored == QLatin1String("dorvel");
 }
 
-SidebarFXArt::Graphic SidebarFXArt::graphic(const FXType& type, std::vector<std::optional<double>> values)
+SidebarFXArt::Graphic SidebarFXArt::graphic(const FXType& type, GEQValues values)
 {
     const int count = int(type.params.size());
     Graphic g;
@@ -153,6 +119,9 @@ SidebarFXArt::Graphic SidebarFXArt::graphic(const FXType& type, std::vector<std:
     else
         g.title = count <= 32 ? QStringLiteral("STEREO GRAPHIC EQ") : QStringLiteral("DUAL GRAPHIC EQ");
     g.accent = teq ? QColor::fromRgbF(1.0f, 0.7f, 0.35f) : QColor::fromRgbF(0.55f, 0.85f, 1.0f);
+    g.master = true;
+    g.highlight = {};
+    g.meter = GEQFace::Meter::none();
     return g;
 }
 
@@ -167,7 +136,7 @@ SidebarFXArt::Picture SidebarFXArt::picture(MixerModel& m, int slot)
     if (!type)
         return Plate { L10n::text(QStringLiteral("대기")) };
     if (type->isGraphicEQ()) {
-        std::vector<std::optional<double>> values;
+        GEQValues values;
         values.reserve(type->params.size());
         for (size_t k = 1; k <= type->params.size(); ++k) {
             const std::optional<OSC::Arg>& v = m.box(FXTable::par(slot, int64_t(k))).v();
@@ -184,7 +153,7 @@ SidebarFXArt::Picture SidebarFXArt::picture(MixerModel& m, int slot)
     QImage image;
     if (spriteWanted(original, forced, rackArtRaw())) {
         if (art.rackSize && art.rackSize(type->id))
-            return Rack { type->id };
+            return Rack { *type };
         if (art.rackImage)
             image = art.rackImage(type->id);
     }
@@ -201,6 +170,7 @@ SidebarFXArt::SidebarFXArt(MixerModel& model, int slot, qreal height, QWidget* p
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(int(std::ceil(height_)));
+    refresh();
 }
 
 QSize SidebarFXArt::sizeHint() const
@@ -213,7 +183,12 @@ QSize SidebarFXArt::minimumSizeHint() const
     return QSize(0, int(std::ceil(height_)));
 }
 
-void SidebarFXArt::paintEvent(QPaintEvent*)
+QRect SidebarFXArt::area() const
+{
+    return QRect(0, 0, width(), std::min(height(), int(std::ceil(height_))));
+}
+
+void SidebarFXArt::refresh()
 {
     if (!model_)
         return;
@@ -222,27 +197,91 @@ void SidebarFXArt::paintEvent(QPaintEvent*)
         ObservationScope scope(tracker_);
         now = picture(*model_, slot_);
     }
-    shown_ = now;
+    const bool changed = !(now == shown_);
+    shown_ = std::move(now);
+    place();
+    if (changed)
+        update();
+}
+
+void SidebarFXArt::place()
+{
+    const QRect a = area();
+    Placed want;
+    want.kind = int(shown_.index());
+    want.area = a.size();
+    const auto drop = [this] {
+        // The frame is the face itself or the holder around a rack face.
+        QWidget* frame = face_ && face_->parentWidget() != this ? face_->parentWidget() : face_.data();
+        delete frame;
+        face_ = nullptr;
+    };
+    if (const Graphic* g = std::get_if<Graphic>(&shown_)) {
+        auto* geq = qobject_cast<GEQFace*>(face_.data());
+        if (!geq) {
+            drop();
+            geq = new GEQFace(this);
+            face_ = geq;
+        }
+        // The face keeps the art's proportions, centred in the area.
+        geq->setGeometry(a);
+        geq->set(*g);
+        geq->show();
+        placed_ = want;
+        return;
+    }
+    const Rack* rack = std::get_if<Rack>(&shown_);
+    if (rack) {
+        want.rackId = rack->type.id;
+        want.sources = fxArtSourcesGeneration();
+    }
+    if (placed_ == want && (face_ || !rack))
+        return;
+    drop();
+    placed_ = want;
+    const RackFace& make = sources().rackFace;
+    if (!rack || !make || a.isEmpty() || !model_)
+        return;
+    // The rack face sizes itself to the height and width limit; a holder
+    // framed to the area centres it there.
+    auto* holder = new QWidget(this);
+    holder->setAttribute(Qt::WA_TransparentForMouseEvents);
+    holder->setGeometry(a);
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    QWidget* made = make(*model_, slot_, rack->type, double(a.height()), double(a.width()), holder);
+    if (!made) {
+        delete holder;
+        return;
+    }
+    made->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row->addWidget(made, 0, Qt::AlignCenter);
+    holder->show();
+    face_ = made;
+}
+
+void SidebarFXArt::resizeEvent(QResizeEvent*)
+{
+    place();
+}
+
+void SidebarFXArt::paintEvent(QPaintEvent*)
+{
+    if (face_)
+        return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF area(0, 0, width(), std::min<double>(height(), height_));
-    if (const Plate* plate = std::get_if<Plate>(&now)) {
-        fxDrawPlate(p, area, plate->text);
-    } else if (const Graphic* g = std::get_if<Graphic>(&now)) {
-        fxDrawGraphic(p, area, *g);
-    } else {
-        QImage image;
-        if (const Rack* rack = std::get_if<Rack>(&now))
-            image = sources().rackImage ? sources().rackImage(rack->id) : QImage();
-        else
-            image = std::get<Photo>(now).image;
-        if (image.isNull()) {
-            fxDrawPlate(p, area, QString());
-            return;
-        }
-        const QSizeF fit = QSizeF(image.size()).scaled(area.size(), Qt::KeepAspectRatio);
-        const QRectF target(area.center().x() - fit.width() / 2, area.center().y() - fit.height() / 2, fit.width(),
+    const QRectF box(area());
+    if (const Plate* plate = std::get_if<Plate>(&shown_)) {
+        fxDrawPlate(p, box, plate->text);
+    } else if (const Rack* rack = std::get_if<Rack>(&shown_)) {
+        // No rack face could be made here: the type's name.
+        fxDrawPlate(p, box, rack->type.name);
+    } else if (const Photo* photo = std::get_if<Photo>(&shown_)) {
+        const QImage& image = photo->image;
+        const QSizeF fit = QSizeF(image.size()).scaled(box.size(), Qt::KeepAspectRatio);
+        const QRectF target(box.center().x() - fit.width() / 2, box.center().y() - fit.height() / 2, fit.width(),
                             fit.height());
         QPainterPath clip;
         clip.addRoundedRect(target, 3, 3);

@@ -1,11 +1,13 @@
 // The sidebars on the simulated consoles' demo mixes: the meter columns
 // follow the selection and the mute, the automix key and bars act on the
-// console, an FX slot turned graphic EQ shows its face, and both sidebars
+// console, FX slots show their graphic-EQ and rack faces, and both sidebars
 // are drawn in Korean and English for a person to look at (with
 // DORVEL_TEST_SHOTS naming a folder).
 #include "Dorvel/strips/StripSimFixture.h"
 
 #include "controls/canvas/LiveCanvasView.h"
+#include "controls/geq/GEQFace.h"
+#include "environment/AppHooks.h"
 #include "controls/meters/MeterHub.h"
 #include "controls/shared/LitKey.h"
 #include "fx/FXTable.h"
@@ -13,6 +15,8 @@
 #include "look/Theme.h"
 #include "look/ThemeFonts.h"
 #include "model/Meters.h"
+#include "rack/FXArt.h"
+#include "rack/FXRack.h"
 #include "runtime/Clock.h"
 #include "sidebar/AutoMixBank.h"
 #include "sidebar/AutoMixCard.h"
@@ -34,12 +38,35 @@ protected:
         Theme::installFonts();
         connectTo(QString::fromUtf8(GetParam()), true);
         hub.setClock(&clock);
+        // The application's art sources: rack faces and photographs.
+        savedSources = SidebarFXArt::sources();
+        AppWiring::hooks();
     }
     void TearDown() override
     {
         window.reset();
         L10n::setLanguage(AppLanguage::korean);
+        SidebarFXArt::setSources(savedSources);
         StripSimFixture::TearDown();
+    }
+
+    // The first type number of `slot` whose type passes `wanted`.
+    std::optional<int> typeNumber(int slot, const std::function<bool(const FXType&)>& wanted) const
+    {
+        for (int v = 0; v < 80; ++v) {
+            const std::optional<FXType> t = m->profile().fxType(slot, v);
+            if (t && wanted(*t))
+                return v;
+        }
+        return std::nullopt;
+    }
+
+    SidebarFXArt* art(int slot) const
+    {
+        for (SidebarFXArt* a : sidebar->findChildren<SidebarFXArt*>())
+            if (a->slot() == slot && a->isVisible())
+                return a;
+        return nullptr;
     }
 
     void build(int height, double pageH = 330)
@@ -88,6 +115,7 @@ protected:
     SideMeterColumn* pre = nullptr;
     SideMeterColumn* post = nullptr;
     RightSidebar* sidebar = nullptr;
+    SidebarFXArt::Sources savedSources;
 };
 
 TEST_P(SidebarDemoTest, MetersFollowSelectionAndMute)
@@ -141,27 +169,44 @@ TEST_P(SidebarDemoTest, GraphicEQSlotShowsItsFace)
         GTEST_SKIP() << "the X32 select panel shows no FX pictures";
     // Tall enough for the select panel's rendering with FX pictures.
     build(1300);
-    std::optional<int> geq;
-    for (int v = 0; v < 80 && !geq; ++v) {
-        const std::optional<FXType> t = m->profile().fxType(2, v);
-        if (t && t->isGraphicEQ())
-            geq = v;
-    }
-    ASSERT_TRUE(geq);
+    const std::optional<int> geq = typeNumber(2, [](const FXType& t) { return t.isGraphicEQ(); });
+    const std::optional<int> racked = typeNumber(1, [](const FXType& t) { return FXArt::size(t.id).has_value(); });
+    ASSERT_TRUE(geq && racked);
     put(FXTable::typeAddress(2), *geq);
+    put(FXTable::typeAddress(1), *racked);
     settle(60);
-    SidebarFXArt* art = nullptr;
-    for (SidebarFXArt* a : sidebar->findChildren<SidebarFXArt*>())
-        if (a->slot() == 2)
-            art = a;
-    ASSERT_TRUE(art);
-    art->repaint();
-    ASSERT_TRUE(std::holds_alternative<SidebarFXArt::Graphic>(art->shown()));
-    EXPECT_FALSE(std::get<SidebarFXArt::Graphic>(art->shown()).title.isEmpty());
+
+    SidebarFXArt* two = art(2);
+    ASSERT_TRUE(two);
+    auto* face = qobject_cast<GEQFace*>(two->face());
+    ASSERT_TRUE(face);
+    EXPECT_TRUE(face->isVisible());
+    EXPECT_EQ(face->fields().title, SidebarFXArt::graphic(*m->profile().fxType(2, *geq), {}).title);
+    EXPECT_EQ(face->geometry(), QRect(0, 0, two->width(), two->height()));
+
+    // The rack face of the slot's type, inside the picture's area.
+    SidebarFXArt* one = art(1);
+    ASSERT_TRUE(one);
+    auto* rack = qobject_cast<FXRack*>(one->face());
+    ASSERT_TRUE(rack);
+    EXPECT_EQ(rack->face().type.id, m->profile().fxType(1, *racked)->id);
+    EXPECT_EQ(rack->face().slot, 1);
+    EXPECT_FALSE(rack->face().fixed);
+    const QRect placed(rack->mapTo(one, QPoint(0, 0)), rack->size());
+    EXPECT_TRUE(QRect(0, 0, one->width(), one->height()).contains(placed)) << placed.x() << " " << placed.width();
+    EXPECT_GT(placed.width(), 0);
 }
 
 TEST_P(SidebarDemoTest, Shots)
 {
+    const std::optional<int> geq = typeNumber(2, [](const FXType& t) { return t.isGraphicEQ(); });
+    const std::optional<int> racked = typeNumber(1, [](const FXType& t) { return FXArt::size(t.id).has_value(); });
+    // On the X Air sidebar, FX 1 shows a rack face and FX 2 a graphic EQ.
+    if (!x32()) {
+        ASSERT_TRUE(geq && racked);
+        put(FXTable::typeAddress(2), *geq);
+        put(FXTable::typeAddress(1), *racked);
+    }
     for (AppLanguage language : { AppLanguage::korean, AppLanguage::english }) {
         L10n::setLanguage(language);
         build(900, 320);

@@ -5,6 +5,7 @@
 
 #include "controls/canvas/LayerKit.h"
 #include "controls/canvas/LiveCanvasView.h"
+#include "controls/geq/GEQFace.h"
 #include "controls/meters/MeterHub.h"
 #include "controls/meters/SideScale.h"
 #include "controls/shared/LitKey.h"
@@ -22,6 +23,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -334,6 +336,10 @@ TEST(SidebarFXArt, GraphicEQFaces)
         EXPECT_EQ(g.banks, c.banks) << c.id << c.params;
         EXPECT_EQ(g.title, QString::fromLatin1(c.title)) << c.id << c.params;
         EXPECT_EQ(g.accent, c.accent) << c.id << c.params;
+        // The read-only face: its master knob, nothing picked, no LEDs.
+        EXPECT_TRUE(g.master);
+        EXPECT_TRUE(g.highlight.isEmpty());
+        EXPECT_TRUE(g.meter.isNone());
     }
 }
 
@@ -395,6 +401,106 @@ TEST(SidebarFXArt, PictureOfASlot)
             EXPECT_EQ(std::get<SidebarFXArt::Plate>(p).text, type->name);
         }
     }
+    SidebarFXArt::setSources(saved);
+    SidebarFXArt::setRackArtRaw(savedRaw);
+}
+
+// The faces a picture places as the slot's type changes: the rack face the
+// sources make, framed to the area and made anew for another type; the
+// graphic-EQ face with the slot's values (none while a cell is empty);
+// nothing for a plate. Neither face takes the mouse.
+TEST(SidebarFXArt, PlacedFaces)
+{
+    LinkedModel l(QStringLiteral("XR18"));
+    const SidebarFXArt::Sources saved = SidebarFXArt::sources();
+    const QString savedRaw = SidebarFXArt::rackArtRaw();
+    std::optional<int> geq;
+    std::vector<int> plain;
+    for (int v = 0; v < 80; ++v) {
+        const std::optional<FXType> t = l.m->profile().fxType(1, v);
+        if (t && t->isGraphicEQ() && !geq)
+            geq = v;
+        else if (t && !t->isGraphicEQ() && plain.size() < 2)
+            plain.push_back(v);
+    }
+    ASSERT_TRUE(geq && plain.size() == 2);
+
+    struct Made {
+        int slot;
+        QString id;
+        double height;
+        double maxWidth;
+        QPointer<QWidget> face;
+    };
+    std::vector<Made> made;
+    SidebarFXArt::Sources s;
+    s.originalArt = [] { return false; };
+    s.rackSize = [](const QString&) { return std::optional<QSizeF>(QSizeF(400, 100)); };
+    s.rackFace = [&made](MixerModel&, int slot, const FXType& type, double height, double maxWidth, QWidget* parent) {
+        auto* face = new QWidget(parent);
+        face->setFixedSize(int(maxWidth / 2), int(height));
+        made.push_back({ slot, type.id, height, maxWidth, face });
+        return face;
+    };
+    SidebarFXArt::setSources(s);
+
+    QWidget host;
+    host.resize(200, 40);
+    auto* art = new SidebarFXArt(*l.m, 1, 24, &host);
+    art->setGeometry(0, 0, 160, 24);
+    host.show();
+    const auto typeTo = [&](int v) {
+        l.feed(FXTable::typeAddress(1), OSC::Arg::i(v));
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    };
+    const auto mouseGoesThrough = [&] { return host.childAt(QPoint(80, 12)) == nullptr; };
+
+    typeTo(plain[0]);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0].slot, 1);
+    EXPECT_EQ(made[0].id, l.m->profile().fxType(1, plain[0])->id);
+    EXPECT_EQ(made[0].height, 24);
+    EXPECT_EQ(made[0].maxWidth, 160);
+    EXPECT_EQ(art->face(), made[0].face.data());
+    EXPECT_EQ(made[0].face->mapTo(art, QPoint(0, 0)), QPoint(40, 0)); // centred in the area
+    EXPECT_TRUE(made[0].face->isVisible());
+    EXPECT_TRUE(mouseGoesThrough());
+    // The art setting changes nothing here: the face stays.
+    SidebarFXArt::setRackArtRaw(QStringLiteral("dorvel"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(made.size(), 1u);
+
+    typeTo(plain[1]);
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_TRUE(made[0].face.isNull());
+    EXPECT_EQ(art->face(), made[1].face.data());
+
+    typeTo(*geq);
+    EXPECT_TRUE(made[1].face.isNull());
+    auto* face = qobject_cast<GEQFace*>(art->face());
+    ASSERT_TRUE(face);
+    EXPECT_EQ(face->geometry(), QRect(0, 0, 160, 24));
+    EXPECT_TRUE(mouseGoesThrough());
+    l.feed(FXTable::par(1, 1), OSC::Arg::f(0.25f));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(std::holds_alternative<SidebarFXArt::Graphic>(art->shown()));
+    EXPECT_EQ(face->fields(), std::get<SidebarFXArt::Graphic>(art->shown()));
+    const GEQValues& values = face->fields().values;
+    ASSERT_EQ(values.size(), l.m->profile().fxType(1, *geq)->params.size());
+    EXPECT_EQ(values[0], std::optional<double>(0.25));
+    EXPECT_EQ(values[1], std::nullopt);
+
+    // Art not wanted and none to show: the plate, with no face.
+    SidebarFXArt::Sources none;
+    none.originalArt = [] { return true; };
+    SidebarFXArt::setSources(none);
+    SidebarFXArt::setRackArtRaw(QStringLiteral("original"));
+    typeTo(plain[0]);
+    EXPECT_EQ(art->face(), nullptr);
+    EXPECT_TRUE(std::holds_alternative<SidebarFXArt::Plate>(art->shown()));
+    EXPECT_EQ(made.size(), 2u);
+
     SidebarFXArt::setSources(saved);
     SidebarFXArt::setRackArtRaw(savedRaw);
 }
