@@ -412,7 +412,7 @@ void LayerKit::paintLayer(QPainter& painter, const Layer& l, const QPointF& offs
     painter.translate(r.topLeft());
     switch (l.kind) {
     case Kind::plain:
-        if (meets && l.background.isValid() && l.background.alpha() > 0) {
+        if (meets && l.background.isValid() && l.background.alpha() > 0 && !l.frame.isEmpty()) {
             if (l.cornerRadius > 0) {
                 const bool copied = SpriteCache::shared().paint(
                     painter, l.frame.size(),
@@ -530,8 +530,21 @@ void LayerKit::paintLayer(QPainter& painter, const Layer& l, const QPointF& offs
         painter.restore();
     }
     if (meets && l.kind == Kind::plain && l.borderWidth > 0 && l.borderColor.alpha() > 0) {
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillPath(l.ring, l.borderColor);
+        // An outline keeps its size while what it frames moves: a tall ring
+        // filled afresh each frame would be handed to worker threads.
+        const bool copied = SpriteCache::shared().paint(
+            painter, l.frame.size(),
+            [&](const auto& add) {
+                add(3);
+                add(l.cornerRadius);
+                add(l.borderWidth);
+                SpriteCache::addColour(add, l.borderColor);
+            },
+            [&](QPainter& sp) { sp.fillPath(l.ring, l.borderColor); });
+        if (!copied) {
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.fillPath(l.ring, l.borderColor);
+        }
     }
     painter.restore();
 }
