@@ -427,12 +427,15 @@ void LayerKit::paintLayer(QPainter& painter, const Layer& l, const QPointF& offs
                     painter.fillPath(l.outline, l.background);
                 }
             } else {
-                // Off the pixel grid a plain box is rasterized edge by edge as
-                // well; on it, the fill is already a plain copy.
+                // Off the pixel grid a translucent box is blended row by row
+                // (handed to worker threads when tall); on the grid, or opaque,
+                // the unsmoothed fill snaps to whole pixels as the copy would
+                // and is already a plain copy. Bars whose top moves every frame
+                // would only churn the cache.
                 const QRectF box(QPointF(0, 0), l.frame.size());
                 const QRectF device = painter.deviceTransform().mapRect(box);
                 const bool onGrid = device == QRectF(device.toRect());
-                const bool copied = !onGrid
+                const bool copied = !onGrid && l.background.alpha() < 255
                     && SpriteCache::shared().paint(
                         painter, l.frame.size(),
                         [&](const auto& add) {
