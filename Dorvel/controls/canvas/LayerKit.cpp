@@ -417,7 +417,7 @@ void LayerKit::paintLayer(QPainter& painter, const Layer& l, const QPointF& offs
     painter.translate(r.topLeft());
     switch (l.kind) {
     case Kind::plain:
-        if (meets && l.background.isValid() && l.background.alpha() > 0) {
+        if (meets && l.background.isValid() && l.background.alpha() > 0 && !l.frame.isEmpty()) {
             if (l.cornerRadius > 0) {
                 const bool copied = SpriteCache::shared().paint(
                     painter, l.frame.size(),
@@ -432,12 +432,15 @@ void LayerKit::paintLayer(QPainter& painter, const Layer& l, const QPointF& offs
                     painter.fillPath(outline(), l.background);
                 }
             } else {
-                // Off the pixel grid a plain box is rasterized edge by edge as
-                // well; on it, the fill is already a plain copy.
+                // Off the pixel grid a translucent box is blended row by row
+                // (handed to worker threads when tall); on the grid, or opaque,
+                // the unsmoothed fill snaps to whole pixels as the copy would
+                // and is already a plain copy. Bars whose top moves every frame
+                // would only churn the cache.
                 const QRectF box(QPointF(0, 0), l.frame.size());
                 const QRectF device = painter.deviceTransform().mapRect(box);
                 const bool onGrid = device == QRectF(device.toRect());
-                const bool copied = !onGrid
+                const bool copied = !onGrid && l.background.alpha() < 255
                     && SpriteCache::shared().paint(
                         painter, l.frame.size(),
                         [&](const auto& add) {
@@ -538,9 +541,22 @@ void LayerKit::paintLayer(QPainter& painter, const Layer& l, const QPointF& offs
         painter.restore();
     }
     if (meets && l.kind == Kind::plain && l.borderWidth > 0 && l.borderColor.alpha() > 0) {
-        painter.setRenderHint(QPainter::Antialiasing);
-        outline();
-        painter.fillPath(l.ring, l.borderColor);
+        outline(); // makes the ring
+        // An outline keeps its size while what it frames moves: a tall ring
+        // filled afresh each frame would be handed to worker threads.
+        const bool copied = SpriteCache::shared().paint(
+            painter, l.frame.size(),
+            [&](const auto& add) {
+                add(3);
+                add(l.cornerRadius);
+                add(l.borderWidth);
+                SpriteCache::addColour(add, l.borderColor);
+            },
+            [&](QPainter& sp) { sp.fillPath(l.ring, l.borderColor); });
+        if (!copied) {
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.fillPath(l.ring, l.borderColor);
+        }
     }
     painter.restore();
 }

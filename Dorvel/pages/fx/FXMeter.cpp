@@ -29,21 +29,20 @@ void FXLevelPair::draw(LayerKit& kit, const QSizeF& size, float left, float righ
     const double y10 = y(SideScale::pos(-10));
     const double y3 = y(SideScale::pos(-3));
     const float levels[2] = { left, right };
+    // Every frame issues the same operations, an unlit segment as an empty
+    // box: the well and the outline keep their layers, so a level change
+    // repaints the bars that moved, not the whole meter.
     for (int index = 0; index < 2; ++index) {
         const float level = levels[index];
         const double p = SideScale::pos(level);
-        if (!(level > -60) || p <= 0)
-            continue;
+        const bool lit = level > -60 && p > 0;
         const double x = 1.5 + index * (bw + 1);
-        const double top = y(p);
+        const double top = lit ? y(p) : bottom;
         const double green = std::max(top, y10);
-        if (green < bottom)
-            kit.fillRounded(QRectF(x, green, bw, bottom - green), 0, Theme::meterGreen);
+        kit.fillRounded(QRectF(x, green, bw, std::max(0.0, bottom - green)), 0, Theme::meterGreen);
         const double yellow = std::max(top, y3);
-        if (yellow < y10)
-            kit.fillRounded(QRectF(x, yellow, bw, y10 - yellow), 0, Theme::meterYellow);
-        if (top < y3)
-            kit.fillRounded(QRectF(x, top, bw, y3 - top), 0, hot);
+        kit.fillRounded(QRectF(x, yellow, bw, std::max(0.0, y10 - yellow)), 0, Theme::meterYellow);
+        kit.fillRounded(QRectF(x, top, bw, std::max(0.0, y3 - top)), 0, hot);
     }
     kit.strokeRounded(QRectF(0.5, 0.5, w - 1, h - 1), 2.5, QColor::fromRgbF(1, 1, 1, 0.1f), 1);
 }

@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QPainterPath>
 
 #include <algorithm>
@@ -42,6 +43,8 @@ QLabel* fxColumnLabel(const QString& text, double size, QFont::Weight weight, do
     label->setPalette(pal);
     return label;
 }
+
+constexpr double fxColumnRadius = 10;
 
 // The rack picture's well: a button over the whole rounded rectangle; the
 // face inside takes no clicks, so a click anywhere presses the button.
@@ -189,8 +192,9 @@ void X32FXColumn::column()
     const int ri = int(s.rackInset);
     wellRow->setContentsMargins(ri, ri, ri, ri);
     QWidget* face = nullptr;
+    rackFace_ = nullptr;
     if (type)
-        face = new FXRack(m, slot_, *type, s.rackHeight, std::max(1.0, s.rackWidthLimit), std::nullopt, well);
+        face = rackFace_ = new FXRack(m, slot_, *type, s.rackHeight, std::max(1.0, s.rackWidthLimit), std::nullopt, well);
     else
         face = new FXImage(std::nullopt, s.rackHeight, QStringLiteral("original"), well);
     face->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -302,15 +306,32 @@ QStringList X32FXColumn::sideLabels() const
     return out;
 }
 
-void X32FXColumn::paintEvent(QPaintEvent*)
+void X32FXColumn::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     const double lw = selected_ ? 1.5 : 1;
     const QRectF r = QRectF(rect()).adjusted(lw / 2, lw / 2, -lw / 2, -lw / 2);
+    const QColor fill = selected_ ? Theme::raised : Theme::panel;
+    // The meters below repaint tall strips many times a second. Away from
+    // the outline and the rounded corners the antialiased panel is the
+    // plain colour, and filling a tall strip antialiased would be handed to
+    // worker threads: there the strips are filled as they are.
+    const double edge = lw + 1;
+    const QRectF across = r.adjusted(fxColumnRadius, edge, -fxColumnRadius, -edge);
+    const QRectF down = r.adjusted(edge, fxColumnRadius, -edge, -fxColumnRadius);
+    const QRegion exposed = event->region();
+    const bool inside = fill.alpha() == 255 && std::all_of(exposed.begin(), exposed.end(), [&](const QRect& piece) {
+        return across.contains(QRectF(piece)) || down.contains(QRectF(piece));
+    });
+    if (inside) {
+        for (const QRect& piece : exposed)
+            p.fillRect(piece, fill);
+        return;
+    }
+    p.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
-    path.addRoundedRect(r, 10, 10);
-    p.fillPath(path, selected_ ? Theme::raised : Theme::panel);
+    path.addRoundedRect(r, fxColumnRadius, fxColumnRadius);
+    p.fillPath(path, fill);
     QColor line = selected_ ? Theme::accent : QColor(255, 255, 255);
     line.setAlphaF(selected_ ? 0.75f : 0.10f);
     p.setPen(QPen(line, lw));
@@ -328,9 +349,20 @@ void X32FXColumn::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     const Sizes s = sizes(width(), height());
-    if (s != sizes_) {
-        sizes_ = s;
-        column();
-        refresh();
+    if (s == sizes_)
+        return;
+    // Dragging the window resizes the column at every step: within one form
+    // (wide or narrow, tall or short, the same menu width) only the rack
+    // picture follows, the column is not built again.
+    const bool sameForm = content_ && s.wide == sizes_.wide && s.tall == sizes_.tall && s.menuWidth == sizes_.menuWidth
+        && (rackFace_ || s.rackHeight == sizes_.rackHeight);
+    sizes_ = s;
+    if (sameForm) {
+        rack_->setFixedHeight(int(s.rackHeight + 2 * s.rackInset));
+        if (rackFace_)
+            rackFace_->setHeight(s.rackHeight, std::max(1.0, s.rackWidthLimit));
+        return;
     }
+    column();
+    refresh();
 }

@@ -8,6 +8,7 @@
 #include <optional>
 
 class FXInsertBar;
+class FXRack;
 class FXSendRow;
 class FXTapButton;
 class MixerModel;
@@ -47,7 +48,8 @@ public:
     const Sizes& shownSizes() const { return sizes_; }
     bool selected() const { return selected_; }
 
-    // The column for the current size (rebuilt when the sizes or the type change).
+    // The column for the current size (rebuilt when the type or the column's
+    // form changes; a resize within one form only sizes the rack picture).
     void column();
     // The source menus and the return level of a send slot.
     QWidget* sendControls(double spacing, bool narrow, double menuW);
@@ -90,6 +92,7 @@ private:
     QLabel* name_ = nullptr;
     QLabel* typeLine_ = nullptr;
     QWidget* rack_ = nullptr;
+    FXRack* rackFace_ = nullptr;
     QWidget* edit_ = nullptr;
     FXSendRow* return_ = nullptr;
     FXInsertBar* insert_ = nullptr;

@@ -11,6 +11,9 @@
 
 #include <QLabel>
 
+#include <algorithm>
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -34,7 +37,8 @@ std::vector<Seg> segments(float left, float right)
     EXPECT_EQ(kit.slot(0).background, Theme::well);
     for (int k = 1; k + 1 < kit.used(); ++k) {
         const QRectF r = kit.canvasRect(k);
-        out.push_back({ kit.slot(k).background, r.top(), r.bottom() });
+        if (!r.isEmpty())
+            out.push_back({ kit.slot(k).background, r.top(), r.bottom() });
     }
     return out;
 }
@@ -62,6 +66,36 @@ TEST(FXLevelPair, Segments)
     EXPECT_EQ(seven[1].colour, Theme::meterYellow);
     EXPECT_NEAR(seven[1].top, yOf(-7), 1e-9);
     EXPECT_NEAR(seven[1].bottom, yOf(-10), 1e-9);
+}
+
+// A level change repaints the bars that moved: the well and the outline
+// keep their layers whichever segments are lit, so the rows above both
+// levels stay clean (a shifted outline would repaint the whole meter).
+TEST(FXLevelPair, LevelChangeRepaintsOnlyTheBars)
+{
+    struct Case {
+        float from;
+        float to;
+    };
+    const std::vector<Case> cases { { -2, -30 }, { -30, -2 }, { -128, -40 }, { -40, -128 }, { -5, -12 } };
+    const QSizeF size(12, 200);
+    for (const Case& c : cases) {
+        LayerKit kit;
+        kit.begin(size);
+        FXLevelPair::draw(kit, size, c.from, -128);
+        kit.end();
+        const int outline = kit.used() - 1;
+        kit.begin(size);
+        FXLevelPair::draw(kit, size, c.to, -128);
+        const QRegion dirty = kit.end();
+        EXPECT_EQ(kit.used() - 1, outline) << c.from << " -> " << c.to;
+        EXPECT_GT(kit.slot(outline).borderWidth, 0);
+        const double top = (1 - SideScale::pos(std::max(c.from, c.to))) * 197 + 1.5;
+        EXPECT_FALSE(dirty.isEmpty());
+        EXPECT_GE(dirty.boundingRect().top(), std::floor(top) - 1) << c.from << " -> " << c.to;
+        // The right bar stays dark: its columns are not repainted.
+        EXPECT_LE(dirty.boundingRect().right(), 7) << c.from << " -> " << c.to;
+    }
 }
 
 TEST(FXMeter, LevelSourceAndLayout)

@@ -8,6 +8,7 @@
 #include "pages/fx/FXTapButton.h"
 #include "pages/fx/X32FXColumn.h"
 #include "rack/FXInsertBar.h"
+#include "rack/FXRack.h"
 
 #include <QLabel>
 
@@ -84,6 +85,44 @@ TEST_F(X32FXColumnTest, SendAndInsertVariants)
         EXPECT_EQ(k.insertBar() != nullptr, c.insert);
         EXPECT_EQ(k.typeLine() != nullptr, c.typeLine);
         EXPECT_EQ(int(k.findChildren<ChoiceMenu*>().size()), c.slot <= 4 ? 2 : 0);
+    }
+}
+
+// Dragging the window resizes a column at every step: within one form the
+// column keeps its parts and only the rack picture follows, a new form
+// builds it again; either way it matches a fresh column of that size.
+TEST_F(X32FXColumnTest, ResizeKeepsTheColumnWithinOneForm)
+{
+    struct Step {
+        int w, h;
+        bool kept;
+    };
+    const std::vector<Step> steps {
+        { 340, 400, true }, // wide and tall still: a wider rack
+        { 320, 320, true }, // a lower rack
+        { 280, 330, false }, // narrow
+        { 286, 340, true },
+    };
+    X32FXColumn& k = make(1, 300, 420);
+    for (const Step& c : steps) {
+        SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+        k.rackButton()->setProperty("beforeResize", true);
+        k.resize(c.w, c.h);
+        settle();
+        EXPECT_EQ(k.rackButton()->property("beforeResize").toBool(), c.kept);
+        X32FXColumn fresh(*m, 1);
+        fresh.resize(c.w, c.h);
+        fresh.show();
+        settle();
+        EXPECT_EQ(k.shownSizes(), fresh.shownSizes());
+        EXPECT_EQ(k.rackButton()->height(), fresh.rackButton()->height());
+        const FXRack* mine = k.rackButton()->findChild<FXRack*>();
+        const FXRack* theirs = fresh.rackButton()->findChild<FXRack*>();
+        ASSERT_TRUE(mine && theirs);
+        EXPECT_EQ(mine->size(), theirs->size());
+        EXPECT_EQ(mine->face().maxWidth, theirs->face().maxWidth);
+        EXPECT_EQ(k.sideLabels(), fresh.sideLabels());
+        EXPECT_EQ(k.typeLine() != nullptr, fresh.typeLine() != nullptr);
     }
 }
 
