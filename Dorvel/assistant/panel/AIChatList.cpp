@@ -146,8 +146,7 @@ void AIChatList::refresh()
     greetingFade_.setShown(!venue && messages.empty() && signedIn, fade, motion_);
     guide_->setVisible(!signedIn);
 
-    const int before = rows_->count();
-    rows_->setMessages(messages);
+    const bool placesMoved = rows_->setMessages(messages);
     rows_->setVisible(rows_->count() > 0);
 
     responseText_->setText(L10n::text("응답 생성 중…"));
@@ -166,7 +165,8 @@ void AIChatList::refresh()
         // has placed them.
         buildAroundTarget();
         QTimer::singleShot(0, this, [this] { scrollToLast(); });
-    } else if (count != before) {
+    } else if (placesMoved) {
+        // A replaced message is drawn at once, where it stands.
         realizeVisible();
     }
     lastCount_ = count;

@@ -63,7 +63,7 @@ QSize AIChatRows::sizeHint() const
     return QSize(widthNow(), total());
 }
 
-void AIChatRows::setMessages(const std::vector<AIMessage>& messages)
+bool AIChatRows::setMessages(const std::vector<AIMessage>& messages)
 {
     // The common case, a streamed reply: the same lines in the same order,
     // at most the text of a few changed. Only those rows are touched.
@@ -80,7 +80,7 @@ void AIChatRows::setMessages(const std::vector<AIMessage>& messages)
             if (e.row)
                 e.row->setMessage(messages[k]);
         }
-        return;
+        return false;
     }
 
     QHash<QUuid, Entry> kept;
@@ -111,6 +111,7 @@ void AIChatRows::setMessages(const std::vector<AIMessage>& messages)
     entries_ = std::move(next);
     place();
     updateGeometry();
+    return true;
 }
 
 int AIChatRows::realize(const QRect& visible)

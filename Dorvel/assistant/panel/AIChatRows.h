@@ -28,8 +28,9 @@ public:
     // How far beyond the visible part rows are built ahead.
     static constexpr int reach = 240;
 
-    // Matches the places to the transcript.
-    void setMessages(const std::vector<AIMessage>& messages);
+    // Matches the places to the transcript. True when places came, went or
+    // were replaced (not when only texts changed).
+    bool setMessages(const std::vector<AIMessage>& messages);
     int count() const { return int(entries_.size()); }
 
     // Builds the rows whose places meet `visible` (this widget's coordinates)

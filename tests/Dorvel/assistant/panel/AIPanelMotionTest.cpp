@@ -263,4 +263,19 @@ TEST_F(AIPanelMotionTest, RowsAreBuiltOnlyNearTheScreen)
     refresh();
     EXPECT_EQ(chat->row(ai->messages().back().id), last);
     EXPECT_EQ(last->message().text, QStringLiteral("끝 — 더 씁니다"));
+
+    // The last message replaced by another in one turn: the new one is
+    // drawn where it stands, and the list does not move.
+    bar()->setValue(bar()->maximum());
+    QApplication::processEvents();
+    const int scrolls = chat->scrolls();
+    const int value = bar()->value();
+    ai->removeMessage(ai->messages().back().id);
+    ai->appendMessage(QStringLiteral("tool"), QStringLiteral("바뀐 줄"));
+    refresh();
+    EXPECT_EQ(chat->scrolls(), scrolls);
+    EXPECT_EQ(bar()->value(), value);
+    MessageRow* replaced = chat->row(ai->messages().back().id);
+    ASSERT_TRUE(replaced);
+    EXPECT_TRUE(replaced->isVisibleTo(chat));
 }
