@@ -5,6 +5,7 @@
 
 #include "assistant/AIAssistant.h"
 #include "assistant/ModelAttachment.h"
+#include "assistant/panel/AIChatList.h"
 #include "assistant/panel/AIPanel.h"
 #include "model/MixerModel.h"
 #include "runtime/Clock.h"
@@ -30,11 +31,21 @@ void BM_AIPanelStreamedChange(benchmark::State& state)
     for (int i = 0; i < 299; ++i)
         ai.appendMessage(i % 2 ? QStringLiteral("assistant") : QStringLiteral("user"),
                          QStringLiteral("메시지 %1 — 보컬 채널의 EQ 를 조금 올렸습니다. **확인**해 주세요.").arg(i));
-    const QUuid last = ai.appendMessage(QStringLiteral("assistant"), QStringLiteral("답변을 쓰는 중"));
-    AIPanel panel(ai, m, AIPanel::Options { { &settings, &clock, nullptr } });
+    AIPanel::Options options;
+    options.cards = { &settings, &clock, nullptr };
+    AIPanel panel(ai, m, options);
     panel.resize(AIPanel::panelWidth, 800);
     panel.show();
     QCoreApplication::processEvents();
+    // The reply that streams arrives last, so the list stands at its end
+    // with the streamed row on screen, as while the engineer watches it.
+    const QUuid last = ai.appendMessage(QStringLiteral("assistant"), QStringLiteral("답변을 쓰는 중"));
+    for (int k = 0; k < 3; ++k)
+        QCoreApplication::processEvents();
+    if (!panel.chat()->row(last)) {
+        state.SkipWithError("the streamed row is not on screen");
+        return;
+    }
 
     QString text = QStringLiteral("답변을 쓰는 중");
     for (auto _ : state) {

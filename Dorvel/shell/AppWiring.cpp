@@ -3,6 +3,7 @@
 // see AppHooks for what each one is for.
 #include "environment/AppHooks.h"
 #include "assistant/panel/AIPanel.h"
+#include "environment/AutomatedRun.h"
 #include "environment/AssistantHandle.h"
 #include "inout/InOutSheet.h"
 #include "clipboard/CopyPasteKeys.h"
@@ -220,8 +221,12 @@ AppHooks AppWiring::hooks()
     // The console view's strips under the page row.
     hooks.views.stripBank = [](AppEnvironment& env) -> QWidget* { return new StripBank(env.model); };
     hooks.views.aiPanel = [placeholder = hooks.views.aiPanel](AppEnvironment& env) -> QWidget* {
-        if (AIAssistant* ai = env.assistant.assistant())
-            return new AIPanel(*ai, env.model);
+        if (AIAssistant* ai = env.assistant.assistant()) {
+            // Automated runs see every change at once.
+            AIPanel::Options options;
+            options.motion.animate = !AutomatedRun::active();
+            return new AIPanel(*ai, env.model, options);
+        }
         return placeholder(env);
     };
     hooks.views.x32BankColumn = [](AppEnvironment& env) -> QWidget* { return new X32BankColumn(env.model); };

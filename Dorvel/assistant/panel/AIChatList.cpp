@@ -2,6 +2,7 @@
 
 #include "model/MixerModel.h" // AIAssistant.h needs the complete type
 #include "assistant/AIAssistant.h"
+#include "assistant/panel/AIChatRows.h"
 #include "assistant/panel/AIPanelLook.h"
 #include "assistant/panel/AISignInGuide.h"
 #include "assistant/panel/AIVenueSetup.h"
@@ -19,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -40,7 +42,13 @@ QWidget* chatWorkingLine(QWidget* parent, QLabel*& text, const QColor& ink)
 
 AIChatList::AIChatList(AIAssistant& ai, MixerModel& model, std::function<bool()> signedIn, BatchCard::Options cards,
                        QWidget* parent)
-    : QScrollArea(parent), ai_(&ai), model_(model), signedIn_(std::move(signedIn)), cards_(cards),
+    : AIChatList(ai, model, std::move(signedIn), cards, AIPanelMotion {}, parent)
+{
+}
+
+AIChatList::AIChatList(AIAssistant& ai, MixerModel& model, std::function<bool()> signedIn, BatchCard::Options cards,
+                       AIPanelMotion motion, QWidget* parent)
+    : QScrollArea(parent), ai_(&ai), model_(model), signedIn_(std::move(signedIn)), cards_(cards), motion_(motion),
       tracker_(this, [this] { refresh(); })
 {
     build();
@@ -62,9 +70,11 @@ void AIChatList::build()
     column_->setSpacing(8);
 
     venue_ = new AIVenueSetup(*ai_, model_, content_);
+    venueFade_.bind(venue_);
     column_->addWidget(venue_);
 
     greeting_ = new QWidget(content_);
+    greetingFade_.bind(greeting_);
     auto* greet = new QVBoxLayout(greeting_);
     greet->setContentsMargins(0, 12, 0, 0);
     greet->setSpacing(8);
@@ -84,11 +94,11 @@ void AIChatList::build()
     guide_ = new AISignInGuide(*ai_, content_);
     column_->addWidget(guide_);
 
-    rowsBox_ = new QWidget(content_);
-    rowsColumn_ = new QVBoxLayout(rowsBox_);
-    rowsColumn_->setContentsMargins(0, 0, 0, 0);
-    rowsColumn_->setSpacing(8);
-    column_->addWidget(rowsBox_);
+    rows_ = new AIChatRows(
+        [this](const AIMessage& msg, QWidget* parent) { return new MessageRow(msg, *ai_, model_, cards_, parent); },
+        content_);
+    connect(rows_, &AIChatRows::placesChanged, this, &AIChatList::realizeSoon);
+    column_->addWidget(rows_);
 
     QColor response = Qt::white;
     response.setAlphaF(0.65f);
@@ -103,6 +113,15 @@ void AIChatList::build()
     setWidget(content_);
     // The scroll area fills its widget by default; the panel shows through.
     content_->setAutoFillBackground(false);
+
+    QScrollBar* bar = verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, [this] {
+        if (!settingScroll_)
+            realizeVisible();
+    });
+    // The user's own scrolling (wheel, drag, keys, page clicks) wins over a
+    // glide in flight.
+    connect(bar, &QScrollBar::actionTriggered, this, [this] { scroll_.stop(); });
 }
 
 void AIChatList::refresh()
@@ -117,15 +136,18 @@ void AIChatList::refresh()
     const bool applying = ai_->isApplying();
     const std::optional<QString>& error = ai_->lastError();
 
-    venue_->setVisible(venue);
+    // What comes or goes with the questionnaire's opening or closing fades.
+    const bool fade = lastSetup_ && *lastSetup_ != venue;
+    lastSetup_ = venue;
+    venueFade_.setShown(venue, fade, motion_);
     greetingTitle_->setText(L10n::text("무엇을 도와드릴까요?"));
     greetingHint_->setText(L10n::text("아래에 질문을 입력하면 바로 대화를 시작합니다."));
     greetingButton_->setText(L10n::text("현장 설정하기"));
-    greeting_->setVisible(!venue && messages.empty() && signedIn);
+    greetingFade_.setShown(!venue && messages.empty() && signedIn, fade, motion_);
     guide_->setVisible(!signedIn);
 
-    syncRows(messages);
-    rowsBox_->setVisible(!rows_.empty());
+    const bool placesMoved = rows_->setMessages(messages);
+    rows_->setVisible(rows_->count() > 0);
 
     responseText_->setText(L10n::text("응답 생성 중…"));
     responseLine_->setVisible(running);
@@ -136,72 +158,119 @@ void AIChatList::refresh()
 
     const int count = int(messages.size());
     if (lastCount_ >= 0 && count != lastCount_ && count > 0) {
-        // After the layout has placed the new row.
+        scrollTarget_ = messages.back().id;
+        ++scrolls_;
+        scrollPending_ = true;
+        // The newest rows exist at once; the list moves once the layout
+        // has placed them.
+        buildAroundTarget();
         QTimer::singleShot(0, this, [this] { scrollToLast(); });
+    } else if (placesMoved) {
+        // A replaced message is drawn at once, where it stands.
+        realizeVisible();
     }
     lastCount_ = count;
 }
 
-void AIChatList::syncRows(const std::vector<AIMessage>& messages)
+void AIChatList::buildAroundTarget()
 {
-    // The common case, a streamed reply: the same lines in the same order,
-    // at most the text of a few changed. Only those rows are touched.
-    bool sameLines = rows_.size() == messages.size();
-    for (size_t k = 0; sameLines && k < messages.size(); ++k) {
-        const AIMessage& shown = rows_[k]->message();
-        sameLines = shown.id == messages[k].id && shown.role == messages[k].role;
-    }
-    if (sameLines) {
-        for (size_t k = 0; k < messages.size(); ++k) {
-            if (rows_[k]->message().text != messages[k].text)
-                rows_[k]->setMessage(messages[k]);
-        }
+    const int index = rows_->indexOf(scrollTarget_);
+    if (index < 0)
         return;
-    }
+    const int bottom = rows_->span(index).second;
+    rows_->realize(QRect(0, bottom - viewport()->height(), rows_->width(), viewport()->height()));
+}
 
-    QHash<QUuid, MessageRow*> kept;
-    for (MessageRow* row : rows_)
-        kept.insert(row->message().id, row);
-    std::vector<MessageRow*> next;
-    next.reserve(messages.size());
-    for (const AIMessage& msg : messages) {
-        MessageRow* row = kept.take(msg.id);
-        if (row && row->message().role != msg.role) {
-            row->deleteLater();
-            row->hide();
-            row = nullptr;
-        }
-        if (!row) {
-            row = new MessageRow(msg, *ai_, model_, cards_, rowsBox_);
-        } else if (row->message().text != msg.text) {
-            row->setMessage(msg);
-        }
-        next.push_back(row);
+void AIChatList::settle()
+{
+    // New rows lay themselves out first, then ask the column to measure
+    // them again, then the column asks the list: a few rounds.
+    for (int k = 0; k < 3; ++k) {
+        content_->layout()->activate();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     }
-    for (MessageRow* gone : std::as_const(kept)) {
-        gone->hide();
-        gone->deleteLater();
+}
+
+void AIChatList::realizeSoon()
+{
+    if (realizeQueued_)
+        return;
+    realizeQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        realizeQueued_ = false;
+        realizeVisible();
+    });
+}
+
+void AIChatList::realizeVisible()
+{
+    // Rows where the list stands now are not wanted when it is about to
+    // move to the newest message.
+    if (scrollPending_ || !rows_->isVisibleTo(this) || rows_->count() == 0)
+        return;
+    const QRect visible(rows_->mapFrom(viewport(), QPoint(0, 0)), viewport()->size());
+    const int grownAbove = rows_->realize(visible);
+    if (grownAbove != 0) {
+        // Rows measured above the screen: keep what is shown where it was.
+        settle();
+        scrollFrom_ += grownAbove;
+        setScroll(verticalScrollBar()->value() + grownAbove);
     }
-    while (rowsColumn_->count() > 0)
-        delete rowsColumn_->takeAt(0);
-    for (MessageRow* row : next) {
-        rowsColumn_->addWidget(row);
-        row->show();
-    }
-    rows_ = std::move(next);
+}
+
+int AIChatList::lastTarget()
+{
+    const int index = rows_->indexOf(scrollTarget_);
+    if (index < 0)
+        return verticalScrollBar()->value();
+    const int bottom = rows_->y() + rows_->span(index).second;
+    return bottom - viewport()->height();
+}
+
+void AIChatList::setScroll(int value)
+{
+    QScrollBar* bar = verticalScrollBar();
+    settingScroll_ = true;
+    bar->setValue(std::clamp(value, bar->minimum(), bar->maximum()));
+    settingScroll_ = false;
 }
 
 void AIChatList::scrollToLast()
 {
-    if (rows_.empty())
+    scrollPending_ = false;
+    if (rows_->indexOf(scrollTarget_) < 0)
         return;
-    content_->layout()->activate();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    MessageRow* last = rows_.back();
-    const int bottom = last->mapTo(content_, QPoint(0, last->height())).y();
-    QScrollBar* bar = verticalScrollBar();
-    bar->setValue(std::clamp(bottom - viewport()->height(), bar->minimum(), bar->maximum()));
-    ++scrolls_;
+    // The newest rows are built first, so the target is their real bottom.
+    settle();
+    buildAroundTarget();
+    settle();
+    scroll_.stop();
+    if (!motion_.animate) {
+        setScroll(lastTarget());
+        realizeVisible();
+        return;
+    }
+    scrollFrom_ = verticalScrollBar()->value();
+    scroll_.start(motion_, AIPanelMotion::scrollSeconds, &AIPanelMotion::easeInOut, [this](double f) {
+        setScroll(int(std::lround(scrollFrom_ + (lastTarget() - scrollFrom_) * f)));
+        realizeVisible();
+    });
+}
+
+void AIChatList::resizeEvent(QResizeEvent* event)
+{
+    QScrollArea::resizeEvent(event);
+    realizeSoon();
+}
+
+std::vector<MessageRow*> AIChatList::rows() const
+{
+    return rows_->built();
+}
+
+MessageRow* AIChatList::row(const QUuid& id) const
+{
+    return rows_->row(id);
 }
 
 QStringList AIChatList::shownItems() const
@@ -214,7 +283,7 @@ QStringList AIChatList::shownItems() const
     add(venue_, "venue");
     add(greeting_, "greeting");
     add(guide_, "guide");
-    add(rowsBox_, "messages");
+    add(rows_, "messages");
     add(responseLine_, "response");
     add(confirmLine_, "confirm");
     add(error_, "error");

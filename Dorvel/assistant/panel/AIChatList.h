@@ -1,6 +1,7 @@
 #pragma once
 
 #include "assistant/AIRecords.h"
+#include "assistant/panel/AIPanelMotion.h"
 #include "assistant/panel/BatchCard.h"
 #include "observation/Observation.h"
 
@@ -10,9 +11,11 @@
 #include <QUuid>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class AIAssistant;
+class AIChatRows;
 class AISignInGuide;
 class AIVenueSetup;
 class MessageRow;
@@ -23,41 +26,68 @@ class QVBoxLayout;
 
 // The scrolling conversation in the middle of the AI panel: the venue
 // questionnaire while it is open, a greeting before anything is said, the
-// sign-in guide while the tool is not signed in, one row per message, the
-// working lines and the last error. A change of the number of messages
-// brings the newest one into view; nothing else moves the list.
+// sign-in guide while the tool is not signed in, one row per message
+// (built as it nears the screen), the working lines and the last error.
+// A change of the number of messages glides the newest one into view;
+// nothing else moves the list, and a scroll by the user stops the glide.
+// The questionnaire and the greeting fade when they come and go with the
+// questionnaire's opening or closing.
 class AIChatList : public QScrollArea {
     Q_OBJECT
 public:
     AIChatList(AIAssistant& ai, MixerModel& model, std::function<bool()> signedIn, BatchCard::Options cards,
                QWidget* parent = nullptr);
+    AIChatList(AIAssistant& ai, MixerModel& model, std::function<bool()> signedIn, BatchCard::Options cards,
+               AIPanelMotion motion, QWidget* parent = nullptr);
 
     void refresh();
+    void setMotion(const AIPanelMotion& motion) { motion_ = motion; }
 
     // ---- read by tests -------------------------------------------------------
     AIVenueSetup* venueSetup() const { return venue_; }
     QWidget* greeting() const { return greeting_; }
     QPushButton* greetingButton() const { return greetingButton_; }
     AISignInGuide* signInGuide() const { return guide_; }
-    const std::vector<MessageRow*>& rows() const { return rows_; }
+    // The message rows built so far, top to bottom, and the row of one
+    // message (none while it is not built).
+    std::vector<MessageRow*> rows() const;
+    MessageRow* row(const QUuid& id) const;
+    AIChatRows* rowColumn() const { return rows_; }
     QWidget* responseLine() const { return responseLine_; }
     QWidget* confirmLine() const { return confirmLine_; }
     QLabel* errorLine() const { return error_; }
     // The items shown now, top to bottom, by name ("venue", "greeting",
     // "guide", "messages", "response", "confirm", "error").
     QStringList shownItems() const;
-    // How many times the list scrolled to its newest message.
+    // How many times the list began to scroll to its newest message.
     int scrolls() const { return scrolls_; }
+    bool scrolling() const { return scroll_.running(); }
+    const AIPanelFade& venueFade() const { return venueFade_; }
+    const AIPanelFade& greetingFade() const { return greetingFade_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void build();
-    void syncRows(const std::vector<AIMessage>& messages);
+    // Lays the column out now, so places and the scroll range are current.
+    void settle();
+    // Builds the rows near the visible part, keeping what is on screen in place.
+    void realizeVisible();
+    void realizeSoon();
+    // Where the list must stand for the bottom of the newest message to be
+    // at the bottom of the viewport.
+    int lastTarget();
+    // Builds the rows that will be on screen once the list stands at its target.
+    void buildAroundTarget();
     void scrollToLast();
+    void setScroll(int value);
 
     QPointer<AIAssistant> ai_;
     MixerModel& model_;
     std::function<bool()> signedIn_;
     BatchCard::Options cards_;
+    AIPanelMotion motion_;
     ObservationTracker tracker_;
     QWidget* content_ = nullptr;
     QVBoxLayout* column_ = nullptr;
@@ -67,14 +97,21 @@ private:
     QLabel* greetingHint_ = nullptr;
     QPushButton* greetingButton_ = nullptr;
     AISignInGuide* guide_ = nullptr;
-    QWidget* rowsBox_ = nullptr;
-    QVBoxLayout* rowsColumn_ = nullptr;
-    std::vector<MessageRow*> rows_;
+    AIChatRows* rows_ = nullptr;
     QWidget* responseLine_ = nullptr;
     QLabel* responseText_ = nullptr;
     QWidget* confirmLine_ = nullptr;
     QLabel* confirmText_ = nullptr;
     QLabel* error_ = nullptr;
+    AIPanelFade venueFade_;
+    AIPanelFade greetingFade_;
+    std::optional<bool> lastSetup_;
     int lastCount_ = -1;
     int scrolls_ = 0;
+    AIPanelTween scroll_;
+    QUuid scrollTarget_;
+    double scrollFrom_ = 0;
+    bool settingScroll_ = false;
+    bool realizeQueued_ = false;
+    bool scrollPending_ = false;
 };

@@ -144,8 +144,9 @@ void AIPanel::build()
     });
     venue->addWidget(venueEdit_);
     column->addWidget(venueRow_);
+    venueFade_.bind(venueRow_);
 
-    chat_ = new AIChatList(*ai_, model_, [this] { return signedIn(); }, options_.cards, this);
+    chat_ = new AIChatList(*ai_, model_, [this] { return signedIn(); }, options_.cards, options_.motion, this);
     column->addWidget(chat_, 1);
 
     queue_ = new AIQueuedRequests(*ai_, this);
@@ -177,7 +178,10 @@ void AIPanel::refresh()
     autoApply_->updateGeometry();
     newChat_->setToolTip(L10n::text("새 대화"));
 
-    venueRow_->setVisible(venue.has_value() && !setup);
+    // The row comes and goes with the questionnaire, fading when that is
+    // what moved it.
+    const bool fade = lastVenueSetup_ && *lastVenueSetup_ != setup;
+    venueFade_.setShown(venue.has_value() && !setup, fade, options_.motion);
     if (venue) {
         const QString summary = venue->summary();
         venueSummary_->setToolTip(summary);
@@ -202,6 +206,12 @@ void AIPanel::refresh()
         logoutDialog_->setText(L10n::text(QStringLiteral("{0} 에서 로그아웃할까요?"), providerTitle(p)));
         logoutDialog_->setInformativeText(logoutMessage(p));
     }
+}
+
+void AIPanel::setReduceMotion(bool reduce)
+{
+    options_.motion.reduceMotion = reduce;
+    chat_->setMotion(options_.motion);
 }
 
 void AIPanel::showEvent(QShowEvent* event)

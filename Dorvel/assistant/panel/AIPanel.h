@@ -1,6 +1,7 @@
 #pragma once
 
 #include "assistant/AIProvider.h"
+#include "assistant/panel/AIPanelMotion.h"
 #include "assistant/panel/BatchCard.h"
 #include "observation/Observation.h"
 
@@ -35,6 +36,7 @@ class AIPanel : public QWidget {
 public:
     struct Options {
         BatchCard::Options cards; // hold clocks for the batch cards (tests drive them)
+        AIPanelMotion motion;     // fades and the scroll to the newest message
     };
     AIPanel(AIAssistant& ai, MixerModel& model, QWidget* parent = nullptr);
     AIPanel(AIAssistant& ai, MixerModel& model, Options options, QWidget* parent = nullptr);
@@ -50,6 +52,10 @@ public:
     static QString logoutMessage(AIProvider provider);
 
     void refresh();
+
+    // The system's reduce-motion setting: the fades happen at once.
+    void setReduceMotion(bool reduce);
+    const AIPanelMotion& motion() const { return options_.motion; }
 
     bool askLogout() const { return askLogout_; }
     // True presents the log-out question; false dismisses it.
@@ -67,6 +73,7 @@ public:
     AIAccountRow* accountRow() const { return account_; }
     QWidget* venueRow() const { return venueRow_; }
     QLabel* venueSummary() const { return venueSummary_; }
+    const AIPanelFade& venueFade() const { return venueFade_; }
     QPushButton* venueEditButton() const { return venueEdit_; }
     AIChatList* chat() const { return chat_; }
     AIQueuedRequests* queuedRequests() const { return queue_; }
@@ -105,4 +112,5 @@ private:
     QPointer<QMessageBox> logoutDialog_;
     bool askLogout_ = false;
     std::optional<bool> lastVenueSetup_;
+    AIPanelFade venueFade_;
 };

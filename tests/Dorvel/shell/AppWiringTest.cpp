@@ -1,3 +1,4 @@
+#include "assistant/panel/AIPanel.h"
 #include "clipboard/CopySheet.h"
 #include "clipboard/PasteSheet.h"
 #include "menus/MixerEditMenu.h"
@@ -67,6 +68,17 @@ TEST_F(AppWiringTest, TheStripAreaIsTheRealOne)
 
 // A stored routing source the console model cannot deliver is screened out;
 // one it can is kept.
+// The side drawer gets the real AI panel; in an automated run it moves
+// nothing over time, so tests and screenshots see each state at once.
+TEST_F(AppWiringTest, TheAIPanelIsTheRealOneAndStillInAutomatedRuns)
+{
+    ASSERT_TRUE(app.hooks().views.aiPanel);
+    std::unique_ptr<QWidget> view(app.hooks().views.aiPanel(app.environment()));
+    auto* panel = qobject_cast<AIPanel*>(view.get());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->motion().animate);
+}
+
 TEST_F(AppWiringTest, StoredRoutingIsScreenedByTheModel)
 {
     struct Case {

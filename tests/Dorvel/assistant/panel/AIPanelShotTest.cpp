@@ -1,8 +1,9 @@
 // The AI panel drawn offscreen in Korean and English in its main states:
 // signed out, signing in, greeting, questionnaire, running with four queued
-// requests, and an error. The checks catch header pieces pushed past the
-// panel's inset and rows that overlap; with DORVEL_TEST_SHOTS naming a
-// folder the pictures are written there for a person to look at.
+// requests, an error, and a long conversation at its end. The checks catch
+// header pieces pushed past the panel's inset and rows that overlap; with
+// DORVEL_TEST_SHOTS naming a folder the pictures are written there for a
+// person to look at.
 #include "Dorvel/assistant/AssistantFixture.h"
 
 #include "assistant/panel/AIAccountRow.h"
@@ -11,6 +12,7 @@
 #include "assistant/panel/AIQueuedRequests.h"
 #include "assistant/panel/AIRequestInput.h"
 #include "assistant/panel/AISignInGuide.h"
+#include "assistant/panel/MessageRow.h"
 #include "controls/PanelClose.h"
 #include "l10n/L10n.h"
 #include "look/Theme.h"
@@ -127,6 +129,46 @@ TEST_F(AIPanelShotTest, MainStatesInBothLanguages)
                 panel->grab().save(folder + QStringLiteral("/ai-panel-") + QString::fromLatin1(shot.name)
                                    + QLatin1Char('-') + lang + QStringLiteral(".png"));
             }
+        }
+    }
+}
+
+// A long conversation just after its newest message came: the list stands
+// at its end, the newest message's bottom on the viewport's bottom.
+TEST_F(AIPanelShotTest, LongChatScrolledToTheEndInBothLanguages)
+{
+    const QString folder = qEnvironmentVariable("DORVEL_TEST_SHOTS");
+    for (const AppLanguage language : { AppLanguage::korean, AppLanguage::english }) {
+        SCOPED_TRACE(language == AppLanguage::korean ? "ko" : "en");
+        L10n::setLanguage(language);
+        panel.reset();
+        makeAssistant();
+        ai->setProvider(AIProvider::claude);
+        engine().account_ = AIAccount { AIAccount::State::signedIn, QStringLiteral("engineer@example.com"),
+                                        QStringLiteral("max"), {}, {} };
+        ai->setShowVenueSetup(false);
+        panel = std::make_unique<AIPanel>(*ai, *m);
+        panel->resize(AIPanel::panelWidth, 720);
+        panel->show();
+        settleViews();
+        for (int k = 1; k <= 12; ++k) {
+            ai->appendMessage(QStringLiteral("user"), QStringLiteral("%1번 채널 보컬이 묻혀요. 조금 올려줄래?").arg(k));
+            ai->appendMessage(QStringLiteral("tool"), QStringLiteral("ch%1 읽음: 페이더 -10.0 dB, EQ 켜짐").arg(k));
+            ai->appendMessage(QStringLiteral("assistant"),
+                              QStringLiteral("%1번 채널의 **페이더**를 -10 dB 에서 -6 dB 로 올리고, 2.5 kHz 를 "
+                                             "`+2 dB` 올리는 것을 제안합니다.")
+                                  .arg(k));
+        }
+        settleViews();
+        AIChatList* chat = panel->chat();
+        MessageRow* last = chat->row(ai->messages().back().id);
+        ASSERT_TRUE(last) << "the newest row is built";
+        EXPECT_EQ(last->mapTo(chat->viewport(), QPoint(0, last->height())).y(), chat->viewport()->height());
+        EXPECT_LT(chat->rows().size(), ai->messages().size()) << "rows far above the screen are not built";
+        if (!folder.isEmpty()) {
+            QDir().mkpath(folder);
+            const QString lang = language == AppLanguage::korean ? QStringLiteral("ko") : QStringLiteral("en");
+            panel->grab().save(folder + QStringLiteral("/ai-panel-long-chat-") + lang + QStringLiteral(".png"));
         }
     }
 }

@@ -75,7 +75,9 @@ protected:
 
 TEST_F(AIPanelSimTest, TypedRequestToHeldFadersOnTheConsole)
 {
-    panel = std::make_unique<AIPanel>(*ai, *m, AIPanel::Options { { settings.get(), &clock, &timer } });
+    AIPanel::Options options;
+    options.cards = { settings.get(), &clock, &timer };
+    panel = std::make_unique<AIPanel>(*ai, *m, options);
     panel->resize(AIPanel::panelWidth, 800);
     panel->show();
     ASSERT_TRUE(panel->input()->isVisibleTo(panel.get()));

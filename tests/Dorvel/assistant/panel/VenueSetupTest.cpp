@@ -7,10 +7,13 @@
 
 #include "assistant/panel/AIVenueSetup.h"
 #include "l10n/L10n.h"
+#include "look/Theme.h"
 #include "look/ThemeFonts.h"
 
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,237 @@
+#include "assistant/panel/AIChatRows.h"
+
+#include "assistant/panel/MessageRow.h"
+
+#include <QEvent>
+#include <QHash>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+AIChatRows::AIChatRows(Make make, QWidget* parent) : QWidget(parent), make_(std::move(make))
+{
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+int AIChatRows::widthNow() const
+{
+    return width() > 0 ? width() : 300;
+}
+
+int AIChatRows::estimate(const AIMessage& msg, int width) const
+{
+    // Only a first guess for a place not built yet: a line of 12–13 pt text
+    // holds about one character per 8 points of width.
+    const double perLine = std::max(120, width - 24) / 8.0;
+    const int lines = std::max(1, int(std::ceil(double(msg.text.size()) / perLine))) + int(msg.text.count(QLatin1Char('\n')));
+    if (msg.role == QLatin1String("proposal"))
+        return 180;
+    if (msg.role == QLatin1String("user"))
+        return 16 + lines * 18;
+    if (msg.role == QLatin1String("tool"))
+        return lines * 16;
+    return lines * 19;
+}
+
+int AIChatRows::measure(MessageRow* row, int width) const
+{
+    return std::max(0, row->hasHeightForWidth() ? row->heightForWidth(width) : row->sizeHint().height());
+}
+
+int AIChatRows::total() const
+{
+    const int w = widthNow();
+    int sum = 0;
+    for (const Entry& e : entries_)
+        sum += e.row ? e.height : estimate(e.msg, w);
+    return entries_.empty() ? 0 : sum + spacing * (int(entries_.size()) - 1);
+}
+
+int AIChatRows::heightForWidth(int width) const
+{
+    if (width == measuredWidth_ || measuredWidth_ < 0)
+        return total();
+    int sum = 0;
+    for (const Entry& e : entries_)
+        sum += e.row ? measure(e.row, width) : estimate(e.msg, width);
+    return entries_.empty() ? 0 : sum + spacing * (int(entries_.size()) - 1);
+}
+
+QSize AIChatRows::sizeHint() const
+{
+    return QSize(widthNow(), total());
+}
+
+bool AIChatRows::setMessages(const std::vector<AIMessage>& messages)
+{
+    // The common case, a streamed reply: the same lines in the same order,
+    // at most the text of a few changed. Only those rows are touched.
+    bool sameLines = entries_.size() == messages.size();
+    for (size_t k = 0; sameLines && k < messages.size(); ++k)
+        sameLines = entries_[k].msg.id == messages[k].id && entries_[k].msg.role == messages[k].role;
+    if (sameLines) {
+        for (size_t k = 0; k < messages.size(); ++k) {
+            Entry& e = entries_[k];
+            if (e.msg.text == messages[k].text)
+                continue;
+            e.msg = messages[k];
+            // A built row asks for a new measure itself (a layout request).
+            if (e.row)
+                e.row->setMessage(messages[k]);
+        }
+        return false;
+    }
+
+    QHash<QUuid, Entry> kept;
+    for (Entry& e : entries_)
+        kept.insert(e.msg.id, std::move(e));
+    std::vector<Entry> next;
+    next.reserve(messages.size());
+    for (const AIMessage& msg : messages) {
+        Entry e = kept.take(msg.id);
+        if (e.row && e.msg.role != msg.role) {
+            e.row->hide();
+            e.row->deleteLater();
+            e.row = nullptr;
+        }
+        if (e.row && e.msg.text != msg.text)
+            e.row->setMessage(msg);
+        if (e.row)
+            e.height = measure(e.row, widthNow());
+        e.msg = msg;
+        next.push_back(std::move(e));
+    }
+    for (const Entry& gone : std::as_const(kept)) {
+        if (gone.row) {
+            gone.row->hide();
+            gone.row->deleteLater();
+        }
+    }
+    entries_ = std::move(next);
+    place();
+    updateGeometry();
+    return true;
+}
+
+int AIChatRows::realize(const QRect& visible)
+{
+    const int w = widthNow();
+    const int from = visible.top() - reach;
+    const int to = visible.bottom() + reach;
+    int grownAbove = 0;
+    bool madeAny = false;
+    int y = 0;
+    for (Entry& e : entries_) {
+        int h = e.row ? e.height : estimate(e.msg, w);
+        if (!e.row && y + h >= from && y <= to) {
+            e.row = make_(e.msg, this);
+            // Measured with the fonts and style it is drawn with.
+            e.row->ensurePolished();
+            e.height = measure(e.row, w);
+            if (y + h <= visible.top())
+                grownAbove += e.height - h;
+            h = e.height;
+            e.row->setGeometry(0, y, w, h);
+            e.row->show();
+            madeAny = true;
+        }
+        y += h + spacing;
+    }
+    if (madeAny) {
+        measuredWidth_ = w;
+        place();
+        updateGeometry();
+    }
+    return grownAbove;
+}
+
+bool AIChatRows::remeasure()
+{
+    const int w = widthNow();
+    bool changed = w != measuredWidth_;
+    measuredWidth_ = w;
+    for (Entry& e : entries_) {
+        if (!e.row)
+            continue;
+        const int h = measure(e.row, w);
+        if (h != e.height) {
+            e.height = h;
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+void AIChatRows::place()
+{
+    const int w = widthNow();
+    int y = 0;
+    for (const Entry& e : entries_) {
+        const int h = e.row ? e.height : estimate(e.msg, w);
+        if (e.row && e.row->geometry() != QRect(0, y, w, h))
+            e.row->setGeometry(0, y, w, h);
+        y += h + spacing;
+    }
+}
+
+bool AIChatRows::event(QEvent* event)
+{
+    if (event->type() == QEvent::LayoutRequest) {
+        // A built row's content changed its size (a streamed reply grew).
+        if (remeasure()) {
+            place();
+            updateGeometry();
+            emit placesChanged();
+        }
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void AIChatRows::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    remeasure();
+    place();
+    emit placesChanged();
+}
+
+std::pair<int, int> AIChatRows::span(int index) const
+{
+    const int w = widthNow();
+    int y = 0;
+    for (int k = 0; k < int(entries_.size()); ++k) {
+        const Entry& e = entries_[size_t(k)];
+        const int h = e.row ? e.height : estimate(e.msg, w);
+        if (k == index)
+            return { y, y + h };
+        y += h + spacing;
+    }
+    return { y, y };
+}
+
+int AIChatRows::indexOf(const QUuid& id) const
+{
+    for (int k = 0; k < int(entries_.size()); ++k) {
+        if (entries_[size_t(k)].msg.id == id)
+            return k;
+    }
+    return -1;
+}
+
+std::vector<MessageRow*> AIChatRows::built() const
+{
+    std::vector<MessageRow*> rows;
+    for (const Entry& e : entries_) {
+        if (e.row)
+            rows.push_back(e.row);
+    }
+    return rows;
+}
+
+MessageRow* AIChatRows::row(const QUuid& id) const
+{
+    const int k = indexOf(id);
+    return k < 0 ? nullptr : entries_[size_t(k)].row;
+}
