@@ -235,6 +235,42 @@ TEST_F(CurveTest, ThePicturePaintedOffTheGUIThreadFollowsTheConsole)
     EXPECT_NE(c->face()->grab().toImage(), painted);
 }
 
+// The spectrogram's later pictures are scaled on a worker: the one shown
+// must follow each frame, and whatever the overlay draws must end at the
+// graph's rounded frame, which shows the colour around it.
+TEST_F(CurveTest, TheSpectrogramFollowsEachFrameInsideTheFrame)
+{
+    auto c = curve();
+    const QColor around(200, 0, 200);
+    c->setSurround(around);
+    c->setOverlay(true, true);
+    const QImage before = c->grab().toImage();
+    auto frame = [&](float db) {
+        advance(0.05);
+        Meters& meters = m->meters();
+        meters.rta.assign(100, db);
+        meters.rtaAt = m->now();
+        hub.refresh(meters);
+        c->settle();
+        settle();
+        return c->grab().toImage();
+    };
+    // The newest row is the top one; x = 250 meets neither a band nor a grid line.
+    const QPoint top(250, 26);
+    const QImage bright = frame(-20);
+    EXPECT_NE(bright.pixel(top), before.pixel(top)) << "the first frame shows at once";
+    const QImage quiet = frame(-100);
+    EXPECT_EQ(quiet.pixel(top), before.pixel(top)) << "a quiet frame clears the newest row";
+    EXPECT_NE(quiet.pixel(top.x(), 29), before.pixel(top.x(), 29)) << "the loud row moved down";
+
+    QImage full;
+    for (int k = 0; k < Spectrogram::rows; ++k)
+        full = frame(-20);
+    for (const QPoint corner : { QPoint(0, 0), QPoint(999, 0), QPoint(0, 399), QPoint(999, 399) })
+        EXPECT_EQ(QColor(full.pixel(corner)), around) << corner.x() << "," << corner.y();
+    EXPECT_NE(QColor(full.pixel(8, 392)), around) << "inside the frame the spectrogram shows";
+}
+
 TEST_F(CurveTest, GraphHandlesWriteTheirRangeAndGEQHasNone)
 {
     fill(Strip::bus(1));
