@@ -3,6 +3,7 @@
 #include "ShellFakes.h"
 
 #include "feedback/FeedbackCore.h"
+#include "model/Page.h"
 #include "model/UndoKeyMonitor.h"
 #include "environment/AppHooks.h"
 #include "environment/AssistantHandle.h"
@@ -259,6 +260,42 @@ TEST_F(RootViewTest, TestHostConnectsOnlyToLoopbackWithNothingRunning)
         root.reset();
         TabKeys::uninstall();
         ManualUndoKeys::uninstall();
+    }
+}
+
+// Every page, once settled, paints nothing more until something changes: a
+// view that asks for another paint from inside its own paint burns the
+// processor at a show while nothing moves.
+TEST_F(RootViewTest, SettledPagesPaintNothingMore)
+{
+    struct PaintCount : QObject {
+        QStringList painted;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint)
+                painted << QString::fromLatin1(o->metaObject()->className());
+            return false;
+        }
+    };
+    for (const char* model : { "XR18", "X32" }) {
+        root.reset();
+        env.reset();
+        build(QString::fromLatin1(model));
+        env = std::make_unique<AppEnvironment>(AppEnvironment { *m, feedback, handle, offline, hooks });
+        show();
+        for (Page page : Pages::all()) {
+            m->setPage(page);
+            for (int pass = 0; pass < 5; ++pass)
+                QApplication::processEvents();
+            PaintCount count;
+            qApp->installEventFilter(&count);
+            for (int pass = 0; pass < 10; ++pass)
+                QApplication::processEvents();
+            qApp->removeEventFilter(&count);
+            count.painted.removeDuplicates();
+            EXPECT_TRUE(count.painted.isEmpty())
+                << model << " " << Pages::rawValue(page).toStdString() << ": " << count.painted.join(' ').toStdString();
+        }
     }
 }
 
