@@ -51,6 +51,14 @@ SideDrawer::SideDrawer(QWidget* host)
         shadowFade_->setOpacity(v.toDouble());
     });
     connect(animation_, &QVariantAnimation::finished, this, [this] {
+        // At rest the drawer draws directly: an opacity effect would render
+        // the whole drawer to a picture again for every live frame of its
+        // panel, and effects inside it (a panel's own fades) cannot draw
+        // inside another.
+        if (fade_->opacity() >= 1) {
+            fade_->setEnabled(false);
+            shadowFade_->setEnabled(false);
+        }
         if (!panel_) {
             hide();
             shadow_->hide();
@@ -79,6 +87,8 @@ void SideDrawer::setPanel(QWidget* panel)
         panel->setParent(this);
         panel->show();
         if (!isVisible()) {
+            fade_->setEnabled(true);
+            shadowFade_->setEnabled(true);
             fade_->setOpacity(0);
             shadowFade_->setOpacity(0);
             show();
@@ -101,6 +111,8 @@ void SideDrawer::setPanel(QWidget* panel)
 void SideDrawer::fadeTo(double opacity)
 {
     animation_->stop();
+    fade_->setEnabled(true);
+    shadowFade_->setEnabled(true);
     animation_->setStartValue(fade_->opacity());
     animation_->setEndValue(opacity);
     animation_->start();
