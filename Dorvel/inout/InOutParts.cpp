@@ -26,6 +26,20 @@ void sheetScroll(QScrollArea* area)
     area->viewport()->setAutoFillBackground(true);
 }
 
+QVBoxLayout* sheetColumn(QScrollArea* area, int spacing)
+{
+    sheetScroll(area);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(spacing);
+    column->setAlignment(Qt::AlignTop);
+    area->setWidget(content);
+    return column;
+}
+
 QGridLayout* grid(int columns, int hgap, int vgap)
 {
     auto* g = new QGridLayout;

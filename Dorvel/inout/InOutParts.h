@@ -23,6 +23,10 @@ namespace InOutParts {
 // Gives a page's scroll area the sheet's look: no frame, the sheet's
 // background under its viewport and content.
 void sheetScroll(QScrollArea* area);
+// A page that scrolls only downwards, in the sheet's look: the area gets a
+// content widget and answers its column, laid out from the top with
+// `spacing` between its parts.
+QVBoxLayout* sheetColumn(QScrollArea* area, int spacing);
 
 // A grid of `columns` equal, flexible columns `hgap` apart, rows `vgap`
 // apart. Place items with place(); the grid keeps its rows to their height.

@@ -17,14 +17,7 @@ RoutingList::RoutingList(MixerModel& model, IORouting::Group group, QWidget* par
     , model_(&model)
     , group_(std::move(group))
 {
-    InOutParts::sheetScroll(this);
-    setWidgetResizable(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    column->setAlignment(Qt::AlignTop);
+    QVBoxLayout* column = InOutParts::sheetColumn(this, 12);
 
     unread_ = new UnknownNote(L10n::text(QStringLiteral("아직 믹서에서 읽지 않은 값(–)은 바꿀 수 없습니다.")),
                               L10n::text(QStringLiteral("이 값들은 아직 믹서에서 읽지 않았습니다(–). 창을 열 때 믹서에 "
@@ -66,7 +59,6 @@ RoutingList::RoutingList(MixerModel& model, IORouting::Group group, QWidget* par
     else
         help = L10n::text(QStringLiteral("주소 /routing/{0}/NN/src — 소스 {1}가지"), group_.id, int(group_.sources.size()));
     column->addWidget(new UnknownNote(L10n::text(QStringLiteral("소스 · 뽑는 자리를 고르면 바로 믹서에 들어갑니다.")), help));
-    setWidget(content);
     refresh();
 }
 

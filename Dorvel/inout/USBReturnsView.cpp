@@ -21,14 +21,7 @@
 USBReturnsView::USBReturnsView(MixerModel& model, QWidget* parent)
     : QScrollArea(parent)
 {
-    InOutParts::sheetScroll(this);
-    setWidgetResizable(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    column->setAlignment(Qt::AlignTop);
+    QVBoxLayout* column = InOutParts::sheetColumn(this, 12);
 
     QGridLayout* grid = InOutParts::grid(columns, 8, 8);
     const int channels = model.profile().channels;
@@ -70,5 +63,4 @@ USBReturnsView::USBReturnsView(MixerModel& model, QWidget* parent)
         L10n::text(QStringLiteral("/ch/NN/preamp/rtnsw = 아날로그 입력 대신 USB 리턴을 받음 · rtntrim = USB 리턴 트림 ±18 dB · "
                                   "리턴 소스 /ch/NN/config/rtnsrc (U01~U18) 는 전체 읽기에 들지 않아 창을 열 때 물어 "
                                   "답이 올 때까지 읽는 중으로 보입니다."))));
-    setWidget(content);
 }

@@ -15,14 +15,7 @@
 X32BlockRouting::X32BlockRouting(MixerModel& model, QStringList groups, QWidget* parent)
     : QScrollArea(parent)
 {
-    InOutParts::sheetScroll(this);
-    setWidgetResizable(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(14);
-    column->setAlignment(Qt::AlignTop);
+    QVBoxLayout* column = InOutParts::sheetColumn(this, 14);
 
     for (const QString& group : groups) {
         auto* section = new QVBoxLayout;
@@ -45,7 +38,6 @@ X32BlockRouting::X32BlockRouting(MixerModel& model, QStringList groups, QWidget*
         column->addLayout(section);
     }
     column->addWidget(new UnknownNote(L10n::text(QStringLiteral("보낼 블록을 고르면 바로 믹서에 들어갑니다.")), noteTip(groups)));
-    setWidget(content);
 }
 
 QString X32BlockRouting::title(const QString& group)

@@ -70,14 +70,7 @@ private:
 X32IQSetup::X32IQSetup(MixerModel& model, QWidget* parent)
     : QScrollArea(parent)
 {
-    InOutParts::sheetScroll(this);
-    setWidgetResizable(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    column->setAlignment(Qt::AlignTop);
+    QVBoxLayout* column = InOutParts::sheetColumn(this, 12);
 
     QGridLayout* grid = InOutParts::grid(2, 10, 6);
     for (int n = 1; n <= 16; ++n) {
@@ -96,7 +89,6 @@ X32IQSetup::X32IQSetup(MixerModel& model, QWidget* parent)
         L10n::text(QStringLiteral("Ultranet 에 붙은 Turbosound iQ 스피커 설정 (묶음 A · B · 종류 · EQ · 소리 모델). iQ 가 없으면 none 그대로 둡니다.")),
         L10n::text(QStringLiteral("/outputs/p16/NN/iQ/group (OFF · A · B) · speaker (none · iQ8 … iQ18B) · eq (Linear · Live · "
                                   "Speech · Playback · User) · model (종류마다 목록)"))));
-    setWidget(content);
 }
 
 QStringList X32IQSetup::modelsFor(std::optional<int64_t> speaker)

@@ -25,14 +25,7 @@
 X32OutputDelay::X32OutputDelay(MixerModel& model, QWidget* parent)
     : QScrollArea(parent)
 {
-    InOutParts::sheetScroll(this);
-    setWidgetResizable(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    column->setAlignment(Qt::AlignTop);
+    QVBoxLayout* column = InOutParts::sheetColumn(this, 12);
 
     QGridLayout* grid = InOutParts::grid(2, 10, 6);
     QPointer<MixerModel> m = &model;
@@ -83,7 +76,6 @@ X32OutputDelay::X32OutputDelay(MixerModel& model, QWidget* parent)
     column->addWidget(new UnknownNote(
         L10n::text(QStringLiteral("출력 단자마다 소리를 늦춥니다 (스피커 거리 맞춤 — 1 ms ≈ 34 cm).")),
         L10n::text(QStringLiteral("/outputs/main/NN/delay/on · time — 0.3~500 ms. Out 1~16 만 딜레이가 있음"))));
-    setWidget(content);
 }
 
 QString X32OutputDelay::timeText(double v)

@@ -16,14 +16,7 @@ X32OutputList::X32OutputList(MixerModel& model, X32::OutputGroup group, std::opt
                              QWidget* parent)
     : QScrollArea(parent)
 {
-    InOutParts::sheetScroll(this);
-    setWidgetResizable(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(14);
-    column->setAlignment(Qt::AlignTop);
+    QVBoxLayout* column = InOutParts::sheetColumn(this, 14);
 
     std::vector<X32::OutputGroup> groups { group };
     if (also)
@@ -52,7 +45,6 @@ X32OutputList::X32OutputList(MixerModel& model, X32::OutputGroup group, std::opt
     column->addWidget(new UnknownNote(L10n::text(QStringLiteral("소스 · 뽑는 자리를 고르면 바로 믹서에 들어갑니다.")),
                                       L10n::text(QStringLiteral("주소 /outputs/{0}/NN/src · pos — 소스 77가지 · 자리 9가지"),
                                                  group.id())));
-    setWidget(content);
 }
 
 QString X32OutputList::rowLabel(const X32::OutputGroup& group, int n)

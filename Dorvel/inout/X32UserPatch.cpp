@@ -16,14 +16,7 @@
 X32UserPatch::X32UserPatch(MixerModel& model, bool output, QWidget* parent)
     : QScrollArea(parent)
 {
-    InOutParts::sheetScroll(this);
-    setWidgetResizable(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    column->setAlignment(Qt::AlignTop);
+    QVBoxLayout* column = InOutParts::sheetColumn(this, 12);
 
     const int count = output ? X32::userOutCount : X32::userInCount;
     const QStringList& items = output ? X32::userOutSources() : X32::userInSources();
@@ -47,7 +40,6 @@ X32UserPatch::X32UserPatch(MixerModel& model, bool output, QWidget* parent)
         ? L10n::text(QStringLiteral("User Out 칸마다 내보낼 소스 — AES50 · Card 블록에서 UOUT 을 고르면 이 칸이 나갑니다."))
         : L10n::text(QStringLiteral("User In 칸마다 받을 입력 — Inputs 의 User In 열(UIN)을 고르면 채널이 이 칸을 받습니다."));
     column->addWidget(new UnknownNote(note, range + L10n::text(QStringLiteral(" — 펌웨어 4.0~"))));
-    setWidget(content);
 }
 
 QString X32UserPatch::slotLabel(bool output, int n)
