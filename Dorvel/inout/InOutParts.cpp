@@ -1,6 +1,6 @@
 #include "inout/InOutParts.h"
 
-#include "controls/ControlFonts.h"
+#include "controls/PlainLabel.h"
 #include "controls/shared/PlainTip.h"
 #include "look/Icons.h"
 #include "look/Theme.h"
@@ -62,12 +62,7 @@ void place(QGridLayout* g, int columns, int index, QWidget* item)
 QLabel* label(const QString& text, double size, QFont::Weight weight, const QColor& colour, int width,
               Qt::Alignment align, bool digits)
 {
-    auto* l = new QLabel(text);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(ControlFonts::font(size, weight, digits));
-    QPalette ink = l->palette();
-    ink.setColor(QPalette::WindowText, colour);
-    l->setPalette(ink);
+    QLabel* l = PlainLabel::make(text, size, weight, colour, nullptr, digits);
     l->setAlignment(align);
     if (width > 0)
         l->setFixedWidth(width);

@@ -1,7 +1,7 @@
 #include "presets/PresetPreview.h"
 
 #include "controls/Card.h"
-#include "controls/ControlFonts.h"
+#include "controls/PlainLabel.h"
 #include "l10n/L10n.h"
 #include "look/Theme.h"
 #include "presets/PresetEQCurve.h"
@@ -71,13 +71,7 @@ QString gateModeName(const QString& mode)
 QLabel* previewText(const QString& text, double size, QFont::Weight weight, const QColor& colour, bool digits,
                     QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(ControlFonts::font(size, weight, digits));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-    return label;
+    return PlainLabel::make(text, size, weight, colour, parent, digits);
 }
 
 // A rounded well (radius 6) behind a box or a chip.

@@ -1,6 +1,7 @@
 #include "presets/PresetRows.h"
 
 #include "controls/ControlFonts.h"
+#include "controls/PlainLabel.h"
 #include "look/Theme.h"
 
 #include <QContextMenuEvent>
@@ -14,12 +15,7 @@ namespace PresetRows {
 
 QLabel* text(const QString& text, double size, QFont::Weight weight, const QColor& colour, QWidget* parent, bool digits)
 {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(ControlFonts::font(size, weight, digits));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
+    QLabel* label = PlainLabel::make(text, size, weight, colour, parent, digits);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }

@@ -1,6 +1,6 @@
 #include "strips/X32UserBankEditor.h"
 
-#include "controls/ControlFonts.h"
+#include "controls/PlainLabel.h"
 #include "controls/SectionTitle.h"
 #include "controls/shared/DorButtonStyle.h"
 #include "controls/shared/LitKey.h"
@@ -22,13 +22,7 @@ namespace {
 
 QLabel* label(const QString& text, qreal size, QFont::Weight weight, const QColor& colour)
 {
-    auto* l = new QLabel(text);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(ControlFonts::font(size, weight));
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, colour);
-    l->setPalette(p);
-    return l;
+    return PlainLabel::make(text, size, weight, colour);
 }
 
 bool contains(const std::vector<Strip>& list, const Strip& s)

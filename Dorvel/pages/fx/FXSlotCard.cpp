@@ -1,7 +1,7 @@
 #include "pages/fx/FXSlotCard.h"
 
 #include "controls/ChoiceMenu.h"
-#include "controls/ControlFonts.h"
+#include "controls/PlainLabel.h"
 #include "controls/canvas/LiveCanvasView.h"
 #include "controls/shared/PlainTip.h"
 #include "l10n/L10n.h"
@@ -25,15 +25,9 @@ namespace {
 
 QLabel* slotCardLabel(const QString& text, double size, QFont::Weight weight, double opacity, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(ControlFonts::font(size, weight));
-    QPalette pal = label->palette();
     QColor c = Theme::text;
     c.setAlphaF(float(c.alphaF() * opacity));
-    pal.setColor(QPalette::WindowText, c);
-    label->setPalette(pal);
-    return label;
+    return PlainLabel::make(text, size, weight, c, parent);
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 
 #include "console/SendTarget.h"
 #include "controls/ChoiceMenu.h"
-#include "controls/ControlFonts.h"
+#include "controls/PlainLabel.h"
 #include "controls/shared/LitKey.h"
 #include "l10n/L10n.h"
 #include "look/Theme.h"
@@ -33,15 +33,9 @@ namespace {
 
 QLabel* fxColumnLabel(const QString& text, double size, QFont::Weight weight, double opacity, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(ControlFonts::font(size, weight));
-    QPalette pal = label->palette();
     QColor c = Theme::text;
     c.setAlphaF(float(c.alphaF() * opacity));
-    pal.setColor(QPalette::WindowText, c);
-    label->setPalette(pal);
-    return label;
+    return PlainLabel::make(text, size, weight, c, parent);
 }
 
 constexpr double fxColumnRadius = 10;
