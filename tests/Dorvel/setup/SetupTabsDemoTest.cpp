@@ -1,7 +1,6 @@
 // The preference tabs against the simulated demo consoles over loopback:
 // a confirmed sample rate and a bus link reach the console.
-#include "SimSync.h"
-#include "SimWriteAudit.h"
+#include "SimDemoDesk.h"
 #include "WaitFor.h"
 
 #include "model/MixerModel.h"
@@ -19,52 +18,9 @@
 
 namespace {
 
-struct DemoDesk {
-    std::unique_ptr<FakeXAir> sim;
-    std::unique_ptr<SimWriteAudit> audit;
-    std::unique_ptr<MixerModel> m;
-
-    explicit DemoDesk(const QString& model)
-    {
-        FakeXAir::Options o;
-        o.model = model;
-        o.meters = false;
-        o.demo = true;
-        FakeXAir::Created made = FakeXAir::create(o);
-        sim = std::move(made.server);
-        if (!sim)
-            return;
-        audit = std::make_unique<SimWriteAudit>(*sim);
-        m = std::make_unique<MixerModel>(MixerModel::Options {});
-    }
-    ~DemoDesk()
-    {
-        m.reset();
-        if (audit) {
-            EXPECT_TRUE(audit->strays().isEmpty()) << audit->strays().join(QLatin1Char('\n')).toStdString();
-        }
-    }
-    // Connected, synced and holding `addresses` (the sheet reads its
-    // preference addresses on demand).
-    bool ready(const QStringList& addresses)
-    {
-        if (!sim || !m->connectTo(QStringLiteral("127.0.0.1:") + QString::number(sim->port()), false)
-            || !waitSynced(*m))
-            return false;
-        m->link()->ask(addresses);
-        return waitFor([&] {
-            for (const QString& a : addresses) {
-                if (!m->known(a))
-                    return false;
-            }
-            return true;
-        });
-    }
-};
-
 TEST(SetupTabsDemo, ConfirmedSampleRateReachesTheXR18)
 {
-    DemoDesk desk(QStringLiteral("XR18"));
+    SimDemoDesk desk(QStringLiteral("XR18"));
     ASSERT_TRUE(desk.ready({ XR18Prefs::clockRate() }));
     QStringList asked;
     AudioMidiTab tab(*desk.m, [&](const QString& q) {
@@ -85,7 +41,7 @@ TEST(SetupTabsDemo, ConfirmedSampleRateReachesTheXR18)
 
 TEST(SetupTabsDemo, BusLinkReachesTheX32)
 {
-    DemoDesk desk(QStringLiteral("X32"));
+    SimDemoDesk desk(QStringLiteral("X32"));
     const QString bus34 = QStringLiteral("/config/buslink/3-4");
     ASSERT_TRUE(desk.ready({ bus34, X32::Prefs::clockRate() }));
     ASSERT_EQ(desk.m->i(bus34), 0);

@@ -1,7 +1,6 @@
 // The Utility sheet's recorder and talkback against the simulated demo
 // consoles over loopback.
-#include "SimSync.h"
-#include "SimWriteAudit.h"
+#include "SimDemoDesk.h"
 #include "WaitFor.h"
 
 #include "controls/shared/LitKey.h"
@@ -20,41 +19,9 @@
 
 namespace {
 
-struct UtilityDesk {
-    std::unique_ptr<FakeXAir> sim;
-    std::unique_ptr<SimWriteAudit> audit;
-    std::unique_ptr<MixerModel> m;
-
-    explicit UtilityDesk(const QString& model)
-    {
-        FakeXAir::Options o;
-        o.model = model;
-        o.meters = false;
-        o.demo = true;
-        FakeXAir::Created made = FakeXAir::create(o);
-        sim = std::move(made.server);
-        if (!sim)
-            return;
-        audit = std::make_unique<SimWriteAudit>(*sim);
-        m = std::make_unique<MixerModel>(MixerModel::Options {});
-    }
-    ~UtilityDesk()
-    {
-        m.reset();
-        if (audit) {
-            EXPECT_TRUE(audit->strays().isEmpty()) << audit->strays().join(QLatin1Char('\n')).toStdString();
-        }
-    }
-    bool connected()
-    {
-        return sim && m->connectTo(QStringLiteral("127.0.0.1:") + QString::number(sim->port()), false)
-            && waitSynced(*m);
-    }
-};
-
 TEST(UtilityDemo, RecorderShowsTheXR18sTakeAndPlays)
 {
-    UtilityDesk desk(QStringLiteral("XR18"));
+    SimDemoDesk desk(QStringLiteral("XR18"));
     ASSERT_TRUE(desk.connected());
     const QString state = QStringLiteral("/-stat/tape/state");
     auto panel = std::make_unique<TapeRecorderPanel>(*desk.m);
@@ -80,7 +47,7 @@ TEST(UtilityDemo, RecorderShowsTheXR18sTakeAndPlays)
 
 TEST(UtilityDemo, TalkbackAOnTheX32)
 {
-    UtilityDesk desk(QStringLiteral("X32"));
+    SimDemoDesk desk(QStringLiteral("X32"));
     ASSERT_TRUE(desk.connected());
     desk.m->link()->ask(X32::toolAddresses());
     const QString dest = X32::talk(QStringLiteral("A"), QStringLiteral("destmap"));
