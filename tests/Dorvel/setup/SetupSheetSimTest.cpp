@@ -4,6 +4,7 @@
 // followed by the command that takes it up. With DORVEL_TEST_SHOTS set to a
 // folder every tab is written there on both families, in Korean and English.
 #include "Dorvel/state/OfflineFixture.h"
+#include "ProgramLook.h"
 
 #include "controls/shared/DorSegment.h"
 #include "l10n/LanguageSettings.h"
@@ -14,7 +15,6 @@
 #include "setup/SetupField.h"
 #include "setup/SetupMixerList.h"
 #include "setup/SetupSheet.h"
-#include "shell/DorvelApp.h"
 #include "sim/FakeXAir.h"
 #include "utility/X32MonitorPanel.h"
 #include "xair/XR18Prefs.h"
@@ -26,7 +26,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStyle>
-#include <QStyleFactory>
 #include <QTest>
 
 namespace {
@@ -158,14 +157,7 @@ TEST_F(SetupSheetSimTest, Pictures)
 {
     if (qEnvironmentVariable("DORVEL_TEST_SHOTS").isEmpty())
         GTEST_SKIP() << "DORVEL_TEST_SHOTS names no folder";
-    // The program's own look: Fusion on the dark palette.
-    const QPalette before = QApplication::palette();
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QApplication::setPalette(DorvelApp::darkPalette());
-    struct Restore {
-        QPalette palette;
-        ~Restore() { QApplication::setPalette(palette); }
-    } restore { before };
+    const ProgramLook look;
     // Three consoles answer the sweep, so the list has rows to pick.
     const std::vector<MixerInfo> others { { "192.168.1.31", 10024, "Monitor World", "XR12", "1.22" },
                                           { "192.168.1.40", 10023, "FOH", "X32", "4.06" } };

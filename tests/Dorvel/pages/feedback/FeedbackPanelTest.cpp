@@ -3,6 +3,7 @@
 #include "../../controls/ControlEvents.h"
 #include "../../controls/ControlsSupport.h"
 #include "../../model/FakeLinkPort.h"
+#include "ProgramLook.h"
 #include "SimSync.h"
 #include "WaitFor.h"
 
@@ -19,13 +20,10 @@
 #include "pages/feedback/FeedbackPanel.h"
 #include "pages/feedback/RTAView.h"
 #include "runtime/Clock.h"
-#include "shell/DorvelApp.h"
 #include "sim/FakeXAir.h"
 #include "xair/XR18Choices.h"
 
 #include <QAbstractButton>
-#include <QApplication>
-#include <QStyle>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -401,12 +399,7 @@ void fbShot(MixerModel& m, FeedbackCore& fb, MeterHub& hub, const QString& name)
 {
     if (qEnvironmentVariableIsEmpty("DORVEL_TEST_SHOTS"))
         return;
-    // The program's own style and colours, so Qt's controls look as they do there.
-    const QPalette palette = QApplication::palette();
-    QStyle* const style = QApplication::style();
-    const QString styleName = style ? style->name() : QString();
-    QApplication::setStyle(QStringLiteral("Fusion"));
-    QApplication::setPalette(DorvelApp::darkPalette());
+    const ProgramLook look;
     for (AppLanguage language : { AppLanguage::korean, AppLanguage::english }) {
         L10n::setLanguage(language);
         FeedbackPanel panel(m, fb, nullptr, &hub);
@@ -418,9 +411,6 @@ void fbShot(MixerModel& m, FeedbackCore& fb, MeterHub& hub, const QString& name)
                                     + controls_test::languageTag(language) + QStringLiteral(".png"));
     }
     L10n::setLanguage(AppLanguage::korean);
-    if (!styleName.isEmpty())
-        QApplication::setStyle(styleName);
-    QApplication::setPalette(palette);
 }
 
 // The simulated XR18 demo with a model, a feedback controller whose time
