@@ -1,5 +1,6 @@
 #include "Dorvel/model/ModelFixture.h"
 #include "Dorvel/assistant/FakeEngine.h"
+#include "PaintCount.h"
 #include "ShellFakes.h"
 
 #include "feedback/FeedbackCore.h"
@@ -268,15 +269,6 @@ TEST_F(RootViewTest, TestHostConnectsOnlyToLoopbackWithNothingRunning)
 // processor at a show while nothing moves.
 TEST_F(RootViewTest, SettledPagesPaintNothingMore)
 {
-    struct PaintCount : QObject {
-        QStringList painted;
-        bool eventFilter(QObject* o, QEvent* e) override
-        {
-            if (e->type() == QEvent::Paint)
-                painted << QString::fromLatin1(o->metaObject()->className());
-            return false;
-        }
-    };
     for (const char* model : { "XR18", "X32" }) {
         root.reset();
         env.reset();
@@ -288,10 +280,8 @@ TEST_F(RootViewTest, SettledPagesPaintNothingMore)
             for (int pass = 0; pass < 5; ++pass)
                 QApplication::processEvents();
             PaintCount count;
-            qApp->installEventFilter(&count);
             for (int pass = 0; pass < 10; ++pass)
                 QApplication::processEvents();
-            qApp->removeEventFilter(&count);
             count.painted.removeDuplicates();
             EXPECT_TRUE(count.painted.isEmpty())
                 << model << " " << Pages::rawValue(page).toStdString() << ": " << count.painted.join(' ').toStdString();

@@ -4,6 +4,7 @@
 #include "../../controls/ControlEvents.h"
 #include "../../controls/ControlsSupport.h"
 #include "Dorvel/model/RecordingModel.h"
+#include "PaintCount.h"
 #include "SimSync.h"
 #include "WaitFor.h"
 
@@ -24,7 +25,6 @@
 #include "sim/FakeXAir.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -404,23 +404,12 @@ TEST_F(PageTest, BandSelectionCarriesAcrossStrips)
 // on every pass of the event loop.
 TEST_F(PageTest, ASettledPagePaintsNothingMore)
 {
-    struct PaintCount : QObject {
-        QStringList painted;
-        bool eventFilter(QObject* o, QEvent* e) override
-        {
-            if (e->type() == QEvent::Paint)
-                painted << QString::fromLatin1(o->metaObject()->className());
-            return false;
-        }
-    };
     for (const Strip& s : { Strip::ch(1), Strip::bus(1) }) {
         auto p = page(s);
         settle();
         PaintCount count;
-        qApp->installEventFilter(&count);
         for (int pass = 0; pass < 10; ++pass)
             QCoreApplication::processEvents();
-        qApp->removeEventFilter(&count);
         EXPECT_TRUE(count.painted.isEmpty()) << s.base().toStdString() << ": " << count.painted.join(' ').toStdString();
     }
 }
