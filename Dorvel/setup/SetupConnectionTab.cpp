@@ -1,7 +1,7 @@
 #include "setup/SetupConnectionTab.h"
 
 #include "controls/Card.h"
-#include "controls/ControlFonts.h"
+#include "controls/PlainLabel.h"
 #include "controls/SectionTitle.h"
 #include "controls/shared/DorButtonStyle.h"
 #include "controls/shared/PlainTip.h"
@@ -28,13 +28,7 @@ namespace {
 
 QLabel* connLabel(QWidget* parent, qreal size, QFont::Weight weight, const QColor& colour, bool digits = false)
 {
-    auto* l = new QLabel(parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(ControlFonts::font(size, weight, digits));
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    l->setPalette(pal);
-    return l;
+    return PlainLabel::make(QString(), size, weight, colour, parent, digits);
 }
 
 void connInk(QLabel* label, const QColor& colour)

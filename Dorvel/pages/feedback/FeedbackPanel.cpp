@@ -2,6 +2,7 @@
 
 #include "console/Law.h"
 #include "controls/ControlFonts.h"
+#include "controls/PlainLabel.h"
 #include "controls/HoldButton.h"
 #include "controls/PanelClose.h"
 #include "controls/SectionTitle.h"
@@ -38,13 +39,7 @@ namespace {
 
 QLabel* fbLabel(double size, QFont::Weight weight, const QColor& colour, QWidget* parent = nullptr, bool digits = false)
 {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(ControlFonts::font(size, weight, digits));
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    label->setPalette(pal);
-    return label;
+    return PlainLabel::make(QString(), size, weight, colour, parent, digits);
 }
 
 // Scroll areas lie on the panel's own backdrop.

@@ -5,6 +5,7 @@
 
 #include "console/Law.h"
 #include "controls/ControlFonts.h"
+#include "controls/PlainLabel.h"
 #include "controls/HoldButton.h"
 #include "controls/geq/GEQFaceMeter.h"
 #include "controls/geq/GEQStrip.h"
@@ -36,13 +37,7 @@ namespace {
 
 QLabel* fbPartLabel(double size, QFont::Weight weight, const QColor& colour, QWidget* parent, bool digits = false)
 {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(ControlFonts::font(size, weight, digits));
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    label->setPalette(pal);
-    return label;
+    return PlainLabel::make(QString(), size, weight, colour, parent, digits);
 }
 
 void fbPartColour(QLabel* label, const QColor& colour)
