@@ -1,6 +1,7 @@
 #include "inout/InOutSheet.h"
 
 #include "controls/ControlFonts.h"
+#include "controls/RoundedPlate.h"
 #include "inout/InOutParts.h"
 #include "inout/InputPatchGrid.h"
 #include "inout/RoutingList.h"
@@ -133,22 +134,6 @@ private:
     qreal scale_ = 1;
 };
 
-// The tab bar's rounded plate.
-class InOutTabPlate final : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath plate;
-        plate.addRoundedRect(QRectF(rect()), 9, 9);
-        p.fillPath(plate, Theme::panel);
-    }
-};
-
 } // namespace
 
 const QList<InOutSheet::Tab>& InOutSheet::allCases()
@@ -262,7 +247,7 @@ InOutSheet::InOutSheet(MixerModel& model, QWidget* parent)
     header->addWidget(close_, 0, Qt::AlignVCenter);
     column->addLayout(header);
 
-    tabBar_ = new InOutTabPlate(this);
+    tabBar_ = new RoundedPlate(9, Theme::panel, this); // the tab bar's plate
     TestMark::set(tabBar_, { QStringLiteral("inout-tabs") });
     tabRow_ = new QHBoxLayout(tabBar_);
     tabRow_->setContentsMargins(3, 3, 3, 3);

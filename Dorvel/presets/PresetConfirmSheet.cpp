@@ -1,6 +1,7 @@
 #include "presets/PresetConfirmSheet.h"
 
 #include "controls/ControlFonts.h"
+#include "controls/RoundedPlate.h"
 #include "l10n/L10n.h"
 #include "look/Theme.h"
 #include "presets/PresetLibrary.h"
@@ -12,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -30,22 +30,6 @@ QCheckBox* confirmBox(const QString& text, double size, QWidget* parent)
     box->setFont(ControlFonts::font(size));
     return box;
 }
-
-// The change list's rounded well.
-class ConfirmListWell : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), 6, 6);
-        p.fillPath(path, Theme::well);
-    }
-};
 
 // Takes a row out of sight and out of the tree at once; it is freed later.
 void retireConfirmWidget(QWidget* w)
@@ -176,7 +160,7 @@ PresetConfirmSheet::PresetConfirmSheet(MixerModel& model, PresetLibrary& library
     summaryBlock->addWidget(skips_);
     column->addLayout(summaryBlock);
 
-    listWell_ = new ConfirmListWell(this);
+    listWell_ = new RoundedPlate(6, Theme::well, this); // the change list's well
     listWell_->setFixedHeight(170);
     auto* wellBox = new QVBoxLayout(listWell_);
     wellBox->setContentsMargins(0, 0, 0, 0);

@@ -2,6 +2,7 @@
 
 #include "controls/Card.h"
 #include "controls/ControlFonts.h"
+#include "controls/RoundedPlate.h"
 #include "controls/SectionTitle.h"
 #include "controls/shared/LitKey.h"
 #include "environment/OfflineControl.h"
@@ -31,23 +32,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLabel* libraryText(const QString& text, double size, QFont::Weight weight, const QColor& colour, QWidget* parent,
-                    bool digits = false)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(ControlFonts::font(size, weight, digits));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-    return label;
-}
-
-QColor libraryWhite(double opacity)
-{
-    return QColor::fromRgbF(1, 1, 1, float(opacity));
-}
 
 const char* libraryIcon(X32::Lib lib)
 {
@@ -89,7 +73,7 @@ protected:
             p.setPen(QPen(Theme::edge, 1));
             p.drawPath(path);
         }
-        const QColor ink = on ? Theme::accent : libraryWhite(0.75);
+        const QColor ink = on ? Theme::accent : SceneLook::white(0.75);
         const QPixmap icon = Icons::pixmap(QString::fromLatin1(libraryIcon(lib_)), 16, ink, devicePixelRatioF());
         p.drawPixmap(QPointF(12, (height() - 16) / 2.0), icon);
         p.setPen(ink);
@@ -100,22 +84,6 @@ protected:
 private:
     X32::Lib lib_;
     std::function<bool()> chosen_;
-};
-
-// The rounded plate behind the tab row.
-class LibraryTabPlate : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), 9, 9);
-        p.fillPath(path, Theme::panel);
-    }
 };
 
 } // namespace
@@ -136,19 +104,17 @@ LibrarySheet::LibrarySheet(MixerModel& model, OfflineControl* offline, std::shar
     column->setSpacing(12);
 
     auto* header = new QHBoxLayout;
-    header->addWidget(libraryText(QStringLiteral("Mixer Library"), 17, QFont::Bold, Theme::text, this));
+    header->addWidget(SceneLook::text(QStringLiteral("Mixer Library"), 17, QFont::Bold, Theme::text, this));
     header->addSpacing(8);
-    header->addWidget(libraryText(L10n::text(QStringLiteral("믹서 내장 프리셋 슬롯 {0}개"), X32::Lib::count), 12,
+    header->addWidget(SceneLook::text(L10n::text(QStringLiteral("믹서 내장 프리셋 슬롯 {0}개"), X32::Lib::count), 12,
                                   QFont::Normal, Theme::dim, this));
     header->addStretch(1);
-    auto* close = new QPushButton(L10n::text(QStringLiteral("닫기")), this);
-    close->setObjectName(QStringLiteral("close"));
-    close->setAutoDefault(false);
+    QPushButton* close = SceneLook::button(L10n::text(QStringLiteral("닫기")), "close", this);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     header->addWidget(close);
     column->addLayout(header);
 
-    QLabel* about = libraryText(
+    QLabel* about = SceneLook::text(
         L10n::text(QStringLiteral("믹서 본체에 저장된 프리셋입니다. 채널·FX·라우팅 슬롯을 관리하며, 이 Mac의 프리셋 팩은 "
                                   "Presets에서 엽니다.")),
         12, QFont::Normal, Theme::dim, this);
@@ -158,13 +124,6 @@ LibrarySheet::LibrarySheet(MixerModel& model, OfflineControl* offline, std::shar
 
     auto* lower = new QHBoxLayout;
     lower->setSpacing(14);
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setFixedWidth(560);
     list_ = new SceneSlotList(
         1, [] { return X32::Lib::count; }, [this] { return pick(); },
         [this](int slot) {
@@ -187,9 +146,7 @@ LibrarySheet::LibrarySheet(MixerModel& model, OfflineControl* offline, std::shar
     list_->setLabelWidth(26);
     list_->setToolTip(L10n::text(QStringLiteral("이 채널 프리셋에 든 묶음 (/-libs/ch/NNN/flags 비트 8~13)")));
     connect(list_, &SceneSlotList::picked, this, &LibrarySheet::setPick);
-    scroll->setWidget(list_);
-    list_->setAutoFillBackground(false); // setWidget turns it on; the sheet's colour shows through
-    lower->addWidget(scroll);
+    lower->addWidget(SceneLook::slotScroll(list_, 560, this));
     lower->addWidget(buildPanel(), 1);
     column->addLayout(lower, 1);
 
@@ -201,7 +158,8 @@ LibrarySheet::LibrarySheet(MixerModel& model, OfflineControl* offline, std::shar
 
 QWidget* LibrarySheet::buildTabs()
 {
-    auto* plate = new LibraryTabPlate(this);
+    // The rounded plate behind the tab row.
+    auto* plate = new RoundedPlate(9, Theme::panel, this);
     auto* row = new QHBoxLayout(plate);
     row->setContentsMargins(3, 3, 3, 3);
     row->setSpacing(2);
@@ -233,13 +191,13 @@ QWidget* LibrarySheet::buildPanel()
     auto* targetBox = new QHBoxLayout(targetRow);
     targetBox->setContentsMargins(0, 0, 0, 0);
     targetBox->setSpacing(8);
-    targetBox->addWidget(libraryText(L10n::text(QStringLiteral("대상")), 12.5, QFont::DemiBold, libraryWhite(0.75), targetRow));
-    target_ = libraryText(QString(), 13, QFont::Bold, Theme::on, targetRow, true);
+    targetBox->addWidget(SceneLook::text(L10n::text(QStringLiteral("대상")), 12.5, QFont::DemiBold, SceneLook::white(0.75), targetRow));
+    target_ = SceneLook::text(QString(), 13, QFont::Bold, Theme::on, targetRow, true);
     target_->setObjectName(QStringLiteral("target"));
     targetBox->addWidget(target_, 1);
     targetRow->setToolTip(L10n::text(QStringLiteral("선택한 채널 번호와 이름입니다. 이 대상에만 프리셋을 불러오거나 저장합니다.")));
     chBox->addWidget(targetRow);
-    chBox->addWidget(libraryText(L10n::text(QStringLiteral("불러올 설정")), 12.5, QFont::DemiBold, libraryWhite(0.75), ch));
+    chBox->addWidget(SceneLook::text(L10n::text(QStringLiteral("불러올 설정")), 12.5, QFont::DemiBold, SceneLook::white(0.75), ch));
     auto* scopeGrid = new QWidget(ch);
     auto* grid = new QGridLayout(scopeGrid);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -255,7 +213,7 @@ QWidget* LibrarySheet::buildPanel()
     }
     scopeGrid->setToolTip(L10n::text(QStringLiteral("프리셋 리콜에 포함할 섹션 (HA · Config · Gate · Comp · EQ · Sends)")));
     chBox->addWidget(scopeGrid);
-    QLabel* note = libraryText(L10n::text(QStringLiteral("켜진 항목만 적용합니다. 이름 · 색상을 끄면 현재 채널 이름을 유지합니다.")),
+    QLabel* note = SceneLook::text(L10n::text(QStringLiteral("켜진 항목만 적용합니다. 이름 · 색상을 끄면 현재 채널 이름을 유지합니다.")),
                                11.5, QFont::Normal, Theme::dim, ch);
     note->setWordWrap(true);
     chBox->addWidget(note);
@@ -268,7 +226,7 @@ QWidget* LibrarySheet::buildPanel()
     fxBox->setSpacing(8);
     auto* slotRow = new QHBoxLayout;
     slotRow->setSpacing(8);
-    slotRow->addWidget(libraryText(L10n::text(QStringLiteral("FX 슬롯")), 12.5, QFont::DemiBold, libraryWhite(0.75), fx));
+    slotRow->addWidget(SceneLook::text(L10n::text(QStringLiteral("FX 슬롯")), 12.5, QFont::DemiBold, SceneLook::white(0.75), fx));
     for (const int n : model_.profile().fxSlotNumbers()) {
         auto* key = new LitKey(QString::number(n), [this, n] { return fxSlot() == n; }, LitKey::amber, 26, 12, 1, 4, fx);
         key->setObjectName(QStringLiteral("fx:") + QString::number(n));
@@ -278,13 +236,13 @@ QWidget* LibrarySheet::buildPanel()
     }
     slotRow->addStretch(1);
     fxBox->addLayout(slotRow);
-    fxNow_ = libraryText(QString(), 12, QFont::Normal, Theme::dim, fx);
+    fxNow_ = SceneLook::text(QString(), 12, QFont::Normal, Theme::dim, fx);
     fxBox->addWidget(fxNow_);
     blocks_->addWidget(fx);
 
     for (const char* text : { "라우팅 프리셋 = 입력 · 출력 연결 전부 (/config/routing …)",
                               "AES50 프리셋 = AES50 에 붙은 DP48 개인 모니터 설정 (펌웨어 4.0~)" }) {
-        QLabel* label = libraryText(L10n::text(QString::fromUtf8(text)), 12, QFont::Normal, Theme::dim, nullptr);
+        QLabel* label = SceneLook::text(L10n::text(QString::fromUtf8(text)), 12, QFont::Normal, Theme::dim, nullptr);
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         blocks_->addWidget(label);
@@ -292,32 +250,21 @@ QWidget* LibrarySheet::buildPanel()
     column->addWidget(blocks_);
     column->addStretch(1);
 
-    name_ = new QLineEdit(card);
-    name_->setObjectName(QStringLiteral("name"));
-    name_->setPlaceholderText(L10n::text(QStringLiteral("프리셋 이름")));
-    connect(name_, &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (SceneText::longerThan(text, 31))
-            name_->setText(SceneText::firstGraphemes(text, 31));
-    });
+    name_ = SceneText::nameField(L10n::text(QStringLiteral("프리셋 이름")), card);
     column->addWidget(name_);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
-    recall_ = new QPushButton(L10n::text(QStringLiteral("리콜")), card);
-    recall_->setObjectName(QStringLiteral("recall"));
-    save_ = new QPushButton(L10n::text(QStringLiteral("저장")), card);
-    save_->setObjectName(QStringLiteral("save"));
-    delete_ = new QPushButton(L10n::text(QStringLiteral("지우기")), card);
-    delete_->setObjectName(QStringLiteral("delete"));
-    for (QPushButton* b : { recall_, save_, delete_ }) {
-        b->setAutoDefault(false);
+    recall_ = SceneLook::button(L10n::text(QStringLiteral("리콜")), "recall", card);
+    save_ = SceneLook::button(L10n::text(QStringLiteral("저장")), "save", card);
+    delete_ = SceneLook::button(L10n::text(QStringLiteral("지우기")), "delete", card);
+    for (QPushButton* b : { recall_, save_, delete_ })
         buttons->addWidget(b);
-    }
     buttons->addStretch(1);
     connect(recall_, &QPushButton::clicked, this, [this] { press(QStringLiteral("load")); });
     connect(save_, &QPushButton::clicked, this, [this] { press(QStringLiteral("save")); });
     connect(delete_, &QPushButton::clicked, this, [this] { press(QStringLiteral("delete")); });
     column->addLayout(buttons);
-    hint_ = libraryText(QString(), 11.5, QFont::Normal, libraryWhite(0.55), card);
+    hint_ = SceneLook::text(QString(), 11.5, QFont::Normal, SceneLook::white(0.55), card);
     hint_->setObjectName(QStringLiteral("hint"));
     hint_->setWordWrap(true);
     column->addWidget(hint_);
@@ -470,12 +417,7 @@ void LibrarySheet::readLibrary()
 
 void LibrarySheet::followName()
 {
-    const QString now = slotName(pick());
-    if (now == followed_)
-        return;
-    if (name_->text().isEmpty() || name_->text() == followed_)
-        setName(now);
-    followed_ = now;
+    SceneText::followName(name_, followed_, slotName(pick()));
 }
 
 void LibrarySheet::press(const QString& ask)
@@ -489,11 +431,8 @@ void LibrarySheet::press(const QString& ask)
         actionTarget_ = model_.selected();
     actionEpoch_ = model_.transferEpoch();
     ask_ = ask;
-    const QString button = L10n::text(ask == QLatin1String("load")   ? QStringLiteral("리콜")
-                                          : ask == QLatin1String("save") ? QStringLiteral("저장")
-                                                                         : QStringLiteral("삭제"));
-    const bool destroy = ask != QLatin1String("load") && ask != QLatin1String("save");
-    const bool yes = dialogs_ && dialogs_->confirm(askTitle(ask), button, destroy);
+    const bool yes = dialogs_
+        && dialogs_->confirm(askTitle(ask), SceneText::askButton(ask), SceneText::askDestroys(ask));
     const std::optional<QString> pending = std::exchange(ask_, std::nullopt);
     if (yes && pending)
         run(*pending);
@@ -552,14 +491,10 @@ void LibrarySheet::refresh()
     blocks_->setCurrentIndex(int(lib.value()));
     if (const std::optional<int64_t> sel = selectIndex(); sel) {
         target_->setText(model_.stripReference(model_.selected()));
-        QPalette palette = target_->palette();
-        palette.setColor(QPalette::WindowText, Theme::on);
-        target_->setPalette(palette);
+        SceneLook::setColour(target_, Theme::on);
     } else {
         target_->setText(L10n::text(QStringLiteral("채널을 먼저 고르세요")));
-        QPalette palette = target_->palette();
-        palette.setColor(QPalette::WindowText, Theme::solo);
-        target_->setPalette(palette);
+        SceneLook::setColour(target_, Theme::solo);
     }
     if (const std::optional<FXType> type = model_.fxType(fxSlot()))
         fxNow_->setText(L10n::text(QStringLiteral("지금 FX {0} = {1}"), fxSlot(), type->name));

@@ -1,12 +1,12 @@
 #include "scenes/ScenePanels.h"
 
 #include "controls/Card.h"
-#include "controls/ControlFonts.h"
 #include "controls/SectionTitle.h"
 #include "controls/shared/LitKey.h"
 #include "l10n/L10n.h"
 #include "look/Theme.h"
 #include "model/MixerModel.h"
+#include "scenes/SceneSlots.h"
 #include "scenes/ScenesSheet.h"
 
 #include "x32/X32Scenes.h"
@@ -21,38 +21,6 @@
 
 namespace {
 
-QColor panelWhite(double opacity)
-{
-    return QColor::fromRgbF(1, 1, 1, float(opacity));
-}
-
-QLabel* panelText(const QString& text, double size, QFont::Weight weight, const QColor& colour, QWidget* parent,
-                  bool digits = false)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(ControlFonts::font(size, weight, digits));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-    return label;
-}
-
-void panelColour(QLabel* label, const QColor& colour)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-}
-
-QPushButton* panelButton(const QString& text, const char* name, QWidget* parent)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 // The card the panel's content sits in, filling the panel.
 QVBoxLayout* panelCard(QWidget* panel)
 {
@@ -64,14 +32,41 @@ QVBoxLayout* panelCard(QWidget* panel)
     return card->column();
 }
 
-QWidget* twoButtons(QPushButton* a, QPushButton* b, QWidget* parent)
+// The panel's title with its "all" and "none" keys, which call the panel's
+// setAll.
+template <class Panel>
+SectionTitle* panelTitleWithAll(Panel* panel, QPushButton*& all, QPushButton*& none)
 {
-    auto* row = new QWidget(parent);
+    all = SceneLook::button(L10n::text(QStringLiteral("모두")), "all", panel);
+    none = SceneLook::button(L10n::text(QStringLiteral("없음")), "none", panel);
+    QObject::connect(all, &QPushButton::clicked, panel, [panel] { panel->setAll(true); });
+    QObject::connect(none, &QPushButton::clicked, panel, [panel] { panel->setAll(false); });
+    auto* row = new QWidget(panel);
     auto* box = new QHBoxLayout(row);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(6);
-    box->addWidget(a);
-    box->addWidget(b);
+    box->addWidget(all);
+    box->addWidget(none);
+    return new SectionTitle(QString(), row, panel);
+}
+
+// The panel's bottom row: the edit's status, then "revert" and `saveText`,
+// which call the panel's revert and save.
+template <class Panel>
+QHBoxLayout* panelStatusRow(Panel* panel, const QString& saveText, QLabel*& status, QPushButton*& revert,
+                            QPushButton*& save)
+{
+    auto* row = new QHBoxLayout;
+    status = SceneLook::text(QString(), 12, QFont::Normal, SceneLook::white(0.55), panel);
+    status->setObjectName(QStringLiteral("status"));
+    revert = SceneLook::button(L10n::text(QStringLiteral("변경 취소")), "revert", panel);
+    save = SceneLook::button(saveText, "save", panel);
+    QObject::connect(revert, &QPushButton::clicked, panel, &Panel::revert);
+    QObject::connect(save, &QPushButton::clicked, panel, &Panel::save);
+    row->addWidget(status);
+    row->addStretch(1);
+    row->addWidget(revert);
+    row->addWidget(save);
     return row;
 }
 
@@ -86,27 +81,13 @@ SceneScopePanel::SceneScopePanel(ScenesSheet& sheet, QWidget* parent)
     setObjectName(QStringLiteral("scopePanel"));
     QVBoxLayout* column = panelCard(this);
     column->setSpacing(10);
-    all_ = panelButton(L10n::text(QStringLiteral("모두")), "all", this);
-    none_ = panelButton(L10n::text(QStringLiteral("없음")), "none", this);
-    connect(all_, &QPushButton::clicked, this, [this] { setAll(true); });
-    connect(none_, &QPushButton::clicked, this, [this] { setAll(false); });
-    title_ = new SectionTitle(QString(), twoButtons(all_, none_, this), this);
+    title_ = panelTitleWithAll(this, all_, none_);
     column->addWidget(title_);
     column->addWidget(scopeGrid(QStringLiteral("Channel Selection"), XR18Prefs::scopeChannels(), 0, 6));
     column->addWidget(scopeGrid(QStringLiteral("Parameter Selection"), XR18Prefs::scopeParams(),
                                 int(XR18Prefs::scopeChannels().size()), 4));
-    auto* row = new QHBoxLayout;
-    status_ = panelText(QString(), 12, QFont::Normal, panelWhite(0.55), this);
-    status_->setObjectName(QStringLiteral("status"));
-    revert_ = panelButton(L10n::text(QStringLiteral("변경 취소")), "revert", this);
-    save_ = panelButton(L10n::text(QStringLiteral("Recall Scope 저장")), "save", this);
-    connect(revert_, &QPushButton::clicked, this, &SceneScopePanel::revert);
-    connect(save_, &QPushButton::clicked, this, &SceneScopePanel::save);
-    row->addWidget(status_);
-    row->addStretch(1);
-    row->addWidget(revert_);
-    row->addWidget(save_);
-    column->addLayout(row);
+    column->addLayout(
+        panelStatusRow(this, L10n::text(QStringLiteral("Recall Scope 저장")), status_, revert_, save_));
     refresh();
 }
 
@@ -132,7 +113,7 @@ QWidget* SceneScopePanel::scopeGrid(const QString& title, const QStringList& nam
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    column->addWidget(panelText(title, 12.5, QFont::DemiBold, panelWhite(0.75), box));
+    column->addWidget(SceneLook::text(title, 12.5, QFont::DemiBold, SceneLook::white(0.75), box));
     auto* grid = new QGridLayout;
     grid->setSpacing(3);
     for (int i = 0; i < names.size(); ++i) {
@@ -236,7 +217,7 @@ void SceneScopePanel::refresh()
         key->setFaceOpacity(shown ? 1.0 : 0.45);
     }
     status_->setText(status());
-    panelColour(status_, changed || (!mixerScope() && sheet_.scope()) ? Theme::solo : panelWhite(0.55));
+    SceneLook::setColour(status_, changed || (!mixerScope() && sheet_.scope()) ? Theme::solo : SceneLook::white(0.55));
     revert_->setEnabled(changed);
     save_->setEnabled(canEdit && changed);
 }
@@ -255,11 +236,11 @@ X32ScenePanel::X32ScenePanel(ScenesSheet& sheet, QWidget* parent)
     auto* selectionBox = new QHBoxLayout(selectionRow);
     selectionBox->setContentsMargins(0, 0, 0, 0);
     selectionBox->setSpacing(10);
-    selectionBox->addWidget(panelText(L10n::text(QStringLiteral("선택 씬(콘솔)")), 13, QFont::DemiBold, panelWhite(0.75),
+    selectionBox->addWidget(SceneLook::text(L10n::text(QStringLiteral("선택 씬(콘솔)")), 13, QFont::DemiBold, SceneLook::white(0.75),
                                       selectionRow));
-    selection_ = panelText(QString(), 15, QFont::Bold, Theme::on, selectionRow, true);
+    selection_ = SceneLook::text(QString(), 15, QFont::Bold, Theme::on, selectionRow, true);
     selection_->setObjectName(QStringLiteral("selection"));
-    mode_ = panelText(QString(), 11.5, QFont::Normal, Theme::solo, selectionRow);
+    mode_ = SceneLook::text(QString(), 11.5, QFont::Normal, Theme::solo, selectionRow);
     mode_->setObjectName(QStringLiteral("mode"));
     selectionBox->addWidget(selection_);
     selectionBox->addWidget(mode_);
@@ -269,11 +250,7 @@ X32ScenePanel::X32ScenePanel(ScenesSheet& sheet, QWidget* parent)
                        "Control(/-prefs/show_control)이 SCENES 일 때만 씬 번호")));
     column->addWidget(selectionRow);
 
-    all_ = panelButton(L10n::text(QStringLiteral("모두")), "all", this);
-    none_ = panelButton(L10n::text(QStringLiteral("없음")), "none", this);
-    connect(all_, &QPushButton::clicked, this, [this] { setAll(true); });
-    connect(none_, &QPushButton::clicked, this, [this] { setAll(false); });
-    title_ = new SectionTitle(QString(), twoButtons(all_, none_, this), this);
+    title_ = panelTitleWithAll(this, all_, none_);
     column->addWidget(title_);
 
     grid_ = new QWidget(this);
@@ -293,18 +270,7 @@ X32ScenePanel::X32ScenePanel(ScenesSheet& sheet, QWidget* parent)
     }
     column->addWidget(grid_);
 
-    auto* row = new QHBoxLayout;
-    status_ = panelText(QString(), 12, QFont::Normal, panelWhite(0.55), this);
-    status_->setObjectName(QStringLiteral("status"));
-    revert_ = panelButton(L10n::text(QStringLiteral("변경 취소")), "revert", this);
-    save_ = panelButton(L10n::text(QStringLiteral("Safes 저장")), "save", this);
-    connect(revert_, &QPushButton::clicked, this, &X32ScenePanel::revert);
-    connect(save_, &QPushButton::clicked, this, &X32ScenePanel::save);
-    row->addWidget(status_);
-    row->addStretch(1);
-    row->addWidget(revert_);
-    row->addWidget(save_);
-    column->addLayout(row);
+    column->addLayout(panelStatusRow(this, L10n::text(QStringLiteral("Safes 저장")), status_, revert_, save_));
     refresh();
 }
 
@@ -415,7 +381,7 @@ void X32ScenePanel::refresh()
         X32::sceneSafes(sheet_.pick())));
     status_->setText(status());
     const bool changed = unsaved();
-    panelColour(status_, changed ? Theme::solo : panelWhite(0.55));
+    SceneLook::setColour(status_, changed ? Theme::solo : SceneLook::white(0.55));
     revert_->setEnabled(sheet_.safes().has_value() && !(received() && *sheet_.safes() == heard()));
     save_->setEnabled(canEdit && sheet_.safes().has_value() && *sheet_.safes() != heard());
 }

@@ -1,11 +1,16 @@
 #include "scenes/SceneSlots.h"
 
 #include "controls/ControlFonts.h"
+#include "l10n/L10n.h"
 #include "look/Theme.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QTextBoundaryFinder>
 
 namespace {
@@ -37,7 +42,88 @@ bool longerThan(const QString& text, int count)
     return firstGraphemes(text, count).size() < text.size();
 }
 
+QLineEdit* nameField(const QString& placeholder, QWidget* parent)
+{
+    auto* field = new QLineEdit(parent);
+    field->setObjectName(QStringLiteral("name"));
+    field->setPlaceholderText(placeholder);
+    QObject::connect(field, &QLineEdit::textChanged, field, [field](const QString& text) {
+        if (longerThan(text, 31))
+            field->setText(firstGraphemes(text, 31));
+    });
+    return field;
+}
+
+void followName(QLineEdit* field, QString& followed, const QString& now)
+{
+    if (now == followed)
+        return;
+    if (field->text().isEmpty() || field->text() == followed)
+        field->setText(now);
+    followed = now;
+}
+
+QString askButton(const QString& ask)
+{
+    return L10n::text(ask == QLatin1String("load")   ? QStringLiteral("리콜")
+                      : ask == QLatin1String("save") ? QStringLiteral("저장")
+                                                     : QStringLiteral("삭제"));
+}
+
+bool askDestroys(const QString& ask)
+{
+    return ask != QLatin1String("load") && ask != QLatin1String("save");
+}
+
 } // namespace SceneText
+
+namespace SceneLook {
+
+QLabel* text(const QString& text, double size, QFont::Weight weight, const QColor& colour, QWidget* parent,
+             bool digits)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(ControlFonts::font(size, weight, digits));
+    setColour(label, colour);
+    return label;
+}
+
+void setColour(QLabel* label, const QColor& colour)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+}
+
+QColor white(double opacity)
+{
+    return QColor::fromRgbF(1, 1, 1, float(opacity));
+}
+
+QPushButton* button(const QString& text, const char* name, QWidget* parent)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+QScrollArea* slotScroll(SceneSlotList* list, int width, QWidget* parent)
+{
+    auto* scroll = new QScrollArea(parent);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setFixedWidth(width);
+    scroll->setWidget(list);
+    list->setAutoFillBackground(false); // setWidget turns it on; the sheet's colour shows through
+    return scroll;
+}
+
+} // namespace SceneLook
 
 SceneSlotList::SceneSlotList(int columns, std::function<int()> count, std::function<int()> pick,
                              std::function<Row(int)> row, QWidget* parent)

@@ -2,10 +2,18 @@
 
 #include "observation/Observation.h"
 
+#include <QColor>
+#include <QFont>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+class SceneSlotList;
 
 // Pieces the scenes and library sheets share.
 namespace SceneText {
@@ -15,7 +23,33 @@ QString firstGraphemes(const QString& text, int count);
 // Whether `text` holds more than `count` graphemes.
 bool longerThan(const QString& text, int count);
 
+// The slot-name field ("name"): cut to the console's 31 graphemes as typed.
+QLineEdit* nameField(const QString& placeholder, QWidget* parent);
+// Takes the picked slot's name `now` into `field` while the user has not
+// typed over the last one taken (`followed`, updated here).
+void followName(QLineEdit* field, QString& followed, const QString& now);
+// The question's action button for "load", "save" or "delete", translated.
+QString askButton(const QString& ask);
+// Whether the asked action destroys what is stored (anything but load/save).
+bool askDestroys(const QString& ask);
+
 } // namespace SceneText
+
+// The sheets' and panels' common widgets.
+namespace SceneLook {
+
+// A plain-text label in the controls' font and `colour`.
+QLabel* text(const QString& text, double size, QFont::Weight weight, const QColor& colour, QWidget* parent,
+             bool digits = false);
+void setColour(QLabel* label, const QColor& colour);
+QColor white(double opacity);
+// A push button named `name` that never becomes the dialog's default.
+QPushButton* button(const QString& text, const char* name, QWidget* parent);
+// The frameless, bar-less scroll area `width` wide that holds `list`
+// without painting over the sheet's colour.
+QScrollArea* slotScroll(SceneSlotList* list, int width, QWidget* parent);
+
+} // namespace SceneLook
 
 // A list of console slots as painted rows: the selected row tinted and
 // outlined in the accent colour, the others raised. The owner says what a

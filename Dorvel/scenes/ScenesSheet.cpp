@@ -1,6 +1,5 @@
 #include "scenes/ScenesSheet.h"
 
-#include "controls/ControlFonts.h"
 #include "environment/OfflineControl.h"
 #include "l10n/L10n.h"
 #include "look/Theme.h"
@@ -25,25 +24,6 @@
 
 std::optional<int> ScenesSheet::capturePick;
 
-namespace {
-
-QLabel* scenesText(const QString& text, double size, QFont::Weight weight, QWidget* parent, bool digits = false)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(ControlFonts::font(size, weight, digits));
-    return label;
-}
-
-void scenesColour(QLabel* label, const QColor& colour)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-}
-
-} // namespace
-
 ScenesSheet::ScenesSheet(MixerModel& model, OfflineControl* offline, std::shared_ptr<SceneDialogs> dialogs,
                          QWidget* parent)
     : QDialog(parent)
@@ -60,13 +40,11 @@ ScenesSheet::ScenesSheet(MixerModel& model, OfflineControl* offline, std::shared
     column->setSpacing(12);
 
     auto* header = new QHBoxLayout;
-    QLabel* title = scenesText(L10n::text(QStringLiteral("씬")), 17, QFont::Bold, this);
-    scenesColour(title, Theme::text);
-    subtitle_ = scenesText(QString(), 12, QFont::Normal, this);
+    QLabel* title = SceneLook::text(L10n::text(QStringLiteral("씬")), 17, QFont::Bold, Theme::text, this);
+    // Its colour follows the offline state (refresh).
+    subtitle_ = SceneLook::text(QString(), 12, QFont::Normal, Theme::dim, this);
     subtitle_->setObjectName(QStringLiteral("subtitle"));
-    auto* close = new QPushButton(L10n::text(QStringLiteral("닫기")), this);
-    close->setObjectName(QStringLiteral("close"));
-    close->setAutoDefault(false);
+    QPushButton* close = SceneLook::button(L10n::text(QStringLiteral("닫기")), "close", this);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     header->addWidget(title);
     header->addSpacing(8);
@@ -77,13 +55,6 @@ ScenesSheet::ScenesSheet(MixerModel& model, OfflineControl* offline, std::shared
 
     auto* middle = new QHBoxLayout;
     middle->setSpacing(14);
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setFixedWidth(540);
     list_ = new SceneSlotList(
         3, [this] { return slotCount(); }, [this] { return pick(); },
         [this](int slot) {
@@ -97,9 +68,7 @@ ScenesSheet::ScenesSheet(MixerModel& model, OfflineControl* offline, std::shared
         });
     list_->setObjectName(QStringLiteral("slots"));
     connect(list_, &SceneSlotList::picked, this, &ScenesSheet::setPick);
-    scroll->setWidget(list_);
-    list_->setAutoFillBackground(false); // setWidget turns it on; the sheet's colour shows through
-    middle->addWidget(scroll);
+    middle->addWidget(SceneLook::slotScroll(list_, 540, this));
     if (x32())
         panel_ = new X32ScenePanel(*this, this);
     else
@@ -110,24 +79,12 @@ ScenesSheet::ScenesSheet(MixerModel& model, OfflineControl* offline, std::shared
 
     auto* bottom = new QHBoxLayout;
     bottom->setSpacing(8);
-    pickLabel_ = scenesText(QString(), 13, QFont::Bold, this, true);
-    scenesColour(pickLabel_, Theme::text);
-    name_ = new QLineEdit(this);
-    name_->setObjectName(QStringLiteral("name"));
-    name_->setPlaceholderText(L10n::text(QStringLiteral("씬 이름 (31자)")));
-    connect(name_, &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (SceneText::longerThan(text, 31))
-            name_->setText(SceneText::firstGraphemes(text, 31));
-        refresh();
-    });
-    recall_ = new QPushButton(L10n::text(QStringLiteral("리콜")), this);
-    recall_->setObjectName(QStringLiteral("recall"));
-    save_ = new QPushButton(L10n::text(QStringLiteral("저장")), this);
-    save_->setObjectName(QStringLiteral("save"));
-    delete_ = new QPushButton(L10n::text(QStringLiteral("지우기")), this);
-    delete_->setObjectName(QStringLiteral("delete"));
-    for (QPushButton* b : { recall_, save_, delete_ })
-        b->setAutoDefault(false);
+    pickLabel_ = SceneLook::text(QString(), 13, QFont::Bold, Theme::text, this, true);
+    name_ = SceneText::nameField(L10n::text(QStringLiteral("씬 이름 (31자)")), this);
+    connect(name_, &QLineEdit::textChanged, this, [this] { refresh(); });
+    recall_ = SceneLook::button(L10n::text(QStringLiteral("리콜")), "recall", this);
+    save_ = SceneLook::button(L10n::text(QStringLiteral("저장")), "save", this);
+    delete_ = SceneLook::button(L10n::text(QStringLiteral("지우기")), "delete", this);
     connect(recall_, &QPushButton::clicked, this, [this] { press(QStringLiteral("load")); });
     connect(save_, &QPushButton::clicked, this, [this] { press(QStringLiteral("save")); });
     connect(delete_, &QPushButton::clicked, this, [this] { press(QStringLiteral("delete")); });
@@ -267,12 +224,7 @@ void ScenesSheet::readConsole(bool fillName)
 
 void ScenesSheet::followName()
 {
-    const QString now = slotName(pick());
-    if (now == followed_)
-        return;
-    if (name_->text().isEmpty() || name_->text() == followed_)
-        setName(now);
-    followed_ = now;
+    SceneText::followName(name_, followed_, slotName(pick()));
 }
 
 void ScenesSheet::press(const QString& ask)
@@ -283,12 +235,8 @@ void ScenesSheet::press(const QString& ask)
     ask_ = ask;
     // The answer counts only for the connection and console state of the press.
     const int64_t epoch = model_.transferEpoch();
-    const QString title = askTitle(ask);
-    const bool destroy = ask != QLatin1String("load") && ask != QLatin1String("save");
-    const QString button = L10n::text(ask == QLatin1String("load")   ? QStringLiteral("리콜")
-                                          : ask == QLatin1String("save") ? QStringLiteral("저장")
-                                                                         : QStringLiteral("삭제"));
-    const bool yes = dialogs_ && dialogs_->confirm(title, button, destroy);
+    const bool yes = dialogs_
+        && dialogs_->confirm(askTitle(ask), SceneText::askButton(ask), SceneText::askDestroys(ask));
     const std::optional<QString> pending = std::exchange(ask_, std::nullopt);
     if (!yes || !pending || model_.transferEpoch() != epoch)
         return;
@@ -300,7 +248,7 @@ void ScenesSheet::refresh()
     ObservationScope scope(tracker_);
     followName();
     subtitle_->setText(subtitle());
-    scenesColour(subtitle_, offline_ && offline_->port() != 0 ? Theme::solo : Theme::dim);
+    SceneLook::setColour(subtitle_, offline_ && offline_->port() != 0 ? Theme::solo : Theme::dim);
     pickLabel_->setText(slotLabel(pick()));
     recall_->setEnabled(canRecall());
     delete_->setEnabled(canRecall());
