@@ -1,6 +1,7 @@
 #include "scenes/SceneSlots.h"
 
 #include "controls/ControlFonts.h"
+#include "controls/PlainLabel.h"
 #include "l10n/L10n.h"
 #include "look/Theme.h"
 
@@ -82,11 +83,7 @@ namespace SceneLook {
 QLabel* text(const QString& text, double size, QFont::Weight weight, const QColor& colour, QWidget* parent,
              bool digits)
 {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(ControlFonts::font(size, weight, digits));
-    setColour(label, colour);
-    return label;
+    return PlainLabel::make(text, size, weight, colour, parent, digits);
 }
 
 void setColour(QLabel* label, const QColor& colour)
