@@ -6,8 +6,11 @@
 #include "look/Theme.h"
 
 #include <QGridLayout>
+#include <QHelpEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QScrollArea>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -130,6 +133,67 @@ void liveTip(QWidget* widget, std::function<QString()> tip)
 QColor gridLine()
 {
     return QColor::fromRgbF(0.24f, 0.24f, 0.24f, 1.0f);
+}
+
+QColor gridCellFill()
+{
+    return QColor::fromRgbF(0.07f, 0.07f, 0.07f, 1.0f);
+}
+
+QRectF gridCellRect(qreal lw, qreal rh, qreal cw, int row, int column)
+{
+    return QRectF(lw + column * cw, 2 * rh + row * rh, cw, rh);
+}
+
+std::optional<std::pair<int, int>> gridHit(const QPointF& pos, qreal lw, qreal rh, qreal cw, int rows, int columns)
+{
+    const qreal x = pos.x() - lw;
+    const qreal y = pos.y() - 2 * rh;
+    if (x < 0 || y < 0)
+        return std::nullopt;
+    const int column = int(x / cw);
+    const int row = int(y / rh);
+    if (column >= columns || row >= rows)
+        return std::nullopt;
+    return std::make_pair(row, column);
+}
+
+void gridCellFrame(QPainter& p, const QRectF& r, const QColor& line)
+{
+    p.setPen(QPen(line, 0.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(r.adjusted(0.25, 0.25, -0.25, -0.25));
+}
+
+void gridCell(QPainter& p, const QRectF& r, const QColor& fill, const QColor& line)
+{
+    p.fillRect(r, fill);
+    gridCellFrame(p, r, line);
+}
+
+void gridBorder(QPainter& p, const QRectF& r, const QColor& line)
+{
+    p.setPen(QPen(line, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(r.adjusted(0.5, 0.5, -0.5, -0.5));
+}
+
+void gridRing(QPainter& p, const QPointF& c, qreal size, const QColor& colour)
+{
+    p.setPen(QPen(colour, 2.5));
+    p.setBrush(Qt::NoBrush);
+    const qreal r = size / 2 - 1.25;
+    p.drawEllipse(c, r, r);
+}
+
+void gridTip(QWidget* canvas, QHelpEvent* help, const std::optional<QString>& tip)
+{
+    if (!tip) {
+        QToolTip::hideText();
+        help->ignore();
+        return;
+    }
+    QToolTip::showText(help->globalPos(), PlainTip::of(*tip), canvas);
 }
 
 } // namespace InOutParts

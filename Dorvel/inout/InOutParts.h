@@ -8,9 +8,15 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 class QGridLayout;
+class QHelpEvent;
 class QLabel;
+class QPainter;
+class QPointF;
+class QRectF;
 class QScrollArea;
 class QVBoxLayout;
 class QWidget;
@@ -62,5 +68,28 @@ void liveTip(QWidget* widget, std::function<QString()> tip);
 
 // The opaque grid-line grey of both input grids.
 QColor gridLine();
+
+// Both input grids are painted the same way: a label column `lw` wide, two
+// heading rows `rh` tall, then rows of `rh` with cells `cw` wide.
+
+// The near-black fill of their heading and label cells.
+QColor gridCellFill();
+// The cell at `row` (0-based, below the headings) and `column` (0-based,
+// right of the label column).
+QRectF gridCellRect(qreal lw, qreal rh, qreal cw, int row, int column);
+// The (row, column) of the cell under `pos` in a grid of `rows` by
+// `columns`, if any.
+std::optional<std::pair<int, int>> gridHit(const QPointF& pos, qreal lw, qreal rh, qreal cw, int rows, int columns);
+// A cell: `fill`, then a hairline of `line` inside its edge.
+void gridCell(QPainter& p, const QRectF& r, const QColor& fill, const QColor& line);
+// Only the hairline of a cell.
+void gridCellFrame(QPainter& p, const QRectF& r, const QColor& line);
+// The one-pixel line around the whole grid `r`.
+void gridBorder(QPainter& p, const QRectF& r, const QColor& line);
+// A ring `size` across stroked 2.5 wide inside its frame, centred on `c`.
+void gridRing(QPainter& p, const QPointF& c, qreal size, const QColor& colour);
+// Answers a tooltip event over a grid: `tip` as plain text where it gives
+// one, else no tooltip at all (the event is ignored).
+void gridTip(QWidget* canvas, QHelpEvent* help, const std::optional<QString>& tip);
 
 } // namespace InOutParts

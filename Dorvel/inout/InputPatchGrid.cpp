@@ -1,7 +1,6 @@
 #include "inout/InputPatchGrid.h"
 
 #include "controls/ControlFonts.h"
-#include "controls/shared/PlainTip.h"
 #include "inout/InOutParts.h"
 #include "l10n/L10n.h"
 #include "look/Theme.h"
@@ -13,7 +12,6 @@
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -22,11 +20,6 @@
 namespace {
 
 constexpr qreal kPatchNowWidth = 84;
-
-QColor patchCellFill()
-{
-    return QColor::fromRgbF(0.07f, 0.07f, 0.07f, 1.0f);
-}
 
 } // namespace
 
@@ -60,15 +53,10 @@ public:
             return std::nullopt;
         const MixerProfile& profile = grid_.model_->profile();
         const InputPatchGrid::Columns c = InputPatchGrid::columns(profile);
-        const qreal x = pos.x() - grid_.lw_;
-        const qreal y = pos.y() - 2 * grid_.rh_;
-        if (x < 0 || y < 0)
+        const auto at = InOutParts::gridHit(pos, grid_.lw_, grid_.rh_, grid_.cw_, profile.channels, int(c.cols.size()));
+        if (!at)
             return std::nullopt;
-        const int col = int(x / grid_.cw_);
-        const int ch = int(y / grid_.rh_) + 1;
-        if (col >= c.cols.size() || ch > profile.channels)
-            return std::nullopt;
-        return std::make_pair(ch, col);
+        return std::make_pair(at->first + 1, at->second);
     }
 
 protected:
@@ -105,9 +93,7 @@ protected:
         for (int ch = 1; ch <= profile.channels; ++ch)
             grid_.row(p, 2 * rh + (ch - 1) * rh, ch, c);
 
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(grid_.gridLine_, 1));
-        p.drawRect(QRectF(0.5, 0.5, full.width() - 1, full.height() - 1));
+        InOutParts::gridBorder(p, QRectF(QPointF(0, 0), QSizeF(full)), grid_.gridLine_);
     }
 
     void mousePressEvent(QMouseEvent* event) override
@@ -128,18 +114,12 @@ protected:
     {
         if (event->type() == QEvent::ToolTip && grid_.model_) {
             auto* help = static_cast<QHelpEvent*>(event);
-            const auto at = hit(help->pos());
-            if (!at) {
-                QToolTip::hideText();
-                event->ignore();
-                return true;
+            std::optional<QString> tip;
+            if (const auto at = hit(help->pos())) {
+                const InputPatchGrid::Columns c = InputPatchGrid::columns(grid_.model_->profile());
+                tip = QStringLiteral("Channel %1 \u2190 %2").arg(at->first).arg(c.names[c.cols[at->second]]);
             }
-            const InputPatchGrid::Columns c = InputPatchGrid::columns(grid_.model_->profile());
-            QToolTip::showText(help->globalPos(),
-                               PlainTip::of(QStringLiteral("Channel %1 \u2190 %2")
-                                                .arg(at->first)
-                                                .arg(c.names[c.cols[at->second]])),
-                               this);
+            InOutParts::gridTip(this, help, tip);
             return true;
         }
         return QWidget::event(event);
@@ -217,15 +197,12 @@ QString InputPatchGrid::address(int ch)
 
 QRectF InputPatchGrid::cellRect(int ch, int column) const
 {
-    return QRectF(lw_ + column * cw_, 2 * rh_ + (ch - 1) * rh_, cw_, rh_);
+    return InOutParts::gridCellRect(lw_, rh_, cw_, ch - 1, column);
 }
 
 void InputPatchGrid::head(QPainter& p, const QRectF& r, const QString& title) const
 {
-    p.fillRect(r, patchCellFill());
-    p.setPen(QPen(gridLine_, 0.5));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(r.adjusted(0.25, 0.25, -0.25, -0.25));
+    InOutParts::gridCell(p, r, InOutParts::gridCellFill(), gridLine_);
     if (title.isEmpty())
         return;
     p.setFont(ControlFonts::font(12, QFont::Bold));
@@ -238,9 +215,7 @@ void InputPatchGrid::corner(QPainter& p, const QRectF& r) const
     p.fillRect(r, Qt::black);
     p.setPen(QPen(QColor::fromRgbF(0.4f, 0.4f, 0.4f, 1.0f), 1));
     p.drawLine(r.topLeft(), r.bottomRight());
-    p.setPen(QPen(gridLine_, 0.5));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(r.adjusted(0.25, 0.25, -0.25, -0.25));
+    InOutParts::gridCellFrame(p, r, gridLine_);
 }
 
 void InputPatchGrid::row(QPainter& p, qreal y, int ch, const Columns& columns) const
@@ -254,30 +229,20 @@ void InputPatchGrid::row(QPainter& p, qreal y, int ch, const Columns& columns) c
     p.save();
     p.setOpacity(look.opacity);
     const QRectF labelRect(0, y, lw_, rh_);
-    p.fillRect(labelRect, patchCellFill());
-    p.setPen(QPen(gridLine_, 0.5));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(labelRect.adjusted(0.25, 0.25, -0.25, -0.25));
+    InOutParts::gridCell(p, labelRect, InOutParts::gridCellFill(), gridLine_);
     p.setFont(ControlFonts::font(12.5, QFont::Bold));
     p.setPen(look.waiting ? Theme::faint : Theme::text);
     p.drawText(labelRect, Qt::AlignCenter, QStringLiteral("Channel %1").arg(ch));
 
     for (int k = 0; k < columns.cols.size(); ++k) {
         const QRectF cell = cellRect(ch, k);
-        p.fillRect(cell, Qt::black);
-        p.setPen(QPen(gridLine_, 0.5));
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(cell.adjusted(0.25, 0.25, -0.25, -0.25));
-        if (look.ring == columns.cols[k]) {
-            p.setPen(QPen(Theme::accent, 2.5));
-            p.drawEllipse(QRectF(cell.center() - QPointF(11, 11), QSizeF(22, 22)).adjusted(1.25, 1.25, -1.25, -1.25));
-        }
+        InOutParts::gridCell(p, cell, Qt::black, gridLine_);
+        if (look.ring == columns.cols[k])
+            InOutParts::gridRing(p, cell.center(), 22, Theme::accent);
     }
 
     const QRectF now(lw_ + columns.cols.size() * cw_, y, kPatchNowWidth, rh_);
-    p.fillRect(now, patchCellFill());
-    p.setPen(QPen(gridLine_, 0.5));
-    p.drawRect(now.adjusted(0.25, 0.25, -0.25, -0.25));
+    InOutParts::gridCell(p, now, InOutParts::gridCellFill(), gridLine_);
     p.setFont(ControlFonts::font(11, QFont::DemiBold, true));
     p.setPen(look.waiting ? Theme::faint : Theme::dim);
     p.drawText(now, Qt::AlignCenter, look.label);

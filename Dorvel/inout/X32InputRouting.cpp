@@ -2,7 +2,6 @@
 
 #include "controls/ControlFonts.h"
 #include "controls/shared/DorSegment.h"
-#include "controls/shared/PlainTip.h"
 #include "inout/InOutParts.h"
 #include "l10n/L10n.h"
 #include "look/TestMark.h"
@@ -18,7 +17,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -26,23 +24,9 @@
 
 namespace {
 
-QColor x32RoutingCellFill()
-{
-    return QColor::fromRgbF(0.07f, 0.07f, 0.07f, 1.0f);
-}
-
 QColor x32PlayRingGrey()
 {
     return QColor::fromRgbF(0.55f, 0.55f, 0.55f, 1.0f);
-}
-
-// A ring `size` across stroked 2.5 wide inside its frame, centred on `c`.
-void x32Ring(QPainter& p, const QPointF& c, qreal size, const QColor& colour)
-{
-    p.setPen(QPen(colour, 2.5));
-    p.setBrush(Qt::NoBrush);
-    const qreal r = size / 2 - 1.25;
-    p.drawEllipse(c, r, r);
 }
 
 QStringList x32BlockLabels(int span)
@@ -77,7 +61,7 @@ protected:
         const QFontMetricsF fm(font());
         qreal x = 0;
         const auto item = [&](const QColor& ring, const QString& text) {
-            x32Ring(p, QPointF(x + 7, height() / 2.0), 14, ring);
+            InOutParts::gridRing(p, QPointF(x + 7, height() / 2.0), 14, ring);
             x += 20;
             p.setPen(Theme::dim);
             p.drawText(QRectF(x, 0, fm.horizontalAdvance(text) + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, text);
@@ -108,15 +92,8 @@ public:
 
     std::optional<std::pair<int, int>> hit(const QPointF& pos) const
     {
-        const qreal x = pos.x() - page_.lw_;
-        const qreal y = pos.y() - 2 * page_.rh_;
-        if (x < 0 || y < 0)
-            return std::nullopt;
-        const int column = int(x / page_.cw_);
-        const int row = int(y / page_.rh_);
-        if (column >= X32::routingIn().size() || row >= X32::routingBlocks().size())
-            return std::nullopt;
-        return std::make_pair(row, column);
+        return InOutParts::gridHit(pos, page_.lw_, page_.rh_, page_.cw_, int(X32::routingBlocks().size()),
+                                   int(X32::routingIn().size()));
     }
 
 protected:
@@ -144,9 +121,7 @@ protected:
         for (int r = 0; r < blocks.size(); ++r)
             page_.row(p, r, blocks[r], edit);
         p.setOpacity(1);
-        p.setPen(QPen(page_.gridLine_, 1));
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+        InOutParts::gridBorder(p, QRectF(rect()), page_.gridLine_);
     }
 
     void mousePressEvent(QMouseEvent* event) override
@@ -166,16 +141,10 @@ protected:
     {
         if (event->type() == QEvent::ToolTip) {
             auto* help = static_cast<QHelpEvent*>(event);
-            const auto at = hit(help->pos());
-            if (!at) {
-                QToolTip::hideText();
-                event->ignore();
-                return true;
-            }
-            QToolTip::showText(help->globalPos(),
-                               PlainTip::of(X32InputRouting::cellTip(X32::routingBlocks().at(at->first), at->second,
-                                                                     page_.play_)),
-                               this);
+            std::optional<QString> tip;
+            if (const auto at = hit(help->pos()))
+                tip = X32InputRouting::cellTip(X32::routingBlocks().at(at->first), at->second, page_.play_);
+            InOutParts::gridTip(this, help, tip);
             return true;
         }
         return QWidget::event(event);
@@ -294,7 +263,7 @@ QString X32InputRouting::cellTip(const QString& block, int column, bool play)
 
 QRectF X32InputRouting::cellRect(int row, int column) const
 {
-    return QRectF(lw_ + column * cw_, 2 * rh_ + row * rh_, cw_, rh_);
+    return InOutParts::gridCellRect(lw_, rh_, cw_, row, column);
 }
 
 QRectF X32InputRouting::headingRect(int group) const
@@ -308,10 +277,7 @@ QRectF X32InputRouting::headingRect(int group) const
 
 void X32InputRouting::cell(QPainter& p, const QRectF& r, const QString& text, bool bold) const
 {
-    p.fillRect(r, x32RoutingCellFill());
-    p.setPen(QPen(gridLine_, 0.5));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(r.adjusted(0.25, 0.25, -0.25, -0.25));
+    InOutParts::gridCell(p, r, InOutParts::gridCellFill(), gridLine_);
     QFont font = ControlFonts::font(12, bold ? QFont::Bold : QFont::DemiBold);
     // One line that may shrink to 70 % to fit.
     const qreal room = r.width() - 4;
@@ -341,15 +307,12 @@ void X32InputRouting::row(QPainter& p, int index, const QString& block, const QS
     const int columns = int(X32::routingIn().size());
     for (int c = 0; c < columns; ++c) {
         const QRectF r = cellRect(index, c);
-        p.fillRect(r, Qt::black);
-        p.setPen(QPen(gridLine_, 0.5));
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(r.adjusted(0.25, 0.25, -0.25, -0.25));
+        InOutParts::gridCell(p, r, Qt::black, gridLine_);
         const Rings look = rings(record, play, c);
         if (look.grey)
-            x32Ring(p, r.center(), *look.grey, x32PlayRingGrey());
+            InOutParts::gridRing(p, r.center(), *look.grey, x32PlayRingGrey());
         if (look.accent)
-            x32Ring(p, r.center(), 22, Theme::accent);
+            InOutParts::gridRing(p, r.center(), 22, Theme::accent);
     }
     p.restore();
 }
