@@ -1,5 +1,6 @@
 // dorvel-mcp as the AI tool sees it: the built program as a child process,
 // MCP over its pipes, and a control server found through the control file.
+#include "TestPaths.h"
 #include "FakeControlServer.h"
 
 #include "ScopedEnv.h"

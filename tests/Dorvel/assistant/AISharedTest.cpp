@@ -1,6 +1,7 @@
 // The engines' shared helpers: the family cut of the AI manual, the child
 // search path, the tool lookup, the stored provider, the error tail and the
 // quoting of console text.
+#include "TestPaths.h"
 #include "assistant/AIProvider.h"
 #include "assistant/AIShared.h"
 #include "assistant/ErrTail.h"

@@ -1,6 +1,7 @@
 // The shipped English table against the application's sources: every
 // Korean text the application spells out has an English entry, and every
 // entry belongs to a text some code uses.
+#include "TestPaths.h"
 #include "SourceTexts.h"
 
 #include "l10n/L10n.h"

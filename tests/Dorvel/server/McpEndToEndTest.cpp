@@ -2,6 +2,7 @@
 // dorvel-mcp over its pipes, dorvel-mcp finds the control server through the
 // control file, the proposal becomes a batch, the user applies it, and the
 // simulated console's fader moves.
+#include "TestPaths.h"
 #include "assistant/ModelAttachment.h"
 #include "assistant/AIAssistant.h"
 #include "SimSync.h"

@@ -3,6 +3,7 @@
 // row per parameter: order, name, kind, range, law, choices, and the unit
 // where the descriptions state one). Units the table leaves open, decimals and
 // the effects' display names are the catalogue's own.
+#include "TestPaths.h"
 #include "fx/FXTable.h"
 
 #include "x32/X32Sources.h"

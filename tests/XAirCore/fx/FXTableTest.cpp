@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "fx/FXTable.h"
 
 #include "x32/X32Sources.h"

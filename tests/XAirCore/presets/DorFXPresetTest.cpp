@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "presets/DorBuiltinPresets.h"
 #include "presets/DorFXPreset.h"
 

@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "presets/DorPresetCategory.h"
 #include "presets/DorPresetPack.h"
 

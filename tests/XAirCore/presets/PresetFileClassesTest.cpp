@@ -1,6 +1,7 @@
 // The preset readers given every class of path a user can hand them: each
 // is read (with its count of presets) or refused at once with one sentence
 // saying why.
+#include "TestPaths.h"
 #include "HostileFiles.h"
 
 #include "presets/DorBuiltinPresets.h"

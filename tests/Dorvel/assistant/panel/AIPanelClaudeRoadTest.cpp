@@ -2,6 +2,7 @@
 // (tests/support/fake-claude) starts the built dorvel-mcp, which reaches
 // the control server through the control file and proposes 22 faders; the
 // card in the panel asks for a hold, and the simulated XR18 follows.
+#include "TestPaths.h"
 #include "Dorvel/controls/ControlEvents.h"
 #include "ScopedEnv.h"
 #include "SimSync.h"
