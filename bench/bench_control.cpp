@@ -102,16 +102,21 @@ int main(int argc, char** argv)
     const uint16_t port = *server.port();
     const std::string token = server.token().toStdString();
 
-    // The cost of building each reply in-process, without the socket.
+    // The cost of building and of encoding each reply in-process, without the socket.
     for (const char* op : { "status", "overview" }) {
         const QJsonObject request { { QStringLiteral("op"), QString::fromLatin1(op) },
                                     { QStringLiteral("token"), server.token() } };
+        QJsonObject reply;
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < 200; ++i)
-            ControlServer::encode(server.respond(request));
+            reply = server.respond(request);
+        const auto built = std::chrono::steady_clock::now();
+        for (int i = 0; i < 200; ++i)
+            ControlServer::encode(reply);
         const auto end = std::chrono::steady_clock::now();
-        std::printf("%-9s in-process %.3f ms per reply\n", op,
-                    std::chrono::duration<double, std::milli>(end - start).count() / 200);
+        std::printf("%-9s in-process %.3f ms to build, %.3f ms to encode a reply\n", op,
+                    std::chrono::duration<double, std::milli>(built - start).count() / 200,
+                    std::chrono::duration<double, std::milli>(end - built).count() / 200);
     }
 
     int failures = 0;

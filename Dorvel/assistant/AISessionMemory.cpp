@@ -5,6 +5,7 @@
 #include "assistant/AIAssistant.h"
 #include "assistant/AIShared.h"
 #include "console/Human.h"
+#include "fx/FXTable.h"
 #include "model/MixerModel.h"
 
 #include <QSet>
@@ -155,6 +156,7 @@ void AISessionMemory::observe(const std::vector<AIProposal>& before, const std::
 void AISessionMemory::sceneChanged(const QString& text)
 {
     baseline_.clear();
+    reconciled_.reset();
     observed_.clear();
     reads_.clear();
     note(QStringLiteral("SCENE / PRESET CHANGED: ") + text + QStringLiteral(". Earlier EQ/settings are not the current state."),
@@ -167,6 +169,7 @@ void AISessionMemory::reset()
     turn_.reset();
     entries_.clear();
     baseline_.clear();
+    reconciled_.reset();
     observed_.clear();
     reads_.clear();
     omitted_ = false;
@@ -195,11 +198,70 @@ void AISessionMemory::rememberRead(const QStringList& paths, MixerModel& model)
 
 void AISessionMemory::reconcile(MixerModel& model, const std::vector<AIProposal>& proposals)
 {
-    // Runs on every status request over thousands of addresses: the baseline
-    // is updated in place, and only a changed value looks at the proposals.
+    // Runs on every status request: when the memory looked at this model
+    // before and the model's journal still reaches back to then, only the
+    // addresses changed since are looked at, so the cost follows the
+    // changes and not the console's size.
+    const ChangeJournal& journal = model.changes();
+    if (reconciled_ && reconciled_->model == &model && reconciled_->profile == model.profile()) {
+        const std::optional<QSet<QString>> changed = journal.since(reconciled_->revision);
+        const auto typeChanged = [&] {
+            for (int slot : reconciled_->profile.fxSlotNumbers()) {
+                if (changed->contains(FXTable::typeAddress(slot)))
+                    return true; // the address list follows the effect types
+            }
+            return false;
+        };
+        if (changed && !typeChanged()) {
+            for (const QString& address : *changed) {
+                if (reconciled_->addresses.contains(address))
+                    compare(address, model, proposals);
+            }
+            reconciled_->revision = journal.revision();
+            return;
+        }
+    }
+    reconcileAll(model, proposals);
+}
+
+void AISessionMemory::compare(const QString& address, MixerModel& model, const std::vector<AIProposal>& proposals)
+{
+    const ParamBox* cell = model.existingBox(address);
+    if (!cell || !cell->peek()) {
+        baseline_.remove(address);
+        return;
+    }
+    const OSC::Arg& current = *cell->peek();
+    auto old = baseline_.find(address);
+    if (old == baseline_.end()) {
+        baseline_.insert(address, Held { current, reconcilePass_ });
+        return;
+    }
+    if (old->value != current)
+        changedOutside(address, *cell, old->value, current, model, proposals);
+    old->value = current;
+}
+
+void AISessionMemory::changedOutside(const QString& address, const ParamBox& cell, const OSC::Arg& before,
+                                     const OSC::Arg& current, MixerModel& model,
+                                     const std::vector<AIProposal>& proposals)
+{
+    if (explainedByProposal(address, cell, current, proposals))
+        return;
+    note(QStringLiteral("CURRENT VALUE CHANGED OUTSIDE THIS AI ACTION: ") + address + QLatin1Char(' ')
+             + valueText(address, before, model) + QStringLiteral(" -> ") + valueText(address, current, model)
+             + QStringLiteral(". Source may be manual, another controller, or Feedback. Re-read before adjusting."),
+         QStringLiteral("external:") + address);
+}
+
+void AISessionMemory::reconcileAll(MixerModel& model, const std::vector<AIProposal>& proposals)
+{
+    // Over thousands of addresses: the baseline is updated in place, and
+    // only a changed value looks at the proposals.
     const quint64 pass = ++reconcilePass_;
+    const QStringList addresses = model.allAddresses();
     qsizetype held = 0;
-    for (const QString& address : model.allAddresses()) {
+    for (const QString& address : addresses) {
         const ParamBox* cell = model.existingBox(address);
         if (!cell || !cell->peek())
             continue;
@@ -216,12 +278,7 @@ void AISessionMemory::reconcile(MixerModel& model, const std::vector<AIProposal>
         ++held;
         if (old->value == current)
             continue;
-        if (!explainedByProposal(address, *cell, current, proposals)) {
-            note(QStringLiteral("CURRENT VALUE CHANGED OUTSIDE THIS AI ACTION: ") + address + QLatin1Char(' ')
-                     + valueText(address, old->value, model) + QStringLiteral(" -> ") + valueText(address, current, model)
-                     + QStringLiteral(". Source may be manual, another controller, or Feedback. Re-read before adjusting."),
-                 QStringLiteral("external:") + address);
-        }
+        changedOutside(address, *cell, old->value, current, model, proposals);
         old->value = current;
     }
     // Addresses that lost their value, or left the address list, go.
@@ -233,6 +290,8 @@ void AISessionMemory::reconcile(MixerModel& model, const std::vector<AIProposal>
                 it = baseline_.erase(it);
         }
     }
+    reconciled_ = Reconciled { &model, model.profile(), model.changes().revision(),
+                               QSet<QString>(addresses.begin(), addresses.end()) };
 }
 
 QHash<QString, OSC::Arg> AISessionMemory::baseline() const

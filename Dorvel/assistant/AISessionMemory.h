@@ -1,12 +1,14 @@
 #pragma once
 
 #include "assistant/AIRecords.h"
+#include "console/MixerProfile.h"
 #include "osc/OSC.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -17,6 +19,7 @@
 #include <vector>
 
 class MixerModel;
+class ParamBox;
 
 // What the AI did and saw during this run of the application, as short
 // English records addressed to the AI: its proposals and their fate, scene
@@ -99,6 +102,20 @@ private:
     };
     QHash<QString, Held> baseline_;
     quint64 reconcilePass_ = 0;
+    // What the last whole reconcile looked at, so the next can look only at
+    // the changes since: the model, its profile, its journal's revision then
+    // and the addresses the baseline follows.
+    struct Reconciled {
+        const MixerModel* model = nullptr;
+        MixerProfile profile;
+        int64_t revision = 0;
+        QSet<QString> addresses;
+    };
+    std::optional<Reconciled> reconciled_;
+    void reconcileAll(MixerModel& model, const std::vector<AIProposal>& proposals);
+    void compare(const QString& address, MixerModel& model, const std::vector<AIProposal>& proposals);
+    void changedOutside(const QString& address, const ParamBox& cell, const OSC::Arg& before, const OSC::Arg& current,
+                        MixerModel& model, const std::vector<AIProposal>& proposals);
     QHash<QString, OSC::Arg> observed_;
     bool omitted_ = false;
     std::map<QByteArray, ReadGate> reads_;

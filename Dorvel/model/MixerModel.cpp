@@ -166,6 +166,7 @@ ParamBox& MixerModel::cell(const QString& address)
         return **it;
     cells_.push_back(std::make_unique<ParamBox>(address));
     ParamBox* made = cells_.back().get();
+    made->setJournal(&journal_);
     boxes_.insert(address, made);
     return *made;
 }

@@ -169,6 +169,8 @@ public:
     ParamBox& box(const QString& address);
     // The cell when it exists; never creates, never registers.
     ParamBox* existingBox(const QString& address) const;
+    // Every change of a cell's value, newest last (readers that poll).
+    const ChangeJournal& changes() const { return journal_; }
     bool known(const QString& address);
     int i(const QString& address);
     double f(const QString& address);
@@ -426,6 +428,7 @@ private:
     Meters meters_;
     Observed<QStringList> missing_;
     QHash<QString, ParamBox*> boxes_;
+    ChangeJournal journal_;
     std::vector<std::unique_ptr<ParamBox>> cells_;
     QHash<QString, double> requery_;
     double requeryArmed_ = std::numeric_limits<double>::infinity();

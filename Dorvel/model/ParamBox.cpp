@@ -30,8 +30,11 @@ bool ParamBox::setV(Value value)
 {
     const bool changed = !sameValue(v_, value);
     v_ = std::move(value);
-    if (changed)
+    if (changed) {
+        if (journal_)
+            journal_->note(address_);
         observable_.notify();
+    }
     return changed;
 }
 

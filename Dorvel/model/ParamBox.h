@@ -1,6 +1,7 @@
 #pragma once
 
 #include "observation/Observation.h"
+#include "model/ChangeJournal.h"
 #include "osc/OSC.h"
 
 #include <QString>
@@ -33,6 +34,8 @@ public:
     // payload, floats by bit pattern, none equal to none). True on a change.
     bool setV(Value value);
     Observable& observable() const { return observable_; }
+    // Where changes of the value are also written down (the model's journal).
+    void setJournal(ChangeJournal* journal) { journal_ = journal; }
 
     bool writing() const { return wrote.has_value(); }
     // Ends the current run of writes (the address leaves the model's set
@@ -63,4 +66,5 @@ private:
     QString address_;
     Value v_;
     mutable Observable observable_;
+    ChangeJournal* journal_ = nullptr;
 };

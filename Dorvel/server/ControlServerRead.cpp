@@ -158,6 +158,11 @@ QJsonObject ControlServer::status(MixerModel& model)
 QJsonObject ControlServer::overview(MixerModel& model)
 {
     const MixerProfile profile = model.profile();
+    // The send targets and their labels are the same for every strip.
+    const std::vector<SendTarget> targets = profile.sendTargets();
+    QStringList targetLabels;
+    for (const SendTarget& t : targets)
+        targetLabels << t.label();
     QJsonArray strips;
     for (const Strip& s : profile.allStrips()) {
         const QString b = s.base();
@@ -178,10 +183,10 @@ QJsonObject ControlServer::overview(MixerModel& model)
             o.insert(QStringLiteral("muteGroups"), d(model, b + QStringLiteral("/grp/mute")));
         }
         QJsonObject sends;
-        for (const SendTarget& t : profile.sendTargets()) {
-            const auto level = s.send(t);
+        for (size_t i = 0; i < targets.size(); ++i) {
+            const auto level = s.send(targets[i]);
             if (level && positiveFloat(model.box(*level).v()))
-                sends.insert(t.label(), d(model, *level));
+                sends.insert(targetLabels[qsizetype(i)], d(model, *level));
         }
         if (profile.isX32()) {
             for (int n = 1; n <= profile.matrices; ++n) {

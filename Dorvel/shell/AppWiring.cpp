@@ -241,8 +241,8 @@ AppHooks AppWiring::hooks()
         CopyPasteKeys::install(&copier(model));
         PageKeys::install(model);
     };
-    // The copy, paste, offline start, in/out, utility, presets, scenes,
-    // library and setup sheets; the others are still stand-ins.
+    // Every sheet the model opens; the labelled stand-in answers only a
+    // sheet this switch does not know yet.
     hooks.views.sheet = [placeholder = hooks.views.sheet](AppEnvironment& env, MixerModel::Sheet sheet,
                                                           QWidget* parent) -> QDialog* {
         switch (sheet) {
@@ -281,9 +281,8 @@ AppHooks AppWiring::hooks()
             &env.feedback);
     };
     hooks.views.updateSettingsSection = [](AppEnvironment&) -> QWidget* { return new UpdateSettingsSection(); };
-    // Not built yet, wired here when they land:
+    // Not built yet, wired here when it lands:
     //   hooks.startSnapshot        — the screenshot harness
-    //   hooks.views.*              — panels, the other sheets
 
     // The select panel's FX pictures draw from the rack art and the
     // photographs, which sit above the strips.

@@ -5,6 +5,8 @@
 #include "assistant/AIAssistant.h"
 #include "assistant/AISessionMemory.h"
 #include "console/Human.h"
+#include "fx/FXTable.h"
+#include "model/ChangeJournal.h"
 
 namespace {
 
@@ -205,6 +207,48 @@ TEST_F(AISessionMemoryModel, OutsideChangesAreRecordedOncePerAddress)
     const size_t before = memory.entries().size();
     memory.reconcile(*m, {});
     EXPECT_EQ(memory.entries().size(), before);
+}
+
+// Later looks follow the model's journal of changes: a change must be found
+// however the journal got there, behind a flood of other changes or after
+// an effect type change that brings addresses the first look never knew.
+TEST_F(AISessionMemoryModel, ChangesAreFoundAfterAFloodAndAfterATypeChange)
+{
+    const QString typeAddress = FXTable::typeAddress(1);
+    // The slot's two types with the fewest and the most parameters.
+    int64_t small = 0, large = 0;
+    for (int64_t t = 0; t < 64; ++t) {
+        const auto type = m->profile().fxType(1, t);
+        if (!type)
+            continue;
+        if (type->params.size() < m->profile().fxType(1, small)->params.size())
+            small = t;
+        if (type->params.size() > m->profile().fxType(1, large)->params.size())
+            large = t;
+    }
+    const auto lastOfLarge = int64_t(m->profile().fxType(1, large)->params.size());
+    ASSERT_GT(lastOfLarge, int64_t(m->profile().fxType(1, small)->params.size()));
+    const QString onlyInLarge = FXTable::par(1, lastOfLarge);
+
+    seed(fader, OSC::Arg::f(0.5f));
+    seed(typeAddress, OSC::Arg::i(int32_t(small)));
+    memory.reconcile(*m, {});
+
+    // More changes than the journal keeps, on another strip's fader.
+    for (size_t i = 0; i <= ChangeJournal::capacity; ++i)
+        hear(QStringLiteral("/ch/02/mix/fader"), OSC::Arg::f(float(i % 2) * 0.5f));
+    hear(fader, OSC::Arg::f(0.6f));
+    memory.reconcile(*m, {});
+    EXPECT_TRUE(external(fader));
+
+    // The larger type's last parameter is followed once the type changed.
+    hear(typeAddress, OSC::Arg::i(int32_t(large)));
+    hear(onlyInLarge, OSC::Arg::f(0.25f));
+    memory.reconcile(*m, {});
+    EXPECT_EQ(memory.baseline().value(onlyInLarge), OSC::Arg::f(0.25f));
+    hear(onlyInLarge, OSC::Arg::f(0.75f));
+    memory.reconcile(*m, {});
+    EXPECT_TRUE(external(onlyInLarge));
 }
 
 TEST_F(AISessionMemoryModel, AnAppliedProposalExplainsItsOwnChange)
