@@ -1,7 +1,9 @@
 // Round trips to the control server over loopback, one connection per
 // request as dorvel-mcp makes them: 1,000 "status" and 1,000 "overview"
 // requests against an X32 model holding a full sync. Prints the median and
-// the 95th percentile per operation; the aim is a status median under 2 ms.
+// the 95th percentile per operation; the aims are a status median under
+// 1 ms and an overview median under 5 ms.
+#include "BenchAims.h"
 #include "assistant/AIAssistant.h"
 #include "assistant/ModelAttachment.h"
 #include "link/MixerInfo.h"
@@ -61,13 +63,14 @@ long exchange(uint16_t port, const std::string& line)
     return got;
 }
 
-void report(const char* name, std::vector<double> ms, long bytes)
+void report(const char* name, std::vector<double> ms, long bytes, double aim)
 {
     std::sort(ms.begin(), ms.end());
     const double median = ms[ms.size() / 2];
     const double p95 = ms[ms.size() * 95 / 100];
     std::printf("%-9s %5zu requests  median %.3f ms  p95 %.3f ms  reply %ld bytes\n", name, ms.size(), median, p95,
                 bytes);
+    BenchAims::check((std::string(name) + " median round trip").c_str(), median, aim, "ms");
 }
 
 } // namespace
@@ -134,7 +137,9 @@ int main(int argc, char** argv)
                     ++failures;
                 ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
             }
-            report(op, ms, bytes);
+            // A status answer's cost does not grow with the console; the
+            // overview names every strip.
+            report(op, ms, bytes, std::string(op) == "status" ? 1.0 : 5.0);
         }
         QMetaObject::invokeMethod(&app, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
     });
@@ -144,5 +149,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_control: %d requests failed\n", failures);
         return 1;
     }
-    return 0;
+    return BenchAims::exitCode();
 }

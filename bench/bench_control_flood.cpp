@@ -6,6 +6,7 @@
 // percentile, worst). The aim: memory within 20 MB of idle, every good round
 // trip under 50 ms. The same round trips without a flood come first, as the
 // machine's own measure.
+#include "BenchAims.h"
 #include "assistant/AIAssistant.h"
 #include "assistant/ModelAttachment.h"
 #include "link/MixerInfo.h"
@@ -204,14 +205,15 @@ int main(int argc, char** argv)
     std::printf("quiet      %zu requests  median %.3f ms  p95 %.3f ms  worst %.3f ms (no flood)\n", quiet.size(),
                 quiet[quiet.size() / 2], quiet[quiet.size() * 95 / 100], quiet.back());
     std::printf("flood      %d connections, %ld bytes of line feeds written in all\n", kFlooders, flooded.load());
-    std::printf("memory     idle %ld kB, peak under flood %ld kB, growth %ld kB (aim: under 20480 kB)\n",
-                idleKB.load(), peakKB.load(), peakKB.load() - idleKB.load());
-    std::printf("flooded    %zu requests  median %.3f ms  p95 %.3f ms  worst %.3f ms (aim: all under 50 ms)\n",
-                ms.size(), ms[ms.size() / 2], ms[ms.size() * 95 / 100], ms.back());
+    std::printf("memory     idle %ld kB, peak under flood %ld kB\n", idleKB.load(), peakKB.load());
+    BenchAims::check("memory growth under the flood", double(peakKB.load() - idleKB.load()), 20480, "kB");
+    std::printf("flooded    %zu requests  median %.3f ms  p95 %.3f ms\n", ms.size(), ms[ms.size() / 2],
+                ms[ms.size() * 95 / 100]);
+    BenchAims::check("worst good round trip under the flood", ms.back(), 50, "ms");
     std::printf("open       %d connections left\n", server.connectionCount());
     if (failures > 0) {
         std::fprintf(stderr, "bench_control_flood: %d good requests failed\n", failures);
         return 1;
     }
-    return 0;
+    return BenchAims::exitCode();
 }

@@ -3,6 +3,7 @@
 // with its picture scaled on a worker)
 // at 1000 × 400 with its picture above it, a rebuild of that picture, and
 // one RTA frame of channel 1's EQ page (1280 × 560) in its page viewport.
+#include "BenchAims.h"
 #include "controls/canvas/LiveCanvasView.h"
 #include "controls/meters/MeterHub.h"
 #include "feedback/FeedbackCore.h"
@@ -118,7 +119,9 @@ void BM_EQCurveSpectrogramFrame(benchmark::State& state)
     curveFrame(state, true);
 }
 BENCHMARK(BM_EQCurveRTAFrame)->Unit(benchmark::kMillisecond);
+DORVEL_AIM(BM_EQCurveRTAFrame, 0.3e-3);
 BENCHMARK(BM_EQCurveSpectrogramFrame)->Unit(benchmark::kMillisecond);
+DORVEL_AIM(BM_EQCurveSpectrogramFrame, 0.3e-3);
 
 // The curve's picture rebuilt after a band value changed (6 bands, then 4
 // bands and the low cut): CPU time is the GUI thread's, real time includes
@@ -154,7 +157,9 @@ void BM_EQCurveRebuildChannel(benchmark::State& state)
     curveRebuild(state, Strip::ch(1));
 }
 BENCHMARK(BM_EQCurveRebuildBus)->Unit(benchmark::kMillisecond);
+DORVEL_AIM(BM_EQCurveRebuildBus, 2e-3);
 BENCHMARK(BM_EQCurveRebuildChannel)->Unit(benchmark::kMillisecond);
+DORVEL_AIM(BM_EQCurveRebuildChannel, 2e-3);
 
 // Channel 1's page in its viewport: one RTA or spectrogram frame.
 void pageFrame(benchmark::State& state, bool spec)
@@ -186,6 +191,8 @@ void BM_EQPageSpectrogramFrame(benchmark::State& state)
     pageFrame(state, true);
 }
 BENCHMARK(BM_EQPageRTAFrame)->Unit(benchmark::kMillisecond);
+DORVEL_AIM(BM_EQPageRTAFrame, 0.5e-3);
 BENCHMARK(BM_EQPageSpectrogramFrame)->Unit(benchmark::kMillisecond);
+DORVEL_AIM(BM_EQPageSpectrogramFrame, 0.5e-3);
 
 } // namespace

@@ -1,6 +1,7 @@
 // The AI panel with 300 messages while a reply streams in: the text of the
 // last message grows and the conversation updates that row. Reports the GUI
 // thread's time per streamed change (the aim is under 2 ms).
+#include "BenchAims.h"
 #include "GuiBench.h"
 
 #include "assistant/AIAssistant.h"
@@ -61,3 +62,4 @@ void BM_AIPanelStreamedChange(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_AIPanelStreamedChange)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+DORVEL_AIM(BM_AIPanelStreamedChange, 2e-3);

@@ -2,6 +2,7 @@
 // out its looks again from the assistant's proposals and the changed parts
 // repaint. Reports the GUI thread's time per change. Both large layouts
 // (kind blocks and channel lines) are measured.
+#include "BenchAims.h"
 #include "GuiBench.h"
 
 #include "assistant/AIAssistant.h"
@@ -65,3 +66,4 @@ void BM_BatchCardVerification(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_BatchCardVerification)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+DORVEL_AIM(BM_BatchCardVerification, 4e-3);

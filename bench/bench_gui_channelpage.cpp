@@ -7,6 +7,7 @@
 // ("InViewport": the viewport's one scene item unites the two dynamics
 // cards' changes into one rectangle, which repaints the EQ card between
 // them). XR18 and X32 at 1400 x 700.
+#include "BenchAims.h"
 #include "GuiBench.h"
 
 #include "controls/canvas/LiveCanvasView.h"
@@ -91,5 +92,8 @@ void BM_ChannelPageXR18InViewport(benchmark::State& s) { channelFrame(s, QString
 } // namespace
 
 BENCHMARK(BM_ChannelPageXR18)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+DORVEL_AIM(BM_ChannelPageXR18, 0.3e-3);
 BENCHMARK(BM_ChannelPageX32)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+DORVEL_AIM(BM_ChannelPageX32, 0.3e-3);
 BENCHMARK(BM_ChannelPageXR18InViewport)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+DORVEL_AIM(BM_ChannelPageXR18InViewport, 0.3e-3);

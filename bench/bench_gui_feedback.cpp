@@ -2,6 +2,7 @@
 // panel's live RTA spectrum and its GEQ face's band RTA and level LEDs, which
 // are painted. Reports GUI-thread time per frame (the aim: under 0.5 ms).
 
+#include "BenchAims.h"
 #include "controls/canvas/LiveCanvasView.h"
 #include "controls/geq/GEQBandRTA.h"
 #include "controls/geq/GEQStrip.h"
@@ -70,3 +71,4 @@ void BM_FeedbackPanelMeterFrame(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_FeedbackPanelMeterFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+DORVEL_AIM(BM_FeedbackPanelMeterFrame, 0.5e-3);

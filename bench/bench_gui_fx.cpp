@@ -1,6 +1,7 @@
 // The FX views on the GUI thread: one frame of 16 FX meters (target under
 // 0.5 ms), the insert bar's two shown sides on the X32 demo (under 50 µs),
 // and opening the X Air type picker with its 61 cards (under 150 ms).
+#include "BenchAims.h"
 #include "GuiBench.h"
 
 #include "controls/canvas/LiveCanvasView.h"
@@ -49,6 +50,7 @@ void BM_FXMetersFrame(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FXMetersFrame)->Unit(benchmark::kMicrosecond);
+DORVEL_AIM(BM_FXMetersFrame, 0.5e-3);
 
 void BM_FXInsertShownX32(benchmark::State& state)
 {
@@ -61,6 +63,7 @@ void BM_FXInsertShownX32(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FXInsertShownX32)->Unit(benchmark::kMicrosecond);
+DORVEL_AIM(BM_FXInsertShownX32, 50e-6);
 
 void BM_FXPickerOpenXAir(benchmark::State& state)
 {
@@ -74,5 +77,6 @@ void BM_FXPickerOpenXAir(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FXPickerOpenXAir)->Unit(benchmark::kMillisecond);
+DORVEL_AIM(BM_FXPickerOpenXAir, 150e-3);
 
 } // namespace

@@ -2,6 +2,7 @@
 // columns in the page viewport as the program shows them (target under 1 ms:
 // every FX meter changes, the hub pushes the store, the changed bars are
 // painted), and a hit in the rack-thumbnail cache (target under 10 µs).
+#include "BenchAims.h"
 #include "GuiBench.h"
 
 #include "controls/meters/MeterHub.h"
@@ -50,6 +51,7 @@ void BM_FXPageX32MeterFrame(benchmark::State& state)
     hub.setClock(nullptr);
 }
 BENCHMARK(BM_FXPageX32MeterFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+DORVEL_AIM(BM_FXPageX32MeterFrame, 1e-3);
 
 void BM_FXThumbCacheHit(benchmark::State& state)
 {
@@ -71,5 +73,6 @@ void BM_FXThumbCacheHit(benchmark::State& state)
     FXThumbCache::reset();
 }
 BENCHMARK(BM_FXThumbCacheHit)->Unit(benchmark::kMicrosecond);
+DORVEL_AIM(BM_FXThumbCacheHit, 10e-6);
 
 } // namespace

@@ -3,6 +3,7 @@
 // pushes the store, the live canvas reads and lays out its bars, and the
 // repainted area is painted. Reports GUI-thread time per frame and the area
 // repainted. X32 at 1400 x 700 (channel tab and bus tab), XR18 at 1200 x 600.
+#include "BenchAims.h"
 #include "GuiBench.h"
 
 #include "controls/canvas/LiveCanvasView.h"
@@ -71,5 +72,8 @@ void BM_MeterPageXR18(benchmark::State& s) { meterFrame(s, QStringLiteral("XR18"
 } // namespace
 
 BENCHMARK(BM_MeterPageX32Channels)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+DORVEL_AIM(BM_MeterPageX32Channels, 1e-3);
 BENCHMARK(BM_MeterPageX32Buses)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+DORVEL_AIM(BM_MeterPageX32Buses, 1e-3);
 BENCHMARK(BM_MeterPageXR18)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+DORVEL_AIM(BM_MeterPageXR18, 1e-3);

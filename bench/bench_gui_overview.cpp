@@ -3,6 +3,7 @@
 // gain-reduction meter of the store changes, the hub pushes the store to the
 // live cells on screen, and what they marked is painted. Reports GUI-thread
 // time per frame and the area repainted; the target is under 2 ms.
+#include "BenchAims.h"
 #include "GuiBench.h"
 
 #include "controls/meters/MeterHub.h"
@@ -85,3 +86,4 @@ void BM_OverviewX32AllMeterFrame(benchmark::State& s) { overviewMeterFrame(s, QS
 } // namespace
 
 BENCHMARK(BM_OverviewX32AllMeterFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+DORVEL_AIM(BM_OverviewX32AllMeterFrame, 2e-3);

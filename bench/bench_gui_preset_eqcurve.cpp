@@ -1,5 +1,6 @@
 // One preset EQ curve of six bands and a low cut, 600 x 112 points, drawn
 // into an image as the preset preview draws it. Aim: under 0.5 ms a curve.
+#include "BenchAims.h"
 #include "presets/PresetEQCurve.h"
 
 #include <QImage>
@@ -41,5 +42,6 @@ void BM_PresetEQCurve600(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PresetEQCurve600)->Unit(benchmark::kMicrosecond);
+DORVEL_AIM(BM_PresetEQCurve600, 0.5e-3);
 
 } // namespace

@@ -1,6 +1,7 @@
 // Rack art on the GUI thread: decoding one 2400 x 600 atlas picture at the
 // small tier (a 640-pixel thumbnail straight from the file, target under
 // 30 ms), and asking for an atlas already in the cache (target under 2 us).
+#include "BenchAims.h"
 #include "RackArtMaker.h"
 
 #include "rack/FXArt.h"
@@ -43,6 +44,7 @@ void BM_SmallTierAtlasDecode(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SmallTierAtlasDecode)->Unit(benchmark::kMillisecond);
+DORVEL_AIM(BM_SmallTierAtlasDecode, 30e-3);
 
 void BM_CachedFXArtOf(benchmark::State& state)
 {
@@ -56,5 +58,6 @@ void BM_CachedFXArtOf(benchmark::State& state)
         benchmark::DoNotOptimize(FXArt::of(id, FXArt::Tier::small));
 }
 BENCHMARK(BM_CachedFXArtOf)->Unit(benchmark::kMicrosecond);
+DORVEL_AIM(BM_CachedFXArtOf, 2e-6);
 
 } // namespace

@@ -2,6 +2,7 @@
 // 2 ms): eight art knobs, eight sprites (LEDs, lamps, amber text displays)
 // and eight glowing readouts over a plate, live on the XR18 demo. The
 // glows come from their cache after the first paint, as on screen.
+#include "BenchAims.h"
 #include "GuiBench.h"
 
 #include "fx/FXTable.h"
@@ -84,3 +85,4 @@ void BM_RackControlsPaint(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_RackControlsPaint)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+DORVEL_AIM(BM_RackControlsPaint, 2e-3);

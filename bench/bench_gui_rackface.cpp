@@ -1,6 +1,7 @@
 // One paint of a live rack face 360 points wide with 20 controls (twelve
 // art knobs, four lamps and four glowing readouts) on the GUI thread
 // (target under 2 ms), live on the XR18 demo with its caches warm.
+#include "BenchAims.h"
 #include "GuiBench.h"
 #include "RackArtMaker.h"
 
@@ -85,3 +86,4 @@ void BM_RackFacePaint(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_RackFacePaint)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+DORVEL_AIM(BM_RackFacePaint, 2e-3);

@@ -5,6 +5,7 @@
 // into an image. Reports the GUI thread's time per frame; the target is
 // under 0.5 ms. The number's 0.1 s limit is lifted by stepping the store's
 // clock past it, so every frame draws everything.
+#include "BenchAims.h"
 #include "GuiBench.h"
 
 #include "controls/canvas/LiveCanvasView.h"
@@ -76,3 +77,4 @@ void BM_SidebarMeterFrame(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_SidebarMeterFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+DORVEL_AIM(BM_SidebarMeterFrame, 0.5e-3);

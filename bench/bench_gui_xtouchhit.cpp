@@ -1,5 +1,6 @@
 // The device picture's hit test runs on every pointer move: a scan of the
 // 66 hot spots for a point, target under 1 us and no allocation.
+#include "BenchAims.h"
 #include "surface/XTouchPicturePart.h"
 
 #include <benchmark/benchmark.h>
@@ -48,5 +49,6 @@ void BM_XTouchHitTest(benchmark::State& state)
     state.counters["allocations"] = benchmark::Counter(double(allocations));
 }
 BENCHMARK(BM_XTouchHitTest);
+DORVEL_AIM(BM_XTouchHitTest, 1e-6);
 
 } // namespace

@@ -10,6 +10,7 @@
 //
 // --live shows the meters in a window following the simulated console's
 // meter stream through the model (use a display, or xvfb-run).
+#include "BenchAims.h"
 #include "controls/meters/MeterHub.h"
 #include "controls/meters/StripMeterView.h"
 #include "model/Meters.h"
@@ -250,7 +251,6 @@ int main(int argc, char** argv)
     std::printf("  thread: all the GUI thread's time over the run per frame, event-loop wake-ups included\n");
     std::printf("%-5s %6s %6s %9s %10s %9s %11s %11s %12s\n", "model", "meters", "frames", "frame ms", "refresh ms",
                 "thread ms", "repaint px", "paints", "host px all");
-    int failures = 0;
     for (const auto& [profile, count] : { std::pair { MixerProfile::xr18(), 40 }, std::pair { MixerProfile::x32(), 73 } }) {
         const Result r = run(profile, count, seconds);
         std::printf("%-5s %6d %6d %9.3f %10.3f %9.3f %11.0f %11.1f %12lld\n", qPrintable(profile.model), count, r.frames,
@@ -258,8 +258,8 @@ int main(int argc, char** argv)
                     static_cast<long long>(r.hostArea));
         if (r.paintsInFrame < 1)
             std::printf("  (the paint pass did not run inside the frame; frame ms covers the refresh only)\n");
-        if (count == 73 && r.framePerFrameMs >= 1.0)
-            ++failures;
+        if (count == 73)
+            BenchAims::check("73 meters, frame", r.framePerFrameMs, 1.0, "ms");
     }
-    return failures ? 1 : 0;
+    return BenchAims::exitCode();
 }

@@ -4,6 +4,8 @@
 
 #include <QHash>
 
+#include <deque>
+
 namespace {
 
 // The two insert addresses of a strip, built once per strip: the insert
@@ -24,14 +26,31 @@ const InsertAddresses& insertAddressesOf(const Strip& strip)
     return *it;
 }
 
+// Every strip of a profile with its insert addresses, in the profile's order.
+const std::vector<std::pair<Strip, InsertAddresses>>& insertAddressesOf(const MixerProfile& profile)
+{
+    static std::deque<std::pair<MixerProfile, std::vector<std::pair<Strip, InsertAddresses>>>> made;
+    for (const auto& [p, list] : made) {
+        if (p == profile)
+            return list;
+    }
+    std::vector<std::pair<Strip, InsertAddresses>> list;
+    for (const Strip& strip : profile.allStrips())
+        list.emplace_back(strip, insertAddressesOf(strip));
+    made.emplace_back(profile, std::move(list));
+    return made.back().second;
+}
+
 // A strip's choices for a slot. Insert lists depend only on the family and
 // on whether the strip is an input channel, so they are worked out once.
 const std::vector<MixerModel::FXInsertChoice>& insertChoicesOf(const MixerProfile& profile, const Strip& strip,
                                                                int slot)
 {
-    static QHash<QString, std::vector<MixerModel::FXInsertChoice>> made;
+    // Keyed by family, channel or not, and slot, packed in one number: the
+    // bar asks for every strip at each redraw.
+    static QHash<qint64, std::vector<MixerModel::FXInsertChoice>> made;
     const bool channel = strip.is(Strip::Kind::ch);
-    const QString key = mixerFamilyRawValue(profile.family) + (channel ? u'c' : u'o') + QString::number(slot);
+    const qint64 key = (qint64(profile.family) * 2 + (channel ? 1 : 0)) * 1024 + slot;
     auto it = made.constFind(key);
     if (it == made.constEnd())
         it = made.insert(key, MixerModel::insertChoices(profile.insertNames(strip), slot));
@@ -163,15 +182,26 @@ std::optional<Strip> MixerModel::fxInsertShown(int slot, int side, const FXInser
     }
     if (const FXInsertStage::Pick staged = stage.pick(profile().family, slot, side))
         return *staged;
-    if (std::optional<Strip> live = fxInsertLive(slot, side))
-        return live;
-    // A strip already aimed at this side is what the Insert key will insert.
-    for (const Strip& strip : insertStrips()) {
+    // One walk finds both the strip inserting this side now and, failing
+    // that, the first strip already aimed at it, which is what the Insert
+    // key will insert. Each cell is looked up once.
+    std::optional<Strip> aimed;
+    for (const auto& [strip, a] : insertAddressesOf(profile())) {
         const std::optional<int> sel = fxInsertSel(strip, slot, side);
-        if (sel && *sel == i(insertAddressesOf(strip).sel))
+        if (!sel)
+            continue;
+        const ParamBox::Value& selValue = box(a.sel).v();
+        if (!selValue || selValue->asInt().value_or(0) != *sel)
+            continue;
+        const ParamBox::Value& onValue = box(a.on).v();
+        if (!onValue)
+            continue;
+        if (onValue->asInt().value_or(0) != 0)
             return strip;
+        if (!aimed)
+            aimed = strip;
     }
-    return std::nullopt;
+    return aimed;
 }
 
 QString MixerModel::fxInsertLabel(const std::optional<Strip>& strip) const

@@ -1,5 +1,6 @@
 // main() of the GUI benchmarks: an offscreen widget application (unless a
 // platform is chosen), then Google Benchmark as usual.
+#include "BenchAims.h"
 #include "GuiBench.h"
 
 #include "SimSync.h"
@@ -7,7 +8,6 @@
 
 #include <QApplication>
 
-#include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -48,10 +48,5 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchAims::run(argc, argv);
 }
