@@ -33,7 +33,9 @@ bench: deps
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	@for b in $(BENCH_DIR)/bench/bench_*; do [ -f "$$b" ] && [ -x "$$b" ] || continue; "$$b" || exit 1; done
 
-# libFuzzer targets, built with clang; each runs FUZZ_SECONDS seconds.
+# libFuzzer targets, built with clang; each runs FUZZ_SECONDS seconds from
+# its seeds (fuzz/seeds/<target>, real files of its format) with the
+# dictionary of its format (fuzz/dict/<target>.dict) where there is one.
 fuzz: deps
 	CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DDORVEL_TESTS=OFF -DDORVEL_FUZZ=ON -DDORVEL_WERROR=OFF
@@ -41,7 +43,9 @@ fuzz: deps
 	@mkdir -p $(FUZZ_DIR)/corpus
 	@for f in $(FUZZ_DIR)/fuzz/fuzz_*; do \
 	  [ -f "$$f" ] && [ -x "$$f" ] || continue; n=$$(basename $$f); mkdir -p $(FUZZ_DIR)/corpus/$$n; \
-	  echo "== $$n"; "$$f" -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 $(FUZZ_DIR)/corpus/$$n || exit 1; \
+	  dict=; [ -f fuzz/dict/$$n.dict ] && dict=-dict=fuzz/dict/$$n.dict; \
+	  seeds=; [ -d fuzz/seeds/$$n ] && seeds=fuzz/seeds/$$n; \
+	  echo "== $$n"; "$$f" -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 $$dict $(FUZZ_DIR)/corpus/$$n $$seeds || exit 1; \
 	done
 
 clean:
