@@ -2,6 +2,7 @@
 
 #include "account/OmbrettAccount.h"
 #include "account/SmallSpinner.h"
+#include "controls/ControlFonts.h"
 #include "l10n/L10n.h"
 #include "look/Theme.h"
 
@@ -14,12 +15,9 @@
 
 namespace {
 
-QFont linkCodeFont(const QFont& base, qreal points, int weight = QFont::Normal)
+QFont linkCodeFont(qreal points, QFont::Weight weight = QFont::Normal)
 {
-    QFont f = base;
-    f.setPointSizeF(points);
-    f.setWeight(QFont::Weight(weight));
-    return f;
+    return ControlFonts::font(points, weight);
 }
 
 QString linkCodeColour(const QColor& c)
@@ -40,7 +38,7 @@ AccountLinkCode::AccountLinkCode(OmbrettAccount& account, QWidget* parent)
     spinner_ = new SmallSpinner(16, Theme::dim, this);
     row->addWidget(spinner_, 0, Qt::AlignVCenter);
     requesting_ = new QLabel(this);
-    requesting_->setFont(linkCodeFont(font(), 13));
+    requesting_->setFont(linkCodeFont(13));
     requesting_->setStyleSheet(QStringLiteral("color: %1;").arg(linkCodeColour(Theme::dim)));
     row->addWidget(requesting_, 0, Qt::AlignVCenter);
 
@@ -49,7 +47,7 @@ AccountLinkCode::AccountLinkCode(OmbrettAccount& account, QWidget* parent)
     code_->setTextFormat(Qt::PlainText);
     code_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPointSizeF(24);
+    mono.setPointSizeF(ControlFonts::font(24).pointSizeF());
     mono.setBold(true);
     mono.setLetterSpacing(QFont::AbsoluteSpacing, 2);
     code_->setFont(mono);
@@ -65,10 +63,10 @@ AccountLinkCode::AccountLinkCode(OmbrettAccount& account, QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(3);
     enterCode_ = new QLabel(instructions_);
-    enterCode_->setFont(linkCodeFont(font(), 13, QFont::DemiBold));
+    enterCode_->setFont(linkCodeFont(13, QFont::DemiBold));
     enterCode_->setWordWrap(true);
     howTo_ = new QLabel(instructions_);
-    howTo_->setFont(linkCodeFont(font(), 11.5));
+    howTo_->setFont(linkCodeFont(11.5));
     howTo_->setWordWrap(true);
     howTo_->setStyleSheet(QStringLiteral("color: %1;").arg(linkCodeColour(Theme::dim)));
     column->addWidget(enterCode_);
@@ -114,6 +112,8 @@ void AccountLinkCode::refresh()
     reopen_->setVisible(code.has_value());
     requesting_->setText(L10n::text(QStringLiteral("옴브렛 서버에 로그인 요청 중…")));
     code_->setText(code.value_or(QString()));
+    // The code is never cut: its box keeps the room its text needs.
+    code_->setMinimumWidth(code_->sizeHint().width());
     enterCode_->setText(L10n::text(QStringLiteral("브라우저 옴브렛 화면에 이 코드를 입력하세요")));
     howTo_->setText(L10n::text(
         QStringLiteral("구글 로그인 → 코드 입력 → 'Dorvel 연결하기'. 승인되면 여기서 저절로 로그인됩니다 (10분 안)")));

@@ -7,6 +7,7 @@
 #include "presets/AccountPresetStore.h"
 #include "presets/NetworkAccountTransport.h"
 #include "runtime/Clock.h"
+#include "runtime/RegularFile.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -269,14 +270,13 @@ void OmbrettAccount::restoreCache()
 {
     if (!token_.peek() || !cachePath_)
         return;
-    QFile file(*cachePath_);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
+    // Only an ordinary file of bounded size is read: a FIFO or a device put
+    // there must not hold the window before it appears.
     constexpr qint64 maxCacheBytes = 4 * 1024 * 1024;
-    const QByteArray bytes = file.read(maxCacheBytes + 1);
-    if (bytes.size() > maxCacheBytes)
+    const RegularFile::Read file = RegularFile::read(*cachePath_, maxCacheBytes);
+    if (!file.ok())
         return;
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes);
+    const QJsonDocument doc = QJsonDocument::fromJson(file.bytes);
     if (!doc.isObject())
         return;
     const QJsonObject o = doc.object();

@@ -2,6 +2,7 @@
 
 #include "account/AccountLinkCode.h"
 #include "account/OmbrettAccount.h"
+#include "controls/ControlFonts.h"
 #include "l10n/L10n.h"
 #include "look/Theme.h"
 #include "model/MixerModel.h"
@@ -19,6 +20,8 @@
 #include <QSettings>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace {
 
 const QString neverAskKey = QStringLiteral("ombrettLoginNeverAsk");
@@ -28,13 +31,14 @@ QString sectionColour(const QColor& c)
     return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(QString::number(c.alphaF(), 'f', 3));
 }
 
-QLabel* sectionText(QWidget* parent, qreal points, const QColor& colour, bool wrap = false)
+// A plain text line; `points` in the interface's points (none: the rows'
+// own size).
+QLabel* sectionText(QWidget* parent, std::optional<double> points, const QColor& colour, bool wrap = false)
 {
     auto* l = new QLabel(parent);
     l->setTextFormat(Qt::PlainText);
-    QFont f = l->font();
-    f.setPointSizeF(points);
-    l->setFont(f);
+    if (points)
+        l->setFont(ControlFonts::font(*points));
     l->setWordWrap(wrap);
     l->setStyleSheet(QStringLiteral("color: %1;").arg(sectionColour(colour)));
     return l;
@@ -56,10 +60,7 @@ OmbrettAccountSection::OmbrettAccountSection(OmbrettAccount& account, QSettings*
     column->setSpacing(10);
 
     header_ = new QLabel(this);
-    QFont hf = header_->font();
-    hf.setPointSizeF(13);
-    hf.setBold(true);
-    header_->setFont(hf);
+    header_->setFont(ControlFonts::font(13, QFont::Bold));
     column->addWidget(header_);
 
     notice_ = sectionText(this, 11.5, secondary(), true);
@@ -76,7 +77,7 @@ OmbrettAccountSection::OmbrettAccountSection(OmbrettAccount& account, QSettings*
         rows->setSpacing(8);
         auto* status = new QHBoxLayout;
         statusLabel_ = new QLabel(signIn_);
-        statusValue_ = sectionText(signIn_, font().pointSizeF(), secondary());
+        statusValue_ = sectionText(signIn_, std::nullopt, secondary());
         status->addWidget(statusLabel_);
         status->addStretch(1);
         status->addWidget(statusValue_);
@@ -123,12 +124,12 @@ OmbrettAccountSection::OmbrettAccountSection(OmbrettAccount& account, QSettings*
         grid->addWidget(deviceLabel_, 1, 0, Qt::AlignTop);
         grid->addWidget(device_, 1, 1);
         lastCheckLabel_ = new QLabel(accountRows_);
-        lastCheck_ = sectionText(accountRows_, font().pointSizeF(), secondary());
+        lastCheck_ = sectionText(accountRows_, std::nullopt, secondary());
         lastCheck_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         grid->addWidget(lastCheckLabel_, 2, 0);
         grid->addWidget(lastCheck_, 2, 1);
         packsLabel_ = new QLabel(accountRows_);
-        packs_ = sectionText(accountRows_, font().pointSizeF(), secondary());
+        packs_ = sectionText(accountRows_, std::nullopt, secondary());
         packs_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         grid->addWidget(packsLabel_, 3, 0);
         grid->addWidget(packs_, 3, 1);

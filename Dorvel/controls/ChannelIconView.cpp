@@ -1,5 +1,7 @@
 #include "controls/ChannelIconView.h"
 
+#include "controls/DrumIconShape.h"
+
 #include "look/Icons.h"
 #include "look/ChannelIcons.h"
 
@@ -29,24 +31,6 @@ void ChannelIconView::setColor(const QColor& color)
     update();
 }
 
-QPainterPath ChannelIconView::drumPath(const QSizeF& size)
-{
-    const double w = size.width();
-    const double h = size.height();
-    QPainterPath path;
-    // The head, then the shell open at the top, then three lugs.
-    path.addEllipse(QRectF(0.1 * w, 0.12 * h, 0.8 * w, 0.28 * h));
-    path.moveTo(0.1 * w, 0.26 * h);
-    path.lineTo(0.1 * w, 0.72 * h);
-    path.quadTo(0.5 * w, 1.02 * h, 0.9 * w, 0.72 * h);
-    path.lineTo(0.9 * w, 0.26 * h);
-    for (const double x : { 0.26, 0.5, 0.74 }) {
-        path.moveTo(x * w, 0.43 * h);
-        path.lineTo(x * w, 0.78 * h);
-    }
-    return path;
-}
-
 void ChannelIconView::paint(QPainter& painter, const QRectF& rect, int id, const QColor& color)
 {
     if (id == 1 || rect.isEmpty())
@@ -60,7 +44,7 @@ void ChannelIconView::paint(QPainter& painter, const QRectF& rect, int id, const
         painter.setPen(pen);
         painter.setBrush(Qt::NoBrush);
         painter.translate(rect.topLeft());
-        painter.drawPath(drumPath(rect.size()));
+        painter.drawPath(DrumIconShape::path(rect));
     } else {
         const QString symbol = entry ? entry->symbol : QStringLiteral("questionmark.square");
         // Symbols fill their frame; the pixmap is made at the device's scale.

@@ -3,9 +3,7 @@
 #include "look/Theme.h"
 
 #include <QColor>
-#include <QPainterPath>
 #include <QRectF>
-#include <QSizeF>
 #include <QWidget>
 
 class QPainter;
@@ -27,9 +25,6 @@ public:
 
     // Draws icon `id` into `rect` in `color` (what the view paints).
     static void paint(QPainter& painter, const QRectF& rect, int id, const QColor& color);
-    // The drum outline for a frame of `size`, measured from its top-left
-    // corner, y growing downwards.
-    static QPainterPath drumPath(const QSizeF& size);
 
     QSize sizeHint() const override { return { 16, 16 }; }
 

@@ -134,8 +134,6 @@ const QHash<QString, QString>& table()
         { QStringLiteral("horn.fill"), QStringLiteral("irc-voice") },
         { QStringLiteral("pianokeys"), QStringLiteral("input-keyboard") },
         { QStringLiteral("pianokeys.inverse"), QStringLiteral("input-keyboard") },
-        { QStringLiteral("dorvel.drum"), QStringLiteral("media-optical") },
-        { QStringLiteral("dorvel.drum.fill"), QStringLiteral("media-record") },
         // devices and network
         { QStringLiteral("opticaldisc"), QStringLiteral("media-optical") },
         { QStringLiteral("recordingtape"), QStringLiteral("media-record") },

@@ -19,6 +19,7 @@
 #include "presets/PresetStoreCall.h"
 #include "presets/PresetUI.h"
 #include "account/OmbrettAccount.h"
+#include "account/OmbrettAccountSheet.h"
 
 #include "presets/AccountPresetStore.h"
 
@@ -35,35 +36,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
-
-std::function<QDialog*(QWidget*)>& accountSheetMaker()
-{
-    static std::function<QDialog*(QWidget*)> make;
-    return make;
-}
-
-// Until the account's own section exists: a sheet that says the user is
-// signed out, with a button to close it.
-QDialog* signedOutAccountSheet(QWidget* parent)
-{
-    auto* sheet = new QDialog(parent);
-    sheet->setObjectName(QStringLiteral("OmbrettAccountSection"));
-    sheet->setWindowModality(Qt::WindowModal);
-    sheet->setFixedWidth(620);
-    auto* column = new QVBoxLayout(sheet);
-    column->setContentsMargins(20, 20, 20, 20);
-    column->setSpacing(12);
-    column->addWidget(PresetRows::text(L10n::text(QStringLiteral("옴브렛 로그인")), 17, QFont::Bold, Theme::text, sheet));
-    auto* row = new QHBoxLayout;
-    row->addStretch(1);
-    auto* close = new QPushButton(L10n::text(QStringLiteral("닫기")), sheet);
-    close->setDefault(true);
-    QObject::connect(close, &QPushButton::clicked, sheet, &QDialog::reject);
-    row->addWidget(close);
-    column->addLayout(row);
-    return sheet;
-}
 
 // The accent ring drawn over the sheet while files are dragged over it.
 class PresetDropRing : public QWidget {
@@ -117,11 +92,6 @@ QList<QUrl> localFileUrls(const QMimeData* data)
 }
 
 } // namespace
-
-void PresetSheet::setAccountSheetFactory(std::function<QDialog*(QWidget*)> make)
-{
-    accountSheetMaker() = std::move(make);
-}
 
 PresetSheet::PresetSheet(MixerModel& model, QWidget* parent)
     : PresetSheet(model, PresetLibrary::shared(), PresetUI::shared(), OmbrettAccount::shared(), nullptr, parent)
@@ -247,6 +217,13 @@ PresetSheet::PresetSheet(MixerModel& model, PresetLibrary& library, PresetUI& ui
                 library->setStatus(AccountPresetStore::describe(*failure));
         });
     });
+    // A sign-in or sign-out while the sheet shows (not its state on opening).
+    connect(&accountClient_, &OmbrettAccount::changed, this, [this] {
+        const std::optional<qint64> now = accountClient_.accountId();
+        const std::optional<qint64> before = std::exchange(shownAccount_, now);
+        if (isVisible() && now != before)
+            accountChanged(before, now);
+    });
     if (AccountPresetStore* store = library_.cloud()) {
         for (auto signal : { &AccountPresetStore::ownerIdChanged, &AccountPresetStore::documentChanged,
                              &AccountPresetStore::errorChanged })
@@ -311,8 +288,9 @@ void PresetSheet::refresh()
     export_->setEnabled(pack && !pack->pack.presets.empty());
 
     note_->setText(L10n::text(QStringLiteral("내 프리셋은 Ombrett 계정에 저장하여 내 기기들에서 함께 씁니다.")));
-    // The account client names no signed-in user yet: always the sign-in.
-    account_->setText(L10n::text(QStringLiteral("옴브렛 로그인")));
+    // The signed-in account's name, else the way to sign in.
+    const std::optional<QString> accountName = accountClient_.displayName();
+    account_->setText(accountName ? *accountName : L10n::text(QStringLiteral("옴브렛 로그인")));
     AccountPresetStore* store = library_.cloud();
     const bool bound = store && store->ownerId().has_value();
     sync_->setVisible(bound);
@@ -356,10 +334,7 @@ void PresetSheet::openAccountSheet()
 {
     if (accountSheet_)
         return;
-    const auto& make = accountSheetMaker();
-    accountSheet_ = make ? make(this) : signedOutAccountSheet(this);
-    if (!accountSheet_)
-        return;
+    accountSheet_ = new OmbrettAccountSheet(accountClient_, nullptr, this);
     accountSheet_->setAttribute(Qt::WA_DeleteOnClose);
     accountSheet_->open();
 }
@@ -388,8 +363,13 @@ void PresetSheet::accountChanged(std::optional<qint64>, std::optional<qint64> af
 GuiTask<void> PresetSheet::loadingTask()
 {
     library_.reload();
-    // The account client has no profile refresh yet; with an owner bound,
-    // the store's own refresh keeps its error text for row three.
+    // The signed-in account's profile first (nothing without a sign-in);
+    // with an owner bound then, the store's own refresh keeps its error
+    // text for row three.
+    QPointer<PresetSheet> self(this);
+    co_await accountClient_.refresh();
+    if (!self)
+        co_return;
     AccountPresetStore* store = library_.cloud();
     if (store && store->ownerId()) {
         PresetStoreCall call([store](AccountPresetStore::Done done) { store->refresh(done); });
@@ -432,6 +412,7 @@ void PresetSheet::exportPack()
 void PresetSheet::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    shownAccount_ = accountClient_.accountId();
     ui_.repair(model_, library_);
     startTask(loadingTask());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "account/OmbrettAccountSheet.h"
 #include "model/GuiTask.h"
 #include "observation/Observation.h"
 #include "presets/PresetConfirmSheet.h"
@@ -39,10 +40,6 @@ public:
     // The application's sheet over the shared library, selection and account.
     PresetSheet(MixerModel& model, QWidget* parent = nullptr);
 
-    // The account sheet the sheet presents (the account's own section once
-    // it exists; a signed-out stand-in until then).
-    static void setAccountSheetFactory(std::function<QDialog*(QWidget* parent)> make);
-
     // The file name an export proposes: the pack's stored name without path
     // separators, control characters or leading dots, then the extension.
     static QString exportFileName(const QString& packName);
@@ -68,7 +65,7 @@ public:
     PresetFooter* footer() const { return footer_; }
     PresetConfirmSheet* confirmSheet() const { return confirmSheet_; }
     PresetSaveSheet* saveSheet() const { return saveSheet_; }
-    QDialog* accountSheet() const { return accountSheet_; }
+    OmbrettAccountSheet* accountSheet() const { return accountSheet_; }
     bool dropHover() const { return dropHover_; }
 
     void refresh();
@@ -93,6 +90,7 @@ private:
     OmbrettAccount& accountClient_;
     std::shared_ptr<PresetDialogs> dialogs_;
     bool dropHover_ = false;
+    std::optional<qint64> shownAccount_;
 
     QLabel* title_ = nullptr;
     QLabel* caption_ = nullptr;
@@ -110,6 +108,6 @@ private:
     QWidget* dropRing_ = nullptr;
     QPointer<PresetConfirmSheet> confirmSheet_;
     QPointer<PresetSaveSheet> saveSheet_;
-    QPointer<QDialog> accountSheet_;
+    QPointer<OmbrettAccountSheet> accountSheet_;
     ObservationTracker tracker_ { this, [this] { refresh(); } };
 };

@@ -308,7 +308,7 @@ ShellViews ShellViews::placeholders()
         return [name, hint](AppEnvironment&) -> QWidget* { return new PendingView(QString::fromLatin1(name), hint); };
     };
     v.startScreen = [](AppEnvironment& env) -> QWidget* {
-        return new StartupWorkspace(env.model, env.offline, Updater::shared());
+        return new StartupWorkspace(env.model, env.offline, Updater::shared(), &env.feedback);
     };
     // The bar itself, with nothing behind its file and paste tools.
     v.topBar = [](AppEnvironment& env) -> QWidget* { return new TopBar(env); };

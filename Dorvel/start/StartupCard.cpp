@@ -68,7 +68,8 @@ QString shown(const char* source, bool translated)
 
 } // namespace
 
-StartupCard::StartupCard(MixerModel& model, OfflineControl& offline, Updater& updater, QWidget* parent)
+StartupCard::StartupCard(MixerModel& model, OfflineControl& offline, Updater& updater, FeedbackCore* feedback,
+                         QWidget* parent)
     : FittedCard(cardWidth, 20, parent)
     , m_(model)
     , offline_(offline)
@@ -102,7 +103,8 @@ StartupCard::StartupCard(MixerModel& model, OfflineControl& offline, Updater& up
     // 3. The update banner.
     auto* banner = new QHBoxLayout;
     banner->setContentsMargins(28, 0, 28, 0);
-    banner->addWidget(new UpdateBanner(updater, true, [&updater] { return updater.blockReason(false); }, nullptr, this));
+    banner_ = new UpdateBanner(updater, true, [&updater] { return updater.blockReason(false); }, feedback, this);
+    banner->addWidget(banner_);
     column->addLayout(banner);
 
     // 4. Body.

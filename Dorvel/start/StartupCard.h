@@ -9,11 +9,13 @@
 
 #include <vector>
 
+class FeedbackCore;
 class MixerModel;
 class OfflineControl;
 class PlainButton;
 class QLabel;
 class StartupOption;
+class UpdateBanner;
 class Updater;
 
 // The start screen's choice card: the wordmark, the ways to begin as tiles
@@ -26,7 +28,10 @@ class StartupCard : public FittedCard {
 public:
     static constexpr int cardWidth = 790;
 
-    StartupCard(MixerModel& model, OfflineControl& offline, Updater& updater, QWidget* parent = nullptr);
+    // `feedback`, when given, is the detector whose switch blocks installing
+    // an update: the update banner follows it.
+    StartupCard(MixerModel& model, OfflineControl& offline, Updater& updater, FeedbackCore* feedback = nullptr,
+                QWidget* parent = nullptr);
 
     StartupRoute route() const { return route_; }
     const std::vector<StartupOption*>& options() const { return options_; }
@@ -37,6 +42,7 @@ public:
     QLabel* subtitleLabel() const { return subtitle_; }
     // The statistics-sharing choice; null outside the public edition.
     QWidget* sharingPreference() const { return sharing_; }
+    UpdateBanner* updateBanner() const { return banner_; }
 
 
 private:
@@ -52,5 +58,6 @@ private:
     QLabel* subtitle_ = nullptr;
     QWidget* sharing_ = nullptr;
     PlainButton* later_ = nullptr;
+    UpdateBanner* banner_ = nullptr;
     ObservationTracker tracker_;
 };

@@ -29,7 +29,7 @@ namespace {
 // connection state along the top.
 class IdlePanel : public QWidget {
 public:
-    IdlePanel(MixerModel& model, Updater& updater, QWidget* parent)
+    IdlePanel(MixerModel& model, Updater& updater, FeedbackCore* feedback, QWidget* parent)
         : QWidget(parent)
     {
         TestMark::set(this, { QStringLiteral("startup-idle") });
@@ -74,7 +74,7 @@ public:
         row->addLayout(state);
         topStack->addLayout(row);
         topStack->addWidget(new UpdateBanner(
-            updater, true, [&updater] { return updater.blockReason(false); }, nullptr, top));
+            updater, true, [&updater] { return updater.blockReason(false); }, feedback, top));
         grid->addWidget(top, 0, 0, Qt::AlignTop);
 
         refresh();
@@ -98,11 +98,13 @@ private:
 
 } // namespace
 
-StartupWorkspace::StartupWorkspace(MixerModel& model, OfflineControl& offline, Updater& updater, QWidget* parent)
+StartupWorkspace::StartupWorkspace(MixerModel& model, OfflineControl& offline, Updater& updater, FeedbackCore* feedback,
+                                   QWidget* parent)
     : QWidget(parent)
     , m_(model)
     , offline_(offline)
     , updater_(updater)
+    , feedback_(feedback)
     , grid_(new QGridLayout(this))
 {
     TestMark::set(this, { QStringLiteral("startup-workspace") });
@@ -127,7 +129,7 @@ void StartupWorkspace::showEvent(QShowEvent* event)
 
 QWidget* StartupWorkspace::makeIdle(QWidget* parent)
 {
-    return new IdlePanel(m_, updater_, parent);
+    return new IdlePanel(m_, updater_, feedback_, parent);
 }
 
 void StartupWorkspace::rebuild(bool fade)
@@ -145,7 +147,7 @@ void StartupWorkspace::rebuild(bool fade)
     switch (route) {
     case StartupRoute::choices:
     case StartupRoute::demo:
-        view = new StartupCard(m_, offline_, updater_, layer);
+        view = new StartupCard(m_, offline_, updater_, feedback_, layer);
         break;
     case StartupRoute::connection: {
         MixerModel* m = &m_;

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class FeedbackCore;
 class MixerModel;
 class OfflineControl;
 class QGridLayout;
@@ -20,7 +21,10 @@ class StartupWorkspace : public QWidget {
 public:
     static constexpr int fadeMs = 180;
 
-    StartupWorkspace(MixerModel& model, OfflineControl& offline, Updater& updater, QWidget* parent = nullptr);
+    // `feedback`, when given, is passed to the update banners, which follow
+    // its switch.
+    StartupWorkspace(MixerModel& model, OfflineControl& offline, Updater& updater, FeedbackCore* feedback = nullptr,
+                     QWidget* parent = nullptr);
 
     // The route the top view was made for, and the view (a StartupCard, a
     // StartCard or the idle panel).
@@ -39,6 +43,7 @@ private:
     MixerModel& m_;
     OfflineControl& offline_;
     Updater& updater_;
+    FeedbackCore* feedback_;
     QGridLayout* grid_;
     // The layer that holds the view and fades in.
     QPointer<QWidget> top_;

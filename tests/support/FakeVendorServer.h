@@ -6,7 +6,8 @@
 // of every request, and answers from, in this order: a script of answers
 // queued per path, the device sign-in flow (start, then "pending" polls
 // until it approves or expires), the account's profile and pack list
-// (401 for an unknown token), and fixed answers per path.
+// (401 for an unknown token), fixed answers per path, and last the
+// account's personal preset document (kept here, written by PUT).
 
 #include <QByteArray>
 #include <QHostAddress>
@@ -22,6 +23,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -61,6 +63,9 @@ public:
     QJsonObject profile { { "accountId", 42 }, { "email", "ana@example.com" }, { "name", "Ana Kim" },
                           { "nickname", "ana" } };
     QJsonArray packs;
+    // The personal preset document of the account behind valid tokens.
+    qint64 presetRevision = 0;
+    std::optional<QJsonObject> presetPack;
     // Answers queued per path (without the base's path): each request to
     // the path takes the first one.
     std::map<QByteArray, std::deque<Answer>> script;
@@ -156,7 +161,28 @@ private:
         const auto fixed = routes.find(path);
         if (fixed != routes.end())
             return fixed->second;
+        if (path == "api/app/dorvel/presets")
+            return presetDocument(r);
         return Answer { 404, "{}" };
+    }
+
+    // GET answers the document; PUT replaces the pack when it names the
+    // current revision (409 otherwise) and answers the next revision.
+    Answer presetDocument(const Request& r)
+    {
+        if (!validTokens.count(bearer(r)))
+            return Answer { 401, "{}" };
+        if (r.method == "PUT") {
+            const QJsonObject put = r.json();
+            if (put.value("revision").toInteger(-1) != presetRevision)
+                return Answer { 409, "{}" };
+            presetPack = put.value("pack").toObject();
+            ++presetRevision;
+        }
+        QJsonObject doc { { "ownerId", profile.value("accountId") }, { "revision", presetRevision } };
+        if (presetPack)
+            doc.insert("pack", *presetPack);
+        return Answer::json(doc);
     }
 
     void read(QTcpSocket* s)

@@ -1,7 +1,6 @@
 #include "pages/fx/FXParamsPanel.h"
 
 #include "controls/ControlFonts.h"
-#include "controls/shared/LitKey.h"
 #include "fx/FXTable.h"
 #include "l10n/L10n.h"
 #include "look/TestMark.h"
@@ -12,6 +11,7 @@
 #include "rack/FXRack.h"
 #include "pages/fx/FXMeter.h"
 #include "pages/fx/FXParamControl.h"
+#include "pages/fx/FXStartingPointsPicker.h"
 #include "pages/fx/FXTap.h"
 #include "pages/fx/FXTapButton.h"
 #include "pages/fx/GraphicEQBank.h"
@@ -186,11 +186,8 @@ FXParamsPanel::FXParamsPanel(MixerModel& model, int slot, QWidget* parent)
     tap_ = new FXTapButton(model, slot, header_);
     tap_->setFixedWidth(64);
     row->addWidget(tap_);
-    // Stands in for the starting-points button until that exists.
-    auto* starting = new LitKey(QStringLiteral("Presets"), [] { return false; }, LitKey::amber, 24, 11.5, 1, 4, header_);
-    starting->setEnabled(false);
-    starting->setFaceOpacity(0.45);
-    row->addWidget(starting);
+    starting_ = new FXStartingPointsButton(model, slot, header_);
+    row->addWidget(starting_);
     insert_ = new FXInsertBar(model, slot, false, 92, FXInsertStage::shared(), header_);
     row->addWidget(insert_);
     header_->setToolTip(L10n::text(QStringLiteral("노브 · 막대: 위아래로 끌기 · ⌥ 미세 · 두 번 눌러 가운데")));

@@ -10,6 +10,7 @@
 
 class FXInsertBar;
 class FXParamControl;
+class FXStartingPointsButton;
 class FXTapButton;
 class MixerModel;
 class QLabel;
@@ -46,6 +47,7 @@ public:
     const std::optional<FXType>& type() const { return type_; }
     QLabel* nameLabel() const { return name_; }
     FXTapButton* tapButton() const { return tap_; }
+    FXStartingPointsButton* startingPointsButton() const { return starting_; }
     FXInsertBar* insertBar() const { return insert_; }
     // The body below the header: the graphic-EQ editor or the rack block.
     QWidget* body() const { return body_; }
@@ -63,6 +65,7 @@ private:
     bool built_ = false;
     QLabel* name_ = nullptr;
     FXTapButton* tap_ = nullptr;
+    FXStartingPointsButton* starting_ = nullptr;
     FXInsertBar* insert_ = nullptr;
     QWidget* header_ = nullptr;
     QWidget* body_ = nullptr;

@@ -8,6 +8,7 @@
 #include "look/Theme.h"
 #include "model/MixerModel.h"
 #include "rack/FXImage.h"
+#include "rack/FXRack.h"
 #include "pages/fx/FXMeter.h"
 #include "pages/fx/FXSendRow.h"
 #include "pages/fx/FXTap.h"
@@ -75,8 +76,10 @@ QWidget* FXSlotCard::imageRow(const std::optional<FXType>& type, bool name)
     auto* row = new QHBoxLayout(w);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
-    // Stands in for the live rack face until it is built; clicks pass to the card.
-    auto* face = new FXImage(type, 34, QStringLiteral("original"), w);
+    // The slot's live rack face; the plain artwork when the type value names
+    // no effect. Neither takes clicks: a click on it selects the slot.
+    QWidget* face = type ? static_cast<QWidget*>(new FXRack(*model_, slot_, *type, 34, std::nullopt, std::nullopt, w))
+                         : new FXImage(std::nullopt, 34, QStringLiteral("original"), w);
     face->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(face, 0, Qt::AlignVCenter);
     if (name) {
@@ -256,6 +259,12 @@ std::vector<FXSendRow*> FXSlotCard::levelRows() const
         return {};
     const QList<FXSendRow*> rows = row->findChildren<FXSendRow*>();
     return std::vector<FXSendRow*>(rows.begin(), rows.end());
+}
+
+FXRack* FXSlotCard::rackFace() const
+{
+    QWidget* row = artRow();
+    return row ? row->findChild<FXRack*>() : nullptr;
 }
 
 FXTapButton* FXSlotCard::tapButton() const

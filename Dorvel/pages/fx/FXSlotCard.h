@@ -9,6 +9,7 @@
 #include <optional>
 
 class FXMeter;
+class FXRack;
 class FXSendRow;
 class FXTapButton;
 class FXTypeMenu;
@@ -47,6 +48,9 @@ public:
     bool routingLabelled() const;
     std::vector<FXSendRow*> levelRows() const;
     FXTapButton* tapButton() const;
+    // The live rack face in the art row shown now; none when the type value
+    // names no effect (the plain artwork shows then).
+    FXRack* rackFace() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

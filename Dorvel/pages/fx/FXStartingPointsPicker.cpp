@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -233,6 +234,17 @@ void FXStartingPointsPicker::refresh()
     resultLabel_->setText(result_);
 }
 
+void FXStartingPointsPicker::paintEvent(QPaintEvent*)
+{
+    // Open over the page, a thin edge sets the picker off what lies below.
+    if (!isWindow())
+        return;
+    QPainter p(this);
+    p.setPen(QPen(Theme::edge, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+}
+
 void FXStartingPointsPicker::requestApply()
 {
     const std::optional<DorFXPreset> c = choice();
@@ -295,6 +307,24 @@ FXStartingPointsButton::FXStartingPointsButton(MixerModel& m, int slot, QWidget*
     connect(this, &QPushButton::clicked, this, [this] { open(); });
 }
 
+QPoint FXStartingPointsButton::placement(const QSize& size) const
+{
+    // Below the key, its left edge on the key's; moved left, or above the
+    // key, as far as it takes to stay whole inside the window (and the
+    // screen), since a key near the right edge would push it off.
+    const QRect key(mapToGlobal(QPoint(0, 0)), this->size());
+    QRect room(window()->mapToGlobal(QPoint(0, 0)), window()->size());
+    if (const QScreen* s = screen())
+        room = room.intersected(s->availableGeometry());
+    int x = key.left();
+    if (x + size.width() > room.right() + 1)
+        x = std::max(room.left(), room.right() + 1 - size.width());
+    int y = key.bottom() + 1;
+    if (y + size.height() > room.bottom() + 1 && key.top() - size.height() >= room.top())
+        y = key.top() - size.height();
+    return { x, y };
+}
+
 void FXStartingPointsButton::open()
 {
     if (!m_ || !isEnabled())
@@ -305,6 +335,6 @@ void FXStartingPointsButton::open()
     picker_ = new FXStartingPointsPicker(*m_, slot_, this);
     picker_->setWindowFlags(Qt::Popup);
     picker_->setAttribute(Qt::WA_DeleteOnClose);
-    picker_->move(mapToGlobal(QPoint(0, height())));
+    picker_->move(placement(picker_->size()));
     picker_->show();
 }

@@ -55,6 +55,9 @@ public:
     QSpinBox* stepper() const { return stepper_; }
     QMessageBox* confirmation() const { return box_; }
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void refresh();
     void rebuildDetail();
@@ -89,6 +92,9 @@ public:
     bool isOpen() const { return picker_ != nullptr; }
     FXStartingPointsPicker* picker() const { return picker_; }
     void open();
+    // Where a picker of `size` opens, in global coordinates: under the key,
+    // kept whole inside the window.
+    QPoint placement(const QSize& size) const;
 
 private:
     QPointer<MixerModel> m_;

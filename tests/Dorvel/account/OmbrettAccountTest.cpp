@@ -1,6 +1,7 @@
 #include "account/OmbrettAccount.h"
 
 #include "FakeVendorServer.h"
+#include "HostileFiles.h"
 #include "ScopedEnv.h"
 #include "WaitFor.h"
 #include "presets/AccountPresetStore.h"
@@ -575,6 +576,45 @@ TEST_F(AccountFixture, CacheRoundTripsAndIsTheOwnersAlone)
     auto signedOut = make();
     EXPECT_FALSE(signedOut->signedIn());
     EXPECT_TRUE(signedOut->myPacks().empty());
+}
+
+TEST_F(AccountFixture, AHostileCacheIsPassedOverAtOnce)
+{
+    // Linked, so the cache would be read; whatever lies at its path instead
+    // of a cache file is passed over without waiting or growing memory.
+    store->save(QStringLiteral("dvl_fake-token-1"));
+    HostileFiles files;
+    const QByteArray cached = R"({"accountId": 42, "email": "ana@example.com", "packs": []})";
+    struct Case {
+        const char* name;
+        QString path;
+        bool restored;
+    };
+    const Case cases[] = {
+        { "missing", files.missing(), false },
+        { "folder", files.folder(), false },
+        { "endless device", HostileFiles::endless(), false },
+        { "100 MB", files.huge(), false },
+        { "not JSON", files.bytes(QStringLiteral("garbage"), "{\"packs\": ["), false },
+        { "a cache", files.bytes(QStringLiteral("cache"), cached), true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OmbrettAccount::Config cfg = config();
+        cfg.cachePath = c.path;
+        OmbrettAccount account(std::move(cfg));
+        EXPECT_TRUE(account.signedIn());
+        EXPECT_EQ(account.email().has_value(), c.restored);
+    }
+
+    const QString fifo = files.fifo();
+    HostileFiles::withinTime(fifo, [&] {
+        OmbrettAccount::Config cfg = config();
+        cfg.cachePath = fifo;
+        OmbrettAccount account(std::move(cfg));
+        EXPECT_TRUE(account.signedIn());
+        EXPECT_FALSE(account.email());
+    });
 }
 
 TEST_F(AccountFixture, PresetStoreAsksWithTheTokenOnlyWhileLinked)

@@ -18,7 +18,7 @@ const char* const viewSymbols[] = {
     "checkmark.square.fill", "chevron.down", "chevron.left", "chevron.right", "chevron.up", "circle", "circle.circle",
     "circle.dotted", "circle.fill", "circle.inset.filled", "circle.lefthalf.filled", "circle.slash", "clock",
     "clock.arrow.circlepath", "desktopcomputer", "doc.badge.gearshape", "doc.badge.plus", "doc.on.clipboard",
-    "doc.on.doc", "door.left.hand.open", "dorvel.drum", "dorvel.drum.fill", "ear", "exclamationmark.circle",
+    "doc.on.doc", "door.left.hand.open", "ear", "exclamationmark.circle",
     "exclamationmark.circle.fill", "exclamationmark.triangle.fill", "folder", "folder.fill", "forward.fill",
     "gearshape.2", "globe", "guitars", "guitars.fill", "hand.raised", "headphones", "heart", "heart.circle",
     "heart.circle.fill", "hifispeaker", "hifispeaker.2", "hifispeaker.fill", "horn", "horn.fill", "hourglass",

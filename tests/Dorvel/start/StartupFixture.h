@@ -3,6 +3,7 @@
 #include "Dorvel/model/ModelFixture.h"
 #include "Dorvel/shell/ShellFakes.h"
 
+#include "feedback/FeedbackCore.h"
 #include "start/StartupWorkspace.h"
 #include "updater/Updater.h"
 
@@ -32,11 +33,11 @@ protected:
         window.reset();
         ModelFixture::TearDown();
     }
-    StartupWorkspace* show(QSize size = QSize(1280, 860))
+    StartupWorkspace* show(QSize size = QSize(1280, 860), Updater* updater = nullptr)
     {
         window = std::make_unique<QWidget>();
         window->resize(size);
-        workspace = new StartupWorkspace(*m, offline, Updater::shared(), window.get());
+        workspace = new StartupWorkspace(*m, offline, updater ? *updater : Updater::shared(), &feedback, window.get());
         workspace->resize(size);
         window->show();
         QApplication::processEvents();
@@ -62,6 +63,7 @@ protected:
     }
 
     FakeOffline offline;
+    FeedbackCore feedback;
     std::unique_ptr<QWidget> window;
     StartupWorkspace* workspace = nullptr;
 };

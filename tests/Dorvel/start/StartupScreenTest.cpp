@@ -7,6 +7,8 @@
 #include "start/StartCard.h"
 #include "start/StartupCard.h"
 #include "start/StartupOption.h"
+#include "updater/UpdateBanner.h"
+#include "updater/UpdateNotice.h"
 #include "look/TestMark.h"
 
 #include <QLabel>
@@ -135,6 +137,40 @@ TEST_F(StartupScreenTest, ConnectionCardIsMadeAfreshEachTimeTheRouteIsEntered)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(first);
     EXPECT_TRUE(shown<StartCard>());
+}
+
+TEST_F(StartupScreenTest, UpdateBannerFollowsTheFeedbackSwitch)
+{
+    Updater::Config config;
+    config.automated = [] { return false; };
+    config.info = QVariantMap { { "CFBundleShortVersionString", "1.4" }, { "CFBundleVersion", "10" } };
+    config.environment = [](const char*) { return std::optional<QString>(); };
+    config.os = Updater::OSVersion { 2, 36, 0 };
+    Updater updater(config);
+    Updater::Release release;
+    release.version = QStringLiteral("1.5");
+    release.build = 11;
+    updater.stage(Updater::Phase::of(Updater::Phase::Kind::available), release);
+    // As the program wires it: detection switched on blocks installing.
+    updater.blockReason = [this](bool full) { return Updater::reason(*m, nullptr, &feedback, nullptr, full); };
+    show(QSize(1280, 860), &updater);
+    StartupCard* card = shown<StartupCard>();
+    ASSERT_TRUE(card && card->updateBanner());
+    const QString blocked = L10n::text(QStringLiteral("Feedback 자동 감지가 켜져 있어요 — 끈 다음 설치해 주세요"));
+    for (const bool on : { true, false, true }) {
+        SCOPED_TRACE(on);
+        feedback.setEnabled(on);
+        QApplication::processEvents();
+        UpdateNotice* notice = card->updateBanner()->notice();
+        ASSERT_TRUE(notice);
+        EXPECT_EQ(notice->installButton()->isEnabled(), !on);
+        EXPECT_EQ(!notice->blockedLine()->isHidden(), on);
+        if (on) {
+            EXPECT_EQ(notice->blockedLine()->text(), blocked);
+        }
+    }
+    feedback.setEnabled(false);
+    window.reset();
 }
 
 } // namespace

@@ -115,6 +115,11 @@ protected:
         channel(5, 1, QStringLiteral("Bass DI"), 1);
         channel(6, 9, QStringLiteral("Keys L"), 29);
         m->setChannelAliases({ { QStringLiteral("ch:4"), QStringLiteral("리드 보컬 마이크") } });
+        return row();
+    }
+    // The plates of channels 1 to 6 side by side in a window.
+    std::unique_ptr<QWidget> row()
+    {
         auto window = std::make_unique<QWidget>();
         window->setAutoFillBackground(true);
         QPalette palette = window->palette();
@@ -192,6 +197,38 @@ TEST_F(ChannelDisplayShots, Sheets)
             settle();
             save(shot(&editor, 1.5), QStringLiteral("editor-timeout-") + suffix);
         }
+    }
+}
+
+TEST_F(ChannelDisplayShots, DrumIcons)
+{
+    for (const AppLanguage language : { AppLanguage::korean, AppLanguage::english }) {
+        SCOPED_TRACE(language == AppLanguage::korean ? "ko" : "en");
+        L10n::setLanguage(language);
+        const QString suffix = language == AppLanguage::korean ? QStringLiteral("ko.png") : QStringLiteral("en.png");
+        build(QStringLiteral("X32"));
+        const int drums[] = { 5, 6, 7, 11, 13, 14 };
+        const char* names[] = { "Snare", "Tom 1", "Tom 2", "Kit", "Bongo", "Conga" };
+        for (int n = 1; n <= 6; ++n)
+            channel(n, n % 2 ? 3 : 0, QString::fromLatin1(names[n - 1]), drums[n - 1]);
+        const auto window = row();
+        save(shot(window.get(), 3), QStringLiteral("drum-plates-") + suffix);
+
+        // The editor's icon grid on the drums and percussion category.
+        ManualTaskTimer timer(clock);
+        ChannelDisplayEditor editor(*m, Strip::ch(1), nullptr, &timer);
+        editor.show();
+        settle();
+        timer.advance(ChannelIconPicker::firstScrollDelay);
+        auto* picker = editor.findChild<ChannelIconPicker*>();
+        ASSERT_TRUE(picker);
+        picker->setCategory(QStringLiteral("드럼·타악기"));
+        settle();
+        const std::vector<int> shown = picker->shown();
+        for (const int id : drums)
+            EXPECT_NE(std::find(shown.begin(), shown.end(), id), shown.end()) << id;
+        EXPECT_TRUE(clipped(&editor).isEmpty()) << clipped(&editor).join(QStringLiteral(" | ")).toStdString();
+        save(shot(&editor, 1.5), QStringLiteral("drum-editor-") + suffix);
     }
 }
 

@@ -7,6 +7,8 @@
 #include "pages/fx/FXSendRow.h"
 #include "pages/fx/FXSlotCard.h"
 #include "pages/fx/FXTapButton.h"
+#include "rack/FXImage.h"
+#include "rack/FXRack.h"
 
 #include <QLabel>
 
@@ -75,6 +77,41 @@ TEST_F(FXSlotCardTest, ClickSelectsOnce)
     QObject::connect(m.get(), &MixerModel::fxSlotChanged, [&] { ++changes; });
     click(&k, QPointF(3, 3));
     EXPECT_EQ(changes, 0);
+}
+
+TEST_F(FXSlotCardTest, ArtRowShowsTheSlotsLiveRackFace)
+{
+    hear(FXTable::typeAddress(2), OSC::Arg::i(0));
+    FXSlotCard& k = make(2);
+    FXRack* face = k.rackFace();
+    ASSERT_TRUE(face);
+    EXPECT_EQ(face->face().slot, 2);
+    EXPECT_EQ(face->face().type.id, m->fxType(2)->id);
+    EXPECT_EQ(face->face().height, 34);
+    EXPECT_FALSE(face->face().fixed) << "live, not a frozen picture";
+
+    // A new type gets its own face.
+    hear(FXTable::typeAddress(2), OSC::Arg::i(10));
+    settle();
+    ASSERT_TRUE(k.rackFace());
+    EXPECT_EQ(k.rackFace()->face().type.id, m->fxType(2)->id);
+
+    // The face takes no clicks: what lies under its middle, as the window
+    // system finds it, is the card's, and a click there selects the slot.
+    FXRack* rack = k.rackFace();
+    const QPoint middle = rack->mapTo(&k, rack->rect().center());
+    QWidget* hit = k.childAt(middle);
+    EXPECT_FALSE(hit && (hit == rack || rack->isAncestorOf(hit)));
+    QWidget* target = hit ? hit : &k;
+    click(target, target->mapFrom(&k, middle));
+    settle();
+    EXPECT_EQ(m->fxSlot(), 2);
+
+    // A type value naming no effect: the plain artwork.
+    hear(FXTable::typeAddress(2), OSC::Arg::i(9999));
+    settle();
+    EXPECT_FALSE(k.rackFace());
+    EXPECT_TRUE(k.artRow()->findChild<FXImage*>());
 }
 
 TEST_F(FXSlotCardTest, NarrowCardDropsNameAndTitles)
