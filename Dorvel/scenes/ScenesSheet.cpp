@@ -1,6 +1,5 @@
 #include "scenes/ScenesSheet.h"
 
-#include "environment/OfflineControl.h"
 #include "l10n/L10n.h"
 #include "look/Theme.h"
 #include "model/MixerLinkPort.h"
@@ -24,11 +23,9 @@
 
 std::optional<int> ScenesSheet::capturePick;
 
-ScenesSheet::ScenesSheet(MixerModel& model, OfflineControl* offline, std::shared_ptr<SceneDialogs> dialogs,
-                         QWidget* parent)
+ScenesSheet::ScenesSheet(MixerModel& model, std::shared_ptr<SceneDialogs> dialogs, QWidget* parent)
     : QDialog(parent)
     , model_(model)
-    , offline_(offline)
     , dialogs_(std::move(dialogs))
     , pick_(capturePick.value_or(1))
 {
@@ -141,9 +138,14 @@ bool ScenesSheet::ready() const
     return model_.status() == MixerModel::Status::connected && !model_.sceneLoading();
 }
 
+bool ScenesSheet::noConsole() const
+{
+    return model_.status() != MixerModel::Status::connected;
+}
+
 QString ScenesSheet::subtitle() const
 {
-    if (offline_ && offline_->port() != 0)
+    if (noConsole())
         return L10n::text(QStringLiteral("오프라인 — 씬은 믹서 안에 저장되므로 실물에 연결해야 사용 가능"));
     QString text = L10n::text(QStringLiteral("믹서 내장 {0}슬롯"), slotCount());
     const int current = currentSlot();
@@ -248,7 +250,7 @@ void ScenesSheet::refresh()
     ObservationScope scope(tracker_);
     followName();
     subtitle_->setText(subtitle());
-    SceneLook::setColour(subtitle_, offline_ && offline_->port() != 0 ? Theme::solo : Theme::dim);
+    SceneLook::setColour(subtitle_, noConsole() ? Theme::solo : Theme::dim);
     pickLabel_->setText(slotLabel(pick()));
     recall_->setEnabled(canRecall());
     delete_->setEnabled(canRecall());

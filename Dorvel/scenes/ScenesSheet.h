@@ -10,7 +10,6 @@
 #include <vector>
 
 class MixerModel;
-class OfflineControl;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -29,8 +28,7 @@ public:
     // The slot a sheet opens on while set (the screenshot harness).
     static std::optional<int> capturePick;
 
-    ScenesSheet(MixerModel& model, OfflineControl* offline, std::shared_ptr<SceneDialogs> dialogs,
-                QWidget* parent = nullptr);
+    ScenesSheet(MixerModel& model, std::shared_ptr<SceneDialogs> dialogs, QWidget* parent = nullptr);
 
     // ---- what the sheet derives from the model (observed reads) ----------
     bool x32() const;
@@ -41,6 +39,10 @@ public:
     int currentSlot() const;
     bool sceneMode() const;
     bool ready() const;
+    // No console answers: the scenes live in the console, so the header
+    // says so. A demo or offline document answers through its simulated
+    // console, where recall works as on a real one.
+    bool noConsole() const;
     QString subtitle() const;
     QString askTitle(const QString& ask) const;
     bool canRecall() const;
@@ -78,7 +80,6 @@ private:
     void followName();
 
     MixerModel& model_;
-    OfflineControl* offline_;
     std::shared_ptr<SceneDialogs> dialogs_;
     Observed<int> pick_;
     std::optional<QString> ask_;
