@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 std::optional<int> ScenesSheet::capturePick;
@@ -28,6 +29,7 @@ ScenesSheet::ScenesSheet(MixerModel& model, std::shared_ptr<SceneDialogs> dialog
     , model_(model)
     , dialogs_(std::move(dialogs))
     , pick_(capturePick.value_or(1))
+    , picked_(capturePick.has_value())
 {
     setObjectName(QStringLiteral("ScenesSheet"));
     setWindowModality(Qt::WindowModal);
@@ -65,7 +67,8 @@ ScenesSheet::ScenesSheet(MixerModel& model, std::shared_ptr<SceneDialogs> dialog
         });
     list_->setObjectName(QStringLiteral("slots"));
     connect(list_, &SceneSlotList::picked, this, &ScenesSheet::setPick);
-    middle->addWidget(SceneLook::slotScroll(list_, 540, this));
+    listScroll_ = SceneLook::slotScroll(list_, 540, this);
+    middle->addWidget(listScroll_);
     if (x32())
         panel_ = new X32ScenePanel(*this, this);
     else
@@ -95,6 +98,7 @@ ScenesSheet::ScenesSheet(MixerModel& model, std::shared_ptr<SceneDialogs> dialog
     // After every completed sync: ask again, keep the name.
     connect(&model_, &MixerModel::syncGenChanged, this, [this] { readConsole(false); });
     followed_ = slotName(pick());
+    followCurrent();
     refresh();
 }
 
@@ -192,6 +196,22 @@ void ScenesSheet::setName(const QString& name)
 
 void ScenesSheet::setPick(int slot)
 {
+    picked_ = true;
+    movePick(slot);
+}
+
+void ScenesSheet::followCurrent()
+{
+    const int current = currentSlot();
+    if (picked_ || current < 1 || current > slotCount() || current == pick_.peek())
+        return;
+    movePick(current);
+    list_->adjustSize();
+    listScroll_->ensureVisible(0, list_->slotRect(current).center().y(), 0, 60);
+}
+
+void ScenesSheet::movePick(int slot)
+{
     if (slot < 1 || slot > slotCount())
         return;
     const bool changed = slot != pick_.peek();
@@ -248,6 +268,8 @@ void ScenesSheet::press(const QString& ask)
 void ScenesSheet::refresh()
 {
     ObservationScope scope(tracker_);
+    if (!picked_ && currentSlot() != pick_.peek())
+        QTimer::singleShot(0, this, [this] { followCurrent(); });
     followName();
     subtitle_->setText(subtitle());
     SceneLook::setColour(subtitle_, noConsole() ? Theme::solo : Theme::dim);

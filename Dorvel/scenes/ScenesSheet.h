@@ -13,6 +13,7 @@ class MixerModel;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
 class SceneDialogs;
 class SceneSlotList;
@@ -50,6 +51,8 @@ public:
 
     // ---- the sheet's own state -------------------------------------------
     int pick() const { return pick_.get(); }
+    // The user's pick; from then on the pick no longer follows the console's
+    // current slot.
     void setPick(int slot);
     QString name() const;
     void setName(const QString& name);
@@ -77,6 +80,10 @@ protected:
 
 private:
     void readConsole(bool fillName);
+    void movePick(int slot);
+    // Until the user picks a row, the pick starts on and follows the slot
+    // the console reports as current.
+    void followCurrent();
     void followName();
 
     MixerModel& model_;
@@ -87,9 +94,11 @@ private:
     Observed<std::optional<int>> safes_;
     QString followed_;
     bool shownOnce_ = false;
+    bool picked_ = false;
 
     QLabel* subtitle_ = nullptr;
     SceneSlotList* list_ = nullptr;
+    QScrollArea* listScroll_ = nullptr;
     QWidget* panel_ = nullptr;
     QLabel* pickLabel_ = nullptr;
     QLineEdit* name_ = nullptr;

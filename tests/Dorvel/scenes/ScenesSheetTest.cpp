@@ -19,6 +19,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -109,6 +110,63 @@ TEST_F(SceneSheets, OfflineNoticeOnlyWhileNoConsoleAnswers)
     EXPECT_EQ(scenes.subtitle(), scenesNotice);
     EXPECT_EQ(scenes.subtitleLabel()->text(), scenesNotice);
     EXPECT_EQ(library.hintLabel()->text(), libraryNotice);
+}
+
+// The list opens on the console's current scene and follows it until the
+// user picks a row; the harness's capture pick wins.
+TEST_F(SceneSheets, PickStartsOnAndFollowsTheCurrentSceneUntilTheUserPicks)
+{
+    const auto turn = [] {
+        for (int k = 0; k < 3; ++k)
+            QCoreApplication::processEvents();
+    };
+    console("X32");
+    hear(X32::Prefs::showControl(), OSC::Arg::i(1));
+    hear(X32::sceneCurrent(), OSC::Arg::i(40));
+    {
+        ScenesSheet sheet(*m, dialogs);
+        EXPECT_EQ(sheet.pick(), 41);
+        EXPECT_EQ(sheet.currentSlot(), 41);
+        hear(X32::sceneCurrent(), OSC::Arg::i(7));
+        turn();
+        EXPECT_EQ(sheet.pick(), 8);
+        sheet.setPick(3);
+        hear(X32::sceneCurrent(), OSC::Arg::i(9));
+        turn();
+        EXPECT_EQ(sheet.pick(), 3);
+    }
+    ScenesSheet::capturePick = 2;
+    {
+        ScenesSheet sheet(*m, dialogs);
+        EXPECT_EQ(sheet.pick(), 2);
+    }
+    ScenesSheet::capturePick.reset();
+
+    console("XR18");
+    hear(QStringLiteral("/-snap/index"), OSC::Arg::i(0));
+    ScenesSheet none(*m, dialogs);
+    EXPECT_EQ(none.pick(), 1);
+    hear(QStringLiteral("/-snap/index"), OSC::Arg::i(12));
+    turn();
+    EXPECT_EQ(none.pick(), 12);
+}
+
+// The question is the program's own warning sheet over the scenes sheet:
+// the question as its message, not as a window title.
+TEST_F(SceneSheets, QuestionIsAWindowModalSheetWithTheQuestionAsItsMessage)
+{
+    QWidget owner;
+    const QString question = QStringLiteral("씬 04 을 리콜할까요? 리콜 대상 설정이 즉시 바뀝니다.");
+    for (const bool destructive : { false, true }) {
+        std::unique_ptr<QMessageBox> box(WidgetSceneDialogs::box(&owner, question, QStringLiteral("리콜"), destructive));
+        EXPECT_TRUE(box->windowTitle().isEmpty());
+        EXPECT_EQ(box->text(), question);
+        EXPECT_EQ(box->textFormat(), Qt::PlainText);
+        EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+        EXPECT_EQ(box->icon(), QMessageBox::Warning);
+        ASSERT_EQ(box->buttons().size(), 2);
+        EXPECT_EQ(box->defaultButton()->text() == QStringLiteral("리콜"), !destructive);
+    }
 }
 
 TEST_F(SceneSheets, NameFollowsTheConsoleUntilTypedAndIsCutAt31Graphemes)
