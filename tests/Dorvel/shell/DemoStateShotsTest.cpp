@@ -13,6 +13,7 @@
 #include "l10n/LanguageSettings.h"
 #include "model/MixerModel.h"
 #include "model/UndoKeyMonitor.h"
+#include "pages/channel/ChSendsSection.h"
 #include "environment/TabKeys.h"
 #include "environment/AppHooks.h"
 #include "shell/DorvelApp.h"
@@ -120,6 +121,10 @@ TEST_F(DemoStateShotsTest, X32DemoChannelPageScenesSetupAndAIDrawer)
         m.setPage(Page::channel);
         settleDemo();
         keepDemoShot(demoOnScreen(main()), QStringLiteral("state-channel-off-send-%1.png").arg(demoTag()));
+        ChSendsSection* sends = main().findChild<ChSendsSection*>();
+        ASSERT_TRUE(sends);
+        const QPixmap card = sends->grab();
+        keepDemoShot(card.scaled(card.size() * 2), QStringLiteral("state-sends-card-%1.png").arg(demoTag()));
         m.setPage(Page::mixer);
         settleDemo();
 
