@@ -3,6 +3,8 @@
 #include "presets/PresetEQCurve.h"
 #include "presets/PresetPreview.h"
 
+#include "Dorvel/controls/ControlsSupport.h"
+#include "ProgramLook.h"
 #include "presets/DorBuiltinPresets.h"
 
 #include "l10n/L10n.h"
@@ -178,6 +180,27 @@ TEST_F(PresetPreviewTexts, BuiltInPresetsShowTheirRatioAndGate)
     }
     EXPECT_GT(comps, 0);
     EXPECT_GT(gates, 0);
+
+    // Pictures of the Kick and Lead vocal previews, to be looked at.
+    if (qEnvironmentVariableIsEmpty("DORVEL_TEST_SHOTS"))
+        return;
+    const ProgramLook look;
+    for (const AppLanguage language : { AppLanguage::korean, AppLanguage::english }) {
+        L10n::setLanguage(language);
+        for (const DorPreset& preset : pack->presets) {
+            if (preset.name != QLatin1String("Kick drum") && preset.name != QLatin1String("Lead vocal"))
+                continue;
+            PresetPreview preview(preset, MixerFamily::xair);
+            preview.resize(440, preview.sizeHint().height());
+            preview.show();
+            controls_test::settle(50);
+            controls_test::keepShot(controls_test::sharp(preview, Theme::bg),
+                                    QStringLiteral("preset-preview-%1-%2.png")
+                                        .arg(preset.name.toLower().replace(QLatin1Char(' '), QLatin1Char('-')),
+                                             controls_test::languageTag(language)));
+        }
+    }
+    L10n::setLanguage(AppLanguage::korean);
 }
 
 TEST(PresetEQCurveDrawing, BandsAndLowCutReadOnlyUsableValues)
