@@ -16,6 +16,8 @@
 #include "pages/channel/ChSendsSection.h"
 #include "environment/TabKeys.h"
 #include "environment/AppHooks.h"
+#include "scenes/SceneDialogs.h"
+#include "scenes/ScenesSheet.h"
 #include "shell/DorvelApp.h"
 #include "shell/MainWindow.h"
 #include "shell/RootView.h"
@@ -24,6 +26,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
+#include <QMessageBox>
 #include <QPainter>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -129,10 +133,29 @@ TEST_F(DemoStateShotsTest, X32DemoChannelPageScenesSetupAndAIDrawer)
         settleDemo();
 
         for (const auto& [sheet, name] : { std::pair { MixerModel::Sheet::scenes, "scenes" },
+                                           std::pair { MixerModel::Sheet::library, "library" },
                                            std::pair { MixerModel::Sheet::setup, "setup" } }) {
             m.setSheet(sheet);
             settleDemo();
+            // The scene names and the current scene come from the console.
+            if (auto* scenes = main().findChild<ScenesSheet*>()) {
+                EXPECT_TRUE(waitFor([&] {
+                    settleDemo();
+                    return scenes->currentSlot() >= 1 && !scenes->slotName(1).isEmpty();
+                }, 10000));
+                settleDemo();
+                EXPECT_EQ(scenes->pick(), scenes->currentSlot());
+            }
             keepDemoShot(demoOnScreen(main()), QStringLiteral("state-%1-%2.png").arg(QLatin1String(name), demoTag()));
+            // The recall question over the scenes sheet.
+            if (auto* scenes = main().findChild<ScenesSheet*>(); scenes && sheet == MixerModel::Sheet::scenes) {
+                EXPECT_EQ(scenes->subtitleLabel()->text().contains(QStringLiteral("Offline")), false);
+                std::unique_ptr<QMessageBox> ask(WidgetSceneDialogs::box(
+                    scenes, scenes->askTitle(QStringLiteral("load")), L10n::text(QStringLiteral("리콜")), false));
+                ask->show();
+                settleDemo();
+                keepDemoShot(demoOnScreen(main()), QStringLiteral("state-scenes-ask-%1.png").arg(demoTag()));
+            }
             m.setSheet(std::nullopt);
             settleDemo();
         }
