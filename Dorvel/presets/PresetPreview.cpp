@@ -7,6 +7,7 @@
 #include "presets/PresetEQCurve.h"
 
 #include "presets/DorPresetPlanner.h"
+#include "xair/XR18Choices.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -54,6 +55,23 @@ QString previewTextOf(const DorPresetValues& values, const QString& key)
 {
     const auto it = values.find(key);
     return it != values.end() && it->second.isText() ? it->second.textValue() : QString();
+}
+
+// A choice stored as its index (what the planner writes for a number) or
+// as its text; none when absent, a bool, or an index off the list.
+std::optional<QString> previewChoice(const DorPresetValues& values, const QString& key, const QStringList& items)
+{
+    const auto it = values.find(key);
+    if (it == values.end())
+        return std::nullopt;
+    if (it->second.isText())
+        return it->second.textValue();
+    if (it->second.kind() != DorPresetValue::Kind::number)
+        return std::nullopt;
+    const double index = it->second.numberValue();
+    if (!std::isfinite(index) || index != std::floor(index) || index < 0 || index >= double(items.size()))
+        return std::nullopt;
+    return items.at(qsizetype(index));
 }
 
 QString gateModeName(const QString& mode)
@@ -185,9 +203,15 @@ std::vector<PresetPreview::Line> PresetPreview::gateLines(const DorPresetValues&
     std::vector<Line> lines;
     if (const std::optional<bool> on = PresetEQCurve::isOn(v, QStringLiteral("/gate/on")))
         lines.push_back({ QStringLiteral("Gate"), onOffText(*on), false, !*on });
-    if (previewIsText(v, QStringLiteral("/gate/mode"))) {
+    // The detail group shows whatever part of it the preset holds; a preset
+    // that sets the threshold and range but leaves the mode keeps its card.
+    bool detail = false;
+    for (const char* key : { "/gate/mode", "/gate/thr", "/gate/range", "/gate/attack", "/gate/hold", "/gate/release" })
+        detail = detail || previewHas(v, QLatin1String(key));
+    if (detail) {
         const QString none;
-        lines.push_back({ QStringLiteral("Mode"), gateModeName(previewTextOf(v, QStringLiteral("/gate/mode"))) });
+        const std::optional<QString> mode = previewChoice(v, QStringLiteral("/gate/mode"), XR18::gateModes());
+        lines.push_back({ QStringLiteral("Mode"), mode ? gateModeName(*mode) : L10n::text(QStringLiteral("대기")) });
         lines.push_back({ QStringLiteral("Thr"), num(v, QStringLiteral("/gate/thr"), QStringLiteral("dB")) });
         lines.push_back({ QStringLiteral("Range"), num(v, QStringLiteral("/gate/range"), QStringLiteral("dB")) });
         lines.push_back({ QStringLiteral("A · H"), num(v, QStringLiteral("/gate/attack"), none) + QStringLiteral(" · ")
@@ -204,8 +228,12 @@ std::vector<PresetPreview::Line> PresetPreview::compLines(const DorPresetValues&
         lines.push_back({ QStringLiteral("Comp"), onOffText(*on), false, !*on });
     if (previewHas(v, QStringLiteral("/dyn/thr"))) {
         const QString none;
-        const QString ratio = previewIsText(v, QStringLiteral("/dyn/ratio")) ? previewTextOf(v, QStringLiteral("/dyn/ratio"))
-                                                                            : QStringLiteral("?");
+        // The ratio as the console will take it: a stored number is the
+        // index into the ratio list, as the planner writes it.
+        const std::optional<QString> held = previewChoice(v, QStringLiteral("/dyn/ratio"), XR18::ratios());
+        const QString ratio = held ? *held
+            : previewHas(v, QStringLiteral("/dyn/ratio")) ? QStringLiteral("?")
+                                                          : L10n::text(QStringLiteral("대기"));
         const QString detector = previewTextOf(v, QStringLiteral("/dyn/det")) == QLatin1String("PEAK")
             ? QStringLiteral("Peak")
             : QStringLiteral("RMS");
@@ -213,9 +241,12 @@ std::vector<PresetPreview::Line> PresetPreview::compLines(const DorPresetValues&
         lines.push_back({ QStringLiteral("Ratio"), ratio + QStringLiteral(":1 · ") + detector });
         lines.push_back({ QStringLiteral("A · R"), num(v, QStringLiteral("/dyn/attack"), none) + QStringLiteral(" · ")
                                                        + num(v, QStringLiteral("/dyn/release"), none) });
-        lines.push_back({ QStringLiteral("Gain"), num(v, QStringLiteral("/dyn/mgain"), QStringLiteral("dB"), true)
-                                                      + QStringLiteral(" · Knee ")
-                                                      + num(v, QStringLiteral("/dyn/knee"), none) });
+        // The knee only when the preset sets one: applying it leaves the
+        // console's knee as it is, and nothing is awaited.
+        QString gain = num(v, QStringLiteral("/dyn/mgain"), QStringLiteral("dB"), true);
+        if (previewHas(v, QStringLiteral("/dyn/knee")))
+            gain += QStringLiteral(" · Knee ") + num(v, QStringLiteral("/dyn/knee"), none);
+        lines.push_back({ QStringLiteral("Gain"), gain });
         if (previewIsText(v, QStringLiteral("/dyn/filter/type"))
             && PresetEQCurve::isOn(v, QStringLiteral("/dyn/filter/on")) == true)
             lines.push_back({ QStringLiteral("Key"), previewTextOf(v, QStringLiteral("/dyn/filter/type"))

@@ -5,7 +5,6 @@
 #include "controls/RoundedPlate.h"
 #include "controls/SectionTitle.h"
 #include "controls/shared/LitKey.h"
-#include "environment/OfflineControl.h"
 #include "l10n/L10n.h"
 #include "look/Icons.h"
 #include "look/Theme.h"
@@ -88,11 +87,9 @@ private:
 
 } // namespace
 
-LibrarySheet::LibrarySheet(MixerModel& model, OfflineControl* offline, std::shared_ptr<SceneDialogs> dialogs,
-                           QWidget* parent)
+LibrarySheet::LibrarySheet(MixerModel& model, std::shared_ptr<SceneDialogs> dialogs, QWidget* parent)
     : QDialog(parent)
     , model_(model)
-    , offline_(offline)
     , dialogs_(std::move(dialogs))
     , scope_(std::vector<bool>(size_t(X32::libChanScope().size()), true))
 {
@@ -500,7 +497,9 @@ void LibrarySheet::refresh()
         fxNow_->setText(L10n::text(QStringLiteral("지금 FX {0} = {1}"), fxSlot(), type->name));
     else
         fxNow_->setText(QString());
-    hint_->setText(offline_ && offline_->port() != 0
+    // Only when no console answers: a demo or offline document recalls on
+    // its simulated console.
+    hint_->setText(model_.status() != MixerModel::Status::connected
                        ? L10n::text(QStringLiteral("오프라인 — 프리셋은 믹서 안에 있어 실물에 연결해야 사용 가능"))
                        : L10n::text(QStringLiteral("리콜하면 대상 설정이 즉시 바뀝니다 (리콜 뒤 다시 동기화).")));
     recall_->setEnabled(canRecall());

@@ -14,7 +14,6 @@
 #include <vector>
 
 class MixerModel;
-class OfflineControl;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -31,8 +30,7 @@ class TaskTimer;
 class LibrarySheet : public QDialog {
     Q_OBJECT
 public:
-    LibrarySheet(MixerModel& model, OfflineControl* offline, std::shared_ptr<SceneDialogs> dialogs,
-                 QWidget* parent = nullptr);
+    LibrarySheet(MixerModel& model, std::shared_ptr<SceneDialogs> dialogs, QWidget* parent = nullptr);
 
     // ---- derived (observed reads) ------------------------------------------
     QString slotName(int slot) const;
@@ -91,7 +89,6 @@ private:
     QWidget* buildPanel();
 
     MixerModel& model_;
-    OfflineControl* offline_;
     std::shared_ptr<SceneDialogs> dialogs_;
     TaskTimer* timer_ = nullptr;
     Observed<int> kind_ { int(X32::Lib::ch) };

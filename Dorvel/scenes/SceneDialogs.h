@@ -4,6 +4,8 @@
 #include <QString>
 #include <QWidget>
 
+class QMessageBox;
+
 // The scenes and library sheets' questions before they act, behind an
 // interface so the sheets run headless in tests. Texts arrive translated.
 class SceneDialogs {
@@ -14,11 +16,13 @@ public:
     virtual bool confirm(const QString& title, const QString& button, bool destructive) = 0;
 };
 
-// The questions as window-modal Qt message boxes.
+// The questions as the program's window-modal confirmation over the sheet.
 class WidgetSceneDialogs final : public SceneDialogs {
 public:
     explicit WidgetSceneDialogs(QWidget* parent = nullptr) : parent_(parent) {}
     bool confirm(const QString& title, const QString& button, bool destructive) override;
+    // The question's box, not yet shown.
+    static QMessageBox* box(QWidget* parent, const QString& title, const QString& button, bool destructive);
 
 private:
     QPointer<QWidget> parent_;

@@ -1,6 +1,5 @@
 #include "scenes/ScenesSheet.h"
 
-#include "environment/OfflineControl.h"
 #include "l10n/L10n.h"
 #include "look/Theme.h"
 #include "model/MixerLinkPort.h"
@@ -20,17 +19,17 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 std::optional<int> ScenesSheet::capturePick;
 
-ScenesSheet::ScenesSheet(MixerModel& model, OfflineControl* offline, std::shared_ptr<SceneDialogs> dialogs,
-                         QWidget* parent)
+ScenesSheet::ScenesSheet(MixerModel& model, std::shared_ptr<SceneDialogs> dialogs, QWidget* parent)
     : QDialog(parent)
     , model_(model)
-    , offline_(offline)
     , dialogs_(std::move(dialogs))
     , pick_(capturePick.value_or(1))
+    , picked_(capturePick.has_value())
 {
     setObjectName(QStringLiteral("ScenesSheet"));
     setWindowModality(Qt::WindowModal);
@@ -68,7 +67,8 @@ ScenesSheet::ScenesSheet(MixerModel& model, OfflineControl* offline, std::shared
         });
     list_->setObjectName(QStringLiteral("slots"));
     connect(list_, &SceneSlotList::picked, this, &ScenesSheet::setPick);
-    middle->addWidget(SceneLook::slotScroll(list_, 540, this));
+    listScroll_ = SceneLook::slotScroll(list_, 540, this);
+    middle->addWidget(listScroll_);
     if (x32())
         panel_ = new X32ScenePanel(*this, this);
     else
@@ -98,6 +98,7 @@ ScenesSheet::ScenesSheet(MixerModel& model, OfflineControl* offline, std::shared
     // After every completed sync: ask again, keep the name.
     connect(&model_, &MixerModel::syncGenChanged, this, [this] { readConsole(false); });
     followed_ = slotName(pick());
+    followCurrent();
     refresh();
 }
 
@@ -141,9 +142,14 @@ bool ScenesSheet::ready() const
     return model_.status() == MixerModel::Status::connected && !model_.sceneLoading();
 }
 
+bool ScenesSheet::noConsole() const
+{
+    return model_.status() != MixerModel::Status::connected;
+}
+
 QString ScenesSheet::subtitle() const
 {
-    if (offline_ && offline_->port() != 0)
+    if (noConsole())
         return L10n::text(QStringLiteral("오프라인 — 씬은 믹서 안에 저장되므로 실물에 연결해야 사용 가능"));
     QString text = L10n::text(QStringLiteral("믹서 내장 {0}슬롯"), slotCount());
     const int current = currentSlot();
@@ -189,6 +195,22 @@ void ScenesSheet::setName(const QString& name)
 }
 
 void ScenesSheet::setPick(int slot)
+{
+    picked_ = true;
+    movePick(slot);
+}
+
+void ScenesSheet::followCurrent()
+{
+    const int current = currentSlot();
+    if (picked_ || current < 1 || current > slotCount() || current == pick_.peek())
+        return;
+    movePick(current);
+    list_->adjustSize();
+    listScroll_->ensureVisible(0, list_->slotRect(current).center().y(), 0, 60);
+}
+
+void ScenesSheet::movePick(int slot)
 {
     if (slot < 1 || slot > slotCount())
         return;
@@ -246,9 +268,11 @@ void ScenesSheet::press(const QString& ask)
 void ScenesSheet::refresh()
 {
     ObservationScope scope(tracker_);
+    if (!picked_ && currentSlot() != pick_.peek())
+        QTimer::singleShot(0, this, [this] { followCurrent(); });
     followName();
     subtitle_->setText(subtitle());
-    SceneLook::setColour(subtitle_, offline_ && offline_->port() != 0 ? Theme::solo : Theme::dim);
+    SceneLook::setColour(subtitle_, noConsole() ? Theme::solo : Theme::dim);
     pickLabel_->setText(slotLabel(pick()));
     recall_->setEnabled(canRecall());
     delete_->setEnabled(canRecall());

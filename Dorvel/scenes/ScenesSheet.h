@@ -10,10 +10,10 @@
 #include <vector>
 
 class MixerModel;
-class OfflineControl;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
 class SceneDialogs;
 class SceneSlotList;
@@ -29,8 +29,7 @@ public:
     // The slot a sheet opens on while set (the screenshot harness).
     static std::optional<int> capturePick;
 
-    ScenesSheet(MixerModel& model, OfflineControl* offline, std::shared_ptr<SceneDialogs> dialogs,
-                QWidget* parent = nullptr);
+    ScenesSheet(MixerModel& model, std::shared_ptr<SceneDialogs> dialogs, QWidget* parent = nullptr);
 
     // ---- what the sheet derives from the model (observed reads) ----------
     bool x32() const;
@@ -41,6 +40,10 @@ public:
     int currentSlot() const;
     bool sceneMode() const;
     bool ready() const;
+    // No console answers: the scenes live in the console, so the header
+    // says so. A demo or offline document answers through its simulated
+    // console, where recall works as on a real one.
+    bool noConsole() const;
     QString subtitle() const;
     QString askTitle(const QString& ask) const;
     bool canRecall() const;
@@ -48,6 +51,8 @@ public:
 
     // ---- the sheet's own state -------------------------------------------
     int pick() const { return pick_.get(); }
+    // The user's pick; from then on the pick no longer follows the console's
+    // current slot.
     void setPick(int slot);
     QString name() const;
     void setName(const QString& name);
@@ -75,10 +80,13 @@ protected:
 
 private:
     void readConsole(bool fillName);
+    void movePick(int slot);
+    // Until the user picks a row, the pick starts on and follows the slot
+    // the console reports as current.
+    void followCurrent();
     void followName();
 
     MixerModel& model_;
-    OfflineControl* offline_;
     std::shared_ptr<SceneDialogs> dialogs_;
     Observed<int> pick_;
     std::optional<QString> ask_;
@@ -86,9 +94,11 @@ private:
     Observed<std::optional<int>> safes_;
     QString followed_;
     bool shownOnce_ = false;
+    bool picked_ = false;
 
     QLabel* subtitle_ = nullptr;
     SceneSlotList* list_ = nullptr;
+    QScrollArea* listScroll_ = nullptr;
     QWidget* panel_ = nullptr;
     QLabel* pickLabel_ = nullptr;
     QLineEdit* name_ = nullptr;

@@ -205,13 +205,21 @@ void SetupMixerList::refresh()
         info && status != MixerModel::Status::off ? std::optional<QString>(info->endpoint()) : std::nullopt;
     const std::optional<QString> picked = picked_ ? picked_() : std::nullopt;
 
-    if (found != shown_) {
+    // The console the model is on is always listed, also when the sweep has
+    // not (yet) heard it: a demo on loopback never answers a sweep, and a
+    // rescan empties the list while the connection goes on.
+    std::vector<MixerInfo> rows = found;
+    if (current
+        && std::none_of(rows.begin(), rows.end(), [&](const MixerInfo& f) { return f.endpoint() == *current; }))
+        rows.insert(rows.begin(), *info);
+
+    if (rows != shown_) {
         for (QWidget* w : rowWidgets_)
             delete w;
         rowWidgets_.clear();
-        shown_ = found;
-        for (size_t k = 0; k < found.size(); ++k) {
-            auto* row = new MixerListRow(int(k) + 1, found[k], this);
+        shown_ = rows;
+        for (size_t k = 0; k < rows.size(); ++k) {
+            auto* row = new MixerListRow(int(k) + 1, rows[k], this);
             row->setParent(rowsLayout_->parentWidget());
             rowsLayout_->insertWidget(int(k), row);
             rowWidgets_ << row;
@@ -228,7 +236,7 @@ void SetupMixerList::refresh()
             row->update();
         }
     }
-    empty_->setVisible(found.empty());
+    empty_->setVisible(rows.empty());
     empty_->setText(status == MixerModel::Status::off ? QStringLiteral("searching devices…")
                                                       : L10n::text(QStringLiteral("찾은 믹서 없음")));
 }

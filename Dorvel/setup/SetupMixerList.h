@@ -15,8 +15,9 @@ class QScrollArea;
 class QVBoxLayout;
 
 // The list of consoles the discovery sweep found, in the order they first
-// answered: number, model, address and name, a dot on the console the
-// model is connected to, the picked row highlighted. A click picks a row;
+// answered, led by the console the model is on when the sweep has not heard
+// it: number, model, address and name, a dot on the console the model is
+// connected to, the picked row highlighted. A click picks a row;
 // a double click also asks to connect to it. The rows follow the model.
 class SetupMixerList : public QWidget {
     Q_OBJECT

@@ -261,9 +261,9 @@ AppHooks AppWiring::hooks()
         case MixerModel::Sheet::presets:
             return new PresetSheet(env.model, parent);
         case MixerModel::Sheet::scenes:
-            return new ScenesSheet(env.model, &env.offline, std::make_shared<WidgetSceneDialogs>(parent), parent);
+            return new ScenesSheet(env.model, std::make_shared<WidgetSceneDialogs>(parent), parent);
         case MixerModel::Sheet::library:
-            return new LibrarySheet(env.model, &env.offline, std::make_shared<WidgetSceneDialogs>(parent), parent);
+            return new LibrarySheet(env.model, std::make_shared<WidgetSceneDialogs>(parent), parent);
         default:
             return placeholder ? placeholder(env, sheet, parent) : nullptr;
         }

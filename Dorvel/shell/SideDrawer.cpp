@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QVariantAnimation>
 
+#include <algorithm>
+
 namespace {
 // The shadow beside the drawer: black from clear to half opacity towards
 // the drawer; it lets every click through.
@@ -124,7 +126,10 @@ void SideDrawer::place(const QRect& row)
     QWidget* content = panel_ ? panel_.data() : closing_.data();
     if (!content || row.isEmpty())
         return;
-    const int panelW = std::max(content->sizeHint().width(), content->minimumSizeHint().width());
+    // As wide as the panel will be: a hint wider than the panel's own
+    // maximum would leave a dead band beside it.
+    const int panelW = std::clamp(std::max(content->sizeHint().width(), content->minimumSizeHint().width()),
+                                  content->minimumWidth(), content->maximumWidth());
     const int w = leading + panelW + trailing;
     const QRect frame(row.right() + 1 + trailing - w, row.top() - top, w, row.height() + top + bottom);
     setGeometry(frame);

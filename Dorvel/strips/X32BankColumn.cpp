@@ -214,6 +214,15 @@ QWidget* X32BankColumn::column(bool tight)
         connect(edit, &QAbstractButton::clicked, this, [this, n] { openEditor(n); });
         stack->addWidget(edit);
         editKey_ = edit;
+    } else {
+        // The "Edit" key's room is kept while it is away, so choosing a user
+        // bank never moves the keys below (or shrinks those above) under the
+        // pointer: a click meant for User 2 stays on User 2.
+        auto* room = new QWidget;
+        room->setObjectName(QStringLiteral("editKeyRoom"));
+        room->setAttribute(Qt::WA_TransparentForMouseEvents);
+        room->setFixedHeight(22);
+        stack->addWidget(room);
     }
 
     stack->addSpacerItem(new QSpacerItem(0, tight ? 2 : 4, QSizePolicy::Minimum, QSizePolicy::Expanding));

@@ -17,7 +17,8 @@ class X32BankKey;
 // The narrow column of bank keys beside the X32 strip row: a heading, the
 // "내 채널" key while a workspace gives its own channel order, the six fixed
 // banks, User 1 and 2 (with an "Edit" key that opens the user bank editor
-// while a user bank is shown) and the DCA spill keys. It only chooses what
+// while a user bank is shown; its room is kept while it is away, so no key
+// moves when it comes) and the DCA spill keys. It only chooses what
 // the row shows: it writes the model's bank choice and sends the strip rows
 // back to their start, never the console.
 //

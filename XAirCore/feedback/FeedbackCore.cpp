@@ -66,9 +66,16 @@ QDateTime FeedbackCore::calendarNow() const
 
 void FeedbackCore::note(const QString& text)
 {
-    if (!log_.empty() && log_.front().text == text) {
-        log_.front().count += 1;
-        log_.front().time = calendarNow();
+    // A repeat of either of the two newest lines is counted on that line,
+    // which comes to the top: two notes that alternate (a refused tone and
+    // its reason) stay two lines instead of filling the log.
+    const size_t recent = std::min<size_t>(log_.size(), 2);
+    const auto repeat = std::find_if(log_.begin(), log_.begin() + std::ptrdiff_t(recent),
+                                     [&](const LogLine& line) { return line.text == text; });
+    if (repeat != log_.begin() + std::ptrdiff_t(recent)) {
+        repeat->count += 1;
+        repeat->time = calendarNow();
+        std::rotate(log_.begin(), repeat, repeat + 1);
     } else {
         log_.insert(log_.begin(), LogLine{QUuid::createUuid(), calendarNow(), text, 1});
         while (log_.size() > size_t(logLimit))

@@ -60,7 +60,7 @@ public:
         QUuid id;
         QDateTime time;
         QString text;
-        int count = 1;  // how many times in a row the same text was logged
+        int count = 1;  // how many times the text was logged while among the two newest lines
         friend bool operator==(const LogLine&, const LogLine&) = default;
     };
 

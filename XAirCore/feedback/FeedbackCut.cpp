@@ -254,9 +254,19 @@ bool FeedbackCore::act(double hz, std::optional<float> level, bool manual)
             chosen = &n;
     }
     if (!chosen) {
+        // Say what holds the notches: their depth, their age, or both.
+        const bool deep = std::ranges::any_of(notches_, [&](const Notch& n) { return n.db < startCut_; });
+        const bool young = std::ranges::any_of(notches_, [&](const Notch& n) {
+            return n.db >= startCut_ && !(t - n.since > moveAge);
+        });
+        const QString age = whole(moveAge);
+        QString why = QStringLiteral("깊게 컷한 노치는 자동으로 안 옮김");
+        if (young && deep)
+            why = QStringLiteral("깊게 컷했거나 놓은 지 ") + age + QStringLiteral("초 안 된 노치는 자동으로 안 옮김");
+        else if (young)
+            why = QStringLiteral("놓은 지 ") + age + QStringLiteral("초 안 된 노치는 자동으로 안 옮김");
         setLastMiss(QStringLiteral("노치 밴드가 다 차서 컷 불가"));
-        note(QStringLiteral("노치 밴드가 다 참 (") + Law::hzText(hz)
-             + QStringLiteral(" Hz) — 깊게 컷한 노치는 자동으로 안 옮김"));
+        note(QStringLiteral("노치 밴드가 다 참 (") + Law::hzText(hz) + QStringLiteral(" Hz) — ") + why);
         return false;
     }
     if (!on)

@@ -261,10 +261,10 @@ void FakeXAir::demoRouting(Values& values, const MixerProfile& profile)
                 keep(IORouting::pos(group.id, n), FakeXAir::defaultValue(IORouting::pos(group.id, n), profile));
         }
     }
-    // Channel n plays back USB track n.
+    // Channel n plays back USB track n, over the seeded default (USB 01).
     if (profile.usbAudio >= 1) {
         for (int n = 1; n <= profile.channels; ++n)
-            keep(ch(n) + QStringLiteral("/config/rtnsrc"), i(std::min(n, profile.usbAudio) - 1));
+            values.insert(ch(n) + QStringLiteral("/config/rtnsrc"), i(std::min(n, profile.usbAudio) - 1));
     }
 }
 

@@ -39,6 +39,12 @@ Strip ChSendBar::destination() const
     return other_ ? *other_ : target_.strip();
 }
 
+void ChSendBar::setOnAddress(std::optional<QString> on)
+{
+    on_ = std::move(on);
+    update();
+}
+
 QSize ChSendBar::sizeHint() const
 {
     return QSize(140, int(std::lround(rowH_)));
@@ -80,11 +86,16 @@ void ChSendBar::paintEvent(QPaintEvent*)
     const double v = isKnown ? std::clamp(valueOf(address_), 0.0, 1.0) : 0.0;
     opacity_ = isKnown ? 1.0 : 0.45;
     shownText_ = levelText(isKnown, v);
+    // An unheard switch reads as on: the level alone is what the console
+    // has reported so far.
+    drawnOff_ = on_ && known(*on_) && std::lround(valueOf(*on_)) == 0;
     const Strip to = destination();
     const QString name = m->displayName(to);
     QString help = m->profile().label(to);
     if (!name.isEmpty())
         help += QStringLiteral(" · ") + name;
+    if (drawnOff_)
+        help += QStringLiteral(" · ") + L10n::text(QStringLiteral("꺼짐"));
     if (toolTip() != help)
         setToolTip(help);
 
@@ -119,7 +130,7 @@ void ChSendBar::paintEvent(QPaintEvent*)
     const double fillWidth = std::max((w - 4) * v, 0.0);
     if (fillWidth > 0) {
         QColor level = color_;
-        level.setAlphaF(0.88f);
+        level.setAlphaF(drawnOff_ ? 0.22f : 0.88f);
         QPainterPath fill;
         fill.addRoundedRect(QRectF(bar.left() + 2, bar.top() + 2, fillWidth, std::max(bar.height() - 4, 0.0)), 3, 3);
         p.fillPath(fill, level);
@@ -131,7 +142,10 @@ void ChSendBar::paintEvent(QPaintEvent*)
     const double ux = bar.left() + 0.75 * w;
     p.drawLine(QPointF(ux, bar.top() + 2), QPointF(ux, bar.bottom() - 2));
     p.setFont(ControlFonts::font(rowH_ < 18 ? 11 : 13, QFont::DemiBold, true));
-    p.setPen(darkText(v) && isKnown ? QColor::fromRgbF(0, 0, 0, 0.75f) : Theme::text);
+    if (drawnOff_)
+        p.setPen(Theme::dim);
+    else
+        p.setPen(darkText(v) && isKnown ? QColor::fromRgbF(0, 0, 0, 0.75f) : Theme::text);
     p.drawText(bar.adjusted(0, 0, -5, 0), Qt::AlignRight | Qt::AlignVCenter, shownText_);
 }
 

@@ -16,7 +16,8 @@
 // mode, read at each move without re-anchoring); a double-click sets 0 dB;
 // the wheel steps on the address's grid. Every change is an undoable hand
 // edit. Its help names the destination. Dimmed until the console reports
-// the level.
+// the level. Where the console has a switch for the send, a send switched
+// off keeps its level readable over a dimmed fill.
 class ChSendBar : public ValueControl {
     Q_OBJECT
 public:
@@ -29,6 +30,9 @@ public:
     double rowH() const { return rowH_; }
     // The strip the send feeds: `other` when given, else the target's.
     Strip destination() const;
+    // The send's on switch, where the console has one.
+    void setOnAddress(std::optional<QString> on);
+    const std::optional<QString>& onAddress() const { return on_; }
 
     // The badge's text size for a row height and number.
     static double badgeFontSize(double rowH, int number);
@@ -41,6 +45,7 @@ public:
 
     // As drawn last.
     double opacity() const { return opacity_; }
+    bool drawnOff() const { return drawnOff_; }
     const QString& shownText() const { return shownText_; }
 
     QSize sizeHint() const override;
@@ -60,8 +65,10 @@ private:
     QColor color_;
     double rowH_;
     std::optional<Strip> other_;
+    std::optional<QString> on_;
     std::optional<double> start_;
     ScrollCatcher wheel_ { ScrollCatcher::Mode::notches };
     double opacity_ = 1;
+    bool drawnOff_ = false;
     QString shownText_;
 };

@@ -6,6 +6,7 @@
 #include "controls/channel/ChTitle.h"
 #include "look/Theme.h"
 #include "model/MixerModel.h"
+#include "pages/sends/SendsPage.h"
 #include "x32/X32Address.h"
 
 #include <algorithm>
@@ -124,11 +125,13 @@ void ChSendsSection::build(const Shape& s)
     fxHeading_ = nullptr;
     for (const auto& [n, address] : s.lists.bus) {
         auto* bar = new ChSendBar(m, n, address, SendTarget::bus(n), Theme::solo, rowH);
+        bar->setOnAddress(SendsPage::sendOn(s.strip, SendTarget::bus(n), m.profile()));
         bars_.push_back(bar);
         column->add(bar, rowH, 0);
     }
     for (const auto& [n, address] : s.lists.mtx) {
         auto* bar = new ChSendBar(m, n, address, SendTarget::main(), Theme::band[2], rowH, Strip::mtx(n));
+        bar->setOnAddress(X32::mtxSendOn(s.strip, n));
         bars_.push_back(bar);
         column->add(bar, rowH, 0);
     }

@@ -174,9 +174,18 @@ void FeedbackPanel::build()
     eq->addWidget(peq_);
 
     chipRow_ = new QWidget(this);
-    auto* chipRowLayout = new QHBoxLayout(chipRow_);
+    auto* chipRowColumn = new QVBoxLayout(chipRow_);
+    chipRowColumn->setContentsMargins(0, 0, 0, 0);
+    chipRowColumn->setSpacing(4);
+    auto* chipRowLayout = new QHBoxLayout;
     chipRowLayout->setContentsMargins(0, 0, 0, 0);
     chipRowLayout->setSpacing(5);
+    chipRowColumn->addLayout(chipRowLayout);
+    chipUnder_ = new QHBoxLayout;
+    chipUnder_->setContentsMargins(0, 0, 0, 0);
+    chipUnder_->addStretch(1);
+    chipRowColumn->addLayout(chipUnder_);
+    chipBeside_ = chipRowLayout;
     auto* scroll = new QScrollArea(chipRow_);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -196,6 +205,7 @@ void FeedbackPanel::build()
                                [this] { fb_.clearAll(); }, chipRow_, clock_, timer_);
     TestMark::set(clearAll_, { QStringLiteral("fb clear all") });
     chipRowLayout->addWidget(clearAll_);
+    chipRow_->installEventFilter(this);
     eq->addWidget(chipRow_);
     column->addLayout(eq);
 
@@ -335,8 +345,25 @@ void FeedbackPanel::buildStatus(QVBoxLayout* column)
     column->addLayout(block);
 }
 
+void FeedbackPanel::fitChipRow()
+{
+    // The clear-all button stands beside the chips while they all fit whole
+    // there, else on its own line under them: a chip's × is never hidden
+    // under it or cut at the row's edge.
+    auto* body = chipLine_->parentWidget();
+    const int beside = chipRow_->width() - chipBeside_->spacing() - clearAll_->sizeHint().width();
+    const bool under = body && body->sizeHint().width() > beside;
+    QBoxLayout* want = under ? chipUnder_ : chipBeside_;
+    if (want->indexOf(clearAll_) >= 0)
+        return;
+    (under ? chipBeside_ : chipUnder_)->removeWidget(clearAll_);
+    want->addWidget(clearAll_);
+}
+
 bool FeedbackPanel::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == chipRow_ && event->type() == QEvent::Resize)
+        fitChipRow();
     if (event->type() == QEvent::Wheel) {
         auto* wheel = static_cast<QWheelEvent*>(event);
         const QPoint d = wheel->angleDelta();

@@ -119,6 +119,7 @@ public:
     GEQStrip* geqFace() const { return geq_; }
     FeedbackPEQ* peqFace() const { return peq_; }
     RTAView* rta() const { return rta_; }
+    QLabel* rtaSourceLabel() const { return rtaSource_; }
     QToolButton* testMenu() const { return test_; }
     HoldButton* restoreButton() const { return restore_; }
     HoldButton* clearAllButton() const { return clearAll_; }
@@ -151,6 +152,7 @@ private:
     void buildStatus(QVBoxLayout* column);
     void schedule();
     void refreshChips(Face face);
+    void fitChipRow();
     void refreshStatus();
     void refreshLog();
     void clearChip(const Chip& chip);
@@ -190,6 +192,8 @@ private:
     FeedbackPEQ* peq_ = nullptr;
     QWidget* chipRow_ = nullptr;
     QBoxLayout* chipLine_ = nullptr;
+    QBoxLayout* chipBeside_ = nullptr; // the chips' line, the clear-all button at its end while they fit
+    QBoxLayout* chipUnder_ = nullptr;  // the line under it, for the button when they do not
     HoldButton* clearAll_ = nullptr;
     QLabel* rtaSource_ = nullptr;
     RTAView* rta_ = nullptr;

@@ -332,7 +332,11 @@ void FeedbackPanel::refresh()
         rv.notches.push_back(n.hz);
     rv.profile = m_.profile();
     rta_->set(rv);
-    rtaSource_->setText(sourceText);
+    // The RTA shows what the console's RTA source is: say so when that is
+    // not the strip this panel watches.
+    const bool otherSource = source && !onTarget;
+    rtaSource_->setText(otherSource ? L10n::text(QStringLiteral("{0} · {1} 아님"), sourceText, label) : sourceText);
+    fbPartColour(rtaSource_, otherSource ? Theme::solo : Theme::faint);
     rtaSource_->setToolTip(L10n::text(QStringLiteral(
         "켜면 RTA 소스를 고른 출력으로 고정 (선택 채널은 안 건드림) · X Air /-stat/rta/source · X32 /-stat/rtasource(POST = 98 + 선택 번호)")));
 
@@ -369,8 +373,10 @@ void FeedbackPanel::refreshChips(Face f)
     clearAll_->setToolTip(L10n::text(
         QStringLiteral("{0} 노치(밴드 5 · 6 의 PEQ · Q 8 이상 컷) · 이번에 깎은 GEQ 칸을 모두 지움 — 우리가 만든 것은 원래 값으로, 아니면 게인 0 dB"),
         fb_.label(fb_.target())));
-    if (now == shownChips_ && may == chipsMayWrite_)
+    if (now == shownChips_ && may == chipsMayWrite_) {
+        fitChipRow(); // the button's title may have changed its width
         return;
+    }
     shownChips_ = now;
     chipsMayWrite_ = may;
     while (chipLine_->count() > 1) {
@@ -392,6 +398,7 @@ void FeedbackPanel::refreshChips(Face f)
         w->setProperty("chipOpacity", c.opacity);
         chipLine_->insertWidget(at++, w);
     }
+    fitChipRow();
 }
 
 void FeedbackPanel::refreshStatus()

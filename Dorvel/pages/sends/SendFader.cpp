@@ -80,8 +80,10 @@ void SendFader::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     p.setOpacity(opacity_);
     // Scale.
-    static const std::pair<double, const char*> marks[] = {
-        { 1.0, "10" }, { 0.75, "0" }, { 0.5, "-10" }, { 0.25, "-30" }, { 0.0, "-oo" }
+    // The marks read as on every other fader scale: true minus signs and
+    // the one minus-infinity sign.
+    static const std::pair<double, const char16_t*> marks[] = {
+        { 1.0, u"10" }, { 0.75, u"0" }, { 0.5, u"\u221210" }, { 0.25, u"\u221230" }, { 0.0, u"\u2212\u221E" }
     };
     const QFont font = ControlFonts::font(11.5, QFont::DemiBold, true);
     p.setFont(font);
@@ -91,7 +93,7 @@ void SendFader::paintEvent(QPaintEvent*)
         p.drawLine(QPointF(g.cx - g.hw, y), QPointF(g.cx + g.hw, y));
         p.setPen(sendFaderWhite(0.72));
         const QRectF box(0, y - 10, std::max(0.0, g.cx - g.hw - 4), 20);
-        p.drawText(box, Qt::AlignRight | Qt::AlignVCenter, QString::fromLatin1(label));
+        p.drawText(box, Qt::AlignRight | Qt::AlignVCenter, QString::fromUtf16(label));
     }
     // Slot.
     const QRectF slot(g.cx - 3, g.y(1) - 5, 6, g.travel + 10);

@@ -8,10 +8,10 @@
 
 #include <optional>
 
-// A send level on a vertical fader: a fixed five-mark scale (10 to -oo), a
+// A send level on a vertical fader: a fixed five-mark scale (10 to −∞), a
 // dark slot and a cap in the chosen cap look. A drag over the whole travel
 // sweeps the whole range (a fifth as fast in fine mode, re-anchored when
-// that flips mid-drag); a double-click sends the level to -oo; the wheel
+// that flips mid-drag); a double-click sends the level to −∞; the wheel
 // steps along the fader law. Without an address, or before the console has
 // reported the level, the cap sits dimmed and the fader takes nothing.
 class SendFader : public ValueControl {

@@ -171,9 +171,8 @@ QColor SendsPage::fxBlue()
 
 QString SendsPage::levelText(double v)
 {
-    QString text = Law::dbText(Law::faderDB(v), false);
-    text.replace(QStringLiteral("-∞"), QStringLiteral("-oo"));
-    return text + QStringLiteral(" dB");
+    // Minus infinity as every other level in the program writes it.
+    return Law::dbText(Law::faderDB(v), false) + QStringLiteral(" dB");
 }
 
 void SendsPage::chooseTap(MixerModel& model, const Strip& strip, const SendTarget& target, int value, bool all)

@@ -45,7 +45,7 @@ public:
     static std::optional<QString> sendOn(const Strip& strip, const SendTarget& target, const MixerProfile& profile);
     static QColor busYellow();
     static QColor fxBlue();
-    // The send-level text: "-oo dB" for silence, no plus sign.
+    // The send-level text: "-∞ dB" for silence, no plus sign.
     static QString levelText(double v);
 
     // Writes tap `value` for one strip, or for every input that has the

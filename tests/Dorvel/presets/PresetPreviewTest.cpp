@@ -3,6 +3,10 @@
 #include "presets/PresetEQCurve.h"
 #include "presets/PresetPreview.h"
 
+#include "Dorvel/controls/ControlsSupport.h"
+#include "ProgramLook.h"
+#include "presets/DorBuiltinPresets.h"
+
 #include "l10n/L10n.h"
 #include "look/Theme.h"
 
@@ -108,6 +112,14 @@ TEST_F(PresetPreviewTexts, BoxLinesFollowTheirConditions)
     EXPECT_EQ(g[1].value, QStringLiteral("Exp 3:1"));
     EXPECT_EQ(g[3].value, QStringLiteral("대기"));
     EXPECT_EQ(g[4].value, QStringLiteral("대기 · 대기"));
+    // Threshold and range without a mode still fill the card; a mode held
+    // as its index reads by name.
+    const std::vector<Line> kick = PresetPreview::gateLines(
+        { { "/gate/on", b(true) }, { "/gate/thr", n(-30) }, { "/gate/range", n(40) } });
+    ASSERT_EQ(kick.size(), 6u);
+    EXPECT_EQ(kick[2], (Line { "Thr", "-30 dB", false, false }));
+    EXPECT_EQ(kick[3], (Line { "Range", "40 dB", false, false }));
+    EXPECT_EQ(PresetPreview::gateLines({ { "/gate/mode", n(3) } })[0].value, QStringLiteral("Gate"));
 
     const struct {
         DorPresetValue ratio;
@@ -115,7 +127,8 @@ TEST_F(PresetPreviewTexts, BoxLinesFollowTheirConditions)
         const char* want;
     } ratios[] = {
         { t("4"), t("PEAK"), "4:1 · Peak" },
-        { n(4), t("PEAK"), "?:1 · Peak" },
+        { n(4), t("PEAK"), "2.5:1 · Peak" }, // a number is the index the planner writes
+        { n(12), t("PEAK"), "?:1 · Peak" },  // off the list
         { t("2.5"), t("peak"), "2.5:1 · RMS" },
         { t("3"), n(1), "3:1 · RMS" },
     };
@@ -132,8 +145,62 @@ TEST_F(PresetPreviewTexts, BoxLinesFollowTheirConditions)
                                                              { "/dyn/filter/on", t("ON") },
                                                              { "/dyn/filter/f", n(200) } });
     ASSERT_EQ(key.size(), 6u);
-    EXPECT_EQ(key[4].value, QStringLiteral("+4 dB · Knee 대기"));
+    EXPECT_EQ(key[4].value, QStringLiteral("+4 dB")); // no knee held, none shown
+    EXPECT_EQ(PresetPreview::compLines({ { "/dyn/thr", n(-20) }, { "/dyn/knee", n(2) } })[3].value,
+              QStringLiteral("대기 · Knee 2"));
+    EXPECT_EQ(PresetPreview::compLines({ { "/dyn/thr", n(-20) } })[1].value, QStringLiteral("대기:1 · RMS"));
     EXPECT_EQ(key[5], (Line { "Key", "BP · 200", false, false }));
+}
+
+// Every shipped preset previews what it holds: a readable ratio, and a
+// card for each dynamics section it sets.
+TEST_F(PresetPreviewTexts, BuiltInPresetsShowTheirRatioAndGate)
+{
+    const std::optional<DorPresetPack>& pack = DorBuiltinPresets::channels();
+    ASSERT_TRUE(pack);
+    int comps = 0;
+    int gates = 0;
+    for (const DorPreset& preset : pack->presets) {
+        SCOPED_TRACE(preset.name.toStdString());
+        for (const PresetPreview::Line& line : PresetPreview::compLines(preset.values)) {
+            EXPECT_FALSE(line.value.contains(QLatin1Char('?'))) << line.label.toStdString();
+            EXPECT_FALSE(line.value.contains(QStringLiteral("Knee")));
+            if (line.label == QLatin1String("Ratio")) {
+                ++comps;
+                EXPECT_FALSE(line.value.startsWith(QStringLiteral("대기")));
+            }
+        }
+        if (preset.values.find(QStringLiteral("/gate/thr")) != preset.values.end()) {
+            ++gates;
+            const std::vector<PresetPreview::Line> g = PresetPreview::gateLines(preset.values);
+            const auto thr = std::find_if(g.begin(), g.end(), [](const auto& l) { return l.label == "Thr"; });
+            ASSERT_NE(thr, g.end());
+            EXPECT_TRUE(thr->value.endsWith(QStringLiteral(" dB")));
+        }
+    }
+    EXPECT_GT(comps, 0);
+    EXPECT_GT(gates, 0);
+
+    // Pictures of the Kick and Lead vocal previews, to be looked at.
+    if (qEnvironmentVariableIsEmpty("DORVEL_TEST_SHOTS"))
+        return;
+    const ProgramLook look;
+    for (const AppLanguage language : { AppLanguage::korean, AppLanguage::english }) {
+        L10n::setLanguage(language);
+        for (const DorPreset& preset : pack->presets) {
+            if (preset.name != QLatin1String("Kick drum") && preset.name != QLatin1String("Lead vocal"))
+                continue;
+            PresetPreview preview(preset, MixerFamily::xair);
+            preview.resize(440, preview.sizeHint().height());
+            preview.show();
+            controls_test::settle(50);
+            controls_test::keepShot(controls_test::sharp(preview, Theme::bg),
+                                    QStringLiteral("preset-preview-%1-%2.png")
+                                        .arg(preset.name.toLower().replace(QLatin1Char(' '), QLatin1Char('-')),
+                                             controls_test::languageTag(language)));
+        }
+    }
+    L10n::setLanguage(AppLanguage::korean);
 }
 
 TEST(PresetEQCurveDrawing, BandsAndLowCutReadOnlyUsableValues)

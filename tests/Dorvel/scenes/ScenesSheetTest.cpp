@@ -19,6 +19,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -74,7 +75,7 @@ TEST_F(SceneSheets, CurrentSlotFollowsSnapIndexAndX32ShowControl)
         console(c.model);
         for (const auto& [a, v] : c.heard)
             hear(a, v);
-        ScenesSheet sheet(*m, nullptr, dialogs);
+        ScenesSheet sheet(*m, dialogs);
         EXPECT_EQ(sheet.currentSlot(), c.current) << c.model;
         EXPECT_TRUE(sheet.subtitle().endsWith(QString::fromUtf8(c.subtitleEnd))) << sheet.subtitle().toStdString();
         if (auto* panel = qobject_cast<X32ScenePanel*>(sheet.panel())) {
@@ -89,10 +90,89 @@ TEST_F(SceneSheets, CurrentSlotFollowsSnapIndexAndX32ShowControl)
     }
 }
 
+// The offline notice is for a sheet no console answers; a demo or offline
+// document answers through its simulated console like a real one.
+TEST_F(SceneSheets, OfflineNoticeOnlyWhileNoConsoleAnswers)
+{
+    const QString scenesNotice = L10n::text(QStringLiteral("오프라인 — 씬은 믹서 안에 저장되므로 실물에 연결해야 사용 가능"));
+    const QString libraryNotice = L10n::text(QStringLiteral("오프라인 — 프리셋은 믹서 안에 있어 실물에 연결해야 사용 가능"));
+    console("X32");
+    ScenesSheet scenes(*m, dialogs);
+    LibrarySheet library(*m, dialogs);
+    scenes.refresh();
+    library.refresh();
+    EXPECT_EQ(scenes.subtitle(), QStringLiteral("믹서 내장 100슬롯"));
+    EXPECT_NE(library.hintLabel()->text(), libraryNotice);
+
+    m->handleStatus(MixerModel::Status::lost, m->info());
+    scenes.refresh();
+    library.refresh();
+    EXPECT_EQ(scenes.subtitle(), scenesNotice);
+    EXPECT_EQ(scenes.subtitleLabel()->text(), scenesNotice);
+    EXPECT_EQ(library.hintLabel()->text(), libraryNotice);
+}
+
+// The list opens on the console's current scene and follows it until the
+// user picks a row; the harness's capture pick wins.
+TEST_F(SceneSheets, PickStartsOnAndFollowsTheCurrentSceneUntilTheUserPicks)
+{
+    const auto turn = [] {
+        for (int k = 0; k < 3; ++k)
+            QCoreApplication::processEvents();
+    };
+    console("X32");
+    hear(X32::Prefs::showControl(), OSC::Arg::i(1));
+    hear(X32::sceneCurrent(), OSC::Arg::i(40));
+    {
+        ScenesSheet sheet(*m, dialogs);
+        EXPECT_EQ(sheet.pick(), 41);
+        EXPECT_EQ(sheet.currentSlot(), 41);
+        hear(X32::sceneCurrent(), OSC::Arg::i(7));
+        turn();
+        EXPECT_EQ(sheet.pick(), 8);
+        sheet.setPick(3);
+        hear(X32::sceneCurrent(), OSC::Arg::i(9));
+        turn();
+        EXPECT_EQ(sheet.pick(), 3);
+    }
+    ScenesSheet::capturePick = 2;
+    {
+        ScenesSheet sheet(*m, dialogs);
+        EXPECT_EQ(sheet.pick(), 2);
+    }
+    ScenesSheet::capturePick.reset();
+
+    console("XR18");
+    hear(QStringLiteral("/-snap/index"), OSC::Arg::i(0));
+    ScenesSheet none(*m, dialogs);
+    EXPECT_EQ(none.pick(), 1);
+    hear(QStringLiteral("/-snap/index"), OSC::Arg::i(12));
+    turn();
+    EXPECT_EQ(none.pick(), 12);
+}
+
+// The question is the program's own warning sheet over the scenes sheet:
+// the question as its message, not as a window title.
+TEST_F(SceneSheets, QuestionIsAWindowModalSheetWithTheQuestionAsItsMessage)
+{
+    QWidget owner;
+    const QString question = QStringLiteral("씬 04 을 리콜할까요? 리콜 대상 설정이 즉시 바뀝니다.");
+    for (const bool destructive : { false, true }) {
+        std::unique_ptr<QMessageBox> box(WidgetSceneDialogs::box(&owner, question, QStringLiteral("리콜"), destructive));
+        EXPECT_TRUE(box->windowTitle().isEmpty());
+        EXPECT_EQ(box->text(), question);
+        EXPECT_EQ(box->textFormat(), Qt::PlainText);
+        EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+        EXPECT_EQ(box->icon(), QMessageBox::Warning);
+        ASSERT_EQ(box->buttons().size(), 2);
+        EXPECT_EQ(box->defaultButton()->text() == QStringLiteral("리콜"), !destructive);
+    }
+}
+
 TEST_F(SceneSheets, NameFollowsTheConsoleUntilTypedAndIsCutAt31Graphemes)
 {
     hear(XR18::snapName(1), OSC::Arg::s(QStringLiteral("Old")));
-    ScenesSheet sheet(*m, nullptr, dialogs);
+    ScenesSheet sheet(*m, dialogs);
     sheet.setName(QStringLiteral("Old"));
     hear(XR18::snapName(1), OSC::Arg::s(QStringLiteral("New")));
     sheet.refresh();
@@ -114,7 +194,7 @@ TEST_F(SceneSheets, QuestionsSendTheirCommandOnlyOnYesAndOnTheSameEpoch)
 {
     hear(XR18::snapName(5), OSC::Arg::s(QStringLiteral("Band")));
     hear(XR18::snapName(6), OSC::Arg::s(QString()));
-    ScenesSheet sheet(*m, nullptr, dialogs);
+    ScenesSheet sheet(*m, dialogs);
     sheet.setPick(5);
     EXPECT_EQ(sheet.askTitle(QStringLiteral("load")), QStringLiteral("씬 05 을 리콜할까요? 리콜 대상 설정이 즉시 바뀝니다."));
     EXPECT_EQ(sheet.askTitle(QStringLiteral("save")),
@@ -158,7 +238,7 @@ TEST_F(SceneSheets, RecallScopeEditsParseToggleAndWriteFiftyNineSwitches)
 
     hear(XR18::snapName(1), OSC::Arg::s(QStringLiteral("Show")));
     hear(XR18Prefs::snapScope(1), OSC::Arg::s(QString(59, QLatin1Char('-'))));
-    ScenesSheet sheet(*m, nullptr, dialogs);
+    ScenesSheet sheet(*m, dialogs);
     auto* panel = qobject_cast<SceneScopePanel*>(sheet.panel());
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->editable());
@@ -194,7 +274,7 @@ TEST_F(SceneSheets, X32SafesLightEditAndWriteAndSceneZeroHasNone)
     console("X32");
     hear(XR18::snapName(2), OSC::Arg::s(QStringLiteral("Verse")));
     hear(X32::sceneSafes(2), OSC::Arg::i(6));
-    ScenesSheet sheet(*m, nullptr, dialogs);
+    ScenesSheet sheet(*m, dialogs);
     sheet.setPick(2);
     auto* panel = qobject_cast<X32ScenePanel*>(sheet.panel());
     ASSERT_NE(panel, nullptr);
@@ -270,7 +350,7 @@ TEST_F(SceneSheets, LibraryCommandsCarryTheirArgumentsAndMasks)
                 hear(lib.hasData(slot), OSC::Arg::i(1));
             }
         }
-        LibrarySheet s(*m, nullptr, dialogs);
+        LibrarySheet s(*m, dialogs);
         s.setTaskTimer(&timer);
         m->setSelected(c.target);
         s.setKind(c.lib);
@@ -304,7 +384,7 @@ TEST_F(SceneSheets, LibrarySlotsBadgesLabelsAndAStaleConfirmation)
     hear(ch.flags(3), OSC::Arg::i(4864));
     ManualClock clock2 { 0 };
     ManualTaskTimer timer(clock2);
-    LibrarySheet sheet(*m, nullptr, dialogs);
+    LibrarySheet sheet(*m, dialogs);
     sheet.setTaskTimer(&timer);
     EXPECT_FALSE(sheet.has(1));
     EXPECT_TRUE(sheet.has(2));

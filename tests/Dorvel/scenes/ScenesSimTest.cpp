@@ -55,7 +55,7 @@ protected:
 TEST_F(SceneSimDemo, XAirSnapshotSaveRecallDeleteAndRecallScope)
 {
     start("XR18");
-    ScenesSheet sheet(*m, nullptr, yes);
+    ScenesSheet sheet(*m, yes);
     sheet.show();
     ASSERT_TRUE(waitFor([&] { return sheet.model().known(XR18::snapName(5)); }, 10000));
     sheet.setPick(5);
@@ -89,7 +89,7 @@ TEST_F(SceneSimDemo, X32LibraryRecallAndSaveAndSceneSafes)
 {
     start("X32");
     m->setSelected(Strip::ch(3));
-    LibrarySheet library(*m, nullptr, yes);
+    LibrarySheet library(*m, yes);
     library.show();
     ASSERT_TRUE(waitFor([&] { return library.canRecall(); }, 10000));
     EXPECT_EQ(library.slotName(1), QStringLiteral("Vocal Female"));
@@ -109,7 +109,7 @@ TEST_F(SceneSimDemo, X32LibraryRecallAndSaveAndSceneSafes)
         [&] { return sim->appValue(X32::Lib(X32::Lib::ch).name(6)) == OSC::Arg::s(QStringLiteral("Sound check")); },
         10000));
 
-    ScenesSheet scenes(*m, nullptr, yes);
+    ScenesSheet scenes(*m, yes);
     scenes.show();
     scenes.setPick(2); // scene 01
     auto* panel = qobject_cast<X32ScenePanel*>(scenes.panel());

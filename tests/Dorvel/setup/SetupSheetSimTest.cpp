@@ -82,6 +82,12 @@ TEST_F(SetupSheetSimTest, RenameRereadAndBadAddressOnTheDemo)
     settle();
     auto* tab = qobject_cast<SetupConnectionTab*>(sheet.content());
     ASSERT_TRUE(tab);
+    // The demo never answers a sweep; it is listed as the console in use.
+    ASSERT_TRUE(m->info());
+    ASSERT_TRUE(m->found().empty());
+    EXPECT_EQ(tab->mixerList()->rows(), QStringList { m->info()->endpoint() });
+    EXPECT_TRUE(tab->mixerList()->dotted(0));
+    EXPECT_FALSE(tab->mixerList()->emptyText()->isVisible());
     ASSERT_TRUE(waitFor([&] { return m->known(XR18Prefs::mixerName()); }));
     settle();
     QTest::keyClicks(tab->renameField(), QStringLiteral("Front of House"));
@@ -185,8 +191,6 @@ TEST_F(SetupSheetSimTest, Pictures)
                                                                         SetupTabs::rawValue(t).toLower().remove('/').remove(' '),
                                                                         suffix);
                 if (auto* conn = qobject_cast<SetupConnectionTab*>(sheet.content())) {
-                    if (m->info())
-                        m->recordFound(*m->info());
                     for (const MixerInfo& info : others)
                         m->recordFound(info);
                     settle();

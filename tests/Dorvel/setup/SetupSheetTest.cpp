@@ -449,12 +449,25 @@ TEST_F(ConnectionTabTest, ListKeepsAnswerOrderAndDotsTheConnectedConsole)
     QTest::mouseClick(t->mixerList()->row(2), Qt::LeftButton);
     EXPECT_FALSE(t->mixerList()->highlighted(0));
     EXPECT_TRUE(t->mixerList()->highlighted(2));
-    // Rescan empties the list at once; connected, the empty text changes.
+    // Rescan empties the sweep's list at once, but the console the model is
+    // on stays listed, dotted, until the sweep hears it again.
     m->handleStatus(Status::connected, renamed);
     t->rescanButton()->click();
     QApplication::processEvents();
+    EXPECT_EQ(t->mixerList()->rows(), QStringList { "10.0.0.1:10024" });
+    EXPECT_TRUE(t->mixerList()->dotted(0));
+    EXPECT_FALSE(t->mixerList()->emptyText()->isVisible());
+    m->recordFound(c);
+    m->recordFound(renamed);
+    QApplication::processEvents();
+    EXPECT_EQ(t->mixerList()->rows(), (QStringList { "10.0.0.3:10024", "10.0.0.1:10024" }));
+    EXPECT_TRUE(t->mixerList()->dotted(1));
+    // Off: the connected console's row goes with the connection.
+    t->rescanButton()->click();
+    m->handleStatus(Status::off, renamed);
+    QApplication::processEvents();
     EXPECT_TRUE(t->mixerList()->rows().isEmpty());
-    EXPECT_EQ(t->mixerList()->emptyText()->text(), L10n::text(QStringLiteral("찾은 믹서 없음")));
+    EXPECT_TRUE(t->mixerList()->emptyText()->isVisibleTo(t.get()));
     EXPECT_EQ(t->pick(), std::optional<QString>(QStringLiteral("10.0.0.3:10024")));
 }
 

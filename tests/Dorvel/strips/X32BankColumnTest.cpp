@@ -229,6 +229,40 @@ TEST_F(X32BankColumnTest, WorkspaceOrderKey)
     EXPECT_EQ(mark(QStringLiteral("channel-bank:workspace")), nullptr);
 }
 
+// Choosing a user bank brings the "Edit" key into room kept for it: the
+// key under every point stays the same, so a second click lands where the
+// user aimed.
+TEST_F(X32BankColumnTest, KeysStayUnderThePointerWhenAUserBankIsChosen)
+{
+    for (const int inside : { 820, 640, 480, 469, 420 }) {
+        SCOPED_TRACE(inside);
+        m->setBank(X32Bank::ch1_32());
+        X32BankColumn& col = show(inside);
+        std::vector<std::pair<QPoint, QString>> before;
+        for (X32BankKey* k : col.content()->findChildren<X32BankKey*>()) {
+            if (k->isVisibleTo(&col))
+                before.push_back({ k->mapToGlobal(k->rect().center()), k->bank().file() });
+        }
+        ASSERT_GT(before.size(), 8u);
+        for (const QString& user : { QStringLiteral("User1"), QStringLiteral("User2"), QStringLiteral("1-32") }) {
+            key(user)->click();
+            settle();
+            for (const auto& [at, file] : before) {
+                const QPoint inColumn = col.mapFromGlobal(at);
+                if (!col.rect().contains(inColumn))
+                    continue;
+                X32BankKey* now = nullptr;
+                for (X32BankKey* k : col.content()->findChildren<X32BankKey*>()) {
+                    if (k->isVisibleTo(&col) && QRect(k->mapToGlobal(QPoint()), k->size()).contains(at))
+                        now = k;
+                }
+                ASSERT_NE(now, nullptr) << file.toStdString() << " after " << user.toStdString();
+                EXPECT_EQ(now->bank().file(), file) << "after " << user.toStdString();
+            }
+        }
+    }
+}
+
 TEST_F(X32BankColumnTest, EditKeyOpensTheUserBankEditor)
 {
     show(640);

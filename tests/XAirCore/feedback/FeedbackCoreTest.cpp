@@ -49,9 +49,9 @@ TEST(FeedbackCore, SwitchingLogsOncePerChange)
     EXPECT_EQ(texts(fb), (std::vector<QString>{QStringLiteral("켜짐 · Main LR")}));
     fb.setEnabled(false);
     fb.setEnabled(true);
-    EXPECT_EQ(texts(fb), (std::vector<QString>{QStringLiteral("켜짐 · Main LR"), QStringLiteral("꺼짐"),
-                                               QStringLiteral("켜짐 · Main LR")}));
-    EXPECT_EQ(fb.log()[0].count, 1);
+    // Back on: the repeat of the second line is counted there, on top.
+    EXPECT_EQ(texts(fb), (std::vector<QString>{QStringLiteral("켜짐 · Main LR"), QStringLiteral("꺼짐")}));
+    EXPECT_EQ(fb.log()[0].count, 2);
 }
 
 TEST(FeedbackCore, LogCountsRepeatsAndKeepsForty)
@@ -68,11 +68,29 @@ TEST(FeedbackCore, LogCountsRepeatsAndKeepsForty)
     EXPECT_EQ(fb.log()[0].count, 3);
     EXPECT_EQ(before.msecsTo(fb.log()[0].time), 5000);
 
+    // Two notes that alternate, as a refused tone and its reason do every
+    // second or two, stay two lines with their counts, newest first.
     fb.setLog({});
+    for (int i = 0; i < 7; ++i) {
+        fb.testFeedback(100);
+        clock.advance(1.2);
+        fb.testFeedback(200);
+        clock.advance(0.8);
+    }
+    ASSERT_EQ(fb.log().size(), 2u);
+    EXPECT_EQ(fb.log()[0].count, 7);
+    EXPECT_EQ(fb.log()[1].count, 7);
+    const QString newest = fb.log()[0].text;
     fb.testFeedback(100);
+    ASSERT_EQ(fb.log().size(), 2u);
+    EXPECT_EQ(fb.log()[0].count, 8);
+    EXPECT_NE(fb.log()[0].text, newest);
+    EXPECT_EQ(fb.log()[1].text, newest);
+    // A third line breaks the pair: the oldest of three is not merged into.
+    fb.testFeedback(300);
     fb.testFeedback(200);
-    fb.testFeedback(100);
-    EXPECT_EQ(fb.log().size(), 3u);
+    EXPECT_EQ(fb.log().size(), 4u);
+    EXPECT_EQ(fb.log()[0].count, 1);
 
     fb.setLog({});
     for (int i = 0; i < 41; ++i)

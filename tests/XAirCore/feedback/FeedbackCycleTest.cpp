@@ -186,6 +186,13 @@ TEST(FeedbackCycle, MovingNotches)
             ASSERT_TRUE(r.fb.act(2000));
         }
         EXPECT_FALSE(r.fb.act(8000));  // too young to move
+        // The reason names what holds them: shallow notches are only young.
+        const bool anyDeep = c.firstDB < -6 || c.secondDB < -6;
+        const bool anyShallow = c.firstDB >= -6 || c.secondDB >= -6;
+        const QString why = anyDeep && anyShallow ? QStringLiteral("깊게 컷했거나 놓은 지 10초 안 된 노치는 자동으로 안 옮김")
+            : anyDeep                             ? QStringLiteral("깊게 컷한 노치는 자동으로 안 옮김")
+                                                  : QStringLiteral("놓은 지 10초 안 된 노치는 자동으로 안 옮김");
+        EXPECT_EQ(r.fb.log()[0].text, QStringLiteral("노치 밴드가 다 참 (8.00k Hz) — ") + why);
         r.clock.advance(10.5);
         const bool moved = r.fb.act(8000);
         EXPECT_EQ(moved, c.movedBand != 0);

@@ -93,6 +93,22 @@ TEST(FakeXAirDemo, XAirMixOnTheXR18)
         EXPECT_EQ(fake->value(QStringLiteral("/-snap/%1/scope").arg(n, 2, 10, QLatin1Char('0'))), OSC::Arg::s(scope));
 }
 
+TEST(FakeXAirDemo, XAirChannelsPlayTheirOwnUSBTrack)
+{
+    for (const char* model : { "XR18", "MR18", "X18" }) {
+        SCOPED_TRACE(model);
+        auto fake = demoConsole(model);
+        ASSERT_TRUE(fake);
+        const MixerProfile& profile = fake->profile();
+        ASSERT_GE(profile.usbAudio, 1);
+        for (int n = 1; n <= profile.channels; ++n) {
+            EXPECT_EQ(fake->value(QStringLiteral("/ch/%1/config/rtnsrc").arg(n, 2, 10, QLatin1Char('0'))),
+                      OSC::Arg::i(std::min(n, profile.usbAudio) - 1))
+                << n;
+        }
+    }
+}
+
 TEST(FakeXAirDemo, XAirDemoFollowsTheModelsCounts)
 {
     auto xr12 = demoConsole("XR12");

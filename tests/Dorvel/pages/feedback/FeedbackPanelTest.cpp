@@ -24,6 +24,7 @@
 #include "xair/XR18Choices.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -544,6 +545,64 @@ TEST(FeedbackPanelSim, TestToneIsCutShownAndCleared)
         return panel.chipWidgets().isEmpty();
     }, 5000)) << "held for its 1.2 s, every cut is cleared";
     QTest::mouseRelease(hold, Qt::LeftButton, Qt::NoModifier, middle);
+    fb.clearAll();
+}
+
+// Two notches fill the chip row: every chip stays whole beside or above the
+// clear-all button, in both languages; and the RTA's label says when it
+// shows another source than the watched strip.
+TEST(FeedbackPanelSim, TwoNotchChipsStayWholeAndTheRTANamesItsSource)
+{
+    FeedbackSimRig rig;
+    ASSERT_TRUE(rig.start());
+    MixerModel& m = rig.m;
+    FeedbackCore& fb = rig.fb;
+    fb.setTarget(Strip::lr());
+    m.setInt(QStringLiteral("/lr/eq/mode"), 0);
+    ASSERT_TRUE(waitFor([&] { return m.known("/lr/eq/mode") && m.i("/lr/eq/mode") == 0; }));
+    ASSERT_TRUE(fb.act(1250));
+    ASSERT_TRUE(fb.act(12500));
+    ASSERT_TRUE(waitFor([&] { return fb.liveNotches().size() == 2; }));
+
+    for (AppLanguage language : { AppLanguage::korean, AppLanguage::english }) {
+        SCOPED_TRACE(controls_test::languageTag(language).toStdString());
+        L10n::setLanguage(language);
+        FeedbackPanel panel(m, fb);
+        panel.resize(380, 800);
+        panel.show();
+        panel.refresh();
+        controls_test::settle(50);
+        QWidget* hold = TestMark::find(&panel, "fb clear all");
+        ASSERT_TRUE(hold);
+        const QRect holdRect(hold->mapTo(&panel, QPoint()), hold->size());
+        for (const FeedbackCore::LiveNotch& n : fb.liveNotches()) {
+            QWidget* x = TestMark::find(&panel, "fb clear notch " + QString::number(n.band));
+            ASSERT_TRUE(x);
+            const QRect xRect(x->mapTo(&panel, QPoint()), x->size());
+            EXPECT_FALSE(xRect.intersects(holdRect)) << n.band;
+            // Wholly inside what the chip row's scroll area shows.
+            QWidget* viewport = x->parentWidget();
+            while (viewport && viewport->objectName() != QLatin1String("qt_scrollarea_viewport"))
+                viewport = viewport->parentWidget();
+            ASSERT_TRUE(viewport);
+            EXPECT_TRUE(QRect(viewport->mapTo(&panel, QPoint()), viewport->size()).contains(xRect)) << n.band;
+        }
+
+        // The console's RTA still listens elsewhere: the label says so.
+        const std::optional<QString> source = m.rtaSourceName();
+        ASSERT_TRUE(source);
+        ASSERT_FALSE(fb.rtaOnTarget());
+        EXPECT_EQ(panel.rtaSourceLabel()->text(), L10n::text(QStringLiteral("{0} · {1} 아님"), *source,
+                                                               fb.label(Strip::lr())));
+    }
+    L10n::setLanguage(AppLanguage::korean);
+    fbShot(m, fb, rig.hub, QStringLiteral("two-notches"));
+
+    m.setRTASource(Strip::lr(), true);
+    ASSERT_TRUE(waitFor([&] { return fb.rtaOnTarget(); }));
+    FeedbackPanel panel(m, fb);
+    panel.refresh();
+    EXPECT_EQ(panel.rtaSourceLabel()->text(), m.rtaSourceName().value_or(QString()));
     fb.clearAll();
 }
 
