@@ -13,6 +13,7 @@
 #include "rack/FXRack.h"
 
 #include <QDir>
+#include <QGridLayout>
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
@@ -99,6 +100,30 @@ TEST_F(FXRackFacesShots, TenKindsOnBothFamiliesAndThePicker)
             save(picker, QStringLiteral("fx-face-picker-%1").arg(part));
         }
     }
+}
+
+// Every face but the graphic EQs' on one sheet, with stored values, for a
+// look at the family as a whole.
+TEST_F(FXRackFacesShots, EveryFaceOnOneSheet)
+{
+    build();
+    QWidget host;
+    QPalette pal = host.palette();
+    pal.setColor(QPalette::Window, Theme::bg);
+    host.setPalette(pal);
+    host.setAutoFillBackground(true);
+    auto* grid = new QGridLayout(&host);
+    int n = 0;
+    for (const FXType& t : FXTable::all()) {
+        if (t.isGraphicEQ())
+            continue;
+        std::vector<double> values;
+        for (size_t k = 0; k < t.params.size(); ++k)
+            values.push_back(t.params[k].isList() ? double(k % 2) : 0.2 + 0.055 * double(k % 12));
+        grid->addWidget(new FXRack(*m, 1, t, 150, 300.0, values, &host), n / 4, n % 4);
+        ++n;
+    }
+    save(host, QStringLiteral("fx-face-sheet"));
 }
 
 } // namespace
