@@ -255,19 +255,25 @@ Plan planOf(const Type& t, int variant)
     // Two-sided art keeps the column of its side picker (above the box
     // 149:202, x 74.5) free.
     const double left = plan.picker ? 110 : dual ? 48 : 26;
+    // Big knobs while a unit takes two rows (one per half of a dual unit);
+    // beyond that smaller knobs when they save a row.
     std::vector<std::vector<Control>> rows;
     std::vector<size_t> groupStart;
-    for (double r : { 13.0, 11.0 }) {
-        rows.clear();
-        groupStart.clear();
+    for (double r : { 13.0, 11.0, 10.0 }) {
+        std::vector<std::vector<Control>> tried;
+        std::vector<size_t> starts;
         for (std::vector<Control>& g : groups) {
             for (Control& c : g)
                 c.r = r;
-            groupStart.push_back(rows.size());
+            starts.push_back(tried.size());
             for (auto& row : packRows(g, right - left))
-                rows.push_back(row);
+                tried.push_back(row);
         }
-        if (rows.size() <= (dual ? 4u : 2u))
+        if (rows.empty() || tried.size() < rows.size()) {
+            rows = std::move(tried);
+            groupStart = std::move(starts);
+        }
+        if (rows.size() <= (dual ? groups.size() : 2u))
             break;
     }
     const double rowHeight = rows.front().front().r > 12 ? 58 : 52;

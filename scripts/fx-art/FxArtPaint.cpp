@@ -224,6 +224,25 @@ void signGrille(QPainter& p, const QRectF& r, const QString& title)
     p.setPen(QPen(QColor(60, 40, 10), 0.6));
     p.drawRoundedRect(plate, 2, 2);
     printed(p, plate.adjusted(6, 0, -6, 0), title, 8, QColor(40, 26, 8), Qt::AlignCenter, true, 1.0);
+    if (!title.contains(QLatin1String("TUBE")))
+        return;
+    // A tube stage shows its valves glowing through the cloth.
+    for (double x : { r.left() + 60, r.left() + 90, r.right() - 90, r.right() - 60 }) {
+        const QRectF glass(x - 7, r.top() + 3, 14, r.height() - 6);
+        QPainterPath bulb;
+        bulb.addRoundedRect(glass, 7, 7);
+        QRadialGradient glow(QPointF(x, glass.bottom() - 6), glass.height() * 0.7);
+        glow.setColorAt(0, QColor(255, 170, 60, 230));
+        glow.setColorAt(0.45, QColor(200, 80, 20, 150));
+        glow.setColorAt(1, QColor(60, 40, 30, 120));
+        p.fillPath(bulb, glow);
+        p.setPen(QPen(QColor(230, 220, 200, 140), 0.6));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(bulb);
+        p.setPen(QPen(QColor(255, 220, 150, 200), 0.8));
+        p.drawLine(QPointF(x - 2.5, glass.bottom() - 4), QPointF(x - 2.5, glass.top() + 6));
+        p.drawLine(QPointF(x + 2.5, glass.bottom() - 4), QPointF(x + 2.5, glass.top() + 6));
+    }
 }
 
 void signKeys(QPainter& p, const QRectF& r)
@@ -381,7 +400,7 @@ QImage basePicture(const Plan& plan)
                 const QPointF dir(std::sin(angle), -std::cos(angle));
                 p.drawLine(at + dir * (c.r * 1.45), at + dir * (c.r * 1.7));
             }
-            printed(p, QRectF(c.x - 22, c.y + c.r * 1.7 + 0.5, 44, 7), c.label, 5, look.ink);
+            printed(p, QRectF(c.x - c.r - 9, c.y + c.r * 1.7 + 0.5, 2 * c.r + 18, 7), c.label, 5, look.ink);
             break;
         }
         case Kind::lamp: {

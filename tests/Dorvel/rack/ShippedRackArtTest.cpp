@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <tuple>
 
 namespace {
@@ -92,6 +93,17 @@ TEST(ShippedRackArt, EveryTypeHasAWholeFace)
                 operated.insert(sides->bind(int(c.p), 1, int(count)));
         }
         if (!layout->lcd) {
+            // Controls stand apart (a readout may caption its own control).
+            for (size_t i = 0; i < layout->controls.size(); ++i) {
+                for (size_t j = i + 1; j < layout->controls.size(); ++j) {
+                    const FXLayout::Control& a = layout->controls[i];
+                    const FXLayout::Control& b = layout->controls[j];
+                    if (a.p == b.p && (a.type == QLatin1String("readout") || b.type == QLatin1String("readout")))
+                        continue;
+                    const double d = std::hypot(a.x.value_or(0) - b.x.value_or(0), a.y.value_or(0) - b.y.value_or(0));
+                    EXPECT_GE(d, 24) << "p " << a.p << " and p " << b.p << " overlap";
+                }
+            }
             for (int64_t p = 1; p <= count; ++p)
                 EXPECT_TRUE(operated.contains(p)) << "parameter " << p << " (" << type.params[size_t(p - 1)].n.toStdString()
                                                   << ") has no control";
