@@ -17,7 +17,6 @@ namespace FxArt {
 // Pixels per layout point of the pictures: sharp enough on the FX page's
 // widest face at a quarter of the bytes of the hand-placed sets' five.
 constexpr double pixels = 2.5;
-constexpr double faceWidth = 480;
 constexpr int jpegQuality = 80;
 
 struct Param {
@@ -64,6 +63,7 @@ struct Plan {
     Family family = Family::reverb;
     Look look;
     QString base;
+    double w = 480; // a wider face for the units with the most controls
     double h = 120;
     double top = 36; // where the control rows begin
     std::vector<Control> controls;
@@ -73,6 +73,21 @@ struct Plan {
     QRectF sign;                // the family sign's box
     bool picker = false;        // two-sided art: the side picker's box 149:202
 };
+
+// The room a control takes in its row: smaller knobs pack the lamps and
+// displays beside them closer too.
+inline double widthOf(const Control& c)
+{
+    const bool dense = c.r <= 10;
+    switch (c.kind) {
+    case Kind::knob: return 2 * c.r + 20;
+    case Kind::lamp: return dense ? 28 : 34;
+    case Kind::key: return 42;
+    case Kind::display: return dense ? 46 : 52;
+    case Kind::readout: return 0;
+    }
+    return 40;
+}
 
 // The name of a kind of unit, printed under the title.
 QString familyWord(Family f);

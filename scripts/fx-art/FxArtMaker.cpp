@@ -125,18 +125,6 @@ Kind kindOf(const Param& p)
     return p.items.size() == 2 ? Kind::key : Kind::display;
 }
 
-double widthOf(const Control& c)
-{
-    switch (c.kind) {
-    case Kind::knob: return 2 * c.r + 20;
-    case Kind::lamp: return 34;
-    case Kind::key: return 42;
-    case Kind::display: return 52;
-    case Kind::readout: return 0;
-    }
-    return 40;
-}
-
 std::optional<Window> windowOf(const QString& id)
 {
     if (id == QLatin1String("GATE"))
@@ -251,31 +239,39 @@ Plan planOf(const Type& t, int variant)
     if (plan.window)
         plan.top = plan.window->rect.bottom() + 4;
 
-    const double right = faceWidth - 26;
     // Two-sided art keeps the column of its side picker (above the box
     // 149:202, x 74.5) free.
     const double left = plan.picker ? 110 : dual ? 48 : 26;
     // Big knobs while a unit takes two rows (one per half of a dual unit);
-    // beyond that smaller knobs when they save a row.
+    // beyond that smaller knobs when they save a row, and a wider plate
+    // when even they take more than two rows a half.
     std::vector<std::vector<Control>> rows;
     std::vector<size_t> groupStart;
-    for (double r : { 13.0, 11.0, 10.0 }) {
-        std::vector<std::vector<Control>> tried;
-        std::vector<size_t> starts;
-        for (std::vector<Control>& g : groups) {
-            for (Control& c : g)
-                c.r = r;
-            starts.push_back(tried.size());
-            for (auto& row : packRows(g, right - left))
-                tried.push_back(row);
-        }
-        if (rows.empty() || tried.size() < rows.size()) {
-            rows = std::move(tried);
-            groupStart = std::move(starts);
-        }
-        if (rows.size() <= (dual ? groups.size() : 2u))
+    const size_t enough = dual ? groups.size() : 2u;
+    for (double w : { 480.0, 640.0 }) {
+        if (!rows.empty() && rows.size() <= 2 * groups.size())
             break;
+        rows.clear();
+        plan.w = w;
+        for (double r : { 13.0, 11.0, 10.0 }) {
+            std::vector<std::vector<Control>> tried;
+            std::vector<size_t> starts;
+            for (std::vector<Control>& g : groups) {
+                for (Control& c : g)
+                    c.r = r;
+                starts.push_back(tried.size());
+                for (auto& row : packRows(g, w - 26 - left))
+                    tried.push_back(row);
+            }
+            if (rows.empty() || tried.size() < rows.size()) {
+                rows = std::move(tried);
+                groupStart = std::move(starts);
+            }
+            if (rows.size() <= enough)
+                break;
+        }
     }
+    const double right = plan.w - 26;
     const double rowHeight = rows.front().front().r > 12 ? 58 : 52;
     const double needed = plan.top + double(rows.size()) * rowHeight + 4;
     plan.h = std::max(120.0, std::ceil(needed / 2) * 2);
@@ -310,16 +306,16 @@ Plan planOf(const Type& t, int variant)
         plan.controls.push_back(c);
     // The sign keeps clear of the readouts (and of the one the face adds
     // after the last of a row).
-    double signLeft = faceWidth - 26 - 104;
+    double signLeft = plan.w - 26 - 104;
     for (size_t i = 0; i < readouts.size(); ++i) {
         double edge = readouts[i].x + 28;
         if (t.id == QLatin1String("D/CR") && i + 1 == readouts.size() && i > 0)
             edge += readouts[i].x - readouts[i - 1].x;
         signLeft = std::max(signLeft, edge + 10);
     }
-    plan.sign = QRectF(signLeft, 7, faceWidth - 26 - signLeft, plan.top - 14);
+    plan.sign = QRectF(signLeft, 7, plan.w - 26 - signLeft, plan.top - 14);
     if (plan.family == Family::amp)
-        plan.sign = QRectF(22, 4, faceWidth - 44, plan.top - 10);
+        plan.sign = QRectF(22, 4, plan.w - 44, plan.top - 10);
     return plan;
 }
 
@@ -339,7 +335,7 @@ QJsonObject description(const Plan& plan)
     }
     if (plan.picker)
         items.insert(key(74.5, 101), QJsonObject { { "x", 74.5 }, { "y", 101 }, { "w", 40 }, { "h", 10 } });
-    return QJsonObject { { "w", faceWidth }, { "h", plan.h }, { "scale", pixels }, { "items", items } };
+    return QJsonObject { { "w", plan.w }, { "h", plan.h }, { "scale", pixels }, { "items", items } };
 }
 
 QJsonObject layout(const Plan& plan)

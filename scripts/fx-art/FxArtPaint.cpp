@@ -314,7 +314,7 @@ QString familyWord(Family f)
 
 QImage basePicture(const Plan& plan)
 {
-    const double w = faceWidth, h = plan.h;
+    const double w = plan.w, h = plan.h;
     const Look& look = plan.look;
     QImage image(int(w * pixels), int(h * pixels), QImage::Format_RGB32);
     QPainter p(&image);
@@ -410,7 +410,7 @@ QImage basePicture(const Plan& plan)
             p.setBrush(QColor(70, 22, 12));
             p.setPen(Qt::NoPen);
             p.drawRoundedRect(QRectF(c.x - 7, c.y - 5, 14, 10), 2, 2);
-            printed(p, QRectF(c.x - 17, c.y + c.r * 1.7 + 0.5, 34, 7), c.label, 5, look.ink);
+            printed(p, QRectF(c.x - widthOf(c) / 2, c.y + c.r * 1.7 + 0.5, widthOf(c), 7), c.label, 5, look.ink);
             break;
         }
         case Kind::key: {
@@ -424,7 +424,7 @@ QImage basePicture(const Plan& plan)
             p.setBrush(QColor(26, 14, 4));
             p.setPen(QPen(QColor(200, 140, 60), 0.8));
             p.drawRoundedRect(QRectF(c.x - 23, c.y - 8, 46, 16), 2, 2);
-            printed(p, QRectF(c.x - 26, c.y + c.r * 1.7 + 0.5, 52, 7), c.label, 5, look.ink);
+            printed(p, QRectF(c.x - widthOf(c) / 2, c.y + c.r * 1.7 + 0.5, widthOf(c), 7), c.label, 5, look.ink);
             break;
         }
         case Kind::readout: {
@@ -444,7 +444,7 @@ QImage basePicture(const Plan& plan)
 // The caps at rest, pointer straight up; transparent elsewhere.
 QImage knobLayer(const Plan& plan)
 {
-    QImage image(int(faceWidth * pixels), int(plan.h * pixels), QImage::Format_ARGB32_Premultiplied);
+    QImage image(int(plan.w * pixels), int(plan.h * pixels), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
