@@ -1,11 +1,14 @@
 // The FX page on the GUI thread: one meter frame of the four X32 slot
 // columns in the page viewport as the program shows them (target under 1 ms:
 // every FX meter changes, the hub pushes the store, the changed bars are
-// painted), and a hit in the rack-thumbnail cache (target under 10 µs).
+// painted), with the demo's effects and with the heaviest rack face (the
+// dual combinator) in every column, and a hit in the rack-thumbnail cache
+// (target under 10 µs).
 #include "BenchAims.h"
 #include "GuiBench.h"
 
 #include "controls/meters/MeterHub.h"
+#include "fx/FXTable.h"
 #include "model/Meters.h"
 #include "pages/fx/FXPage.h"
 #include "pages/fx/FXThumbCache.h"
@@ -25,6 +28,20 @@ void BM_FXPageX32MeterFrame(benchmark::State& state)
 {
     GuiBench::DemoConsole demo(QStringLiteral("X32"));
     MixerModel& m = *demo.model;
+    if (state.range(0)) {
+        for (int slot = 1; slot <= 4; ++slot) {
+            for (int v = 0; v < 100; ++v) {
+                const std::optional<FXType> t = m.profile().fxType(slot, v);
+                if (t && t->id == QLatin1String("CMB2")) {
+                    m.apply({ { FXTable::typeAddress(slot), OSC::Arg::i(v) } });
+                    for (size_t p = 1; p <= t->params.size(); ++p)
+                        m.apply({ { FXTable::par(slot, int64_t(p)),
+                                    t->params[p - 1].isList() ? OSC::Arg::i(1) : OSC::Arg::f(0.4f) } });
+                    break;
+                }
+            }
+        }
+    }
     ManualClock clock(100);
     MeterHub& hub = MeterHub::shared();
     hub.setClock(&clock);
@@ -50,7 +67,7 @@ void BM_FXPageX32MeterFrame(benchmark::State& state)
     }
     hub.setClock(nullptr);
 }
-BENCHMARK(BM_FXPageX32MeterFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FXPageX32MeterFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 DORVEL_AIM(BM_FXPageX32MeterFrame, 1e-3);
 
 void BM_FXThumbCacheHit(benchmark::State& state)

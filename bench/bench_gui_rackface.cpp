@@ -1,11 +1,16 @@
 // One paint of a live rack face 360 points wide with 20 controls (twelve
 // art knobs, four lamps and four glowing readouts) on the GUI thread
-// (target under 2 ms), live on the XR18 demo with its caches warm.
+// (target under 2 ms), live on the XR18 demo with its caches warm; and the
+// same for the shipped face with the most controls, as the FX page's
+// parameter panel draws it (240 points high, full-tier art), together with
+// the first decoding of its atlas at both tiers (target under 30 ms each).
 #include "BenchAims.h"
 #include "GuiBench.h"
 #include "RackArtMaker.h"
 
 #include "fx/FXTable.h"
+#include "rack/FXArt.h"
+#include "rack/FXLayout.h"
 #include "rack/FXRack.h"
 #include "rack/RackResources.h"
 
@@ -83,7 +88,77 @@ void BM_RackFacePaint(benchmark::State& state)
     RackResources::setRoot(QString());
 }
 
+// The shipped type whose layout has the most controls.
+std::optional<FXType> heaviestShipped()
+{
+    std::optional<FXType> heaviest;
+    size_t most = 0;
+    for (const FXType& t : FXTable::all()) {
+        const std::optional<FXLayout> layout = FXLayout::of(t.id);
+        if (layout && layout->controls.size() > most) {
+            most = layout->controls.size();
+            heaviest = t;
+        }
+    }
+    return heaviest;
+}
+
+void BM_HeaviestShippedFacePaint(benchmark::State& state)
+{
+    RackResources::setRoot(QString());
+    const std::optional<FXType> type = heaviestShipped();
+    if (!type) {
+        state.SkipWithError("no shipped layouts");
+        return;
+    }
+    GuiBench::DemoConsole demo(QStringLiteral("XR18"));
+    MixerModel& m = *demo.model;
+    for (size_t p = 1; p <= type->params.size(); ++p)
+        m.apply({ { FXTable::par(1, int64_t(p)), type->params[p - 1].isList() ? OSC::Arg::i(1) : OSC::Arg::f(0.4f) } });
+    {
+        FXRack face(m, 1, *type, 240, 640.0);
+        face.show();
+        QCoreApplication::processEvents();
+        QImage image(face.size() * face.devicePixelRatioF(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(face.devicePixelRatioF());
+        {
+            QPainter warm(&image);
+            face.render(&warm);
+        }
+        for (auto _ : state) {
+            QPainter painter(&image);
+            face.render(&painter);
+        }
+        state.counters["controls"] = double(face.current().controls.size());
+        state.SetLabel(type->id.toStdString());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_HeaviestShippedAtlasDecode(benchmark::State& state)
+{
+    RackResources::setRoot(QString());
+    const std::optional<FXType> type = heaviestShipped();
+    if (!type) {
+        state.SkipWithError("no shipped layouts");
+        return;
+    }
+    const FXArt::Tier tier = state.range(0) ? FXArt::Tier::full : FXArt::Tier::small;
+    for (auto _ : state) {
+        // A new root forgets the decoded atlases, so every pass decodes.
+        state.PauseTiming();
+        RackResources::setRoot(QString());
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(FXArt::of(type->id, tier));
+    }
+    state.SetLabel(type->id.toStdString());
+}
+
 } // namespace
 
 BENCHMARK(BM_RackFacePaint)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 DORVEL_AIM(BM_RackFacePaint, 2e-3);
+BENCHMARK(BM_HeaviestShippedFacePaint)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+DORVEL_AIM(BM_HeaviestShippedFacePaint, 2e-3);
+BENCHMARK(BM_HeaviestShippedAtlasDecode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+DORVEL_AIM(BM_HeaviestShippedAtlasDecode, 30e-3);

@@ -1,11 +1,15 @@
 #pragma once
 
 // Draws Dorvel's own rack art with QPainter and writes it as a resource root
-// (fx/map.json, fxart/, fxlayout/, fxparts/, knobs/). The sets shipped under
-// Dorvel/resources/ come from `writeShipped`; regenerate them by running
+// (fx/map.json, fxart/, fxlayout/, fxparts/, knobs/). The hand-placed sets
+// shipped under Dorvel/resources/ (HALL, FAC2, the part pictures and the
+// knob strip) come from `writeShipped`; regenerate them by running
 // DorvelTests with DORVEL_RACKART_OUT=Dorvel/resources and the arguments
-// --gtest_also_run_disabled_tests --gtest_filter='*WriteShippedRackArt*'.
-// Tests use the same pieces for fixtures, broken ones included.
+// --gtest_also_run_disabled_tests --gtest_filter='*WriteShippedRackArt*',
+// then run the fx-art program (scripts/fx-art), which draws every other
+// type's face and writes the whole map again (and drop the plate and delay
+// files this writes: fx-art draws those two). Tests use the same pieces
+// for fixtures, broken ones included.
 
 #include <QColor>
 #include <QDir>

@@ -192,7 +192,7 @@ QSet<int> FeedbackPanel::highlight(const FeedbackCore& fb)
 
 GEQValues FeedbackPanel::geqValues(MixerModel& m, const Strip& target)
 {
-    GEQValues out(size_t(XR18::geqBandCount));
+    GEQValues out(static_cast<size_t>(XR18::geqBandCount));
     for (int i = 0; i < XR18::geqBandCount; ++i) {
         const QString address = XR18::geq(target, i);
         if (!m.known(address))
