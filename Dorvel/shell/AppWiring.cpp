@@ -282,8 +282,9 @@ AppHooks AppWiring::hooks()
     };
     hooks.views.updateSettingsSection = [](AppEnvironment&) -> QWidget* { return new UpdateSettingsSection(); };
     // Not built yet, wired here when they land:
-    //   hooks.startSnapshot        — the screenshot harness
     //   hooks.views.*              — panels, the other sheets
+    // The screenshot harness (hooks.startSnapshot) stands above the shell:
+    // the program's main() sets it.
 
     // The select panel's FX pictures draw from the rack art and the
     // photographs, which sit above the strips.
