@@ -40,6 +40,13 @@ QStringList HarnessEnv::list(const char* name) const
     return text(name).split(QLatin1Char(','), Qt::SkipEmptyParts);
 }
 
+QSizeF HarnessEnv::contentSize() const
+{
+    const std::optional<double> w = number("DORVEL_W");
+    const std::optional<double> h = number("DORVEL_H");
+    return QSizeF(w && *w > 0 ? *w : 1600, h && *h > 0 ? *h : 980);
+}
+
 std::vector<Page> HarnessEnv::pages() const
 {
     std::vector<Page> pages;

@@ -4,6 +4,7 @@
 #include "model/Page.h"
 
 #include <QHash>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
@@ -31,6 +32,10 @@ public:
     static std::optional<double> number(const QString& text);
     // The text split at ",", empty pieces dropped, nothing trimmed.
     QStringList list(const char* name) const;
+
+    // The main window's content size: DORVEL_W × DORVEL_H, each 1600 × 980
+    // when absent or not a positive number.
+    QSizeF contentSize() const;
 
     // DORVEL_PAGES as pages, each piece an exact raw value; order and
     // repeats kept, other pieces dropped. Empty: no selection.

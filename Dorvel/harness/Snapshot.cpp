@@ -82,7 +82,9 @@ void shot(QWidget* window, const QString& directory, const QString& name, bool u
     if (!view)
         return;
     // Widgets count y downwards: the rectangle starts at the top.
-    const QRect area = shotRect(QSizeF(view->size()), upperOnly).toAlignedRect();
+    // Whole pixels covering the part; 0.56 × 300 comes out a hair above 168.
+    const QRectF part = shotRect(QSizeF(view->size()), upperOnly);
+    const QRect area(0, 0, view->width(), int(std::ceil(part.height() - 1e-6)));
     if (area.isEmpty())
         return;
     const QPixmap picture = view->grab(area);
@@ -159,10 +161,7 @@ bool start(const HarnessEnv& env, MixerModel& model, FeedbackCore* fb, AIAssista
     context.app = app;
     context.env = env;
     context.folder = env.text("DORVEL_SNAPSHOT");
-    // A size that is no positive number gives the default.
-    const std::optional<double> w = env.number("DORVEL_W");
-    const std::optional<double> h = env.number("DORVEL_H");
-    context.size = QSizeF(w && *w > 0 ? *w : 1600, h && *h > 0 ? *h : 980);
+    context.size = env.contentSize();
     QDir().mkpath(context.folder);
     // The controls keep their look in the run's private store.
     if (env.has("DORVEL_CAP"))
