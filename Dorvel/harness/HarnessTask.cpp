@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -89,6 +90,9 @@ void HarnessTask::sizeMain()
     // The root's minimum gives way to a smaller run size.
     content->setMinimumSize(std::min(content->minimumWidth(), want.width()),
                             std::min(content->minimumHeight(), want.height()));
+    // The window takes its own minimum from its layout: let it see the new one.
+    if (QLayout* layout = main_->layout())
+        layout->activate();
     main_->setWindowOpacity(0);
     main_->lower();
     // The window is its content plus what surrounds it (a menu bar).

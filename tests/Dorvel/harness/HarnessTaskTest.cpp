@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QImage>
+#include <QMainWindow>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -48,13 +49,14 @@ protected:
         for (double t = 0; t < seconds && !code; t += 0.05)
             timer.advance(0.05);
     }
-    std::optional<int> runWith(QHash<QString, QString> vars, QWidgetList windows, double seconds)
+    std::optional<int> runWith(QHash<QString, QString> vars, QWidgetList windows, double seconds,
+                               QSizeF size = QSizeF(1200, 700))
     {
         HarnessTask::Context context(model);
         vars.insert(QStringLiteral("DORVEL_SNAPSHOT"), dir.path());
         context.env = HarnessEnv(vars);
         context.folder = dir.path();
-        context.size = QSizeF(1200, 700);
+        context.size = size;
         context.token = TaskToken(timer);
         context.windows = [windows] { return windows; };
         context.print = [this](const QString& line) { printed << line; };
@@ -102,6 +104,19 @@ TEST_F(HarnessTaskTest, PageTourShootsTheAskedPagesInOrderRepeatsKept)
     // settle and 0.45 s on the page.
     ASSERT_FALSE(big.at.empty());
     EXPECT_NEAR(big.at.front() - start, 11.25, 1e-9);
+}
+
+TEST_F(HarnessTaskTest, TheRootsMinimumGivesWayToASmallerRun)
+{
+    QMainWindow main;
+    auto* root = new QWidget;
+    root->setMinimumSize(1240, 744);
+    main.setCentralWidget(root);
+    main.show();
+    runWith({ { QStringLiteral("DORVEL_PAGES"), QStringLiteral("Mixer") } }, { &main }, 15, QSizeF(1180, 692));
+    ASSERT_EQ(code, 0);
+    EXPECT_EQ(root->size(), QSize(1180, 692));
+    EXPECT_EQ(QImage(dir.filePath(QStringLiteral("Mixer.png"))).size(), QSize(1180, 692));
 }
 
 TEST_F(HarnessTaskTest, WithoutAWideEnoughWindowTheRunEndsWithTwo)
