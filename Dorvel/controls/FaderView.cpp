@@ -12,6 +12,7 @@
 
 FaderView::FaderView(MixerModel& model, QWidget* parent) : ValueControl(model, parent)
 {
+    catchWheel();
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     // Whether the meter has one bar or two depends on the console family.
     connect(&model, &MixerModel::profileChanged, this, &FaderView::placeMeter);

@@ -4,34 +4,10 @@
 #include "inout/InOutSheet.h"
 #include "scenes/ScenesSheet.h"
 #include "setup/SetupSheet.h"
-#include "shell/RootView.h"
 
-#include <QApplication>
 #include <QDialog>
-#include <QLayout>
 
-#include <algorithm>
-#include <cmath>
-
-namespace {
-
-// The visible window-modal window hung on `window`, if any.
-QWidget* hungOn(const QWidget* window)
-{
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (top != window && top->isVisible() && top->windowModality() == Qt::WindowModal && top->parentWidget()
-            && top->parentWidget()->window() == window)
-            return top;
-    }
-    return nullptr;
-}
-
-int whole(double points)
-{
-    return int(std::clamp(std::round(points), 1.0, double(QWIDGETSIZE_MAX)));
-}
-
-} // namespace
+#include <cstdio>
 
 HarnessTask::HarnessTask(Context context) : c_(std::move(context))
 {
@@ -85,18 +61,10 @@ GuiTask<bool> HarnessTask::findMain()
 
 void HarnessTask::sizeMain()
 {
-    QWidget* content = Snapshot::content(main_);
-    const QSize want(whole(c_.size.width()), whole(c_.size.height()));
-    // The root's minimum gives way to a smaller run size.
-    content->setMinimumSize(std::min(content->minimumWidth(), want.width()),
-                            std::min(content->minimumHeight(), want.height()));
-    // The window takes its own minimum from its layout: let it see the new one.
-    if (QLayout* layout = main_->layout())
-        layout->activate();
     main_->setWindowOpacity(0);
     main_->lower();
-    // The window is its content plus what surrounds it (a menu bar).
-    main_->resize(main_->size() + (want - content->size()));
+    Snapshot::setContentSize(main_, c_.size);
+    const QWidget* content = Snapshot::content(main_);
     c_.print(QStringLiteral("SNAPSHOT-WINDOW content=") + Snapshot::sizeText(content->size())
              + QStringLiteral(" minimum=") + Snapshot::sizeText(content->minimumSize())
              + QStringLiteral(" frame=") + Snapshot::sizeText(main_->frameGeometry().size()));
@@ -119,16 +87,7 @@ void HarnessTask::shot(const QString& name, bool upperOnly) const
 
 QWidgetList HarnessTask::sheetChain() const
 {
-    QWidgetList chain;
-    if (!main_)
-        return chain;
-    const RootView* root = main_->findChild<RootView*>();
-    QWidget* next = root ? static_cast<QWidget*>(root->attachedSheet()) : hungOn(main_);
-    while (next && !chain.contains(next)) {
-        chain << next;
-        next = hungOn(next);
-    }
-    return chain;
+    return Snapshot::sheetChain(main_);
 }
 
 GuiTask<void> HarnessTask::sheet(MixerModel::Sheet kind, QString name)

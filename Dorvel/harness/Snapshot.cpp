@@ -7,6 +7,7 @@
 #include "harness/RackArtAudit.h"
 #include "model/FXRecall.h"
 #include "model/MixerModel.h"
+#include "shell/RootView.h"
 #include "state/OfflineSession.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QMainWindow>
 #include <QPixmap>
 #include <QSettings>
@@ -101,6 +103,22 @@ void shot(QWidget* window, const QString& directory, const QString& name, bool u
     FaderGeometryAudit::write(directory, name);
 }
 
+void setContentSize(QWidget* window, QSizeF size)
+{
+    QWidget* view = content(window);
+    if (!view)
+        return;
+    auto whole = [](double points) { return int(std::clamp(std::round(points), 1.0, double(QWIDGETSIZE_MAX))); };
+    const QSize want(whole(size.width()), whole(size.height()));
+    // The root's minimum gives way to a smaller size; the window takes its
+    // own minimum from its layout, which must see the new one first.
+    view->setMinimumSize(std::min(view->minimumWidth(), want.width()), std::min(view->minimumHeight(), want.height()));
+    if (QLayout* layout = window->layout())
+        layout->activate();
+    // The window is its content plus what surrounds it (a menu bar).
+    window->resize(window->size() + (want - view->size()));
+}
+
 std::optional<size_t> pick(const std::vector<std::optional<double>>& widths)
 {
     std::optional<size_t> best;
@@ -125,6 +143,35 @@ QWidget* pickMain(const QWidgetList& windows)
     }
     const std::optional<size_t> found = pick(widths);
     return found ? windows[qsizetype(*found)] : nullptr;
+}
+
+namespace {
+
+// The visible window-modal window hung on `window`, if any.
+QWidget* hungOn(const QWidget* window)
+{
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top != window && top->isVisible() && top->windowModality() == Qt::WindowModal && top->parentWidget()
+            && top->parentWidget()->window() == window)
+            return top;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QWidgetList sheetChain(QWidget* main)
+{
+    QWidgetList chain;
+    if (!main)
+        return chain;
+    const RootView* root = main->findChild<RootView*>();
+    QWidget* next = root ? static_cast<QWidget*>(root->attachedSheet()) : hungOn(main);
+    while (next && !chain.contains(next)) {
+        chain << next;
+        next = hungOn(next);
+    }
+    return chain;
 }
 
 QWidgetList windowList()

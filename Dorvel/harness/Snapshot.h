@@ -47,12 +47,20 @@ QRectF shotRect(QSizeF size, bool upperOnly, bool flipped = true);
 // dropped; nothing at all when there is nothing to draw.
 void shot(QWidget* window, const QString& directory, const QString& name, bool upperOnly = false);
 
+// Gives the window's content `size` (whole points), lowering the content's
+// minimum where it stands in the way.
+void setContentSize(QWidget* window, QSizeF size);
+
 // The window the harness drives: of the windows whose content is at least
 // 1000 wide the widest, the first listed on equal widths. `widths` holds
 // each window's content width (none: no content). None when none qualifies.
 std::optional<size_t> pick(const std::vector<std::optional<double>>& widths);
 // The same over windows.
 QWidget* pickMain(const QWidgetList& windows);
+// The sheet on a main window (its root view's, else a window-modal window
+// hung on it) and, in order, each window-modal window hung on the one
+// before (a confirmation over a sheet).
+QWidgetList sheetChain(QWidget* main);
 // The application's windows, in the order they were first shown (windows
 // never shown last).
 QWidgetList windowList();
