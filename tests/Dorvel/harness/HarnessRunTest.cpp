@@ -1,7 +1,6 @@
 // Screenshot runs of the built program, offscreen, against the simulated
-// console of tools/fake-console or an offline file, each in throw-away
-// settings folders.
-#include "TestPaths.h"
+// console of tools/fake-console or an offline file.
+#include "ProgramRun.h"
 
 #include "console/MixerProfile.h"
 #include "console/ToolAddresses.h"
@@ -18,79 +17,10 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QTemporaryDir>
 
 #if defined(DORVEL_PROGRAM_PATH) && defined(DORVEL_FAKE_CONSOLE_PATH)
 
 namespace {
-
-struct Ended {
-    int code = -1;
-    QString out;
-};
-
-class HarnessRunTest : public ::testing::Test {
-protected:
-    void TearDown() override
-    {
-        if (fake.state() != QProcess::NotRunning) {
-            fake.kill();
-            fake.waitForFinished(5000);
-        }
-    }
-
-    // The test's environment without its DORVEL_ variables, with settings
-    // kept inside the test's folder.
-    QProcessEnvironment environment() const
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const QString& name : env.keys()) {
-            if (name.startsWith(QLatin1String("DORVEL_")))
-                env.remove(name);
-        }
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), dir.filePath(QStringLiteral("cache")));
-        env.insert(QStringLiteral("DORVEL_CONTROL_DIR"), dir.filePath(QStringLiteral("control")));
-        return env;
-    }
-
-    // Starts the simulated console; its port.
-    QString startConsole(const QString& model)
-    {
-        fake.start(QStringLiteral(DORVEL_FAKE_CONSOLE_PATH), { QStringLiteral("--model"), model, QStringLiteral("--demo") });
-        if (!fake.waitForStarted(5000) || !fake.waitForReadyRead(5000))
-            return QString();
-        return QString::fromUtf8(fake.readLine()).trimmed();
-    }
-
-    Ended runDorvel(const QProcessEnvironment& env, int seconds = 60)
-    {
-        QProcess dorvel;
-        dorvel.setProcessEnvironment(env);
-        dorvel.setProcessChannelMode(QProcess::SeparateChannels);
-        dorvel.start(QStringLiteral(DORVEL_PROGRAM_PATH), {});
-        if (!dorvel.waitForFinished(seconds * 1000)) {
-            dorvel.kill();
-            dorvel.waitForFinished(5000);
-            return {};
-        }
-        if (dorvel.exitStatus() != QProcess::NormalExit)
-            return {};
-        return { dorvel.exitCode(), QString::fromUtf8(dorvel.readAllStandardOutput()) };
-    }
-
-    QString out() const { return dir.filePath(QStringLiteral("out")); }
-    QStringList files(const QString& filter) const
-    {
-        return QDir(out()).entryList({ filter }, QDir::Files, QDir::Name);
-    }
-
-    QTemporaryDir dir;
-    QProcess fake;
-};
 
 class HarnessFamilyRun : public HarnessRunTest, public ::testing::WithParamInterface<const char*> {};
 
