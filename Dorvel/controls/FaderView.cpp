@@ -3,6 +3,7 @@
 #include "console/Law.h"
 #include "controls/CapArt.h"
 #include "controls/ControlDefaults.h"
+#include "controls/FaderGeometryAudit.h"
 #include "controls/FaderScale.h"
 #include "controls/meters/StripMeterView.h"
 #include "model/MixerModel.h"
@@ -11,9 +12,11 @@
 
 FaderView::FaderView(MixerModel& model, QWidget* parent) : ValueControl(model, parent)
 {
+    catchWheel();
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     // Whether the meter has one bar or two depends on the console family.
     connect(&model, &MixerModel::profileChanged, this, &FaderView::placeMeter);
+    connect(&ControlDefaults::shared(), &ControlDefaults::capStyleChanged, this, &FaderView::recordGeometry);
 }
 
 void FaderView::setAddress(std::optional<QString> address)
@@ -57,6 +60,24 @@ void FaderView::resizeEvent(QResizeEvent* event)
 {
     ValueControl::resizeEvent(event);
     placeMeter();
+    recordGeometry();
+}
+
+void FaderView::showEvent(QShowEvent* event)
+{
+    ValueControl::showEvent(event);
+    recordGeometry();
+}
+
+void FaderView::recordGeometry()
+{
+    // Switched off (normal use) this is the flag test alone.
+    if (!FaderGeometryAudit::enabled())
+        return;
+    const MixerModel* m = model();
+    if (!m)
+        return;
+    FaderGeometryAudit::record(m->profile().model, meter_ ? std::optional(meter_->base()) : std::nullopt, geo());
 }
 
 void FaderView::setTint(std::optional<QColor> tint)

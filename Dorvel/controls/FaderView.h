@@ -56,6 +56,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void dragChanged(const QPointF& translation, Qt::KeyboardModifiers modifiers) override;
     void dragEnded() override;
     void tapped(int clickCount) override;
@@ -71,6 +72,9 @@ private:
     double current() const;
     // Puts the meter over the fader with the fader's geometry.
     void placeMeter();
+    // Reports the geometry to the layout metrics (on show, resize and a new
+    // cap look).
+    void recordGeometry();
 
     std::optional<QString> address_;
     std::optional<Strip> meter_;

@@ -49,6 +49,7 @@ void drawFitted(QPainter& p, const QRectF& box, const QString& text, QFont font,
 Knob::Knob(MixerModel& model, QString address, Options options, QWidget* parent)
     : ValueControl(model, parent), address_(std::move(address)), options_(std::move(options))
 {
+    catchWheel();
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 

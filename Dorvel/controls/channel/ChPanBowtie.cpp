@@ -12,6 +12,7 @@
 ChPanBowtie::ChPanBowtie(MixerModel& model, QString address, QWidget* parent)
     : ValueControl(model, parent), address_(std::move(address))
 {
+    catchWheel();
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 

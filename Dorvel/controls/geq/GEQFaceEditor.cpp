@@ -44,6 +44,7 @@ QRect tiled(const QRectF& r)
 GEQHitArea::GEQHitArea(MixerModel& model, GEQFaceEditor& editor, QString address, QString label, QWidget* parent)
     : ValueControl(model, parent), editor_(editor), address_(std::move(address)), label_(std::move(label))
 {
+    catchWheel();
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(false);
 }

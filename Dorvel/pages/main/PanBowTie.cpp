@@ -13,6 +13,7 @@
 PanBowTie::PanBowTie(MixerModel& model, QString address, QWidget* parent)
     : ValueControl(model, parent), address_(std::move(address))
 {
+    catchWheel();
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 

@@ -14,6 +14,7 @@
 WeightBar::WeightBar(MixerModel& model, QString address, QWidget* parent)
     : ValueControl(model, parent), address_(std::move(address))
 {
+    catchWheel();
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     setMinimumHeight(60);
     setMaximumHeight(190);

@@ -29,6 +29,7 @@ double panCentreX(double w)
 MiniPan::MiniPan(MixerModel& model, QString address, std::function<void()> go, QWidget* parent)
     : ValueControl(model, parent), address_(std::move(address)), go_(std::move(go))
 {
+    catchWheel();
     waitForSecond_.setSingleShot(true);
     connect(&waitForSecond_, &QTimer::timeout, this, &MiniPan::settleClick);
 }
