@@ -289,8 +289,13 @@ void CodexEngine::turnCompleted(const QJsonObject& params)
     if (turn.value(QStringLiteral("status")) != QJsonValue(QStringLiteral("failed")))
         return;
     const QJsonValue message = turn.value(QStringLiteral("error")).toObject().value(QStringLiteral("message"));
-    if (ai_)
-        ai_->setLastError(QStringLiteral("ChatGPT: ") + (message.isString() ? message.toString() : L10n::text(QStringLiteral("실패"))));
+    if (ai_) {
+        // Answers whose item never completed were cut off by the failure.
+        for (const QUuid& line : std::as_const(streamed_))
+            ai_->markUnfinished(line);
+        streamed_.clear();
+        ai_->turnFailed(QStringLiteral("ChatGPT: ") + (message.isString() ? message.toString() : L10n::text(QStringLiteral("실패"))));
+    }
     readAccount();
 }
 
@@ -302,7 +307,7 @@ void CodexEngine::errorNotice(const QJsonObject& params)
         return;
     }
     if (message.isString() && ai_)
-        ai_->setLastError(QStringLiteral("ChatGPT: ") + message.toString());
+        ai_->turnFailed(QStringLiteral("ChatGPT: ") + message.toString());
 }
 
 // ---- retries ------------------------------------------------------------------
@@ -346,7 +351,7 @@ void CodexEngine::giveUpRetrying(int watch)
     }
     ai_->setRunning(false);
     const QString gaveUp = L10n::text(QStringLiteral("ChatGPT 에 연결하지 못해 요청을 멈춤"));
-    ai_->setLastError(last.isEmpty() ? gaveUp : gaveUp + QStringLiteral(": ") + last);
+    ai_->turnFailed(last.isEmpty() ? gaveUp : gaveUp + QStringLiteral(": ") + last);
 }
 
 void CodexEngine::settleRetries()

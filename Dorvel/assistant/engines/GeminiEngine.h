@@ -213,6 +213,9 @@ private:
     // Turns.
     void abandonRun();
     void handle(const Event& event, int gen);
+    // A failing run's answer text that was still being written is marked
+    // as cut off.
+    void markCutText();
     void finished(ChildProcess* child, int gen, int status, bool bySignal, const QString& errors, bool resumed,
                   const QString& prompt);
     void policyIgnored(int gen);

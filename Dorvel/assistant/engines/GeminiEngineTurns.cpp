@@ -187,13 +187,15 @@ void GeminiEngine::handle(const Event& event, int gen)
         textOpen_ = false;
         ai.appendMessage(QStringLiteral("tool"), AIShared::toolLabel().value(tool->name, tool->name));
     } else if (const auto* failed = std::get_if<Failed>(&event)) {
-        ai.setLastError(failed->message);
+        ai.turnFailed(failed->message);
     } else if (const auto* result = std::get_if<Result>(&event)) {
+        if (result->error)
+            markCutText();
         textOpen_ = false;
         // A run that fails without saying why keeps the specific error the
         // stream reported before it.
         if (result->error && !(result->unnamed && ai.lastError()))
-            ai.setLastError(*result->error);
+            ai.turnFailed(*result->error);
     }
     // A warning is not shown: the turn goes on and may still succeed.
 }
@@ -228,15 +230,27 @@ void GeminiEngine::finished(ChildProcess* child, int gen, int status, bool bySig
     }
     if (resumed)
         sessionID_.reset();
+    markCutText();
     // An error the stream already reported stays: it says more.
     if (ai_ && !ai_->lastError()) {
         QString message = L10n::text(TranslationText { QStringLiteral("Gemini 종료 {0}"), { QString::number(status) } });
         const QString line = lastLine(errors);
         if (!line.isEmpty())
             message += QStringLiteral(": ") + lastCharacters(line, errorShown);
-        ai_->setLastError(message);
+        ai_->turnFailed(message);
     }
     refresh();
+}
+
+void GeminiEngine::markCutText()
+{
+    // Answer text still open when the run fails was cut off.
+    if (!textOpen_ || !ai_)
+        return;
+    textOpen_ = false;
+    const std::vector<AIMessage>& lines = ai_->messages();
+    if (!lines.empty() && lines.back().role == QLatin1String("assistant"))
+        ai_->markUnfinished(lines.back().id);
 }
 
 void GeminiEngine::stop()

@@ -145,7 +145,9 @@ TEST_F(GeminiTurnTest, ErrorsReportedDuringATurn)
     EXPECT_TRUE(ai->running());
     ASSERT_TRUE(writeAll(dir.filePath(QStringLiteral("go")), ""));
     ASSERT_TRUE(waitFor([&] { return !ai->running(); }));
-    EXPECT_EQ(transcript(), (std::vector<std::pair<QString, QString>> { { QStringLiteral("assistant"), QStringLiteral("still here") } }));
+    // The answer still open when the run failed is marked as cut off.
+    EXPECT_EQ(transcript(), (std::vector<std::pair<QString, QString>> {
+                                { QStringLiteral("assistant"), QStringLiteral("still here") + AIAssistant::unfinishedMark() } }));
     EXPECT_EQ(ai->lastError(), QStringLiteral("Quota exceeded"));
     // The failed turn's sign-in check runs the fake too: let it finish first.
     ASSERT_TRUE(waitFor([&] { return engine->account().state == AIAccount::State::signedOut; }));
