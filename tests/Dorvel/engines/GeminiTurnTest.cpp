@@ -165,7 +165,7 @@ TEST_F(GeminiTurnTest, ErrorsReportedDuringATurn)
           QStringLiteral("Model overloaded") },
         { "bareResultAlone", QStringLiteral("echo '{\"type\":\"result\",\"status\":\"error\"}'\n"), QStringLiteral("오류") },
         { "errorThenBareResult", severe + QStringLiteral("echo '{\"type\":\"result\",\"status\":\"error\",\"error\":{}}'\nexit 1\n"),
-          QStringLiteral("[API Error: fetch failed]") },
+          QStringLiteral("Gemini 서비스 오류: fetch failed") },
         { "errorThenNamedResult", severe + QStringLiteral("echo '{\"type\":\"result\",\"status\":\"error\",\"error\":{\"message\":\"Quota\"}}'\nexit 1\n"),
           QStringLiteral("Quota") },
     };

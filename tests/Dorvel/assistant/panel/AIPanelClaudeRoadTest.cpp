@@ -2,7 +2,7 @@
 // (tests/support/fake-claude) starts the built dorvel-mcp, which reaches
 // the control server through the control file and proposes 22 faders; the
 // card in the panel asks for a hold, and the simulated XR18 follows.
-#include "ClaudeRoadFixture.h"
+#include "AIRoadFixture.h"
 
 #include "Dorvel/controls/ControlEvents.h"
 
@@ -11,7 +11,7 @@
 
 namespace {
 
-using AIPanelClaudeRoad = ClaudeRoadFixture;
+using AIPanelClaudeRoad = AIRoadFixture;
 
 } // namespace
 

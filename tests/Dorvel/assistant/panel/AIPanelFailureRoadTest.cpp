@@ -6,7 +6,7 @@
 // refused changes. With DORVEL_TEST_SHOTS naming a folder the retry, the
 // error after a long chat and the card with refused changes are drawn there
 // in Korean and English for a person to look at.
-#include "ClaudeRoadFixture.h"
+#include "AIRoadFixture.h"
 
 #include "assistant/panel/AIAccountRow.h"
 #include "assistant/panel/BatchCard.h"
@@ -22,16 +22,16 @@
 
 namespace {
 
-class AIPanelFailureRoad : public ClaudeRoadFixture {
+class AIPanelFailureRoad : public AIRoadFixture {
 protected:
     void SetUp() override
     {
         Theme::installFonts();
-        ClaudeRoadFixture::SetUp();
+        AIRoadFixture::SetUp();
     }
     void TearDown() override
     {
-        ClaudeRoadFixture::TearDown();
+        AIRoadFixture::TearDown();
         L10n::setLanguage(AppLanguage::korean);
     }
 

@@ -1,9 +1,11 @@
 #pragma once
 
-// The AI panel on the real Claude engine and a simulated XR18: a stand-in
+// The AI panel on the real engines and a simulated XR18: a stand-in
 // `claude` (tests/support/fake-claude, scripted by FAKE_CLAUDE_CASE) starts
 // the built dorvel-mcp, which reaches the control server through the
-// control file. Requests are typed into the panel's field.
+// control file; a stand-in `gemini` (tests/support/fake-gemini, steered by
+// files in the control folder) serves the Gemini provider. Requests are typed into the
+// panel's field.
 #include "TestPaths.h"
 #include "ScopedEnv.h"
 #include "SimSync.h"
@@ -13,6 +15,7 @@
 #include "assistant/AIAssistant.h"
 #include "assistant/ModelAttachment.h"
 #include "assistant/engines/ClaudeEngine.h"
+#include "assistant/engines/GeminiEngine.h"
 #include "assistant/panel/AIChatList.h"
 #include "assistant/panel/AIPanel.h"
 #include "assistant/panel/AIRequestInput.h"
@@ -35,7 +38,7 @@
 
 #include <memory>
 
-class ClaudeRoadFixture : public ::testing::Test {
+class AIRoadFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -52,7 +55,16 @@ protected:
 
         settings = std::make_unique<QSettings>(dir.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat);
         claudeAt = { fakeClaude() };
-        AIAssistant::EngineFactory engines = [this](AIProvider, AIAssistant& ai) -> std::unique_ptr<AIEngine> {
+        AIAssistant::EngineFactory engines = [this](AIProvider provider, AIAssistant& ai) -> std::unique_ptr<AIEngine> {
+            if (provider == AIProvider::gemini) {
+                GeminiEngine::Options o;
+                o.settings = settings.get();
+                o.search = [] { return std::optional<QString>(QDir::cleanPath(QStringLiteral(DORVEL_TEST_DATA "/../support/fake-gemini"))); };
+                o.mcpPath = [] { return std::optional<QString>(QStringLiteral(DORVEL_MCP_PATH)); };
+                o.systemPolicies = dir.filePath(QStringLiteral("no-policies"));
+                o.terminal.searchPaths = { dir.filePath(QStringLiteral("no-terminal")) };
+                return std::make_unique<GeminiEngine>(&ai, dir.filePath(QStringLiteral("control/ai/gemini")), std::move(o));
+            }
             ClaudeEngine::Options o;
             o.settings = settings.get();
             // The first place among `claudeAt` that holds the tool now.
