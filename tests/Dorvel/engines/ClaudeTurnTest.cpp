@@ -392,6 +392,8 @@ TEST_F(ClaudeTurnTest, TurnsThatCannotStart)
             EXPECT_EQ(ai->lastError(), c.error);
         }
         EXPECT_EQ(QFileInfo::exists(workDir() + QStringLiteral("/mcp.json")), c.found && c.mcp);
+        // A tool that cannot be found or started: the panel offers to look again.
+        EXPECT_EQ(engine->account().state == AIAccount::State::noCLI, c.mcp);
     }
 }
 

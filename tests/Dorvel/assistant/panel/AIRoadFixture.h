@@ -3,8 +3,9 @@
 // The AI panel on the real engines and a simulated XR18: a stand-in
 // `claude` (tests/support/fake-claude, scripted by FAKE_CLAUDE_CASE) starts
 // the built dorvel-mcp, which reaches the control server through the
-// control file; a stand-in `gemini` (tests/support/fake-gemini, steered by
-// files in the control folder) serves the Gemini provider. Requests are typed into the
+// control file; a stand-in `codex` app server (tests/support/fake-codex)
+// and a stand-in `gemini` (tests/support/fake-gemini), both steered by files
+// in their folders, serve the ChatGPT and Gemini providers. Requests are typed into the
 // panel's field.
 #include "TestPaths.h"
 #include "ScopedEnv.h"
@@ -15,6 +16,7 @@
 #include "assistant/AIAssistant.h"
 #include "assistant/ModelAttachment.h"
 #include "assistant/engines/ClaudeEngine.h"
+#include "assistant/engines/CodexEngine.h"
 #include "assistant/engines/GeminiEngine.h"
 #include "assistant/panel/AIChatList.h"
 #include "assistant/panel/AIPanel.h"
@@ -56,6 +58,14 @@ protected:
         settings = std::make_unique<QSettings>(dir.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat);
         claudeAt = { fakeClaude() };
         AIAssistant::EngineFactory engines = [this](AIProvider provider, AIAssistant& ai) -> std::unique_ptr<AIEngine> {
+            if (provider == AIProvider::chatgpt) {
+                CodexEngine::Options o;
+                o.settings = settings.get();
+                o.search = [] { return std::optional<QString>(QDir::cleanPath(QStringLiteral(DORVEL_TEST_DATA "/../support/fake-codex"))); };
+                o.mcpPathOverride = QStringLiteral(DORVEL_MCP_PATH);
+                o.openURL = [](const QUrl&) {};
+                return std::make_unique<CodexEngine>(&ai, codexHome(), std::move(o));
+            }
             if (provider == AIProvider::gemini) {
                 GeminiEngine::Options o;
                 o.settings = settings.get();
@@ -99,6 +109,7 @@ protected:
         sim.reset();
     }
 
+    QString codexHome() const { return dir.filePath(QStringLiteral("control/codex")); }
     static QString fakeClaude() { return QDir::cleanPath(QStringLiteral(DORVEL_TEST_DATA "/../support/fake-claude")); }
 
     // The panel, `height` tall, once the tool reads as signed in.
