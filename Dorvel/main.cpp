@@ -16,6 +16,8 @@ int main(int argc, char** argv)
     QCoreApplication::setOrganizationName(QStringLiteral("Dorvel"));
     QCoreApplication::setApplicationName(QStringLiteral("Dorvel"));
     QCoreApplication::setApplicationVersion(QStringLiteral(DORVEL_VERSION));
+    // Ties the window to the installed menu entry (dorvel.desktop) and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("dorvel"));
 
     DorvelApp dorvel(AppWiring::hooks());
     return dorvel.run(QCoreApplication::arguments());
