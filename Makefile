@@ -60,7 +60,7 @@ install: build
 # RELEASE_URL: where the archive will be downloaded from. The files land in
 # $(RELEASE_DIR)/dist.
 release: deps
-	bash scripts/release.sh --build "$(BUILD_NUMBER)" --build-dir $(RELEASE_DIR) \
+	JOBS=$(JOBS) bash scripts/release.sh --build "$(BUILD_NUMBER)" --build-dir $(RELEASE_DIR) \
 	  $(if $(RELEASE_URL),--url-base "$(RELEASE_URL)") $(if $(RELEASE_NOTES),--notes "$(RELEASE_NOTES)")
 
 clean:

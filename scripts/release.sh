@@ -18,6 +18,7 @@
 #   --notes FILE       release notes, one line each
 #   --tool PATH        a built dorvel-release-tool (default: built in the build folder)
 #
+# JOBS: how many compile jobs at once (default: ninja's choice).
 # The secret signing key is read from the file named by DORVEL_RELEASE_KEY,
 # never from the repository. The build trusts the public key of that same
 # file, so every release signed with it installs over this one.
@@ -84,7 +85,7 @@ if [ -z "$staged" ]; then
   echo "release: building build $build (Release, public edition) in $build_dir"
   configure -DDORVEL_BUILD_NUMBER="$build" -DDORVEL_EDITION=public \
     -DDORVEL_UPDATE_PUBLIC_KEY="$public_key" -DCMAKE_INSTALL_PREFIX="$prefix"
-  cmake --build "$build_dir"
+  cmake --build "$build_dir" ${JOBS:+-j "$JOBS"}
   DESTDIR="$work/dest" cmake --install "$build_dir" --strip >/dev/null
   staged="$work/dest$prefix"
 fi
