@@ -52,7 +52,8 @@ fuzz: deps
 
 # Installs Dorvel and dorvel-mcp side by side into $(PREFIX)/bin, with
 # build-info.json, the desktop's menu entry and the icon; DESTDIR is honoured.
-install: build
+install: configure
+	cmake --build $(BUILD) -j $(JOBS) --target Dorvel dorvel-mcp
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 # A signed release the updater installs, from a Release build numbered
