@@ -222,7 +222,8 @@ std::vector<L10n::Rule> L10n::detail::rules(const QHash<QString, QString>& engli
     return out;
 }
 
-QString L10n::detail::apply(const QString& text, const std::vector<Rule>& rules)
+QString L10n::detail::apply(const QString& text, const std::vector<Rule>& rules,
+                            const std::function<QString(const QString&)>& part)
 {
     for (const Rule& rule : rules) {
         const QRegularExpressionMatch m = rule.regex.match(text);
@@ -231,7 +232,7 @@ QString L10n::detail::apply(const QString& text, const std::vector<Rule>& rules)
         const int largest = *std::max_element(rule.indices.begin(), rule.indices.end());
         QStringList args(largest + 1);
         for (int g = 1; g <= rule.indices.size(); ++g)
-            args[rule.indices[g - 1]] = m.captured(g);
+            args[rule.indices[g - 1]] = part ? part(m.captured(g)) : m.captured(g);
         return render(readable(rule.format), args);
     }
     return readable(text);
@@ -299,6 +300,37 @@ QString L10n::detail::display(const QString& s, const Tables& tables)
     if (hasHangulSyllable(s))
         return apply(s, tables.englishRules);
     return readable(s);
+}
+
+QString L10n::detail::displayStored(const QString& s, const Tables& tables)
+{
+    if (!isEnglish())
+        return display(s, tables);
+    // A captured value can itself be a stored text; a few levels are all
+    // any log line nests.
+    std::function<QString(const QString&, int)> translate = [&](const QString& text, int depth) -> QString {
+        const auto it = tables.english.constFind(text);
+        if (it != tables.english.constEnd())
+            return readable(*it);
+        if (!hasHangulSyllable(text))
+            return readable(text);
+        if (depth >= 4)
+            return apply(text, tables.englishRules);
+        return apply(text, tables.englishRules, [&](const QString& part) { return translate(part, depth + 1); });
+    };
+    return translate(s, 0);
+}
+
+QString L10n::displayStored(const QString& s)
+{
+    return detail::displayStored(s, tables());
+}
+
+void L10n::follow(QObject* owner, std::function<void()> apply)
+{
+    apply();
+    QObject::connect(&LanguageSettings::shared(), &LanguageSettings::languageChanged, owner,
+                     [apply = std::move(apply)] { apply(); });
 }
 
 QString L10n::text(const TranslationText& t)

@@ -447,9 +447,12 @@ QString FeedbackPanel::maxCutText() const
 void FeedbackPanel::refreshLog()
 {
     const std::vector<FeedbackCore::LogLine>& log = fb_.log();
-    if (logBuilt_ && log == shownLog_)
+    // The lines are kept in Korean and shown in the language of the moment.
+    const AppLanguage language = L10n::language();
+    if (logBuilt_ && log == shownLog_ && language == logLanguage_)
         return;
     logBuilt_ = true;
+    logLanguage_ = language;
     shownLog_ = log;
     while (logLines_->count() > 1) {
         QLayoutItem* item = logLines_->takeAt(0);
