@@ -115,7 +115,7 @@ LibrarySheet::LibrarySheet(MixerModel& model, OfflineControl* offline, std::shar
     column->addLayout(header);
 
     QLabel* about = SceneLook::text(
-        L10n::text(QStringLiteral("믹서 본체에 저장된 프리셋입니다. 채널·FX·라우팅 슬롯을 관리하며, 이 Mac의 프리셋 팩은 "
+        L10n::text(QStringLiteral("믹서 본체에 저장된 프리셋입니다. 채널·FX·라우팅 슬롯을 관리하며, 이 컴퓨터의 프리셋 팩은 "
                                   "Presets에서 엽니다.")),
         12, QFont::Normal, Theme::dim, this);
     about->setWordWrap(true);

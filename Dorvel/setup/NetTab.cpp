@@ -505,7 +505,7 @@ QWidget* NetTab::stepsCard(QWidget* parent)
         "찾기 → 집 WiFi 고르기, Security · KEY 를 공유기와 똑같이",
         "Mode = DHCP (주소를 고정하려면 STATIC + 같은 대역 주소)",
         "적용… → 확인 (연결이 끊길 수 있음)",
-        "믹서 네트워크 모드를 WLAN 으로 → 맥도 같은 WiFi 에서 Rescan",
+        "믹서 네트워크 모드를 WLAN 으로 → 이 컴퓨터도 같은 WiFi 에서 Rescan",
     };
     int n = 0;
     for (const char* step : steps) {

@@ -193,8 +193,8 @@ void CodexEngine::loadModels()
                         defaultTitle = choice.title;
                 }
                 std::vector<AIModelChoice> menu { { QString(),
-                                                    defaultTitle ? L10n::text(TranslationText { QStringLiteral("기본 ({0})"), { *defaultTitle } })
-                                                                 : L10n::text(QStringLiteral("기본")) } };
+                                                    defaultTitle ? L10n::render(QStringLiteral("기본 ({0})"), { *defaultTitle })
+                                                                 : QStringLiteral("기본") } };
                 menu.insert(menu.end(), choices.begin(), choices.end());
                 models_.set(std::move(menu));
 

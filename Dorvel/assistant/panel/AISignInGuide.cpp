@@ -56,8 +56,7 @@ void AISignInGuide::refresh()
     const AIAccount account = engine.account();
     const bool missing = account.state == AIAccount::State::noCLI;
     if (missing) {
-        // The engine's hint is already in the interface's language.
-        main_->setText(engine.installHint());
+        main_->setText(L10n::text(engine.installHint()));
         main_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     } else {
         main_->setText(introduction(provider));

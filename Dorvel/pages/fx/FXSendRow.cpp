@@ -40,7 +40,7 @@ FXSendRow::FXSendRow(MixerModel& model, std::optional<QString> title, const Send
     , address_(std::move(address))
     , mirror_(std::move(mirror))
 {
-    setToolTip(PlainTip::of(helpText()));
+    L10n::follow(this, [this] { setToolTip(PlainTip::of(helpText())); });
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 

@@ -290,7 +290,7 @@ void FXStartingPointsPicker::finished(int slot, const QString& text)
 FXStartingPointsButton::FXStartingPointsButton(MixerModel& m, int slot, QWidget* parent)
     : QPushButton(QStringLiteral("Presets"), parent), m_(&m), slot_(slot)
 {
-    setToolTip(L10n::text(QStringLiteral("FX 1–4 · 리버브/딜레이/모듈레이션 시작값 12개")));
+    L10n::follow(this, [this] { setToolTip(L10n::text(QStringLiteral("FX 1–4 · 리버브/딜레이/모듈레이션 시작값 12개"))); });
     setEnabled(slot <= 4);
     connect(this, &QPushButton::clicked, this, [this] { open(); });
 }
