@@ -91,6 +91,10 @@ struct Tables {
     QHash<QString, QString> korean;
     std::vector<Rule> englishRules;
     std::vector<Rule> koreanRules;
+    // Korean to English, the key with the most fixed wording first: stored
+    // texts are matched against these, so that "복원 {0}개" wins over a
+    // longer but vaguer "{0} {1}개".
+    std::vector<Rule> storedRules;
 
     static Tables from(QHash<QString, QString> english);
 };
@@ -109,6 +113,8 @@ namespace detail {
     // The rules of a table, longest Korean key first (ties by key, so the
     // order never changes between runs). Korean to English, or the reverse.
     std::vector<Rule> rules(const QHash<QString, QString>& english, bool reverse);
+    // Korean to English, by the length of the key without its placeholders.
+    std::vector<Rule> rulesByWording(const QHash<QString, QString>& english);
     // The first matching rule's format with the captured texts filled in,
     // else the text normalised.
     // `part`, when given, rewrites each captured value before it is filled in.

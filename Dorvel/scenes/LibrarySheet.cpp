@@ -359,9 +359,9 @@ QString LibrarySheet::askTitle(const QString& ask) const
     if (ask == QLatin1String("save")) {
         QString t = L10n::text(QStringLiteral("{0} 슬롯에 "), caption);
         if (ch)
-            t += L10n::text(QStringLiteral("{0} 를 "), target);
+            t += L10n::text(QStringLiteral("{0}을(를) "), target);
         else if (fx)
-            t += L10n::text(QStringLiteral("FX {0} 를 "), fxSlot());
+            t += L10n::text(QStringLiteral("FX {0}을(를) "), fxSlot());
         else
             t += L10n::text(QStringLiteral("지금 라우팅을 "));
         t += L10n::text(QStringLiteral("저장할까요?"));

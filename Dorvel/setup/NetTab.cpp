@@ -565,7 +565,7 @@ void NetTab::askApply()
     ask_->setWindowModality(Qt::WindowModal);
     ask_->setIcon(QMessageBox::Warning);
     ask_->setTextFormat(Qt::PlainText);
-    ask_->setText(L10n::text(QStringLiteral("믹서 {0}을 바꿀까요?"), blockTitle(net_)));
+    ask_->setText(L10n::text(QStringLiteral("믹서 {0}을(를) 바꿀까요?"), blockTitle(net_)));
     ask_->setInformativeText(L10n::text(QStringLiteral("믹서 네트워크가 바뀌면 연결이 끊길 수 있음.")) + QLatin1Char('\n')
                              + lines.join(QLatin1Char('\n')));
     QPushButton* go = ask_->addButton(L10n::text(QStringLiteral("적용")), QMessageBox::DestructiveRole);

@@ -357,7 +357,7 @@ void SetupConnectionTab::refresh()
                                           : L10n::text(QStringLiteral("믹서 이름 ({0}자)"), nameLimit));
     renameButton_->setText(L10n::text(QStringLiteral("이름 바꾸기")));
     renameButton_->setEnabled(connected && !loading && nameKnown && !rename_->text().isEmpty());
-    firmware_->setText(L10n::text(QStringLiteral("Update FW(펌웨어 올리기)는 이 앱에서 안 함 — 원본 {0} 으로."),
+    firmware_->setText(L10n::text(QStringLiteral("Update FW(펌웨어 올리기)는 이 앱에서 안 함 — 원본 {0}(으)로."),
                                   x32 ? L10n::text(QStringLiteral("X32-Edit · 콘솔")) : QStringLiteral("R-IRI-Vora")));
 
     for (int k = 0; k < checks_.size(); ++k)

@@ -343,7 +343,7 @@ void FeedbackPanel::refresh()
         bands << QString::number(b);
     counts_->setText(L10n::text(QStringLiteral("노치 {0} · GEQ {1}"), int(fb_.liveNotches().size()),
                                 int(fb_.geqCuts().size())));
-    counts_->setToolTip(L10n::text(QStringLiteral("{0} EQ 밴드 {1} 를 노치로 씀"), label, bands.join(QStringLiteral("·"))));
+    counts_->setToolTip(L10n::text(QStringLiteral("{0} EQ 밴드 {1}을(를) 노치로 씀"), label, bands.join(QStringLiteral("·"))));
     test_->setText(L10n::text(QStringLiteral("시험 Feedback")));
     // The style draws the menu arrow in the bottom corner, over text that
     // fills the button: leave it room.

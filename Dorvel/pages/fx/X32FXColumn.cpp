@@ -274,8 +274,10 @@ QWidget* X32FXColumn::sendControls(double spacing, bool narrow, double menuW)
 QWidget* X32FXColumn::insertUsers(double menuWidth)
 {
     insert_ = new FXInsertBar(*model_, slot_, true, menuWidth, FXInsertStage::shared(), content_);
-    insert_->setToolTip(L10n::text(QStringLiteral("FX {0} 를 인서트로 쓰는 곳 (…/insert/sel = FX{1}L · FX{2}R)"), slot_,
-                                   slot_, slot_));
+    L10n::follow(insert_, [bar = insert_, slot = slot_] {
+        bar->setToolTip(
+            L10n::text(QStringLiteral("FX {0}을(를) 인서트로 쓰는 곳 (…/insert/sel = FX{1}L · FX{2}R)"), slot, slot, slot));
+    });
     return insert_;
 }
 
