@@ -25,6 +25,10 @@
 #include "shell/RootView.h"
 #include "shell/SideDrawer.h"
 #include "shell/WorkingScreen.h"
+#include "strips/AssignCircles.h"
+#include "strips/AutomixPopover.h"
+#include "strips/DCAAssignPopover.h"
+#include "topbar/TopBar.h"
 #include "utility/UtilitySheet.h"
 
 #include <QApplication>
@@ -252,6 +256,51 @@ TEST_P(EnglishScreensTest, LiveSwitchFromKorean)
     app->feedback().setVisible(false);
 
     walk();
+
+    // Popovers open while switching: the connection popover and a strip's
+    // DCA and automix popovers.
+    L10n::setLanguage(AppLanguage::korean);
+    m().setPage(Page::mixer);
+    settle();
+    auto* topBar = qobject_cast<TopBar*>(app->mainWindow().rootView()->workingScreen()->topBar());
+    ASSERT_TRUE(topBar);
+    const auto popovers = [&](const QString& where) {
+        for (const bool automix : { false, true }) {
+            AssignCircles* circles = nullptr;
+            for (AssignCircles* c : app->mainWindow().findChildren<AssignCircles*>()) {
+                if (c->isVisible()) {
+                    circles = c;
+                    break;
+                }
+            }
+            ASSERT_TRUE(circles);
+            if (automix)
+                circles->openAutomix();
+            else
+                circles->openDca();
+            settle();
+            bool shown = false;
+            for (QWidget* top : QApplication::topLevelWidgets())
+                shown = shown || (top->isVisible() && top->windowFlags().testFlag(Qt::Popup));
+            EXPECT_TRUE(shown) << (automix ? "automix" : "DCA");
+            L10n::setLanguage(AppLanguage::english);
+            look(where + (automix ? QStringLiteral(": automix popover") : QStringLiteral(": DCA popover")));
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (top->isVisible() && top->windowFlags().testFlag(Qt::Popup))
+                    top->close();
+            }
+            L10n::setLanguage(AppLanguage::korean);
+            settle();
+        }
+        topBar->toggleConnect();
+        settle();
+        EXPECT_TRUE(topBar->connectShown());
+        L10n::setLanguage(AppLanguage::english);
+        look(where + QStringLiteral(": connection popover"));
+        topBar->closeConnect();
+        settle();
+    };
+    popovers(QStringLiteral("strip popovers"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, EnglishScreensTest, ::testing::Values("X32", "XR18"));
