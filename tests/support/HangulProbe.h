@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/shared/DorTypedSelect.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -39,7 +41,8 @@
 // engine) passes.
 //
 // Texts painted from a cached pixmap are out of its reach, and so are menus
-// built only when clicked.
+// built only when clicked (the choices of the program's own pull-downs are
+// read from the control).
 class HangulProbe {
 public:
     struct Finding {
@@ -225,6 +228,12 @@ private:
         if (auto* c = qobject_cast<QComboBox*>(w)) {
             for (int k = 0; k < c->count(); ++k)
                 add(out, where, "item", c->itemText(k));
+        }
+        // The program's own pull-down: every choice, not just the shown one.
+        if (auto* select = qobject_cast<DorTypedSelect*>(w)) {
+            for (const QString& label : select->labels())
+                add(out, where, "item", label);
+            add(out, where, "title", select->title());
         }
         if (auto* t = qobject_cast<QTabBar*>(w)) {
             for (int k = 0; k < t->count(); ++k) {
