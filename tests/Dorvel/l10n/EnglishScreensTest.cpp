@@ -138,7 +138,8 @@ protected:
         m().setPage(Page::fx);
         for (const bool detail : { false, true }) {
             m().viewChoices().setFxDetail(detail);
-            for (const int slot : { 1, 5 }) {
+            // The send slots, and on X32 the insert slots too.
+            for (const int slot : { 1, m().profile().isX32() ? 5 : 4 }) {
                 m().setFxSlot(slot);
                 look(QStringLiteral("FX page, slot %1%2").arg(slot).arg(detail ? QStringLiteral(", detail") : QString()));
             }
@@ -234,7 +235,7 @@ TEST_P(EnglishScreensTest, LiveSwitchFromKorean)
     // Setup on its X-Touch tab (the automix card stands in the sidebar).
     m().setPage(Page::fx);
     m().viewChoices().setFxDetail(false);
-    m().setFxSlot(5);
+    m().setFxSlot(m().profile().isX32() ? 5 : 2);
     fillFeedbackLog();
     m().setSheet(MixerModel::Sheet::setup);
     settle();
