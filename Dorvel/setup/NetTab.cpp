@@ -587,6 +587,13 @@ void NetTab::askApply()
     ask_->open();
 }
 
+std::optional<QString> NetTab::sent() const
+{
+    if (!sent_)
+        return std::nullopt;
+    return L10n::text(QStringLiteral("전송 — 믹서가 네트워크를 다시 잡는 중일 수 있음 (연결이 끊기면 Connection 탭 Rescan)"));
+}
+
 void NetTab::apply()
 {
     const std::optional<NetDraft> now = current(m_, net_);
@@ -597,7 +604,7 @@ void NetTab::apply()
         m_.programmaticWrite(c.address, c.value);
     // Even with nothing changed: the console takes the block up again.
     m_.action(XR18Prefs::updnet(), net_.updnetValue());
-    sent_ = L10n::text(QStringLiteral("전송 — 믹서가 네트워크를 다시 잡는 중일 수 있음 (연결이 끊기면 Connection 탭 Rescan)"));
+    sent_ = true;
     follow_.sent();
     refresh();
 }
@@ -725,7 +732,7 @@ void NetTab::refresh()
                                                 : L10n::text(QStringLiteral("연결 안 됨 — 보기만")),
                           Theme::dim });
     if (sent_ && !edited)
-        lines.push_back({ QString(), Theme::on, *sent_, Theme::on });
+        lines.push_back({ QString(), Theme::on, *sent(), Theme::on });
     QStringList texts;
     for (const Line& l : lines)
         texts << l.symbol + QLatin1Char('|') + l.text;

@@ -224,13 +224,15 @@ bool FXStartingPointsPicker::gate() const
 void FXStartingPointsPicker::refresh()
 {
     bool open = false;
+    QString result;
     {
         ObservationScope scope(tracker_);
         open = gate();
+        result = L10n::displayStored(result_);
     }
     apply_->setEnabled(open);
     apply_->setText(applying_ ? QStringLiteral("Applying…") : QStringLiteral("Apply…"));
-    resultLabel_->setText(result_);
+    resultLabel_->setText(result);
 }
 
 void FXStartingPointsPicker::requestApply()
@@ -283,7 +285,7 @@ void FXStartingPointsPicker::finished(int slot, const QString& text)
     if (slot != slot_ || !applying_)
         return;
     applying_ = false;
-    result_ = L10n::display(text);
+    result_ = text; // kept in Korean, shown in the language of the moment
     refresh();
 }
 
