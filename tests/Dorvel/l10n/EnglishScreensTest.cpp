@@ -164,6 +164,9 @@ protected:
                 for (const SetupTab tab : SetupTabs::captureTabs(m().profile())) {
                     s->setTab(tab);
                     look(QStringLiteral("Setup tab ") + SetupTabs::rawValue(tab));
+                    if (tab == SetupTab::connection)
+                        keep(s->grab(), QStringLiteral("setup-connection-%1-en.png")
+                                            .arg(QString::fromLatin1(GetParam()).toLower()));
                 }
             }
             if (auto* s = qobject_cast<InOutSheet*>(sheet())) {
@@ -243,10 +246,11 @@ TEST_P(EnglishScreensTest, LiveSwitchFromKorean)
     ASSERT_TRUE(setup);
     setup->setTab(SetupTab::xtouch);
     settle();
+    const QString family = QString::fromLatin1(GetParam()).toLower();
+    keep(onScreen(app->mainWindow()), QStringLiteral("switch-xtouch-%1-ko.png").arg(family));
 
     L10n::setLanguage(AppLanguage::english);
     look(QStringLiteral("just after the switch"));
-    const QString family = QString::fromLatin1(GetParam()).toLower();
     keep(onScreen(app->mainWindow()), QStringLiteral("switch-xtouch-%1-en.png").arg(family));
     m().setSheet(std::nullopt);
     settle();
