@@ -4,6 +4,7 @@
 
 #include "l10n/L10n.h"
 #include "l10n/LanguageSettings.h"
+#include "surface/XTouchLayoutTitle.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -179,7 +180,7 @@ void XTouchController::duplicateLayout()
         return;
     XTouchLayout copy = next.active();
     copy.id = QUuid::createUuid();
-    copy.name += L10n::text(QStringLiteral(" 복사"));
+    copy.name = XTouchLayoutTitle::shown(copy.name) + L10n::text(QStringLiteral(" 복사"));
     next.layouts.append(copy);
     next.selected = copy.id;
     assignLibrary(next);

@@ -14,7 +14,7 @@ QString DorPresetPack::ReadError::description() const
     case Kind::notJSON: return QStringLiteral("프리셋 파일이 손상되어 읽지 못했습니다.");
     case Kind::newer:
         return QStringLiteral("더 새 판 형식(") + QString::number(version)
-            + QStringLiteral(")입니다 — Dorvel 를 업데이트하세요");
+            + QStringLiteral(")입니다 — Dorvel을 업데이트하세요");
     case Kind::notPreset: return QStringLiteral("Dorvel 프리셋 파일(.dorvelpreset)이 아닙니다");
     case Kind::empty: return QStringLiteral("프리셋이 없는 파일입니다");
     case Kind::notRegular: return QStringLiteral("폴더 · 장치 · 파이프는 프리셋 파일로 열지 않습니다.");

@@ -3,6 +3,7 @@
 #include "ControllerFixture.h"
 
 #include "l10n/L10n.h"
+#include "surface/XTouchLayoutTitle.h"
 
 #include <QFile>
 
@@ -172,6 +173,34 @@ TEST_F(XTouchSettingsTest, LayoutEditsKeepTheLibraryWhole)
     twice.layouts.append(before.layouts[0]);
     c->setLibrary(twice);
     EXPECT_EQ(c->library(), before);
+}
+
+TEST_F(XTouchSettingsTest, BuiltInLayoutNameReadsInTheLanguageShownUntilRenamed)
+{
+    make();
+    const QString builtIn = c->library().active().name;
+    ASSERT_EQ(builtIn, XTouchLayout::defaultName());
+    const struct {
+        AppLanguage language;
+        QString stored;
+        QString shown;
+    } cases[] = {
+        { AppLanguage::korean, builtIn, builtIn },
+        { AppLanguage::english, builtIn, QStringLiteral("Default performance layout") },
+        // A name the user gave is data, Korean or not.
+        { AppLanguage::english, QStringLiteral("기본 공연 배치 2"), QStringLiteral("기본 공연 배치 2") },
+        { AppLanguage::english, QStringLiteral("Church"), QStringLiteral("Church") },
+    };
+    for (const auto& k : cases) {
+        L10n::setLanguage(k.language);
+        EXPECT_EQ(XTouchLayoutTitle::shown(k.stored), k.shown) << k.stored.toStdString();
+    }
+
+    // A copy made in English is named as the user saw the layout.
+    c->duplicateLayout();
+    L10n::setLanguage(AppLanguage::korean);
+    EXPECT_EQ(c->library().active().name, QStringLiteral("Default performance layout copy"));
+    EXPECT_EQ(c->library().layouts[0].name, builtIn) << "the built-in layout keeps its stored name";
 }
 
 TEST_F(XTouchSettingsTest, WorkspaceLayoutIsAdoptedUnderItsOwnIdentity)

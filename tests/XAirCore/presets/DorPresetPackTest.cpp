@@ -154,7 +154,7 @@ TEST(DorPresetPackRead, ErrorTexts)
 {
     using E = DorPresetPack::ReadError;
     EXPECT_EQ(E::notJSON(QStringLiteral("x 칸 없음")).description(), QStringLiteral("프리셋 파일이 손상되어 읽지 못했습니다."));
-    EXPECT_EQ(E::newer(2).description(), QStringLiteral("더 새 판 형식(2)입니다 — Dorvel 를 업데이트하세요"));
+    EXPECT_EQ(E::newer(2).description(), QStringLiteral("더 새 판 형식(2)입니다 — Dorvel을 업데이트하세요"));
     EXPECT_EQ(E::notPreset().description(), QStringLiteral("Dorvel 프리셋 파일(.dorvelpreset)이 아닙니다"));
     EXPECT_EQ(E::empty().description(), QStringLiteral("프리셋이 없는 파일입니다"));
     EXPECT_EQ(E::newer(2), E::newer(2));
