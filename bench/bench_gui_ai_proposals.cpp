@@ -25,6 +25,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -89,19 +91,23 @@ void BM_ProposalMemory(benchmark::State& state)
         }
     }
     const double grown = residentMB() - start;
+    std::fprintf(stderr, "grown by %.1f MB\n", grown);
     state.counters["grownMB"] = grown;
     if (grown > 20)
         state.SkipWithError("the proposals grew the process by more than 20 MB");
 }
 
-void BM_ProposalsPanelOpen(benchmark::State& state)
+void proposals(benchmark::State& state, bool panelOpen)
 {
     Setup s;
-    AIPanel::Options options;
-    options.cards = { &s.settings, &s.clock, nullptr };
-    AIPanel panel(s.ai, *s.demo.model, options);
-    panel.resize(AIPanel::panelWidth, 800);
-    panel.show();
+    std::unique_ptr<AIPanel> panel;
+    if (panelOpen) {
+        AIPanel::Options options;
+        options.cards = { &s.settings, &s.clock, nullptr };
+        panel = std::make_unique<AIPanel>(s.ai, *s.demo.model, options);
+        panel->resize(AIPanel::panelWidth, 800);
+        panel->show();
+    }
     QCoreApplication::processEvents();
     double total = 0;
     double first = 0;
@@ -122,13 +128,26 @@ void BM_ProposalsPanelOpen(benchmark::State& state)
         last = double(part.elapsed()) / 1000.0;
         total = double(all.elapsed()) / 1000.0;
     }
+    std::fprintf(stderr, "10,000 proposals, the panel %s: %.2f s; last thousand / first thousand: %.2f\n",
+                 panelOpen ? "open" : "closed", total, first > 0 ? last / first : 0);
     state.counters["seconds"] = total;
     state.counters["lastToFirst"] = first > 0 ? last / first : 0;
     if (total > 10)
-        state.SkipWithError("10,000 proposals with the panel open took more than 10 s");
+        state.SkipWithError("10,000 proposals took more than 10 s");
+}
+
+void BM_ProposalsPanelOpen(benchmark::State& state)
+{
+    proposals(state, true);
+}
+
+void BM_ProposalsPanelClosed(benchmark::State& state)
+{
+    proposals(state, false);
 }
 
 } // namespace
 
 BENCHMARK(BM_ProposalMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ProposalsPanelClosed)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ProposalsPanelOpen)->Unit(benchmark::kMillisecond)->Iterations(1);
