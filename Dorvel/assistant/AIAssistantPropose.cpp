@@ -42,7 +42,7 @@ QJsonArray AIAssistant::propose(const QJsonArray& changes, const QString& reason
                                     reason.size(), maximumReasonChars)) };
     }
     if (changes.size() > maximumChanges) {
-        return { refusal(L10n::text(QStringLiteral("changes 가 너무 많음 ({0}개) — 한 번에 {1}개까지 나눠 제안하세요"),
+        return { refusal(L10n::text(QStringLiteral("changes 목록이 한 번에 받는 크기를 넘음 ({0} > {1}) — 나눠서 제안하세요"),
                                     changes.size(), maximumChanges)) };
     }
 

@@ -20,6 +20,7 @@
 #include "shell/MenuTitles.h"
 #include "shell/OfflineSessionControl.h"
 #include "shell/QuitSupportPrompt.h"
+#include "shell/SettingsFile.h"
 #include "shell/ShortcutsWindow.h"
 #include "shell/SupportView.h"
 #include "look/Theme.h"
@@ -28,6 +29,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
 #include <QSettings>
 #include <QStyle>
 #include <QStyleFactory>
@@ -35,6 +39,26 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// The user defaults, after a look at their file: something that is no file
+// in its place is moved aside (or, when it cannot be, bypassed for a
+// private file) so the start neither blocks nor breaks; what the user must
+// know goes into `notices`.
+std::unique_ptr<QSettings> openUserSettings(QStringList& notices)
+{
+    const QString path = SettingsFile::path();
+    if (const std::optional<QString> notice = SettingsFile::setAsideIfNotRegular(path))
+        notices << *notice;
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+        return std::make_unique<QSettings>(
+            QDir::temp().filePath(QStringLiteral("Dorvel-defaults-%1.conf").arg(QCoreApplication::applicationPid())),
+            QSettings::IniFormat);
+    }
+    if (const std::optional<QString> notice = SettingsFile::unwritable(path))
+        notices << *notice;
+    return std::make_unique<QSettings>();
+}
 QPointer<QObject> controlServer;
 
 bool snapshotRun()
@@ -104,7 +128,7 @@ QObject* AppServices::control()
 DorvelApp::DorvelApp(AppHooks hooks, QSettings* settings, QObject* parent)
     : QObject(parent)
     , hooks_(std::move(hooks))
-    , ownSettings_(settings ? nullptr : std::make_unique<QSettings>())
+    , ownSettings_(settings ? nullptr : openUserSettings(startNotices_))
     , settings_(settings ? settings : ownSettings_.get())
 {
     language_ = &LanguageSettings::shared();
@@ -288,6 +312,13 @@ void DorvelApp::mainWindowShown()
     }
     if (hooks_.startDevicePing)
         hooks_.startDevicePing();
+    if (!startNotices_.isEmpty() && !AutomatedRun::active()) {
+        auto* box = new QMessageBox(QMessageBox::Warning, L10n::text(QStringLiteral("설정 파일 문제")),
+                                    startNotices_.join(QStringLiteral("\n\n")), QMessageBox::Ok, &mainWindow());
+        box->setTextFormat(Qt::PlainText);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    }
 }
 
 bool DorvelApp::requestQuit()

@@ -182,7 +182,7 @@ TEST_F(AIProposeTest, OversizedRequestsAreRefusedBeforeAnythingIsKept)
     const std::vector<Case> cases {
         { "a reason of a megabyte", { change(fader, "-10 dB") }, QString(1024 * 1024, QLatin1Char('x')),
           "reason 이 너무 김 (1048576자). 2000자 안으로 줄여 다시 제안하세요" },
-        { "one change too many", many, QStringLiteral("이유"), "changes 가 너무 많음 (501개). 한 번에 500개까지 나눠 제안하세요" },
+        { "one change too many", many, QStringLiteral("이유"), "changes 목록이 한 번에 받는 크기를 넘음 (501 > 500). 나눠서 제안하세요" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
