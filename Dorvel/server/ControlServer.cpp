@@ -226,6 +226,12 @@ void ControlServer::receive(QTcpSocket* socket)
         ++answered;
         const std::optional<QJsonObject> request = authenticated(line);
         if (!request) {
+            if (const std::optional<QJsonObject> error = malformed(line)) {
+                // A client that holds the token and sent a broken line is told
+                // what is wrong and may go on.
+                socket->write(encode(*error));
+                continue;
+            }
             // Whoever does not know the token gets one answer and no more:
             // a flood of bad lines costs one reply, not one per line.
             it->closing = true;
@@ -271,10 +277,29 @@ std::optional<QJsonObject> ControlServer::authenticated(const QByteArray& line) 
     return request;
 }
 
+std::optional<QJsonObject> ControlServer::malformed(const QByteArray& line) const
+{
+    // Only a line that carries the token learns more than "인증 실패": the
+    // token is long and random, so its bytes in the line show the sender
+    // holds it, even where the JSON around it is broken.
+    if (!line.contains(token_.toUtf8()))
+        return std::nullopt;
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(line, &error);
+    if (error.error != QJsonParseError::NoError) {
+        return failure(QStringLiteral("JSON 이 아님 (") + QString::number(error.offset) + QStringLiteral("번째 바이트: ")
+                       + error.errorString() + QStringLiteral(") — NaN · Infinity 는 JSON 숫자가 아님"));
+    }
+    if (!doc.isObject())
+        return failure(QStringLiteral("요청은 JSON 객체 한 줄이어야 함"));
+    return failure(QStringLiteral("\"token\" 은 문자열 멤버여야 함"));
+}
+
 QJsonObject ControlServer::handle(const QByteArray& line)
 {
-    const std::optional<QJsonObject> request = authenticated(line);
-    return request ? respond(*request) : failure(QStringLiteral("인증 실패"));
+    if (const std::optional<QJsonObject> request = authenticated(line))
+        return respond(*request);
+    return malformed(line).value_or(failure(QStringLiteral("인증 실패")));
 }
 
 QJsonObject ControlServer::respond(const QJsonObject& request)

@@ -121,6 +121,10 @@ private:
     void drop(QTcpSocket* socket);
     // The request of a line that carries the server's token; none otherwise.
     std::optional<QJsonObject> authenticated(const QByteArray& line) const;
+    // The reply to a line that carries the token but is no request (broken
+    // JSON, not an object, the token not a text member); none when the line
+    // does not carry the token.
+    std::optional<QJsonObject> malformed(const QByteArray& line) const;
     QJsonObject propose(MixerModel& model, AIAssistant& ai, const QJsonObject& request);
     static QString makeToken();
     bool tokenMatches(const QString& presented) const;
