@@ -4,6 +4,8 @@
 
 #include "assistant/ModelAttachment.h"
 #include "assistant/AIAssistant.h"
+#include "console/Human.h"
+#include "console/MixerProfile.h"
 #include "console/ToolAddresses.h"
 #include "controls/meters/MeterHub.h"
 #include "feedback/FeedbackCore.h"
@@ -28,6 +30,8 @@
 #include "state/OfflineSession.h"
 
 #include <QApplication>
+
+#include <cstdio>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
@@ -39,6 +43,19 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// A console model this program knows, by its model text ("XR18", "X32").
+bool knownModel(const QString& name)
+{
+    for (const auto* models : { &MixerProfile::xairModels(), &MixerProfile::x32Models() }) {
+        for (const MixerProfile& profile : *models) {
+            if (profile.model.compare(name, Qt::CaseInsensitive) == 0)
+                return true;
+        }
+    }
+    return false;
+}
+
 
 // The user defaults, after a look at their file: something that is no file
 // in its place is moved aside (or, when it cannot be, bypassed for a
@@ -253,6 +270,13 @@ int DorvelApp::run(const QStringList& arguments)
                 : qEnvironmentVariable("DORVEL_DEMO_MODEL").toUpper();
         else if (arguments[i].startsWith(QLatin1String("--demo=")))
             demo = arguments[i].mid(7).toUpper();
+    }
+    if (demo && *demo && !knownModel(**demo)) {
+        // A demo of a model nobody makes would wait for a console that never
+        // starts; the program starts without it.
+        std::fprintf(stderr, "Dorvel: unknown console model for --demo: %s\n",
+                     qPrintable(Human::leftGraphemes(**demo, 40)));
+        demo.reset();
     }
     if (demo)
         offline_->startDemo(*model_, *demo);
