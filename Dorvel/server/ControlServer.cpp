@@ -57,7 +57,7 @@ ControlServer::ControlServer(MixerModel* model, AIAssistant* ai, bool listen, QO
     if (!listen)
         return;
     idleTimer_ = new QTimer(this);
-    idleTimer_->setInterval(1000);
+    idleTimer_->setInterval(500);
     connect(idleTimer_, &QTimer::timeout, this, &ControlServer::closeIdle);
     listener_ = new QTcpServer(this);
     // Only the IPv4 loopback address: no other host, and no other local
@@ -111,20 +111,27 @@ void ControlServer::serve(QTcpSocket* socket)
     // so a peer that is not being read is held back by the network itself.
     socket->setReadBufferSize(receiveLimit);
     if (connections_.size() >= connectionLimit) {
-        QTcpSocket* quietest = nullptr;
-        double quietestAt = 0;
+        QTcpSocket* oldest = nullptr;
+        double oldestAt = 0;
         for (auto it = connections_.cbegin(); it != connections_.cend(); ++it) {
-            if (!quietest || it->activeAt < quietestAt) {
-                quietest = it.key();
-                quietestAt = it->activeAt;
+            if (!it->authenticated && (!oldest || it->openedAt < oldestAt)) {
+                oldest = it.key();
+                oldestAt = it->openedAt;
             }
         }
-        if (quietest) {
-            drop(quietest);
-            quietest->abort();
+        if (!oldest) {
+            socket->abort();
+            socket->deleteLater();
+            return;
         }
+        drop(oldest);
+        oldest->abort();
     }
-    connections_.insert(socket, Connection { {}, clock_->now(), false, false });
+    const double now = clock_->now();
+    Connection connection;
+    connection.activeAt = now;
+    connection.openedAt = now;
+    connections_.insert(socket, connection);
     if (idleTimer_ && !idleTimer_->isActive())
         idleTimer_->start();
     connect(socket, &QTcpSocket::readyRead, this, [this, socket] { receive(socket); });
@@ -162,7 +169,7 @@ void ControlServer::closeIdle()
     const double now = clock_->now();
     QList<QTcpSocket*> quiet;
     for (auto it = connections_.cbegin(); it != connections_.cend(); ++it) {
-        if (now - it->activeAt > idleLimit_)
+        if (now - it->activeAt > idleLimit_ || (!it->authenticated && now - it->openedAt > unauthenticatedLimit))
             quiet << it.key();
     }
     for (QTcpSocket* socket : quiet) {
@@ -229,6 +236,7 @@ void ControlServer::receive(QTcpSocket* socket)
             if (const std::optional<QJsonObject> error = malformed(line)) {
                 // A client that holds the token and sent a broken line is told
                 // what is wrong and may go on.
+                it->authenticated = true;
                 socket->write(encode(*error));
                 continue;
             }
@@ -242,6 +250,7 @@ void ControlServer::receive(QTcpSocket* socket)
             socket->disconnectFromHost();
             return;
         }
+        it->authenticated = true;
         const QByteArray reply = encode(respond(*request));
         // An operation may run code that ends this connection or server.
         if (!self || !guard)
