@@ -72,7 +72,9 @@ ControlServer::ControlServer(MixerModel* model, AIAssistant* ai, bool listen, QO
             serve(socket);
     });
     const uint16_t bound = listener_->serverPort();
-    ControlInfo::write(bound, token_);
+    // The listening socket's inode ties the file to this listener, so a
+    // client never sends the token to a program that took the port later.
+    ControlInfo::write(bound, token_, ControlInfo::socketInode(listener_->socketDescriptor()));
     QMetaObject::invokeMethod(this, [this, bound] { emit listening(bound); }, Qt::QueuedConnection);
 }
 

@@ -68,6 +68,10 @@ TEST_F(ControlServerNet, PublishesPortAndTokenOwnerOnly)
     ASSERT_TRUE(info);
     EXPECT_EQ(info->port, *live->port());
     EXPECT_EQ(info->token, live->token());
+    // Tied to the server's own listening socket.
+    EXPECT_NE(info->listener, 0u);
+    EXPECT_EQ(ControlInfo::listenerInode(info->port), std::optional<uint64_t>(info->listener));
+    EXPECT_EQ(ControlInfo::check(info), ControlInfo::Check::notDorvel); // the test program is not named Dorvel
     struct stat st {};
     ASSERT_EQ(::stat(ControlInfo::file().toLocal8Bit().constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
