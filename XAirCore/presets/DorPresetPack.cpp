@@ -125,6 +125,34 @@ bool decodeLicense(Decoder& d, const QJsonObject& pack, std::optional<DorPresetL
     return true;
 }
 
+// The first `limit` characters of a text, never splitting a surrogate pair.
+void cap(QString& text, qsizetype limit)
+{
+    if (text.size() <= limit)
+        return;
+    if (text.at(limit - 1).isHighSurrogate())
+        --limit;
+    text.truncate(limit);
+    text.squeeze();
+}
+
+// Texts that are shown are cut where they are read: a name of megabytes
+// would cost every list and label that draws it, and no person writes one.
+void capTexts(DorPresetPack& pack)
+{
+    cap(pack.name, DorPresetPack::maximumNameChars);
+    cap(pack.maker, DorPresetPack::maximumNameChars);
+    cap(pack.version, DorPresetPack::maximumNameChars);
+    cap(pack.description, DorPresetPack::maximumTextChars);
+    for (DorPreset& preset : pack.presets) {
+        cap(preset.name, DorPresetPack::maximumNameChars);
+        cap(preset.category, DorPresetPack::maximumNameChars);
+        cap(preset.summary, DorPresetPack::maximumTextChars);
+        if (preset.why)
+            cap(*preset.why, DorPresetPack::maximumTextChars);
+    }
+}
+
 bool decodePack(Decoder& d, const QJsonValue& root, DorPresetPack& p)
 {
     QJsonObject o;
@@ -227,6 +255,7 @@ DorExpected<DorPresetPack, DorPresetPack::ReadError> DorPresetPack::read(const Q
         return ReadError::newer(pack.formatVersion);
     if (pack.presets.empty() && !allowingEmpty)
         return ReadError::empty();
+    capTexts(pack);
     return pack;
 }
 

@@ -113,15 +113,22 @@ TEST_F(XTouchSettingsTest, UnreadableLibraryIsKeptAsideOnceBeforeItIsReplaced)
     EXPECT_EQ(c->library().layouts.size(), 1);
     EXPECT_EQ(settings->value(rejectedKey).toByteArray(), future);
     EXPECT_EQ(settings->value(libraryKey).toByteArray(), future) << "nothing overwrites it at start";
+    // The user is told, once.
+    const std::optional<QString> notice = c->takeLibraryNotice();
+    ASSERT_TRUE(notice);
+    EXPECT_TRUE(notice->contains(rejectedKey));
+    EXPECT_FALSE(c->takeLibraryNotice());
 
     c->duplicateLayout();
     EXPECT_NE(settings->value(libraryKey).toByteArray(), future);
     EXPECT_EQ(settings->value(rejectedKey).toByteArray(), future);
 
-    // A later unreadable library does not displace the copy kept first.
+    // A later unreadable library does not displace the copy kept first, and
+    // the user hears that this one will be replaced.
     settings->setValue(libraryKey, QByteArray("not json"));
     make();
     EXPECT_EQ(settings->value(rejectedKey).toByteArray(), future);
+    EXPECT_TRUE(c->takeLibraryNotice());
 
     // A readable library is taken as it is and nothing is set aside.
     settings->remove(rejectedKey);
@@ -130,6 +137,7 @@ TEST_F(XTouchSettingsTest, UnreadableLibraryIsKeptAsideOnceBeforeItIsReplaced)
     make();
     EXPECT_EQ(c->library(), two);
     EXPECT_FALSE(settings->contains(rejectedKey));
+    EXPECT_FALSE(c->takeLibraryNotice());
 }
 
 TEST_F(XTouchSettingsTest, LayoutEditsKeepTheLibraryWhole)

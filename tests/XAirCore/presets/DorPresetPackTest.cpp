@@ -119,6 +119,31 @@ TEST(DorPresetPackRead, AllowingEmptyAcceptsAPackWithoutPresets)
     EXPECT_TRUE(r->presets.empty());
 }
 
+// A pack under the size limit may still carry a name of megabytes: texts
+// that are shown are cut where they are read; ids stay whole.
+TEST(DorPresetPackRead, ShownTextsAreCutWhereTheyAreRead)
+{
+    const QByteArray huge(3 * 1024 * 1024, 'n');
+    const QByteArray longId(1000, 'i');
+    // A surrogate pair straddling the cut is not split.
+    const QByteArray pairAtCut = QByteArray(DorPresetPack::maximumNameChars - 1, 'a') + "\xF0\x9F\x8E\xB5";
+    const QByteArray json = R"({"format":"dorvel-preset","formatVersion":1,"id":")" + longId + R"(","name":")" + huge
+        + R"(","maker":")" + pairAtCut + R"(","version":"1","description":")" + huge
+        + R"(","presets":[{"id":"p","name":")" + huge + R"(","category":"vocal","summary":")" + huge
+        + R"(","why":")" + huge + R"(","sections":[],"values":{}}]})";
+    const auto r = DorPresetPack::read(json, false);
+    ASSERT_TRUE(r.hasValue());
+    EXPECT_EQ(r->id.size(), longId.size());
+    EXPECT_EQ(r->name.size(), DorPresetPack::maximumNameChars);
+    EXPECT_EQ(r->maker.size(), DorPresetPack::maximumNameChars - 1);
+    EXPECT_TRUE(r->maker.isValidUtf16());
+    EXPECT_EQ(r->description.size(), DorPresetPack::maximumTextChars);
+    ASSERT_EQ(r->presets.size(), 1u);
+    EXPECT_EQ(r->presets[0].name.size(), DorPresetPack::maximumNameChars);
+    EXPECT_EQ(r->presets[0].summary.size(), DorPresetPack::maximumTextChars);
+    EXPECT_EQ(r->presets[0].why->size(), DorPresetPack::maximumTextChars);
+}
+
 TEST(DorPresetPackRead, OlderVersionsAndIntegralNumbersAreAccepted)
 {
     for (const char* version : {"0", "-3", "1.0"}) {
