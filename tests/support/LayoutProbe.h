@@ -25,6 +25,7 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include <algorithm>
 #include <functional>
 
 // Walks a shown window the way a user's eye does and reports what a small
@@ -80,6 +81,17 @@ private:
         bool scrollsY = false;
     };
 
+    // The overlap of two rectangles axis by axis: an empty overlap in one
+    // direction keeps its extent in the other.
+    static QRectF clip(const QRectF& a, const QRectF& b)
+    {
+        const double x0 = std::max(a.left(), b.left());
+        const double y0 = std::max(a.top(), b.top());
+        const double x1 = std::max(x0, std::min(a.right(), b.right()));
+        const double y1 = std::max(y0, std::min(a.bottom(), b.bottom()));
+        return QRectF(QPointF(x0, y0), QPointF(x1, y1));
+    }
+
     static QString textOf(const QWidget* w)
     {
         if (auto* label = qobject_cast<const QLabel*>(w))
@@ -101,7 +113,7 @@ private:
     static bool isScrollBarPart(const QWidget* w)
     {
         for (const QWidget* p = w; p; p = p->parentWidget()) {
-            if (qobject_cast<const QScrollBar*>(p) || p->objectName().startsWith(QLatin1String("qt_scrollarea")))
+            if (qobject_cast<const QScrollBar*>(p) || p->objectName().endsWith(QLatin1String("container")))
                 return true;
         }
         return false;
@@ -126,9 +138,19 @@ private:
                     add(QStringLiteral("cut"), w, QStringLiteral("wrapped text needs %1 px high, has %2").arg(need).arg(size.height()));
                 return;
             }
+            // Across: the label's own need. Down: the ink of its lines, not
+            // the font's line box (tall for the CJK fonts), centred.
             const QSize need = label->minimumSizeHint();
-            if (need.width() > size.width() + 1 || need.height() > size.height() + 1)
-                add(QStringLiteral("cut"), w, QStringLiteral("needs %1×%2, has %3×%4").arg(need.width()).arg(need.height()).arg(size.width()).arg(size.height()));
+            int inkH = 0;
+            if (label->textFormat() != Qt::RichText && !Qt::mightBeRichText(label->text())) {
+                for (const QString& line : label->text().split(QLatin1Char('\n')))
+                    inkH += label->fontMetrics().tightBoundingRect(line).height();
+            } else {
+                inkH = need.height() - 2 * label->margin();
+            }
+            const int roomH = label->contentsRect().height();
+            if (need.width() > size.width() + 1 || inkH > roomH + 1)
+                add(QStringLiteral("cut"), w, QStringLiteral("needs %1×%2, has %3×%4").arg(need.width()).arg(inkH).arg(size.width()).arg(roomH));
             return;
         }
         if (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w)) {
@@ -164,9 +186,14 @@ private:
     {
         if (!w->isEnabled() || !isControl(w) || isScrollBarPart(w))
             return;
-        const QRectF shown = onScreen & frame.visible;
-        const bool cutX = shown.width() + 1.5 < onScreen.width();
-        const bool cutY = shown.height() + 1.5 < onScreen.height();
+        // Each direction on its own: a control scrolled out sideways is cut
+        // only sideways.
+        const auto shownOf = [](double a0, double a1, double b0, double b1) { return std::max(0.0, std::min(a1, b1) - std::max(a0, b0)); };
+        const double shownW = shownOf(onScreen.left(), onScreen.right(), frame.visible.left(), frame.visible.right());
+        const double shownH = shownOf(onScreen.top(), onScreen.bottom(), frame.visible.top(), frame.visible.bottom());
+        const QSizeF shown(shownW, shownH);
+        const bool cutX = shownW + 1.5 < onScreen.width();
+        const bool cutY = shownH + 1.5 < onScreen.height();
         if ((cutX && !frame.scrollsX) || (cutY && !frame.scrollsY)) {
             add(QStringLiteral("lost"), w,
                 QStringLiteral("at %1,%2 %3×%4 shows %5×%6")
@@ -218,7 +245,7 @@ private:
 
         // What this widget lets its children show.
         Frame inner = frame;
-        inner.visible = frame.visible & onScreen;
+        inner.visible = clip(frame.visible, onScreen);
         if (auto* area = qobject_cast<QAbstractScrollArea*>(w->parentWidget()); area && area->viewport() == w) {
             inner.scrollsX = frame.scrollsX || (area->horizontalScrollBar()->isVisible() && area->horizontalScrollBar()->maximum() > 0);
             inner.scrollsY = frame.scrollsY || (area->verticalScrollBar()->isVisible() && area->verticalScrollBar()->maximum() > 0);
@@ -245,7 +272,7 @@ private:
                     const QPolygonF inPort = view->viewportTransform().map(inScene);
                     return outer(inPort.translated(portAt).boundingRect());
                 };
-                hosted.visible = inner.visible & portOnScreen;
+                hosted.visible = clip(inner.visible, portOnScreen);
                 hosted.scrollsX = inner.scrollsX
                     || (view->horizontalScrollBar()->isVisible() && view->horizontalScrollBar()->maximum() > 0);
                 hosted.scrollsY = inner.scrollsY
@@ -262,7 +289,7 @@ private:
         checkText(page);
         checkPlace(page, hosted, hosted.toScreen(QRectF(page->rect())).boundingRect());
         Frame frame = hosted;
-        frame.visible = hosted.visible & hosted.toScreen(QRectF(page->rect())).boundingRect();
+        frame.visible = clip(hosted.visible, hosted.toScreen(QRectF(page->rect())).boundingRect());
         checkSiblings(page);
         for (QObject* o : page->children()) {
             auto* child = qobject_cast<QWidget*>(o);
