@@ -216,15 +216,49 @@ private:
         for (int i = 0; i < shown.size(); ++i) {
             for (int j = i + 1; j < shown.size(); ++j) {
                 const QRect both = shown[i]->geometry() & shown[j]->geometry();
-                if (both.width() > 1 && both.height() > 1) {
-                    // A child that covers its whole parent is a backdrop.
-                    if (shown[i]->geometry().contains(parent->rect()) || shown[j]->geometry().contains(parent->rect()))
-                        continue;
-                    add(QStringLiteral("overlap"), shown[i],
-                        QStringLiteral("over %1 by %2×%3").arg(describe(shown[j])).arg(both.width()).arg(both.height()));
+                if (both.width() <= 1 || both.height() <= 1)
+                    continue;
+                // A child that covers its whole parent is a backdrop.
+                if (shown[i]->geometry().contains(parent->rect()) || shown[j]->geometry().contains(parent->rect()))
+                    continue;
+                // Boxes may overlap where they draw nothing: what counts is
+                // whether their drawn parts (the widgets without shown
+                // children) meet.
+                const QList<QRect> a = leaves(shown[i], parent);
+                const QList<QRect> b = leaves(shown[j], parent);
+                QRect hit;
+                for (const QRect& ra : a) {
+                    for (const QRect& rb : b) {
+                        const QRect r = ra & rb;
+                        if (r.width() > 1 && r.height() > 1)
+                            hit = r;
+                    }
                 }
+                if (!hit.isEmpty())
+                    add(QStringLiteral("overlap"), shown[i],
+                        QStringLiteral("over %1 by %2×%3").arg(describe(shown[j])).arg(hit.width()).arg(hit.height()));
             }
         }
+    }
+
+    // The rectangles, in `parent`'s coordinates, of the shown widgets at or
+    // below `w` that have no shown children of their own.
+    static QList<QRect> leaves(const QWidget* w, const QWidget* parent)
+    {
+        QList<QRect> out;
+        bool inner = false;
+        for (QObject* o : w->children()) {
+            auto* child = qobject_cast<QWidget*>(o);
+            if (child && !child->isWindow() && child->isVisible() && !child->geometry().isEmpty()) {
+                inner = true;
+                out << leaves(child, parent);
+            }
+        }
+        // A bare QWidget that fills nothing draws nothing (a spacer).
+        const bool bare = w->metaObject() == &QWidget::staticMetaObject && !w->autoFillBackground();
+        if (!inner && !bare)
+            out << QRect(w->mapTo(parent, QPoint(0, 0)), w->size());
+        return out;
     }
 
     // `root` is the top of the tree `w` belongs to (the window, or a page
