@@ -102,10 +102,8 @@ protected:
         for (FXSlotCard* card : cards_)
             need = std::max(need, card->minimumSizeHint().height());
         const int band = int(std::ceil(std::max(fxCardBand, need * s)));
-        if (height() != band) {
+        if (height() != band)
             setFixedHeight(band);
-            return; // laid out again at the new height
-        }
         host(s >= 1.0);
         const double c = x32_ ? 270 : 258;
         const double natural = c * n + 10 * (n - 1);
