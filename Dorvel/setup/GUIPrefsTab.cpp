@@ -13,6 +13,8 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+
+#include <algorithm>
 #include <QSettings>
 #include <QVBoxLayout>
 
@@ -48,8 +50,9 @@ void guiSetShowRTA(bool on)
 
 QLabel* guiRowLabel(const QString& text, int width)
 {
+    // The column's width, or what a longer translation needs.
     QLabel* l = ToolLayout::label(text, 12.5, QFont::DemiBold, Theme::text);
-    l->setFixedWidth(width);
+    l->setFixedWidth(std::max(width, l->sizeHint().width()));
     return l;
 }
 
@@ -133,7 +136,7 @@ GUIPrefsTab::GUIPrefsTab(QWidget* parent) : QWidget(parent)
     second->column()->addWidget(new SectionTitle(L10n::text(QStringLiteral("원본 항목 → 이 앱"))));
     for (const auto& [item, handling] : mapping()) {
         QLabel* name = ToolLayout::label(item, 12, QFont::DemiBold, Theme::text);
-        name->setFixedWidth(170);
+        name->setFixedWidth(std::max(170, name->sizeHint().width()));
         name->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         QLabel* how = ToolLayout::label(handling, 11.5, QFont::Normal, faintHandling(handling) ? Theme::faint : Theme::dim);
         how->setWordWrap(true);

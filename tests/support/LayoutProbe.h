@@ -164,11 +164,20 @@ private:
                 return;
             QString text = button->text();
             text.remove(QLatin1Char('&'));
-            int need = w->fontMetrics().horizontalAdvance(text) + 8;
+            // Room for the style's bevel, unless the button draws none.
+            const bool bare = button->isFlat() || !button->styleSheet().isEmpty();
+            int need = w->fontMetrics().horizontalAdvance(text) + (bare ? 0 : 8);
             if (!button->icon().isNull())
                 need += button->iconSize().width() + 4;
             if (need > size.width() + 1)
                 add(QStringLiteral("cut"), w, QStringLiteral("text needs %1 px, has %2").arg(need).arg(size.width()));
+            return;
+        }
+        // A text field: its line's ink must fit its height.
+        if (qobject_cast<const QLineEdit*>(w)) {
+            const int ink = w->fontMetrics().tightBoundingRect(QStringLiteral("Ag가")).height();
+            if (ink + 4 > size.height())
+                add(QStringLiteral("cut"), w, QStringLiteral("a line needs %1 px high, has %2").arg(ink + 4).arg(size.height()));
             return;
         }
         // Any other widget that says what it needs at least.
@@ -178,7 +187,9 @@ private:
         const QSizePolicy policy = w->sizePolicy();
         const bool widthMatters = policy.horizontalPolicy() != QSizePolicy::Ignored && need.width() > 0;
         const bool heightMatters = policy.verticalPolicy() != QSizePolicy::Ignored && need.height() > 0;
-        if ((widthMatters && need.width() > size.width() + 1) || (heightMatters && need.height() > size.height() + 1))
+        // Wrapped text needs less height the wider it is.
+        const int needH = w->hasHeightForWidth() ? std::min(need.height(), w->heightForWidth(size.width())) : need.height();
+        if ((widthMatters && need.width() > size.width() + 1) || (heightMatters && needH > size.height() + 1))
             add(QStringLiteral("cut"), w, QStringLiteral("needs at least %1×%2, has %3×%4").arg(need.width()).arg(need.height()).arg(size.width()).arg(size.height()));
     }
 
