@@ -15,6 +15,7 @@
 #include <QLabel>
 
 #include <algorithm>
+#include <memory>
 #include <QSettings>
 #include <QVBoxLayout>
 
@@ -134,9 +135,15 @@ GUIPrefsTab::GUIPrefsTab(QWidget* parent) : QWidget(parent)
     first->column()->addStretch(1);
 
     second->column()->addWidget(new SectionTitle(L10n::text(QStringLiteral("원본 항목 → 이 앱"))));
+    // One column for every name: 170 wide, or what the longest needs.
+    int nameW = 170;
+    for (const auto& [item, handling] : mapping()) {
+        const std::unique_ptr<QLabel> measure(ToolLayout::label(item, 12, QFont::DemiBold, Theme::text));
+        nameW = std::max(nameW, measure->sizeHint().width());
+    }
     for (const auto& [item, handling] : mapping()) {
         QLabel* name = ToolLayout::label(item, 12, QFont::DemiBold, Theme::text);
-        name->setFixedWidth(std::max(170, name->sizeHint().width()));
+        name->setFixedWidth(nameW);
         name->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         QLabel* how = ToolLayout::label(handling, 11.5, QFont::Normal, faintHandling(handling) ? Theme::faint : Theme::dim);
         how->setWordWrap(true);
