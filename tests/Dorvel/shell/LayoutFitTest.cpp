@@ -233,10 +233,6 @@ TEST_P(LayoutFitTest, EverySetupTabFits)
             auto* sheet = qobject_cast<SetupSheet*>(main().rootView()->attachedSheet());
             ASSERT_TRUE(sheet);
             for (const SetupTab tab : SetupTabs::captureTabs(app->model().profile())) {
-                // Not yet fitted: the X-Touch binding editor's function menu
-                // is wider than its column in English.
-                if (tab == SetupTab::xtouch)
-                    continue;
                 sheet->setTab(tab);
                 settle();
                 const QString name = QStringLiteral("setup-") + SetupTabs::rawValue(tab).remove(QLatin1Char('/')).remove(QLatin1Char(' '));
