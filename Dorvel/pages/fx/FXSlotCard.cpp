@@ -2,6 +2,7 @@
 
 #include "controls/ChoiceMenu.h"
 #include "controls/PlainLabel.h"
+#include "controls/ShrinkLabel.h"
 #include "controls/canvas/LiveCanvasView.h"
 #include "controls/shared/PlainTip.h"
 #include "l10n/L10n.h"
@@ -48,7 +49,15 @@ FXSlotCard::FXSlotCard(MixerModel& model, int slot, QWidget* parent)
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
     title_ = slotCardLabel(QStringLiteral("FX ") + QString::number(slot), 14, QFont::Bold, 1, content);
-    returnName_ = slotCardLabel(QString(), 12.5, QFont::DemiBold, 0.7, content);
+    // The return name gives way first when the title row is short of room.
+    returnName_ = new ShrinkLabel(12.5, QFont::DemiBold, 1.0, content);
+    {
+        QColor c = Theme::text;
+        c.setAlphaF(float(c.alphaF() * 0.7));
+        QPalette pal = returnName_->palette();
+        pal.setColor(QPalette::WindowText, c);
+        returnName_->setPalette(pal);
+    }
     typeMenu_ = new FXTypeMenu(model, slot, content);
     titleRow->addWidget(title_);
     titleRow->addWidget(returnName_);
@@ -161,9 +170,9 @@ void FXSlotCard::refresh()
     pal.setColor(QPalette::WindowText, selected_ ? Theme::accent : Theme::text);
     title_->setPalette(pal);
     if (rtn)
-        returnName_->setText(m.s(rtn->base() + QStringLiteral("/config/name")));
+        returnName_->setFullText(m.s(rtn->base() + QStringLiteral("/config/name")));
     else
-        returnName_->setText(slot_ >= 5 ? QStringLiteral("Insert") : QString());
+        returnName_->setFullText(slot_ >= 5 ? QStringLiteral("Insert") : QString());
     setToolTip(type ? PlainTip::of(type->name) : QString());
 
     if (!built_ || x32 != x32_ || type != type_ || mirror != mirror_) {

@@ -3,6 +3,7 @@
 #include "console/SendTarget.h"
 #include "controls/ChoiceMenu.h"
 #include "controls/PlainLabel.h"
+#include "controls/ShrinkLabel.h"
 #include "controls/shared/LitKey.h"
 #include "l10n/L10n.h"
 #include "look/Theme.h"
@@ -112,9 +113,9 @@ void X32FXColumn::refresh()
             column();
         }
         if (rtn)
-            name_->setText(m.s(rtn->base() + QStringLiteral("/config/name")));
+            name_->setFullText(m.s(rtn->base() + QStringLiteral("/config/name")));
         else
-            name_->setText(slot_ > 4 ? QStringLiteral("Insert") : QString());
+            name_->setFullText(slot_ > 4 ? QStringLiteral("Insert") : QString());
     }
     QPalette pal = title_->palette();
     pal.setColor(QPalette::WindowText, selected_ ? Theme::accent : Theme::text);
@@ -150,8 +151,15 @@ void X32FXColumn::column()
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
     title_ = fxColumnLabel(QStringLiteral("FX ") + n, 15, QFont::Bold, 1, content_);
-    name_ = fxColumnLabel(QString(), 12.5, QFont::DemiBold, 0.7, content_);
-    name_->setMinimumWidth(0);
+    // The return name gives way first, ending in an ellipsis.
+    name_ = new ShrinkLabel(12.5, QFont::DemiBold, 1.0, content_);
+    {
+        QColor c = Theme::text;
+        c.setAlphaF(float(c.alphaF() * 0.7));
+        QPalette pal = name_->palette();
+        pal.setColor(QPalette::WindowText, c);
+        name_->setPalette(pal);
+    }
     name_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     titleRow->addWidget(title_);
     titleRow->addWidget(name_, 1);
@@ -171,7 +179,10 @@ void X32FXColumn::column()
     } else {
         spRow->addStretch(1);
     }
-    spRow->addWidget(new FXStartingPointsButton(m, slot_, content_));
+    // At the mini control size: no taller than its line.
+    auto* startingPoints = new FXStartingPointsButton(m, slot_, content_);
+    startingPoints->setFixedHeight(22);
+    spRow->addWidget(startingPoints);
     auto* spHolder = new QWidget(content_);
     spHolder->setFixedHeight(22);
     spRow->setContentsMargins(0, 0, 0, 0);

@@ -250,6 +250,8 @@ void MatrixSendsView::build(double colW)
                 if (tap)
                     model->programmaticWrite(*tap, OSC::Arg::i(i));
             });
+            // The dot's margin is shared with the rows above and below.
+            dot->setFixedSize(dot->sizeHint().width(), 21);
             auto* cell = new QWidget;
             cell->setFixedHeight(21);
             auto* cellLine = new QHBoxLayout(cell);

@@ -9,6 +9,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 TapGrid::TapGrid(MixerModel& model, const Strip& strip, bool allChannels, double leftW, double colW, double gapW,
@@ -33,7 +34,10 @@ TapGrid::TapGrid(MixerModel& model, const Strip& strip, bool allChannels, double
             auto* dot = new TapDot(model, address, i, r,
                                    [m, s, target, i, allChannels] { SendsPage::chooseTap(*m, s, target, i, allChannels); },
                                    this);
-            const QSize size = dot->sizeHint();
+            // Rows closer than a dot's margin share it: each dot takes only its
+            // own row's height, so neighbours' click areas never overlap.
+            const QSize size(dot->sizeHint().width(), std::min(dot->sizeHint().height(), int(std::floor(rowH_))));
+            dot->setFixedSize(size);
             dot->move(int(std::round(x(target) - size.width() / 2.0)), int(std::round(rowY(i) - size.height() / 2.0)));
         }
     }
