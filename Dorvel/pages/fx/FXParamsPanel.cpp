@@ -153,18 +153,31 @@ protected:
             knob_ = knob;
         }
         const int rowGap = px(paramsRowGap);
-        const int gridH = px(2) + l.rows * rowPx + (l.rows - 1) * rowGap;
-        // A grid taller than the block scrolls, its bar taking from the width.
+        // A grid taller than the block scrolls, its bar taking from the width;
+        // where the columns then no longer fit at their least width, the grid
+        // takes fewer columns and more rows rather than cut the last column.
         const int gridWpx = px(gridW);
-        const int bar = gridH > px(l.H) ? scroll_->verticalScrollBar()->sizeHint().width() : 0;
-        const double cellsW = std::max(0, gridWpx - bar) / k;
-        const double cell = std::max(paramsCell, (cellsW - (l.cols - 1) * paramsGap) / l.cols);
+        const int count = int(controls_.size());
+        int cols = l.cols;
+        int rows = l.rows;
+        int gridH = 0;
+        double cellsW = 0;
+        for (;;) {
+            rows = std::max(1, (count + cols - 1) / cols);
+            gridH = px(2) + rows * rowPx + (rows - 1) * rowGap;
+            const int bar = gridH > px(l.H) ? scroll_->verticalScrollBar()->sizeHint().width() : 0;
+            cellsW = std::max(0, gridWpx - bar) / k;
+            if (cols <= 1 || cols * paramsCell + (cols - 1) * paramsGap <= cellsW + 1e-6)
+                break;
+            --cols;
+        }
+        const double cell = std::max(paramsCell, (cellsW - (cols - 1) * paramsGap) / cols);
         for (size_t i = 0; i < controls_.size(); ++i) {
-            const int row = int(i) / l.cols;
-            const int col = int(i) % l.cols;
+            const int row = int(i) / cols;
+            const int col = int(i) % cols;
             controls_[i]->setGeometry(px(col * (cell + paramsGap)), px(2) + row * (rowPx + rowGap), px(cell), rowPx);
         }
-        content_->resize(std::max(gridWpx - bar, px(l.cols * cell + (l.cols - 1) * paramsGap)), gridH);
+        content_->resize(std::max(px(cellsW), px(cols * cell + (cols - 1) * paramsGap)), gridH);
     }
 
 private:

@@ -271,18 +271,16 @@ TEST_P(EnglishScreensTest, LiveSwitchFromKorean)
     ASSERT_TRUE(topBar);
     const auto popovers = [&](const QString& where) {
         for (const bool automix : { false, true }) {
-            AssignCircles* circles = nullptr;
+            // The first shown strip that has the circle (a main strip has
+            // no DCA or automix circle).
+            bool opened = false;
             for (AssignCircles* c : app->mainWindow().findChildren<AssignCircles*>()) {
-                if (c->isVisible()) {
-                    circles = c;
+                if (c->isVisible() && (automix ? c->openAutomix() != nullptr : c->openDca() != nullptr)) {
+                    opened = true;
                     break;
                 }
             }
-            ASSERT_TRUE(circles);
-            if (automix)
-                circles->openAutomix();
-            else
-                circles->openDca();
+            ASSERT_TRUE(opened);
             settle();
             bool shown = false;
             for (QWidget* top : QApplication::topLevelWidgets())
