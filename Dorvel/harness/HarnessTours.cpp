@@ -1,6 +1,8 @@
 // The page tour, one shot a page, and the chain of optional tours after it.
 #include "harness/HarnessTask.h"
 
+#include "harness/FXTours.h"
+
 #include "console/SendTarget.h"
 #include "console/Strip.h"
 
@@ -29,7 +31,7 @@ struct ChainItem {
 constexpr ChainItem chainItems[] = {
     // X Air fader layer: DCAs on the Main page ("Main-DCA"), then the
     // mixer ("Mixer-DCA").
-    { [](const HarnessTask& t) { return !x32(t) && asksForMain(t); }, nullptr },
+    { [](const HarnessTask& t) { return !x32(t) && asksForMain(t); }, FXTours::mainDCA },
     // Every X32 bank.
     { [](const HarnessTask& t) { return x32(t) && t.env().has("DORVEL_BANKS"); }, nullptr },
     // Channel 1's low cut at DORVEL_EQLC hertz, with the spectrum.
@@ -85,9 +87,13 @@ GuiTask<void> HarnessTask::pageTour()
 GuiTask<void> HarnessTask::pageShot(Page page)
 {
     shot(Pages::rawValue(page));
-    // The FX page's tours (every type, or the slot, picker and insert
-    // states) hang off its shot here.
-    co_return;
+    // The FX page's tours: every type, or the slot, picker and insert states.
+    if (page != Page::fx)
+        co_return;
+    if (c_.env.has("DORVEL_FXALL") || c_.env.has("DORVEL_FXTYPES"))
+        co_await FXTours::typeTour(*this);
+    else
+        co_await FXTours::detailTour(*this);
 }
 
 GuiTask<int> HarnessTask::chain()
