@@ -191,6 +191,9 @@ GuiTask<void> mainDCA(HarnessTask& t)
     t.shot(QStringLiteral("Main-DCA"));
     m.setPage(Page::mixer);
     co_await t.pause(0.45);
+    t.shot(QStringLiteral("Mixer-DCA"));
+    m.viewChoices().setFaderLayer(FaderLayer::fxReturns);
+    m.setSelected(Strip::ch(1));
 }
 
 } // namespace FXTours

@@ -41,9 +41,14 @@ TEST_P(HarnessFamilyRun, EveryPageIsShotAtTheRunSizeWithItsFaderGeometry)
     QStringList windowShots { "Channel", "Comp", "EQ", "FX", "Gate", "Input", "Main", "Meter", "Mixer", "Sends" };
     // The FX page's detail tour; the X Air fader layer's DCAs.
     windowShots << "FX-3" << "FX-4-GEQ" << "FX-insert-main" << "FX-insert-staged";
-    windowShots << (x32 ? "FX-insert-58" : "Main-DCA");
+    if (x32)
+        windowShots << "FX-insert-58";
+    else
+        windowShots << "Main-DCA" << "Mixer-DCA";
     QStringList shots = windowShots;
-    shots << "FX-picker" << "FX-picker-all";
+    // Windows of their own: the picker, and the four sheets of a run
+    // without a page selection.
+    shots << "FX-picker" << "FX-picker-all" << "sheet-scenes" << "sheet-setup" << "sheet-inOut" << "sheet-utility";
     QStringList pictures;
     QStringList geometry;
     for (const QString& shot : shots) {
