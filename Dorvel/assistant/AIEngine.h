@@ -14,6 +14,10 @@ public:
     virtual ~AIEngine() = default;
 
     virtual AIAccount account() const = 0;
+    // Shows an account state without asking the tool (the screenshot
+    // harness stages the panel's sign-in states); an engine without an
+    // account of its own ignores it.
+    virtual void stageAccount(AIAccount) {}
     virtual std::vector<AIModelChoice> models() const = 0;
     // The chosen model's id; the panel's model menu writes it.
     virtual QString model() const = 0;

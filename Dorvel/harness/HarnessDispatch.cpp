@@ -2,6 +2,9 @@
 // exactly one branch, the first row below whose variable is set.
 #include "harness/HarnessTask.h"
 
+#include "harness/HarnessStaged.h"
+#include "harness/PresetCapture.h"
+
 #include "harness/audits/ChannelDisplayAudit.h"
 #include "harness/audits/LanguageMenuAudit.h"
 #include "harness/audits/MixerInteractionAudit.h"
@@ -32,6 +35,26 @@ GuiTask<int> mixerInteraction(HarnessTask& t)
     co_return verdict(passed);
 }
 
+GuiTask<int> venue(HarnessTask& t)
+{
+    HarnessStaged::stageVenue(*t.assistant());
+    const int code = co_await HarnessStaged::venueSequence(t);
+    co_return code;
+}
+
+GuiTask<int> aiQueue(HarnessTask& t)
+{
+    HarnessStaged::stageQueue(*t.assistant());
+    const int code = co_await HarnessStaged::aiQueueSequence(t);
+    co_return code;
+}
+
+GuiTask<int> presets(HarnessTask& t)
+{
+    co_await PresetCapture::run(t.model(), t.main(), t.folder(), t.token());
+    co_return 0;
+}
+
 // A branch takes the rest of the run; its result is the exit code (an
 // audit's true gives 0, false 5).
 using Branch = GuiTask<int> (*)(HarnessTask&);
@@ -44,15 +67,15 @@ struct Row {
 
 // The order decides when several variables are set.
 const Row rows[] = {
-    { "DORVEL_ONSITE_AUDIT", true, nullptr },           // staged venue card, presets, support window
-    { "DORVEL_AI_QUEUE_AUDIT", true, nullptr },         // staged AI request queue, "queue-ui.json"
+    { "DORVEL_ONSITE_AUDIT", true, venue },             // staged venue card, presets, support window
+    { "DORVEL_AI_QUEUE_AUDIT", true, aiQueue },         // staged AI request queue, "queue-ui.json"
     { "DORVEL_CHANNEL_DISPLAY_AUDIT", false, channelDisplay },
     { "DORVEL_LANGUAGE_MENU_AUDIT", false, languageMenu },
     { "DORVEL_MIXER_INTERACTION_AUDIT", false, mixerInteraction },
     { "DORVEL_WORKFLOW_AUDIT", false, nullptr },        // WorkflowAudit
     { "DORVEL_X32_LAYOUT_AUDIT", false, nullptr },      // X32LayoutAudit
     { "DORVEL_UI_SMOKE", false, nullptr },              // UISmoke
-    { "DORVEL_PRESETS", false, nullptr },               // PresetCapture, exit 0
+    { "DORVEL_PRESETS", false, presets },               // PresetCapture, exit 0
 };
 
 } // namespace

@@ -79,6 +79,9 @@ public:
     GuiTask<void> pageTour();
     GuiTask<void> pageShot(Page page);
     GuiTask<int> chain();
+    // The chain's tours whose conditions hold in this run, by name, in order
+    // (a tour not in this build is then skipped).
+    QStringList chainPlan() const;
 
 private:
     GuiTask<bool> findMain();

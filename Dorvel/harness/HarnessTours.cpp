@@ -1,6 +1,9 @@
 // The page tour, one shot a page, and the chain of optional tours after it.
 #include "harness/HarnessTask.h"
 
+#include "harness/FXTours.h"
+#include "harness/OptionalTours.h"
+
 #include "console/SendTarget.h"
 #include "console/Strip.h"
 
@@ -20,6 +23,7 @@ bool asksForMain(const HarnessTask& t)
 // One item of the chain: whether it runs in this run, and its tour (from
 // its opening steps to its hand-back).
 struct ChainItem {
+    const char* name;
     bool (*runs)(const HarnessTask&);
     GuiTask<void> (*tour)(HarnessTask&); // none: not in this build, skipped
 };
@@ -29,25 +33,31 @@ struct ChainItem {
 constexpr ChainItem chainItems[] = {
     // X Air fader layer: DCAs on the Main page ("Main-DCA"), then the
     // mixer ("Mixer-DCA").
-    { [](const HarnessTask& t) { return !x32(t) && asksForMain(t); }, nullptr },
+    { "dca", [](const HarnessTask& t) { return !x32(t) && asksForMain(t); }, FXTours::mainDCA },
     // Every X32 bank.
-    { [](const HarnessTask& t) { return x32(t) && t.env().has("DORVEL_BANKS"); }, nullptr },
-    // Channel 1's low cut at DORVEL_EQLC hertz, with the spectrum.
-    { [](const HarnessTask& t) { return t.env().number("DORVEL_EQLC").has_value(); }, nullptr },
+    { "banks", [](const HarnessTask& t) { return x32(t) && t.env().has("DORVEL_BANKS"); }, OptionalTours::bankTour },
+    // Channel 1's low cut at DORVEL_EQLC hertz, with the spectrum (a
+    // negative frequency counts as no number).
+    { "eqLowCut", [](const HarnessTask& t) {
+         const std::optional<double> hz = t.env().number("DORVEL_EQLC");
+         return hz && OptionalTours::lowCutPosition(*hz).has_value();
+     },
+      OptionalTours::eqLowCutTour },
     // Graphic-EQ effects with a curve.
-    { [](const HarnessTask& t) { return t.env().has("DORVEL_GEQ"); }, nullptr },
+    { "geq", [](const HarnessTask& t) { return t.env().has("DORVEL_GEQ"); }, OptionalTours::geqTour },
     // Howls notched in the feedback panel.
-    { [](const HarnessTask& t) { return t.env().has("DORVEL_FB") && t.feedback(); }, nullptr },
+    { "feedback", [](const HarnessTask& t) { return t.env().has("DORVEL_FB") && t.feedback(); }, nullptr },
     // The AI panel's sign-in states and cards.
-    { [](const HarnessTask& t) { return t.env().has("DORVEL_AI") && t.assistant(); }, nullptr },
+    { "ai", [](const HarnessTask& t) { return t.env().has("DORVEL_AI") && t.assistant(); }, nullptr },
     // Bus, aux-input and main pages, FX slot 7.
-    { [](const HarnessTask& t) { return t.env().has("DORVEL_B_EXTRA"); }, nullptr },
+    { "bus", [](const HarnessTask& t) { return t.env().has("DORVEL_B_EXTRA"); }, OptionalTours::busTour },
     // The X32-only views.
-    { [](const HarnessTask& t) { return x32(t) && t.env().has("DORVEL_C_EXTRA"); }, nullptr },
+    { "x32", [](const HarnessTask& t) { return x32(t) && t.env().has("DORVEL_C_EXTRA"); }, OptionalTours::x32Tour },
     // The sheets: always without a page selection, else when DORVEL_SHEETS is set.
-    { [](const HarnessTask& t) { return t.requested().empty() || t.env().has("DORVEL_SHEETS"); }, nullptr },
+    { "sheets", [](const HarnessTask& t) { return t.requested().empty() || t.env().has("DORVEL_SHEETS"); },
+      OptionalTours::sheetTour },
     // The keyboard-shortcuts window.
-    { [](const HarnessTask& t) { return t.env().has("DORVEL_SHORTCUTS"); }, nullptr },
+    { "shortcuts", [](const HarnessTask& t) { return t.env().has("DORVEL_SHORTCUTS"); }, OptionalTours::shortcutsShot },
 };
 
 } // namespace
@@ -85,9 +95,23 @@ GuiTask<void> HarnessTask::pageTour()
 GuiTask<void> HarnessTask::pageShot(Page page)
 {
     shot(Pages::rawValue(page));
-    // The FX page's tours (every type, or the slot, picker and insert
-    // states) hang off its shot here.
-    co_return;
+    // The FX page's tours: every type, or the slot, picker and insert states.
+    if (page != Page::fx)
+        co_return;
+    if (c_.env.has("DORVEL_FXALL") || c_.env.has("DORVEL_FXTYPES"))
+        co_await FXTours::typeTour(*this);
+    else
+        co_await FXTours::detailTour(*this);
+}
+
+QStringList HarnessTask::chainPlan() const
+{
+    QStringList plan;
+    for (const ChainItem& item : chainItems) {
+        if (item.runs(*this))
+            plan << QLatin1String(item.name);
+    }
+    return plan;
 }
 
 GuiTask<int> HarnessTask::chain()

@@ -2,6 +2,7 @@
 
 #include "controls/ControlDefaults.h"
 #include "controls/FaderGeometryAudit.h"
+#include "harness/AccountSnapshot.h"
 #include "harness/HarnessEnv.h"
 #include "harness/HarnessTask.h"
 #include "harness/RackArtAudit.h"
@@ -190,10 +191,12 @@ QWidgetList windowList()
 bool start(const HarnessEnv& env, MixerModel& model, FeedbackCore* fb, AIAssistant* ai, AppEnvironment* app,
            const std::function<void(int)>& exit)
 {
-    // (The account screenshot run, when asked for, takes the process here,
-    // before anything else.)
     if (env.empty())
         return false;
+    // The account screenshot run, when asked for, takes the process before
+    // anything else.
+    if (AccountSnapshot::runIfAsked(env, model, app, exit))
+        return true;
     if (env.has("DORVEL_RACKAUDIT")) {
         RackArtAudit::run(env, model);
         exit(0);

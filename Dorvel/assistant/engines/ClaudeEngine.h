@@ -57,6 +57,7 @@ public:
     ~ClaudeEngine() override;
 
     AIAccount account() const override { return account_.get(); }
+    void stageAccount(AIAccount account) override { setAccount(std::move(account)); }
     std::vector<AIModelChoice> models() const override { return models_; }
     QString model() const override { return model_.get(); }
     void setModel(const QString& id) override;

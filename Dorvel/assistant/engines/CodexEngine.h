@@ -81,6 +81,7 @@ public:
     ~CodexEngine() override;
 
     AIAccount account() const override { return account_.get(); }
+    void stageAccount(AIAccount account) override { setAccount(std::move(account)); }
     std::vector<AIModelChoice> models() const override { return models_.get(); }
     QString model() const override { return model_.get(); }
     // Every assignment is stored under "aiCodexModel".

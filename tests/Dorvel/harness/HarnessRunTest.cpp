@@ -27,6 +27,7 @@ class HarnessFamilyRun : public HarnessRunTest, public ::testing::WithParamInter
 TEST_P(HarnessFamilyRun, EveryPageIsShotAtTheRunSizeWithItsFaderGeometry)
 {
     const QString model = QLatin1String(GetParam());
+    const bool x32 = model == QLatin1String("X32");
     const QString port = startConsole(model);
     ASSERT_FALSE(port.isEmpty());
     QProcessEnvironment env = environment();
@@ -37,17 +38,32 @@ TEST_P(HarnessFamilyRun, EveryPageIsShotAtTheRunSizeWithItsFaderGeometry)
     const Ended ended = runDorvel(env);
     EXPECT_EQ(ended.code, 0) << ended.out.toStdString();
     EXPECT_TRUE(ended.out.contains(QStringLiteral("SNAPSHOT-WINDOW content=(1600.0, 980.0)"))) << ended.out.toStdString();
-    const QStringList pages { "Channel", "Comp", "EQ", "FX", "Gate", "Input", "Main", "Meter", "Mixer", "Sends" };
+    QStringList windowShots { "Channel", "Comp", "EQ", "FX", "Gate", "Input", "Main", "Meter", "Mixer", "Sends" };
+    // The FX page's detail tour; the X Air fader layer's DCAs.
+    windowShots << "FX-3" << "FX-4-GEQ" << "FX-insert-main" << "FX-insert-staged";
+    if (x32)
+        windowShots << "FX-insert-58";
+    else
+        windowShots << "Main-DCA" << "Mixer-DCA";
+    QStringList shots = windowShots;
+    // Windows of their own: the picker, and the four sheets of a run
+    // without a page selection.
+    shots << "FX-picker" << "FX-picker-all" << "sheet-scenes" << "sheet-setup" << "sheet-inOut" << "sheet-utility";
     QStringList pictures;
     QStringList geometry;
-    for (const QString& page : pages) {
-        pictures << page + QStringLiteral(".png");
-        geometry << page + QStringLiteral(".geometry.json");
+    for (const QString& shot : shots) {
+        pictures << shot + QStringLiteral(".png");
+        geometry << shot + QStringLiteral(".geometry.json");
     }
-    EXPECT_EQ(files(QStringLiteral("*.png")), pictures);
-    EXPECT_EQ(files(QStringLiteral("*.geometry.json")), geometry);
-    for (const QString& picture : pictures)
-        EXPECT_EQ(QImage(QDir(out()).filePath(picture)).size(), QSize(1600, 980)) << picture.toStdString();
+    pictures.sort();
+    geometry.sort();
+    // (Compared as text: a list of texts prints as bytes.)
+    EXPECT_EQ(files(QStringLiteral("*.png")).join(u' ').toStdString(), pictures.join(u' ').toStdString());
+    EXPECT_EQ(files(QStringLiteral("*.geometry.json")).join(u' ').toStdString(), geometry.join(u' ').toStdString());
+    for (const QString& shot : windowShots)
+        EXPECT_EQ(QImage(QDir(out()).filePath(shot + QStringLiteral(".png"))).size(), QSize(1600, 980)) << shot.toStdString();
+    EXPECT_EQ(QImage(QDir(out()).filePath(QStringLiteral("FX-picker.png"))).size(), QSize(960, 620));
+    EXPECT_EQ(QImage(QDir(out()).filePath(QStringLiteral("FX-picker-all.png"))).size(), QSize(960, 3000));
 
     QFile mixer(QDir(out()).filePath(QStringLiteral("Mixer.geometry.json")));
     ASSERT_TRUE(mixer.open(QIODevice::ReadOnly));
@@ -55,6 +71,22 @@ TEST_P(HarnessFamilyRun, EveryPageIsShotAtTheRunSizeWithItsFaderGeometry)
     const QJsonObject ch1 = faders.value(model + QStringLiteral(":/ch/01")).toObject();
     EXPECT_EQ(ch1.keys(), (QStringList { "capHeight", "capWidth", "height", "top", "trackX", "travel", "width" }));
     EXPECT_GT(ch1.value(QStringLiteral("travel")).toDouble(), 0);
+
+    // What the detail tour left on the console: a graphic EQ in slot 4,
+    // channels 3 and 4 inserting FX 1, and on the X32 bus 2 on FX6L.
+    auto integer = [&](const char* address) {
+        const std::optional<OSC::Arg> value = consoleValue(port, QLatin1String(address));
+        return value && value->isInt() ? std::optional<int>(value->intValue()) : std::nullopt;
+    };
+    EXPECT_EQ(integer("/fx/4/type"), 28);
+    EXPECT_EQ(integer("/ch/03/insert/on"), 1);
+    EXPECT_EQ(integer("/ch/04/insert/on"), 1);
+    // FX 1's left and right sides.
+    EXPECT_EQ(integer("/ch/03/insert/sel"), 1);
+    EXPECT_EQ(integer("/ch/04/insert/sel"), 2);
+    if (x32) {
+        EXPECT_EQ(integer("/bus/02/insert/sel"), 11);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Demos, HarnessFamilyRun, ::testing::Values("XR18", "X32"));

@@ -94,8 +94,10 @@ TEST_F(HarnessTaskTest, PageTourShootsTheAskedPagesInOrderRepeatsKept)
 
     runWith({ { QStringLiteral("DORVEL_PAGES"), QStringLiteral("eq,Sends,Main,Main,bogus") } }, { &small, &big }, 30);
     ASSERT_EQ(code, 0);
-    EXPECT_EQ(files(), (QStringList { QStringLiteral("Main.png"), QStringLiteral("Sends.png") }));
-    EXPECT_EQ(big.drawn, (std::vector<Page> { Page::sends, Page::main, Page::main }));
+    // Main asked on an X Air model: the DCA layer's shots follow the tour.
+    EXPECT_EQ(files(), (QStringList { QStringLiteral("Main-DCA.png"), QStringLiteral("Main.png"),
+                                      QStringLiteral("Mixer-DCA.png"), QStringLiteral("Sends.png") }));
+    EXPECT_EQ(big.drawn, (std::vector<Page> { Page::sends, Page::main, Page::main, Page::main, Page::mixer }));
     EXPECT_EQ(task->main(), &big);
     EXPECT_EQ(big.size(), QSize(1200, 700));
     EXPECT_EQ(printed, QStringList { QStringLiteral("SNAPSHOT-WINDOW content=(1200.0, 700.0) minimum=(0.0, 0.0) "
