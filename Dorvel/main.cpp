@@ -17,6 +17,8 @@ int main(int argc, char** argv)
     QCoreApplication::setOrganizationName(QStringLiteral("Dorvel"));
     QCoreApplication::setApplicationName(QStringLiteral("Dorvel"));
     QCoreApplication::setApplicationVersion(QStringLiteral(DORVEL_VERSION));
+    // Ties the window to the installed menu entry (dorvel.desktop) and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("dorvel"));
 
     AppHooks hooks = AppWiring::hooks();
     // The screenshot harness drives the shell's own views, so it is wired
