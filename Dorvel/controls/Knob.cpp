@@ -63,6 +63,12 @@ double Knob::valueHeight() const
     return std::ceil(QFontMetricsF(valueFont(), this).height());
 }
 
+double Knob::labelsHeight()
+{
+    return std::ceil(QFontMetricsF(titleFont()).height()) + spacing + spacing
+        + std::ceil(QFontMetricsF(valueFont()).height());
+}
+
 QSize Knob::minimumSizeHint() const
 {
     const double h = titleHeight() + spacing + options_.size + spacing + valueHeight();

@@ -40,6 +40,10 @@ public:
     // Pointer angle in degrees clockwise from straight up: −135 at 0, +135 at 1.
     static double pointerAngle(double value);
 
+    // The height the title and value lines take with their gaps to the
+    // face: a knob of face f needs f + labelsHeight() points.
+    static double labelsHeight();
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 

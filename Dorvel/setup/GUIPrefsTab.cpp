@@ -13,6 +13,9 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+
+#include <algorithm>
+#include <memory>
 #include <QSettings>
 #include <QVBoxLayout>
 
@@ -48,8 +51,9 @@ void guiSetShowRTA(bool on)
 
 QLabel* guiRowLabel(const QString& text, int width)
 {
+    // The column's width, or what a longer translation needs.
     QLabel* l = ToolLayout::label(text, 12.5, QFont::DemiBold, Theme::text);
-    l->setFixedWidth(width);
+    l->setFixedWidth(std::max(width, l->sizeHint().width()));
     return l;
 }
 
@@ -131,9 +135,15 @@ GUIPrefsTab::GUIPrefsTab(QWidget* parent) : QWidget(parent)
     first->column()->addStretch(1);
 
     second->column()->addWidget(new SectionTitle(L10n::text(QStringLiteral("원본 항목 → 이 앱"))));
+    // One column for every name: 170 wide, or what the longest needs.
+    int nameW = 170;
+    for (const auto& [item, handling] : mapping()) {
+        const std::unique_ptr<QLabel> measure(ToolLayout::label(item, 12, QFont::DemiBold, Theme::text));
+        nameW = std::max(nameW, measure->sizeHint().width());
+    }
     for (const auto& [item, handling] : mapping()) {
         QLabel* name = ToolLayout::label(item, 12, QFont::DemiBold, Theme::text);
-        name->setFixedWidth(170);
+        name->setFixedWidth(nameW);
         name->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         QLabel* how = ToolLayout::label(handling, 11.5, QFont::Normal, faintHandling(handling) ? Theme::faint : Theme::dim);
         how->setWordWrap(true);

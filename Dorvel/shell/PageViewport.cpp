@@ -106,7 +106,18 @@ void PageViewport::relayout()
 {
     if (!content_)
         return;
-    fit_ = fit(QSizeF(viewport()->size()), minimum_, minimumScale_);
+    // The whole view decides between scaling and scrolling; a scrolled
+    // page then fills what its scroll bars leave.
+    fit_ = fit(QSizeF(size()), minimum_, minimumScale_);
+    const Qt::ScrollBarPolicy bars = fit_.scaled ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
+    if (horizontalScrollBarPolicy() != bars) {
+        setHorizontalScrollBarPolicy(bars);
+        setVerticalScrollBarPolicy(bars);
+    }
+    if (!fit_.scaled) {
+        const QSizeF port(viewport()->size());
+        fit_.content = QSizeF(std::max(minimum_.width(), port.width()), std::max(minimum_.height(), port.height()));
+    }
     // Unscaled, the page is an ordinary child of the viewport: through the
     // scene every small live repaint would repaint the page's whole width
     // and take the slow path of a proxy, several times the cost.

@@ -12,7 +12,7 @@ class QGraphicsScene;
 // it is laid out larger (offered size ÷ scale) and drawn scaled down from
 // its top-left corner, so it fills the space exactly and never gets less
 // than its minimum. Below that scale it is shown at full size and scrolls,
-// with the scroll bars hidden (wheel and trackpad scroll it).
+// with scroll bars, so the user sees there is more of it.
 //
 // The page is a live widget tree inside a QGraphicsView through a
 // QGraphicsProxyWidget: that is how Qt scales widgets and maps mouse, wheel

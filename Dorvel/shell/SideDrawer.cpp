@@ -1,5 +1,6 @@
 #include "shell/SideDrawer.h"
 
+#include "look/LayoutMarks.h"
 #include "look/Theme.h"
 
 #include <QEasingCurve>
@@ -42,6 +43,9 @@ SideDrawer::SideDrawer(QWidget* host)
     , animation_(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("SideDrawer"));
+    // The drawer and its shadow lie over the mixer on purpose.
+    LayoutMarks::markOverlay(this);
+    LayoutMarks::markOverlay(shadow_);
     setGraphicsEffect(fade_);
     shadow_->setGraphicsEffect(shadowFade_);
     hide();
@@ -84,8 +88,10 @@ void SideDrawer::setPanel(QWidget* panel)
     }
     if (panel) {
         // Switching panels replaces the content at once; opening fades in.
-        if (old)
+        if (old) {
+            old->hide();
             old->deleteLater();
+        }
         panel->setParent(this);
         panel->show();
         if (!isVisible()) {

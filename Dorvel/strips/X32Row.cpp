@@ -1,5 +1,6 @@
 #include "strips/X32Row.h"
 
+#include "look/LayoutMarks.h"
 #include "model/BankScroll.h"
 #include "strips/BankScrollAttachment.h"
 #include "strips/ChannelPanAttachment.h"
@@ -21,8 +22,8 @@ namespace {
 constexpr int fadeWidth = 12;
 constexpr int sideColumns = 2;
 
-// The bank area: a scroll view without bars that scrolls only while the
-// bank does not fit.
+// The bank area: a scroll view that scrolls, under a shown bar, only while
+// the bank does not fit.
 class BankArea : public QScrollArea {
 public:
     explicit BankArea(QWidget* parent) : QScrollArea(parent)
@@ -269,12 +270,16 @@ void X32Row::place()
 {
     const double w = layout_.w;
     const double step = pitch();
-    const int h = height();
     const int viewport = px(layout_.viewport);
 
     auto* area = static_cast<BankArea*>(area_);
     area->scrolls = layout_.scroll;
-    area_->setGeometry(0, 0, viewport, h);
+    // A bank wider than its room scrolls under a shown bar; the strips and
+    // the masters end above it.
+    area_->setHorizontalScrollBarPolicy(layout_.scroll ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    const int bar = layout_.scroll ? area_->horizontalScrollBar()->sizeHint().height() : 0;
+    const int h = std::max(0, height() - bar);
+    area_->setGeometry(0, 0, viewport, height());
     content_->setFixedSize(std::max(px(std::ceil(layout_.content)), 1), std::max(h, 1));
     for (size_t k = 0; k < cells_.size(); ++k) {
         QWidget* c = cells_[k];
@@ -293,6 +298,7 @@ void X32Row::place()
     }
 
     fade_->setGeometry(viewport - fadeWidth, 0, fadeWidth, h);
+    LayoutMarks::markOverlay(fade_);
     fade_->setVisible(layout_.scroll && hasMore_);
     fade_->raise();
     update();

@@ -187,7 +187,8 @@ QSize X32BusKey::sizeHint() const
 
 QSize X32BusKey::minimumSizeHint() const
 {
-    return QSize(30, minimumHeight());
+    // Never so low that the name line is cut.
+    return QSize(30, sizeHint().height());
 }
 
 void X32BusKey::paintEvent(QPaintEvent*)

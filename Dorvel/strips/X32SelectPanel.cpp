@@ -167,6 +167,8 @@ void X32SelectPanel::check()
         ObservationScope scope(tracker_);
         shape.profile = model_->profile();
         shape.language = L10n::language();
+        for (int n = 1; n <= shape.profile.buses; ++n)
+            shape.named.push_back(!model_->displayName(Strip::bus(n)).isEmpty());
     }
     if (shape_ && *shape_ == shape)
         return;

@@ -57,6 +57,8 @@ private:
     struct Shape {
         MixerProfile profile;
         AppLanguage language = AppLanguage::korean;
+        // Which bus keys carry a second line (a name): they are taller.
+        std::vector<bool> named;
         friend bool operator==(const Shape&, const Shape&) = default;
     };
     void check();

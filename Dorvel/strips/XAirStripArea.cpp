@@ -6,7 +6,7 @@
 #include "strips/StripLists.h"
 #include "strips/StripRow.h"
 
-#include <QVBoxLayout>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <cmath>
@@ -44,13 +44,11 @@ XAirStripArea::XAirStripArea(MixerModel& model, Cell cell, bool dragChannels, QW
     : QWidget(parent)
     , model_(&model)
     , tracker_(this, [this] { refresh(); })
-    , row_(new StripRow(model, xairRowCell(&model, std::move(cell))))
+    , row_(new StripRow(model, xairRowCell(&model, cell)))
+    , master_(new StripRow(model, xairRowCell(&model, cell), this))
     , scroller_(new SharedHScroll(row_, this))
     , mid_(new MidReporter(scroller_, true))
 {
-    auto* box = new QVBoxLayout(this);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->addWidget(scroller_);
     scroller_->setDragChannels(dragChannels);
     refresh();
 }
@@ -67,9 +65,9 @@ void XAirStripArea::refresh()
     items.emplace_back(std::nullopt);
     for (const Strip& s : StripLists::xairLayer(m))
         items.emplace_back(s);
-    items.emplace_back(std::nullopt);
-    items.emplace_back(m.target().strip()); // bus n, FX send n, or Main LR
     row_->setItems(items);
+    // bus n, FX send n, or Main LR, after the second separator
+    master_->setItems({ std::nullopt, m.target().strip() });
     relayout();
 }
 
@@ -85,6 +83,16 @@ void XAirStripArea::relayout()
         return;
     layout_ = layout(model_->profile(), width());
     row_->setStripWidth(layout_.width);
+    master_->setStripWidth(layout_.width);
     scroller_->setScrollDisabled(!layout_.scrolls);
+    scroller_->setHorizontalScrollBarPolicy(layout_.scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     mid_->setSlot(layout_.width);
+    // The master column keeps its place; the strips before it take the rest
+    // and scroll when they need more. The master ends where the strips end,
+    // above the scroll bar.
+    const int masterW = int(std::floor(master_->contentWidth()));
+    const int rowW = std::max(0, width() - masterW - int(StripRow::gap));
+    scroller_->setGeometry(0, 0, rowW, height());
+    const int bar = layout_.scrolls ? scroller_->horizontalScrollBar()->sizeHint().height() : 0;
+    master_->setGeometry(width() - masterW, 0, masterW, std::max(0, height() - bar));
 }

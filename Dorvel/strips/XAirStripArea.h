@@ -20,8 +20,10 @@ class StripRow;
 // the master strip of the sends-on-fader target, all one width. The strips
 // share the area's width; when that leaves them narrower than 48 pixels
 // they stay 48 wide and the row scrolls (and drag-scrolls) with the shared
-// bank position. The width does not change with the fader layer: it is
-// laid out for the longer of the two.
+// bank position, under a shown scroll bar, while the separator and the
+// master stay in place at the right end: the main fader is never scrolled
+// away. The width does not change with the fader layer: it is laid out for
+// the longer of the two.
 //
 // The console view fills the columns with strip views and lets the user
 // drag across them to scroll; the mixer overview hands in its own column
@@ -46,7 +48,10 @@ public:
     explicit XAirStripArea(MixerModel& model, QWidget* parent = nullptr);
     XAirStripArea(MixerModel& model, Cell cell, bool dragChannels, QWidget* parent = nullptr);
 
+    // The scrolling row (channels, aux, the fader layer) and the fixed one
+    // (the second separator and the master).
     StripRow* row() const { return row_; }
+    StripRow* master() const { return master_; }
     SharedHScroll* scroller() const { return scroller_; }
     MidReporter* mid() const { return mid_; }
     const Layout& current() const { return layout_; }
@@ -61,6 +66,7 @@ private:
     QPointer<MixerModel> model_;
     ObservationTracker tracker_;
     StripRow* row_;
+    StripRow* master_;
     SharedHScroll* scroller_;
     MidReporter* mid_;
     Layout layout_;

@@ -7,6 +7,7 @@
 #include "controls/shared/DorToggleFace.h"
 #include "controls/shared/DorTypedSelect.h"
 #include "l10n/L10n.h"
+#include "look/LayoutMarks.h"
 #include "look/Theme.h"
 #include "model/MixerModel.h"
 #include "surface/XTouchController.h"
@@ -58,6 +59,10 @@ DorTypedSelect* xtBindingSelect(DorTypedSelect* select, const QString& name)
     select->setObjectName(name);
     select->setFaceHeight(28);
     select->setFontSize(12);
+    // In the inspector's column a long choice gives way: its text is
+    // fitted to the face and ends in an ellipsis.
+    select->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    LayoutMarks::markElides(select);
     return select;
 }
 

@@ -32,6 +32,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -193,7 +194,8 @@ UtilitySheet::UtilitySheet(MixerModel& model, std::optional<QSize> screenSize, Q
     scroll_->setObjectName(QStringLiteral("UtilityScroll"));
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A tab taller than the sheet shows that there is more below.
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll_->setWidgetResizable(false);
     scroll_->viewport()->setAutoFillBackground(false);
     column->addWidget(scroll_, 1);
@@ -272,6 +274,11 @@ void UtilitySheet::showTab()
     holder->setFixedWidth(inner);
     holder->adjustSize();
     holder->setFixedHeight(std::max(holder->sizeHint().height(), 0));
+    // Taller than the sheet: the scroll bar takes its width from the tab.
+    if (holder->height() > scroll_->viewport()->height() && scroll_->viewport()->height() > 0) {
+        holder->setFixedWidth(inner - scroll_->verticalScrollBar()->sizeHint().width());
+        holder->setFixedHeight(std::max(holder->heightForWidth(holder->width()), holder->sizeHint().height()));
+    }
     // The other tabs' views are not kept. Deleted at once: nothing of the
     // old tab is on the stack here, and a late deletion could outlive the model.
     delete scroll_->takeWidget();

@@ -129,7 +129,19 @@ QRectF DorTypedSelect::faceRect() const
 {
     const qreal x = title_.isEmpty() ? 0 : titleWidth() + gap;
     const DorMenuFace face { shownTitle_.isNull() ? selectedTitle() : shownTitle_, width_, height_, false, fontSize_ };
-    return QRectF(x, (height() - height_) / 2, face.faceWidth(), height_);
+    // Given less than its full width, the face ends at the control's edge.
+    const qreal room = width() - x;
+    const qreal w = room > 0 ? std::min(face.faceWidth(), room) : face.faceWidth();
+    return QRectF(x, (height() - height_) / 2, w, height_);
+}
+
+QSize DorTypedSelect::minimumSizeHint() const
+{
+    const QSize full = sizeHint();
+    if (sizePolicy().horizontalPolicy() == QSizePolicy::Fixed)
+        return full;
+    const qreal least = (title_.isEmpty() ? 0 : titleWidth() + gap) + 80;
+    return QSize(std::min(full.width(), int(std::ceil(least))), full.height());
 }
 
 QSize DorTypedSelect::sizeHint() const

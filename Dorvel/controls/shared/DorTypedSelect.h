@@ -105,7 +105,9 @@ public:
     QMenu* menu() const { return menu_ && menu_->isVisible() ? menu_.data() : nullptr; }
 
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    // Its full size, unless its width policy lets it give way: then its
+    // title and a face of at least 80 points, the face's text fitted to it.
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -241,7 +241,9 @@ QSize LitKey::sizeHint() const
 
 QSize LitKey::minimumSizeHint() const
 {
-    return QSize(int(std::ceil(height_)), int(std::ceil(height_)));
+    // Square at most; narrower where a short title still fits whole.
+    const qreal text = FaceText::width(FaceText::font(fontSize_, QFont::Bold), this->text()) + 8;
+    return QSize(int(std::ceil(std::min(height_, text))), int(std::ceil(height_)));
 }
 
 void LitKey::paintEvent(QPaintEvent*)

@@ -173,12 +173,13 @@ QWidget* CompPage::buildRow(const Fit& fit)
     listStack->setContentsMargins(0, 0, 0, 0);
     listStack->setSpacing(0);
     modes_ = new ChoiceRadios(m, P + QStringLiteral("mode"), { "Comp", "Exp" }, compTint, nullptr, listScale_);
+    // The gaps between the lists are what the three leave of the graph's
+    // height (each list is rounded up to whole pixels, so fixed gaps could
+    // push the last key out of the box).
     listStack->addWidget(modes_);
     listStack->addStretch(1);
-    listStack->addSpacing(int(std::round(4 * listScale_)));
     listStack->addWidget(new ChoiceRadios(m, P + QStringLiteral("env"), { "Lin", "Log" }, compTint, nullptr, listScale_));
     listStack->addStretch(1);
-    listStack->addSpacing(int(std::round(4 * listScale_)));
     listStack->addWidget(new ChoiceRadios(m, P + QStringLiteral("det"), { "Peak", "RMS" }, compTint, nullptr, listScale_));
     lists->setFixedSize(78, int(std::round(g)));
     topLine->addWidget(lists, 0, Qt::AlignTop);

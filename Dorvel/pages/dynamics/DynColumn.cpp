@@ -2,6 +2,7 @@
 
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 DynColumn::DynColumn(double width, QWidget* parent) : QWidget(parent)
@@ -34,4 +35,7 @@ void DynColumn::setParts(QWidget* header, QWidget* top, QWidget* bars)
     stack->addSpacing(int(barsGap));
     stack->addWidget(bars, 0, Qt::AlignHCenter | Qt::AlignTop);
     stack->addStretch(1);
+    // Parts rounded up to whole pixels may need a pixel or two more than
+    // the column's width: the column takes them rather than clip a part.
+    setFixedWidth(std::max(minimumWidth(), stack->minimumSize().width()));
 }

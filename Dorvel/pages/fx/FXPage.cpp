@@ -12,6 +12,9 @@
 #include <QBoxLayout>
 #include <QEasingCurve>
 #include <QGraphicsOpacityEffect>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPropertyAnimation>
@@ -51,36 +54,104 @@ private:
 
 // The card row: the cards at their design width, 10 apart, centred in a
 // frame W / s wide, then everything scaled by s so the row fills the band.
-class FXPage::CardRow : public QWidget {
+// Scaled, the cards live in a graphics scene (that is how Qt draws live
+// widgets smaller and maps input back into them); at full size they are
+// plain children, which repaint far less.
+class FXPage::CardRow : public QGraphicsView {
 public:
     CardRow(std::vector<FXSlotCard*> cards, bool x32, QWidget* parent)
-        : QWidget(parent), cards_(std::move(cards)), x32_(x32)
+        : QGraphicsView(parent), cards_(std::move(cards)), x32_(x32), scene_(new QGraphicsScene(this)), inner_(new QWidget)
     {
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        setTransformationAnchor(QGraphicsView::NoAnchor);
+        setResizeAnchor(QGraphicsView::NoAnchor);
+        setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+        setStyleSheet(QStringLiteral("QGraphicsView { background: transparent; border: none; }"));
+        viewport()->setAutoFillBackground(false);
+        setScene(scene_);
+        inner_->setAttribute(Qt::WA_TranslucentBackground);
+        inner_->setAutoFillBackground(false);
+        for (FXSlotCard* card : cards_)
+            card->setParent(inner_);
         setFixedHeight(int(fxCardBand));
         setMinimumWidth(0);
+        host(true);
+    }
+    ~CardRow() override
+    {
+        if (proxy_)
+            proxy_->setWidget(nullptr);
+        delete inner_;
     }
     double scale() const { return FXPage::cardScale(width(), int(cards_.size()), x32_); }
 
 protected:
-    void resizeEvent(QResizeEvent*) override
+    void resizeEvent(QResizeEvent* event) override
     {
+        QGraphicsView::resizeEvent(event);
         const int n = int(cards_.size());
         if (n == 0)
             return;
         const double s = scale();
+        // The band is 108 high, or what the cards' text needs in this
+        // program's fonts when that is more (only near full size).
+        int need = 0;
+        for (FXSlotCard* card : cards_)
+            need = std::max(need, card->minimumSizeHint().height());
+        const int band = int(std::ceil(std::max(fxCardBand, need * s)));
+        if (height() != band)
+            setFixedHeight(band);
+        host(s >= 1.0);
         const double c = x32_ ? 270 : 258;
         const double natural = c * n + 10 * (n - 1);
-        const double frame = width() / s;
-        const double x0 = std::max(0.0, (frame - natural) / 2);
-        for (int i = 0; i < n; ++i) {
-            const double x = (x0 + i * (c + 10)) * s;
-            cards_[size_t(i)]->setGeometry(QRectF(x, 0, c * s, fxCardBand).toRect());
+        const QSizeF frame(width() / s, band / s);
+        const double x0 = std::max(0.0, (frame.width() - natural) / 2);
+        for (int i = 0; i < n; ++i)
+            cards_[size_t(i)]->setGeometry(QRectF(x0 + i * (c + 10), 0, c, frame.height()).toRect());
+        if (proxy_) {
+            proxy_->resize(frame);
+            scene_->setSceneRect(QRectF(QPointF(0, 0), frame));
+            setTransform(QTransform::fromScale(s, s));
+        } else {
+            inner_->setGeometry(QRect(QPoint(0, 0), frame.toSize()));
+            scene_->setSceneRect(QRectF(QPointF(0, 0), frame));
+            setTransform(QTransform());
         }
     }
 
 private:
+    void host(bool direct)
+    {
+        if (hosted_ == int(direct))
+            return;
+        hosted_ = int(direct);
+        if (direct) {
+            if (proxy_) {
+                proxy_->setWidget(nullptr);
+                delete proxy_;
+                proxy_ = nullptr;
+            }
+            inner_->setParent(viewport());
+            inner_->move(0, 0);
+            inner_->show();
+        } else {
+            inner_->hide();
+            inner_->setParent(nullptr);
+            proxy_ = scene_->addWidget(inner_);
+            proxy_->setPos(0, 0);
+            proxy_->show();
+        }
+    }
+
     std::vector<FXSlotCard*> cards_;
     bool x32_;
+    QGraphicsScene* scene_;
+    QWidget* inner_;
+    QGraphicsProxyWidget* proxy_ = nullptr;
+    int hosted_ = -1; // 1 direct, 0 through the proxy
 };
 
 FXPage::FXPage(MixerModel& model, QWidget* parent)
@@ -246,7 +317,7 @@ QWidget* FXPage::bankKeys()
                 return first <= slot && slot < first + 4;
             },
             LitKey::amber, 36, 12, 1, 0);
-        key->setToolTip(L10n::text(QString::fromUtf8(b.help)));
+        L10n::follow(key, [key, help = b.help] { key->setToolTip(L10n::text(QString::fromUtf8(help))); });
         TestMark::set(key, { QStringLiteral("fx-navigation:bank:") + QString::number(first) });
         connect(key, &QAbstractButton::clicked, this, [this, first] {
             if (!model_)
@@ -272,9 +343,12 @@ QWidget* FXPage::bankKeys()
     for (const ViewRow& r : views) {
         const bool flag = r.flag;
         auto* key = new LitKey(
-            L10n::text(QString::fromUtf8(r.title)),
-            [this, flag] { return model_ && model_->viewChoices().fxDetail() == flag; }, LitKey::amber, 36, 12, 1, 0);
-        key->setToolTip(L10n::text(QString::fromUtf8(r.help)));
+            QString(), [this, flag] { return model_ && model_->viewChoices().fxDetail() == flag; }, LitKey::amber, 36,
+            12, 1, 0);
+        L10n::follow(key, [key, title = r.title, help = r.help] {
+            key->setText(L10n::text(QString::fromUtf8(title)));
+            key->setToolTip(L10n::text(QString::fromUtf8(help)));
+        });
         TestMark::set(key, { QStringLiteral("fx-navigation:detail:") + (flag ? QStringLiteral("true")
                                                                               : QStringLiteral("false")) });
         connect(key, &QAbstractButton::clicked, this, [this, flag] {
@@ -298,8 +372,6 @@ QWidget* FXPage::detail(const std::vector<int>& slotList, bool x32)
     for (int slot : slotList)
         cards.push_back(new FXSlotCard(*model_, slot));
     row_ = new CardRow(cards, x32, w);
-    for (FXSlotCard* card : cards)
-        card->setParent(row_);
     cards_ = cards;
     v->addWidget(row_);
     panel_ = new FXParamsPanel(*model_, panelSlot_, w);

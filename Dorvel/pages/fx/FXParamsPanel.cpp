@@ -1,8 +1,10 @@
 #include "pages/fx/FXParamsPanel.h"
 
 #include "controls/ControlFonts.h"
+#include "controls/Knob.h"
 #include "fx/FXTable.h"
 #include "l10n/L10n.h"
+#include "look/KeyText.h"
 #include "look/TestMark.h"
 #include "look/Theme.h"
 #include "model/FXInsertStage.h"
@@ -20,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 
 #include <algorithm>
 
@@ -46,7 +49,7 @@ QLabel* paramsHeaderLabel(const QString& text, double size, QFont::Weight weight
 
 } // namespace
 
-std::optional<FXParamsPanel::Layout> FXParamsPanel::layout(double w, double h, int count, double a)
+std::optional<FXParamsPanel::Layout> FXParamsPanel::layout(double w, double h, int count, double a, double labels)
 {
     if (!(h > 0) || !(w > 0))
         return std::nullopt;
@@ -61,8 +64,9 @@ std::optional<FXParamsPanel::Layout> FXParamsPanel::layout(double w, double h, i
     l.rackWidth = a * l.rack;
     l.cols = std::max(int(std::floor((l.W - l.rackWidth - 96 - 14 + 8) / 84)), 1);
     l.rows = std::max(int(std::ceil(double(count) / l.cols)), 1);
-    l.rowHeight = std::max(std::min((l.H - 4 - (l.rows - 1) * 10) / l.rows, 80.0), 58.0);
-    l.knob = std::max(std::min(l.rowHeight - 40, 40.0), 26.0);
+    const double extra = std::max(0.0, labels - 40);
+    l.rowHeight = std::max(std::min((l.H - 4 - (l.rows - 1) * 10) / l.rows, 80.0 + extra), 58.0 + extra);
+    l.knob = std::max(std::min(l.rowHeight - 40 - extra, 40.0), 26.0);
     return l;
 }
 
@@ -88,7 +92,8 @@ public:
         scroll_ = new QScrollArea(this);
         scroll_->setFrameShape(QFrame::NoFrame);
         scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // Parameters below the fold are reached with a shown bar.
+        scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         scroll_->viewport()->setAutoFillBackground(false);
         content_ = new QWidget;
         content_->setAutoFillBackground(false);
@@ -102,7 +107,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent*) override
     {
-        last_ = FXParamsPanel::layout(width(), height(), int(type_.params.size()), aspect_);
+        last_ = FXParamsPanel::layout(width(), height(), int(type_.params.size()), aspect_, Knob::labelsHeight());
         const bool shown = last_.has_value();
         for (QWidget* w : { static_cast<QWidget*>(in_), static_cast<QWidget*>(out_), static_cast<QWidget*>(scroll_) })
             w->setVisible(shown);
@@ -130,7 +135,10 @@ protected:
         const double gridW = std::max(0.0, l.W - gridX);
         scroll_->setGeometry(px(gridX), 0, px(gridW), px(l.H));
 
+        // The knob shrinks with the block; its title and value lines keep
+        // their size, so a row is never shorter than the knob and its lines.
         const double knob = std::round(l.knob * k);
+        const int rowPx = std::max(px(l.rowHeight), int(std::ceil(knob + Knob::labelsHeight())));
         if (knob != knob_) {
             for (FXParamControl* c : controls_)
                 delete c;
@@ -144,15 +152,19 @@ protected:
             }
             knob_ = knob;
         }
-        const double cell = std::max(paramsCell, (gridW - (l.cols - 1) * paramsGap) / l.cols);
+        const int rowGap = px(paramsRowGap);
+        const int gridH = px(2) + l.rows * rowPx + (l.rows - 1) * rowGap;
+        // A grid taller than the block scrolls, its bar taking from the width.
+        const int gridWpx = px(gridW);
+        const int bar = gridH > px(l.H) ? scroll_->verticalScrollBar()->sizeHint().width() : 0;
+        const double cellsW = std::max(0, gridWpx - bar) / k;
+        const double cell = std::max(paramsCell, (cellsW - (l.cols - 1) * paramsGap) / l.cols);
         for (size_t i = 0; i < controls_.size(); ++i) {
             const int row = int(i) / l.cols;
             const int col = int(i) % l.cols;
-            controls_[i]->setGeometry(px(col * (cell + paramsGap)), px(2 + row * (l.rowHeight + paramsRowGap)), px(cell),
-                                      px(l.rowHeight));
+            controls_[i]->setGeometry(px(col * (cell + paramsGap)), px(2) + row * (rowPx + rowGap), px(cell), rowPx);
         }
-        content_->resize(px(std::max(gridW, l.cols * (cell + paramsGap))),
-                         px(2 + l.rows * l.rowHeight + (l.rows - 1) * paramsRowGap));
+        content_->resize(std::max(gridWpx - bar, px(l.cols * cell + (l.cols - 1) * paramsGap)), gridH);
     }
 
 private:
@@ -190,7 +202,9 @@ FXParamsPanel::FXParamsPanel(MixerModel& model, int slot, QWidget* parent)
     row->addWidget(starting_);
     insert_ = new FXInsertBar(model, slot, false, 92, FXInsertStage::shared(), header_);
     row->addWidget(insert_);
-    header_->setToolTip(L10n::text(QStringLiteral("노브 · 막대: 위아래로 끌기 · ⌥ 미세 · 두 번 눌러 가운데")));
+    L10n::follow(header_, [header = header_] {
+        header->setToolTip(KeyText::native(L10n::text(QStringLiteral("노브 · 막대: 위아래로 끌기 · ⌥ 미세 · 두 번 눌러 가운데"))));
+    });
     column()->addWidget(header_);
     refresh();
 }

@@ -38,8 +38,11 @@ public:
         double rowHeight = 0;
         double knob = 0;
     };
-    // None for a height of 0 (nothing is drawn then).
-    static std::optional<Layout> layout(double w, double h, int paramCount, double aspect);
+    // None for a height of 0 (nothing is drawn then). `labels` is the
+    // height a knob's title and value lines take (40 in the design); rows
+    // grow by what the program's fonts need beyond that, so a knob keeps
+    // its size and its value line stays whole.
+    static std::optional<Layout> layout(double w, double h, int paramCount, double aspect, double labels = 40);
     // The artwork's width over its height; 3.6 without a picture.
     static double aspect(const std::optional<FXType>& type);
 

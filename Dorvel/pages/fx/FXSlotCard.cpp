@@ -2,6 +2,7 @@
 
 #include "controls/ChoiceMenu.h"
 #include "controls/PlainLabel.h"
+#include "controls/ShrinkLabel.h"
 #include "controls/canvas/LiveCanvasView.h"
 #include "controls/shared/PlainTip.h"
 #include "l10n/L10n.h"
@@ -48,7 +49,15 @@ FXSlotCard::FXSlotCard(MixerModel& model, int slot, QWidget* parent)
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
     title_ = slotCardLabel(QStringLiteral("FX ") + QString::number(slot), 14, QFont::Bold, 1, content);
-    returnName_ = slotCardLabel(QString(), 12.5, QFont::DemiBold, 0.7, content);
+    // The return name gives way first when the title row is short of room.
+    returnName_ = new ShrinkLabel(12.5, QFont::DemiBold, 1.0, content);
+    {
+        QColor c = Theme::text;
+        c.setAlphaF(float(c.alphaF() * 0.7));
+        QPalette pal = returnName_->palette();
+        pal.setColor(QPalette::WindowText, c);
+        returnName_->setPalette(pal);
+    }
     typeMenu_ = new FXTypeMenu(model, slot, content);
     titleRow->addWidget(title_);
     titleRow->addWidget(returnName_);
@@ -83,7 +92,9 @@ QWidget* FXSlotCard::imageRow(const std::optional<FXType>& type, bool name)
     face->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(face, 0, Qt::AlignVCenter);
     if (name) {
-        auto* label = slotCardLabel(type ? type->name : L10n::text(QStringLiteral("대기")), 12.5, QFont::Medium, 0.78, w);
+        auto* label = slotCardLabel(type ? type->name : QString(), 12.5, QFont::Medium, 0.78, w);
+        if (!type)
+            L10n::follow(label, [label] { label->setText(L10n::text(QStringLiteral("대기"))); });
         label->setWordWrap(true);
         label->setMinimumWidth(70);
         label->setMaximumHeight(QFontMetrics(label->font()).lineSpacing() * 2 + 2);
@@ -117,15 +128,21 @@ QWidget* FXSlotCard::sendRows(bool labels)
     }
     row->setSpacing(8);
     if (slot_ >= 5) {
-        row->addWidget(slotCardLabel(L10n::text(QStringLiteral("아래 Insert 단추로 걸기")), 11.5, QFont::Medium, 0.6, w));
+        QLabel* hint = slotCardLabel(QString(), 11.5, QFont::Medium, 0.6, w);
+        L10n::follow(hint, [hint] { hint->setText(L10n::text(QStringLiteral("아래 Insert 단추로 걸기"))); });
+        row->addWidget(hint);
         row->addStretch(1);
         return w;
     }
     const QString n = QString::number(slot_);
     auto* left = new ChoiceMenu(m, QStringLiteral("/fx/") + n + QStringLiteral("/source/l"), X32::fxSources(), 66, w);
-    left->setToolTip(PlainTip::of(L10n::text(QStringLiteral("FX {0} 입력 L (/fx/{1}/source/l)"), slot_, slot_)));
+    L10n::follow(left, [left, slot = slot_] {
+        left->setToolTip(PlainTip::of(L10n::text(QStringLiteral("FX {0} 입력 L (/fx/{1}/source/l)"), slot, slot)));
+    });
     auto* right = new ChoiceMenu(m, QStringLiteral("/fx/") + n + QStringLiteral("/source/r"), X32::fxSources(), 66, w);
-    right->setToolTip(PlainTip::of(L10n::text(QStringLiteral("FX {0} 입력 R (/fx/{1}/source/r)"), slot_, slot_)));
+    L10n::follow(right, [right, slot = slot_] {
+        right->setToolTip(PlainTip::of(L10n::text(QStringLiteral("FX {0} 입력 R (/fx/{1}/source/r)"), slot, slot)));
+    });
     row->addWidget(left);
     row->addWidget(right);
     if (const std::optional<Strip> rtn = m.fxReturn(slot_))
@@ -153,9 +170,9 @@ void FXSlotCard::refresh()
     pal.setColor(QPalette::WindowText, selected_ ? Theme::accent : Theme::text);
     title_->setPalette(pal);
     if (rtn)
-        returnName_->setText(m.s(rtn->base() + QStringLiteral("/config/name")));
+        returnName_->setFullText(m.s(rtn->base() + QStringLiteral("/config/name")));
     else
-        returnName_->setText(slot_ >= 5 ? QStringLiteral("Insert") : QString());
+        returnName_->setFullText(slot_ >= 5 ? QStringLiteral("Insert") : QString());
     setToolTip(type ? PlainTip::of(type->name) : QString());
 
     if (!built_ || x32 != x32_ || type != type_ || mirror != mirror_) {

@@ -16,6 +16,7 @@ class FXTypeMenu;
 class MixerModel;
 class QHBoxLayout;
 class QLabel;
+class ShrinkLabel;
 class QVBoxLayout;
 
 // The compact face of one FX slot: its input and output meters around the
@@ -39,7 +40,7 @@ public:
     QWidget* sendRows(bool labels);
 
     QLabel* titleLabel() const { return title_; }
-    QLabel* returnLabel() const { return returnName_; }
+    ShrinkLabel* returnLabel() const { return returnName_; }
     FXTypeMenu* typeMenu() const { return typeMenu_; }
     // The rows shown now (first variants when they fit).
     QWidget* artRow() const;
@@ -72,7 +73,7 @@ private:
     FXMeter* in_ = nullptr;
     FXMeter* out_ = nullptr;
     QLabel* title_ = nullptr;
-    QLabel* returnName_ = nullptr;
+    ShrinkLabel* returnName_ = nullptr;
     FXTypeMenu* typeMenu_ = nullptr;
     QWidget* art_[2] = { nullptr, nullptr };
     QWidget* routing_[2] = { nullptr, nullptr };

@@ -3,6 +3,7 @@
 #include "console/SendTarget.h"
 #include "controls/ChoiceMenu.h"
 #include "controls/PlainLabel.h"
+#include "controls/ShrinkLabel.h"
 #include "controls/shared/LitKey.h"
 #include "l10n/L10n.h"
 #include "look/Theme.h"
@@ -112,9 +113,9 @@ void X32FXColumn::refresh()
             column();
         }
         if (rtn)
-            name_->setText(m.s(rtn->base() + QStringLiteral("/config/name")));
+            name_->setFullText(m.s(rtn->base() + QStringLiteral("/config/name")));
         else
-            name_->setText(slot_ > 4 ? QStringLiteral("Insert") : QString());
+            name_->setFullText(slot_ > 4 ? QStringLiteral("Insert") : QString());
     }
     QPalette pal = title_->palette();
     pal.setColor(QPalette::WindowText, selected_ ? Theme::accent : Theme::text);
@@ -150,8 +151,15 @@ void X32FXColumn::column()
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
     title_ = fxColumnLabel(QStringLiteral("FX ") + n, 15, QFont::Bold, 1, content_);
-    name_ = fxColumnLabel(QString(), 12.5, QFont::DemiBold, 0.7, content_);
-    name_->setMinimumWidth(0);
+    // The return name gives way first, ending in an ellipsis.
+    name_ = new ShrinkLabel(12.5, QFont::DemiBold, 1.0, content_);
+    {
+        QColor c = Theme::text;
+        c.setAlphaF(float(c.alphaF() * 0.7));
+        QPalette pal = name_->palette();
+        pal.setColor(QPalette::WindowText, c);
+        name_->setPalette(pal);
+    }
     name_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     titleRow->addWidget(title_);
     titleRow->addWidget(name_, 1);
@@ -171,7 +179,10 @@ void X32FXColumn::column()
     } else {
         spRow->addStretch(1);
     }
-    spRow->addWidget(new FXStartingPointsButton(m, slot_, content_));
+    // At the mini control size: no taller than its line.
+    auto* startingPoints = new FXStartingPointsButton(m, slot_, content_);
+    startingPoints->setFixedHeight(22);
+    spRow->addWidget(startingPoints);
     auto* spHolder = new QWidget(content_);
     spHolder->setFixedHeight(22);
     spRow->setContentsMargins(0, 0, 0, 0);
@@ -181,7 +192,7 @@ void X32FXColumn::column()
     // 3. Rack picture.
     auto* well = new FXColumnRackWell(content_);
     well->setFixedHeight(int(s.rackHeight + 2 * s.rackInset));
-    well->setToolTip(L10n::text(QStringLiteral("FX {0} 파라미터 편집 (상세)"), slot_));
+    L10n::follow(well, [well, slot = slot_] { well->setToolTip(L10n::text(QStringLiteral("FX {0} 파라미터 편집 (상세)"), slot)); });
     auto* wellRow = new QHBoxLayout(well);
     const int ri = int(s.rackInset);
     wellRow->setContentsMargins(ri, ri, ri, ri);
@@ -220,10 +231,12 @@ void X32FXColumn::column()
         editRow->addWidget(tap_);
     }
     editRow->addStretch(1);
-    auto* edit = new LitKey(L10n::text(QStringLiteral("편집")), [] { return false; }, LitKey::amber, 26, 11.5, 1, 0,
-                            content_);
+    auto* edit = new LitKey(QString(), [] { return false; }, LitKey::amber, 26, 11.5, 1, 0, content_);
     edit->setFixedWidth(int(s.keyWidth));
-    edit->setToolTip(L10n::text(QStringLiteral("FX {0} 파라미터 전부 (노브 · 랙)"), slot_));
+    L10n::follow(edit, [edit, slot = slot_] {
+        edit->setText(L10n::text(QStringLiteral("편집")));
+        edit->setToolTip(L10n::text(QStringLiteral("FX {0} 파라미터 전부 (노브 · 랙)"), slot));
+    });
     connect(edit, &QAbstractButton::clicked, this, [this] { openDetail(); });
     edit_ = edit;
     editRow->addWidget(edit);
@@ -272,8 +285,10 @@ QWidget* X32FXColumn::sendControls(double spacing, bool narrow, double menuW)
 QWidget* X32FXColumn::insertUsers(double menuWidth)
 {
     insert_ = new FXInsertBar(*model_, slot_, true, menuWidth, FXInsertStage::shared(), content_);
-    insert_->setToolTip(L10n::text(QStringLiteral("FX {0} 를 인서트로 쓰는 곳 (…/insert/sel = FX{1}L · FX{2}R)"), slot_,
-                                   slot_, slot_));
+    L10n::follow(insert_, [bar = insert_, slot = slot_] {
+        bar->setToolTip(
+            L10n::text(QStringLiteral("FX {0}을(를) 인서트로 쓰는 곳 (…/insert/sel = FX{1}L · FX{2}R)"), slot, slot, slot));
+    });
     return insert_;
 }
 

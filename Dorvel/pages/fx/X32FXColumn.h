@@ -13,6 +13,7 @@ class FXSendRow;
 class FXTapButton;
 class MixerModel;
 class QLabel;
+class ShrinkLabel;
 class QVBoxLayout;
 struct FXType;
 
@@ -63,7 +64,7 @@ public:
 
     QWidget* rackButton() const { return rack_; }
     QWidget* editKey() const { return edit_; }
-    QLabel* nameLabel() const { return name_; }
+    ShrinkLabel* nameLabel() const { return name_; }
     QLabel* typeLine() const { return typeLine_; }
     FXSendRow* returnRow() const { return return_; }
     FXInsertBar* insertBar() const { return insert_; }
@@ -89,7 +90,7 @@ private:
     bool hasReturn_ = false;
     QWidget* content_ = nullptr;
     QLabel* title_ = nullptr;
-    QLabel* name_ = nullptr;
+    ShrinkLabel* name_ = nullptr;
     QLabel* typeLine_ = nullptr;
     QWidget* rack_ = nullptr;
     FXRack* rackFace_ = nullptr;

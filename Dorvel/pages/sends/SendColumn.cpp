@@ -1,6 +1,7 @@
 #include "pages/sends/SendColumn.h"
 
 #include "controls/ControlFonts.h"
+#include "controls/ShrinkLabel.h"
 #include "controls/shared/LitKey.h"
 #include "l10n/L10n.h"
 #include "look/Theme.h"
@@ -125,19 +126,19 @@ SendColumn::SendColumn(MixerModel& model, const Strip& strip, const SendTarget& 
             LitKey::amber, 22, 11);
         on_->setObjectName(QStringLiteral("sendOn"));
         on_->setFixedSize(int(std::max(1.0, std::min(w_ - 14, 64.0))), 22);
-        on_->setToolTip(L10n::text(QStringLiteral("{0} 센드 켜기 · 끄기 ({1})"), target.label(), on));
+        L10n::follow(on_, [key = on_, label = target.label(), on] {
+            key->setToolTip(L10n::text(QStringLiteral("{0} 센드 켜기 · 끄기 ({1})"), label, on));
+        });
         connect(on_, &QAbstractButton::clicked, this, [m, on] { m->toggle(on); });
         stack->addWidget(on_, 0, Qt::AlignHCenter);
     }
     fader_ = new SendFader(model, level_);
     fader_->setFixedWidth(int(w_));
     stack->addWidget(fader_, 1, Qt::AlignHCenter);
-    name_ = new QLabel;
+    name_ = new ShrinkLabel(13, QFont::Medium, 0.75);
     name_->setObjectName(QStringLiteral("sendName"));
-    name_->setTextFormat(Qt::PlainText);
     name_->setAlignment(Qt::AlignCenter);
     name_->setFixedSize(int(std::max(w_ - 8, 1.0)), 18);
-    name_->setFont(ControlFonts::font(13, QFont::Medium));
     QPalette namePalette = name_->palette();
     namePalette.setColor(QPalette::WindowText, sendColumnAlpha(Theme::text, 0.8));
     name_->setPalette(namePalette);
@@ -171,7 +172,7 @@ QString SendColumn::readout() const
 
 QString SendColumn::name() const
 {
-    return name_->text();
+    return name_->fullText();
 }
 
 bool SendColumn::subGroupShown() const
@@ -227,11 +228,6 @@ void SendColumn::refresh()
     }
     const QString name = model_->displayName(target_.strip());
     const QString shown = name.isEmpty() ? target_.label() : name;
-    QFont nameFont = ControlFonts::font(13, QFont::Medium);
-    const double nameWide = QFontMetricsF(nameFont).horizontalAdvance(shown);
-    if (nameWide > name_->width() && nameWide > 0)
-        nameFont.setPointSizeF(nameFont.pointSizeF() * std::max(0.75, name_->width() / nameWide));
-    name_->setFont(nameFont);
-    name_->setText(shown);
+    name_->setFullText(shown);
     name_->setToolTip(name.isEmpty() ? target_.label() : target_.label() + QStringLiteral(" · ") + name);
 }

@@ -13,6 +13,7 @@
 class LitKey;
 class MixerModel;
 class QLabel;
+class ShrinkLabel;
 class SendFader;
 class SubGroupKey;
 
@@ -57,6 +58,6 @@ private:
     SubGroupKey* subGroup_ = nullptr;
     LitKey* on_ = nullptr;
     SendFader* fader_ = nullptr;
-    QLabel* name_ = nullptr;
+    ShrinkLabel* name_ = nullptr;
     ObservationTracker tracker_;
 };

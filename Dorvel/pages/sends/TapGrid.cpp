@@ -9,6 +9,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 TapGrid::TapGrid(MixerModel& model, const Strip& strip, bool allChannels, double leftW, double colW, double gapW,
@@ -17,9 +18,11 @@ TapGrid::TapGrid(MixerModel& model, const Strip& strip, bool allChannels, double
       gapW_(gapW), rowH_(rowH), narrow_(narrow)
 {
     setObjectName(QStringLiteral("tapGrid"));
-    setToolTip(L10n::text(QStringLiteral(
-        "센드 탭 지점 (…/mix/MM/tap): 보내는 신호를 채널의 어느 지점에서 떼어 낼지 고름 — Sub Group 을 고르면 "
-        "센드 레벨 자리에 서브그룹 넣기 키가 나옴")));
+    L10n::follow(this, [this] {
+        setToolTip(L10n::text(QStringLiteral(
+            "센드 탭 지점 (…/mix/MM/tap): 보내는 신호를 채널의 어느 지점에서 떼어 낼지 고름 — Sub Group 을 고르면 "
+            "센드 레벨 자리에 서브그룹 넣기 키가 나옴")));
+    });
     const MixerProfile profile = model.profile();
     const double r = dotRadius();
     for (const SendTarget& target : profile.sendTargets()) {
@@ -31,7 +34,10 @@ TapGrid::TapGrid(MixerModel& model, const Strip& strip, bool allChannels, double
             auto* dot = new TapDot(model, address, i, r,
                                    [m, s, target, i, allChannels] { SendsPage::chooseTap(*m, s, target, i, allChannels); },
                                    this);
-            const QSize size = dot->sizeHint();
+            // Rows closer than a dot's margin share it: each dot takes only its
+            // own row's height, so neighbours' click areas never overlap.
+            const QSize size(dot->sizeHint().width(), std::min(dot->sizeHint().height(), int(std::floor(rowH_))));
+            dot->setFixedSize(size);
             dot->move(int(std::round(x(target) - size.width() / 2.0)), int(std::round(rowY(i) - size.height() / 2.0)));
         }
     }

@@ -104,11 +104,11 @@ TEST_F(PageViewportWidget, BelowTheFloorThePageScrollsAtFullSize)
     EXPECT_FALSE(view->currentFit().scaled);
     EXPECT_EQ(page->size(), QSize(900, 300));
     EXPECT_NEAR(view->transform().m11(), 1.0, 1e-9);
-    // Scroll bars are hidden but the page scrolls over its whole size.
-    EXPECT_FALSE(view->horizontalScrollBar()->isVisible());
-    EXPECT_FALSE(view->verticalScrollBar()->isVisible());
-    EXPECT_EQ(view->horizontalScrollBar()->maximum(), 450);
-    EXPECT_EQ(view->verticalScrollBar()->maximum(), 150);
+    // Both scroll bars show that there is more, and reach the whole page.
+    EXPECT_TRUE(view->horizontalScrollBar()->isVisible());
+    EXPECT_TRUE(view->verticalScrollBar()->isVisible());
+    EXPECT_EQ(view->horizontalScrollBar()->maximum(), 900 - view->viewport()->width());
+    EXPECT_EQ(view->verticalScrollBar()->maximum(), 300 - view->viewport()->height());
     QWheelEvent wheel(QPointF(100, 100), view->viewport()->mapToGlobal(QPointF(100, 100)), QPoint(0, 0), QPoint(0, -120),
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(view->viewport(), &wheel);
@@ -119,6 +119,7 @@ TEST_F(PageViewportWidget, BelowTheFloorThePageScrollsAtFullSize)
     EXPECT_TRUE(view->currentFit().scaled);
     EXPECT_EQ(page->size(), QSize(1000, 400));
     EXPECT_EQ(view->verticalScrollBar()->value(), 0);
+    EXPECT_FALSE(view->horizontalScrollBar()->isVisible());
 }
 
 // At full size the page is a plain child of the viewport, scaled it lives in

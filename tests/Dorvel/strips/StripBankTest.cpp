@@ -93,28 +93,36 @@ TEST_F(StripBankTest, XAirStripsShareTheWidthDownTo48AndThenScroll)
         EXPECT_EQ(l.scrolls, c.scrolls);
     }
 
-    // On screen at 1300 the row fills the area exactly and does not scroll.
+    // On screen at 1300 the strips and the master fill the area exactly and
+    // do not scroll.
     show(1300);
     ASSERT_NE(area(), nullptr);
     StripRow* row = area()->row();
-    const std::vector<StripView*> views = row->views();
+    StripRow* master = area()->master();
+    std::vector<StripView*> views = row->views();
+    views.push_back(master->view(Strip::lr()));
     ASSERT_EQ(views.size(), 22u);
-    EXPECT_NEAR(row->contentWidth(), 1300, 1e-6);
-    EXPECT_EQ(views.back()->geometry().right() + 1, 1300);
+    EXPECT_NEAR(row->contentWidth() + StripRow::gap + master->contentWidth(), 1300, 1e-6);
+    EXPECT_NEAR(views.back()->mapTo(area(), QPoint(views.back()->width(), 0)).x(), 1300, 1);
     for (const StripView* v : views)
         EXPECT_TRUE(v->width() == 55 || v->width() == 56) << v->width();
     EXPECT_TRUE(area()->scroller()->scrollDisabled());
     EXPECT_EQ(area()->scroller()->horizontalScrollBar()->maximum(), 0);
+    EXPECT_FALSE(area()->scroller()->horizontalScrollBar()->isVisible());
 
-    // At 1000 the strips stay 48 wide and the row scrolls by the rest.
+    // At 1000 the strips stay 48 wide and scroll by the rest under a shown
+    // bar; the master keeps its place at the right end.
     window->resize(1000, 520);
     bank->setGeometry(0, 0, 1000, 520);
     settle();
-    EXPECT_NEAR(row->contentWidth(), 22 * 48 + 23 * 3 + 8, 1e-6); // 1133
+    EXPECT_NEAR(row->contentWidth() + StripRow::gap + master->contentWidth(), 22 * 48 + 23 * 3 + 8, 1e-6); // 1133
     EXPECT_FALSE(area()->scroller()->scrollDisabled());
-    EXPECT_EQ(area()->scroller()->horizontalScrollBar()->maximum(), 133);
+    EXPECT_TRUE(area()->scroller()->horizontalScrollBar()->isVisible());
+    EXPECT_NEAR(area()->scroller()->horizontalScrollBar()->maximum(), 133, 1);
     for (const StripView* v : row->views())
         EXPECT_EQ(v->width(), 48);
+    area()->scroller()->horizontalScrollBar()->setValue(133);
+    EXPECT_EQ(master->view(Strip::lr())->mapTo(area(), QPoint(48, 0)).x(), 1000);
 }
 
 TEST_F(StripBankTest, TheRowHoldsFrontLayerAndMasterAndKeepsItsColumns)
@@ -127,10 +135,10 @@ TEST_F(StripBankTest, TheRowHoldsFrontLayerAndMasterAndKeepsItsColumns)
     expected.push_back(Strip::aux());
     for (int n = 1; n <= 4; ++n)
         expected.push_back(Strip::fxrtn(n));
-    expected.push_back(Strip::lr());
     EXPECT_EQ(stripsOf(row), expected);
     EXPECT_FALSE(row->items()[17].has_value()); // the separators
-    EXPECT_FALSE(row->items()[22].has_value());
+    EXPECT_EQ(stripsOf(area()->master()), std::vector<Strip> { Strip::lr() });
+    EXPECT_FALSE(area()->master()->items()[0].has_value());
 
     StripView* ch1 = row->view(Strip::ch(1));
     const double width = row->stripWidth();
@@ -153,8 +161,8 @@ TEST_F(StripBankTest, TheRowHoldsFrontLayerAndMasterAndKeepsItsColumns)
         SCOPED_TRACE(c.master.base().toStdString());
         m->setTarget(c.target);
         settle();
-        EXPECT_EQ(stripsOf(row).back(), c.master);
-        EXPECT_EQ(row->views().size(), 22u);
+        EXPECT_EQ(stripsOf(area()->master()), std::vector<Strip> { c.master });
+        EXPECT_EQ(row->views().size(), 21u);
     }
 }
 

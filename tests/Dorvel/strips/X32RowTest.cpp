@@ -165,12 +165,15 @@ TEST_F(X32RowTest, BuildsTheWindowFirstAndTheRestInTheBackground)
         EXPECT_EQ(built[before + size_t(k)].first, Strip::ch(21 + k));
     EXPECT_FALSE(row->mountTimer()->isActive());
 
-    // Columns stand at their pitch, the masters past the separator.
+    // Columns stand at their pitch, the masters past the separator, all
+    // ending above the shown scroll bar.
+    ASSERT_TRUE(row->bankArea()->horizontalScrollBar()->isVisible());
+    const int h = 400 - row->bankArea()->horizontalScrollBar()->height();
     for (const int k : { 0, 1, 31 })
-        EXPECT_EQ(row->cellAt(k)->geometry(), QRect(k * 51, 0, 48, 400)) << k;
+        EXPECT_EQ(row->cellAt(k)->geometry(), QRect(k * 51, 0, 48, h)) << k;
     ASSERT_EQ(row->masterCells().size(), 2u);
-    EXPECT_EQ(row->masterCells()[0]->geometry(), QRect(895 + 6, 0, 48, 400));
-    EXPECT_EQ(row->masterCells()[1]->geometry(), QRect(895 + 6 + 51, 0, 48, 400));
+    EXPECT_EQ(row->masterCells()[0]->geometry(), QRect(895 + 6, 0, 48, h));
+    EXPECT_EQ(row->masterCells()[1]->geometry(), QRect(895 + 6 + 51, 0, 48, h));
 
     // Everything built is built once; masters are built at once, as masters.
     std::vector<std::pair<Strip, bool>> masters;

@@ -5,6 +5,7 @@
 #include "controls/ChoiceMenu.h"
 #include "fx/FXTable.h"
 #include "pages/fx/FXSendRow.h"
+#include "controls/ShrinkLabel.h"
 #include "pages/fx/FXSlotCard.h"
 #include "pages/fx/FXTapButton.h"
 #include "rack/FXImage.h"
@@ -55,7 +56,7 @@ TEST_F(FXSlotCardTest, VariantsPerFamilyAndSlot)
         build(QString::fromLatin1(c.model));
         hear(FXTable::typeAddress(c.slot), OSC::Arg::i(c.type));
         FXSlotCard& k = make(c.slot);
-        EXPECT_EQ(k.returnLabel()->text(), c.returnName);
+        EXPECT_EQ(k.returnLabel()->fullText(), c.returnName);
         QStringList levels;
         for (FXSendRow* row : k.levelRows())
             levels << row->address();

@@ -6,6 +6,7 @@
 #include "fx/FXTable.h"
 #include "pages/fx/FXSendRow.h"
 #include "pages/fx/FXTapButton.h"
+#include "controls/ShrinkLabel.h"
 #include "pages/fx/X32FXColumn.h"
 #include "rack/FXInsertBar.h"
 #include "rack/FXRack.h"
@@ -79,7 +80,7 @@ TEST_F(X32FXColumnTest, SendAndInsertVariants)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.slot);
         X32FXColumn& k = make(c.slot, c.w, c.h);
-        EXPECT_EQ(k.nameLabel()->text(), c.name);
+        EXPECT_EQ(k.nameLabel()->fullText(), c.name);
         EXPECT_EQ(k.sideLabels(), c.sides);
         EXPECT_EQ(k.returnRow() ? std::optional<QString>(k.returnRow()->address()) : std::nullopt, c.returnAddress);
         EXPECT_EQ(k.insertBar() != nullptr, c.insert);

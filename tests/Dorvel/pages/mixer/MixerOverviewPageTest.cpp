@@ -17,6 +17,8 @@
 #include "strips/X32Row.h"
 #include "strips/XAirStripArea.h"
 
+#include <QScrollBar>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -47,7 +49,10 @@ protected:
     XAirStripArea* xair() const { return qobject_cast<XAirStripArea*>(page->content()); }
     OverviewColumn* columnOf(const Strip& s) const
     {
-        return qobject_cast<OverviewColumn*>(xair() ? xair()->row()->cell(s) : nullptr);
+        if (!xair())
+            return nullptr;
+        QWidget* cell = xair()->row()->cell(s);
+        return qobject_cast<OverviewColumn*>(cell ? cell : xair()->master()->cell(s));
     }
 
     MeterHub hub;
@@ -71,7 +76,9 @@ TEST_F(MixerOverviewPageTest, XAirColumnsShareTheWidthDownTo48Points)
         EXPECT_FALSE(xair()->scroller()->dragChannels());
         OverviewColumn* ch1 = columnOf(Strip::ch(1));
         ASSERT_NE(ch1, nullptr);
-        EXPECT_EQ(ch1->rows(), OverviewRows::forHeight(700));
+        // A shown scroll bar takes its height from the columns.
+        EXPECT_EQ(ch1->height() == 700, !c.scrolls);
+        EXPECT_EQ(ch1->rows(), OverviewRows::forHeight(ch1->height()));
         EXPECT_EQ(ch1->width(), int(std::lround(c.column)));
     }
     // The width stays when the fader layer changes.
@@ -147,7 +154,8 @@ TEST_F(MixerOverviewPageTest, X32FormFollowsTheBankWithoutSteeringIt)
     auto* first = qobject_cast<OverviewColumn*>(row->cellAt(0));
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->strip(), Strip::ch(1));
-    EXPECT_EQ(first->height(), 700);
+    // The bank scrolls at this width: its bar takes from the columns' height.
+    EXPECT_EQ(first->height(), 700 - (row->bankArea()->horizontalScrollBar()->isVisible() ? row->bankArea()->horizontalScrollBar()->height() : 0));
     // A reset of a scrolled bank builds the row afresh.
     BankScroll::shared().setX(200);
     m->setBank(X32Bank::all());

@@ -55,7 +55,10 @@ protected:
     OverviewColumn* xairColumn(const Strip& s) const
     {
         auto* form = qobject_cast<XAirStripArea*>(page()->content());
-        return form ? qobject_cast<OverviewColumn*>(form->row()->cell(s)) : nullptr;
+        if (!form)
+            return nullptr;
+        QWidget* cell = form->row()->cell(s);
+        return qobject_cast<OverviewColumn*>(cell ? cell : form->master()->cell(s));
     }
     X32Row* x32Row() const
     {

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QVariant>
+#include <QWidget>
+
+// How a widget may meet a window too small for it, said by the widget
+// itself so that layout checks can tell a designed cut from a fault.
+namespace LayoutMarks {
+
+inline constexpr const char* elidesKey = "layoutElides";
+inline constexpr const char* overlayKey = "layoutOverlay";
+
+// The widget's text is shortened on purpose when its room is short (an
+// ellipsis, a dropped second line, a name cut to its room).
+inline void markElides(QWidget* widget) { widget->setProperty(elidesKey, true); }
+inline bool elides(const QWidget* widget) { return widget->property(elidesKey).toBool(); }
+
+// The widget is drawn over its siblings on purpose (a badge, a floating
+// panel, a dimming layer).
+inline void markOverlay(QWidget* widget) { widget->setProperty(overlayKey, true); }
+inline bool overlay(const QWidget* widget) { return widget->property(overlayKey).toBool(); }
+
+} // namespace LayoutMarks

@@ -1,0 +1,347 @@
+#pragma once
+
+#include "controls/ValueControl.h"
+#include "look/LayoutMarks.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPolygonF>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QString>
+#include <QStringList>
+#include <QTextDocument>
+#include <QToolButton>
+#include <QWidget>
+
+#include <algorithm>
+#include <functional>
+
+// Walks a shown window the way a user's eye does and reports what a small
+// window does wrong:
+//  - "cut": a text wider (or a wrapped text taller) than its room, unless
+//    the widget is marked as eliding by design (LayoutMarks::markElides);
+//  - "lost": an enabled control that lies, even in part, outside what the
+//    window shows and is not inside a scroll area whose bar in that
+//    direction is shown;
+//  - "overlap": two shown siblings drawn over each other, unless one of them
+//    is marked as an overlay (LayoutMarks::markOverlay).
+// Pages hosted in a QGraphicsView (scaled or scrolled) are walked through
+// their proxies, mapped to the screen by the view's transform.
+class LayoutProbe {
+public:
+    static QStringList faults(QWidget* window)
+    {
+        LayoutProbe probe;
+        probe.walk(window, window, {});
+        return probe.faults_;
+    }
+
+    // A readable name for a widget: its class, its object name and a bit
+    // of its text, and the chain of named ancestors.
+    static QString describe(const QWidget* w)
+    {
+        QString name = QString::fromLatin1(w->metaObject()->className());
+        if (!w->objectName().isEmpty())
+            name += QLatin1Char('#') + w->objectName();
+        const QString text = textOf(w);
+        if (!text.isEmpty())
+            name += QStringLiteral(" \"") + text.left(40) + QLatin1Char('"');
+        QString path;
+        for (const QWidget* p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget()) {
+            if (!p->objectName().isEmpty() && !p->objectName().startsWith(QLatin1String("qt_"))) {
+                path = p->objectName();
+                break;
+            }
+            if (path.isEmpty() && p->metaObject()->className() != QByteArray("QWidget"))
+                path = QString::fromLatin1(p->metaObject()->className());
+        }
+        return path.isEmpty() ? name : name + QStringLiteral(" in ") + path;
+    }
+
+private:
+    // How a widget's own rectangle maps to the window, and what part of the
+    // window its ancestors let it show.
+    struct Frame {
+        std::function<QPolygonF(const QRectF&)> toScreen; // from the hosting root's coordinates
+        QRectF visible;                                    // on screen
+        // Directions in which a shown scroll bar reaches what is clipped.
+        bool scrollsX = false;
+        bool scrollsY = false;
+    };
+
+    // The overlap of two rectangles axis by axis: an empty overlap in one
+    // direction keeps its extent in the other.
+    static QRectF clip(const QRectF& a, const QRectF& b)
+    {
+        const double x0 = std::max(a.left(), b.left());
+        const double y0 = std::max(a.top(), b.top());
+        const double x1 = std::max(x0, std::min(a.right(), b.right()));
+        const double y1 = std::max(y0, std::min(a.bottom(), b.bottom()));
+        return QRectF(QPointF(x0, y0), QPointF(x1, y1));
+    }
+
+    static QString textOf(const QWidget* w)
+    {
+        if (auto* label = qobject_cast<const QLabel*>(w))
+            return label->text();
+        if (auto* button = qobject_cast<const QAbstractButton*>(w))
+            return button->text();
+        if (auto* combo = qobject_cast<const QComboBox*>(w))
+            return combo->currentText();
+        return {};
+    }
+
+    static bool isControl(const QWidget* w)
+    {
+        return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QAbstractSlider*>(w)
+            || qobject_cast<const QComboBox*>(w) || qobject_cast<const QLineEdit*>(w)
+            || qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const ValueControl*>(w);
+    }
+
+    static bool isScrollBarPart(const QWidget* w)
+    {
+        for (const QWidget* p = w; p; p = p->parentWidget()) {
+            if (qobject_cast<const QScrollBar*>(p) || p->objectName().endsWith(QLatin1String("container")))
+                return true;
+        }
+        return false;
+    }
+
+    void add(const QString& kind, const QWidget* w, const QString& detail)
+    {
+        faults_ << kind + QStringLiteral(": ") + describe(w) + QStringLiteral(" — ") + detail;
+    }
+
+    void checkText(const QWidget* w)
+    {
+        if (LayoutMarks::elides(w))
+            return;
+        const QSize size = w->size();
+        if (auto* label = qobject_cast<const QLabel*>(w)) {
+            if (label->text().isEmpty() || label->hasScaledContents())
+                return;
+            if (label->wordWrap()) {
+                const int need = label->heightForWidth(size.width());
+                if (need > size.height() + 1)
+                    add(QStringLiteral("cut"), w, QStringLiteral("wrapped text needs %1 px high, has %2").arg(need).arg(size.height()));
+                return;
+            }
+            // Across: the label's own need. Down: the ink of its lines, not
+            // the font's line box (tall for the CJK fonts), centred.
+            const QSize need = label->minimumSizeHint();
+            int inkH = 0;
+            if (label->textFormat() != Qt::RichText && !Qt::mightBeRichText(label->text())) {
+                for (const QString& line : label->text().split(QLatin1Char('\n')))
+                    inkH += label->fontMetrics().tightBoundingRect(line).height();
+            } else {
+                inkH = need.height() - 2 * label->margin();
+            }
+            const int roomH = label->contentsRect().height();
+            if (need.width() > size.width() + 1 || inkH > roomH + 1)
+                add(QStringLiteral("cut"), w, QStringLiteral("needs %1×%2, has %3×%4").arg(need.width()).arg(inkH).arg(size.width()).arg(roomH));
+            return;
+        }
+        if (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w)) {
+            const QSize need = w->sizeHint();
+            if (need.width() > size.width() + 1)
+                add(QStringLiteral("cut"), w, QStringLiteral("needs %1 px wide, has %2").arg(need.width()).arg(size.width()));
+            return;
+        }
+        if (auto* button = qobject_cast<const QPushButton*>(w)) {
+            if (button->text().isEmpty() || w->metaObject() != &QPushButton::staticMetaObject)
+                return;
+            QString text = button->text();
+            text.remove(QLatin1Char('&'));
+            // Room for the style's bevel, unless the button draws none.
+            const bool bare = button->isFlat() || !button->styleSheet().isEmpty();
+            int need = w->fontMetrics().horizontalAdvance(text) + (bare ? 0 : 8);
+            if (!button->icon().isNull())
+                need += button->iconSize().width() + 4;
+            if (need > size.width() + 1)
+                add(QStringLiteral("cut"), w, QStringLiteral("text needs %1 px, has %2").arg(need).arg(size.width()));
+            return;
+        }
+        // A text field: its line's ink must fit its height.
+        if (qobject_cast<const QLineEdit*>(w)) {
+            const int ink = w->fontMetrics().tightBoundingRect(QStringLiteral("Ag가")).height();
+            if (ink + 4 > size.height())
+                add(QStringLiteral("cut"), w, QStringLiteral("a line needs %1 px high, has %2").arg(ink + 4).arg(size.height()));
+            return;
+        }
+        // Any other widget that says what it needs at least.
+        const QSize need = w->minimumSizeHint();
+        if (!need.isValid() || qobject_cast<const QAbstractScrollArea*>(w) || qobject_cast<const QScrollBar*>(w))
+            return;
+        const QSizePolicy policy = w->sizePolicy();
+        const bool widthMatters = policy.horizontalPolicy() != QSizePolicy::Ignored && need.width() > 0;
+        const bool heightMatters = policy.verticalPolicy() != QSizePolicy::Ignored && need.height() > 0;
+        // Wrapped text needs less height the wider it is.
+        const int needH = w->hasHeightForWidth() ? std::min(need.height(), w->heightForWidth(size.width())) : need.height();
+        if ((widthMatters && need.width() > size.width() + 1) || (heightMatters && needH > size.height() + 1))
+            add(QStringLiteral("cut"), w, QStringLiteral("needs at least %1×%2, has %3×%4").arg(need.width()).arg(need.height()).arg(size.width()).arg(size.height()));
+    }
+
+    void checkPlace(const QWidget* w, const Frame& frame, const QRectF& onScreen)
+    {
+        if (!w->isEnabled() || !isControl(w) || isScrollBarPart(w))
+            return;
+        // Each direction on its own: a control scrolled out sideways is cut
+        // only sideways.
+        const auto shownOf = [](double a0, double a1, double b0, double b1) { return std::max(0.0, std::min(a1, b1) - std::max(a0, b0)); };
+        const double shownW = shownOf(onScreen.left(), onScreen.right(), frame.visible.left(), frame.visible.right());
+        const double shownH = shownOf(onScreen.top(), onScreen.bottom(), frame.visible.top(), frame.visible.bottom());
+        const QSizeF shown(shownW, shownH);
+        const bool cutX = shownW + 1.5 < onScreen.width();
+        const bool cutY = shownH + 1.5 < onScreen.height();
+        if ((cutX && !frame.scrollsX) || (cutY && !frame.scrollsY)) {
+            add(QStringLiteral("lost"), w,
+                QStringLiteral("at %1,%2 %3×%4 shows %5×%6")
+                    .arg(int(onScreen.x())).arg(int(onScreen.y())).arg(int(onScreen.width())).arg(int(onScreen.height()))
+                    .arg(int(shown.width())).arg(int(shown.height())));
+        }
+    }
+
+    void checkSiblings(const QWidget* parent)
+    {
+        if (qobject_cast<const QStackedWidget*>(parent) || qobject_cast<const QAbstractScrollArea*>(parent))
+            return;
+        QList<const QWidget*> shown;
+        for (QObject* o : parent->children()) {
+            auto* w = qobject_cast<QWidget*>(o);
+            if (w && !w->isWindow() && w->isVisible() && !LayoutMarks::overlay(w) && !w->geometry().isEmpty()
+                && !w->objectName().startsWith(QLatin1String("qt_")))
+                shown << w;
+        }
+        for (int i = 0; i < shown.size(); ++i) {
+            for (int j = i + 1; j < shown.size(); ++j) {
+                const QRect both = shown[i]->geometry() & shown[j]->geometry();
+                if (both.width() <= 1 || both.height() <= 1)
+                    continue;
+                // A child that covers its whole parent is a backdrop.
+                if (shown[i]->geometry().contains(parent->rect()) || shown[j]->geometry().contains(parent->rect()))
+                    continue;
+                // Boxes may overlap where they draw nothing: what counts is
+                // whether their drawn parts (the widgets without shown
+                // children) meet.
+                const QList<QRect> a = leaves(shown[i], parent);
+                const QList<QRect> b = leaves(shown[j], parent);
+                QRect hit;
+                for (const QRect& ra : a) {
+                    for (const QRect& rb : b) {
+                        const QRect r = ra & rb;
+                        if (r.width() > 1 && r.height() > 1)
+                            hit = r;
+                    }
+                }
+                if (!hit.isEmpty())
+                    add(QStringLiteral("overlap"), shown[i],
+                        QStringLiteral("over %1 by %2×%3").arg(describe(shown[j])).arg(hit.width()).arg(hit.height()));
+            }
+        }
+    }
+
+    // The rectangles, in `parent`'s coordinates, of the shown widgets at or
+    // below `w` that have no shown children of their own.
+    static QList<QRect> leaves(const QWidget* w, const QWidget* parent)
+    {
+        QList<QRect> out;
+        bool inner = false;
+        for (QObject* o : w->children()) {
+            auto* child = qobject_cast<QWidget*>(o);
+            if (child && !child->isWindow() && child->isVisible() && !child->geometry().isEmpty()) {
+                inner = true;
+                out << leaves(child, parent);
+            }
+        }
+        // A bare QWidget that fills nothing draws nothing (a spacer).
+        const bool bare = w->metaObject() == &QWidget::staticMetaObject && !w->autoFillBackground();
+        if (!inner && !bare)
+            out << QRect(w->mapTo(parent, QPoint(0, 0)), w->size());
+        return out;
+    }
+
+    // `root` is the top of the tree `w` belongs to (the window, or a page
+    // hosted in a graphics view); frame.toScreen maps root coordinates.
+    void walk(QWidget* w, QWidget* root, Frame frame)
+    {
+        if (!frame.toScreen) {
+            frame.toScreen = [](const QRectF& r) { return QPolygonF(r); };
+            frame.visible = QRectF(w->rect());
+        }
+        const QRectF local(w->mapTo(root, QPoint(0, 0)), QSizeF(w->size()));
+        const QRectF onScreen = frame.toScreen(local).boundingRect();
+        if (w != root) {
+            checkText(w);
+            checkPlace(w, frame, onScreen);
+        }
+        checkSiblings(w);
+
+        // What this widget lets its children show.
+        Frame inner = frame;
+        inner.visible = clip(frame.visible, onScreen);
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(w->parentWidget()); area && area->viewport() == w) {
+            inner.scrollsX = frame.scrollsX || (area->horizontalScrollBar()->isVisible() && area->horizontalScrollBar()->maximum() > 0);
+            inner.scrollsY = frame.scrollsY || (area->verticalScrollBar()->isVisible() && area->verticalScrollBar()->maximum() > 0);
+        }
+        for (QObject* o : w->children()) {
+            auto* child = qobject_cast<QWidget*>(o);
+            if (child && !child->isWindow() && child->isVisible())
+                walk(child, root, inner);
+        }
+
+        // Pages a graphics view hosts through proxies.
+        if (auto* view = qobject_cast<QGraphicsView*>(w); view && view->scene()) {
+            QWidget* port = view->viewport();
+            const QRectF portOnScreen = frame.toScreen(QRectF(port->mapTo(root, QPoint(0, 0)), QSizeF(port->size()))).boundingRect();
+            for (QGraphicsItem* item : view->scene()->items()) {
+                auto* proxy = dynamic_cast<QGraphicsProxyWidget*>(item);
+                if (!proxy || !proxy->widget() || !proxy->isVisible())
+                    continue;
+                Frame hosted;
+                const auto outer = frame.toScreen;
+                const QPointF portAt = port->mapTo(root, QPoint(0, 0));
+                hosted.toScreen = [outer, view, proxy, portAt](const QRectF& r) {
+                    const QPolygonF inScene = proxy->mapToScene(r);
+                    const QPolygonF inPort = view->viewportTransform().map(inScene);
+                    return outer(inPort.translated(portAt).boundingRect());
+                };
+                hosted.visible = clip(inner.visible, portOnScreen);
+                hosted.scrollsX = inner.scrollsX
+                    || (view->horizontalScrollBar()->isVisible() && view->horizontalScrollBar()->maximum() > 0);
+                hosted.scrollsY = inner.scrollsY
+                    || (view->verticalScrollBar()->isVisible() && view->verticalScrollBar()->maximum() > 0);
+                QWidget* page = proxy->widget();
+                if (page->isVisible())
+                    walkHosted(page, hosted);
+            }
+        }
+    }
+
+    void walkHosted(QWidget* page, const Frame& hosted)
+    {
+        checkText(page);
+        checkPlace(page, hosted, hosted.toScreen(QRectF(page->rect())).boundingRect());
+        Frame frame = hosted;
+        frame.visible = clip(hosted.visible, hosted.toScreen(QRectF(page->rect())).boundingRect());
+        checkSiblings(page);
+        for (QObject* o : page->children()) {
+            auto* child = qobject_cast<QWidget*>(o);
+            if (child && !child->isWindow() && child->isVisible())
+                walk(child, page, frame);
+        }
+    }
+
+    QStringList faults_;
+};
