@@ -8,6 +8,9 @@
 #include "harness/audits/ChannelDisplayAudit.h"
 #include "harness/audits/LanguageMenuAudit.h"
 #include "harness/audits/MixerInteractionAudit.h"
+#include "harness/audits/UISmoke.h"
+#include "harness/audits/WorkflowAudit.h"
+#include "harness/audits/X32LayoutAudit.h"
 
 namespace {
 
@@ -55,6 +58,25 @@ GuiTask<int> presets(HarnessTask& t)
     co_return 0;
 }
 
+GuiTask<int> workflow(HarnessTask& t)
+{
+    const bool passed = co_await WorkflowAudit::run(t.model(), t.main(), t.folder(), t.token());
+    co_return verdict(passed);
+}
+
+GuiTask<int> x32Layout(HarnessTask& t)
+{
+    const bool passed = co_await X32LayoutAudit::run(t.model(), t.main(), t.folder(), t.token());
+    co_return verdict(passed);
+}
+
+GuiTask<int> uiSmoke(HarnessTask& t)
+{
+    const bool passed =
+        co_await UISmoke::run(t.model(), t.main(), t.folder(), t.feedback(), t.assistant(), t.app(), t.token());
+    co_return verdict(passed);
+}
+
 // A branch takes the rest of the run; its result is the exit code (an
 // audit's true gives 0, false 5).
 using Branch = GuiTask<int> (*)(HarnessTask&);
@@ -72,9 +94,9 @@ const Row rows[] = {
     { "DORVEL_CHANNEL_DISPLAY_AUDIT", false, channelDisplay },
     { "DORVEL_LANGUAGE_MENU_AUDIT", false, languageMenu },
     { "DORVEL_MIXER_INTERACTION_AUDIT", false, mixerInteraction },
-    { "DORVEL_WORKFLOW_AUDIT", false, nullptr },        // WorkflowAudit
-    { "DORVEL_X32_LAYOUT_AUDIT", false, nullptr },      // X32LayoutAudit
-    { "DORVEL_UI_SMOKE", false, nullptr },              // UISmoke
+    { "DORVEL_WORKFLOW_AUDIT", false, workflow },
+    { "DORVEL_X32_LAYOUT_AUDIT", false, x32Layout },
+    { "DORVEL_UI_SMOKE", false, uiSmoke },
     { "DORVEL_PRESETS", false, presets },               // PresetCapture, exit 0
 };
 

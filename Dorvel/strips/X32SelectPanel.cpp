@@ -197,8 +197,11 @@ void X32SelectPanel::place(bool force)
         return;
     form_ = pick;
     if (body_) {
+        // A resize may arrive while the old body is still being shown (its
+        // layout resizes the panel): it goes once control is back in the loop.
         box_->removeWidget(body_);
-        delete body_;
+        body_->hide();
+        body_->deleteLater();
         body_ = nullptr;
     }
     if (pick == Form::scrolling) {

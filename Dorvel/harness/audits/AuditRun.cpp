@@ -1,11 +1,16 @@
 #include "harness/audits/AuditRun.h"
 
+#include "controls/shared/DorButtonStyle.h"
 #include "harness/Snapshot.h"
+#include "look/Theme.h"
 #include "model/MixerModel.h"
 
 #include <QDir>
 #include <QFile>
+#include <QApplication>
 #include <QJsonDocument>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 namespace AuditRun {
 
@@ -20,6 +25,32 @@ void shot(QWidget* window, const QString& directory, const QString& name, QStrin
     Snapshot::shot(window, directory, name, false);
     if (shots)
         shots->append(name);
+}
+
+std::unique_ptr<QWidget> offscreenWindow(QWidget* view, QSize size)
+{
+    auto window = std::make_unique<QWidget>();
+    window->setWindowFlag(Qt::FramelessWindowHint);
+    window->setAttribute(Qt::WA_StyledBackground);
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::Window, Theme::bg);
+    window->setPalette(palette);
+    window->setAutoFillBackground(true);
+    auto* layout = new QVBoxLayout(window.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view);
+    // The button look is the window's own, so it outlives every button under it.
+    auto* look = new DorButtonStyle();
+    look->setParent(window.get());
+    for (QPushButton* button : view->findChildren<QPushButton*>()) {
+        if (!button->isFlat() && button->style() == QApplication::style())
+            button->setStyle(look);
+    }
+    window->resize(size);
+    window->setWindowOpacity(0);
+    window->show();
+    window->lower();
+    return window;
 }
 
 QByteArray reportJson(const QJsonObject& report)

@@ -5,7 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class MixerModel;
+class QSize;
 class QWidget;
 
 // What the UI audits share. An audit is a namespace whose one operation,
@@ -23,6 +26,12 @@ bool onLoopback(const MixerModel& model);
 // Shoots the window's whole content as <directory>/<name>.png and notes
 // the name (when a list is given), whether or not a file was written.
 void shot(QWidget* window, const QString& directory, const QString& name, QStringList* shots = nullptr);
+
+// A window of its own for a view the main window does not show: borderless,
+// never seen (opacity 0) yet drawn into shots, `size` big, on the theme's
+// background with the application's button look, shown behind the others.
+// Dropping it closes it.
+std::unique_ptr<QWidget> offscreenWindow(QWidget* view, QSize size);
 
 // A report's bytes: pretty-printed, every object's keys sorted.
 QByteArray reportJson(const QJsonObject& report);
