@@ -5,8 +5,10 @@ BENCH_DIR  ?= build-bench
 FUZZ_DIR   ?= build-fuzz
 JOBS       ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
+PREFIX     ?= /usr/local
+RELEASE_DIR ?= build-release
 
-.PHONY: deps configure build run test bench fuzz clean
+.PHONY: deps configure build run test bench fuzz install release clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -31,7 +33,9 @@ test: build
 bench: deps
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DDORVEL_TESTS=OFF -DDORVEL_BENCH=ON -DDORVEL_WERROR=OFF
 	cmake --build $(BENCH_DIR) -j $(JOBS)
-	@for b in $(BENCH_DIR)/bench/bench_*; do [ -f "$$b" ] && [ -x "$$b" ] || continue; "$$b" || exit 1; done
+	@failed=; for b in $(BENCH_DIR)/bench/bench_*; do [ -f "$$b" ] && [ -x "$$b" ] || continue; \
+	  "$$b" || failed="$$failed $$(basename $$b)"; done; \
+	  if [ -n "$$failed" ]; then echo "bench: aims missed or runs failed in:$$failed"; exit 1; fi
 
 # libFuzzer targets, built with clang; each runs FUZZ_SECONDS seconds from
 # its seeds (fuzz/seeds/<target>, real files of its format) with the
@@ -48,5 +52,19 @@ fuzz: deps
 	  echo "== $$n"; "$$f" -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 $$dict $(FUZZ_DIR)/corpus/$$n $$seeds || exit 1; \
 	done
 
+# Installs Dorvel and dorvel-mcp side by side into $(PREFIX)/bin, with
+# build-info.json, the desktop's menu entry and the icon; DESTDIR is honoured.
+install: configure
+	cmake --build $(BUILD) -j $(JOBS) --target Dorvel dorvel-mcp
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# A signed release the updater installs, from a Release build numbered
+# BUILD_NUMBER; the secret key is the file named by DORVEL_RELEASE_KEY.
+# RELEASE_URL: where the archive will be downloaded from. The files land in
+# $(RELEASE_DIR)/dist.
+release: deps
+	JOBS=$(JOBS) bash scripts/release.sh --build "$(BUILD_NUMBER)" --build-dir $(RELEASE_DIR) \
+	  $(if $(RELEASE_URL),--url-base "$(RELEASE_URL)") $(if $(RELEASE_NOTES),--notes "$(RELEASE_NOTES)")
+
 clean:
-	rm -rf $(BUILD) $(BENCH_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD) $(BENCH_DIR) $(FUZZ_DIR) $(RELEASE_DIR)

@@ -2,6 +2,7 @@
 // opens a demo at start (what `make run` does), the same demo the start
 // screen's tiles open: the X Air one unless MODEL or DORVEL_DEMO_MODEL
 // names another.
+#include "harness/Snapshot.h"
 #include "shell/DorvelApp.h"
 
 #include <QApplication>
@@ -16,7 +17,15 @@ int main(int argc, char** argv)
     QCoreApplication::setOrganizationName(QStringLiteral("Dorvel"));
     QCoreApplication::setApplicationName(QStringLiteral("Dorvel"));
     QCoreApplication::setApplicationVersion(QStringLiteral(DORVEL_VERSION));
+    // Ties the window to the installed menu entry (dorvel.desktop) and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("dorvel"));
 
-    DorvelApp dorvel(AppWiring::hooks());
+    AppHooks hooks = AppWiring::hooks();
+    // The screenshot harness drives the shell's own views, so it is wired
+    // here, above the shell.
+    hooks.startSnapshot = [](MixerModel& model, FeedbackCore& fb, AIAssistant& ai, AppEnvironment& env) {
+        Snapshot::startIfAsked(model, &fb, &ai, &env);
+    };
+    DorvelApp dorvel(std::move(hooks));
     return dorvel.run(QCoreApplication::arguments());
 }

@@ -23,23 +23,6 @@
 
 namespace {
 
-// Sums the area of every paint event.
-class PaintArea : public QObject {
-public:
-    PaintArea() { qApp->installEventFilter(this); }
-    ~PaintArea() override { qApp->removeEventFilter(this); }
-    double area = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && watched->isWidgetType())
-            for (const QRect& r : static_cast<QPaintEvent*>(event)->region())
-                area += double(r.width()) * r.height();
-        return false;
-    }
-};
-
 void overviewMeterFrame(benchmark::State& state, QSize size)
 {
     GuiBench::DemoConsole demo(QStringLiteral("X32"));
@@ -65,7 +48,7 @@ void overviewMeterFrame(benchmark::State& state, QSize size)
     meters.dyn.assign(88, -3);
     std::mt19937 random(7);
     std::uniform_real_distribution<float> step(-3, 3);
-    PaintArea painted;
+    GuiBench::PaintArea painted;
     for (auto _ : state) {
         clock.advance(0.05);
         for (float& v : meters.db)

@@ -25,23 +25,6 @@
 
 namespace {
 
-// Sums the area of every paint event.
-class PaintArea : public QObject {
-public:
-    PaintArea() { qApp->installEventFilter(this); }
-    ~PaintArea() override { qApp->removeEventFilter(this); }
-    double area = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && watched->isWidgetType())
-            for (const QRect& r : static_cast<QPaintEvent*>(event)->region())
-                area += double(r.width()) * r.height();
-        return false;
-    }
-};
-
 struct StripWindow {
     explicit StripWindow(const QString& model) : demo(model)
     {
@@ -79,7 +62,7 @@ void faderMove(benchmark::State& state, const QString& model)
 {
     StripWindow window(model);
     const QString fader = QStringLiteral("/ch/01/mix/fader");
-    PaintArea painted;
+    GuiBench::PaintArea painted;
     int k = 0;
     for (auto _ : state) {
         window.demo.model->apply({ { fader, OSC::Arg::f(float((k++ % 100) / 100.0)) } });
@@ -96,7 +79,7 @@ void meterFrame(benchmark::State& state, const QString& model)
     meters.db.assign(size_t(meters.profile.isX32() ? 73 : 40), -30);
     std::mt19937 random(7);
     std::uniform_real_distribution<float> step(-3, 3);
-    PaintArea painted;
+    GuiBench::PaintArea painted;
     for (auto _ : state) {
         window.clock.advance(0.05);
         for (float& v : meters.db)

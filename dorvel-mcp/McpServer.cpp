@@ -210,7 +210,9 @@ McpServer::ToolResult McpServer::toolCall(const QString& name, const QJsonObject
         return { QStringLiteral("모르는 도구 ") + name, true };
     }
 
-    const QString text = QString::fromUtf8(QJsonDocument(reply).toJson(QJsonDocument::Indented));
+    // Compact (keys sorted all the same): indenting doubles what the AI
+    // tool must pass on, and the tightest tools cut long results.
+    const QString text = QString::fromUtf8(QJsonDocument(reply).toJson(QJsonDocument::Compact));
     return { text, !isTrue(reply.value(QStringLiteral("ok"))) };
 }
 

@@ -11,7 +11,7 @@ cd "$root/Dorvel"
 order="observation l10n model look controls tools utility setup inout
   assistant server surface state clipboard menus
   strips sidebar workspace environment account updater start presets scenes topbar rack pages
-  shell"
+  shell harness"
 
 # Every application header path, so a library include ("console/Strip.h")
 # is told apart from an application one of the same folder name.

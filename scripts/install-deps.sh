@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   librtmidi-dev libjack-jackd2-dev jackd2 pkg-config
   qtkeychain-qt6-dev libsodium-dev
+  desktop-file-utils
   fonts-noto-cjk breeze-icon-theme-rcc
   xvfb xauth
   liblo-dev

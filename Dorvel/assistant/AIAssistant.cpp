@@ -163,6 +163,7 @@ void AIAssistant::refuse(const QString& text)
 void AIAssistant::setRunning(bool running)
 {
     running_.set(running);
+    setTurnNote(std::nullopt);
     if (!running) {
         muted_ = false;
         scheduleQueuedRequest();
@@ -289,6 +290,9 @@ void AIAssistant::sessionCleared()
             reasons.insert(it.key(), it.value());
     }
     setBatchReason(std::move(reasons));
+    QHash<int, AIRefusal> refused = batchRefused_.peek();
+    refused.removeIf([&](const auto& entry) { return !batches.contains(entry.key()); });
+    batchRefused_.set(std::move(refused));
 
     setLastError(std::nullopt);
     conversationFamily_.reset();
@@ -304,6 +308,7 @@ void AIAssistant::connectionChanged()
 
     cancelQueuedRequests();
     setPending({});
+    failedRequest_.set(std::nullopt); // written for the console that went
     if (running())
         stop();
     currentEngine().reset();

@@ -116,7 +116,30 @@ public:
     // Stored under "aiAutoApply" on every set.
     void setAutoApply(bool on);
     const std::optional<QString>& lastError() const { return lastError_.get(); }
-    void setLastError(std::optional<QString> error) { lastError_.set(std::move(error)); }
+    // Clearing the error also forgets a failed request (it is not sent again).
+    void setLastError(std::optional<QString> error);
+
+    // ---- turn failures (AIAssistantFailures.cpp) ------------------------------
+    // What the tool reports about the running turn, such as a retry of its
+    // service; shown on the working line. Cleared whenever `running` is set.
+    const std::optional<QString>& turnNote() const { return turnNote_.get(); }
+    void setTurnNote(std::optional<QString> note) { turnNote_.set(std::move(note)); }
+    // The engine's turn ended in an error: the error is shown and the
+    // request is kept for the user to send again. It never rides along
+    // with a later request.
+    void turnFailed(const QString& error);
+    // The request whose turn failed, while its error is shown.
+    const std::optional<QueuedRequest>& failedRequest() const { return failedRequest_.get(); }
+    // The error line's retry key: the failed request starts again (its user
+    // line is already in the transcript). Nothing while a turn runs, values
+    // are being confirmed or no request failed.
+    void retryFailed();
+    // An answer line that a failing turn cut short is marked as unfinished.
+    void markUnfinished(const QUuid& line);
+    // The text that marks such a line.
+    static QString unfinishedMark();
+    // The refused change items of each batch that has a card.
+    const QHash<int, AIRefusal>& batchRefused() const { return batchRefused_.get(); }
 
     // ---- links ---------------------------------------------------------------
     // The user defaults the engines keep their choices in; none in some tests.
@@ -244,7 +267,11 @@ private:
     // Requests (AIAssistantRequests.cpp).
     void scheduleQueuedRequest();
     void checkQueue();
-    void startRequest(const QueuedRequest& request);
+    // `again`: the request's user line is already in the transcript.
+    void startRequest(const QueuedRequest& request, bool again = false);
+    // Tells the user about refused change items of a proposal: on its card
+    // when a batch was made, else as a notice line.
+    void noteRefusals(int batch, bool made, const QJsonArray& results);
 
     // Proposals (AIAssistantPropose.cpp, AIAssistantChanges.cpp).
     struct Decision {
@@ -319,6 +346,10 @@ private:
     bool batchApplying_ = false; // applyBatch asks for verification once, at its end
     Observed<bool> autoApply_ { false };
     Observed<std::optional<QString>> lastError_;
+    Observed<std::optional<QString>> turnNote_;
+    Observed<std::optional<QueuedRequest>> failedRequest_;
+    std::optional<QueuedRequest> turnRequest_; // the request of the latest turn
+    Observed<QHash<int, AIRefusal>> batchRefused_;
     Observed<QSet<int>> deferring_;
     Observed<QSet<int>> verifyingBatches_;
     std::optional<MixerFamily> conversationFamily_;

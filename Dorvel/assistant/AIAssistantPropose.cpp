@@ -121,6 +121,7 @@ QJsonArray AIAssistant::propose(const QJsonArray& changes, const QString& reason
         out.append(*sceneResult);
     for (const std::optional<QJsonObject>& result : results)
         out.append(result ? *result : QJsonObject { { statusKey, rejected } });
+    noteRefusals(batch, made > 0, out);
     return out;
 }
 

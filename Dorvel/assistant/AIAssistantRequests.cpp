@@ -83,7 +83,7 @@ void AIAssistant::checkQueue()
     startRequest(first);
 }
 
-void AIAssistant::startRequest(const QueuedRequest& request)
+void AIAssistant::startRequest(const QueuedRequest& request, bool again)
 {
     const MixerFamily family = manualFamily();
     if (conversationFamily_ && *conversationFamily_ != family) {
@@ -94,8 +94,10 @@ void AIAssistant::startRequest(const QueuedRequest& request)
     }
     conversationFamily_ = family;
     const std::optional<QString> note = contextMemory_.beginTurn(model(), pending_.peek());
-    appendMessage(QStringLiteral("user"), request.text);
+    if (!again)
+        appendMessage(QStringLiteral("user"), request.text);
     setLastError(std::nullopt);
+    turnRequest_ = request;
 
     QStringList prompt;
     for (const std::optional<QString>& part : { request.context, request.venueContext, note }) {

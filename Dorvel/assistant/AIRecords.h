@@ -39,6 +39,14 @@ struct AIQueuedRequest {
     friend bool operator==(const AIQueuedRequest&, const AIQueuedRequest&) = default;
 };
 
+// The change items of one proposal that the change rules refused: how
+// many, and the reason given for the first of them (translated text).
+struct AIRefusal {
+    int count = 0;
+    QString why;
+    friend bool operator==(const AIRefusal&, const AIRefusal&) = default;
+};
+
 // Verification state of an applied proposal.
 enum class AICheck : uint8_t {
     waiting,     // applied, outcome not yet known

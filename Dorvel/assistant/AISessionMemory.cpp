@@ -125,8 +125,25 @@ void AISessionMemory::note(const QString& text, const QString& key)
 
 QString AISessionMemory::describe(const AIProposal& p)
 {
-    return statusWord(p) + QStringLiteral(": ") + p.path + QLatin1Char(' ') + beforeText(p) + QStringLiteral(" -> ")
-        + afterText(p) + QStringLiteral(". ") + p.reason;
+    // A restore goes back to the value before the change: said in words,
+    // as "before -> after" would read as a restore to the new value.
+    QString change;
+    switch (p.undo) {
+    case AIUndoState::none:
+        change = beforeText(p) + QStringLiteral(" -> ") + afterText(p);
+        break;
+    case AIUndoState::done:
+        change = QStringLiteral("restored to ") + beforeText(p) + QStringLiteral(" (applied ") + afterText(p)
+            + QStringLiteral(" undone)");
+        break;
+    case AIUndoState::sending:
+    case AIUndoState::unconfirmed:
+    case AIUndoState::failed:
+        change = QStringLiteral("restore to ") + beforeText(p) + QStringLiteral(" (from applied ") + afterText(p)
+            + QLatin1Char(')');
+        break;
+    }
+    return statusWord(p) + QStringLiteral(": ") + p.path + QLatin1Char(' ') + change + QStringLiteral(". ") + p.reason;
 }
 
 void AISessionMemory::observe(const std::vector<AIProposal>& before, const std::vector<AIProposal>& after)

@@ -3,6 +3,7 @@
 #include "console/Law.h"
 #include "controls/CapArt.h"
 #include "controls/ControlDefaults.h"
+#include "controls/FaderGeometryAudit.h"
 #include "controls/FaderScale.h"
 #include "controls/meters/StripMeterView.h"
 #include "model/MixerModel.h"
@@ -15,6 +16,7 @@ FaderView::FaderView(MixerModel& model, QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     // Whether the meter has one bar or two depends on the console family.
     connect(&model, &MixerModel::profileChanged, this, &FaderView::placeMeter);
+    connect(&ControlDefaults::shared(), &ControlDefaults::capStyleChanged, this, &FaderView::recordGeometry);
 }
 
 void FaderView::setAddress(std::optional<QString> address)
@@ -57,6 +59,24 @@ void FaderView::resizeEvent(QResizeEvent* event)
 {
     ValueDrag::resizeEvent(event);
     placeMeter();
+    recordGeometry();
+}
+
+void FaderView::showEvent(QShowEvent* event)
+{
+    ValueDrag::showEvent(event);
+    recordGeometry();
+}
+
+void FaderView::recordGeometry()
+{
+    // Switched off (normal use) this is the flag test alone.
+    if (!FaderGeometryAudit::enabled())
+        return;
+    const MixerModel* m = model();
+    if (!m)
+        return;
+    FaderGeometryAudit::record(m->profile().model, meter_ ? std::optional(meter_->base()) : std::nullopt, geo());
 }
 
 void FaderView::setTint(std::optional<QColor> tint)

@@ -53,6 +53,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     std::optional<QString> dragAddress() const override { return address_; }
     double dragTravel() const override { return geo().travel; }
     void tapped(int clickCount) override;
@@ -62,6 +63,9 @@ private:
     double current() const;
     // Puts the meter over the fader with the fader's geometry.
     void placeMeter();
+    // Reports the geometry to the layout metrics (on show, resize and a new
+    // cap look).
+    void recordGeometry();
 
     std::optional<QString> address_;
     std::optional<Strip> meter_;

@@ -41,6 +41,10 @@ public:
     int wakeCount() const { return tracker_.wakeCount(); }
     int watchedCount() const { return tracker_.watchedCount(); }
 
+    // Whether the control takes the mouse wheel (it overrides wheelTurned):
+    // the wheel catchers the interaction audit counts.
+    bool catchesWheel() const { return catchesWheel_; }
+
     // The fine mode: Alt, or Shift (which these controls give no other
     // meaning), since window managers often keep Alt-drags for themselves.
     static bool fine(Qt::KeyboardModifiers modifiers);
@@ -50,6 +54,8 @@ protected:
     ~ValueControl() override;
 
     ObservationTracker& tracker() { return tracker_; }
+    // Called by the constructor of a control that overrides wheelTurned.
+    void catchWheel() { catchesWheel_ = true; }
 
     // The cell's value seen as a 32-bit float (0 without a value or a float
     // view); creates the cell and registers the open scope.
@@ -88,6 +94,7 @@ private:
     void press(QMouseEvent* event, int clicks);
 
     QPointer<MixerModel> model_;
+    bool catchesWheel_ = false;
     ObservationTracker tracker_;
     QString gesture_;
     struct Pending {

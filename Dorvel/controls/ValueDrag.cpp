@@ -9,6 +9,7 @@
 ValueDrag::ValueDrag(MixerModel& model, Feel feel, QWidget* parent)
     : ValueControl(model, parent), feel_(feel), wheel_(feel.wheel)
 {
+    catchWheel();
 }
 
 double ValueDrag::dragStart(const QString& address) const

@@ -71,8 +71,9 @@ struct AppHooks {
     // The loopback control server (ControlServer): made at most once per
     // process and never in a screenshot run; the application keeps it.
     std::function<std::unique_ptr<QObject>(MixerModel&, AIAssistant&)> makeControlServer;
-    // Snapshot.startIfAsked.
-    std::function<void(MixerModel&, FeedbackCore&, AIAssistant&)> startSnapshot;
+    // Snapshot.startIfAsked; the environment carries the shell's views for
+    // the harness's shots of them.
+    std::function<void(MixerModel&, FeedbackCore&, AIAssistant&, AppEnvironment&)> startSnapshot;
     // XTouchController::shared().attach (not in a screenshot run).
     std::function<void(MixerModel&)> attachXTouch;
     // Gives the updater its install-refusal function and starts it

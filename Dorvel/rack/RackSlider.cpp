@@ -14,6 +14,7 @@
 RackSlider::RackSlider(MixerModel& m, QString address, FXParam param, Options options, QWidget* parent)
     : ValueControl(m, parent), address_(std::move(address)), param_(std::move(param)), options_(std::move(options))
 {
+    catchWheel();
     setAttribute(Qt::WA_TranslucentBackground);
     if (frozen())
         setAttribute(Qt::WA_TransparentForMouseEvents);

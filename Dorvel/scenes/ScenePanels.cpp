@@ -258,7 +258,9 @@ X32ScenePanel::X32ScenePanel(ScenesSheet& sheet, QWidget* parent)
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(8);
     int i = 0;
-    for (const auto& [bit, name] : X32::safeBits()) {
+    for (const auto& [safeBit, name] : X32::safeBits()) {
+        // A copy: structured bindings cannot be captured under clang 14.
+        const auto bit = safeBit;
         const int mask = 1 << bit;
         auto* key = new LitKey(
             name, [this, mask] { return (shownSafes().value_or(0) & mask) != 0; }, LitKey::amber, 28, 12, 1, 0, grid_);

@@ -81,7 +81,11 @@ bool hasGroups(const Strip& s)
     return !s.is(Strip::Kind::dca) && !s.is(Strip::Kind::mtx) && !s.is(Strip::Kind::lr) && !s.is(Strip::Kind::mono);
 }
 
-QString levelText(float db) { return QString::number(double(db), 'f', 0) + QStringLiteral(" dBFS"); }
+// A decibel text without its unit, which the overview names once.
+QString bareDB(const QString& text)
+{
+    return text.endsWith(QLatin1String(" dB")) ? text.chopped(3) : text;
+}
 
 } // namespace
 
@@ -163,6 +167,13 @@ QJsonObject ControlServer::overview(MixerModel& model)
     QStringList targetLabels;
     for (const SendTarget& t : targets)
         targetLabels << t.label();
+    // One row a strip under the column names: the names once instead of in
+    // every strip keeps an X32's 80 strips within what the AI tools pass
+    // whole. A member a strip does not have is null.
+    const QStringList columns { QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("consoleName"),
+                                QStringLiteral("fader"), QStringLiteral("mute"), QStringLiteral("pan"),
+                                QStringLiteral("solo"), QStringLiteral("dca"), QStringLiteral("muteGroups"),
+                                QStringLiteral("sends"), QStringLiteral("level") };
     QJsonArray strips;
     for (const Strip& s : profile.allStrips()) {
         const QString b = s.base();
@@ -171,7 +182,7 @@ QJsonObject ControlServer::overview(MixerModel& model)
             { QStringLiteral("id"), ControlInfo::key(s) },
             { QStringLiteral("name"), model.displayName(s) },
             { QStringLiteral("consoleName"), model.s(b + QStringLiteral("/config/name")) },
-            { QStringLiteral("fader"), d(model, b + (dca ? QStringLiteral("/fader") : QStringLiteral("/mix/fader"))) },
+            { QStringLiteral("fader"), bareDB(d(model, b + (dca ? QStringLiteral("/fader") : QStringLiteral("/mix/fader")))) },
             { QStringLiteral("mute"), muteOf(model, b + (dca ? QStringLiteral("/on") : QStringLiteral("/mix/on"))) },
         };
         if (hasPan(s))
@@ -186,7 +197,7 @@ QJsonObject ControlServer::overview(MixerModel& model)
         for (size_t i = 0; i < targets.size(); ++i) {
             const auto level = s.send(targets[i]);
             if (level && positiveFloat(model.box(*level).v()))
-                sends.insert(targetLabels[qsizetype(i)], d(model, *level));
+                sends.insert(targetLabels[qsizetype(i)], bareDB(d(model, *level)));
         }
         if (profile.isX32()) {
             for (int n = 1; n <= profile.matrices; ++n) {
@@ -198,18 +209,21 @@ QJsonObject ControlServer::overview(MixerModel& model)
                     if (v && !isOn(v))
                         continue;
                 }
-                sends.insert(QStringLiteral("Mtx ") + QString::number(n), d(model, *level));
+                sends.insert(QStringLiteral("Mtx ") + QString::number(n), bareDB(d(model, *level)));
             }
             const QString mono = b + QStringLiteral("/mix/mono");
             const QString mlevel = b + QStringLiteral("/mix/mlevel");
             if (isOn(model.box(mono).v()) && model.known(mlevel))
-                sends.insert(QStringLiteral("M/C"), d(model, mlevel));
+                sends.insert(QStringLiteral("M/C"), bareDB(d(model, mlevel)));
         }
         if (!sends.isEmpty())
             o.insert(QStringLiteral("sends"), sends);
         if (const auto level = currentLevel(model, s))
-            o.insert(QStringLiteral("level"), levelText(*level));
-        strips.append(o);
+            o.insert(QStringLiteral("level"), QString::number(double(*level), 'f', 0));
+        QJsonArray row;
+        for (const QString& column : columns)
+            row.append(o.value(column).isUndefined() ? QJsonValue(QJsonValue::Null) : o.value(column));
+        strips.append(row);
     }
 
     QJsonArray fx;
@@ -230,11 +244,14 @@ QJsonObject ControlServer::overview(MixerModel& model)
     }
 
     return QJsonObject {
+        { QStringLiteral("columns"), QJsonArray::fromStringList(columns) },
         { QStringLiteral("strips"), strips },
         { QStringLiteral("fx"), fx },
         { QStringLiteral("muteGroupsOn"), groupsOn },
         { QStringLiteral("status"), status(model) },
-        { QStringLiteral("note"), QStringLiteral("level = 지금 미터(입력 전 페이더, dBFS). mute=true 면 꺼짐. sends = 0 이 아닌 센드만.") },
+        { QStringLiteral("note"), QStringLiteral("strips = 스트립마다 한 줄, 값은 columns 순서(그 스트립에 없는 값은 null). "
+                                                 "fader · sends 는 dB. level = 지금 미터(입력 전 페이더, dBFS, "
+                                                 "-128 은 미터 없음). mute=true 면 꺼짐. sends = 0 이 아닌 센드만.") },
     };
 }
 

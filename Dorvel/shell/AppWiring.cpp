@@ -281,8 +281,8 @@ AppHooks AppWiring::hooks()
             &env.feedback);
     };
     hooks.views.updateSettingsSection = [](AppEnvironment&) -> QWidget* { return new UpdateSettingsSection(); };
-    // Not built yet, wired here when it lands:
-    //   hooks.startSnapshot        — the screenshot harness
+    // The screenshot harness (hooks.startSnapshot) stands above the shell:
+    // the program's main() sets it.
 
     // The select panel's FX pictures draw from the rack art and the
     // photographs, which sit above the strips.

@@ -272,7 +272,7 @@ void DorvelApp::mainWindowShown()
         }
     }
     if (hooks_.startSnapshot)
-        hooks_.startSnapshot(m, *feedback_, ai);
+        hooks_.startSnapshot(m, *feedback_, ai, *env_);
     if (!snapshotRun() && hooks_.attachXTouch)
         hooks_.attachXTouch(m);
     if (hooks_.startUpdater) {

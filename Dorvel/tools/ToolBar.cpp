@@ -21,6 +21,7 @@ ToolBar::ToolBar(MixerModel& model, QString address, double resetTo, qreal width
     , text_(std::move(text))
     , watch_(this, [this] { refresh(); })
 {
+    catchWheel();
     setToolTip(L10n::text(QStringLiteral("{0} — 끌기 · Alt/Shift 미세 · 스크롤 · 두 번 = 기본값"), address_));
     setFixedSize(sizeHint());
     refresh();

@@ -178,6 +178,9 @@ public:
     static QByteArray builtInPublicKey();
     // The folder this program runs from (the parent of its "bin").
     static QString runningInstallFolder();
+    // Whether a folder holds a Dorvel install and nothing else (the updater
+    // replaces only such a folder).
+    static bool ownInstallFolder(const QString& path);
 
 signals:
     void changed();

@@ -74,6 +74,37 @@ QString Updater::runningInstallFolder()
     return QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/..")).canonicalPath();
 }
 
+bool Updater::ownInstallFolder(const QString& path)
+{
+    // Exactly what `make install` and a release put there, and nothing else.
+    const QDir root(path);
+    const auto entries = [](const QDir& dir) {
+        return dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    };
+    const auto only = [&](const QString& sub, const QStringList& names) {
+        for (const QFileInfo& e : entries(QDir(root.filePath(sub))))
+            if (!names.contains(e.fileName()))
+                return false;
+        return true;
+    };
+    if (!only(QStringLiteral("."), { QStringLiteral("bin"), QStringLiteral("share") })
+        || !only(QStringLiteral("bin"), { QStringLiteral("Dorvel"), QStringLiteral("dorvel-mcp") })
+        || !only(QStringLiteral("share"), { QStringLiteral("dorvel"), QStringLiteral("applications"), QStringLiteral("icons") })
+        || !only(QStringLiteral("share/applications"), { QStringLiteral("dorvel.desktop") }))
+        return false;
+    // The icon theme's folders may hold Dorvel's icons and nothing else.
+    QStringList folders { root.filePath(QStringLiteral("share/icons")) };
+    while (!folders.isEmpty()) {
+        for (const QFileInfo& e : entries(QDir(folders.takeLast()))) {
+            if (e.isDir() && !e.isSymLink())
+                folders << e.absoluteFilePath();
+            else if (!e.fileName().startsWith(QStringLiteral("dorvel.")))
+                return false;
+        }
+    }
+    return true;
+}
+
 QByteArray Updater::publicKey() const
 {
     return config_.publicKey ? *config_.publicKey : builtInPublicKey();
@@ -123,6 +154,12 @@ void Updater::install()
     const QFileInfo parent(folder.absolutePath());
     if (!folder.isDir() || !folder.isWritable() || !parent.isWritable()) {
         fail(L10n::text(QStringLiteral("이 설치 폴더에는 쓸 수 없어요 — 패키지 관리자로 업데이트해 주세요")));
+        return;
+    }
+    // The swap moves the whole folder aside: a shared prefix (/usr/local,
+    // ~/.local) would take every other program and file in it along.
+    if (!ownInstallFolder(folder.absoluteFilePath())) {
+        fail(L10n::text(QStringLiteral("이 설치 폴더에는 다른 파일도 있어서 바꾸지 않아요 — 새로 빌드해 설치해 주세요")));
         return;
     }
     put(phase_, Phase::downloading(0.0));

@@ -3,6 +3,8 @@
 #include "model/MixerModel.h"
 #include "sim/FakeXAir.h"
 
+#include <QApplication>
+#include <QPaintEvent>
 #include <QString>
 
 #include <memory>
@@ -21,6 +23,24 @@ struct DemoConsole {
     ~DemoConsole();
     std::unique_ptr<FakeXAir> console;
     std::unique_ptr<MixerModel> model;
+};
+
+// Sums the area of every widget paint event while it lives: what a frame
+// really repainted.
+class PaintArea : public QObject {
+public:
+    PaintArea() { qApp->installEventFilter(this); }
+    ~PaintArea() override { qApp->removeEventFilter(this); }
+    double area = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType())
+            for (const QRect& r : static_cast<QPaintEvent*>(event)->region())
+                area += double(r.width()) * r.height();
+        return false;
+    }
 };
 
 } // namespace GuiBench

@@ -199,7 +199,7 @@ TEST_F(McpServerTest, EachToolBecomesItsControlRequest)
     }
 }
 
-TEST_F(McpServerTest, ResultTextIsThePrettyReplyAndIsErrorUnlessOkIsTrue)
+TEST_F(McpServerTest, ResultTextIsTheCompactReplyAndIsErrorUnlessOkIsTrue)
 {
     const struct {
         const char* appReply;
@@ -219,8 +219,8 @@ TEST_F(McpServerTest, ResultTextIsThePrettyReplyAndIsErrorUnlessOkIsTrue)
         ASSERT_EQ(content.size(), 1);
         EXPECT_EQ(content.at(0)["type"], QJsonValue("text"));
         const QString text = content.at(0)["text"].toString();
-        EXPECT_TRUE(text.contains('\n')) << "pretty-printed";
-        EXPECT_EQ(parse(text.toUtf8()), parse(c.appReply));
+        // Compact, keys sorted: the AI tools pass short results whole.
+        EXPECT_EQ(text.toUtf8(), QJsonDocument(parse(c.appReply)).toJson(QJsonDocument::Compact));
     }
 }
 

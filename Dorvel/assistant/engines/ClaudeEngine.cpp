@@ -129,8 +129,10 @@ QStringList ClaudeEngine::arguments(const QString& prompt, const QString& mcpCon
         args << QStringLiteral("--append-system-prompt-file") << *manual;
     else
         args << QStringLiteral("--append-system-prompt") << AIShared::fallbackManual();
+    // Each turn continues a copy of the session: a request that fails stays
+    // in its own copy and never rides along with the next one.
     if (sessionID_)
-        args << QStringLiteral("--resume") << *sessionID_;
+        args << QStringLiteral("--resume") << *sessionID_ << QStringLiteral("--fork-session");
     return args;
 }
 
@@ -141,6 +143,7 @@ void ClaudeEngine::send(const QString& prompt)
         return;
     const std::optional<QString> path = findClaude();
     if (!path) {
+        toolMissing();
         ai->setLastError(L10n::text(QStringLiteral("Claude Code(claude) 를 못 찾음. 터미널에서 claude 로그인 확인")));
         return;
     }
@@ -164,16 +167,22 @@ void ClaudeEngine::send(const QString& prompt)
     }
 
     ChildProcess::Spec spec;
-    spec.program = *path;
     spec.arguments = arguments(prompt, config);
     spec.workingDirectory = work;
-    const QString own = spec.environment.value(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
-    spec.environment.insert(QStringLiteral("PATH"), own + QLatin1Char(':') + QFileInfo(*path).absolutePath());
 
     const int generation = ++conversationGeneration_;
     QString error;
-    const QPointer<ChildProcess> child = ChildProcess::start(spec, &error);
+    QPointer<ChildProcess> child = launch(*path, spec, &error);
     if (!child) {
+        // The tool may have moved since it was found (reinstalled elsewhere):
+        // look for it once more.
+        claudePath_.reset();
+        if (const std::optional<QString> again = findClaude())
+            child = launch(*again, spec, &error);
+    }
+    if (!child) {
+        claudePath_.reset();
+        toolMissing();
         ai->setLastError(L10n::text(TranslationText { QStringLiteral("실행 실패: {0}"), { error } }));
         return;
     }
@@ -197,8 +206,44 @@ void ClaudeEngine::send(const QString& prompt)
 
     process_ = child;
     lastAnswer_ = QUuid();
+    turnSession_.reset();
     ai->setRunning(true);
 }
+
+QPointer<ChildProcess> ClaudeEngine::launch(const QString& path, ChildProcess::Spec spec, QString* error)
+{
+    spec.program = path;
+    const QString own = spec.environment.value(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+    spec.environment.insert(QStringLiteral("PATH"), own + QLatin1Char(':') + QFileInfo(path).absolutePath());
+    return ChildProcess::start(spec, error);
+}
+
+void ClaudeEngine::toolMissing()
+{
+    setAccount(AIAccount { AIAccount::State::noCLI, {}, {}, L10n::text(QStringLiteral("Claude Code(claude) 를 못 찾음")), {} });
+}
+
+namespace {
+
+// The working line's note for a retry the tool reports: which attempt of
+// how many, and what the service answered.
+QString retryNote(const QJsonObject& event)
+{
+    const int attempt = event.value(QStringLiteral("attempt")).toInt();
+    const int most = event.value(QStringLiteral("max_retries")).toInt();
+    QString note = most > 0
+        ? L10n::text(TranslationText { QStringLiteral("다시 시도 {0}/{1}"), { QString::number(attempt), QString::number(most) } })
+        : L10n::text(TranslationText { QStringLiteral("다시 시도 {0}"), { QString::number(attempt) } });
+    const QJsonValue status = event.value(QStringLiteral("error_status"));
+    const QJsonValue error = event.value(QStringLiteral("error"));
+    if (status.isDouble() && status.toInt() > 0)
+        note += QStringLiteral(" · HTTP ") + QString::number(status.toInt());
+    else if (error.isString() && !error.toString().isEmpty())
+        note += QStringLiteral(" · ") + error.toString().left(60);
+    return note;
+}
+
+} // namespace
 
 void ClaudeEngine::event(const QByteArray& line)
 {
@@ -209,12 +254,17 @@ void ClaudeEngine::event(const QByteArray& line)
         return;
     const QJsonObject object = doc.object();
     if (const QJsonValue id = object.value(QStringLiteral("session_id")); id.isString())
-        sessionID_ = id.toString();
+        turnSession_ = id.toString();
     const QJsonValue type = object.value(QStringLiteral("type"));
     if (!type.isString())
         return;
 
-    if (type.toString() == QLatin1String("assistant")) {
+    if (type.toString() == QLatin1String("system")
+        && object.value(QStringLiteral("subtype")).toString() == QLatin1String("api_retry")) {
+        ai_->setTurnNote(retryNote(object));
+    } else if (type.toString() == QLatin1String("assistant")) {
+        // The service answered: a retry note is over.
+        ai_->setTurnNote(std::nullopt);
         const QJsonArray content = object.value(QStringLiteral("message")).toObject().value(QStringLiteral("content")).toArray();
         for (const QJsonValue& item : content) {
             const QJsonObject block = item.toObject();
@@ -241,7 +291,7 @@ void ClaudeEngine::event(const QByteArray& line)
             const std::vector<AIMessage>& lines = ai_->messages();
             if (!lastAnswer_.isNull() && !lines.empty() && lines.back().id == lastAnswer_ && lines.back().text == error)
                 ai_->removeMessage(lastAnswer_);
-            ai_->setLastError(error);
+            failTurn(error);
         }
         resultArrived(failed);
     }
@@ -258,6 +308,7 @@ void ClaudeEngine::resultArrived(bool failed)
         const std::chrono::milliseconds killGrace = options_.killGrace;
         QTimer::singleShot(options_.resultGrace, child, [child, killGrace] { child->terminate(killGrace); });
     }
+    settleSession(failed);
     if (ai_)
         ai_->setRunning(false);
     // The exit status that follows an error result is not seen: the error
@@ -266,23 +317,41 @@ void ClaudeEngine::resultArrived(bool failed)
         refresh();
 }
 
+void ClaudeEngine::settleSession(bool failed)
+{
+    if (!failed && turnSession_)
+        sessionID_ = turnSession_;
+    turnSession_.reset();
+}
+
+void ClaudeEngine::failTurn(const QString& error)
+{
+    if (!ai_)
+        return;
+    // An answer still last in the transcript was cut off by the failure.
+    const std::vector<AIMessage>& lines = ai_->messages();
+    if (!lastAnswer_.isNull() && !lines.empty() && lines.back().id == lastAnswer_)
+        ai_->markUnfinished(lastAnswer_);
+    ai_->turnFailed(error);
+}
+
 void ClaudeEngine::turnEnded(ChildProcess* child, int status, bool bySignal, const QString& errors)
 {
     // A child that a later turn or shutdown replaced ends unnoticed.
     if (!process_ || process_.data() != child)
         return;
+    const bool failed = status != 0 && !bySignal;
+    settleSession(failed);
     if (ai_)
         ai_->setRunning(false);
     process_ = nullptr;
     // A stopped child ends by a signal, quietly.
-    if (status == 0 || bySignal)
+    if (!failed)
         return;
-    if (ai_) {
-        QString message = L10n::text(TranslationText { QStringLiteral("Claude 종료 {0}"), { QString::number(status) } });
-        if (!errors.isEmpty())
-            message += QStringLiteral(": ") + lastCharacters(errors, errorShown);
-        ai_->setLastError(message);
-    }
+    QString message = L10n::text(TranslationText { QStringLiteral("Claude 종료 {0}"), { QString::number(status) } });
+    if (!errors.isEmpty())
+        message += QStringLiteral(": ") + lastCharacters(errors, errorShown);
+    failTurn(message);
     refresh();
 }
 
@@ -296,12 +365,14 @@ void ClaudeEngine::reset()
 {
     ++conversationGeneration_;
     sessionID_.reset();
+    turnSession_.reset();
 }
 
 void ClaudeEngine::shutdown()
 {
     ++conversationGeneration_;
     sessionID_.reset();
+    turnSession_.reset();
     if (process_)
         process_->terminate(options_.killGrace);
     process_ = nullptr;

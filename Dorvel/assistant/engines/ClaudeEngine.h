@@ -94,9 +94,18 @@ private:
     // The search for `claude`, to run on any thread.
     std::function<std::optional<QString>()> search() const;
     QStringList arguments(const QString& prompt, const QString& mcpConfig) const;
+    // Starts `claude` at `path` for a turn.
+    static QPointer<ChildProcess> launch(const QString& path, ChildProcess::Spec spec, QString* error);
+    // The tool cannot be found or started: the panel offers to look again.
+    void toolMissing();
     void event(const QByteArray& line);
     // The turn's result: the turn ends there, also while the child lives on.
     void resultArrived(bool failed);
+    // A turn ended: its session carries the conversation on, unless the
+    // turn failed, whose session holds the failed request.
+    void settleSession(bool failed);
+    // The turn failed: the error is shown, a cut-off answer marked.
+    void failTurn(const QString& error);
     void turnEnded(ChildProcess* child, int status, bool bySignal, const QString& errors);
 
     // Sign-in (ClaudeEngineAccount.cpp).
@@ -115,7 +124,10 @@ private:
     QString installHint_;
 
     QPointer<ChildProcess> process_;
+    // The session of the last turn that did not fail; resumed (as a fork,
+    // so a failing turn leaves it as it was) by the next turn.
     std::optional<QString> sessionID_;
+    std::optional<QString> turnSession_; // the running turn's own session
     QUuid lastAnswer_; // the running turn's latest answer line
     int conversationGeneration_ = 0;
     std::optional<QString> claudePath_;

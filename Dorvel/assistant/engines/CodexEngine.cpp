@@ -464,6 +464,10 @@ void CodexEngine::serverExited(const QString& errors)
     threadID_.reset();
     turnID_.reset();
     loginID_.reset();
+    if (inUse) {
+        for (const QUuid& line : std::as_const(streamed_))
+            ai_->markUnfinished(line);
+    }
     streamed_.clear();
     deltaBuf_.clear();
     settleRetries();
@@ -474,6 +478,6 @@ void CodexEngine::serverExited(const QString& errors)
 
     if (inUse && ai_) {
         ai_->setRunning(false);
-        ai_->setLastError(errors.isEmpty() ? stopped : stopped + QStringLiteral(": ") + lastCharacters(errors, errorShown));
+        ai_->turnFailed(errors.isEmpty() ? stopped : stopped + QStringLiteral(": ") + lastCharacters(errors, errorShown));
     }
 }

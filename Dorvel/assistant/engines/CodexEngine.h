@@ -147,16 +147,20 @@ private:
     void itemCompleted(const QJsonObject& params);
     void turnCompleted(const QJsonObject& params);
     void errorNotice(const QJsonObject& params);
-    // A retry notice of the running turn: its status line, and the watch
+    // A retry notice of the running turn: its note on the working line, and the watch
     // that gives the turn up at the limit.
     void retrying(const QString& message);
     void giveUpRetrying(int watch);
-    // The turn made progress or ended: no retry watch, no status line to update.
+    // The turn made progress or ended: no retry watch, no note on the working line.
     void settleRetries();
 
     // Account (CodexEngineAccount.cpp).
     void readAccount();
     void loadModels();
+    // Titles the menu's first entry after the model the default stands for.
+    void nameDefault();
+    // The model a turn without a chosen model runs.
+    std::optional<QString> defaultInUse() const { return toolModel_ ? toolModel_ : defaultModel_; }
     void loginCompleted(const QJsonObject& params);
 
     QPointer<AIAssistant> ai_;
@@ -188,7 +192,6 @@ private:
     std::vector<std::pair<QString, QString>> deltaBuf_;
     bool deltaArmed_ = false;
     // Retries of the running turn.
-    std::optional<QUuid> retryLine_;   // its status line in the transcript
     QString retryText_;                // the latest retry message
     bool retryWatched_ = false;        // the give-up is scheduled
     int retryWatch_ = 0;               // raised to call a scheduled give-up off
@@ -199,4 +202,7 @@ private:
     bool loginCanceled_ = false;
     QHash<QString, QStringList> efforts_;
     std::optional<QString> defaultModel_;
+    // The model the server said it uses when none is chosen (its own
+    // configuration may name another than the list's default).
+    std::optional<QString> toolModel_;
 };

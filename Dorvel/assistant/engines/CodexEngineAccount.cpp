@@ -153,6 +153,27 @@ void CodexEngine::logout()
     });
 }
 
+void CodexEngine::nameDefault()
+{
+    std::vector<AIModelChoice> menu = models_.peek();
+    if (menu.empty() || !menu.front().id.isEmpty())
+        return;
+    std::optional<QString> title;
+    if (const std::optional<QString> used = defaultInUse()) {
+        for (size_t i = 1; i < menu.size() && !title; ++i) {
+            if (menu[i].id == *used)
+                title = menu[i].title;
+        }
+        // A model of the tool's own configuration that the list leaves out
+        // is named as the tool names it.
+        if (!title && toolModel_)
+            title = *toolModel_;
+    }
+    menu.front().title = title ? L10n::text(TranslationText { QStringLiteral("기본 ({0})"), { *title } })
+                               : L10n::text(QStringLiteral("기본"));
+    models_.set(std::move(menu));
+}
+
 void CodexEngine::loadModels()
 {
     request(QStringLiteral("model/list"), QJsonObject { { QStringLiteral("limit"), 50 } },
@@ -187,16 +208,10 @@ void CodexEngine::loadModels()
                     choices.push_back({ *id, textOf(entry, QStringLiteral("displayName")).value_or(*id) });
                 }
 
-                std::optional<QString> defaultTitle;
-                for (const AIModelChoice& choice : choices) {
-                    if (defaultModel_ && choice.id == *defaultModel_)
-                        defaultTitle = choice.title;
-                }
-                std::vector<AIModelChoice> menu { { QString(),
-                                                    defaultTitle ? L10n::text(TranslationText { QStringLiteral("기본 ({0})"), { *defaultTitle } })
-                                                                 : L10n::text(QStringLiteral("기본")) } };
+                std::vector<AIModelChoice> menu { { QString(), QString() } };
                 menu.insert(menu.end(), choices.begin(), choices.end());
                 models_.set(std::move(menu));
+                nameDefault();
 
                 const QString chosen = model_.peek();
                 if (!chosen.isEmpty()

@@ -73,6 +73,14 @@ void CodexEngine::send(const QString& prompt)
                         return;
                     }
                     threadID_ = thread;
+                    // The server names the model the thread runs: without a
+                    // chosen one, that is what the default stands for.
+                    const QJsonValue used = result.toObject().value(QStringLiteral("model"));
+                    if (model_.peek().isEmpty() && used.isString() && !used.toString().isEmpty()
+                        && toolModel_ != used.toString()) {
+                        toolModel_ = used.toString();
+                        nameDefault();
+                    }
                     if (stopAsked_) {
                         if (ai_)
                             ai_->setRunning(false);
@@ -101,7 +109,7 @@ void CodexEngine::startTurn(const QString& text)
     const QString effort = options_.settings && options_.settings->contains(effortKey)
         ? options_.settings->value(effortKey).toString()
         : QStringLiteral("low");
-    const std::optional<QString> chosen = model.isEmpty() ? defaultModel_ : std::optional(model);
+    const std::optional<QString> chosen = model.isEmpty() ? defaultInUse() : std::optional(model);
     if (chosen && efforts_.value(*chosen).contains(effort))
         params.insert(QStringLiteral("effort"), effort);
 
@@ -289,8 +297,13 @@ void CodexEngine::turnCompleted(const QJsonObject& params)
     if (turn.value(QStringLiteral("status")) != QJsonValue(QStringLiteral("failed")))
         return;
     const QJsonValue message = turn.value(QStringLiteral("error")).toObject().value(QStringLiteral("message"));
-    if (ai_)
-        ai_->setLastError(QStringLiteral("ChatGPT: ") + (message.isString() ? message.toString() : L10n::text(QStringLiteral("실패"))));
+    if (ai_) {
+        // Answers whose item never completed were cut off by the failure.
+        for (const QUuid& line : std::as_const(streamed_))
+            ai_->markUnfinished(line);
+        streamed_.clear();
+        ai_->turnFailed(QStringLiteral("ChatGPT: ") + (message.isString() ? message.toString() : L10n::text(QStringLiteral("실패"))));
+    }
     readAccount();
 }
 
@@ -302,7 +315,7 @@ void CodexEngine::errorNotice(const QJsonObject& params)
         return;
     }
     if (message.isString() && ai_)
-        ai_->setLastError(QStringLiteral("ChatGPT: ") + message.toString());
+        ai_->turnFailed(QStringLiteral("ChatGPT: ") + message.toString());
 }
 
 // ---- retries ------------------------------------------------------------------
@@ -313,11 +326,9 @@ void CodexEngine::retrying(const QString& message)
         return;
     flushDeltas();
     retryText_ = message;
-    const QString status = message.isEmpty() ? L10n::text(QStringLiteral("ChatGPT 다시 연결 중"))
-                                             : QStringLiteral("ChatGPT: ") + message;
-    // One line for a run of retries, showing the latest try.
-    if (!retryLine_ || !ai_->setMessageText(*retryLine_, status))
-        retryLine_ = ai_->appendMessage(QStringLiteral("tool"), status);
+    // The latest try shows on the working line and goes with the retries:
+    // nothing of it stays in the transcript.
+    ai_->setTurnNote(message.isEmpty() ? L10n::text(QStringLiteral("ChatGPT 다시 연결 중")) : message);
     if (retryWatched_)
         return;
     retryWatched_ = true;
@@ -346,13 +357,14 @@ void CodexEngine::giveUpRetrying(int watch)
     }
     ai_->setRunning(false);
     const QString gaveUp = L10n::text(QStringLiteral("ChatGPT 에 연결하지 못해 요청을 멈춤"));
-    ai_->setLastError(last.isEmpty() ? gaveUp : gaveUp + QStringLiteral(": ") + last);
+    ai_->turnFailed(last.isEmpty() ? gaveUp : gaveUp + QStringLiteral(": ") + last);
 }
 
 void CodexEngine::settleRetries()
 {
     ++retryWatch_;
     retryWatched_ = false;
-    retryLine_.reset();
+    if (ai_ && ai_->turnNote())
+        ai_->setTurnNote(std::nullopt);
     retryText_.clear();
 }

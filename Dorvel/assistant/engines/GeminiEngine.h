@@ -180,6 +180,18 @@ public:
     ChildProcess* process() const { return process_.data(); }
     const std::optional<QString>& sessionID() const { return sessionID_; }
 
+    // ---- what the service said (GeminiEngineErrors.cpp) ------------------------
+    // An error of the tool as one sentence: the service's status and its own
+    // message in place of the raw reply body, without advice that cannot
+    // apply to a tool run by Dorvel. Text with neither comes back as it is.
+    static QString serviceError(const QString& raw);
+    // The same sentence, only when `raw` holds the service's error.
+    static std::optional<QString> serviceSentence(const QString& raw);
+    // The working line's note for a retry the tool reports on its error
+    // output ("Attempt 2 failed with status 429. Retrying…"); none for
+    // any other line.
+    static std::optional<QString> retryNote(const QString& line);
+
     // ---- status and sign-out (GeminiEngineAccount.cpp) ------------------------
     static QString commandDoneMarker();
     static QStringList probeArgs(const QString& policy, const QString& command);
@@ -213,6 +225,9 @@ private:
     // Turns.
     void abandonRun();
     void handle(const Event& event, int gen);
+    // A failing run's answer text that was still being written is marked
+    // as cut off.
+    void markCutText();
     void finished(ChildProcess* child, int gen, int status, bool bySignal, const QString& errors, bool resumed,
                   const QString& prompt);
     void policyIgnored(int gen);

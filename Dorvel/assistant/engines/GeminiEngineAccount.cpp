@@ -66,7 +66,9 @@ AIAccount GeminiEngine::account(int exit, const QString& errors)
             "Google 이 개인 계정의 Gemini CLI 사용을 막았습니다 (Antigravity 로 옮기라는 안내). 로그인은 됐지만 쓸 수 없음. Claude · ChatGPT 를 쓰세요"));
         return made(State::signedOut, note);
     }
-    const QString line = lastLine(errors);
+    // The service's own words when it answered with an error, else the
+    // tool's last line.
+    const QString line = serviceSentence(errors).value_or(lastLine(errors));
     if (exit == 41) {
         // The tool's own advice to sign in interactively helps nobody here.
         if (line.isEmpty() || line.contains(QStringLiteral("Manual authorization"))

@@ -20,6 +20,8 @@ namespace {
 
 // The error output a turn keeps.
 constexpr int errorKept = 1024;
+// Bytes of one error output line looked at for a retry notice.
+constexpr qsizetype retryLineKept = 512;
 // The tool's exit status when it needs a new sign-in.
 constexpr int needsSignIn = 41;
 
@@ -134,6 +136,7 @@ void GeminiEngine::send(const QString& prompt)
 
     auto lines = std::make_shared<LineBuffer>();
     auto errors = std::make_shared<ErrTail>(errorKept);
+    auto errorLines = std::make_shared<LineBuffer>(retryLineKept);
     auto markerSeen = std::make_shared<bool>(false);
     const auto emitLines = [this, gen](const std::vector<QByteArray>& cut) {
         for (const QByteArray& line : cut) {
@@ -142,8 +145,15 @@ void GeminiEngine::send(const QString& prompt)
         }
     };
     connect(child, &ChildProcess::output, this, [lines, emitLines](const QByteArray& chunk) { emitLines(lines->feed(chunk)); });
-    connect(child, &ChildProcess::errorChunk, this, [this, gen, errors, markerSeen](const QByteArray& chunk) {
+    connect(child, &ChildProcess::errorChunk, this, [this, gen, errors, errorLines, markerSeen](const QByteArray& chunk) {
         errors->append(chunk);
+        // The tool tells of its retries only here: each shows on the
+        // working line.
+        for (const QByteArray& line : errorLines->feed(chunk)) {
+            if (const std::optional<QString> note = retryNote(QString::fromUtf8(line));
+                note && gen == runGen_ && process_ && ai_)
+                ai_->setTurnNote(note);
+        }
         // The whole kept tail is searched, so a marker split over two
         // chunks is found too.
         if (!*markerSeen && errors->text().contains(policyIgnoredMarker())) {
@@ -177,6 +187,7 @@ void GeminiEngine::handle(const Event& event, int gen)
     if (const auto* session = std::get_if<Session>(&event)) {
         sessionID_ = session->id;
     } else if (const auto* text = std::get_if<Text>(&event)) {
+        ai.setTurnNote(std::nullopt); // the service answers: a retry is over
         const std::vector<AIMessage>& lines = ai.messages();
         if (textOpen_ && !lines.empty() && lines.back().role == QLatin1String("assistant"))
             ai.setMessageText(lines.back().id, lines.back().text + text->text);
@@ -187,13 +198,15 @@ void GeminiEngine::handle(const Event& event, int gen)
         textOpen_ = false;
         ai.appendMessage(QStringLiteral("tool"), AIShared::toolLabel().value(tool->name, tool->name));
     } else if (const auto* failed = std::get_if<Failed>(&event)) {
-        ai.setLastError(failed->message);
+        ai.turnFailed(serviceError(failed->message));
     } else if (const auto* result = std::get_if<Result>(&event)) {
+        if (result->error)
+            markCutText();
         textOpen_ = false;
         // A run that fails without saying why keeps the specific error the
         // stream reported before it.
         if (result->error && !(result->unnamed && ai.lastError()))
-            ai.setLastError(*result->error);
+            ai.turnFailed(serviceError(*result->error));
     }
     // A warning is not shown: the turn goes on and may still succeed.
 }
@@ -228,15 +241,27 @@ void GeminiEngine::finished(ChildProcess* child, int gen, int status, bool bySig
     }
     if (resumed)
         sessionID_.reset();
+    markCutText();
     // An error the stream already reported stays: it says more.
     if (ai_ && !ai_->lastError()) {
         QString message = L10n::text(TranslationText { QStringLiteral("Gemini 종료 {0}"), { QString::number(status) } });
-        const QString line = lastLine(errors);
+        const QString line = serviceSentence(errors).value_or(lastLine(errors));
         if (!line.isEmpty())
             message += QStringLiteral(": ") + lastCharacters(line, errorShown);
-        ai_->setLastError(message);
+        ai_->turnFailed(message);
     }
     refresh();
+}
+
+void GeminiEngine::markCutText()
+{
+    // Answer text still open when the run fails was cut off.
+    if (!textOpen_ || !ai_)
+        return;
+    textOpen_ = false;
+    const std::vector<AIMessage>& lines = ai_->messages();
+    if (!lines.empty() && lines.back().role == QLatin1String("assistant"))
+        ai_->markUnfinished(lines.back().id);
 }
 
 void GeminiEngine::stop()

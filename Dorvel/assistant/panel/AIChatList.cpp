@@ -25,6 +25,9 @@
 
 namespace {
 
+// How close to the end the list may stand and still count as at its end.
+constexpr int endSlack = 8;
+
 QWidget* chatWorkingLine(QWidget* parent, QLabel*& text, const QColor& ink)
 {
     auto* line = new QWidget(parent);
@@ -106,9 +109,20 @@ void AIChatList::build()
     column_->addWidget(responseLine_);
     confirmLine_ = chatWorkingLine(content_, confirmText_, Theme::dim);
     column_->addWidget(confirmLine_);
-    error_ = AIPanelLook::label(content_, QString(), 12, QFont::Normal, Theme::mute);
+    errorRow_ = new QWidget(content_);
+    auto* errorRow = new QHBoxLayout(errorRow_);
+    errorRow->setContentsMargins(0, 0, 0, 0);
+    errorRow->setSpacing(8);
+    error_ = AIPanelLook::label(errorRow_, QString(), 12, QFont::Normal, Theme::mute);
     error_->setWordWrap(true);
-    column_->addWidget(error_);
+    errorRow->addWidget(error_, 1);
+    retry_ = AIPanelLook::smallButton(errorRow_, QString(), false);
+    connect(retry_, &QPushButton::clicked, this, [this] {
+        if (ai_)
+            ai_->retryFailed();
+    });
+    errorRow->addWidget(retry_, 0, Qt::AlignTop);
+    column_->addWidget(errorRow_);
     column_->addStretch(1);
     setWidget(content_);
     // The scroll area fills its widget by default; the panel shows through.
@@ -116,8 +130,12 @@ void AIChatList::build()
 
     QScrollBar* bar = verticalScrollBar();
     connect(bar, &QScrollBar::valueChanged, this, [this] {
-        if (!settingScroll_)
-            realizeVisible();
+        if (settingScroll_)
+            return;
+        // Moved by the user (or clamped by a shrinking list).
+        QScrollBar* b = verticalScrollBar();
+        atEnd_ = b->value() >= b->maximum() - endSlack;
+        realizeVisible();
     });
     // The user's own scrolling (wheel, drag, keys, page clicks) wins over a
     // glide in flight.
@@ -149,16 +167,34 @@ void AIChatList::refresh()
     const bool placesMoved = rows_->setMessages(messages);
     rows_->setVisible(rows_->count() > 0);
 
-    responseText_->setText(L10n::text("응답 생성 중…"));
-    responseLine_->setVisible(running);
+    StatusShown status;
+    status.response = running;
+    status.confirm = !running && applying;
+    status.note = running ? ai_->turnNote() : std::nullopt;
+    status.error = error;
+    status.retry = error && ai_->failedRequest() && !running;
+    QString working = L10n::text("응답 생성 중…");
+    if (status.note)
+        working += QStringLiteral(" · ") + L10n::display(*status.note);
+    responseText_->setText(working);
+    responseLine_->setVisible(status.response);
     confirmText_->setText(L10n::text("믹서 적용 확인 중…"));
-    confirmLine_->setVisible(!running && applying);
+    confirmLine_->setVisible(status.confirm);
     error_->setText(error ? L10n::display(*error) : QString());
-    error_->setVisible(error.has_value());
+    errorRow_->setVisible(error.has_value());
+    retry_->setText(L10n::text("다시 보내기"));
+    retry_->setToolTip(L10n::text("실패한 요청을 다시 보냅니다"));
+    retry_->setVisible(status.retry);
+    retry_->setEnabled(!applying);
 
     const int count = int(messages.size());
-    if (lastCount_ >= 0 && count != lastCount_ && count > 0) {
-        scrollTarget_ = messages.back().id;
+    const bool countChanged = lastCount_ >= 0 && count != lastCount_ && count > 0;
+    // A status line that came or changed while the list stood at its end.
+    const bool statusMoved = lastStatus_ && *lastStatus_ != status && statusLine() && atEnd_;
+    lastStatus_ = status;
+    if (countChanged || statusMoved) {
+        scrollTarget_ = count > 0 ? messages.back().id : QUuid();
+        scrollToStatus_ = statusLine() != nullptr;
         ++scrolls_;
         scrollPending_ = true;
         // The newest rows exist at once; the list moves once the layout
@@ -172,13 +208,33 @@ void AIChatList::refresh()
     lastCount_ = count;
 }
 
-void AIChatList::buildAroundTarget()
+QWidget* AIChatList::statusLine() const
 {
+    for (QWidget* line : { errorRow_, confirmLine_, responseLine_ }) {
+        if (line->isVisibleTo(content_))
+            return line;
+    }
+    return nullptr;
+}
+
+std::optional<int> AIChatList::targetBottom()
+{
+    if (scrollToStatus_) {
+        if (QWidget* line = statusLine())
+            return line->geometry().bottom() + 1 - rows_->y();
+    }
     const int index = rows_->indexOf(scrollTarget_);
     if (index < 0)
+        return std::nullopt;
+    return rows_->span(index).second;
+}
+
+void AIChatList::buildAroundTarget()
+{
+    const std::optional<int> bottom = targetBottom();
+    if (!bottom || rows_->count() == 0)
         return;
-    const int bottom = rows_->span(index).second;
-    rows_->realize(QRect(0, bottom - viewport()->height(), rows_->width(), viewport()->height()));
+    rows_->realize(QRect(0, *bottom - viewport()->height(), rows_->width(), viewport()->height()));
 }
 
 void AIChatList::settle()
@@ -220,11 +276,10 @@ void AIChatList::realizeVisible()
 
 int AIChatList::lastTarget()
 {
-    const int index = rows_->indexOf(scrollTarget_);
-    if (index < 0)
+    const std::optional<int> bottom = targetBottom();
+    if (!bottom)
         return verticalScrollBar()->value();
-    const int bottom = rows_->y() + rows_->span(index).second;
-    return bottom - viewport()->height();
+    return rows_->y() + *bottom - viewport()->height();
 }
 
 void AIChatList::setScroll(int value)
@@ -238,13 +293,15 @@ void AIChatList::setScroll(int value)
 void AIChatList::scrollToLast()
 {
     scrollPending_ = false;
-    if (rows_->indexOf(scrollTarget_) < 0)
+    if (!targetBottom())
         return;
     // The newest rows are built first, so the target is their real bottom.
     settle();
     buildAroundTarget();
     settle();
     scroll_.stop();
+    // The list is headed for the end; the user's next scroll decides again.
+    atEnd_ = true;
     if (!motion_.animate) {
         setScroll(lastTarget());
         realizeVisible();

@@ -27,9 +27,13 @@ class QVBoxLayout;
 // The scrolling conversation in the middle of the AI panel: the venue
 // questionnaire while it is open, a greeting before anything is said, the
 // sign-in guide while the tool is not signed in, one row per message
-// (built as it nears the screen), the working lines and the last error.
-// A change of the number of messages glides the newest one into view;
-// nothing else moves the list, and a scroll by the user stops the glide.
+// (built as it nears the screen), the working lines (with what the tool
+// reports, such as a retry) and the last error, with a key to send a failed
+// request again.
+// A change of the number of messages glides the newest one into view, or
+// the status line below it when one shows; a new or changed status line
+// (working, confirming, error) glides into view too unless the user has
+// scrolled away from the end. A scroll by the user stops the glide.
 // The questionnaire and the greeting fade when they come and go with the
 // questionnaire's opening or closing.
 class AIChatList : public QScrollArea {
@@ -56,6 +60,9 @@ public:
     QWidget* responseLine() const { return responseLine_; }
     QWidget* confirmLine() const { return confirmLine_; }
     QLabel* errorLine() const { return error_; }
+    QLabel* responseText() const { return responseText_; }
+    // The error line's key that sends the failed request again.
+    QPushButton* retryButton() const { return retry_; }
     // The items shown now, top to bottom, by name ("venue", "greeting",
     // "guide", "messages", "response", "confirm", "error").
     QStringList shownItems() const;
@@ -78,6 +85,11 @@ private:
     // Where the list must stand for the bottom of the newest message to be
     // at the bottom of the viewport.
     int lastTarget();
+    // The bottom of what the list glides to, in the message column's
+    // coordinates; none when it is gone.
+    std::optional<int> targetBottom();
+    // The lowest status line shown; none when no status line shows.
+    QWidget* statusLine() const;
     // Builds the rows that will be on screen once the list stands at its target.
     void buildAroundTarget();
     void scrollToLast();
@@ -102,7 +114,9 @@ private:
     QLabel* responseText_ = nullptr;
     QWidget* confirmLine_ = nullptr;
     QLabel* confirmText_ = nullptr;
+    QWidget* errorRow_ = nullptr;
     QLabel* error_ = nullptr;
+    QPushButton* retry_ = nullptr;
     AIPanelFade venueFade_;
     AIPanelFade greetingFade_;
     std::optional<bool> lastSetup_;
@@ -110,6 +124,19 @@ private:
     int scrolls_ = 0;
     AIPanelTween scroll_;
     QUuid scrollTarget_;
+    bool scrollToStatus_ = false; // the glide aims at the lowest status line
+    // What the status lines said at the last refresh.
+    struct StatusShown {
+        bool response = false;
+        bool confirm = false;
+        std::optional<QString> note;
+        std::optional<QString> error;
+        bool retry = false;
+        friend bool operator==(const StatusShown&, const StatusShown&) = default;
+    };
+    std::optional<StatusShown> lastStatus_;
+    // The list stands at its end (the user has not scrolled away from it).
+    bool atEnd_ = true;
     double scrollFrom_ = 0;
     bool settingScroll_ = false;
     bool realizeQueued_ = false;

@@ -126,6 +126,10 @@ void BatchCard::build()
     listColumn_->setSpacing(0);
     column->addWidget(list_);
 
+    refused_ = cardLabel(this, 11, QFont::Medium, Theme::solo);
+    refused_->setWordWrap(true);
+    column->addWidget(refused_);
+
     applyFooter_ = new QWidget(this);
     auto* applyRow = new QHBoxLayout(applyFooter_);
     applyRow->setContentsMargins(0, 0, 0, 0);
@@ -268,6 +272,15 @@ void BatchCard::refresh()
     const QString reason = ai_->batchReason().value(batch_);
     title_->setText(reason.isEmpty() ? L10n::text("바꿀 값") : reason);
     showItems(items);
+    // Items the AI asked for that the card does not hold.
+    const auto refusal = ai_->batchRefused().constFind(batch_);
+    if (refusal != ai_->batchRefused().constEnd()) {
+        QString text = L10n::text(TranslationText { QStringLiteral("거부된 변경 {0}개"), { QString::number(refusal->count) } });
+        if (!refusal->why.isEmpty())
+            text += QStringLiteral(" — ") + L10n::display(refusal->why);
+        refused_->setText(text);
+    }
+    refused_->setVisible(refusal != ai_->batchRefused().constEnd());
 
     bool anyUnapplied = false;
     for (const AIProposal& p : items)
@@ -556,6 +569,11 @@ QStringList BatchCard::notices() const
             out << notice->text();
     }
     return out;
+}
+
+QString BatchCard::refusedLine() const
+{
+    return refused_->isVisibleTo(this) ? refused_->text() : QString();
 }
 
 QString BatchCard::reasonLine() const

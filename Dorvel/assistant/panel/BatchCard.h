@@ -63,6 +63,9 @@ public:
     QString statusText() const;
     QStringList notices() const;
     QString reasonLine() const;
+    // How many change items of the proposal were refused, and why; empty
+    // when none were.
+    QString refusedLine() const;
     bool restoring() const;
     int rebuilds() const { return rebuilds_; }
 
@@ -95,6 +98,7 @@ private:
     QLabel* count_ = nullptr;
     QWidget* list_ = nullptr;
     QVBoxLayout* listColumn_ = nullptr;
+    QLabel* refused_ = nullptr;
     QWidget* applyFooter_ = nullptr;
     QLabel* excluded_ = nullptr;
     QPushButton* cancel_ = nullptr;

@@ -30,6 +30,7 @@ ChSendBar::ChSendBar(MixerModel& model, int number, QString address, const SendT
     , rowH_(rowH)
     , other_(std::move(other))
 {
+    catchWheel();
     setFixedHeight(int(std::lround(rowH)));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }

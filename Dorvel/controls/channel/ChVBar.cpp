@@ -39,6 +39,7 @@ void fillRoundedRect(QPainter& p, const QRectF& r, double radius, const QBrush& 
 ChVBar::ChVBar(MixerModel& model, Options options, QWidget* parent)
     : ValueControl(model, parent), options_(std::move(options))
 {
+    catchWheel();
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
 }
 

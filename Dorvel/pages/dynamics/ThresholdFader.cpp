@@ -44,6 +44,7 @@ QColor thrGrey(double level)
 ThresholdFader::ThresholdFader(MixerModel& model, Options options, QWidget* parent, MeterHub* hub, const Clock* clock)
     : ValueControl(model, parent), options_(std::move(options)), hub_(hub ? hub : &MeterHub::shared())
 {
+    catchWheel();
     setFixedSize(sizeHint());
     const Clock* time = clock ? clock : &hub_->clock();
     meter_ = new LiveCanvasView(this, hub_, time);

@@ -64,6 +64,7 @@ void drawBar(QPainter& p, const QRectF& rect, double value, const QColor& tint)
 VBar::VBar(MixerModel& model, Options options, QWidget* parent)
     : ValueControl(model, parent), options_(std::move(options))
 {
+    catchWheel();
     setFixedSize(sizeHint());
 }
 

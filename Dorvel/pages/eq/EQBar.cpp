@@ -24,6 +24,7 @@ EQBar::EQBar(MixerModel& model, const QString& title, const QString& address, Te
     , color_(color)
     , dim_(dim)
 {
+    catchWheel();
     setFixedHeight(24);
     setMinimumWidth(int(titleWidth + valueWidth + 2 * gap + 40));
 }

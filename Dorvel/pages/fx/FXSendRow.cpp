@@ -40,6 +40,7 @@ FXSendRow::FXSendRow(MixerModel& model, std::optional<QString> title, const Send
     , address_(std::move(address))
     , mirror_(std::move(mirror))
 {
+    catchWheel();
     setToolTip(PlainTip::of(helpText()));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }

@@ -44,6 +44,7 @@ double inBarClamp(double v)
 InputVBar::InputVBar(MixerModel& model, Options options, QWidget* parent)
     : ValueControl(model, parent), options_(std::move(options))
 {
+    catchWheel();
     setFixedSize(sizeHint());
     setToolTipDuration(-1);
 }

@@ -15,6 +15,7 @@
 GainBar::GainBar(MixerModel& model, const Strip& strip, std::function<void()> go, QWidget* parent)
     : ValueControl(model, parent), strip_(strip), go_(std::move(go))
 {
+    catchWheel();
 }
 
 QStringList GainBar::addresses()

@@ -29,6 +29,7 @@ double sendFaderClamp(double v)
 SendFader::SendFader(MixerModel& model, std::optional<QString> address, QWidget* parent)
     : ValueControl(model, parent), address_(std::move(address))
 {
+    catchWheel();
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 

@@ -92,24 +92,30 @@ TEST(AISessionMemoryProposals, EachStateHasItsRecord)
     struct Case {
         AIProposal p;
         const char* word;
+        const char* change;
     };
     AIProposal excluded = proposal(false);
     excluded.included = false;
+    // A restore names the value it went back to, never "before -> after".
+    const char* change = "-10 dB -> 0 dB";
+    const char* restored = "restored to -10 dB (applied 0 dB undone)";
+    const char* restoring = "restore to -10 dB (from applied 0 dB)";
     const std::vector<Case> cases {
-        { proposal(false), "PROPOSED, NOT APPLIED" },
-        { excluded, "EXCLUDED, NOT APPLIED" },
-        { proposal(true, AICheck::waiting), "SENT, NOT YET CONFIRMED" },
-        { proposal(true, AICheck::ok), "APPLY CONFIRMED BY MIXER" },
-        { proposal(true, AICheck::unconfirmed), "APPLY UNCONFIRMED" },
-        { proposal(true, AICheck::lost), "APPLY FAILED" },
-        { proposal(true, AICheck::changed), "VALUE CHANGED AFTER SEND" },
-        { proposal(true, AICheck::ok, AIUndoState::sending), "RESTORE SENT, WAITING FOR MIXER" },
-        { proposal(true, AICheck::ok, AIUndoState::done), "RESTORE CONFIRMED" },
-        { proposal(true, AICheck::ok, AIUndoState::unconfirmed), "RESTORE UNCONFIRMED" },
-        { proposal(true, AICheck::changed, AIUndoState::failed), "RESTORE FAILED / VALUE CHANGED" },
+        { proposal(false), "PROPOSED, NOT APPLIED", change },
+        { excluded, "EXCLUDED, NOT APPLIED", change },
+        { proposal(true, AICheck::waiting), "SENT, NOT YET CONFIRMED", change },
+        { proposal(true, AICheck::ok), "APPLY CONFIRMED BY MIXER", change },
+        { proposal(true, AICheck::unconfirmed), "APPLY UNCONFIRMED", change },
+        { proposal(true, AICheck::lost), "APPLY FAILED", change },
+        { proposal(true, AICheck::changed), "VALUE CHANGED AFTER SEND", change },
+        { proposal(true, AICheck::ok, AIUndoState::sending), "RESTORE SENT, WAITING FOR MIXER", restoring },
+        { proposal(true, AICheck::ok, AIUndoState::done), "RESTORE CONFIRMED", restored },
+        { proposal(true, AICheck::ok, AIUndoState::unconfirmed), "RESTORE UNCONFIRMED", restoring },
+        { proposal(true, AICheck::changed, AIUndoState::failed), "RESTORE FAILED / VALUE CHANGED", restoring },
     };
     for (const Case& c : cases)
-        EXPECT_EQ(AISessionMemory::describe(c.p), QString(c.word) + ": /ch/01/mix/fader -10 dB -> 0 dB. Louder.");
+        EXPECT_EQ(AISessionMemory::describe(c.p),
+                  QString(c.word) + ": /ch/01/mix/fader " + QString(c.change) + ". Louder.");
 
     // A scene save's names come from the console and the AI: quoted data.
     AIProposal scene = proposal(false);

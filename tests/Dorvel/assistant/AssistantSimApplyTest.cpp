@@ -162,7 +162,7 @@ TEST_P(AssistantSimApplyTest, ProposeApplyVerifyOutsideChangeAndUndo)
     EXPECT_TRUE(AIAssistant::same(sim->appValue(fader1), before1, 0.003f));
     EXPECT_EQ(sim->appValue(fader2), moved);
     EXPECT_FALSE(ai->isApplying());
-    EXPECT_TRUE(ai->contextMemory().summary().contains("RESTORE CONFIRMED: " + fader1));
+    EXPECT_TRUE(ai->contextMemory().summary().contains("RESTORE CONFIRMED: " + fader1 + " restored to "));
 }
 
 TEST_P(AssistantSimApplyTest, AutoApplyDefersANewEffectsValuesAndLeavesPhantomPower)

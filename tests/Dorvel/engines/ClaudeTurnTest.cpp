@@ -58,7 +58,7 @@ TEST_F(ClaudeTurnTest, CommandLineConfigurationFolderAndPath)
     EXPECT_FALSE(ai->lastError());
 
     // Second turn: a saved effort, a model outside the menu, the session
-    // resumed, and no manual file to write (a folder is in its place).
+    // resumed as a fork, and no manual file to write (a folder is in its place).
     settings->setValue(QStringLiteral("aiEffort"), QStringLiteral("high"));
     engine->setModel(QStringLiteral("claude-next"));
     EXPECT_EQ(settings->value(QStringLiteral("aiModel")).toString(), QStringLiteral("claude-next"));
@@ -67,7 +67,7 @@ TEST_F(ClaudeTurnTest, CommandLineConfigurationFolderAndPath)
     turn(QStringLiteral("-"));
     const QStringList secondArgs = fixedArgs(QStringLiteral(" -"), QStringLiteral("claude-next"), QStringLiteral("high"))
         + QStringList { QStringLiteral("--append-system-prompt"), AIShared::fallbackManual(), QStringLiteral("--resume"),
-                        QStringLiteral("s-1") };
+                        QStringLiteral("s-1"), QStringLiteral("--fork-session") };
     EXPECT_EQ(args(), secondArgs);
 }
 
@@ -237,7 +237,8 @@ TEST_F(ClaudeTurnTest, TheToolsOwnStreams)
               + answer(offline) + errorResult(offline) + QStringLiteral("echo 'network down' >&2\nexit 1\n"),
           offline, {}, true },
         { "answerThenAnotherError", init + answer(QStringLiteral("반쯤 답")) + errorResult(QStringLiteral("Credit balance is too low")) + QStringLiteral("exit 1\n"),
-          QStringLiteral("Credit balance is too low"), { { QStringLiteral("assistant"), QStringLiteral("반쯤 답") } }, true },
+          QStringLiteral("Credit balance is too low"),
+          { { QStringLiteral("assistant"), QStringLiteral("반쯤 답") + AIAssistant::unfinishedMark() } }, true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -255,7 +256,8 @@ TEST_F(ClaudeTurnTest, TheToolsOwnStreams)
             got.emplace_back(m.role, m.text);
         EXPECT_EQ(got, c.lines);
         EXPECT_EQ(ai->lastError(), c.error);
-        EXPECT_EQ(engine->sessionID(), QStringLiteral("s-r"));
+        // A failed turn's session holds the failed request: not carried on.
+        EXPECT_EQ(engine->sessionID(), c.error ? std::nullopt : std::optional(QStringLiteral("s-r")));
         EXPECT_TRUE(waitFor([&] { return !child; }, 5000)); // stopped, or ended by itself
         if (c.refreshes) {
             EXPECT_TRUE(waitFor([&] { return statusReads() == 1; }, 5000));
@@ -390,6 +392,8 @@ TEST_F(ClaudeTurnTest, TurnsThatCannotStart)
             EXPECT_EQ(ai->lastError(), c.error);
         }
         EXPECT_EQ(QFileInfo::exists(workDir() + QStringLiteral("/mcp.json")), c.found && c.mcp);
+        // A tool that cannot be found or started: the panel offers to look again.
+        EXPECT_EQ(engine->account().state == AIAccount::State::noCLI, c.mcp);
     }
 }
 

@@ -110,6 +110,56 @@ INSTANTIATE_TEST_SUITE_P(
         EffortCase { "caseMatters", R"([{"model":"m1","isDefault":true,"supportedReasoningEfforts":["Low"]}])", "", nullptr, nullptr }),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The menu's default is named after the model the list marks as default
+// until the server says, opening a thread, which model it really runs (its
+// own configuration may name another); the effort then follows that model.
+TEST_F(CodexTurnTest, TheDefaultIsNamedAfterTheModelTheServerRuns)
+{
+    signIn(json(R"({"a":[{"model":"m1","displayName":"Model One","isDefault":true,"supportedReasoningEfforts":["high"]},
+                        {"model":"m2","displayName":"Model Two","supportedReasoningEfforts":["low"]}]})")
+               .value(QStringLiteral("a")).toArray());
+    ASSERT_FALSE(engine->models().empty());
+    EXPECT_EQ(engine->models().front().title, QStringLiteral("기본 (Model One)"));
+
+    struct Case {
+        const char* name;
+        const char* runs;  // the "model" of the thread/start reply; none when null
+        const char* title; // the default's title afterwards
+    };
+    const Case cases[] = {
+        { "saysNothing", nullptr, "기본 (Model One)" },
+        { "runsAnotherListedModel", "m2", "기본 (Model Two)" },
+        { "runsAModelTheListLacks", "local-9", "기본 (local-9)" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine->reset();
+        thread = QString::fromLatin1(c.name); // a new conversation, a new thread
+        engine->send(QStringLiteral("요청"));
+        QJsonObject reply { { QStringLiteral("thread"), QJsonObject { { QStringLiteral("id"), thread } } } };
+        if (c.runs)
+            reply.insert(QStringLiteral("model"), QString::fromLatin1(c.runs));
+        server().answer(QStringLiteral("thread/start"), reply);
+        EXPECT_EQ(engine->models().front().title, QString::fromUtf8(c.title));
+        if (c.runs && QByteArray(c.runs) == "m2") {
+            EXPECT_EQ(params(QStringLiteral("turn/start")).value(QStringLiteral("effort")), QStringLiteral("low"))
+                << "the effort the running model lists";
+        }
+        started();
+        server().notice(QStringLiteral("turn/completed"),
+                        QJsonObject { { QStringLiteral("threadId"), thread },
+                                      { QStringLiteral("turn"), json(R"({"id":"u1","status":"completed"})") } });
+        EXPECT_FALSE(ai->running());
+    }
+
+    // A chosen model is not renamed by what the server runs for it.
+    engine->setModel(QStringLiteral("m1"));
+    engine->reset();
+    engine->send(QStringLiteral("요청"));
+    server().answer(QStringLiteral("thread/start"), json(R"({"thread":{"id":"T9"},"model":"m1"})"));
+    EXPECT_EQ(engine->models().front().title, QStringLiteral("기본 (local-9)"));
+}
+
 // Deltas are merged per item and shown at most once per 0.05 s; the final
 // text of an item replaces what streamed; streamed text always comes before
 // the tool line or final text that follows it.
@@ -256,10 +306,11 @@ TEST_F(CodexTurnTest, FailuresAndErrors)
 
 // While the model cannot be reached the server retries on its own, saying
 // so with each try, and offline it never ends the turn. The latest try
-// shows as the turn's status line; a turn that makes no progress for the
-// limit after its first retry is interrupted with a clear error, and the
-// late end of that turn leaves the next request alone.
-TEST_F(CodexTurnTest, RetriesShowAsTheTurnsStatusUntilTheLimit)
+// shows on the working line and leaves nothing in the transcript; a turn
+// that makes no progress for the limit after its first retry is
+// interrupted with a clear error, and the late end of that turn leaves the
+// next request alone.
+TEST_F(CodexTurnTest, RetriesShowOnTheWorkingLineUntilTheLimit)
 {
     struct Case {
         const char* name;
@@ -270,9 +321,9 @@ TEST_F(CodexTurnTest, RetriesShowAsTheTurnsStatusUntilTheLimit)
     const Case cases[] = {
         { "offline",
           { QStringLiteral("Reconnecting... 1/5"), QStringLiteral("Reconnecting... 2/5"), QStringLiteral("Reconnecting... 5/5") },
-          false, QStringLiteral("ChatGPT: Reconnecting... 5/5") },
+          false, QStringLiteral("Reconnecting... 5/5") },
         { "withoutMessage", { QString() }, false, QStringLiteral("ChatGPT 다시 연결 중") },
-        { "recovers", { QStringLiteral("Reconnecting... 1/5") }, true, QStringLiteral("ChatGPT: Reconnecting... 1/5") },
+        { "recovers", { QStringLiteral("Reconnecting... 1/5") }, true, QStringLiteral("Reconnecting... 1/5") },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -290,7 +341,8 @@ TEST_F(CodexTurnTest, RetriesShowAsTheTurnsStatusUntilTheLimit)
             clock.advance(1);
             engine->runDue();
         }
-        EXPECT_EQ(transcript(), (Lines { { QStringLiteral("tool"), c.status } }));
+        EXPECT_EQ(ai->turnNote(), c.status);
+        EXPECT_TRUE(transcript().empty());
         if (c.progress)
             delta("a", QStringLiteral("답"));
 
@@ -303,7 +355,8 @@ TEST_F(CodexTurnTest, RetriesShowAsTheTurnsStatusUntilTheLimit)
         EXPECT_FALSE(ai->lastError() && c.progress);
         if (c.progress) {
             EXPECT_TRUE(ai->running());
-            EXPECT_EQ(transcript(), (Lines { { QStringLiteral("tool"), c.status }, { QStringLiteral("assistant"), QStringLiteral("답") } }));
+            EXPECT_FALSE(ai->turnNote());
+            EXPECT_EQ(transcript(), (Lines { { QStringLiteral("assistant"), QStringLiteral("답") } }));
             server().notice(QStringLiteral("turn/completed"), json(R"({"threadId":"T1","turn":{"id":"u1","status":"completed"}})"));
             EXPECT_FALSE(ai->running());
             EXPECT_FALSE(ai->lastError());
@@ -313,7 +366,8 @@ TEST_F(CodexTurnTest, RetriesShowAsTheTurnsStatusUntilTheLimit)
         const QString gaveUp = QStringLiteral("ChatGPT 에 연결하지 못해 요청을 멈춤");
         EXPECT_EQ(ai->lastError(), c.retries.back().isNull() ? gaveUp : gaveUp + QStringLiteral(": ") + c.retries.back());
         EXPECT_EQ(params(QStringLiteral("turn/interrupt")), json(R"({"threadId":"T1","turnId":"u1"})"));
-        EXPECT_EQ(transcript(), (Lines { { QStringLiteral("tool"), c.status } }));
+        EXPECT_FALSE(ai->turnNote());
+        EXPECT_TRUE(transcript().empty());
 
         ai->setLastError(std::nullopt);
         engine->send(QStringLiteral("다음"));

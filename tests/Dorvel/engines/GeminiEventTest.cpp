@@ -70,3 +70,52 @@ TEST(GeminiToolNameTest, DropsTheFirstMatchingPrefixOnce)
 }
 
 } // namespace
+
+// The service's errors as one sentence: its status and its own message in
+// place of the reply body, without advice to set variables Dorvel does not
+// pass on; anything else as it came.
+TEST(GeminiServiceError, StatusAndMessageInOneSentence)
+{
+    const struct {
+        const char* name;
+        const char* raw;
+        const char* want;
+    } cases[] = {
+        { "bodyOf500",
+          R"([API Error: {"error":{"code":500,"message":"Internal error encountered.","status":"INTERNAL"}}])",
+          "Gemini 서비스 오류 (HTTP 500): Internal error encountered." },
+        { "bodyInsideItsMessage",
+          R"({"error":{"message":"{\n  \"error\": {\n    \"code\": 503,\n    \"message\": \"The model is overloaded.\",\n    \"status\": \"UNAVAILABLE\"\n  }\n}\n","code":503,"status":"Service Unavailable"}})",
+          "Gemini 서비스 오류 (HTTP 503): The model is overloaded." },
+        { "shortFormOf429WithAdvice",
+          "[API Error: You have exhausted your capacity on this model. (Status: RESOURCE_EXHAUSTED)]\n"
+          "If you are a Google AI Pro or Ultra subscriber, set the GOOGLE_CLOUD_PROJECT environment variable.",
+          "Gemini 서비스 오류 (HTTP 429): You have exhausted your capacity on this model." },
+        { "statusNameWithoutCode", "[API Error: Quota exceeded. (Status: SOMETHING_NEW)]",
+          "Gemini 서비스 오류 (SOMETHING_NEW): Quota exceeded." },
+        { "plainText", "Quota exceeded", "Quota exceeded" },
+        { "plainTextWithAdvice", "Request failed\nPlease set GOOGLE_CLOUD_PROJECT and try again", "Request failed" },
+        { "notQuiteJSON", "{error: 500", "{error: 500" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(GeminiEngine::serviceError(QString::fromUtf8(c.raw)), QString::fromUtf8(c.want));
+    }
+}
+
+TEST(GeminiServiceError, RetryNoticesOfTheErrorOutput)
+{
+    const struct {
+        const char* line;
+        std::optional<QString> note;
+    } cases[] = {
+        { "Attempt 2 failed with status 429. Retrying with backoff... ApiError: {\"error\":{}}", QStringLiteral("다시 시도 2 · HTTP 429") },
+        { "Attempt 3 failed with 5xx error. Retrying with backoff... Error: got status: 500", QStringLiteral("다시 시도 3 · HTTP 5xx") },
+        { "Attempt 1 failed with 429 error (no Retry-After header). Retrying with backoff...", QStringLiteral("다시 시도 1 · HTTP 429") },
+        { "Attempt 4 failed. Retrying with backoff...", QStringLiteral("다시 시도 4") },
+        { "Loaded cached credentials.", std::nullopt },
+        { "Attempt 2 failed with status 429.", std::nullopt },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GeminiEngine::retryNote(QString::fromUtf8(c.line)), c.note) << c.line;
+}

@@ -145,7 +145,9 @@ TEST_F(GeminiTurnTest, ErrorsReportedDuringATurn)
     EXPECT_TRUE(ai->running());
     ASSERT_TRUE(writeAll(dir.filePath(QStringLiteral("go")), ""));
     ASSERT_TRUE(waitFor([&] { return !ai->running(); }));
-    EXPECT_EQ(transcript(), (std::vector<std::pair<QString, QString>> { { QStringLiteral("assistant"), QStringLiteral("still here") } }));
+    // The answer still open when the run failed is marked as cut off.
+    EXPECT_EQ(transcript(), (std::vector<std::pair<QString, QString>> {
+                                { QStringLiteral("assistant"), QStringLiteral("still here") + AIAssistant::unfinishedMark() } }));
     EXPECT_EQ(ai->lastError(), QStringLiteral("Quota exceeded"));
     // The failed turn's sign-in check runs the fake too: let it finish first.
     ASSERT_TRUE(waitFor([&] { return engine->account().state == AIAccount::State::signedOut; }));
@@ -163,7 +165,7 @@ TEST_F(GeminiTurnTest, ErrorsReportedDuringATurn)
           QStringLiteral("Model overloaded") },
         { "bareResultAlone", QStringLiteral("echo '{\"type\":\"result\",\"status\":\"error\"}'\n"), QStringLiteral("오류") },
         { "errorThenBareResult", severe + QStringLiteral("echo '{\"type\":\"result\",\"status\":\"error\",\"error\":{}}'\nexit 1\n"),
-          QStringLiteral("[API Error: fetch failed]") },
+          QStringLiteral("Gemini 서비스 오류: fetch failed") },
         { "errorThenNamedResult", severe + QStringLiteral("echo '{\"type\":\"result\",\"status\":\"error\",\"error\":{\"message\":\"Quota\"}}'\nexit 1\n"),
           QStringLiteral("Quota") },
     };

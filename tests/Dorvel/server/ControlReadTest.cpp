@@ -12,11 +12,21 @@ namespace {
 
 using ControlRead = ServerFixture;
 
+// One strip of the overview as an object: its row under the column names,
+// without the members it does not have (null).
 QJsonObject stripOf(const QJsonObject& overview, const QString& id)
 {
+    const QJsonArray columns = overview.value("columns").toArray();
     for (const QJsonValue& v : overview.value("strips").toArray()) {
-        if (v.toObject().value("id").toString() == id)
-            return v.toObject();
+        const QJsonArray row = v.toArray();
+        EXPECT_EQ(row.size(), columns.size());
+        QJsonObject strip;
+        for (qsizetype i = 0; i < row.size() && i < columns.size(); ++i) {
+            if (!row.at(i).isNull())
+                strip.insert(columns.at(i).toString(), row.at(i));
+        }
+        if (strip.value("id").toString() == id)
+            return strip;
     }
     return {};
 }
@@ -53,7 +63,7 @@ TEST_F(ControlRead, OverviewBeforeAnyValueArrived)
     EXPECT_EQ(ch1.value("fader"), "?");
     EXPECT_EQ(ch1.value("mute"), "?");
     EXPECT_EQ(ch1.value("consoleName"), "");
-    EXPECT_EQ(ch1.value("level"), "-128 dBFS");
+    EXPECT_EQ(ch1.value("level"), "-128");
     EXPECT_FALSE(ch1.contains("sends"));
     EXPECT_FALSE(ch1.contains("solo"));
     EXPECT_EQ(o.value("muteGroupsOn").toArray(), QJsonArray());
@@ -88,6 +98,10 @@ TEST_F(ControlRead, OverviewMuteSendsAndGroups)
     EXPECT_EQ(stripOf(o, "ch3").value("mute"), true);
     const QJsonObject sends = stripOf(o, "ch1").value("sends").toObject();
     EXPECT_EQ(sends.keys(), QStringList { "Bus 2" });
+    // Decibels without their unit, which the note names once.
+    EXPECT_FALSE(sends.value("Bus 2").toString().contains("dB")) << sends.value("Bus 2").toString().toStdString();
+    hear("/ch/01/mix/fader", OSC::Arg::f(0.75f));
+    EXPECT_EQ(stripOf(server->overview(*m), "ch1").value("fader"), "0.0");
     EXPECT_EQ(o.value("muteGroupsOn").toArray(), (QJsonArray { 1, 3 }));
 }
 
@@ -110,10 +124,10 @@ TEST_F(ControlRead, LevelsNeedAFreshMeterFrame)
     m->meters().db.assign(40, -128.0f);
     m->meters().db[size_t(index)] = -23.44f;
     m->meters().at = clock.now() - 0.5;
-    EXPECT_EQ(stripOf(server->overview(*m), "ch1").value("level"), "-23 dBFS");
+    EXPECT_EQ(stripOf(server->overview(*m), "ch1").value("level"), "-23");
     EXPECT_EQ(ControlServer::meters(*m).value("levels_dBFS").toObject().value("ch1"), "-23.4");
     m->meters().at = clock.now() - 1.6;
-    EXPECT_EQ(stripOf(server->overview(*m), "ch1").value("level"), "-128 dBFS");
+    EXPECT_EQ(stripOf(server->overview(*m), "ch1").value("level"), "-128");
     const QJsonObject levels = ControlServer::meters(*m).value("levels_dBFS").toObject();
     EXPECT_EQ(levels.value("ch1"), "-128.0");
     EXPECT_FALSE(levels.contains("dca1"));

@@ -78,7 +78,7 @@ AppHooks countingHooks(Calls& calls, FakeOffline** offline = nullptr)
         calls.order.push_back("server");
         return std::make_unique<QObject>();
     };
-    hooks.startSnapshot = [&calls](MixerModel&, FeedbackCore&, AIAssistant&) {
+    hooks.startSnapshot = [&calls](MixerModel&, FeedbackCore&, AIAssistant&, AppEnvironment&) {
         ++calls.snapshots;
         calls.order.push_back("snapshot");
     };

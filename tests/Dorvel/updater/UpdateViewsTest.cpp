@@ -190,6 +190,9 @@ TEST(UpdateViewsTest, Screenshots)
             { "banner-start", Phase::of(Kind::available), true, std::nullopt },
             { "banner-downloading", Phase::downloading(0.42), false, std::nullopt },
             { "banner-failed", Phase::failed(L10n::text(QStringLiteral("받은 파일이 손상됐어요. 다시 시도해 주세요"))), false, std::nullopt },
+            { "banner-shared-folder",
+              Phase::failed(L10n::text(QStringLiteral("이 설치 폴더에는 다른 파일도 있어서 바꾸지 않아요 — 새로 빌드해 설치해 주세요"))),
+              false, std::nullopt },
             { "banner-blocked", Phase::of(Kind::available), false,
               L10n::text(QStringLiteral("Feedback 자동 감지가 켜져 있어요 — 끈 다음 설치해 주세요")) },
         };
@@ -216,6 +219,9 @@ TEST(UpdateViewsTest, Screenshots)
             { "settings-available", Phase::of(Kind::available), "public" },
             { "settings-downloading", Phase::downloading(0.5), "public" },
             { "settings-failed", Phase::failed(L10n::text(QStringLiteral("업데이트 정보를 못 받았어요"))), "public" },
+            { "settings-shared-folder",
+              Phase::failed(L10n::text(QStringLiteral("이 설치 폴더에는 다른 파일도 있어서 바꾸지 않아요 — 새로 빌드해 설치해 주세요"))),
+              "public" },
             { "settings-internal", Phase::of(Kind::upToDate), "" },
         };
         for (const SettingsShot& s : settings) {

@@ -219,6 +219,13 @@ TEST_F(InstallFixture, RefusalsBeforeAnyDownload)
           "이 빌드에는 업데이트 서명 키가 없어 설치하지 않아요" },
         { "install folder missing or not ours", [this](Updater::Config& c) { c.installFolder = dir.filePath("nowhere/Dorvel"); },
           "이 설치 폴더에는 쓸 수 없어요 — 패키지 관리자로 업데이트해 주세요" },
+        { "a prefix shared with other programs",
+          [this](Updater::Config& c) {
+              c.installFolder = dir.filePath("local");
+              writeFile(dir.filePath("local/bin/Dorvel"), standInProgram("old"), true);
+              writeFile(dir.filePath("local/bin/other-tool"), "#!/bin/sh\n", true);
+          },
+          "이 설치 폴더에는 다른 파일도 있어서 바꾸지 않아요 — 새로 빌드해 설치해 주세요" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -297,6 +304,32 @@ TEST_F(InstallFixture, ProgressOnlyWithAKnownLength)
         EXPECT_EQ(fractions.size() > 1, c.fractions);
         EXPECT_TRUE(std::is_sorted(fractions.begin(), fractions.end()));
         EXPECT_LE(fractions.back(), 1.0);
+    }
+}
+
+// The swap moves the whole install folder aside, so only a folder that
+// holds Dorvel's own files and nothing else may be replaced.
+TEST(UpdaterInstallFolderTest, OnlyADorvelTreeIsReplaced)
+{
+    const QStringList own = { "bin/Dorvel", "bin/dorvel-mcp", "share/dorvel/build-info.json",
+                              "share/applications/dorvel.desktop", "share/icons/hicolor/scalable/apps/dorvel.svg" };
+    const std::pair<const char*, bool> cases[] = {
+        { "", true },
+        { "include/stdio.h", false },
+        { "bin/python3", false },
+        { "share/applications/other.desktop", false },
+        { "share/icons/hicolor/48x48/apps/other.png", false },
+        { "share/keyrings/login.keyring", false },
+        { ".profile", false },
+    };
+    for (const auto& [extra, replaced] : cases) {
+        SCOPED_TRACE(extra);
+        QTemporaryDir dir;
+        for (const QString& file : own)
+            writeFile(dir.filePath(file), "x");
+        if (*extra)
+            writeFile(dir.filePath(QString::fromLatin1(extra)), "x");
+        EXPECT_EQ(Updater::ownInstallFolder(dir.path()), replaced);
     }
 }
 

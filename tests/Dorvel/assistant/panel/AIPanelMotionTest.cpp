@@ -167,7 +167,8 @@ TEST_F(AIPanelMotionTest, ANewMessageGlidesIntoViewAndNothingElseMovesTheList)
     EXPECT_EQ(bar()->value(), bar()->maximum());
     EXPECT_EQ(lastBottomOnScreen(), chat->viewport()->height());
 
-    // Changes that must leave the list where the user put it.
+    // Changes that must leave the list where the user put it, away from
+    // its end.
     struct Step {
         const char* name;
         std::function<void()> act;
@@ -199,6 +200,43 @@ TEST_F(AIPanelMotionTest, ANewMessageGlidesIntoViewAndNothingElseMovesTheList)
         EXPECT_EQ(bar()->value(), std::min(before, bar()->maximum()));
     }
     ai->setRunning(false);
+}
+
+// While the list stands at its end, a status line that comes or changes
+// glides into view: the working line, the tool's retry on it, an error.
+TEST_F(AIPanelMotionTest, StatusLinesGlideIntoViewAtTheEnd)
+{
+    open(true, true, 400);
+    fill(30);
+    refresh();
+    play(0.4);
+    ASSERT_EQ(bar()->value(), bar()->maximum());
+    AIChatList* chat = panel->chat();
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        QWidget* line;
+    };
+    const std::vector<Step> steps {
+        { "working line", [&] { ai->setRunning(true); }, chat->responseLine() },
+        { "a retry on it", [&] { ai->setTurnNote(QStringLiteral("다시 시도 1/10 · HTTP 500")); }, chat->responseLine() },
+        { "error", [&] {
+              ai->setRunning(false);
+              ai->setLastError(QStringLiteral("API Error: 500 ") + QString(300, QLatin1Char('x')));
+          }, chat->errorLine() },
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const int scrolls = chat->scrolls();
+        step.act();
+        refresh();
+        play(0.4);
+        EXPECT_EQ(chat->scrolls(), scrolls + 1);
+        EXPECT_FALSE(chat->scrolling());
+        const QRect line(step.line->mapTo(chat->viewport(), QPoint()), step.line->size());
+        EXPECT_GE(line.top(), 0);
+        EXPECT_EQ(line.bottom() + 1, chat->viewport()->height()) << "the line's bottom on the viewport's bottom";
+    }
 }
 
 TEST_F(AIPanelMotionTest, TheUsersOwnScrollStopsTheGlide)

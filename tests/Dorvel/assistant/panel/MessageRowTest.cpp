@@ -5,12 +5,15 @@
 #include "Dorvel/controls/ControlsSupport.h"
 
 #include "assistant/panel/MessageRow.h"
+#include "l10n/L10n.h"
+#include "look/Theme.h"
 #include "look/ThemeFonts.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
 #include <QTextBlock>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,70 @@
+// How failures reach the user: a turn that ended in an error keeps its
+// request for a retry the user asks for, an answer cut short is marked, the
+// tool's retries show on the working line, and refused change items are
+// counted where the user looks.
+#include "assistant/AIAssistant.h"
+
+#include "l10n/L10n.h"
+#include "model/MixerModel.h"
+
+void AIAssistant::setLastError(std::optional<QString> error)
+{
+    if (!error)
+        failedRequest_.set(std::nullopt);
+    lastError_.set(std::move(error));
+}
+
+void AIAssistant::turnFailed(const QString& error)
+{
+    setLastError(error);
+    if (turnRequest_)
+        failedRequest_.set(turnRequest_);
+}
+
+void AIAssistant::retryFailed()
+{
+    const std::optional<QueuedRequest> request = failedRequest_.peek();
+    if (!request || running_.peek() || isApplying())
+        return;
+    startRequest(*request, true);
+}
+
+QString AIAssistant::unfinishedMark()
+{
+    return QStringLiteral(" … ") + L10n::text(QStringLiteral("(응답이 중간에 끊김)"));
+}
+
+void AIAssistant::markUnfinished(const QUuid& line)
+{
+    for (const Message& m : messages_.peek()) {
+        if (m.id == line && m.role == QLatin1String("assistant") && !m.text.endsWith(unfinishedMark())) {
+            setMessageText(line, m.text + unfinishedMark());
+            return;
+        }
+    }
+}
+
+void AIAssistant::noteRefusals(int batch, bool made, const QJsonArray& results)
+{
+    AIRefusal refusal;
+    for (const QJsonValue& value : results) {
+        const QJsonObject result = value.toObject();
+        if (result.value(QStringLiteral("status")).toString() != QLatin1String("rejected"))
+            continue;
+        if (++refusal.count == 1)
+            refusal.why = result.value(QStringLiteral("why")).toString();
+    }
+    if (refusal.count == 0)
+        return;
+    if (made) {
+        QHash<int, AIRefusal> refused = batchRefused_.peek();
+        refused.insert(batch, refusal);
+        batchRefused_.set(std::move(refused));
+        return;
+    }
+    QString line = L10n::text(TranslationText { QStringLiteral("AI 제안이 모두 거부됨 ({0}개)"),
+                                                { QString::number(refusal.count) } });
+    if (!refusal.why.isEmpty())
+        line += QStringLiteral(" — ") + refusal.why;
+    toolLine(line);
+}

@@ -1,0 +1,267 @@
+// How failures of the AI tool and its service reach the user, through the
+// panel, the real Claude engine and a scripted stand-in `claude`: retries on
+// the working line, an error after a long chat scrolled into view with a
+// key to send the request again, a failed request that never rides along
+// with the next one, an answer cut off mid-text, a tool that moved, and
+// refused changes. With DORVEL_TEST_SHOTS naming a folder the retry, the
+// error after a long chat and the card with refused changes are drawn there
+// in Korean and English for a person to look at.
+#include "AIRoadFixture.h"
+
+#include "assistant/panel/AIAccountRow.h"
+#include "assistant/panel/BatchCard.h"
+#include "l10n/L10n.h"
+#include "look/Theme.h"
+#include "look/ThemeFonts.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include <array>
+
+namespace {
+
+class AIPanelFailureRoad : public AIRoadFixture {
+protected:
+    void SetUp() override
+    {
+        Theme::installFonts();
+        AIRoadFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        AIRoadFixture::TearDown();
+        L10n::setLanguage(AppLanguage::korean);
+    }
+
+    // A fresh conversation in `language`.
+    void begin(AppLanguage language)
+    {
+        L10n::setLanguage(language);
+        ai->newConversation();
+        ai->setShowVenueSetup(false);
+        settle();
+    }
+
+    void shot(const char* name) const
+    {
+        const QString folder = qEnvironmentVariable("DORVEL_TEST_SHOTS");
+        if (folder.isEmpty())
+            return;
+        QDir().mkpath(folder);
+        const QString lang = L10n::language() == AppLanguage::english ? QStringLiteral("en") : QStringLiteral("ko");
+        panel->grab().save(folder + QStringLiteral("/ai-panel-") + QString::fromLatin1(name) + QLatin1Char('-') + lang
+                           + QStringLiteral(".png"));
+    }
+
+    // Enough conversation to fill the panel several times over.
+    void longChat()
+    {
+        for (int k = 1; k <= 15; ++k) {
+            ai->appendMessage(QStringLiteral("user"), QStringLiteral("%1번 채널 보컬이 묻혀요. 조금 올려줄래?").arg(k));
+            ai->appendMessage(QStringLiteral("assistant"),
+                              QStringLiteral("%1번 채널의 **페이더**를 -10 dB 에서 -6 dB 로 올리는 것을 제안합니다.").arg(k));
+        }
+        settle();
+    }
+
+    QScrollBar* bar() const { return panel->chat()->verticalScrollBar(); }
+
+    // Presses the error line's key with the next turn scripted as `script`.
+    void retry(const char* script)
+    {
+        ScopedEnv scripted { "FAKE_CLAUDE_CASE", QByteArray(script) };
+        ASSERT_TRUE(panel->chat()->retryButton()->isVisibleTo(panel.get()));
+        panel->chat()->retryButton()->click();
+        ASSERT_TRUE(ai->running());
+        settle();
+        ASSERT_TRUE(waitFor([&] { return !ai->running(); }, 30000));
+        settle();
+    }
+
+    const std::array<AppLanguage, 2> languages { AppLanguage::korean, AppLanguage::english };
+};
+
+} // namespace
+
+TEST_F(AIPanelFailureRoad, TheToolsRetriesShowOnTheWorkingLine)
+{
+    openPanel(600);
+    for (const AppLanguage language : languages) {
+        SCOPED_TRACE(int(language));
+        begin(language);
+        const QString gate = dir.filePath(QStringLiteral("gate-%1").arg(int(language)));
+        ScopedEnv scripted { "FAKE_CLAUDE_CASE", QByteArray("retry") };
+        ScopedEnv gated { "FAKE_CLAUDE_GATE", QFile::encodeName(gate) };
+        type(QStringLiteral("보컬이 잘 안 들려요"));
+        ASSERT_TRUE(waitFor([&] { return ai->turnNote() && ai->turnNote()->contains(QStringLiteral("2/10")); }));
+        settle();
+        const QString retrying = L10n::text("응답 생성 중…") + QStringLiteral(" · ")
+            + L10n::text(TranslationText { QStringLiteral("다시 시도 {0}/{1}"), { QStringLiteral("2"), QStringLiteral("10") } })
+            + QStringLiteral(" · HTTP 500");
+        EXPECT_EQ(panel->chat()->responseText()->text(), retrying);
+        EXPECT_TRUE(onScreen(panel->chat()->responseLine()));
+        shot("retry");
+
+        // The service answers after all: the note goes with the turn.
+        ASSERT_TRUE(QFile(gate).open(QIODevice::WriteOnly));
+        ASSERT_TRUE(waitFor([&] { return !ai->running(); }));
+        settle();
+        EXPECT_FALSE(ai->turnNote());
+        EXPECT_FALSE(panel->chat()->responseLine()->isVisibleTo(panel.get()));
+        EXPECT_EQ(lines(QStringLiteral("assistant")), QStringList { QStringLiteral("다시 연결되어 답합니다.") });
+        EXPECT_FALSE(ai->lastError());
+    }
+}
+
+// The error line of a turn that failed after a long chat stands in view
+// with its retry key; a status line that changes while the user has
+// scrolled away leaves the list where the user put it.
+TEST_F(AIPanelFailureRoad, AnErrorAfterALongChatComesIntoViewWithItsRetryKey)
+{
+    openPanel(560);
+    for (const AppLanguage language : languages) {
+        SCOPED_TRACE(int(language));
+        begin(language);
+        longChat();
+        request("error", QStringLiteral("메인 EQ 를 평탄하게"));
+        ASSERT_GT(bar()->maximum(), 0) << "the chat is longer than the panel";
+        ASSERT_TRUE(ai->lastError());
+        EXPECT_TRUE(ai->lastError()->startsWith(QStringLiteral("API Error: 500")));
+        EXPECT_TRUE(onScreen(panel->chat()->errorLine()));
+        EXPECT_TRUE(onScreen(panel->chat()->retryButton()));
+        EXPECT_EQ(panel->chat()->retryButton()->text(), L10n::text("다시 보내기"));
+        shot("error-long-chat");
+    }
+
+    // Scrolled up by hand: the retry's working line and its new error leave
+    // the list alone.
+    bar()->setValue(0);
+    retry("error");
+    EXPECT_EQ(bar()->value(), 0);
+    ASSERT_TRUE(ai->lastError());
+
+    // Back at the end: the retry's answer is followed, and the request's
+    // line is in the transcript once.
+    bar()->setValue(bar()->maximum());
+    retry("answer");
+    EXPECT_FALSE(ai->lastError());
+    EXPECT_FALSE(panel->chat()->retryButton()->isVisibleTo(panel.get()));
+    EXPECT_EQ(lines(QStringLiteral("user")).count(QStringLiteral("메인 EQ 를 평탄하게")), 1);
+    EXPECT_EQ(lines(QStringLiteral("assistant")).last(), QStringLiteral("받았습니다: 메인 EQ 를 평탄하게"));
+    EXPECT_EQ(bar()->value(), bar()->maximum());
+}
+
+// The stand-in keeps sessions as the tool does: a request that found no
+// answer stays in its session and goes out again with the next request of
+// that session. Dorvel carries the conversation on without it.
+TEST_F(AIPanelFailureRoad, AFailedRequestIsNeverSentAgainUnlessTheUserAsks)
+{
+    QDir().mkpath(dir.filePath(QStringLiteral("sessions")));
+    ScopedEnv sessions { "FAKE_CLAUDE_SESSIONS", QFile::encodeName(dir.filePath(QStringLiteral("sessions"))) };
+    const QString sentFile = dir.filePath(QStringLiteral("sent"));
+    ScopedEnv sentLog { "FAKE_CLAUDE_SENT", QFile::encodeName(sentFile) };
+    const auto sent = [&] {
+        QFile file(sentFile);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                                              : QStringList();
+    };
+    openPanel();
+
+    request("answer", QStringLiteral("첫 질문"));
+    request("error", QStringLiteral("보컬 올려줘"));
+    EXPECT_TRUE(ai->failedRequest());
+    EXPECT_TRUE(panel->chat()->retryButton()->isVisibleTo(panel.get()));
+    request("answer", QStringLiteral("리버브 줄여줘"));
+    EXPECT_EQ(sent(), (QStringList { QStringLiteral("첫 질문"), QStringLiteral("보컬 올려줘"), QStringLiteral("리버브 줄여줘") }));
+    EXPECT_FALSE(ai->lastError());
+    EXPECT_FALSE(panel->chat()->retryButton()->isVisibleTo(panel.get()));
+
+    // Asked for by the user: the failed request alone, once more.
+    request("error", QStringLiteral("게인 확인해줘"));
+    retry("answer");
+    EXPECT_EQ(sent().mid(3), (QStringList { QStringLiteral("게인 확인해줘"), QStringLiteral("게인 확인해줘") }));
+    EXPECT_EQ(lines(QStringLiteral("user")).count(QStringLiteral("게인 확인해줘")), 1);
+    EXPECT_EQ(lines(QStringLiteral("assistant")).last(), QStringLiteral("받았습니다: 게인 확인해줘"));
+}
+
+TEST_F(AIPanelFailureRoad, AnAnswerCutOffMidTextIsMarkedUnfinished)
+{
+    openPanel();
+    request("cut", QStringLiteral("채널 1 읽어줘"));
+    EXPECT_EQ(lines(QStringLiteral("assistant")), QStringList { QStringLiteral("Reading the") + AIAssistant::unfinishedMark() });
+    EXPECT_EQ(ai->lastError(), QStringLiteral("API Error: Connection error."));
+    EXPECT_TRUE(onScreen(panel->chat()->errorLine()));
+}
+
+// A `claude` that moved after it was found is looked up once more; one that
+// is gone leaves the panel offering to look again.
+TEST_F(AIPanelFailureRoad, AToolThatMovedIsLookedUpAgain)
+{
+    const QString old = dir.filePath(QStringLiteral("old/claude"));
+    const QString moved = dir.filePath(QStringLiteral("local/bin/claude"));
+    QDir().mkpath(QFileInfo(old).absolutePath());
+    QDir().mkpath(QFileInfo(moved).absolutePath());
+    ASSERT_TRUE(QFile::copy(fakeClaude(), old));
+    ASSERT_TRUE(QFile::setPermissions(old, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    claudeAt = { old, moved };
+    openPanel();
+
+    ASSERT_TRUE(QFile::rename(old, moved));
+    request("answer", QStringLiteral("첫 질문"));
+    EXPECT_FALSE(ai->lastError());
+    EXPECT_EQ(lines(QStringLiteral("assistant")), QStringList { QStringLiteral("받았습니다: 첫 질문") });
+
+    ASSERT_TRUE(QFile::remove(moved));
+    type(QStringLiteral("두 번째"));
+    EXPECT_FALSE(ai->running());
+    settle();
+    ASSERT_TRUE(ai->lastError());
+    EXPECT_TRUE(ai->lastError()->startsWith(QStringLiteral("실행 실패: ")));
+    EXPECT_EQ(ai->currentEngine().account().state, AIAccount::State::noCLI);
+    panel->accountRow()->refresh();
+    QPushButton* lookAgain = panel->accountRow()->retryButton();
+    ASSERT_TRUE(lookAgain->isVisibleTo(panel.get()));
+    EXPECT_EQ(lookAgain->text(), L10n::text("다시 찾기"));
+
+    ASSERT_TRUE(QFile::copy(fakeClaude(), moved));
+    lookAgain->click();
+    EXPECT_TRUE(waitFor([&] { return panel->signedIn(); }, 20000));
+}
+
+TEST_F(AIPanelFailureRoad, RefusedChangesAreCountedOnTheCardOrInANotice)
+{
+    openPanel(700);
+    for (const AppLanguage language : languages) {
+        SCOPED_TRACE(int(language));
+        begin(language);
+        request("refused-part", QStringLiteral("보컬 올려줘"));
+        ASSERT_EQ(ai->pending().size(), 2u) << ai->lastError().value_or(QString()).toStdString();
+        BatchCard* card = nullptr;
+        for (MessageRow* row : panel->chat()->rows()) {
+            if (row->card())
+                card = row->card();
+        }
+        ASSERT_TRUE(card);
+        card->refresh();
+        settle();
+        const QString refused = card->refusedLine();
+        EXPECT_TRUE(refused.startsWith(
+            L10n::text(TranslationText { QStringLiteral("거부된 변경 {0}개"), { QStringLiteral("2") } }) + QStringLiteral(" — ")))
+            << refused.toStdString();
+        EXPECT_TRUE(refused.contains(QStringLiteral("XR18"))) << "the tool's reason names the console";
+        EXPECT_TRUE(onScreen(card));
+        shot("refused-card");
+
+        // Nothing accepted: no card, a notice line.
+        const size_t cards = lines(QStringLiteral("proposal")).size();
+        request("refused-whole", QStringLiteral("없는 채널 올려줘"));
+        EXPECT_EQ(lines(QStringLiteral("proposal")).size(), cards);
+        const QString notice = lines(QStringLiteral("tool")).last();
+        EXPECT_TRUE(notice.startsWith(
+            L10n::text(TranslationText { QStringLiteral("AI 제안이 모두 거부됨 ({0}개)"), { QStringLiteral("3") } })
+            + QStringLiteral(" — ")))
+            << notice.toStdString();
+    }
+}

@@ -1,0 +1,191 @@
+#pragma once
+
+// The AI panel on the real engines and a simulated XR18: a stand-in
+// `claude` (tests/support/fake-claude, scripted by FAKE_CLAUDE_CASE) starts
+// the built dorvel-mcp, which reaches the control server through the
+// control file; a stand-in `codex` app server (tests/support/fake-codex)
+// and a stand-in `gemini` (tests/support/fake-gemini), both steered by files
+// in their folders, serve the ChatGPT and Gemini providers. Requests are typed into the
+// panel's field.
+#include "TestPaths.h"
+#include "ScopedEnv.h"
+#include "SimSync.h"
+#include "StandInDorvel.h"
+#include "WaitFor.h"
+
+#include "assistant/AIAssistant.h"
+#include "assistant/ModelAttachment.h"
+#include "assistant/engines/ClaudeEngine.h"
+#include "assistant/engines/CodexEngine.h"
+#include "assistant/engines/GeminiEngine.h"
+#include "assistant/panel/AIChatList.h"
+#include "assistant/panel/AIPanel.h"
+#include "assistant/panel/AIRequestInput.h"
+#include "assistant/panel/MessageRow.h"
+#include "model/GuiTask.h"
+#include "model/MixerModel.h"
+#include "runtime/Clock.h"
+#include "server/ControlServer.h"
+#include "sim/FakeXAir.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class AIRoadFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        FakeXAir::Options options;
+        options.model = QStringLiteral("XR18");
+        options.meters = false;
+        FakeXAir::Created created = FakeXAir::create(options);
+        ASSERT_TRUE(created.server) << created.errorText.toStdString();
+        sim = std::move(created.server);
+        m = std::make_unique<MixerModel>();
+        ASSERT_TRUE(m->connectTo(QStringLiteral("127.0.0.1:") + QString::number(sim->port()), false));
+        ASSERT_TRUE(waitSynced(*m));
+
+        settings = std::make_unique<QSettings>(dir.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat);
+        claudeAt = { fakeClaude() };
+        AIAssistant::EngineFactory engines = [this](AIProvider provider, AIAssistant& ai) -> std::unique_ptr<AIEngine> {
+            if (provider == AIProvider::chatgpt) {
+                CodexEngine::Options o;
+                o.settings = settings.get();
+                o.search = [] { return std::optional<QString>(QDir::cleanPath(QStringLiteral(DORVEL_TEST_DATA "/../support/fake-codex"))); };
+                o.mcpPathOverride = QStringLiteral(DORVEL_MCP_PATH);
+                o.openURL = [](const QUrl&) {};
+                return std::make_unique<CodexEngine>(&ai, codexHome(), std::move(o));
+            }
+            if (provider == AIProvider::gemini) {
+                GeminiEngine::Options o;
+                o.settings = settings.get();
+                o.search = [] { return std::optional<QString>(QDir::cleanPath(QStringLiteral(DORVEL_TEST_DATA "/../support/fake-gemini"))); };
+                o.mcpPath = [] { return std::optional<QString>(QStringLiteral(DORVEL_MCP_PATH)); };
+                o.systemPolicies = dir.filePath(QStringLiteral("no-policies"));
+                o.terminal.searchPaths = { dir.filePath(QStringLiteral("no-terminal")) };
+                return std::make_unique<GeminiEngine>(&ai, dir.filePath(QStringLiteral("control/ai/gemini")), std::move(o));
+            }
+            ClaudeEngine::Options o;
+            o.settings = settings.get();
+            // The first place among `claudeAt` that holds the tool now.
+            o.search = [this]() -> std::optional<QString> {
+                for (const QString& path : claudeAt) {
+                    if (QFileInfo(path).isExecutable())
+                        return path;
+                }
+                return std::nullopt;
+            };
+            o.mcpPath = [] { return std::optional<QString>(QStringLiteral(DORVEL_MCP_PATH)); };
+            o.terminal.searchPaths = { dir.filePath(QStringLiteral("no-terminal")) };
+            return std::make_unique<ClaudeEngine>(&ai, std::move(o));
+        };
+        ai = std::make_unique<AIAssistant>(AIAssistant::Options { &clock, false, settings.get(), engines });
+        ModelAttachment::attach(*m, ai.get(), nullptr);
+        ai->setProvider(AIProvider::claude);
+        ai->setShowVenueSetup(false);
+
+        server = std::make_unique<ControlServer>(m.get(), ai.get(), true);
+        ASSERT_TRUE(server->port());
+        standIn.publish(*server->port(), server->token());
+    }
+    void TearDown() override
+    {
+        panel.reset();
+        if (ai)
+            ai->shutdown();
+        server.reset();
+        ai.reset();
+        m.reset();
+        sim.reset();
+    }
+
+    QString codexHome() const { return dir.filePath(QStringLiteral("control/codex")); }
+    static QString fakeClaude() { return QDir::cleanPath(QStringLiteral(DORVEL_TEST_DATA "/../support/fake-claude")); }
+
+    // The panel, `height` tall, once the tool reads as signed in.
+    void openPanel(int height = 800)
+    {
+        AIPanel::Options options;
+        options.cards = { settings.get(), &clock, &timer };
+        panel = std::make_unique<AIPanel>(*ai, *m, options);
+        panel->resize(AIPanel::panelWidth, height);
+        panel->show();
+        ai->setVisible(true);
+        ASSERT_TRUE(waitFor([&] { return panel->signedIn(); }, 20000));
+        settle();
+    }
+
+    // Types a request and presses Return.
+    void type(const QString& text)
+    {
+        panel->setText(text);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(panel->input()->field(), &enter);
+    }
+
+    // Types a request scripted as `script` and waits for its turn's end.
+    void request(const char* script, const QString& text)
+    {
+        ScopedEnv scripted { "FAKE_CLAUDE_CASE", script ? std::optional(QByteArray(script)) : std::nullopt };
+        type(text);
+        ASSERT_TRUE(ai->running()) << ai->lastError().value_or(QString()).toStdString();
+        ASSERT_TRUE(waitFor([&] { return !ai->running(); }, 30000));
+        settle();
+    }
+
+    // Lets the views catch up (the list glides at once: no motion).
+    void settle()
+    {
+        for (int k = 0; k < 3; ++k) {
+            QApplication::processEvents();
+            panel->refresh();
+            panel->chat()->refresh();
+        }
+        QApplication::processEvents();
+    }
+
+    // Whether a widget of the list is wholly inside its viewport now.
+    bool onScreen(QWidget* w) const
+    {
+        AIChatList* chat = panel->chat();
+        if (!w->isVisibleTo(chat))
+            return false;
+        const QRect r(w->mapTo(chat->viewport(), QPoint()), w->size());
+        return chat->viewport()->rect().contains(r);
+    }
+
+    QStringList lines(const QString& role) const
+    {
+        QStringList out;
+        for (const AIMessage& msg : ai->messages()) {
+            if (msg.role == role)
+                out << msg.text;
+        }
+        return out;
+    }
+
+    QTemporaryDir dir;
+    ScopedEnv controlDir { "DORVEL_CONTROL_DIR", QFile::encodeName(dir.filePath(QStringLiteral("control"))) };
+    ScopedEnv noSnapshot { "DORVEL_SNAPSHOT", std::nullopt };
+    ScopedEnv defaultScript { "FAKE_CLAUDE_CASE", std::nullopt };
+    ManualClock clock { 5000.0 };
+    ManualTaskTimer timer { clock };
+    std::unique_ptr<QSettings> settings;
+    std::unique_ptr<FakeXAir> sim;
+    std::unique_ptr<MixerModel> m;
+    std::unique_ptr<AIAssistant> ai;
+    std::unique_ptr<ControlServer> server;
+    StandInDorvel standIn;
+    std::unique_ptr<AIPanel> panel;
+    QStringList claudeAt; // where the search for `claude` looks, in order
+};

@@ -1,0 +1,106 @@
+#pragma once
+
+// Runs of the built program, offscreen, against the simulated console of
+// tools/fake-console, each in throw-away settings folders.
+#include "TestPaths.h"
+
+#include "osc/OSC.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QUdpSocket>
+
+#include <optional>
+
+#if defined(DORVEL_PROGRAM_PATH) && defined(DORVEL_FAKE_CONSOLE_PATH)
+
+struct Ended {
+    int code = -1;
+    QString out;
+};
+
+class HarnessRunTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        if (fake.state() != QProcess::NotRunning) {
+            fake.kill();
+            fake.waitForFinished(5000);
+        }
+    }
+
+    // The test's environment without its DORVEL_ variables, with settings
+    // kept inside the test's folder.
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString& name : env.keys()) {
+            if (name.startsWith(QLatin1String("DORVEL_")))
+                env.remove(name);
+        }
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), dir.filePath(QStringLiteral("cache")));
+        env.insert(QStringLiteral("DORVEL_CONTROL_DIR"), dir.filePath(QStringLiteral("control")));
+        return env;
+    }
+
+    // Starts the simulated console; its port.
+    QString startConsole(const QString& model)
+    {
+        fake.start(QStringLiteral(DORVEL_FAKE_CONSOLE_PATH), { QStringLiteral("--model"), model, QStringLiteral("--demo") });
+        if (!fake.waitForStarted(5000) || !fake.waitForReadyRead(5000))
+            return QString();
+        return QString::fromUtf8(fake.readLine()).trimmed();
+    }
+
+    Ended runDorvel(const QProcessEnvironment& env, int seconds = 60)
+    {
+        QProcess dorvel;
+        dorvel.setProcessEnvironment(env);
+        dorvel.setProcessChannelMode(QProcess::SeparateChannels);
+        dorvel.start(QStringLiteral(DORVEL_PROGRAM_PATH), {});
+        if (!dorvel.waitForFinished(seconds * 1000)) {
+            dorvel.kill();
+            dorvel.waitForFinished(5000);
+            return {};
+        }
+        if (dorvel.exitStatus() != QProcess::NormalExit)
+            return {};
+        return { dorvel.exitCode(), QString::fromUtf8(dorvel.readAllStandardOutput()) };
+    }
+
+    // What the simulated console holds at an address (as it answers a query).
+    std::optional<OSC::Arg> consoleValue(const QString& port, const QString& address)
+    {
+        QUdpSocket socket;
+        if (!socket.bind(QHostAddress::LocalHost, 0))
+            return std::nullopt;
+        socket.writeDatagram(OSC::encode(address), QHostAddress::LocalHost, port.toUShort());
+        while (socket.waitForReadyRead(3000)) {
+            while (socket.hasPendingDatagrams()) {
+                QByteArray datagram(int(socket.pendingDatagramSize()), Qt::Uninitialized);
+                socket.readDatagram(datagram.data(), datagram.size());
+                const std::optional<OSC::Message> reply = OSC::decode(datagram);
+                if (reply && reply->address == address && !reply->args.empty())
+                    return reply->args.front();
+            }
+        }
+        return std::nullopt;
+    }
+
+    QString out() const { return dir.filePath(QStringLiteral("out")); }
+    QStringList files(const QString& filter) const
+    {
+        return QDir(out()).entryList({ filter }, QDir::Files, QDir::Name);
+    }
+
+    QTemporaryDir dir;
+    QProcess fake;
+};
+
+#endif
