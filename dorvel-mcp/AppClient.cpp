@@ -3,6 +3,7 @@
 #include "control/ControlFile.h"
 
 #include <QByteArray>
+#include <QFileInfo>
 #include <QJsonDocument>
 
 #include <arpa/inet.h>
@@ -92,8 +93,26 @@ QJsonObject callApp(const QJsonObject& request, std::chrono::milliseconds receiv
     const std::optional<ControlInfo::Info> info = ControlInfo::read();
     // A file left by a Dorvel that has quit may name a port another program
     // holds now: that program must see neither the token nor the request.
-    if (!info || !ControlInfo::isDorvel(info->pid))
+    // Only the listener the file names, of a running Dorvel, is trusted.
+    switch (ControlInfo::check(info)) {
+    case ControlInfo::Check::ok:
+        break;
+    case ControlInfo::Check::noFile: {
+        const QFileInfo folder(ControlInfo::dir());
+        if (folder.exists() && (!folder.isDir() || !folder.isWritable()))
+            return failure(QStringLiteral("제어 폴더에 쓸 수 없어 Dorvel 이 제어 파일을 남기지 못함: ") + ControlInfo::dir());
         return failure(QStringLiteral("Dorvel 앱이 켜져 있지 않음"));
+    }
+    case ControlInfo::Check::damaged:
+        return failure(QStringLiteral("제어 파일을 읽을 수 없음 (손상됨): ") + ControlInfo::file()
+                       + QStringLiteral(" — Dorvel 을 다시 시작하면 새로 씀"));
+    case ControlInfo::Check::notDorvel:
+        return failure(QStringLiteral("Dorvel 앱이 켜져 있지 않음"));
+    case ControlInfo::Check::nobody:
+        return failure(QStringLiteral("Dorvel 앱에 붙을 수 없음 (앱이 켜져 있나?)"));
+    case ControlInfo::Check::otherListener:
+        return failure(QStringLiteral("제어 파일이 지금 그 포트에서 듣는 프로그램과 맞지 않아 토큰을 보내지 않음 — Dorvel 을 다시 시작하세요"));
+    }
 
     QJsonObject withToken = request;
     withToken.insert(QStringLiteral("token"), info->token);

@@ -353,7 +353,7 @@ void AIAssistant::bulkLoaded(const QString& reason)
     }
     setPending(std::move(kept));
     if (!allApplied)
-        toolLine(L10n::text(TranslationText { QStringLiteral("{0}로 믹서 값이 바뀌어 지난 제안을 버림"), { reason } }));
+        toolLine(L10n::text(TranslationText { QStringLiteral("{0}(으)로 믹서 값이 바뀌어 지난 제안을 버림"), { reason } }));
     if (blocked > 0) {
         toolLine(L10n::text(TranslationText { QStringLiteral("{0} — 앞서 적용한 {1}개는 복원 불가"),
                                               { reason, QString::number(blocked) } }));

@@ -192,6 +192,11 @@ public:
     // batch; auto-apply writes it at once. One result object per item (the
     // scene save's first); nothing is thrown.
     QJsonArray propose(const QJsonArray& changes, const QString& reason, const std::optional<QJsonObject>& scene);
+    // What one proposal call may carry. The reason is kept with its batch for
+    // as long as the batch is shown, so a request past either bound is
+    // refused whole, before anything is kept.
+    static constexpr qsizetype maximumReasonChars = 2000;
+    static constexpr qsizetype maximumChanges = 500;
 
     // ---- apply (AIAssistantApply.cpp) -------------------------------------------
     // The batch card's hold-to-apply: drops the unticked proposals of the

@@ -131,14 +131,14 @@ std::optional<QString> AIAssistant::headampStale(const Proposal& proposal, Mixer
         return std::nullopt;
     if (model.headampMapPending()) {
         return L10n::text(TranslationText {
-            QStringLiteral("입력 매핑을 다시 읽는 중이라 {0} 가 어느 입력인지 확인 못 함 — 제안 버림, 다시 요청하세요"),
+            QStringLiteral("입력 매핑을 다시 읽는 중이라 {0}이(가) 어느 입력인지 확인 못 함 — 제안 버림, 다시 요청하세요"),
             { proposal.path } });
     }
     const std::vector<Strip> users = model.headampUsers(*number);
     if (users == proposal.haUsers)
         return std::nullopt;
     return L10n::text(TranslationText {
-        QStringLiteral("입력 소스 · 라우팅이 바뀌어 {0} 를 쓰는 스트립이 달라짐(지금 {1}, 제안 때 {2}) — 다른 입력을 건드릴 수 있어 버림"),
+        QStringLiteral("입력 소스 · 라우팅이 바뀌어 {0}을(를) 쓰는 스트립이 달라짐(지금 {1}, 제안 때 {2}) — 다른 입력을 건드릴 수 있어 버림"),
         { proposal.path, stripList(users), stripList(proposal.haUsers) } });
 }
 
@@ -156,7 +156,7 @@ std::optional<QString> AIAssistant::fxSlotBusy(int slot, MixerModel& model)
     if (usage.free())
         return std::nullopt;
     return L10n::text(TranslationText {
-        QStringLiteral("FX {0} 은 쓰는 중({1}) — 종류를 바꾸면 그 소리가 바뀜. 파라미터만 조정하거나 빈 칸(fx_catalog free)을 쓰세요. "
+        QStringLiteral("FX {0}은(는) 쓰는 중({1}) — 종류를 바꾸면 그 소리가 바뀜. 파라미터만 조정하거나 빈 칸(fx_catalog free)을 쓰세요. "
                        "사용자가 이 칸 종류를 바꾸라고 분명히 말했을 때만 user_asked: true"),
         { QString::number(slot), FXUsage::summary(usage, 3) } });
 }

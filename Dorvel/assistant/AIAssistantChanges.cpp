@@ -75,6 +75,10 @@ AIAssistant::Decision AIAssistant::change(const QString& path, const QJsonValue&
     if (!encoded.arg)
         return reject(encoded.error ? L10n::text(*encoded.error) : L10n::text(QStringLiteral("값 오류")));
     const OSC::Arg arg = *encoded.arg;
+    // The conversion keeps to the address's kind; this holds it to that
+    // whatever the conversion tables say.
+    if (Human::outsideKind(path, arg, profile))
+        return reject(L10n::text(QStringLiteral("값이 이 주소의 종류나 범위에 맞지 않음")));
 
     const QString before = Human::describe(path, current, fxType, profile);
     const QString after = Human::describe(path, arg, fxType, profile);

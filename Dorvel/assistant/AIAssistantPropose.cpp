@@ -37,6 +37,15 @@ QJsonArray AIAssistant::propose(const QJsonArray& changes, const QString& reason
             L10n::text(QStringLiteral("씬 · 프리셋을 불러와 믹서를 다시 읽는 중 — 다 읽은 뒤 다시 읽고 제안하세요"))) };
     }
 
+    if (reason.size() > maximumReasonChars) {
+        return { refusal(L10n::text(QStringLiteral("reason 이 너무 김 ({0}자) — {1}자 안으로 줄여 다시 제안하세요"),
+                                    reason.size(), maximumReasonChars)) };
+    }
+    if (changes.size() > maximumChanges) {
+        return { refusal(L10n::text(QStringLiteral("changes 목록이 한 번에 받는 크기를 넘음 ({0} > {1}) — 나눠서 제안하세요"),
+                                    changes.size(), maximumChanges)) };
+    }
+
     // Used up even when nothing is proposed.
     const int batch = ++batchSeq_;
     int made = 0;

@@ -18,7 +18,8 @@ public:
     // The chosen model's id; the panel's model menu writes it.
     virtual QString model() const = 0;
     virtual void setModel(const QString& id) = 0;
-    // Shown when the tool is missing.
+    // Shown when the tool is missing: the Korean source text, translated
+    // where it is shown (so it follows a change of language).
     virtual QString installHint() const = 0;
 
     // Re-reads the tool's sign-in state and models.

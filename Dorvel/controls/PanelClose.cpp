@@ -11,8 +11,10 @@ PanelClose::PanelClose(std::function<void()> action, QWidget* parent) : QAbstrac
     setFixedSize(side, side);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
-    setToolTip(L10n::text("닫기"));
-    setAccessibleName(L10n::text("닫기"));
+    L10n::follow(this, [this] {
+        setToolTip(L10n::text("닫기"));
+        setAccessibleName(L10n::text("닫기"));
+    });
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (action_)
             action_();

@@ -187,7 +187,9 @@ QHash<QString, QString> L10n::detail::reverseTable(const QHash<QString, QString>
     return reverse;
 }
 
-std::vector<L10n::Rule> L10n::detail::rules(const QHash<QString, QString>& english, bool reverse)
+namespace {
+
+std::vector<L10n::Rule> buildRules(const QHash<QString, QString>& english, bool reverse, bool byWording)
 {
     struct Entry {
         QString key;
@@ -196,8 +198,12 @@ std::vector<L10n::Rule> L10n::detail::rules(const QHash<QString, QString>& engli
     };
     std::vector<Entry> entries;
     entries.reserve(size_t(english.size()));
-    for (auto it = english.begin(); it != english.end(); ++it)
-        entries.push_back({ it.key(), it.value(), graphemeCount(it.key()) });
+    for (auto it = english.begin(); it != english.end(); ++it) {
+        QString measured = it.key();
+        if (byWording)
+            measured.remove(placeholderPattern());
+        entries.push_back({ it.key(), it.value(), graphemeCount(measured) });
+    }
     // Longest Korean key first; equal lengths by key so that the winner of
     // two matching rules is the same on every run.
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
@@ -206,7 +212,7 @@ std::vector<L10n::Rule> L10n::detail::rules(const QHash<QString, QString>& engli
         return codePointLess(a.key, b.key);
     });
 
-    std::vector<Rule> out;
+    std::vector<L10n::Rule> out;
     for (const Entry& e : entries) {
         const QString& source = reverse ? e.value : e.key;
         const QString& target = reverse ? e.key : e.value;
@@ -222,7 +228,20 @@ std::vector<L10n::Rule> L10n::detail::rules(const QHash<QString, QString>& engli
     return out;
 }
 
-QString L10n::detail::apply(const QString& text, const std::vector<Rule>& rules)
+} // namespace
+
+std::vector<L10n::Rule> L10n::detail::rules(const QHash<QString, QString>& english, bool reverse)
+{
+    return buildRules(english, reverse, false);
+}
+
+std::vector<L10n::Rule> L10n::detail::rulesByWording(const QHash<QString, QString>& english)
+{
+    return buildRules(english, false, true);
+}
+
+QString L10n::detail::apply(const QString& text, const std::vector<Rule>& rules,
+                            const std::function<QString(const QString&)>& part)
 {
     for (const Rule& rule : rules) {
         const QRegularExpressionMatch m = rule.regex.match(text);
@@ -231,7 +250,7 @@ QString L10n::detail::apply(const QString& text, const std::vector<Rule>& rules)
         const int largest = *std::max_element(rule.indices.begin(), rule.indices.end());
         QStringList args(largest + 1);
         for (int g = 1; g <= rule.indices.size(); ++g)
-            args[rule.indices[g - 1]] = m.captured(g);
+            args[rule.indices[g - 1]] = part ? part(m.captured(g)) : m.captured(g);
         return render(readable(rule.format), args);
     }
     return readable(text);
@@ -243,6 +262,7 @@ L10n::Tables L10n::Tables::from(QHash<QString, QString> english)
     t.korean = detail::reverseTable(english);
     t.englishRules = detail::rules(english, false);
     t.koreanRules = detail::rules(english, true);
+    t.storedRules = detail::rulesByWording(english);
     t.english = std::move(english);
     return t;
 }
@@ -299,6 +319,37 @@ QString L10n::detail::display(const QString& s, const Tables& tables)
     if (hasHangulSyllable(s))
         return apply(s, tables.englishRules);
     return readable(s);
+}
+
+QString L10n::detail::displayStored(const QString& s, const Tables& tables)
+{
+    if (!isEnglish())
+        return display(s, tables);
+    // A captured value can itself be a stored text; a few levels are all
+    // any log line nests.
+    std::function<QString(const QString&, int)> translate = [&](const QString& text, int depth) -> QString {
+        const auto it = tables.english.constFind(text);
+        if (it != tables.english.constEnd())
+            return readable(*it);
+        if (!hasHangulSyllable(text))
+            return readable(text);
+        if (depth >= 4)
+            return apply(text, tables.storedRules);
+        return apply(text, tables.storedRules, [&](const QString& part) { return translate(part, depth + 1); });
+    };
+    return translate(s, 0);
+}
+
+QString L10n::displayStored(const QString& s)
+{
+    return detail::displayStored(s, tables());
+}
+
+void L10n::follow(QObject* owner, std::function<void()> apply)
+{
+    apply();
+    QObject::connect(&LanguageSettings::shared(), &LanguageSettings::languageChanged, owner,
+                     [apply = std::move(apply)] { apply(); });
 }
 
 QString L10n::text(const TranslationText& t)

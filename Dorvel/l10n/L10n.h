@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 // Run-time translation of the Korean source texts. Every visible text passes
@@ -47,6 +48,19 @@ QString text(const QString& key, const A0& first, const A&... rest)
 // only normalised.
 QString display(const QString& text);
 
+// A text the program keeps in Korean whatever the language shown (a log
+// line, a reason, a status), in the current language: `display`, and in
+// English each value a template rule captured that still holds Hangul is
+// translated the same way in turn (a reason inside a log line, the places
+// listed after a count). Names the table does not know stay as stored.
+QString displayStored(const QString& text);
+
+// Keeps a text set once on a widget in the current language: `apply` runs
+// now and again after every language change, as long as `owner` lives.
+// For texts set outside a view's observed refresh (tooltips and captions
+// given at construction).
+void follow(QObject* owner, std::function<void()> apply);
+
 // Dash normalisation alone: a lone "—", "–" or "ㅡ" reads as waiting ("대기"
 // / "Wait"); parts joined by an em dash or "ㅡ" (or a spaced en dash) read
 // as two sentences; "(–)", "(—)", "(ㅡ)" vanish. Cached (512 texts).
@@ -77,6 +91,10 @@ struct Tables {
     QHash<QString, QString> korean;
     std::vector<Rule> englishRules;
     std::vector<Rule> koreanRules;
+    // Korean to English, the key with the most fixed wording first: stored
+    // texts are matched against these, so that "복원 {0}개" wins over a
+    // longer but vaguer "{0} {1}개".
+    std::vector<Rule> storedRules;
 
     static Tables from(QHash<QString, QString> english);
 };
@@ -95,12 +113,17 @@ namespace detail {
     // The rules of a table, longest Korean key first (ties by key, so the
     // order never changes between runs). Korean to English, or the reverse.
     std::vector<Rule> rules(const QHash<QString, QString>& english, bool reverse);
+    // Korean to English, by the length of the key without its placeholders.
+    std::vector<Rule> rulesByWording(const QHash<QString, QString>& english);
     // The first matching rule's format with the captured texts filled in,
     // else the text normalised.
-    QString apply(const QString& text, const std::vector<Rule>& rules);
+    // `part`, when given, rewrites each captured value before it is filled in.
+    QString apply(const QString& text, const std::vector<Rule>& rules,
+                  const std::function<QString(const QString&)>& part = {});
     // text and display over the given tables, in the current language.
     QString text(const TranslationText& text, const Tables& tables);
     QString display(const QString& text, const Tables& tables);
+    QString displayStored(const QString& text, const Tables& tables);
 } // namespace detail
 
 } // namespace L10n

@@ -195,6 +195,13 @@ std::optional<PresetLibrary::Failure> PresetLibrary::write(const DorPresetPack& 
     auto bytes = pack.data();
     if (!bytes)
         return bytes.error();
+    // A file the library would not read back would look saved and never
+    // appear: such a pack is refused before anything is written.
+    if (bytes.value().size() > DorPresetPack::maximumFileBytes)
+        return FileError { L10n::text(QStringLiteral("저장하면 {0} MB 라 다시 읽을 수 없습니다(최대 4 MiB)."),
+                                      QString::number(double(bytes.value().size()) / (1024.0 * 1024.0), 'f', 1)) };
+    if (auto back = DorPresetPack::read(bytes.value(), true); !back)
+        return back.error();
     // A link in place of the file would make the save write wherever it
     // points; the pack replaces the link instead.
     if (QFileInfo(path).isSymLink())

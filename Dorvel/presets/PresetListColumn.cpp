@@ -55,8 +55,30 @@ void PresetListColumn::deletePreset(const QString& id)
     startTask(deletePresetTask(library_, ui_, id));
 }
 
+PresetListColumn::Built PresetListColumn::current() const
+{
+    const std::optional<PresetLibrary::Entry> pack = ui_.pack(library_);
+    return Built { ui_.shown(library_), pack && pack->kind == PresetLibrary::Kind::user, L10n::text(QStringLiteral("프리셋")) };
+}
+
+bool PresetListColumn::refreshInPlace()
+{
+    if (!built_ || !scroll_ || *built_ != current())
+        return false;
+    const std::optional<QString> chosen = ui_.presetID();
+    for (const auto& [id, row] : rows_) {
+        if (!row)
+            return false;
+    }
+    for (const auto& [id, row] : rows_)
+        row->setSelected(chosen == id);
+    return true;
+}
+
 void PresetListColumn::build(QVBoxLayout* column)
 {
+    built_ = current();
+    rows_.clear();
     if (scroll_)
         scrollMemory_ = scroll_->verticalScrollBar()->value();
     scroll_ = nullptr;
@@ -118,6 +140,7 @@ void PresetListColumn::build(QVBoxLayout* column)
 
         auto* row = new PresetRowButton(chosen == p.id, label, content);
         row->setObjectName(QStringLiteral("preset:") + p.id);
+        rows_.emplace_back(p.id, row);
         if (p.isScene()) {
             auto* half = new QGraphicsOpacityEffect(row);
             half->setOpacity(0.5);

@@ -3,6 +3,14 @@
 #include "presets/PresetRows.h"
 
 #include "model/GuiTask.h"
+#include "presets/DorPreset.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <optional>
+#include <utility>
+#include <vector>
 
 class QScrollArea;
 
@@ -23,8 +31,22 @@ public:
 
 protected:
     void build(QVBoxLayout* column) override;
+    // Choosing another preset of the same list only moves the selection, so
+    // a click costs the same in a pack of five presets or of thousands.
+    bool refreshInPlace() override;
 
 private:
+    // What the rows were built from: the list, whether it is the user's own
+    // pack, and a text of the current language.
+    struct Built {
+        std::vector<DorPreset> shown;
+        bool own = false;
+        QString language;
+        bool operator==(const Built&) const = default;
+    };
+    Built current() const;
+    std::optional<Built> built_;
+    std::vector<std::pair<QString, QPointer<PresetRowButton>>> rows_;
     int scrollMemory_ = 0;
     QScrollArea* scroll_ = nullptr;
 };

@@ -190,6 +190,11 @@ void clearPresetLayout(QLayout* layout)
 
 void PresetPane::refresh()
 {
+    {
+        ObservationScope scope(tracker_);
+        if (refreshInPlace())
+            return;
+    }
     setUpdatesEnabled(false);
     clearPresetLayout(column_);
     {

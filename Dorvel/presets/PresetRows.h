@@ -51,6 +51,13 @@ public:
     PresetRowButton(bool selected, QWidget* label, QWidget* parent = nullptr);
 
     bool selected() const { return selected_; }
+    void setSelected(bool selected)
+    {
+        if (selected_ != selected) {
+            selected_ = selected;
+            update();
+        }
+    }
     // Fills the context menu on demand; the menu shows only when it holds
     // at least one command.
     void setMenu(std::function<void(QMenu&)> fill) { fill_ = std::move(fill); }
@@ -105,6 +112,9 @@ public:
 
 protected:
     virtual void build(QVBoxLayout* column) = 0;
+    // Brings what is built up to date without building it again; false when
+    // it must be built anew. Runs under the same observation as build.
+    virtual bool refreshInPlace() { return false; }
 
     PresetLibrary& library_;
     PresetUI& ui_;

@@ -204,7 +204,7 @@ void FXInsertBar::refresh()
             s.titleColour = insertBarFade(Theme::text, s.shown ? 0.92 : 0.55);
         const QString sideName = m.fxInsertSideName(side);
         if (s.locked) {
-            s.help = L10n::text(QStringLiteral("스테레오 인서트(버스 · LR)는 FX {0} 를 통째로 씀"), slot_);
+            s.help = L10n::text(QStringLiteral("스테레오 인서트(버스 · LR)는 FX {0}을(를) 통째로 씀"), slot_);
         } else if (!on_) {
             s.help = L10n::text(QStringLiteral("FX {0} {1} 쪽 채널 고르기 — Insert 를 누를 때 걸림"), slot_, sideName);
             if (s.staged)

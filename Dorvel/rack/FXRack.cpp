@@ -33,7 +33,7 @@ public:
         setText(text);
         setFocusPolicy(Qt::NoFocus);
         setCursor(Qt::PointingHandCursor);
-        setToolTip(L10n::text(QStringLiteral("다음 파라미터 6개 (원본 1/2 단추)")));
+        L10n::follow(this, [this] { setToolTip(L10n::text(QStringLiteral("다음 파라미터 6개 (원본 1/2 단추)"))); });
         const QFontMetricsF metrics(labelFont());
         resize(int(std::ceil(metrics.horizontalAdvance(text) + 10 * k_)), int(std::ceil(metrics.height() + 3 * k_)));
     }

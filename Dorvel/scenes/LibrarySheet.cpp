@@ -112,7 +112,7 @@ LibrarySheet::LibrarySheet(MixerModel& model, std::shared_ptr<SceneDialogs> dial
     column->addLayout(header);
 
     QLabel* about = SceneLook::text(
-        L10n::text(QStringLiteral("믹서 본체에 저장된 프리셋입니다. 채널·FX·라우팅 슬롯을 관리하며, 이 Mac의 프리셋 팩은 "
+        L10n::text(QStringLiteral("믹서 본체에 저장된 프리셋입니다. 채널·FX·라우팅 슬롯을 관리하며, 이 컴퓨터의 프리셋 팩은 "
                                   "Presets에서 엽니다.")),
         12, QFont::Normal, Theme::dim, this);
     about->setWordWrap(true);
@@ -356,9 +356,9 @@ QString LibrarySheet::askTitle(const QString& ask) const
     if (ask == QLatin1String("save")) {
         QString t = L10n::text(QStringLiteral("{0} 슬롯에 "), caption);
         if (ch)
-            t += L10n::text(QStringLiteral("{0} 를 "), target);
+            t += L10n::text(QStringLiteral("{0}을(를) "), target);
         else if (fx)
-            t += L10n::text(QStringLiteral("FX {0} 를 "), fxSlot());
+            t += L10n::text(QStringLiteral("FX {0}을(를) "), fxSlot());
         else
             t += L10n::text(QStringLiteral("지금 라우팅을 "));
         t += L10n::text(QStringLiteral("저장할까요?"));

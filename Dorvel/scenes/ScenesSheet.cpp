@@ -162,14 +162,14 @@ QString ScenesSheet::askTitle(const QString& ask) const
 {
     const QString label = slotLabel(pick());
     if (ask == QLatin1String("load"))
-        return L10n::text(QStringLiteral("씬 {0} 을 리콜할까요? 리콜 대상 설정이 즉시 바뀝니다."), label);
+        return L10n::text(QStringLiteral("씬 {0}을(를) 리콜할까요? 리콜 대상 설정이 즉시 바뀝니다."), label);
     if (ask == QLatin1String("save")) {
         QString title = L10n::text(QStringLiteral("현재 믹서 설정을 씬 {0} 에 저장할까요?"), label);
         if (!slotName(pick()).isEmpty())
             title += L10n::text(QStringLiteral(" 기존 씬을 덮어씁니다."));
         return title;
     }
-    return L10n::text(QStringLiteral("씬 {0} 을 삭제할까요?"), label);
+    return L10n::text(QStringLiteral("씬 {0}을(를) 삭제할까요?"), label);
 }
 
 bool ScenesSheet::canRecall() const

@@ -57,7 +57,7 @@ ControlServer::ControlServer(MixerModel* model, AIAssistant* ai, bool listen, QO
     if (!listen)
         return;
     idleTimer_ = new QTimer(this);
-    idleTimer_->setInterval(1000);
+    idleTimer_->setInterval(500);
     connect(idleTimer_, &QTimer::timeout, this, &ControlServer::closeIdle);
     listener_ = new QTcpServer(this);
     // Only the IPv4 loopback address: no other host, and no other local
@@ -72,7 +72,9 @@ ControlServer::ControlServer(MixerModel* model, AIAssistant* ai, bool listen, QO
             serve(socket);
     });
     const uint16_t bound = listener_->serverPort();
-    ControlInfo::write(bound, token_);
+    // The listening socket's inode ties the file to this listener, so a
+    // client never sends the token to a program that took the port later.
+    ControlInfo::write(bound, token_, ControlInfo::socketInode(listener_->socketDescriptor()));
     QMetaObject::invokeMethod(this, [this, bound] { emit listening(bound); }, Qt::QueuedConnection);
 }
 
@@ -111,20 +113,27 @@ void ControlServer::serve(QTcpSocket* socket)
     // so a peer that is not being read is held back by the network itself.
     socket->setReadBufferSize(receiveLimit);
     if (connections_.size() >= connectionLimit) {
-        QTcpSocket* quietest = nullptr;
-        double quietestAt = 0;
+        QTcpSocket* oldest = nullptr;
+        double oldestAt = 0;
         for (auto it = connections_.cbegin(); it != connections_.cend(); ++it) {
-            if (!quietest || it->activeAt < quietestAt) {
-                quietest = it.key();
-                quietestAt = it->activeAt;
+            if (!it->authenticated && (!oldest || it->openedAt < oldestAt)) {
+                oldest = it.key();
+                oldestAt = it->openedAt;
             }
         }
-        if (quietest) {
-            drop(quietest);
-            quietest->abort();
+        if (!oldest) {
+            socket->abort();
+            socket->deleteLater();
+            return;
         }
+        drop(oldest);
+        oldest->abort();
     }
-    connections_.insert(socket, Connection { {}, clock_->now(), false, false });
+    const double now = clock_->now();
+    Connection connection;
+    connection.activeAt = now;
+    connection.openedAt = now;
+    connections_.insert(socket, connection);
     if (idleTimer_ && !idleTimer_->isActive())
         idleTimer_->start();
     connect(socket, &QTcpSocket::readyRead, this, [this, socket] { receive(socket); });
@@ -162,7 +171,7 @@ void ControlServer::closeIdle()
     const double now = clock_->now();
     QList<QTcpSocket*> quiet;
     for (auto it = connections_.cbegin(); it != connections_.cend(); ++it) {
-        if (now - it->activeAt > idleLimit_)
+        if (now - it->activeAt > idleLimit_ || (!it->authenticated && now - it->openedAt > unauthenticatedLimit))
             quiet << it.key();
     }
     for (QTcpSocket* socket : quiet) {
@@ -226,6 +235,13 @@ void ControlServer::receive(QTcpSocket* socket)
         ++answered;
         const std::optional<QJsonObject> request = authenticated(line);
         if (!request) {
+            if (const std::optional<QJsonObject> error = malformed(line)) {
+                // A client that holds the token and sent a broken line is told
+                // what is wrong and may go on.
+                it->authenticated = true;
+                socket->write(encode(*error));
+                continue;
+            }
             // Whoever does not know the token gets one answer and no more:
             // a flood of bad lines costs one reply, not one per line.
             it->closing = true;
@@ -236,6 +252,7 @@ void ControlServer::receive(QTcpSocket* socket)
             socket->disconnectFromHost();
             return;
         }
+        it->authenticated = true;
         const QByteArray reply = encode(respond(*request));
         // An operation may run code that ends this connection or server.
         if (!self || !guard)
@@ -271,10 +288,29 @@ std::optional<QJsonObject> ControlServer::authenticated(const QByteArray& line) 
     return request;
 }
 
+std::optional<QJsonObject> ControlServer::malformed(const QByteArray& line) const
+{
+    // Only a line that carries the token learns more than "인증 실패": the
+    // token is long and random, so its bytes in the line show the sender
+    // holds it, even where the JSON around it is broken.
+    if (!line.contains(token_.toUtf8()))
+        return std::nullopt;
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(line, &error);
+    if (error.error != QJsonParseError::NoError) {
+        return failure(QStringLiteral("JSON 이 아님 (") + QString::number(error.offset) + QStringLiteral("번째 바이트: ")
+                       + error.errorString() + QStringLiteral(") — NaN · Infinity 는 JSON 숫자가 아님"));
+    }
+    if (!doc.isObject())
+        return failure(QStringLiteral("요청은 JSON 객체 한 줄이어야 함"));
+    return failure(QStringLiteral("\"token\" 은 문자열 멤버여야 함"));
+}
+
 QJsonObject ControlServer::handle(const QByteArray& line)
 {
-    const std::optional<QJsonObject> request = authenticated(line);
-    return request ? respond(*request) : failure(QStringLiteral("인증 실패"));
+    if (const std::optional<QJsonObject> request = authenticated(line))
+        return respond(*request);
+    return malformed(line).value_or(failure(QStringLiteral("인증 실패")));
 }
 
 QJsonObject ControlServer::respond(const QJsonObject& request)

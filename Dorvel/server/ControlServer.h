@@ -52,12 +52,17 @@ public:
     // from it: a client that writes requests and never reads the replies
     // stalls itself, not the program.
     static constexpr qint64 backlogLimit = 1024 * 1024;
-    // Connections held at once; a new one past this ends the one that has
-    // been quiet longest.
+    // Connections held at once. A new one past this ends the connection
+    // that has waited longest without showing the token; when every held
+    // connection has shown it, the new one is closed instead: a crowd of
+    // silent connections never costs a client that knows the token its place.
     static constexpr int connectionLimit = 32;
     // A connection that completes no line (and takes no reply) for this long
     // is closed.
     static constexpr double defaultIdleLimit = 5.0;
+    // A connection that has not sent a line with the token this long after
+    // it opened is closed; dorvel-mcp sends its line at once.
+    static constexpr double unauthenticatedLimit = 2.0;
 
     ControlServer(MixerModel* model, AIAssistant* ai, bool listen, QObject* parent = nullptr);
     ~ControlServer() override;
@@ -100,8 +105,9 @@ public:
     int connectionCount() const { return int(connections_.size()); }
     // Seconds on the model's clock a connection may stay quiet.
     void setIdleLimit(double seconds) { idleLimit_ = seconds; }
-    // Closes every connection quiet for longer than the idle limit; a timer
-    // calls it every second while connections are open.
+    // Closes every connection quiet for longer than the idle limit, and
+    // every one that has not shown the token within unauthenticatedLimit; a
+    // timer calls it twice a second while connections are open.
     void closeIdle();
 
 signals:
@@ -112,6 +118,8 @@ private:
     struct Connection {
         QByteArray buffer;
         double activeAt = 0; // the last complete line or sent reply, clock seconds
+        double openedAt = 0;
+        bool authenticated = false; // a line with the token has come
         bool closing = false; // refused: the reply goes out, nothing more is read
         bool turnQueued = false;
     };
@@ -121,6 +129,10 @@ private:
     void drop(QTcpSocket* socket);
     // The request of a line that carries the server's token; none otherwise.
     std::optional<QJsonObject> authenticated(const QByteArray& line) const;
+    // The reply to a line that carries the token but is no request (broken
+    // JSON, not an object, the token not a text member); none when the line
+    // does not carry the token.
+    std::optional<QJsonObject> malformed(const QByteArray& line) const;
     QJsonObject propose(MixerModel& model, AIAssistant& ai, const QJsonObject& request);
     static QString makeToken();
     bool tokenMatches(const QString& presented) const;

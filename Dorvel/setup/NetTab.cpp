@@ -505,7 +505,7 @@ QWidget* NetTab::stepsCard(QWidget* parent)
         "찾기 → 집 WiFi 고르기, Security · KEY 를 공유기와 똑같이",
         "Mode = DHCP (주소를 고정하려면 STATIC + 같은 대역 주소)",
         "적용… → 확인 (연결이 끊길 수 있음)",
-        "믹서 네트워크 모드를 WLAN 으로 → 맥도 같은 WiFi 에서 Rescan",
+        "믹서 네트워크 모드를 WLAN 으로 → 이 컴퓨터도 같은 WiFi 에서 Rescan",
     };
     int n = 0;
     for (const char* step : steps) {
@@ -565,7 +565,7 @@ void NetTab::askApply()
     ask_->setWindowModality(Qt::WindowModal);
     ask_->setIcon(QMessageBox::Warning);
     ask_->setTextFormat(Qt::PlainText);
-    ask_->setText(L10n::text(QStringLiteral("믹서 {0}을 바꿀까요?"), blockTitle(net_)));
+    ask_->setText(L10n::text(QStringLiteral("믹서 {0}을(를) 바꿀까요?"), blockTitle(net_)));
     ask_->setInformativeText(L10n::text(QStringLiteral("믹서 네트워크가 바뀌면 연결이 끊길 수 있음.")) + QLatin1Char('\n')
                              + lines.join(QLatin1Char('\n')));
     QPushButton* go = ask_->addButton(L10n::text(QStringLiteral("적용")), QMessageBox::DestructiveRole);
@@ -587,6 +587,13 @@ void NetTab::askApply()
     ask_->open();
 }
 
+std::optional<QString> NetTab::sent() const
+{
+    if (!sent_)
+        return std::nullopt;
+    return L10n::text(QStringLiteral("전송 — 믹서가 네트워크를 다시 잡는 중일 수 있음 (연결이 끊기면 Connection 탭 Rescan)"));
+}
+
 void NetTab::apply()
 {
     const std::optional<NetDraft> now = current(m_, net_);
@@ -597,7 +604,7 @@ void NetTab::apply()
         m_.programmaticWrite(c.address, c.value);
     // Even with nothing changed: the console takes the block up again.
     m_.action(XR18Prefs::updnet(), net_.updnetValue());
-    sent_ = L10n::text(QStringLiteral("전송 — 믹서가 네트워크를 다시 잡는 중일 수 있음 (연결이 끊기면 Connection 탭 Rescan)"));
+    sent_ = true;
     follow_.sent();
     refresh();
 }
@@ -725,7 +732,7 @@ void NetTab::refresh()
                                                 : L10n::text(QStringLiteral("연결 안 됨 — 보기만")),
                           Theme::dim });
     if (sent_ && !edited)
-        lines.push_back({ QString(), Theme::on, *sent_, Theme::on });
+        lines.push_back({ QString(), Theme::on, *sent(), Theme::on });
     QStringList texts;
     for (const Line& l : lines)
         texts << l.symbol + QLatin1Char('|') + l.text;

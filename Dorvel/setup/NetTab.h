@@ -87,7 +87,8 @@ public:
     XR18Prefs::Net net() const { return net_; }
     const NetDraft& draft() const { return follow_.draft(); }
     bool edited() const { return follow_.edited(); }
-    const std::optional<QString>& sent() const { return sent_; }
+    // The note after a send, in the current language; none before one.
+    std::optional<QString> sent() const;
     std::optional<double> scanAt() const { return scanAt_; }
     // Changes the draft as the form does.
     void edit(NetDraft draft);
@@ -135,7 +136,7 @@ private:
     TaskTimer* timer_;
     NetFollow follow_;
     std::optional<NetDraft> seen_;
-    std::optional<QString> sent_;
+    bool sent_ = false;
     std::optional<double> scanAt_;
     bool showingKey_ = false;
     QPointer<QMessageBox> ask_;

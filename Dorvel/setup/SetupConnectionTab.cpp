@@ -100,7 +100,7 @@ QWidget* connSpaced(QWidget* parent, QWidget* inner, int above)
 
 const char* const connCheckHelp[] = {
     "앱을 켤 때 마지막 믹서에 자동 연결 (항상 켜짐)",
-    "붙으면 믹서 → 이 맥으로 전체 읽기 (항상)",
+    "붙으면 믹서 → 이 컴퓨터로 전체 읽기 (항상)",
     "믹서 값을 읽어 옴",
     "이 앱은 안 함 — 화면 값을 믹서에 한꺼번에 쓰지 않음 (실물 보호)",
 };
@@ -207,7 +207,7 @@ SetupConnectionTab::SetupConnectionTab(MixerModel& model, Addresses addresses, Q
     initialize_->setEnabled(false);
     rc->addWidget(connRow(right, initLabel, initialize_));
 
-    rc->addWidget(connSpaced(right, new SectionTitle(QStringLiteral("This Mac")), 6));
+    rc->addWidget(connSpaced(right, new SectionTitle(QStringLiteral("This Computer")), 6));
     auto* computer = new QHBoxLayout;
     auto* ipLabel = connLabel(right, 12, QFont::Normal, Theme::dim);
     ipLabel->setText(QStringLiteral("IP Address(es)"));
@@ -357,7 +357,7 @@ void SetupConnectionTab::refresh()
                                           : L10n::text(QStringLiteral("믹서 이름 ({0}자)"), nameLimit));
     renameButton_->setText(L10n::text(QStringLiteral("이름 바꾸기")));
     renameButton_->setEnabled(connected && !loading && nameKnown && !rename_->text().isEmpty());
-    firmware_->setText(L10n::text(QStringLiteral("Update FW(펌웨어 올리기)는 이 앱에서 안 함 — 원본 {0} 으로."),
+    firmware_->setText(L10n::text(QStringLiteral("Update FW(펌웨어 올리기)는 이 앱에서 안 함 — 원본 {0}(으)로."),
                                   x32 ? L10n::text(QStringLiteral("X32-Edit · 콘솔")) : QStringLiteral("R-IRI-Vora")));
 
     for (int k = 0; k < checks_.size(); ++k)

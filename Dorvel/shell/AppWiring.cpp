@@ -53,6 +53,7 @@
 #include "workspace/WorkspaceSetupTab.h"
 #include "xair/IORouting.h"
 
+#include <QMessageBox>
 #include <QApplication>
 #include <QHash>
 #include <QMenu>
@@ -231,7 +232,18 @@ AppHooks AppWiring::hooks()
     };
     hooks.views.x32BankColumn = [](AppEnvironment& env) -> QWidget* { return new X32BankColumn(env.model); };
     // The X-Touch bridge follows the console from the first window on.
-    hooks.attachXTouch = [](MixerModel& model) { XTouchController::shared().attach(model); };
+    hooks.attachXTouch = [](MixerModel& model) {
+        XTouchController& controller = XTouchController::shared();
+        controller.attach(model);
+        // An unreadable stored layout library was set aside: said once.
+        if (const std::optional<QString> notice = controller.takeLibraryNotice()) {
+            auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("X-Touch"), *notice, QMessageBox::Ok,
+                                        QApplication::activeWindow());
+            box->setTextFormat(Qt::PlainText);
+            box->setAttribute(Qt::WA_DeleteOnClose);
+            box->open();
+        }
+    };
     // Edit ▸ copy and paste of strips, the same by key anywhere in the
     // mixer window, and the number keys that switch pages.
     hooks.installEditMenu = [](QMenu* edit, MixerModel& model) {

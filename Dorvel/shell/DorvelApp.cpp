@@ -4,6 +4,8 @@
 
 #include "assistant/ModelAttachment.h"
 #include "assistant/AIAssistant.h"
+#include "console/Human.h"
+#include "console/MixerProfile.h"
 #include "console/ToolAddresses.h"
 #include "controls/meters/MeterHub.h"
 #include "feedback/FeedbackCore.h"
@@ -20,6 +22,7 @@
 #include "shell/MenuTitles.h"
 #include "shell/OfflineSessionControl.h"
 #include "shell/QuitSupportPrompt.h"
+#include "shell/SettingsFile.h"
 #include "shell/ShortcutsWindow.h"
 #include "shell/SupportView.h"
 #include "look/Theme.h"
@@ -27,7 +30,12 @@
 #include "state/OfflineSession.h"
 
 #include <QApplication>
+
+#include <cstdio>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
 #include <QSettings>
 #include <QStyle>
 #include <QStyleFactory>
@@ -35,6 +43,39 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// A console model this program knows, by its model text ("XR18", "X32").
+bool knownModel(const QString& name)
+{
+    for (const auto* models : { &MixerProfile::xairModels(), &MixerProfile::x32Models() }) {
+        for (const MixerProfile& profile : *models) {
+            if (profile.model.compare(name, Qt::CaseInsensitive) == 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+
+// The user defaults, after a look at their file: something that is no file
+// in its place is moved aside (or, when it cannot be, bypassed for a
+// private file) so the start neither blocks nor breaks; what the user must
+// know goes into `notices`.
+std::unique_ptr<QSettings> openUserSettings(QStringList& notices)
+{
+    const QString path = SettingsFile::path();
+    if (const std::optional<QString> notice = SettingsFile::setAsideIfNotRegular(path))
+        notices << *notice;
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+        return std::make_unique<QSettings>(
+            QDir::temp().filePath(QStringLiteral("Dorvel-defaults-%1.conf").arg(QCoreApplication::applicationPid())),
+            QSettings::IniFormat);
+    }
+    if (const std::optional<QString> notice = SettingsFile::unwritable(path))
+        notices << *notice;
+    return std::make_unique<QSettings>();
+}
 QPointer<QObject> controlServer;
 
 bool snapshotRun()
@@ -104,7 +145,7 @@ QObject* AppServices::control()
 DorvelApp::DorvelApp(AppHooks hooks, QSettings* settings, QObject* parent)
     : QObject(parent)
     , hooks_(std::move(hooks))
-    , ownSettings_(settings ? nullptr : std::make_unique<QSettings>())
+    , ownSettings_(settings ? nullptr : openUserSettings(startNotices_))
     , settings_(settings ? settings : ownSettings_.get())
 {
     language_ = &LanguageSettings::shared();
@@ -230,6 +271,13 @@ int DorvelApp::run(const QStringList& arguments)
         else if (arguments[i].startsWith(QLatin1String("--demo=")))
             demo = arguments[i].mid(7).toUpper();
     }
+    if (demo && *demo && !knownModel(**demo)) {
+        // A demo of a model nobody makes would wait for a console that never
+        // starts; the program starts without it.
+        std::fprintf(stderr, "Dorvel: unknown console model for --demo: %s\n",
+                     qPrintable(Human::leftGraphemes(**demo, 40)));
+        demo.reset();
+    }
     if (demo)
         offline_->startDemo(*model_, *demo);
     launch();
@@ -288,6 +336,13 @@ void DorvelApp::mainWindowShown()
     }
     if (hooks_.startDevicePing)
         hooks_.startDevicePing();
+    if (!startNotices_.isEmpty() && !AutomatedRun::active()) {
+        auto* box = new QMessageBox(QMessageBox::Warning, L10n::text(QStringLiteral("설정 파일 문제")),
+                                    startNotices_.join(QStringLiteral("\n\n")), QMessageBox::Ok, &mainWindow());
+        box->setTextFormat(Qt::PlainText);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    }
 }
 
 bool DorvelApp::requestQuit()

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QStringList>
 #include <QPalette>
 #include <QPointer>
 
@@ -98,6 +99,9 @@ private:
     void putUpStatusMenu();
 
     AppHooks hooks_;
+    // What the user is told once the main window shows (a settings file
+    // set aside or not writable); filled before the settings open.
+    QStringList startNotices_;
     std::unique_ptr<QSettings> ownSettings_;
     QSettings* settings_;
     std::unique_ptr<MixerModel> model_;

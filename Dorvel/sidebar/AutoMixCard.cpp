@@ -128,7 +128,8 @@ AutoMixCard::AutoMixCard(MixerModel& model, QWidget* parent, MeterHub* hub, cons
     gates->addWidget(gates_[1]);
     column->addWidget(gateRow_);
 
-    x32Note_ = new QLabel(L10n::text(QStringLiteral("채널 1–8")), this);
+    x32Note_ = new QLabel(this);
+    L10n::follow(x32Note_, [note = x32Note_] { note->setText(L10n::text(QStringLiteral("채널 1–8"))); });
     x32Note_->setTextFormat(Qt::PlainText);
     x32Note_->setAlignment(Qt::AlignCenter);
     x32Note_->setFixedHeight(17);
@@ -160,7 +161,7 @@ LitKey* AutoMixCard::amix(const QString& group)
         if (m)
             m->toggle(address);
     });
-    key->setToolTip(L10n::text(QStringLiteral("오토믹스 그룹 {0} 켜기"), group));
+    L10n::follow(key, [key, group] { key->setToolTip(L10n::text(QStringLiteral("오토믹스 그룹 {0} 켜기"), group)); });
     return key;
 }
 

@@ -131,7 +131,7 @@ void AutoMixGRRow::rebuild()
     if (!has)
         setToolTip(L10n::text(QStringLiteral("오토믹스는 채널 1–{0} 지원"), profile.isX32() ? 8 : profile.channels));
     else if (group == 0)
-        setToolTip(L10n::text(QStringLiteral("{0} 은 오토믹스 그룹에 없음"), label));
+        setToolTip(L10n::text(QStringLiteral("{0}은(는) 오토믹스 그룹에 없음"), label));
     else
         setToolTip(L10n::text(QStringLiteral("{0} 오토믹스 GR (/meters/7)"), label));
 

@@ -73,7 +73,7 @@ SideMeterColumn::SideMeterColumn(MixerModel& model, bool post, QWidget* parent, 
     clock_ = clock ? clock : &meters->clock();
     setObjectName(post ? QStringLiteral("SideMeterColumn post") : QStringLiteral("SideMeterColumn pre"));
     setFixedWidth(70);
-    setToolTip(L10n::text(post ? QStringLiteral("페이더 후") : QStringLiteral("페이더 전")));
+    L10n::follow(this, [this, post] { setToolTip(L10n::text(post ? QStringLiteral("페이더 후") : QStringLiteral("페이더 전"))); });
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(8, 8, 8, 8);
     column->setSpacing(6);

@@ -237,6 +237,16 @@ bool OfflineSession::open(const QString& path, MixerModel& model, bool ask)
         doc.value(QLatin1String("values")).toObject(), OfflineSeeds::stateAddresses(profile, tools), profile);
     const OfflineSeeds::Values& values = screened.values;
     const int unknown = StateFileFormat::unknownMembers(doc);
+    // A file with no value this console could take would open as a document
+    // whose every control waits for a value that never comes.
+    if (values.isEmpty()) {
+        if (ask)
+            alert(say("쓸 수 있는 값이 없는 파일입니다"),
+                  shownName + QLatin1Char('\n')
+                      + L10n::text(QStringLiteral("이 믹서({0})가 받을 수 있는 값이 하나도 없습니다. (무시한 항목 {1} · 지원하지 않는 값 {2})"),
+                                   mixerModel, screened.ignored, screened.badValue));
+        return false;
+    }
 
     if (!askToLeave(model, ask, say("믹서 연결을 끊고 오프라인으로 엽니다"),
                     L10n::text(QStringLiteral("{0} 연결을 끊습니다. 믹서 값은 바뀌지 않습니다."), consoleName(model)),

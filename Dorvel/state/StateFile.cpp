@@ -2,6 +2,7 @@
 
 #include "console/ChannelIconPolicy.h"
 #include "console/ChannelNamePolicy.h"
+#include "console/Human.h"
 #include "console/ParamKind.h"
 #include "fx/FXTable.h"
 #include "x32/X32Sync.h"
@@ -47,18 +48,6 @@ std::optional<int32_t> integerOf(const QJsonValue& v)
     if (d <= double(std::numeric_limits<int32_t>::min()))
         return std::numeric_limits<int32_t>::min();
     return int32_t(std::trunc(d));
-}
-
-// A normalised value the console's 0…1 controls cannot hold.
-bool outOfRange(const QString& address, const OSC::Arg& arg, const MixerProfile& profile)
-{
-    if (!arg.isFloat())
-        return false;
-    const ParamKind kind = profile.kind(address);
-    if (!kind.isFader() && !kind.asLin() && !kind.asLog())
-        return false;
-    const float x = arg.floatValue();
-    return !(x >= 0.0f && x <= 1.0f);
 }
 
 bool routingRefused(const QString& address, const OSC::Arg& arg, const MixerProfile& profile)
@@ -160,7 +149,7 @@ bool unusable(const QString& address, const OSC::Arg& arg, const MixerProfile& p
         const std::optional<int64_t> n = arg.asInt();
         return !n || !profile.fxType(*slot, *n);
     }
-    return outOfRange(address, arg, profile);
+    return Human::outsideKind(address, arg, profile);
 }
 
 bool isLink(const QString& address)

@@ -41,8 +41,8 @@ constexpr qsizetype maximumTextBytes = 255;
 // a text over maximumTextBytes, with a NUL (which ends an OSC text, so the
 // console would keep less) or broken UTF-16, a strip name or icon the
 // console cannot hold, an input, key or routing
-// source it does not have, an FX type the slot does not offer, or a
-// normalised value outside 0…1 on a fader or 0…1 address.
+// source it does not have, an FX type the slot does not offer, or a value
+// of the wrong kind or outside its address's range (Human::outsideKind).
 bool unusable(const QString& address, const OSC::Arg& arg, const MixerProfile& profile);
 
 // A stereo-link switch ("/config/chlink/…" and its bus, aux, FX and matrix kin).

@@ -147,7 +147,7 @@ void StripView::build()
     rows_->addWidget(mute_);
 
     label_ = new StripLabel(this);
-    label_->setToolTip(L10n::text(QStringLiteral("이름이나 빈 곳을 좌우로 끌어 채널 이동")));
+    L10n::follow(label_, [label = label_] { label->setToolTip(L10n::text(QStringLiteral("이름이나 빈 곳을 좌우로 끌어 채널 이동"))); });
     rows_->addWidget(label_);
 
     overlay_ = new Overlay(this);

@@ -155,7 +155,7 @@ QWidget* X32BankColumn::column(bool tight)
     stack->setSpacing(tight ? 2 : 5);
 
     auto* heading = new ColumnText(QStringLiteral("Channels"), 11, Theme::text, 0.8, 3);
-    heading->setToolTip(L10n::text(QStringLiteral("이름이나 빈 곳을 좌우로 끌어 채널 이동")));
+    L10n::follow(heading, [heading] { heading->setToolTip(L10n::text(QStringLiteral("이름이나 빈 곳을 좌우로 끌어 채널 이동"))); });
     TestMark::set(heading, { QStringLiteral("channel-bank-heading") });
     stack->addWidget(heading);
 

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class Clock;
 class MixerModel;
@@ -122,6 +123,10 @@ public:
     const QStringList& unknown() const { return unknown_.get(); }
 
     // ---- bookkeeping (not observed) --------------------------------------------
+    // What the user must be told about the stored layout library (an
+    // unreadable one set aside, or one that will be replaced), once: the
+    // first call gives it, later calls none.
+    std::optional<QString> takeLibraryNotice() { return std::exchange(libraryNotice_, std::nullopt); }
     const XTouchSurface& surface() const { return surface_; }
     const QString& contextKey() const { return contextKey_; }
     const std::optional<MidiEndpoint>& source() const { return source_; }
@@ -201,6 +206,7 @@ private:
     Observed<QStringList> unknown_;
     XTouchSurface surface_;
     QPointer<MixerSurfaceHost> host_;
+    std::optional<QString> libraryNotice_;
     std::optional<MidiEndpoint> source_;
     std::optional<MidiEndpoint> dest_;
     std::unique_ptr<QTimer> feedbackTimer_;

@@ -4,6 +4,7 @@
 
 #include "l10n/L10n.h"
 #include "l10n/LanguageSettings.h"
+#include "surface/XTouchLayoutTitle.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -71,12 +72,19 @@ void XTouchController::loadSettings()
     // The next change of the library overwrites the stored bytes: keep them
     // aside first, once, so a library from another version is not lost.
     if (settings_->contains(rejectedKey)) {
-        if (settings_->value(rejectedKey).toByteArray() != *bytes)
+        if (settings_->value(rejectedKey).toByteArray() != *bytes) {
             qCWarning(settingsLog) << "the stored X-Touch layout library cannot be read and will be replaced;"
                                    << rejectedKey << "already keeps an earlier unreadable copy";
+            libraryNotice_ = L10n::text(QStringLiteral(
+                "저장된 X-Touch 레이아웃을 읽을 수 없어 기본 레이아웃을 씁니다. 레이아웃을 바꾸면 읽지 못한 자료는 덮어써집니다 "
+                "(먼저 읽지 못한 자료는 이미 따로 보관 중)."));
+        }
         return;
     }
     settings_->setValue(rejectedKey, *bytes);
+    libraryNotice_ = L10n::text(
+        QStringLiteral("저장된 X-Touch 레이아웃을 읽을 수 없어 기본 레이아웃을 씁니다. 읽지 못한 자료는 설정의 {0} 에 따로 보관했습니다."),
+        rejectedKey);
     qCWarning(settingsLog) << "the stored X-Touch layout library cannot be read; the default library is used and"
                               " the stored bytes are kept under"
                            << rejectedKey;
@@ -179,7 +187,7 @@ void XTouchController::duplicateLayout()
         return;
     XTouchLayout copy = next.active();
     copy.id = QUuid::createUuid();
-    copy.name += L10n::text(QStringLiteral(" 복사"));
+    copy.name = XTouchLayoutTitle::shown(copy.name) + L10n::text(QStringLiteral(" 복사"));
     next.layouts.append(copy);
     next.selected = copy.id;
     assignLibrary(next);

@@ -16,6 +16,7 @@
 #include "model/MixerModel.h"
 #include "surface/XTouchController.h"
 #include "surface/XTouchDeviceView.h"
+#include "surface/XTouchLayoutTitle.h"
 
 #include <QAbstractButton>
 #include <QFontDatabase>
@@ -399,7 +400,7 @@ void XTouchSetupTab::refresh()
     layout_->setTitle(L10n::text(QStringLiteral("배치")));
     QList<std::pair<QUuid, QString>> layouts;
     for (const XTouchLayout& l : library.layouts)
-        layouts.append({l.id, l.name});
+        layouts.append({l.id, XTouchLayoutTitle::shown(l.name)});
     xtSetOptionsIfNew(layout_, layoutEntries_, layouts);
     manage_->setText(L10n::text(QStringLiteral("배치 관리")));
     duplicate_->setText(L10n::text(QStringLiteral("복제")));
@@ -427,7 +428,7 @@ void XTouchSetupTab::refresh()
     channel_->setTitle(L10n::text(QStringLiteral("MIDI 채널")));
     rescan_->setText(L10n::text(QStringLiteral("다시 찾기")));
     name_->setPlaceholderText(L10n::text(QStringLiteral("배치 이름")));
-    const QString name = library.active().name;
+    const QString name = XTouchLayoutTitle::shown(library.active().name);
     if (name_->text() != name)
         name_->setText(name);
 

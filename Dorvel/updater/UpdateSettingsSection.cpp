@@ -49,7 +49,7 @@ QString UpdateSettingsSection::title(const Updater& u)
     case Kind::upToDate:
         return L10n::text(QStringLiteral("최신 버전이에요"));
     case Kind::available:
-        return L10n::text(QStringLiteral("새 버전 {0}이 나왔어요"), u.latest() ? u.latest()->version : QString());
+        return L10n::text(QStringLiteral("새 버전 {0}이(가) 나왔어요"), u.latest() ? u.latest()->version : QString());
     case Kind::downloading:
         return L10n::text(QStringLiteral("받는 중…"));
     case Kind::installing:

@@ -350,6 +350,9 @@ void WorkspaceSetupTab::save(bool replace)
     if (store_->save(captured)) {
         picked_ = captured.id;
         message_ = QStringLiteral("현재 배치를 저장했습니다.");
+    } else if (store_->writeFailed()) {
+        picked_ = captured.id;
+        message_ = QStringLiteral("설정 파일에 쓰지 못해 이 작업 공간은 다음 실행 때 남지 않습니다. 설정 파일이 읽기 전용인지 확인해 주세요.");
     } else {
         message_ = QStringLiteral("이름과 저장 자료를 확인해 주세요.");
     }

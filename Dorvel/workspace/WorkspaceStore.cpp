@@ -83,8 +83,7 @@ bool WorkspaceStore::save(const DorWorkspace& workspace)
         next.push_back(workspace);
     }
     setEntries(std::move(next));
-    persist();
-    return true;
+    return persist();
 }
 
 void WorkspaceStore::remove(const QUuid& id)
@@ -103,8 +102,14 @@ void WorkspaceStore::setEntries(std::vector<DorWorkspace> entries)
         emit entriesChanged();
 }
 
-void WorkspaceStore::persist()
+bool WorkspaceStore::persist()
 {
-    if (defaults_)
-        defaults_->setValue(key(), encode(entries_.peek()));
+    if (!defaults_)
+        return true;
+    defaults_->setValue(key(), encode(entries_.peek()));
+    // QSettings writes later and says nothing of a failure unless asked:
+    // a read-only file would keep the workspace for this run only.
+    defaults_->sync();
+    writeFailed_ = defaults_->status() != QSettings::NoError;
+    return !writeFailed_;
 }

@@ -39,8 +39,12 @@ public:
 
     // Adds a workspace, or replaces the one with its id in place. False,
     // with nothing stored, on a damaged store, for an invalid workspace, and
-    // for a new one when 100 are kept.
+    // for a new one when 100 are kept; false too when the settings file
+    // could not be written (writeFailed), the workspace then listed for this
+    // run only.
     bool save(const DorWorkspace& workspace);
+    // Whether the last write of the list to the settings file failed.
+    bool writeFailed() const { return writeFailed_; }
     // Removes the workspaces with this id and stores the list, also when
     // none matched. Nothing on a damaged store. (`delete` is a keyword.)
     void remove(const QUuid& id);
@@ -55,9 +59,10 @@ signals:
 
 private:
     void setEntries(std::vector<DorWorkspace> entries);
-    void persist();
+    bool persist();
 
     QSettings* defaults_;
     Observed<std::vector<DorWorkspace>> entries_;
     Observed<bool> damaged_ { false };
+    bool writeFailed_ = false;
 };

@@ -142,8 +142,8 @@ Encoded encodeLin(const QString& address, const ParamKind::Lin& r, const Value& 
             if (t == QLatin1String("C"))
                 return Encoded::ok(OSC::Arg::f(0.5f));
             if (t.startsWith(QLatin1Char('L')) || t.startsWith(QLatin1Char('R'))) {
-                // "LNAN" is no pan position; it falls through to the refusal below.
-                if (const auto n = strictNumber(QStringView(t).mid(1)); n && !std::isnan(*n)) {
+                // "LNAN" and "LINF" are no pan position; they fall through to the refusal below.
+                if (const auto n = strictNumber(QStringView(t).mid(1)); n && std::isfinite(*n)) {
                     const double v = t.startsWith(QLatin1Char('L')) ? -*n : *n;
                     return Encoded::ok(position((v - lo) / (hi - lo)));
                 }
@@ -192,9 +192,10 @@ Encoded encodeFader(const Value& value)
     const auto n = readNumber(value);
     if (!n)
         return Encoded::refused(QStringLiteral("dB 숫자가 필요 (예: -10, -inf)"));
-    if (std::isnan(*n) || (std::isfinite(*n) && (*n < -90 || *n > 10)))
+    // −∞ is the only infinity a fader takes; +∞ would land on the same 0.
+    if (std::isnan(*n) || *n > 10 || (std::isfinite(*n) && *n < -90))
         return Encoded::refused(QStringLiteral("페이더 · 센드 범위는 -inf ~ +10 dB"));
-    return Encoded::ok(OSC::Arg::f(float(Law::faderValue(*n)))); // ±∞ give 0
+    return Encoded::ok(OSC::Arg::f(float(Law::faderValue(*n)))); // −∞ gives 0
 }
 
 Encoded encodeToggle(const Value& value)

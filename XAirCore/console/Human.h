@@ -88,6 +88,13 @@ struct Encoded {
 // ---- parameter ranges and units -------------------------------------------
 Spec spec(const QString& address, const FXTypeLookup& fxType, const MixerProfile& profile);
 std::optional<BitMask> bitMask(const QString& address, const MixerProfile& profile);
+// Whether a raw OSC value is of the wrong kind or outside the range of its
+// address (by the address tables, not an FX slot's catalogue): a text where a
+// number belongs or the other way round, a choice past its list, a switch
+// other than 0 or 1, a mask with bits it does not have, a whole number
+// outside its range, or a normalised position outside 0…1. FX parameters
+// are only held to 0…1 as floats: their kind follows the slot's type.
+bool outsideKind(const QString& address, const OSC::Arg& arg, const MixerProfile& profile);
 // The DCA count for "…/grp/dca", the mute-group count for "…/grp/mute".
 std::optional<int> groupCount(const QString& address, const MixerProfile& profile);
 // "…/eq/<band>/g" with a decimal band number.
@@ -120,7 +127,8 @@ std::optional<double> strictNumber(QStringView text);
 // ends; line breaks stay.
 QString trimSpaces(const QString& text);
 // The number inside a value: numbers as they are, texts with units removed,
-// "-inf"/"-oo"/"off" as −∞ and "1.5k" as 1500; none otherwise.
+// "-inf"/"-oo"/"off" as −∞ and "1.5k" as 1500; none otherwise, and none for
+// a text that reads as any other infinity or not-a-number.
 std::optional<double> readNumber(const Value& value);
 // The first n user-perceived characters (grapheme clusters) of a text.
 QString leftGraphemes(const QString& text, int n);

@@ -111,11 +111,18 @@ std::optional<double> readNumber(const Value& value)
     t = trimSpaces(t);
     if (oneOf(t, { "-inf", "-oo", "off" }))
         return minusInfinity;
+    // Only the words above stand for −∞: "inf", "Infinity", "1e999" and
+    // "nan" are no value a person means.
+    std::optional<double> n;
     if (t.endsWith(QLatin1Char('k'))) {
-        if (auto n = strictNumber(QStringView(t).chopped(1)))
-            return *n * 1000;
+        if (auto k = strictNumber(QStringView(t).chopped(1)))
+            n = *k * 1000;
     }
-    return strictNumber(t);
+    if (!n)
+        n = strictNumber(t);
+    if (!n || !std::isfinite(*n))
+        return std::nullopt;
+    return n;
 }
 
 std::optional<double> parseNumber(const QString& text)

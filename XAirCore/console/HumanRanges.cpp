@@ -50,6 +50,56 @@ uint64_t BitMask::all() const
     return mask;
 }
 
+bool outsideKind(const QString& address, const OSC::Arg& arg, const MixerProfile& profile)
+{
+    const ParamKind kind = profile.kind(address);
+    if (kind.isText() || arg.isString() || arg.isBlob())
+        return !(kind.isText() && arg.isString());
+    const auto unitRange = [&] {
+        if (arg.isFloat())
+            return !(arg.floatValue() >= 0.0f && arg.floatValue() <= 1.0f);
+        return !(arg.intValue() >= 0 && arg.intValue() <= 1);
+    };
+    // A position in a list or a switch: a whole number, as an integer or a
+    // float without fraction.
+    const auto whole = [&]() -> std::optional<int64_t> {
+        if (arg.isFloat() && arg.floatValue() != std::round(arg.floatValue()))
+            return std::nullopt;
+        return arg.asInt();
+    };
+    const AddressParts a(address);
+    if (a.n() == 4 && a.at(0) == QLatin1String("fx") && a.at(2) == QLatin1String("par"))
+        return arg.isFloat() && unitRange();
+    switch (kind.which()) {
+    case ParamKind::Case::fader:
+    case ParamKind::Case::log:
+        return unitRange();
+    case ParamKind::Case::lin: {
+        if (arg.isFloat())
+            return unitRange();
+        const int64_t n = arg.intValue();
+        if (const auto layout = bitMask(address, profile))
+            return n < 0 || (uint64_t(n) & ~layout->all()) != 0;
+        // The tables' catch-all for addresses they do not describe is a
+        // plain 0…1 range; a whole number there says nothing about its range.
+        const ParamKind::Lin& r = *kind.asLin();
+        if (r == ParamKind::Lin {})
+            return false;
+        return double(n) < std::min(r.lo, r.hi) || double(n) > std::max(r.lo, r.hi);
+    }
+    case ParamKind::Case::choice: {
+        const std::optional<int64_t> n = whole();
+        return !n || *n < 0 || *n >= kind.asChoice()->items.size();
+    }
+    case ParamKind::Case::toggle: {
+        const std::optional<int64_t> n = whole();
+        return !n || (*n != 0 && *n != 1);
+    }
+    case ParamKind::Case::text: break;
+    }
+    return false;
+}
+
 Spec spec(const QString& address, const FXTypeLookup& fxType, const MixerProfile& profile)
 {
     const AddressParts a(address);

@@ -5,6 +5,7 @@
 #include "runtime/RegularFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
@@ -92,7 +93,7 @@ QString file()
                                              : folder + QStringLiteral("/control.json");
 }
 
-void write(uint16_t port, const QString& token)
+void write(uint16_t port, const QString& token, uint64_t listener)
 {
     const QString folder = dir();
     makeFolders(folder);
@@ -101,6 +102,8 @@ void write(uint16_t port, const QString& token)
     o.insert(QStringLiteral("port"), int(port));
     o.insert(QStringLiteral("token"), token);
     o.insert(QStringLiteral("pid"), qint64(::getpid()));
+    if (listener != 0)
+        o.insert(QStringLiteral("listener"), QString::number(listener));
     const QByteArray bytes = QJsonDocument(o).toJson(QJsonDocument::Compact);
 
     const QByteArray target = QFile::encodeName(file());
@@ -133,7 +136,19 @@ std::optional<Info> read()
     const std::optional<int32_t> pid = wholeNumber<int32_t>(o.value(QStringLiteral("pid")));
     if (!port || !token.isString() || !pid)
         return std::nullopt;
-    return Info { *port, token.toString(), *pid };
+    // Written as decimal text: an inode may be past what a JSON number
+    // holds exactly.
+    uint64_t listener = 0;
+    const QJsonValue listenerValue = o.value(QStringLiteral("listener"));
+    if (listenerValue.isString()) {
+        bool ok = false;
+        listener = listenerValue.toString().toULongLong(&ok);
+        if (!ok)
+            return std::nullopt;
+    } else if (!listenerValue.isUndefined()) {
+        return std::nullopt;
+    }
+    return Info { *port, token.toString(), *pid, listener };
 }
 
 bool isDorvel(int32_t pid)
@@ -151,6 +166,50 @@ bool isDorvel(int32_t pid)
     if (path.endsWith(deleted))
         path.chop(deleted.size());
     return path.mid(path.lastIndexOf('/') + 1) == "Dorvel";
+}
+
+std::optional<uint64_t> listenerInode(uint16_t port)
+{
+    // Lines of "sl local_address rem_address st ... uid timeout inode";
+    // 127.0.0.1 is written 0100007F, a listening socket has state 0A.
+    QFile table(QStringLiteral("/proc/net/tcp"));
+    if (!table.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray local = "0100007F:" + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
+    table.readLine();
+    while (!table.atEnd()) {
+        const QList<QByteArray> fields = table.readLine().simplified().split(' ');
+        if (fields.size() < 10 || fields[1] != local || fields[3] != "0A")
+            continue;
+        bool ok = false;
+        const uint64_t inode = fields[9].toULongLong(&ok);
+        if (ok && inode != 0)
+            return inode;
+    }
+    return std::nullopt;
+}
+
+uint64_t socketInode(qintptr descriptor)
+{
+    struct stat st {};
+    if (descriptor < 0 || ::fstat(int(descriptor), &st) != 0 || !S_ISSOCK(st.st_mode))
+        return 0;
+    return uint64_t(st.st_ino);
+}
+
+Check check(const std::optional<Info>& info)
+{
+    if (!info)
+        return QFileInfo::exists(file()) || QFileInfo(file()).isSymLink() ? Check::damaged : Check::noFile;
+    if (!isDorvel(info->pid))
+        return Check::notDorvel;
+    const std::optional<uint64_t> inode = listenerInode(info->port);
+    if (!inode)
+        return Check::nobody;
+    // A file that names no listener is not tied to one: the token stays home.
+    if (*inode != info->listener)
+        return Check::otherListener;
+    return Check::ok;
 }
 
 } // namespace ControlInfo

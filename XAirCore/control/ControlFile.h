@@ -21,6 +21,9 @@ struct Info {
     uint16_t port = 0;
     QString token;
     int32_t pid = 0;
+    // The inode of the server's listening socket, which ties the file to the
+    // one listener that holds the token; 0 when the file does not say.
+    uint64_t listener = 0;
 
     bool operator==(const Info&) const = default;
 };
@@ -37,7 +40,7 @@ QString file();
 // owner-only; the file is written owner-only to a temporary file and renamed
 // into place, so a reader never sees half a file and a symlink at the file's
 // place is replaced, not followed. Failures are silent.
-void write(uint16_t port, const QString& token);
+void write(uint16_t port, const QString& token, uint64_t listener = 0);
 
 // The published port and token; none when the file is missing, unreadable,
 // not JSON, or a member is missing, of the wrong type or out of range.
@@ -47,5 +50,24 @@ std::optional<Info> read();
 // read from /proc/<pid>/exe, is named "Dorvel"). A control file outlives the
 // program that wrote it, and another program may later hold its port.
 bool isDorvel(int32_t pid);
+
+// The inode of the socket listening on 127.0.0.1 at this port, from the
+// system's table of TCP sockets; none when nobody listens there.
+std::optional<uint64_t> listenerInode(uint16_t port);
+
+// The inode of the listening socket behind a descriptor; 0 when unknown.
+uint64_t socketInode(qintptr descriptor);
+
+// What the control file says about the server it names, before a token is
+// sent anywhere.
+enum class Check {
+    ok,         // a running Dorvel, and its own listener on the port
+    noFile,     // no control file
+    damaged,    // a file that cannot be read as a control file
+    notDorvel,  // the process the file names is not a running Dorvel
+    nobody,     // nobody listens on the port
+    otherListener, // something listens on the port that is not the listener the file names
+};
+Check check(const std::optional<Info>& info);
 
 } // namespace ControlInfo

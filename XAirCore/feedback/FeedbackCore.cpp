@@ -84,6 +84,24 @@ void FeedbackCore::note(const QString& text)
     emit logChanged();
 }
 
+QString FeedbackCore::line(const QString& pattern, const QStringList& values)
+{
+    // One pass, so a value that holds braces is never filled in itself.
+    QString out;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const qsizetype close = pattern[i] == QLatin1Char('{') ? pattern.indexOf(QLatin1Char('}'), i) : -1;
+        bool ok = false;
+        const int n = close > i + 1 ? QStringView(pattern).mid(i + 1, close - i - 1).toInt(&ok) : -1;
+        if (ok && n >= 0 && n < values.size()) {
+            out += values[n];
+            i = close;
+        } else {
+            out += pattern[i];
+        }
+    }
+    return out;
+}
+
 void FeedbackCore::setRtaReady(bool ready)
 {
     if (rtaReady_ == ready)
@@ -285,7 +303,7 @@ void FeedbackCore::start()
         connect(timer_, &QTimer::timeout, this, [this] { tick(now()); });
     }
     timer_->start();
-    note(QStringLiteral("켜짐 · ") + label(target_));
+    note(line(QStringLiteral("켜짐 · {0}"), { label(target_) }));
 }
 
 void FeedbackCore::stopTimer()

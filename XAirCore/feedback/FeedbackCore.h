@@ -215,6 +215,10 @@ private:
     double now() const;
     QDateTime calendarNow() const;
     void note(const QString& text);
+    // A log line or reason from its Korean template, each {n} filled with
+    // values[n]. The line is kept in Korean and translated when shown, so
+    // the template is the key the translation table knows it by.
+    static QString line(const QString& pattern, const QStringList& values);
     void setRtaReady(bool ready);
     void setLastMiss(std::optional<QString> miss);
     bool refuse(const QString& reason);

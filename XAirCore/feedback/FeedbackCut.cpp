@@ -47,8 +47,7 @@ void FeedbackCore::tick(double now)
     if (!rtaOnTarget()) {
         if (sourceSince_) {
             detector_.reset();
-            note(QStringLiteral("RTA 소스가 ") + label(target_)
-                 + QStringLiteral(" 이 아님 — 다시 맞출 때까지 컷 안 함"));
+            note(line(QStringLiteral("RTA 소스가 {0}이(가) 아님 — 다시 맞출 때까지 컷 안 함"), { label(target_) }));
         }
         sourceSince_.reset();
         setRtaReady(false);
@@ -137,8 +136,7 @@ void FeedbackCore::handle(const FeedbackDetector::Hit& hit, double now)
     if (suggestions_.size() > size_t(suggestionLimit))
         suggestions_.resize(size_t(suggestionLimit));
     emit suggestionsChanged();
-    note(QStringLiteral("발견 ") + Law::hzText(hit.hz) + QStringLiteral(" Hz (") + dB0(hit.level)
-         + QStringLiteral(" dBFS) — ") + reason);
+    note(line(QStringLiteral("발견 {0} Hz ({1} dBFS) — {2}"), { Law::hzText(hit.hz), dB0(hit.level), reason }));
 }
 
 // ---- the cut decision -------------------------------------------------------------
@@ -188,9 +186,8 @@ bool FeedbackCore::act(double hz, std::optional<float> level, bool manual)
             return refuse(QStringLiteral("EQ 가 꺼져 있어 컷 불가"));
         const double deeper = std::max(notch.db + step_, maxCut_);
         if (!(deeper < notch.db)) {
-            setLastMiss(QStringLiteral("이미 컷 한계(") + whole(maxCut_) + QStringLiteral(" dB)"));
-            note(Law::hzText(hz) + QStringLiteral(" Hz 이미 컷 한계(") + whole(maxCut_)
-                 + QStringLiteral(" dB)"));
+            setLastMiss(line(QStringLiteral("이미 컷 한계({0} dB)"), { whole(maxCut_) }));
+            note(line(QStringLiteral("{0} Hz 이미 컷 한계({1} dB)"), { Law::hzText(hz), whole(maxCut_) }));
             return false;
         }
         notch.db = deeper;
@@ -200,8 +197,8 @@ bool FeedbackCore::act(double hz, std::optional<float> level, bool manual)
         const QString g = band(b) + QStringLiteral("g");
         save(g);
         put(g, gainValue(deeper));
-        note(Law::hzText(notchHz) + QStringLiteral(" Hz 추가 컷 → ") + dB0(deeper)
-             + QStringLiteral(" dB (밴드 ") + QString::number(b) + QStringLiteral(")"));
+        note(line(QStringLiteral("{0} Hz 추가 컷 → {1} dB (밴드 {2})"),
+                  { Law::hzText(notchHz), dB0(deeper), QString::number(b) }));
         return true;
     }
 
@@ -232,8 +229,8 @@ bool FeedbackCore::act(double hz, std::optional<float> level, bool manual)
         // Switching the EQ on must change nothing but the new notch.
         if (!live() || !allFlat(base, bandCount, b)) {
             setLastMiss(QStringLiteral("EQ 가 꺼져 있어 컷 불가"));
-            note(label(target_)
-                 + QStringLiteral(" EQ 가 꺼져 있고 다른 밴드에 값이 있어 자동으로 안 켬 — 직접 켜세요"));
+            note(line(QStringLiteral("{0} EQ 가 꺼져 있고 다른 밴드에 값이 있어 자동으로 안 켬 — 직접 켜세요"),
+                      { label(target_) }));
             return false;
         }
         placeNotch(b, hz, true);
@@ -241,8 +238,7 @@ bool FeedbackCore::act(double hz, std::optional<float> level, bool manual)
     }
     for (int b : freeBands) {
         if (!readable(b))
-            return refuse(QStringLiteral("밴드 ") + QString::number(b)
-                          + QStringLiteral(" 값을 다 못 읽어 안 씀"));
+            return refuse(line(QStringLiteral("밴드 {0} 값을 다 못 읽어 안 씀"), { QString::number(b) }));
     }
 
     // Move the shallowest old notch; deepened ones stay where they are.
@@ -259,14 +255,15 @@ bool FeedbackCore::act(double hz, std::optional<float> level, bool manual)
         const bool young = std::ranges::any_of(notches_, [&](const Notch& n) {
             return n.db >= startCut_ && !(t - n.since > moveAge);
         });
-        const QString age = whole(moveAge);
-        QString why = QStringLiteral("깊게 컷한 노치는 자동으로 안 옮김");
-        if (young && deep)
-            why = QStringLiteral("깊게 컷했거나 놓은 지 ") + age + QStringLiteral("초 안 된 노치는 자동으로 안 옮김");
-        else if (young)
-            why = QStringLiteral("놓은 지 ") + age + QStringLiteral("초 안 된 노치는 자동으로 안 옮김");
         setLastMiss(QStringLiteral("노치 밴드가 다 차서 컷 불가"));
-        note(QStringLiteral("노치 밴드가 다 참 (") + Law::hzText(hz) + QStringLiteral(" Hz) — ") + why);
+        if (young && deep)
+            note(line(QStringLiteral("노치 밴드가 다 참 ({0} Hz) — 깊게 컷했거나 놓은 지 {1}초 안 된 노치는 자동으로 안 옮김"),
+                      { Law::hzText(hz), whole(moveAge) }));
+        else if (young)
+            note(line(QStringLiteral("노치 밴드가 다 참 ({0} Hz) — 놓은 지 {1}초 안 된 노치는 자동으로 안 옮김"),
+                      { Law::hzText(hz), whole(moveAge) }));
+        else
+            note(line(QStringLiteral("노치 밴드가 다 참 ({0} Hz) — 깊게 컷한 노치는 자동으로 안 옮김"), { Law::hzText(hz) }));
         return false;
     }
     if (!on)
@@ -283,9 +280,8 @@ bool FeedbackCore::act(double hz, std::optional<float> level, bool manual)
     put(p + QStringLiteral("g"), gainValue(start));
     notches_[index] = Notch{QUuid::createUuid(), b, hz, start, now()};
     emit notchesChanged();
-    note(QStringLiteral("노치 밴드가 다 차서 ") + Law::hzText(oldHz) + QStringLiteral(" Hz 노치를 ")
-         + Law::hzText(hz) + QStringLiteral(" Hz 로 옮김 (밴드 ") + QString::number(b)
-         + QStringLiteral(", ") + dB0(start) + QStringLiteral(" dB)"));
+    note(line(QStringLiteral("노치 밴드가 다 차서 {0} Hz 노치를 {1} Hz 로 옮김 (밴드 {2}, {3} dB)"),
+              { Law::hzText(oldHz), Law::hzText(hz), QString::number(b), dB0(start) }));
     return true;
 }
 
@@ -306,8 +302,7 @@ void FeedbackCore::placeNotch(int b, double hz, bool switchOn)
     put(p + QStringLiteral("g"), gainValue(start));
     notches_.push_back(Notch{QUuid::createUuid(), b, hz, start, now()});
     emit notchesChanged();
-    note(Law::hzText(hz) + QStringLiteral(" Hz 노치 ") + dB0(start) + QStringLiteral(" dB (밴드 ")
-         + QString::number(b) + QStringLiteral(", Q 10)"));
+    note(line(QStringLiteral("{0} Hz 노치 {1} dB (밴드 {2}, Q 10)"), { Law::hzText(hz), dB0(start), QString::number(b) }));
 }
 
 // ---- graphic EQ ----------------------------------------------------------------------
@@ -331,19 +326,19 @@ bool FeedbackCore::cutGEQ(double hz)
     const QString name = XR18::geqNames().value(index);
     const QString address = target_.base() + QStringLiteral("/geq/") + name;
     if (!h->known(address))
-        return refuse(QStringLiteral("GEQ ") + name + QStringLiteral(" 값 미수신"));
+        return refuse(line(QStringLiteral("GEQ {0} 값 미수신"), { name }));
 
     const double current = gainDB(h->f(address));
     // A boosted band is first brought to 0 dB, then cut.
     const double deeper = std::max(std::min(current, 0.0) + step_, maxCut_);
     if (!(deeper < current))
-        return refuse(QStringLiteral("GEQ ") + name + QStringLiteral(" 이미 컷 한계"));
+        return refuse(line(QStringLiteral("GEQ {0} 이미 컷 한계"), { name }));
 
     save(address);
     put(address, gainValue(deeper));
     geqCutsBy_[target_][index] = deeper;
     emit geqCutsChanged();
-    note(QStringLiteral("GEQ ") + name + QStringLiteral(" → ") + dB0(deeper) + QStringLiteral(" dB"));
+    note(line(QStringLiteral("GEQ {0} → {1} dB"), { name, dB0(deeper) }));
     return true;
 }
 
@@ -377,13 +372,13 @@ QString FeedbackCore::place(const QString& address) const
             continue;
         const QString rest = address.mid(base.size());
         if (rest.startsWith(QStringLiteral("/eq/on")))
-            return label(strip) + QStringLiteral(" EQ 켜짐");
+            return line(QStringLiteral("{0} EQ 켜짐"), { label(strip) });
         for (const QString& name : XR18::geqNames()) {
             if (rest == QStringLiteral("/geq/") + name)
-                return label(strip) + QStringLiteral(" GEQ ") + name;
+                return line(QStringLiteral("{0} GEQ {1}"), { label(strip), name });
         }
         const QStringList parts = rest.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-        return label(strip) + QStringLiteral(" EQ 밴드 ") + (parts.isEmpty() ? QString() : parts.last());
+        return line(QStringLiteral("{0} EQ 밴드 {1}"), { label(strip), parts.isEmpty() ? QString() : parts.last() });
     }
     return address;
 }

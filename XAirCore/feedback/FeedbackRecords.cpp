@@ -197,9 +197,8 @@ void FeedbackCore::adopt()
         notches_.push_back(Notch{QUuid::createUuid(), b, hz, db,
                                  -std::numeric_limits<double>::infinity()});
         emit notchesChanged();
-        note(QStringLiteral("남아 있던 노치 알아봄: ") + Law::hzText(hz) + QStringLiteral(" Hz ")
-             + Law::fixedText(db, 0) + QStringLiteral(" dB (밴드 ") + QString::number(b)
-             + QStringLiteral(")"));
+        note(line(QStringLiteral("남아 있던 노치 알아봄: {0} Hz {1} dB (밴드 {2})"),
+                  { Law::hzText(hz), Law::fixedText(db, 0), QString::number(b) }));
     }
 }
 
@@ -230,8 +229,8 @@ void FeedbackCore::forgetChangedNotches()
         std::erase_if(notches_, [&](const Notch& x) { return x.id == n.id; });
         emit notchesChanged();
         forget({suffixed(p, "type"), suffixed(p, "f"), suffixed(p, "g"), suffixed(p, "q")});
-        note(QStringLiteral("밴드 ") + QString::number(n.band) + QStringLiteral(" 를 사용자가 바꿈 (")
-             + Law::hzText(n.hz) + QStringLiteral(" Hz 노치 아님) — 기록에서 빼고 안 건드림"));
+        note(line(QStringLiteral("밴드 {0}을(를) 사용자가 바꿈 ({1} Hz 노치 아님) — 기록에서 빼고 안 건드림"),
+                  { QString::number(n.band), Law::hzText(n.hz) }));
     }
 }
 
@@ -268,7 +267,7 @@ void FeedbackCore::bulkLoaded(const QString& reason)
     const bool remembered = !saved_.empty() || !notches_.empty() || !wrote_.empty();
     forgetAll();
     if (remembered)
-        note(reason + QStringLiteral(" — 노치 기록 · 복원 값을 지움"));
+        note(line(QStringLiteral("{0} — 노치 기록 · 복원 값을 지움"), { reason }));
 }
 
 void FeedbackCore::connectionChanged()

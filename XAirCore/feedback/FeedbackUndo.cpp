@@ -178,12 +178,19 @@ void FeedbackCore::undoAll()
     suggestions_.clear();
     emit suggestionsChanged();
 
-    QString text = QStringLiteral("복원 ") + QString::number(restored) + QStringLiteral("개");
-    if (!changedPlaces.isEmpty())
-        text += QStringLiteral(" · 사용자가 바꾼 항목은 그대로: ") + changedPlaces.join(QStringLiteral(", "));
-    if (!failedPlaces.isEmpty())
-        text += QStringLiteral(" · 복원 실패(기록 남김): ") + failedPlaces.join(QStringLiteral(", "));
-    note(text);
+    // Whole lines, so that each reads as one text in the translation table.
+    const QString count = QString::number(restored);
+    const QString changed = changedPlaces.join(QStringLiteral(", "));
+    const QString failed = failedPlaces.join(QStringLiteral(", "));
+    if (changed.isEmpty() && failed.isEmpty())
+        note(line(QStringLiteral("복원 {0}개"), { count }));
+    else if (failed.isEmpty())
+        note(line(QStringLiteral("복원 {0}개 · 사용자가 바꾼 항목은 그대로: {1}"), { count, changed }));
+    else if (changed.isEmpty())
+        note(line(QStringLiteral("복원 {0}개 · 복원 실패(기록 남김): {1}"), { count, failed }));
+    else
+        note(line(QStringLiteral("복원 {0}개 · 사용자가 바꾼 항목은 그대로: {1} · 복원 실패(기록 남김): {2}"),
+                  { count, changed, failed }));
 }
 
 QStringList FeedbackCore::undoPlaces() const
@@ -209,7 +216,7 @@ bool FeedbackCore::clearNotch(int n)
         return refuse(busyText());
     const bool recorded = std::ranges::any_of(notches_, [n](const Notch& x) { return x.band == n; });
     if (!looksLikeNotch(n) && !recorded)
-        return refuse(QStringLiteral("밴드 ") + QString::number(n) + QStringLiteral(" 는 노치가 아님"));
+        return refuse(line(QStringLiteral("밴드 {0}은(는) 노치가 아님"), { QString::number(n) }));
 
     const QString p = band(n);
     QStringList addresses;
@@ -245,16 +252,16 @@ bool FeedbackCore::clearNotch(int n)
         ok = current && same(g, *current, OSC::Arg::f(0.5f), hh->profile());
     }
     if (!ok)
-        return refuse(QStringLiteral("밴드 ") + QString::number(n) + QStringLiteral(" 지우기 실패"));
+        return refuse(line(QStringLiteral("밴드 {0} 지우기 실패"), { QString::number(n) }));
 
     forget(addresses);
     if (std::erase_if(notches_, [n](const Notch& x) { return x.band == n; }) > 0)
         emit notchesChanged();
     cleared(hz);
     releaseEQOn(target_);
-    note(QStringLiteral("노치 지움: ") + Law::hzText(hz) + QStringLiteral(" Hz ") + Law::fixedText(db, 0)
-         + QStringLiteral(" dB (밴드 ") + QString::number(n) + QStringLiteral(")")
-         + (restore ? QStringLiteral(" — 원래 값으로") : QStringLiteral(" — 게인 0 dB")));
+    const QStringList values { Law::hzText(hz), Law::fixedText(db, 0), QString::number(n) };
+    note(restore ? line(QStringLiteral("노치 지움: {0} Hz {1} dB (밴드 {2}) — 원래 값으로"), values)
+                 : line(QStringLiteral("노치 지움: {0} Hz {1} dB (밴드 {2}) — 게인 0 dB"), values));
     return true;
 }
 
@@ -268,7 +275,7 @@ bool FeedbackCore::clearGEQ(int index)
     const QString name = XR18::geqNames().value(index);
     const QString address = target_.base() + QStringLiteral("/geq/") + name;
     if (!h->known(address))
-        return refuse(QStringLiteral("GEQ ") + name + QStringLiteral(" 값 미수신"));
+        return refuse(line(QStringLiteral("GEQ {0} 값 미수신"), { name }));
 
     const auto s = saved_.find(address);
     const OSC::Arg prior = s != saved_.end() ? s->second : OSC::Arg::f(0.5f);
@@ -276,7 +283,7 @@ bool FeedbackCore::clearGEQ(int index)
     auto* hh = live();
     const auto current = hh ? hh->value(address) : std::nullopt;
     if (!current || !same(address, *current, prior, hh->profile()))
-        return refuse(QStringLiteral("GEQ ") + name + QStringLiteral(" 지우기 실패"));
+        return refuse(line(QStringLiteral("GEQ {0} 지우기 실패"), { name }));
 
     forget({address});
     const auto cuts = geqCutsBy_.find(target_);
@@ -289,8 +296,7 @@ bool FeedbackCore::clearGEQ(int index)
     cleared(XR18::geqHz[size_t(index)]);
     const auto x = prior.asFloat();
     const double db = x ? gainDB(double(*x)) : 0.0;
-    note(QStringLiteral("GEQ 컷 지움: ") + name + QStringLiteral(" → ") + Law::fixedText(db, 0)
-         + QStringLiteral(" dB"));
+    note(line(QStringLiteral("GEQ 컷 지움: {0} → {1} dB"), { name, Law::fixedText(db, 0) }));
     return true;
 }
 
@@ -310,7 +316,7 @@ int FeedbackCore::clearAll()
         if (clearGEQ(index))
             ++count;
     }
-    note(label(target_) + QStringLiteral(" 노치 · 컷 ") + QString::number(count) + QStringLiteral("개 지움"));
+    note(line(QStringLiteral("{0} 노치 · 컷 {1}개 지움"), { label(target_), QString::number(count) }));
     return count;
 }
 
@@ -364,5 +370,5 @@ void FeedbackCore::testFeedback(double hz)
     // Only a real frequency is sent; a float out of range would be meaningless on the wire.
     if (auto* h = live(); h && hz > 0 && hz < 1e6)
         h->fakeSend(QStringLiteral("/fake/feedback"), OSC::Arg::f(float(hz)));
-    note(QStringLiteral("시험 Feedback ") + Law::hzText(hz) + QStringLiteral(" Hz (가짜 믹서)"));
+    note(line(QStringLiteral("시험 Feedback {0} Hz (가짜 믹서)"), { Law::hzText(hz) }));
 }

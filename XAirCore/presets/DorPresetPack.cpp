@@ -14,7 +14,7 @@ QString DorPresetPack::ReadError::description() const
     case Kind::notJSON: return QStringLiteral("프리셋 파일이 손상되어 읽지 못했습니다.");
     case Kind::newer:
         return QStringLiteral("더 새 판 형식(") + QString::number(version)
-            + QStringLiteral(")입니다 — Dorvel 를 업데이트하세요");
+            + QStringLiteral(")입니다 — Dorvel을 업데이트하세요");
     case Kind::notPreset: return QStringLiteral("Dorvel 프리셋 파일(.dorvelpreset)이 아닙니다");
     case Kind::empty: return QStringLiteral("프리셋이 없는 파일입니다");
     case Kind::notRegular: return QStringLiteral("폴더 · 장치 · 파이프는 프리셋 파일로 열지 않습니다.");
@@ -125,6 +125,34 @@ bool decodeLicense(Decoder& d, const QJsonObject& pack, std::optional<DorPresetL
     return true;
 }
 
+// The first `limit` characters of a text, never splitting a surrogate pair.
+void cap(QString& text, qsizetype limit)
+{
+    if (text.size() <= limit)
+        return;
+    if (text.at(limit - 1).isHighSurrogate())
+        --limit;
+    text.truncate(limit);
+    text.squeeze();
+}
+
+// Texts that are shown are cut where they are read: a name of megabytes
+// would cost every list and label that draws it, and no person writes one.
+void capTexts(DorPresetPack& pack)
+{
+    cap(pack.name, DorPresetPack::maximumNameChars);
+    cap(pack.maker, DorPresetPack::maximumNameChars);
+    cap(pack.version, DorPresetPack::maximumNameChars);
+    cap(pack.description, DorPresetPack::maximumTextChars);
+    for (DorPreset& preset : pack.presets) {
+        cap(preset.name, DorPresetPack::maximumNameChars);
+        cap(preset.category, DorPresetPack::maximumNameChars);
+        cap(preset.summary, DorPresetPack::maximumTextChars);
+        if (preset.why)
+            cap(*preset.why, DorPresetPack::maximumTextChars);
+    }
+}
+
 bool decodePack(Decoder& d, const QJsonValue& root, DorPresetPack& p)
 {
     QJsonObject o;
@@ -227,6 +255,7 @@ DorExpected<DorPresetPack, DorPresetPack::ReadError> DorPresetPack::read(const Q
         return ReadError::newer(pack.formatVersion);
     if (pack.presets.empty() && !allowingEmpty)
         return ReadError::empty();
+    capTexts(pack);
     return pack;
 }
 

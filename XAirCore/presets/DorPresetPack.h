@@ -62,6 +62,11 @@ struct DorPresetPack {
 
     // The largest pack file read; a real pack takes a few hundred kilobytes.
     static constexpr qint64 maximumFileBytes = 4 * 1024 * 1024;
+    // Reading cuts the pack's and its presets' names (and maker, version,
+    // category) to this many characters, and descriptions, summaries and
+    // reasons to the longer bound. Ids are never cut.
+    static constexpr qsizetype maximumNameChars = 200;
+    static constexpr qsizetype maximumTextChars = 4000;
 
     // Reads a pack file. Callers say whether a pack without presets is acceptable.
     static DorExpected<DorPresetPack, ReadError> read(const QByteArray& bytes, bool allowingEmpty);

@@ -35,7 +35,7 @@ constexpr ActionRow actionRows[] = {
     {"centerPan", "PAN 가운데"},
     {"bank", "페이더 뱅크 이동 (8칸)"},
     {"channel", "선택 채널 이동"},
-    {"page", "채널 설정 화면 전환 (⌘1…0 순서)"},
+    {"page", "채널 설정 화면 전환 (Ctrl+1…0 순서)"},
     {"nextPage", "다음 설정 화면"},
     {"previousPage", "이전 설정 화면"},
 };

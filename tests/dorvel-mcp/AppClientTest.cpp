@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -63,8 +64,44 @@ TEST_F(AppClientTest, WithoutAControlFileNothingIsContacted)
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write(QByteArray(R"({"port":)") + QByteArray::number(server.port()) + R"(,"token":"t"})");
     broken.close();
-    EXPECT_EQ(callApp(parse(R"({"op":"status"})")), failure("Dorvel 앱이 켜져 있지 않음"));
+    // Dorvel may well run: the broken file is named, not the app.
+    EXPECT_EQ(callApp(parse(R"({"op":"status"})")),
+              QJsonObject({ { "ok", false },
+                            { "error", QStringLiteral("제어 파일을 읽을 수 없음 (손상됨): ") + ControlInfo::file()
+                                           + QStringLiteral(" — Dorvel 을 다시 시작하면 새로 씀") } }));
     EXPECT_EQ(server.connections(), 0);
+}
+
+// The token goes only to the listener the file names: a stale file under a
+// running Dorvel's id, or a file that names no listener, sends nothing to
+// whatever holds the port now.
+TEST_F(AppClientTest, TheTokenNeverReachesAListenerThatDidNotWriteTheFile)
+{
+    FakeControlServer impostor([](const QByteArray&) { return FakeControlServer::Answer { { "{\"ok\":true}\n" } }; });
+    FakeControlServer elsewhere([](const QByteArray&) { return FakeControlServer::Answer { { "{\"ok\":true}\n" } }; });
+    const std::optional<uint64_t> otherInode = ControlInfo::listenerInode(elsewhere.port());
+    ASSERT_TRUE(otherInode);
+    const auto publish = [&](std::optional<uint64_t> listener) {
+        QJsonObject o { { "port", impostor.port() }, { "token", kToken }, { "pid", dorvel.pid() } };
+        if (listener)
+            o.insert("listener", QString::number(*listener));
+        QFile f(ControlInfo::file());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QJsonDocument(o).toJson(QJsonDocument::Compact));
+    };
+    const QJsonObject refused = failure(
+        "제어 파일이 지금 그 포트에서 듣는 프로그램과 맞지 않아 토큰을 보내지 않음 — Dorvel 을 다시 시작하세요");
+    publish(otherInode); // written by a server whose listener is not the one on the port
+    EXPECT_EQ(callApp(parse(R"({"op":"status"})")), refused);
+    publish(std::nullopt); // a file that ties itself to no listener
+    EXPECT_EQ(callApp(parse(R"({"op":"status"})")), refused);
+    EXPECT_EQ(impostor.connections(), 0);
+    EXPECT_TRUE(impostor.lines().isEmpty());
+
+    // Named by the file, the same listener is reached.
+    publish(ControlInfo::listenerInode(impostor.port()));
+    EXPECT_EQ(callApp(parse(R"({"op":"status"})")), parse(R"({"ok":true})"));
+    EXPECT_EQ(impostor.connections(), 1);
 }
 
 TEST_F(AppClientTest, AControlFileOfAQuitDorvelCannotBeReached)

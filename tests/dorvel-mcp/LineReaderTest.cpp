@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <unistd.h>
 
 namespace {
@@ -45,4 +47,32 @@ TEST(LineReader, SplitsLinesAndBoundsTheirLength)
     };
     for (const auto& c : cases)
         EXPECT_EQ(linesOf(c.input, 8), c.lines) << c.input;
+}
+
+// At the real bound, arriving in pipe-sized pieces: a request hidden behind
+// megabytes of padding on one line is dropped with the line, and only the
+// next line is read.
+TEST(LineReader, TheTailOfAnOverlongLineIsNeverARequest)
+{
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const QByteArray ping = R"({"jsonrpc":"2.0","id":1,"method":"ping"})";
+    const QByteArray input = QByteArray(LineReader::kDefaultMaxLine, ' ') + ping + "\n" + ping + "\n";
+    std::thread writer([&] {
+        qsizetype sent = 0;
+        while (sent < input.size()) {
+            const ssize_t n = ::write(fds[1], input.constData() + sent, size_t(input.size() - sent));
+            if (n <= 0)
+                break;
+            sent += n;
+        }
+        ::close(fds[1]);
+    });
+    LineReader reader(fds[0]);
+    QList<QByteArray> out;
+    while (const std::optional<LineReader::Line> line = reader.next())
+        out << (line->tooLong ? QByteArray("<too long>") : line->text);
+    writer.join();
+    ::close(fds[0]);
+    EXPECT_EQ(out, (QList<QByteArray> { "<too long>", ping }));
 }

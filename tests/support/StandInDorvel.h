@@ -41,10 +41,11 @@ public:
         QSaveFile file(ControlInfo::file());
         if (!file.open(QIODevice::WriteOnly))
             return;
-        file.write(QJsonDocument(QJsonObject { { QStringLiteral("port"), port },
-                                               { QStringLiteral("token"), token },
-                                               { QStringLiteral("pid"), pid } })
-                       .toJson(QJsonDocument::Compact));
+        QJsonObject o { { QStringLiteral("port"), port }, { QStringLiteral("token"), token }, { QStringLiteral("pid"), pid } };
+        // Tied to whatever listens on the port now, as the server's own file is.
+        if (const std::optional<uint64_t> inode = ControlInfo::listenerInode(port))
+            o.insert(QStringLiteral("listener"), QString::number(*inode));
+        file.write(QJsonDocument(o).toJson(QJsonDocument::Compact));
         file.commit();
     }
 

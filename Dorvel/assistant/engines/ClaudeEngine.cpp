@@ -46,8 +46,8 @@ ClaudeEngine::ClaudeEngine(AIAssistant* ai, Options options)
                 { QStringLiteral("haiku"), QStringLiteral("Haiku") } }
     , model_(options_.settings ? options_.settings->value(modelKey, QStringLiteral("sonnet")).toString()
                                : QStringLiteral("sonnet"))
-    , installHint_(L10n::text(QStringLiteral("Claude Code 설치: 터미널에서  curl -fsSL https://claude.ai/install.sh | bash  "
-                                             "→ 설치 후 여기서 로그인")))
+    , installHint_(QStringLiteral("Claude Code 설치: 터미널에서  curl -fsSL https://claude.ai/install.sh | bash  "
+                                  "→ 설치 후 여기서 로그인"))
     , poll_(followUps_,
             SignInPoll::Steps {
                 [this] { return account_.peek().state == AIAccount::State::signingIn; },

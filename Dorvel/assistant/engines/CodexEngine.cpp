@@ -81,9 +81,9 @@ CodexEngine::CodexEngine(AIAssistant* ai, QString home, Options options)
     , options_(std::move(options))
     , followUps_(options_.clock ? *options_.clock : SystemClock::shared(), options_.timers ? this : nullptr)
     , account_(AIAccount { AIAccount::State::checking, {}, {}, {}, {} })
-    , models_(std::vector<AIModelChoice> { { QString(), L10n::text(QStringLiteral("기본")) } })
-    , installHint_(L10n::text(QStringLiteral("Codex 설치: 터미널에서  npm i -g @openai/codex  (또는 brew install --cask codex) "
-                                             "→ AI 창을 다시 열기")))
+    , models_(std::vector<AIModelChoice> { { QString(), QStringLiteral("기본") } })
+    , installHint_(QStringLiteral("Codex 설치: 터미널에서  npm i -g @openai/codex  (또는 brew install --cask codex) "
+                                  "→ AI 창을 다시 열기"))
 {
     if (options_.settings) {
         const QVariant saved = options_.settings->value(modelKey);

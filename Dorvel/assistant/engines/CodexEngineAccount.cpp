@@ -169,8 +169,9 @@ void CodexEngine::nameDefault()
         if (!title && toolModel_)
             title = *toolModel_;
     }
-    menu.front().title = title ? L10n::text(TranslationText { QStringLiteral("기본 ({0})"), { *title } })
-                               : L10n::text(QStringLiteral("기본"));
+    // Kept in Korean and translated where the menu is shown, so a language
+    // switch reaches it.
+    menu.front().title = title ? L10n::render(QStringLiteral("기본 ({0})"), { *title }) : QStringLiteral("기본");
     models_.set(std::move(menu));
 }
 

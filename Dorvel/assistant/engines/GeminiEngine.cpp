@@ -110,13 +110,13 @@ GeminiEngine::GeminiEngine(AIAssistant* ai, const QString& base, Options options
     , options_(std::move(options))
     , followUps_(options_.clock ? *options_.clock : SystemClock::shared(), options_.timers ? this : nullptr)
     , account_(AIAccount { AIAccount::State::checking, {}, {}, {}, {} })
-    , models_ { { QStringLiteral("flash"), L10n::text(QStringLiteral("Flash (빠름)")) },
+    , models_ { { QStringLiteral("flash"), QStringLiteral("Flash (빠름)") },
                 { QStringLiteral("pro"), QStringLiteral("Pro") },
-                { QStringLiteral("auto"), L10n::text(QStringLiteral("자동")) } }
+                { QStringLiteral("auto"), QStringLiteral("자동") } }
     , model_(options_.settings ? options_.settings->value(modelKey, QStringLiteral("flash")).toString()
                                : QStringLiteral("flash"))
-    , installHint_(L10n::text(QStringLiteral("Gemini CLI 설치: 터미널에서  npm install -g @google/gemini-cli  "
-                                             "(Node.js 20 이상 필요) → AI 창을 다시 열기")))
+    , installHint_(QStringLiteral("Gemini CLI 설치: 터미널에서  npm install -g @google/gemini-cli  "
+                                  "(Node.js 20 이상 필요) → AI 창을 다시 열기"))
     , poll_(followUps_,
             SignInPoll::Steps {
                 [this] { return account_.peek().state == AIAccount::State::signingIn; },

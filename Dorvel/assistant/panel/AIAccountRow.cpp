@@ -93,8 +93,10 @@ QList<std::pair<QString, QString>> AIAccountRow::modelOptions(const std::vector<
 {
     QList<std::pair<QString, QString>> options;
     bool present = false;
+    // Engines name their own choices in Korean ("기본", "자동"); the tools'
+    // model names are shown as they come.
     for (const AIModelChoice& choice : models) {
-        options.append({ choice.id, choice.title });
+        options.append({ choice.id, L10n::displayStored(choice.title) });
         present = present || choice.id == model;
     }
     if (!present)

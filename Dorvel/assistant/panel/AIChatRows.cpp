@@ -2,12 +2,26 @@
 
 #include "assistant/panel/MessageRow.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHash>
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
+
+namespace {
+
+// A row the user is working in: it holds the pointer (a hold in progress) or
+// the keyboard focus.
+bool busy(const QWidget* row)
+{
+    const QWidget* grabber = QWidget::mouseGrabber();
+    const QWidget* focus = QApplication::focusWidget();
+    return (grabber && (grabber == row || row->isAncestorOf(grabber))) || (focus && (focus == row || row->isAncestorOf(focus)));
+}
+
+} // namespace
 
 AIChatRows::AIChatRows(Make make, QWidget* parent) : QWidget(parent), make_(std::move(make))
 {
@@ -34,6 +48,13 @@ int AIChatRows::estimate(const AIMessage& msg, int width) const
     return lines * 19;
 }
 
+int AIChatRows::heightOf(const Entry& e, int width) const
+{
+    if (e.row || e.measuredWidth == width)
+        return e.height;
+    return estimate(e.msg, width);
+}
+
 int AIChatRows::measure(MessageRow* row, int width) const
 {
     return std::max(0, row->hasHeightForWidth() ? row->heightForWidth(width) : row->sizeHint().height());
@@ -44,7 +65,7 @@ int AIChatRows::total() const
     const int w = widthNow();
     int sum = 0;
     for (const Entry& e : entries_)
-        sum += e.row ? e.height : estimate(e.msg, w);
+        sum += heightOf(e, w);
     return entries_.empty() ? 0 : sum + spacing * (int(entries_.size()) - 1);
 }
 
@@ -54,7 +75,7 @@ int AIChatRows::heightForWidth(int width) const
         return total();
     int sum = 0;
     for (const Entry& e : entries_)
-        sum += e.row ? measure(e.row, width) : estimate(e.msg, width);
+        sum += e.row ? measure(e.row, width) : heightOf(e, width);
     return entries_.empty() ? 0 : sum + spacing * (int(entries_.size()) - 1);
 }
 
@@ -79,6 +100,8 @@ bool AIChatRows::setMessages(const std::vector<AIMessage>& messages)
             // A built row asks for a new measure itself (a layout request).
             if (e.row)
                 e.row->setMessage(messages[k]);
+            else
+                e.measuredWidth = -1;
         }
         return false;
     }
@@ -97,6 +120,8 @@ bool AIChatRows::setMessages(const std::vector<AIMessage>& messages)
         }
         if (e.row && e.msg.text != msg.text)
             e.row->setMessage(msg);
+        if (!e.row && e.msg.text != msg.text)
+            e.measuredWidth = -1;
         if (e.row)
             e.height = measure(e.row, widthNow());
         e.msg = msg;
@@ -123,7 +148,7 @@ int AIChatRows::realize(const QRect& visible)
     bool madeAny = false;
     int y = 0;
     for (Entry& e : entries_) {
-        int h = e.row ? e.height : estimate(e.msg, w);
+        int h = heightOf(e, w);
         if (!e.row && y + h >= from && y <= to) {
             e.row = make_(e.msg, this);
             // Measured with the fonts and style it is drawn with.
@@ -135,6 +160,11 @@ int AIChatRows::realize(const QRect& visible)
             e.row->setGeometry(0, y, w, h);
             e.row->show();
             madeAny = true;
+        } else if (e.row && (y + h < visible.top() - keep || y > visible.bottom() + keep) && !busy(e.row)) {
+            e.measuredWidth = w;
+            e.row->hide();
+            e.row->deleteLater();
+            e.row = nullptr;
         }
         y += h + spacing;
     }
@@ -168,7 +198,7 @@ void AIChatRows::place()
     const int w = widthNow();
     int y = 0;
     for (const Entry& e : entries_) {
-        const int h = e.row ? e.height : estimate(e.msg, w);
+        const int h = heightOf(e, w);
         if (e.row && e.row->geometry() != QRect(0, y, w, h))
             e.row->setGeometry(0, y, w, h);
         y += h + spacing;
@@ -203,7 +233,7 @@ std::pair<int, int> AIChatRows::span(int index) const
     int y = 0;
     for (int k = 0; k < int(entries_.size()); ++k) {
         const Entry& e = entries_[size_t(k)];
-        const int h = e.row ? e.height : estimate(e.msg, w);
+        const int h = heightOf(e, w);
         if (k == index)
             return { y, y + h };
         y += h + spacing;

@@ -14,10 +14,13 @@ class MessageRow;
 // The transcript's rows, built lazily: every message has a place in the
 // column, but its MessageRow is made only when that place comes near the
 // part of the list on screen (`realize`). Until then the place has an
-// estimated height; a built row keeps its real one. Rows once built stay
-// built, so a batch card keeps its hold and include switches while it is
-// scrolled away. A row whose message is unchanged (same id, role and text)
-// is left alone; a changed text updates its built row in place.
+// estimated height; a built row keeps its real one. A row far from the
+// screen is let go again and its place keeps the height it was measured at,
+// so the live rows stay few however long the transcript grows (a batch
+// card's include switches live in the assistant; a row holding the pointer
+// or the focus, as during a hold, is kept). A row whose message is unchanged
+// (same id, role and text) is left alone; a changed text updates its built
+// row in place.
 class AIChatRows : public QWidget {
     Q_OBJECT
 public:
@@ -27,6 +30,8 @@ public:
     static constexpr int spacing = 8;
     // How far beyond the visible part rows are built ahead.
     static constexpr int reach = 240;
+    // How far beyond it built rows are kept.
+    static constexpr int keep = 4 * reach;
 
     // Matches the places to the transcript. True when places came, went or
     // were replaced (not when only texts changed).
@@ -34,7 +39,7 @@ public:
     int count() const { return int(entries_.size()); }
 
     // Builds the rows whose places meet `visible` (this widget's coordinates)
-    // widened by `reach`. Returns how much the places wholly above
+    // widened by `reach`, and lets go of those beyond `keep`. Returns how much the places wholly above
     // `visible.top()` grew (negative: shrank) as their rows were measured,
     // so the caller can keep what is on screen where it was.
     int realize(const QRect& visible);
@@ -67,8 +72,11 @@ private:
         AIMessage msg;
         MessageRow* row = nullptr;
         int height = 0;
+        int measuredWidth = -1; // the width `height` was measured at
     };
     int estimate(const AIMessage& msg, int width) const;
+    // The built row's height, else the one measured at this width, else an estimate.
+    int heightOf(const Entry& e, int width) const;
     int measure(MessageRow* row, int width) const;
     // Re-measures the built rows at the current width; true when a height changed.
     bool remeasure();

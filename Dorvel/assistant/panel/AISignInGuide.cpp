@@ -34,13 +34,13 @@ QString AISignInGuide::introduction(AIProvider provider)
     switch (provider) {
     case AIProvider::chatgpt:
         return L10n::text("자기 ChatGPT 계정으로 로그인하면 여기서 믹서에 말로 시킬 수 있습니다. 로그인은 브라우저에서 하고, "
-                          "로그인 정보는 Codex 가 Dorvel 전용 폴더에 보관합니다 — Dorvel 는 비밀번호 · 토큰을 보지 않습니다.");
+                          "로그인 정보는 Codex 가 Dorvel 전용 폴더에 보관합니다 — Dorvel은 비밀번호 · 토큰을 보지 않습니다.");
     case AIProvider::claude:
         return L10n::text("이 컴퓨터의 Claude Code 로그인을 씁니다. 로그인 단추를 누르면 터미널 창에서 claude 로그인이 열립니다 — "
-                          "Dorvel 는 비밀번호 · 토큰을 보지 않습니다.");
+                          "Dorvel은 비밀번호 · 토큰을 보지 않습니다.");
     case AIProvider::gemini:
         return L10n::text("자기 Google 계정으로 Gemini 에 로그인합니다. 로그인 단추를 누르면 터미널 창에서 Gemini CLI 가 브라우저 "
-                          "로그인을 엽니다. 로그인 정보는 Gemini CLI 가 Dorvel 전용 폴더에 보관합니다 — Dorvel 는 비밀번호 · "
+                          "로그인을 엽니다. 로그인 정보는 Gemini CLI 가 Dorvel 전용 폴더에 보관합니다 — Dorvel은 비밀번호 · "
                           "토큰을 보지 않습니다.");
     }
     return QString();
@@ -56,8 +56,7 @@ void AISignInGuide::refresh()
     const AIAccount account = engine.account();
     const bool missing = account.state == AIAccount::State::noCLI;
     if (missing) {
-        // The engine's hint is already in the interface's language.
-        main_->setText(engine.installHint());
+        main_->setText(L10n::text(engine.installHint()));
         main_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     } else {
         main_->setText(introduction(provider));

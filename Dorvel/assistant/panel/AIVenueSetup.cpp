@@ -5,6 +5,7 @@
 #include "controls/shared/DorSegment.h"
 #include "controls/shared/FaceText.h"
 #include "l10n/L10n.h"
+#include "l10n/LanguageSettings.h"
 #include "look/Icons.h"
 #include "look/Theme.h"
 #include "model/MixerModel.h"
@@ -160,6 +161,16 @@ AIVenueSetup::AIVenueSetup(AIAssistant& ai, MixerModel& model, QWidget* parent)
 {
     build();
     refresh();
+    // The form's captions are set while it is built: a new language builds
+    // it again (the draft lives in the assistant, so nothing typed is lost).
+    connect(&LanguageSettings::shared(), &LanguageSettings::languageChanged, this, [this] {
+        for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            delete child;
+        delete layout();
+        chips_.clear();
+        build();
+        refresh();
+    });
 }
 
 const std::vector<AIVenueBrief::Event>& AIVenueSetup::chipEvents()

@@ -155,7 +155,7 @@ void ChannelDetailPage::refresh()
     const MixerProfile& profile = model_.profile();
     const std::vector<Sec> secs = sections(strip_, profile);
     if (secs.empty()) {
-        const QString text = L10n::text(QStringLiteral("{0} 은 페이더 · 뮤트만 있습니다"), profile.label(strip_));
+        const QString text = L10n::text(QStringLiteral("{0}은(는) 페이더 · 뮤트만 있습니다"), profile.label(strip_));
         if (!note_ || note_->text() != text) {
             if (note_) {
                 stack_->removeWidget(note_);

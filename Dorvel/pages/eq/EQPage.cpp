@@ -336,8 +336,10 @@ void EQPage::build()
         curve_->setSurround(Theme::panel); // the card it sits on
         curve_->setBand(band_);
         curve_->setOverlay(overlay_.showRTA(), overlay_.showSpec());
-        curve_->setToolTip(PlainTip::of(
-            L10n::text(QStringLiteral("손잡이 끌기 = 주파수 · 게인, 누르기 = 밴드 고르기, 두 번 = 게인 0, 스크롤 = 고른 밴드 Q"))));
+        L10n::follow(curve_, [curve = curve_] {
+            curve->setToolTip(PlainTip::of(
+                L10n::text(QStringLiteral("손잡이 끌기 = 주파수 · 게인, 누르기 = 밴드 고르기, 두 번 = 게인 0, 스크롤 = 고른 밴드 Q"))));
+        });
         TestMark::set(curve_, { QStringLiteral("eq curve") });
         connect(curve_, &EQCurve::bandPicked, this, [this](int b) { setBand(b); });
     } else {

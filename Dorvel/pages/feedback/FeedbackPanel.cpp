@@ -255,7 +255,9 @@ void FeedbackPanel::build()
 
     // Log title and log.
     auto* logTitle = new QHBoxLayout;
-    logTitle->addWidget(new SectionTitle(L10n::text(QStringLiteral("감지 기록")), nullptr, this));
+    auto* logHeading = new SectionTitle(QString(), nullptr, this);
+    L10n::follow(logHeading, [logHeading] { logHeading->setText(L10n::text(QStringLiteral("감지 기록"))); });
+    logTitle->addWidget(logHeading);
     logTitle->addStretch(1);
     clearLog_ = new QPushButton(L10n::text(QStringLiteral("지우기")), this);
     clearLog_->setFont(ControlFonts::font(10));

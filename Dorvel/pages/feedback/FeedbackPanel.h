@@ -3,6 +3,7 @@
 #include "controls/geq/GEQArt.h"
 #include "eq/EQCore.h"
 #include "feedback/FeedbackCore.h"
+#include "l10n/AppLanguage.h"
 #include "observation/Observation.h"
 
 #include <QColor>
@@ -179,6 +180,7 @@ private:
     Status shownStatus_;
     std::vector<FeedbackCore::LogLine> shownLog_;
     bool logBuilt_ = false;
+    AppLanguage logLanguage_ = AppLanguage::korean;
     bool chipsMayWrite_ = false;
 
     QLabel* detectLabel_ = nullptr;

@@ -133,7 +133,8 @@ QColor FeedbackPanel::logColor(const QString& text)
 
 QString FeedbackPanel::logText(const FeedbackCore::LogLine& line)
 {
-    return line.count >= 2 ? line.text + QStringLiteral("  ×") + QString::number(line.count) : line.text;
+    const QString text = L10n::displayStored(line.text);
+    return line.count >= 2 ? text + QStringLiteral("  ×") + QString::number(line.count) : text;
 }
 
 std::vector<EQCore::Band> FeedbackPanel::peqBands(MixerModel& m, const Strip& target)
@@ -273,7 +274,7 @@ FeedbackPanel::Status FeedbackPanel::status(MixerModel& m, const FeedbackCore& f
                      .replace(QStringLiteral("%.0f"), QString::number(double(first.prominence), 'f', 0));
         if (fb.suggestions().size() >= 2)
             s.more = L10n::text(QStringLiteral("외 {0}곳"), int(fb.suggestions().size()) - 1);
-        s.detail = first.reason;
+        s.detail = L10n::displayStored(first.reason);
         return s;
     }
     if (fb.enabled() && !fb.rtaReady()) {

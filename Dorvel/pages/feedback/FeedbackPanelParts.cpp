@@ -347,7 +347,7 @@ void FeedbackPanel::refresh()
         bands << QString::number(b);
     counts_->setText(L10n::text(QStringLiteral("노치 {0} · GEQ {1}"), int(fb_.liveNotches().size()),
                                 int(fb_.geqCuts().size())));
-    counts_->setToolTip(L10n::text(QStringLiteral("{0} EQ 밴드 {1} 를 노치로 씀"), label, bands.join(QStringLiteral("·"))));
+    counts_->setToolTip(L10n::text(QStringLiteral("{0} EQ 밴드 {1}을(를) 노치로 씀"), label, bands.join(QStringLiteral("·"))));
     test_->setText(L10n::text(QStringLiteral("시험 Feedback")));
     // The style draws the menu arrow in the bottom corner, over text that
     // fills the button: leave it room.
@@ -454,9 +454,12 @@ QString FeedbackPanel::maxCutText() const
 void FeedbackPanel::refreshLog()
 {
     const std::vector<FeedbackCore::LogLine>& log = fb_.log();
-    if (logBuilt_ && log == shownLog_)
+    // The lines are kept in Korean and shown in the language of the moment.
+    const AppLanguage language = L10n::language();
+    if (logBuilt_ && log == shownLog_ && language == logLanguage_)
         return;
     logBuilt_ = true;
+    logLanguage_ = language;
     shownLog_ = log;
     while (logLines_->count() > 1) {
         QLayoutItem* item = logLines_->takeAt(0);

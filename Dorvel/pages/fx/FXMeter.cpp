@@ -132,6 +132,8 @@ FXMeter::FXMeter(int slot, bool out, bool scale, QWidget* parent, MeterHub* hub,
         row->addWidget(bars_);
     }
     column->addLayout(row, 1);
-    setToolTip(QStringLiteral("FX ") + QString::number(slot) + u' '
-               + L10n::text(out ? QStringLiteral("출력") : QStringLiteral("입력")) + QStringLiteral(" L · R"));
+    L10n::follow(this, [this, slot, out] {
+        setToolTip(QStringLiteral("FX ") + QString::number(slot) + u' '
+                   + L10n::text(out ? QStringLiteral("출력") : QStringLiteral("입력")) + QStringLiteral(" L · R"));
+    });
 }

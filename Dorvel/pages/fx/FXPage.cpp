@@ -246,7 +246,7 @@ QWidget* FXPage::bankKeys()
                 return first <= slot && slot < first + 4;
             },
             LitKey::amber, 36, 12, 1, 0);
-        key->setToolTip(L10n::text(QString::fromUtf8(b.help)));
+        L10n::follow(key, [key, help = b.help] { key->setToolTip(L10n::text(QString::fromUtf8(help))); });
         TestMark::set(key, { QStringLiteral("fx-navigation:bank:") + QString::number(first) });
         connect(key, &QAbstractButton::clicked, this, [this, first] {
             if (!model_)
@@ -272,9 +272,12 @@ QWidget* FXPage::bankKeys()
     for (const ViewRow& r : views) {
         const bool flag = r.flag;
         auto* key = new LitKey(
-            L10n::text(QString::fromUtf8(r.title)),
-            [this, flag] { return model_ && model_->viewChoices().fxDetail() == flag; }, LitKey::amber, 36, 12, 1, 0);
-        key->setToolTip(L10n::text(QString::fromUtf8(r.help)));
+            QString(), [this, flag] { return model_ && model_->viewChoices().fxDetail() == flag; }, LitKey::amber, 36,
+            12, 1, 0);
+        L10n::follow(key, [key, title = r.title, help = r.help] {
+            key->setText(L10n::text(QString::fromUtf8(title)));
+            key->setToolTip(L10n::text(QString::fromUtf8(help)));
+        });
         TestMark::set(key, { QStringLiteral("fx-navigation:detail:") + (flag ? QStringLiteral("true")
                                                                               : QStringLiteral("false")) });
         connect(key, &QAbstractButton::clicked, this, [this, flag] {

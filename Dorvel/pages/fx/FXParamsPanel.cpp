@@ -3,6 +3,7 @@
 #include "controls/ControlFonts.h"
 #include "fx/FXTable.h"
 #include "l10n/L10n.h"
+#include "look/KeyText.h"
 #include "look/TestMark.h"
 #include "look/Theme.h"
 #include "model/FXInsertStage.h"
@@ -190,7 +191,9 @@ FXParamsPanel::FXParamsPanel(MixerModel& model, int slot, QWidget* parent)
     row->addWidget(starting_);
     insert_ = new FXInsertBar(model, slot, false, 92, FXInsertStage::shared(), header_);
     row->addWidget(insert_);
-    header_->setToolTip(L10n::text(QStringLiteral("노브 · 막대: 위아래로 끌기 · ⌥ 미세 · 두 번 눌러 가운데")));
+    L10n::follow(header_, [header = header_] {
+        header->setToolTip(KeyText::native(L10n::text(QStringLiteral("노브 · 막대: 위아래로 끌기 · ⌥ 미세 · 두 번 눌러 가운데"))));
+    });
     column()->addWidget(header_);
     refresh();
 }

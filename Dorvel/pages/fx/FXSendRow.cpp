@@ -41,7 +41,7 @@ FXSendRow::FXSendRow(MixerModel& model, std::optional<QString> title, const Send
     , mirror_(std::move(mirror))
 {
     catchWheel();
-    setToolTip(PlainTip::of(helpText()));
+    L10n::follow(this, [this] { setToolTip(PlainTip::of(helpText())); });
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 

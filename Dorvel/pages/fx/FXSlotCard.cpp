@@ -83,7 +83,9 @@ QWidget* FXSlotCard::imageRow(const std::optional<FXType>& type, bool name)
     face->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(face, 0, Qt::AlignVCenter);
     if (name) {
-        auto* label = slotCardLabel(type ? type->name : L10n::text(QStringLiteral("대기")), 12.5, QFont::Medium, 0.78, w);
+        auto* label = slotCardLabel(type ? type->name : QString(), 12.5, QFont::Medium, 0.78, w);
+        if (!type)
+            L10n::follow(label, [label] { label->setText(L10n::text(QStringLiteral("대기"))); });
         label->setWordWrap(true);
         label->setMinimumWidth(70);
         label->setMaximumHeight(QFontMetrics(label->font()).lineSpacing() * 2 + 2);
@@ -117,15 +119,21 @@ QWidget* FXSlotCard::sendRows(bool labels)
     }
     row->setSpacing(8);
     if (slot_ >= 5) {
-        row->addWidget(slotCardLabel(L10n::text(QStringLiteral("아래 Insert 단추로 걸기")), 11.5, QFont::Medium, 0.6, w));
+        QLabel* hint = slotCardLabel(QString(), 11.5, QFont::Medium, 0.6, w);
+        L10n::follow(hint, [hint] { hint->setText(L10n::text(QStringLiteral("아래 Insert 단추로 걸기"))); });
+        row->addWidget(hint);
         row->addStretch(1);
         return w;
     }
     const QString n = QString::number(slot_);
     auto* left = new ChoiceMenu(m, QStringLiteral("/fx/") + n + QStringLiteral("/source/l"), X32::fxSources(), 66, w);
-    left->setToolTip(PlainTip::of(L10n::text(QStringLiteral("FX {0} 입력 L (/fx/{1}/source/l)"), slot_, slot_)));
+    L10n::follow(left, [left, slot = slot_] {
+        left->setToolTip(PlainTip::of(L10n::text(QStringLiteral("FX {0} 입력 L (/fx/{1}/source/l)"), slot, slot)));
+    });
     auto* right = new ChoiceMenu(m, QStringLiteral("/fx/") + n + QStringLiteral("/source/r"), X32::fxSources(), 66, w);
-    right->setToolTip(PlainTip::of(L10n::text(QStringLiteral("FX {0} 입력 R (/fx/{1}/source/r)"), slot_, slot_)));
+    L10n::follow(right, [right, slot = slot_] {
+        right->setToolTip(PlainTip::of(L10n::text(QStringLiteral("FX {0} 입력 R (/fx/{1}/source/r)"), slot, slot)));
+    });
     row->addWidget(left);
     row->addWidget(right);
     if (const std::optional<Strip> rtn = m.fxReturn(slot_))

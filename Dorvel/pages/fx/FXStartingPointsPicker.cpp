@@ -225,13 +225,15 @@ bool FXStartingPointsPicker::gate() const
 void FXStartingPointsPicker::refresh()
 {
     bool open = false;
+    QString result;
     {
         ObservationScope scope(tracker_);
         open = gate();
+        result = L10n::displayStored(result_);
     }
     apply_->setEnabled(open);
     apply_->setText(applying_ ? QStringLiteral("Applying…") : QStringLiteral("Apply…"));
-    resultLabel_->setText(result_);
+    resultLabel_->setText(result);
 }
 
 void FXStartingPointsPicker::paintEvent(QPaintEvent*)
@@ -295,14 +297,14 @@ void FXStartingPointsPicker::finished(int slot, const QString& text)
     if (slot != slot_ || !applying_)
         return;
     applying_ = false;
-    result_ = L10n::display(text);
+    result_ = text; // kept in Korean, shown in the language of the moment
     refresh();
 }
 
 FXStartingPointsButton::FXStartingPointsButton(MixerModel& m, int slot, QWidget* parent)
     : QPushButton(QStringLiteral("Presets"), parent), m_(&m), slot_(slot)
 {
-    setToolTip(L10n::text(QStringLiteral("FX 1–4 · 리버브/딜레이/모듈레이션 시작값 12개")));
+    L10n::follow(this, [this] { setToolTip(L10n::text(QStringLiteral("FX 1–4 · 리버브/딜레이/모듈레이션 시작값 12개"))); });
     setEnabled(slot <= 4);
     connect(this, &QPushButton::clicked, this, [this] { open(); });
 }

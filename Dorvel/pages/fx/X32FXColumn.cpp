@@ -181,7 +181,7 @@ void X32FXColumn::column()
     // 3. Rack picture.
     auto* well = new FXColumnRackWell(content_);
     well->setFixedHeight(int(s.rackHeight + 2 * s.rackInset));
-    well->setToolTip(L10n::text(QStringLiteral("FX {0} 파라미터 편집 (상세)"), slot_));
+    L10n::follow(well, [well, slot = slot_] { well->setToolTip(L10n::text(QStringLiteral("FX {0} 파라미터 편집 (상세)"), slot)); });
     auto* wellRow = new QHBoxLayout(well);
     const int ri = int(s.rackInset);
     wellRow->setContentsMargins(ri, ri, ri, ri);
@@ -220,10 +220,12 @@ void X32FXColumn::column()
         editRow->addWidget(tap_);
     }
     editRow->addStretch(1);
-    auto* edit = new LitKey(L10n::text(QStringLiteral("편집")), [] { return false; }, LitKey::amber, 26, 11.5, 1, 0,
-                            content_);
+    auto* edit = new LitKey(QString(), [] { return false; }, LitKey::amber, 26, 11.5, 1, 0, content_);
     edit->setFixedWidth(int(s.keyWidth));
-    edit->setToolTip(L10n::text(QStringLiteral("FX {0} 파라미터 전부 (노브 · 랙)"), slot_));
+    L10n::follow(edit, [edit, slot = slot_] {
+        edit->setText(L10n::text(QStringLiteral("편집")));
+        edit->setToolTip(L10n::text(QStringLiteral("FX {0} 파라미터 전부 (노브 · 랙)"), slot));
+    });
     connect(edit, &QAbstractButton::clicked, this, [this] { openDetail(); });
     edit_ = edit;
     editRow->addWidget(edit);
@@ -272,8 +274,10 @@ QWidget* X32FXColumn::sendControls(double spacing, bool narrow, double menuW)
 QWidget* X32FXColumn::insertUsers(double menuWidth)
 {
     insert_ = new FXInsertBar(*model_, slot_, true, menuWidth, FXInsertStage::shared(), content_);
-    insert_->setToolTip(L10n::text(QStringLiteral("FX {0} 를 인서트로 쓰는 곳 (…/insert/sel = FX{1}L · FX{2}R)"), slot_,
-                                   slot_, slot_));
+    L10n::follow(insert_, [bar = insert_, slot = slot_] {
+        bar->setToolTip(
+            L10n::text(QStringLiteral("FX {0}을(를) 인서트로 쓰는 곳 (…/insert/sel = FX{1}L · FX{2}R)"), slot, slot, slot));
+    });
     return insert_;
 }
 

@@ -406,6 +406,9 @@ QWidget* InputPage::sideKeys(int n) const
             auto* key = new IconKey(*model, QStringLiteral("Phantom"), address, Theme::mute,
                                     phantomHelp(model->headamp(s), address.has_value()),
                                     xairLetter(QStringLiteral("48V"), 13));
+            L10n::follow(key, [key, headamp = model->headamp(s), has = address.has_value()] {
+                key->setToolTip(phantomHelp(headamp, has));
+            });
             key->setObjectName(QStringLiteral("phantom"));
             return key;
         },
@@ -415,6 +418,7 @@ QWidget* InputPage::sideKeys(int n) const
     auto* polarity = new IconKey(model_, QStringLiteral("Polarity"), strip_.base() + QStringLiteral("/preamp/invert"),
                                  Theme::solo, L10n::text(QStringLiteral("극성 뒤집기")),
                                  xairSymbol(QStringLiteral("circle.slash"), 18));
+    L10n::follow(polarity, [polarity] { polarity->setToolTip(L10n::text(QStringLiteral("극성 뒤집기"))); });
     polarity->setObjectName(QStringLiteral("polarity"));
     stack->addWidget(polarity, 0, Qt::AlignLeft);
     stack->addStretch(1);
@@ -422,6 +426,7 @@ QWidget* InputPage::sideKeys(int n) const
     auto* link = new IconKey(model_, QStringLiteral("Stereo Link"), linkAddress(n), Theme::accent,
                              L10n::text(QStringLiteral("채널 {0}-{1} 스테레오 링크"), a, a + 1),
                              xairLetter(n % 2 == 1 ? QStringLiteral("L") : QStringLiteral("R"), 15));
+    L10n::follow(link, [link, a] { link->setToolTip(L10n::text(QStringLiteral("채널 {0}-{1} 스테레오 링크"), a, a + 1)); });
     link->setObjectName(QStringLiteral("stereoLink"));
     stack->addWidget(link, 0, Qt::AlignLeft);
     stack->addStretch(1);
@@ -569,7 +574,7 @@ QWidget* InputPage::lowCutColumn(double barH, double w) const
         model_, on, [](QPainter& p, const QRectF& r, const QColor& ink) { LowCutGlyph::paintCentred(p, r, ink, 24); },
         QSize(52, int(h.selH + 2)), Theme::accent);
     key->setObjectName(QStringLiteral("lowCutKey"));
-    key->setToolTip(L10n::text(QStringLiteral("로우컷 켜기 · 끄기")));
+    L10n::follow(key, [key] { key->setToolTip(L10n::text(QStringLiteral("로우컷 켜기 · 끄기"))); });
     stack->addWidget(xairRow(key, h.selH + 2));
     stack->addSpacing(int(h.gap) - 1);
 
@@ -622,7 +627,7 @@ QWidget* InputPage::insertColumn() const
     auto* key = new InToggleKey(model_, base + QStringLiteral("/insert/on"), xairInsertFace,
                                 QSize(52, int(h.selH + 2)), Theme::accent);
     key->setObjectName(QStringLiteral("insertKey"));
-    key->setToolTip(L10n::text(QStringLiteral("인서트 켜기 · 끄기")));
+    L10n::follow(key, [key] { key->setToolTip(L10n::text(QStringLiteral("인서트 켜기 · 끄기"))); });
     line->addWidget(key, 0, Qt::AlignVCenter);
     auto* menu = new BigMenu(model_, base + QStringLiteral("/insert/sel"), model_.profile().insertNames(strip_), {},
                              150);

@@ -295,6 +295,9 @@ QWidget* X32ConfigPage::sideKeys() const
         auto* key = new IconKey(m, QStringLiteral("Stereo Link"), *link, Theme::accent,
                                 L10n::text(QStringLiteral("{0} — 짝 스트립 스테레오 링크"), *link),
                                 cfgLetterIcon(sideLetter(strip), 15));
+        L10n::follow(key, [key, link = *link] {
+            key->setToolTip(L10n::text(QStringLiteral("{0} — 짝 스트립 스테레오 링크"), link));
+        });
         key->setObjectName(QStringLiteral("stereoLink"));
         stack->addWidget(key, 0, Qt::AlignLeft);
     }
@@ -308,12 +311,14 @@ QWidget* X32ConfigPage::sideKeys() const
         [model, s] {
             const std::optional<QString> address = model->phantomAddress(s);
             const std::optional<int> ha = model->headamp(s);
-            const QString help = address
-                ? L10n::text(QStringLiteral("48V 팬텀 전원 (HA {0})"),
-                             ha ? QStringLiteral("%1").arg(*ha - 1, 3, 10, QLatin1Char('0')) : QString())
-                : L10n::text(QStringLiteral("이 입력은 헤드앰프(HA)가 아님(카드 · Aux · OFF) — 48V 없음"));
-            auto* key = new IconKey(*model, QStringLiteral("Phantom"), address, Theme::mute, help,
+            const auto help = [has = address.has_value(), ha] {
+                return has ? L10n::text(QStringLiteral("48V 팬텀 전원 (HA {0})"),
+                                        ha ? QStringLiteral("%1").arg(*ha - 1, 3, 10, QLatin1Char('0')) : QString())
+                           : L10n::text(QStringLiteral("이 입력은 헤드앰프(HA)가 아님(카드 · Aux · OFF) — 48V 없음"));
+            };
+            auto* key = new IconKey(*model, QStringLiteral("Phantom"), address, Theme::mute, help(),
                                     cfgLetterIcon(QStringLiteral("48V"), 13));
+            L10n::follow(key, [key, help] { key->setToolTip(help()); });
             key->setObjectName(QStringLiteral("phantom"));
             return key;
         },
@@ -322,6 +327,7 @@ QWidget* X32ConfigPage::sideKeys() const
     auto* polarity = new IconKey(m, QStringLiteral("Polarity"), strip.base() + QStringLiteral("/preamp/invert"),
                                  Theme::solo, L10n::text(QStringLiteral("극성 뒤집기")),
                                  cfgSymbolIcon(QStringLiteral("circle.slash"), 18));
+    L10n::follow(polarity, [polarity] { polarity->setToolTip(L10n::text(QStringLiteral("극성 뒤집기"))); });
     polarity->setObjectName(QStringLiteral("polarity"));
     stack->addWidget(polarity, 0, Qt::AlignLeft);
     stack->addStretch(1);
@@ -344,7 +350,7 @@ QWidget* X32ConfigPage::insertColumn() const
 
     auto* posRow = new QWidget;
     posRow->setObjectName(QStringLiteral("insertPosition"));
-    posRow->setToolTip(L10n::text(QStringLiteral("인서트 위치: PRE = EQ · 다이내믹 앞, POST = 뒤 (/insert/pos)")));
+    L10n::follow(posRow, [posRow] { posRow->setToolTip(L10n::text(QStringLiteral("인서트 위치: PRE = EQ · 다이내믹 앞, POST = 뒤 (/insert/pos)"))); });
     auto* posLine = new QHBoxLayout(posRow);
     posLine->setContentsMargins(0, 0, 0, 0);
     posLine->setSpacing(8);
@@ -359,7 +365,7 @@ QWidget* X32ConfigPage::insertColumn() const
     insLine->setSpacing(10);
     auto* onKey = new InToggleKey(m, on, cfgInsertFace, QSize(52, int(keyH)), Theme::accent);
     onKey->setObjectName(QStringLiteral("insertOn"));
-    onKey->setToolTip(L10n::text(QStringLiteral("인서트 켜기 · 끄기")));
+    L10n::follow(onKey, [onKey] { onKey->setToolTip(L10n::text(QStringLiteral("인서트 켜기 · 끄기"))); });
     insLine->addWidget(onKey, 0, Qt::AlignVCenter);
     auto* menu = new BigMenu(m, sel, m.profile().insertNames(strip), {}, 180);
     menu->setObjectName(QStringLiteral("insertSel"));
@@ -367,7 +373,10 @@ QWidget* X32ConfigPage::insertColumn() const
     insLine->addStretch(1);
     stack->addWidget(insRow);
 
-    stack->addWidget(cfgCaption(L10n::text(QStringLiteral("FX 5~8 = 인서트용 (종류는 FX 탭)"))));
+    QLabel* insertNote = cfgCaption(L10n::text(QStringLiteral("FX 5~8 = 인서트용 (종류는 FX 탭)")));
+    L10n::follow(insertNote,
+                 [insertNote] { insertNote->setText(L10n::text(QStringLiteral("FX 5~8 = 인서트용 (종류는 FX 탭)"))); });
+    stack->addWidget(insertNote);
     stack->addStretch(1);
     return column;
 }

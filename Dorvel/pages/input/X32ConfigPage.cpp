@@ -146,7 +146,7 @@ private:
         o.fillActive = {};
         double lo = -18;
         double hi = 18;
-        QString help;
+        std::function<QString()> help;
         if (headamp) {
             lo = range.first;
             hi = range.second;
@@ -156,8 +156,10 @@ private:
                         { 24, QStringLiteral("24") }, { 12, QStringLiteral("12") }, { 0, {} },
                         { -12, QStringLiteral("-12") } };
             o.color = Theme::accent;
-            help = L10n::text(QStringLiteral("HA {0} 게인 (-12~+60 dB) — 드래그 · 스크롤 · 더블클릭 = 0 dB"),
-                              QStringLiteral("%1").arg(*headamp - 1, 3, 10, QLatin1Char('0')));
+            help = [ha = *headamp] {
+                return L10n::text(QStringLiteral("HA {0} 게인 (-12~+60 dB) — 드래그 · 스크롤 · 더블클릭 = 0 dB"),
+                                  QStringLiteral("%1").arg(ha - 1, 3, 10, QLatin1Char('0')));
+            };
         } else {
             o.address = page_.strip.base() + QStringLiteral("/preamp/trim");
             o.title = QStringLiteral("Trim");
@@ -166,14 +168,16 @@ private:
                         { -6, QStringLiteral("-6") }, { -12, QStringLiteral("-12") }, { -18, QStringLiteral("-18") } };
             o.fillFromCenter = true;
             o.color = Theme::trim;
-            help = L10n::text(QStringLiteral("HA 제어 대상이 아닌 입력 — 디지털 트림 ({0}~+{1} dB)"),
-                              QString::number(int(lo)), QString::number(int(hi)));
+            help = [lo, hi] {
+                return L10n::text(QStringLiteral("HA 제어 대상이 아닌 입력 — 디지털 트림 ({0}~+{1} dB)"),
+                                  QString::number(int(lo)), QString::number(int(hi)));
+            };
         }
         o.pos = [lo, hi](double d) { return hi > lo ? x32Clamp((d - lo) / (hi - lo)) : 0.0; };
         o.text = [lo, hi](double x) { return X32ConfigPage::gainText(lo, hi, x); };
         o.resetTo = hi > lo ? x32Clamp((0 - lo) / (hi - lo)) : 0.0;
         auto* bar = new InputVBar(page_.m, std::move(o));
-        bar->setToolTip(help);
+        L10n::follow(bar, [bar, help] { bar->setToolTip(help()); });
         return bar;
     }
 
@@ -234,7 +238,7 @@ QWidget* X32ConfigPage::onKey(const QString& onAddress,
 {
     auto* row = new QWidget;
     row->setFixedHeight(int(keyH));
-    row->setToolTip(help);
+    L10n::follow(row, [row, help] { row->setToolTip(L10n::text(help)); });
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->addWidget(new InToggleKey(m, onAddress, std::move(icon), QSize(52, int(keyH)), Theme::accent), 0,
@@ -263,7 +267,7 @@ QWidget* X32ConfigPage::delayColumn(double barH, double w) const
                                p.setPen(ink);
                                p.drawText(r, Qt::AlignCenter, QStringLiteral("Δt"));
                            },
-                           L10n::text(QStringLiteral("채널 딜레이 켜기 (/delay/on)"))));
+                           QStringLiteral("채널 딜레이 켜기 (/delay/on)")));
     MixerModel* model = &m;
     auto* readout = new X32LiveText(
         [model, time] {
@@ -293,7 +297,7 @@ QWidget* X32ConfigPage::delayColumn(double barH, double w) const
     };
     o.color = Theme::accent;
     auto* bar = new InputVBar(m, std::move(o));
-    bar->setToolTip(KeyText::native(L10n::text(QStringLiteral("딜레이 0.3~500 ms (/delay/time) — 끌기 · ⌥ 미세 · 두 번 = 0.3 ms"))));
+    L10n::follow(bar, [bar] { bar->setToolTip(KeyText::native(L10n::text(QStringLiteral("딜레이 0.3~500 ms (/delay/time) — 끌기 · ⌥ 미세 · 두 번 = 0.3 ms")))); });
     stack->addWidget(bar, 0, Qt::AlignHCenter);
     return column;
 }
@@ -310,7 +314,7 @@ QWidget* X32ConfigPage::lowCutColumn(double barH, double w) const
                            [](QPainter& p, const QRectF& r, const QColor& ink) {
                                LowCutGlyph::paintCentred(p, r, ink, 24);
                            },
-                           L10n::text(QStringLiteral("로우컷 켜기 · 끄기"))));
+                           QStringLiteral("로우컷 켜기 · 끄기")));
     auto* slopeRow = new QWidget;
     slopeRow->setFixedHeight(int(keyH));
     auto* line = new QHBoxLayout(slopeRow);

@@ -33,7 +33,8 @@ struct X32ConfigPage {
     // A column's title, shown as given.
     QWidget* title(const QString& text) const;
     // A column's on/off key: `icon` drawn on a lamp in the accent colour,
-    // toggling `onAddress`; dimmed and inert until the value is known.
+    // toggling `onAddress`; dimmed and inert until the value is known. `help`
+    // is the Korean source of its tooltip, shown in the current language.
     QWidget* onKey(const QString& onAddress, std::function<void(QPainter&, const QRectF&, const QColor&)> icon,
                    const QString& help) const;
 

@@ -174,7 +174,9 @@ AutoMixSection::AutoMixSection(MixerModel& model, const Strip& strip, QWidget* p
     meters->addLayout(weightColumn);
 
     auto* grHolder = new QWidget(this);
-    grHolder->setToolTip(L10n::text(QStringLiteral("오토믹스 GR (/meters/7) — 그룹에 어사인한 채널만")));
+    L10n::follow(grHolder, [grHolder] {
+        grHolder->setToolTip(L10n::text(QStringLiteral("오토믹스 GR (/meters/7) — 그룹에 어사인한 채널만")));
+    });
     auto* grColumn = new QVBoxLayout(grHolder);
     grColumn->setContentsMargins(0, 0, 0, 0);
     grColumn->setSpacing(6);

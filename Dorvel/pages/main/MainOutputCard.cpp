@@ -174,7 +174,7 @@ MainOutputCard::MainOutputCard(MixerModel& model, const Strip& strip, QWidget* p
     } else {
         const QString address = *lr;
         lr_ = new LRKey([this, address] { return model_ && outputOn(*model_, address); }, this);
-        lr_->setToolTip(L10n::text(QStringLiteral("메인 LR 로 보내기 (/mix/lr)")));
+        L10n::follow(lr_, [key = lr_] { key->setToolTip(L10n::text(QStringLiteral("메인 LR 로 보내기 (/mix/lr)"))); });
         connect(lr_, &QAbstractButton::clicked, this, [this, address] {
             if (model_)
                 model_->toggle(address);
@@ -194,7 +194,7 @@ MainOutputCard::MainOutputCard(MixerModel& model, const Strip& strip, QWidget* p
         const QString address = *mono;
         mono_ = new LitKey(QStringLiteral("M/C"), [] { return false; }, LitKey::amber, 34, 13, 1, 4, this);
         mono_->setFixedWidth(64);
-        mono_->setToolTip(L10n::text(QStringLiteral("메인 모노(M/C)로 보내기 (/mix/mono)")));
+        L10n::follow(mono_, [key = mono_] { key->setToolTip(L10n::text(QStringLiteral("메인 모노(M/C)로 보내기 (/mix/mono)"))); });
         connect(mono_, &QAbstractButton::clicked, this, [this, address] {
             if (model_)
                 model_->toggle(address);

@@ -104,7 +104,9 @@ X32PanModeKeys::X32PanModeKeys(MixerModel& model, QWidget* parent)
         column->addWidget(key, 0, Qt::AlignLeft);
         keys_.push_back(key);
     }
-    setToolTip(L10n::text(QStringLiteral("메인 모노 방식 (/config/mono/mode) — LCR 이면 M/C 가 가운데 스피커")));
+    L10n::follow(this, [this] {
+        setToolTip(L10n::text(QStringLiteral("메인 모노 방식 (/config/mono/mode) — LCR 이면 M/C 가 가운데 스피커")));
+    });
     refresh();
 }
 

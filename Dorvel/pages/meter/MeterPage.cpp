@@ -162,7 +162,7 @@ QWidget* MeterPage::makeTabs()
         auto* key = new LitKey(QString::fromUtf8(tab.title), [this, bus] { return model_.viewChoices().meterBus() == bus; },
                                LitKey::amber, 26, 12, 1, 0, bar);
         key->setFixedWidth(150);
-        key->setToolTip(PlainTip::of(L10n::text(tab.help)));
+        L10n::follow(key, [key, help = tab.help] { key->setToolTip(PlainTip::of(L10n::text(help))); });
         connect(key, &QAbstractButton::clicked, this, [this, bus] { model_.viewChoices().setMeterBus(bus); });
         row->addWidget(key);
         keys_.push_back(key);

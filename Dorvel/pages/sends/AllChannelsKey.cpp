@@ -30,7 +30,7 @@ AllChannelsKey::AllChannelsKey(bool on, std::function<void(bool)> set, QWidget* 
         if (set_)
             set_(on_);
     });
-    retip();
+    L10n::follow(this, [this] { retip(); });
 }
 
 void AllChannelsKey::setOn(bool on)

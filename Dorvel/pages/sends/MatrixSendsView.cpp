@@ -48,7 +48,7 @@ public:
         setFixedSize(76, 26);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::NoFocus);
-        setToolTip(L10n::text(QStringLiteral("매트릭스 {0} 로 보내기 켜기 · 끄기 (…/mix/{1}/on)"), M, XR18::two(M)));
+        setToolTip(L10n::text(QStringLiteral("매트릭스 {0}(으)로 보내기 켜기 · 끄기 (…/mix/{1}/on)"), M, XR18::two(M)));
         connect(this, &QAbstractButton::clicked, this, [this] {
             if (m_ && address_)
                 m_->toggle(*address_);

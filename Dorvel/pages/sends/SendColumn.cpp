@@ -125,7 +125,9 @@ SendColumn::SendColumn(MixerModel& model, const Strip& strip, const SendTarget& 
             LitKey::amber, 22, 11);
         on_->setObjectName(QStringLiteral("sendOn"));
         on_->setFixedSize(int(std::max(1.0, std::min(w_ - 14, 64.0))), 22);
-        on_->setToolTip(L10n::text(QStringLiteral("{0} 센드 켜기 · 끄기 ({1})"), target.label(), on));
+        L10n::follow(on_, [key = on_, label = target.label(), on] {
+            key->setToolTip(L10n::text(QStringLiteral("{0} 센드 켜기 · 끄기 ({1})"), label, on));
+        });
         connect(on_, &QAbstractButton::clicked, this, [m, on] { m->toggle(on); });
         stack->addWidget(on_, 0, Qt::AlignHCenter);
     }

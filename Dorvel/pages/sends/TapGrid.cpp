@@ -17,9 +17,11 @@ TapGrid::TapGrid(MixerModel& model, const Strip& strip, bool allChannels, double
       gapW_(gapW), rowH_(rowH), narrow_(narrow)
 {
     setObjectName(QStringLiteral("tapGrid"));
-    setToolTip(L10n::text(QStringLiteral(
-        "센드 탭 지점 (…/mix/MM/tap): 보내는 신호를 채널의 어느 지점에서 떼어 낼지 고름 — Sub Group 을 고르면 "
-        "센드 레벨 자리에 서브그룹 넣기 키가 나옴")));
+    L10n::follow(this, [this] {
+        setToolTip(L10n::text(QStringLiteral(
+            "센드 탭 지점 (…/mix/MM/tap): 보내는 신호를 채널의 어느 지점에서 떼어 낼지 고름 — Sub Group 을 고르면 "
+            "센드 레벨 자리에 서브그룹 넣기 키가 나옴")));
+    });
     const MixerProfile profile = model.profile();
     const double r = dotRadius();
     for (const SendTarget& target : profile.sendTargets()) {

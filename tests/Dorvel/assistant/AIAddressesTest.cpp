@@ -126,7 +126,7 @@ TEST_F(AIWriteTest, StaleHeadampMappings)
         keys << ControlInfo::key(s);
     // Texts reach the user through the translation layer, which turns the dash into a full stop.
     EXPECT_EQ(AIAssistant::headampStale(p, *m),
-              L10n::readable("입력 소스 · 라우팅이 바뀌어 /headamp/01/gain 를 쓰는 스트립이 달라짐(지금 " + keys.join(" · ")
+              L10n::readable("입력 소스 · 라우팅이 바뀌어 /headamp/01/gain을(를) 쓰는 스트립이 달라짐(지금 " + keys.join(" · ")
                              + ", 제안 때 ch2) — 다른 입력을 건드릴 수 있어 버림"));
     p.haGen = m->headampMapGen();
     EXPECT_FALSE(AIAssistant::headampStale(p, *m)); // the map has not changed since
@@ -139,7 +139,7 @@ TEST_F(AIWriteTest, StaleHeadampMappings)
     x.path = "/headamp/001/gain";
     x.haGen = m->headampMapGen() + 1;
     EXPECT_EQ(AIAssistant::headampStale(x, *m),
-              L10n::readable("입력 매핑을 다시 읽는 중이라 /headamp/001/gain 가 어느 입력인지 확인 못 함 — 제안 버림, 다시 요청하세요"));
+              L10n::readable("입력 매핑을 다시 읽는 중이라 /headamp/001/gain이(가) 어느 입력인지 확인 못 함 — 제안 버림, 다시 요청하세요"));
 }
 
 TEST_F(AIWriteTest, BusyFXSlots)
@@ -157,7 +157,7 @@ TEST_F(AIWriteTest, BusyFXSlots)
     hear("/ch/01/mix/07/level", OSC::Arg::f(0.75f));
     const std::optional<QString> busy = AIAssistant::fxSlotBusy(1, *m);
     ASSERT_TRUE(busy);
-    EXPECT_TRUE(busy->startsWith("FX 1 은 쓰는 중(센드 ch1(Vox) ")) << busy->toStdString();
+    EXPECT_TRUE(busy->startsWith("FX 1은(는) 쓰는 중(센드 ch1(Vox) ")) << busy->toStdString();
     EXPECT_TRUE(busy->endsWith("사용자가 이 칸 종류를 바꾸라고 분명히 말했을 때만 user_asked: true"));
 }
 

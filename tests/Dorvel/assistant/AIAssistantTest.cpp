@@ -128,7 +128,7 @@ TEST_F(AIAssistantTest, BulkLoadBlocksUndoOfAppliedProposals)
         { "no proposals", {}, {}, 0 },
         { "undone and applied, one unapplied",
           { proposal(1, true, AICheck::ok, AIUndoState::done), proposal(1, true, AICheck::waiting), proposal(2, false) },
-          { "씬 불러오기로 믹서 값이 바뀌어 지난 제안을 버림", "씬 불러오기 — 앞서 적용한 1개는 복원 불가" },
+          { "씬 불러오기(으)로 믹서 값이 바뀌어 지난 제안을 버림", "씬 불러오기 — 앞서 적용한 1개는 복원 불가" },
           2 },
         { "only applied", { proposal(1, true), proposal(1, true, AICheck::ok, AIUndoState::sending) },
           { "씬 불러오기 — 앞서 적용한 2개는 복원 불가" }, 2 },

@@ -166,6 +166,38 @@ TEST_F(AIProposeTest, WholeRequestRefusalsKeepTheBatchNumber)
     }
 }
 
+// A request past what one proposal may carry is refused whole: nothing of it
+// is kept, and the tool is told the bound.
+TEST_F(AIProposeTest, OversizedRequestsAreRefusedBeforeAnythingIsKept)
+{
+    struct Case {
+        const char* name;
+        QJsonArray changes;
+        QString reason;
+        QString why;
+    };
+    QJsonArray many;
+    for (qsizetype i = 0; i <= AIAssistant::maximumChanges; ++i)
+        many.append(change(fader, "-10 dB"));
+    const std::vector<Case> cases {
+        { "a reason of a megabyte", { change(fader, "-10 dB") }, QString(1024 * 1024, QLatin1Char('x')),
+          "reason 이 너무 김 (1048576자). 2000자 안으로 줄여 다시 제안하세요" },
+        { "one change too many", many, QStringLiteral("이유"), "changes 목록이 한 번에 받는 크기를 넘음 (501 > 500). 나눠서 제안하세요" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QJsonArray results = ai->propose(c.changes, c.reason, std::nullopt);
+        EXPECT_EQ(json(results), json(QJsonArray { QJsonObject { { "status", "rejected" }, { "why", c.why } } }));
+        EXPECT_TRUE(ai->pending().empty());
+        EXPECT_TRUE(ai->batchReason().isEmpty());
+        EXPECT_TRUE(ai->messages().empty());
+    }
+    // At the bounds a request is taken.
+    const QJsonArray taken = ai->propose({ change(fader, "-10 dB") }, QString(AIAssistant::maximumReasonChars, QLatin1Char('x')),
+                                         std::nullopt);
+    EXPECT_EQ(status(taken), pendingText);
+}
+
 TEST_F(AIProposeTest, ABatchHasOneCardAndOneReason)
 {
     EXPECT_TRUE(propose({}).isEmpty()); // uses up a number, adds nothing

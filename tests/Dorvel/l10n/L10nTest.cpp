@@ -252,3 +252,36 @@ TEST(L10nDisplay, RulesSkipEntriesWithoutUsablePlaceholders)
     EXPECT_EQ(L10n::detail::display(QStringLiteral("값 a 과 b"), t), QStringLiteral("b"));
     EXPECT_EQ(L10n::detail::display(QStringLiteral("3 개"), t), QStringLiteral("3 items"));
 }
+
+TEST(L10nDisplayStored, StoredKoreanReadsInTheLanguageShownWithItsPartsToo)
+{
+    // The feedback controller's log lines, kept in Korean: a reason inside a
+    // line, a list of places after a count, a vague key that must not win
+    // over the one with more wording, and a name nobody translates.
+    const L10n::Tables t = tables({
+        { "발견 {0} Hz ({1} dBFS) \u2014 {2}", "Found {0} Hz ({1} dBFS) \u2014 {2}" },
+        { "EQ 가 꺼져 있어 컷 불가", "EQ is off, cannot cut" },
+        { "복원 {0}개", "{0} restored" },
+        { "복원 {0}개 · 사용자가 바꾼 항목은 그대로: {1}", "{0} restored · left as the user changed them: {1}" },
+        { "{0} EQ 밴드 {1}", "{0} EQ band {1}" },
+        { "{0} {1}개", "{0} · {1} changes" },
+        { "켜짐 · {0}", "On · {0}" },
+    });
+    const struct {
+        QString stored;
+        QString english;
+    } cases[] = {
+        { QStringLiteral("발견 1.00k Hz (-3 dBFS) \u2014 EQ 가 꺼져 있어 컷 불가"),
+          QStringLiteral("Found 1.00k Hz (-3 dBFS). EQ is off, cannot cut") },
+        { QStringLiteral("복원 3개"), QStringLiteral("3 restored") },
+        { QStringLiteral("복원 2개 · 사용자가 바꾼 항목은 그대로: Main LR EQ 밴드 3, 보컬 EQ 밴드 4"),
+          QStringLiteral("2 restored · left as the user changed them: Main LR EQ band 3, 보컬 EQ band 4") },
+        { QStringLiteral("켜짐 · 보컬"), QStringLiteral("On · 보컬") },
+        { QStringLiteral("보컬"), QStringLiteral("보컬") },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(L10n::detail::displayStored(c.stored, t), L10n::readable(c.stored)) << "Korean shows the stored line";
+        InLanguage english(AppLanguage::english);
+        EXPECT_EQ(L10n::detail::displayStored(c.stored, t), c.english) << c.stored.toStdString();
+    }
+}

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -203,6 +204,53 @@ TEST_F(PresetLibraryFolder, ImportRefusesTheBuiltinMergesTheUserPackAndReplacesI
     EXPECT_EQ(QDir(folder()).entryList({ QStringLiteral("x.y*") }, QDir::Files), QStringList { QStringLiteral("x.y.dorvelpreset") });
     ASSERT_TRUE(lib.entry(QStringLiteral("x.y")));
     EXPECT_EQ(lib.entry(QStringLiteral("x.y"))->pack.presets, second.presets);
+}
+
+// A pack read from a compact file can be past the read limit once written
+// as the library writes it: it is refused with the reason, and nothing is
+// written that would later fail to appear.
+TEST_F(PresetLibraryFolder, APackTooLargeToReadBackIsRefusedBeforeWriting)
+{
+    // Many small values: the written form's indentation outgrows the limit.
+    std::vector<DorPreset> presets;
+    for (int k = 0; k < 7500; ++k) {
+        DorPreset p = libPreset(QStringLiteral("p%1").arg(k), QStringLiteral("Preset %1").arg(k));
+        for (int v = 1; v <= 16; ++v)
+            p.values[QStringLiteral("/eq/%1/g").arg(v)] = DorPresetValue::number(v);
+        presets.push_back(p);
+    }
+    const auto compactFile = [&](const QString& id) {
+        const QByteArray written = libPack(id, presets).data().value();
+        EXPECT_GT(written.size(), DorPresetPack::maximumFileBytes);
+        const QByteArray compact = QJsonDocument::fromJson(written).toJson(QJsonDocument::Compact);
+        EXPECT_LE(compact.size(), DorPresetPack::maximumFileBytes);
+        const QString source = outside.filePath(id + QStringLiteral(".dorvelpreset"));
+        QFile f(source);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(compact);
+        return source;
+    };
+
+    PresetLibrary lib(folder());
+    auto imported = lib.importPack(compactFile(QStringLiteral("big.pack")));
+    ASSERT_FALSE(imported);
+    EXPECT_TRUE(PresetLibrary::describe(imported.error()).contains(QStringLiteral("다시 읽을 수 없습니다")))
+        << PresetLibrary::describe(imported.error()).toStdString();
+    EXPECT_TRUE(QDir(folder()).entryList(QDir::Files).isEmpty());
+    EXPECT_FALSE(lib.entry(QStringLiteral("big.pack")));
+
+    // Merged into the user's own pack, it would lose the user's file: the
+    // file stays as it was.
+    ASSERT_FALSE(lib.addUserPreset(libPreset(QStringLiteral("mine"))));
+    const QByteArray before = [&] {
+        QFile f(path(PresetLibrary::userFileName()));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    }();
+    ASSERT_FALSE(lib.importPack(compactFile(PresetLibrary::userPackId)));
+    QFile after(path(PresetLibrary::userFileName()));
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), before);
 }
 
 TEST_F(PresetLibraryFolder, ImportNeverOverwritesTheUserFileOrAnotherPacksFile)

@@ -21,6 +21,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
+#include <QPointer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -174,6 +175,35 @@ TEST_F(PresetPanes, ClickRulesWriteTheSelection)
     ui.setCategory(QStringLiteral("drums"));
     list.refresh();
     EXPECT_EQ(list.findChild<QLabel*>(QStringLiteral("emptyMessage"))->text(), QStringLiteral("이 분류엔 프리셋이 없습니다."));
+}
+
+// Choosing another preset of the same list moves the selection on the rows
+// that are there: a click does not build a pack's thousands of rows again.
+// Another list (a category) is built anew.
+TEST_F(PresetPanes, ChoosingAPresetKeepsTheRowsAndMovesTheSelection)
+{
+    PresetListColumn list(*lib, ui);
+    const auto row = [&](const char* id) {
+        return list.findChild<PresetRowButton*>(QStringLiteral("preset:") + QString::fromLatin1(id));
+    };
+    const QPointer<PresetRowButton> v1 = row("v1");
+    const QPointer<PresetRowButton> a1 = row("a1");
+    ASSERT_TRUE(v1 && a1);
+    EXPECT_TRUE(v1->selected());
+
+    list.choosePreset(QStringLiteral("a1"));
+    list.refresh();
+    EXPECT_EQ(row("v1"), v1.data());
+    EXPECT_EQ(row("a1"), a1.data());
+    EXPECT_FALSE(v1->selected());
+    EXPECT_TRUE(a1->selected());
+
+    ui.setCategory(QStringLiteral("vocal"));
+    list.refresh();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(v1);
+    EXPECT_FALSE(row("a1"));
+    ASSERT_TRUE(row("v2"));
 }
 
 TEST_F(PresetPanes, DeletesActAtOnceAndAFailureGoesToTheStatusLine)

@@ -77,7 +77,7 @@ TEST_F(FXInsertBarTest, SideStates)
     EXPECT_EQ(whole.side(0).title, "Bus 1");
     EXPECT_TRUE(whole.side(1).locked);
     EXPECT_EQ(whole.side(1).title, L10n::text(QStringLiteral("대기")));
-    EXPECT_EQ(whole.side(1).help, L10n::text(QStringLiteral("스테레오 인서트(버스 · LR)는 FX {0} 를 통째로 씀"), 2));
+    EXPECT_EQ(whole.side(1).help, L10n::text(QStringLiteral("스테레오 인서트(버스 · LR)는 FX {0}을(를) 통째로 씀"), 2));
 }
 
 TEST_F(FXInsertBarTest, ItemTitlesAndTheNote)

@@ -196,10 +196,10 @@ TEST_F(SceneSheets, QuestionsSendTheirCommandOnlyOnYesAndOnTheSameEpoch)
     hear(XR18::snapName(6), OSC::Arg::s(QString()));
     ScenesSheet sheet(*m, dialogs);
     sheet.setPick(5);
-    EXPECT_EQ(sheet.askTitle(QStringLiteral("load")), QStringLiteral("씬 05 을 리콜할까요? 리콜 대상 설정이 즉시 바뀝니다."));
+    EXPECT_EQ(sheet.askTitle(QStringLiteral("load")), QStringLiteral("씬 05을(를) 리콜할까요? 리콜 대상 설정이 즉시 바뀝니다."));
     EXPECT_EQ(sheet.askTitle(QStringLiteral("save")),
               QStringLiteral("현재 믹서 설정을 씬 05 에 저장할까요? 기존 씬을 덮어씁니다."));
-    EXPECT_EQ(sheet.askTitle(QStringLiteral("delete")), QStringLiteral("씬 05 을 삭제할까요?"));
+    EXPECT_EQ(sheet.askTitle(QStringLiteral("delete")), QStringLiteral("씬 05을(를) 삭제할까요?"));
     sheet.setPick(6);
     EXPECT_EQ(sheet.askTitle(QStringLiteral("save")), QStringLiteral("현재 믹서 설정을 씬 06 에 저장할까요?"));
     EXPECT_FALSE(sheet.recallButton()->isEnabled()); // empty slot

@@ -25,6 +25,35 @@ TEST_F(Envelope, RefusesLinesWithoutTheToken)
     EXPECT_TRUE(server->handle(crlf).value("ok").toBool());
 }
 
+// A line that carries the right token but is no request gets its real
+// error, never "인증 실패", which would send the tool looking for another
+// token; it stays an error ("ok" false).
+TEST_F(Envelope, BrokenLinesWithTheTokenAreAnsweredWithTheirError)
+{
+    const QByteArray token = server->token().toUtf8();
+    struct Case {
+        const char* name;
+        QByteArray line;
+        QString errorStart;
+    };
+    const Case cases[] = {
+        { "NaN", "{\"op\":\"fx\",\"slot\":NaN,\"token\":\"" + token + "\"}", QStringLiteral("JSON 이 아님") },
+        { "Infinity", "{\"op\":\"fx\",\"slot\":Infinity,\"token\":\"" + token + "\"}", QStringLiteral("JSON 이 아님") },
+        { "cut off", "{\"op\":\"status\",\"token\":\"" + token + "\"", QStringLiteral("JSON 이 아님") },
+        { "a list", "[\"" + token + "\"]", QStringLiteral("요청은 JSON 객체") },
+        { "token under another name", "{\"op\":\"status\",\"key\":\"" + token + "\"}", QStringLiteral("\"token\"") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QJsonObject reply = server->handle(c.line);
+        EXPECT_FALSE(reply.value("ok").toBool());
+        EXPECT_TRUE(reply.value("error").toString().startsWith(c.errorStart)) << reply.value("error").toString().toStdString();
+    }
+    // Without the token the same lines tell nothing.
+    const QByteArray guess(token.size(), 'A');
+    EXPECT_EQ(server->handle("{\"slot\":NaN,\"token\":\"" + guess + "\"}").value("error").toString(), QStringLiteral("인증 실패"));
+}
+
 TEST_F(Envelope, TokenIsTwoRandomUuids)
 {
     const QString t = server->token();

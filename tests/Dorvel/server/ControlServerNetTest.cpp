@@ -68,6 +68,10 @@ TEST_F(ControlServerNet, PublishesPortAndTokenOwnerOnly)
     ASSERT_TRUE(info);
     EXPECT_EQ(info->port, *live->port());
     EXPECT_EQ(info->token, live->token());
+    // Tied to the server's own listening socket.
+    EXPECT_NE(info->listener, 0u);
+    EXPECT_EQ(ControlInfo::listenerInode(info->port), std::optional<uint64_t>(info->listener));
+    EXPECT_EQ(ControlInfo::check(info), ControlInfo::Check::notDorvel); // the test program is not named Dorvel
     struct stat st {};
     ASSERT_EQ(::stat(ControlInfo::file().toLocal8Bit().constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -214,6 +218,44 @@ TEST_F(ControlServerNet, PastTheConnectionCapTheQuietestIsClosed)
     EXPECT_EQ(held[0]->state(), QAbstractSocket::ConnectedState);
     EXPECT_EQ(held[2]->state(), QAbstractSocket::ConnectedState);
     EXPECT_EQ(live->connectionCount(), ControlServer::connectionLimit);
+}
+
+// Silent connections from a local process that does not know the token:
+// they never push out a client that has shown it, a new client is answered
+// every time, and they are closed soon after they opened.
+TEST_F(ControlServerNet, SilentConnectionsNeverCrowdOutAClientWithTheToken)
+{
+    auto held = open();
+    held->write(line(QStringLiteral("status")));
+    ASSERT_EQ(replies(*held, 1).size(), 1);
+
+    std::vector<std::unique_ptr<QTcpSocket>> silent;
+    for (int i = 0; i < 64; ++i) {
+        silent.push_back(open());
+        clock.advance(0.001);
+    }
+    ASSERT_TRUE(waitFor([&] { return live->connectionCount() == ControlServer::connectionLimit; }, 3000));
+
+    // The way dorvel-mcp calls: one connection a request.
+    for (int call = 0; call < 20; ++call) {
+        SCOPED_TRACE(call);
+        auto client = open();
+        client->write(line(QStringLiteral("status")));
+        const QList<QByteArray> answer = replies(*client, 1);
+        ASSERT_EQ(answer.size(), 1);
+        EXPECT_TRUE(answer[0].contains("\"ok\":true"));
+        silent.push_back(open());
+    }
+    EXPECT_EQ(held->state(), QAbstractSocket::ConnectedState);
+    held->write(line(QStringLiteral("status")));
+    EXPECT_EQ(replies(*held, 1).size(), 1);
+
+    // Past the short deadline every silent connection is closed; the client
+    // that showed the token stays within its own idle limit.
+    clock.advance(ControlServer::unauthenticatedLimit + 0.1);
+    live->closeIdle();
+    EXPECT_TRUE(waitFor([&] { return live->connectionCount() == 1; }, 3000));
+    EXPECT_EQ(held->state(), QAbstractSocket::ConnectedState);
 }
 
 TEST_F(ControlServerNet, ListensOnTheLoopbackAddressOnly)

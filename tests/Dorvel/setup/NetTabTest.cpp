@@ -414,7 +414,7 @@ TEST_F(NetTabTest, ConfirmedApplySendsOnlyChangesThenUpdnet)
         QMessageBox* box = t->confirmation();
         ASSERT_TRUE(box);
         EXPECT_EQ(box->windowModality(), Qt::WindowModal);
-        EXPECT_EQ(box->text(), L10n::text(QStringLiteral("믹서 {0}을 바꿀까요?"), NetTab::blockTitle(c.net)));
+        EXPECT_EQ(box->text(), L10n::text(QStringLiteral("믹서 {0}을(를) 바꿀까요?"), NetTab::blockTitle(c.net)));
         for (const QString& line : NetTab::changes(NetTab::diff(c.net, d, NetTab::current(*m, c.net))))
             EXPECT_TRUE(box->informativeText().contains(line));
         box->findChild<QPushButton*>(QStringLiteral("net-confirm-apply"))->click();

@@ -185,6 +185,9 @@ TEST_F(DorvelAppTest, RunReturnsTheEventLoopsExitCode)
         { "failed loop", { QStringLiteral("Dorvel") }, 3, 0 },
         { "demo", { QStringLiteral("Dorvel"), QStringLiteral("--demo") }, 7, 1 },
         { "demo model", { QStringLiteral("Dorvel"), QStringLiteral("--demo=x32") }, 1, 1 },
+        // A model nobody makes opens no demo that would wait for ever.
+        { "unknown demo model", { QStringLiteral("Dorvel"), QStringLiteral("--demo=") + QString(100000, QLatin1Char('Q')) }, 0, 0 },
+        { "empty demo model", { QStringLiteral("Dorvel"), QStringLiteral("--demo=") }, 0, 0 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

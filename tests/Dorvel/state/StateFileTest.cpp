@@ -213,6 +213,39 @@ TEST(StateFileUnusable, NormalisedValuesOutsideZeroToOneAreRefused)
     }
 }
 
+// Integers and texts are held to what their address means: a choice to its
+// list, a switch to 0 or 1, a mask to its bits, a number to its range, a
+// text address to texts and a number address to numbers.
+TEST(StateFileUnusable, ValuesOutsideTheirAddressKindAreRefused)
+{
+    for (const MixerProfile& profile : { MixerProfile::xr18(), MixerProfile::x32() }) {
+        check(profile, {
+                           { "/ch/01/eq/1/type", OSC::Arg::i(99), true },
+                           { "/ch/01/eq/1/type", OSC::Arg::i(2), false },
+                           { "/ch/01/dyn/ratio", OSC::Arg::i(-7), true },
+                           { "/ch/01/dyn/ratio", OSC::Arg::i(3), false },
+                           { "/ch/01/mix/on", OSC::Arg::i(5), true },
+                           { "/ch/01/mix/on", OSC::Arg::i(-1), true },
+                           { "/ch/01/mix/on", OSC::Arg::i(0), false },
+                           { "/ch/01/gate/mode", OSC::Arg::i(1000), true },
+                           { "/ch/01/config/color", OSC::Arg::i(2147483647), true },
+                           { "/ch/01/config/color", OSC::Arg::i(3), false },
+                           { "/ch/01/config/color", OSC::Arg::f(2.5f), true },
+                           { "/ch/01/mix/fader", OSC::Arg::s(QStringLiteral("0.5")), true },
+                           { "/ch/01/mix/fader", OSC::Arg::i(7), true },
+                           { "/ch/01/config/name", OSC::Arg::i(3), true },
+                           { "/ch/01/grp/dca", OSC::Arg::i(-1), true },
+                           { "/ch/01/grp/dca", OSC::Arg::i(1 << 20), true },
+                           { "/ch/01/grp/dca", OSC::Arg::i(3), false },
+                       });
+    }
+    // A whole number on an X32 address with a numeric range.
+    check(MixerProfile::x32(), {
+                                   { "/-ha/01/index", OSC::Arg::i(128), true },
+                                   { "/-ha/01/index", OSC::Arg::i(-1), false },
+                               });
+}
+
 class RoutingLookup {
 public:
     explicit RoutingLookup(StateFile::RoutingUsable lookup) { StateFile::setRoutingUsable(std::move(lookup)); }

@@ -180,6 +180,25 @@ TEST_F(StateLoadCommandTest, ChecksBeforeTheTransferEachEndWithTheirNotice)
           QStringLiteral("info"), QStringLiteral("바꿀 값이 없습니다"),
           QStringLiteral("파일 값이 지금 믹서와 같습니다. (FX 종류 정보가 없거나 미수신인 파라미터 1개는 제외)"
                          " (믹서에서 아직 못 받은 주소 1개는 비교하지 못함) (이 믹서에서 지원하지 않는 값 1개는 제외)") },
+        { "values outside their address's kind and range",
+          [&] {
+              // Heard, so that only the screening keeps them from being written.
+              const QJsonObject bad { { QStringLiteral("/ch/01/eq/1/type"), i(99) },
+                                      { QStringLiteral("/ch/01/dyn/ratio"), i(-7) },
+                                      { QStringLiteral("/ch/01/mix/on"), i(5) },
+                                      { QStringLiteral("/ch/01/gate/mode"), i(1000) },
+                                      { QStringLiteral("/ch/01/config/color"),
+                                        QJsonObject { { QStringLiteral("t"), QStringLiteral("i") },
+                                                      { QStringLiteral("v"), 4294967296.0 } } },
+                                      { QStringLiteral("/ch/01/mix/fader"),
+                                        QJsonObject { { QStringLiteral("t"), QStringLiteral("s") },
+                                                      { QStringLiteral("v"), QStringLiteral("+inf") } } } };
+              for (auto it = bad.begin(); it != bad.end(); ++it)
+                  hear(it.key(), OSC::Arg::i(1));
+              return write(state(bad));
+          },
+          QStringLiteral("info"), QStringLiteral("바꿀 값이 없습니다"),
+          QStringLiteral("파일 값이 지금 믹서와 같습니다. (이 믹서에서 지원하지 않는 값 6개는 제외)") },
     };
     for (const Case& c : cases) {
         dialogs.shown.clear();

@@ -3,6 +3,7 @@
 #include "ControllerFixture.h"
 
 #include "l10n/L10n.h"
+#include "surface/XTouchLayoutTitle.h"
 
 #include <QFile>
 
@@ -112,15 +113,22 @@ TEST_F(XTouchSettingsTest, UnreadableLibraryIsKeptAsideOnceBeforeItIsReplaced)
     EXPECT_EQ(c->library().layouts.size(), 1);
     EXPECT_EQ(settings->value(rejectedKey).toByteArray(), future);
     EXPECT_EQ(settings->value(libraryKey).toByteArray(), future) << "nothing overwrites it at start";
+    // The user is told, once.
+    const std::optional<QString> notice = c->takeLibraryNotice();
+    ASSERT_TRUE(notice);
+    EXPECT_TRUE(notice->contains(rejectedKey));
+    EXPECT_FALSE(c->takeLibraryNotice());
 
     c->duplicateLayout();
     EXPECT_NE(settings->value(libraryKey).toByteArray(), future);
     EXPECT_EQ(settings->value(rejectedKey).toByteArray(), future);
 
-    // A later unreadable library does not displace the copy kept first.
+    // A later unreadable library does not displace the copy kept first, and
+    // the user hears that this one will be replaced.
     settings->setValue(libraryKey, QByteArray("not json"));
     make();
     EXPECT_EQ(settings->value(rejectedKey).toByteArray(), future);
+    EXPECT_TRUE(c->takeLibraryNotice());
 
     // A readable library is taken as it is and nothing is set aside.
     settings->remove(rejectedKey);
@@ -129,6 +137,7 @@ TEST_F(XTouchSettingsTest, UnreadableLibraryIsKeptAsideOnceBeforeItIsReplaced)
     make();
     EXPECT_EQ(c->library(), two);
     EXPECT_FALSE(settings->contains(rejectedKey));
+    EXPECT_FALSE(c->takeLibraryNotice());
 }
 
 TEST_F(XTouchSettingsTest, LayoutEditsKeepTheLibraryWhole)
@@ -172,6 +181,34 @@ TEST_F(XTouchSettingsTest, LayoutEditsKeepTheLibraryWhole)
     twice.layouts.append(before.layouts[0]);
     c->setLibrary(twice);
     EXPECT_EQ(c->library(), before);
+}
+
+TEST_F(XTouchSettingsTest, BuiltInLayoutNameReadsInTheLanguageShownUntilRenamed)
+{
+    make();
+    const QString builtIn = c->library().active().name;
+    ASSERT_EQ(builtIn, XTouchLayout::defaultName());
+    const struct {
+        AppLanguage language;
+        QString stored;
+        QString shown;
+    } cases[] = {
+        { AppLanguage::korean, builtIn, builtIn },
+        { AppLanguage::english, builtIn, QStringLiteral("Default performance layout") },
+        // A name the user gave is data, Korean or not.
+        { AppLanguage::english, QStringLiteral("기본 공연 배치 2"), QStringLiteral("기본 공연 배치 2") },
+        { AppLanguage::english, QStringLiteral("Church"), QStringLiteral("Church") },
+    };
+    for (const auto& k : cases) {
+        L10n::setLanguage(k.language);
+        EXPECT_EQ(XTouchLayoutTitle::shown(k.stored), k.shown) << k.stored.toStdString();
+    }
+
+    // A copy made in English is named as the user saw the layout.
+    c->duplicateLayout();
+    L10n::setLanguage(AppLanguage::korean);
+    EXPECT_EQ(c->library().active().name, QStringLiteral("Default performance layout copy"));
+    EXPECT_EQ(c->library().layouts[0].name, builtIn) << "the built-in layout keeps its stored name";
 }
 
 TEST_F(XTouchSettingsTest, WorkspaceLayoutIsAdoptedUnderItsOwnIdentity)

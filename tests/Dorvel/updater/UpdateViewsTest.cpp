@@ -134,7 +134,7 @@ TEST(UpdateViewsTest, SettingsTitleNoteAndButton)
         { "idle", Phase::of(Kind::idle), std::nullopt, "업데이트 확인", last, false },
         { "checking", Phase::of(Kind::checking), std::nullopt, "확인하는 중…", last, false },
         { "up to date", Phase::of(Kind::upToDate), offered(10), "최신 버전이에요", last, false },
-        { "available", Phase::of(Kind::available), offered(11), L10n::text(QStringLiteral("새 버전 {0}이 나왔어요"), QStringLiteral("1.5")), available, true },
+        { "available", Phase::of(Kind::available), offered(11), L10n::text(QStringLiteral("새 버전 {0}이(가) 나왔어요"), QStringLiteral("1.5")), available, true },
         { "downloading", Phase::downloading(0.5), offered(11), "받는 중…", last, false },
         { "installing", Phase::of(Kind::installing), offered(11), "설치하고 다시 켜는 중…", last, false },
         { "failed check", Phase::failed("업데이트 정보를 못 받았어요"), std::nullopt, "업데이트", "업데이트 정보를 못 받았어요", false },

@@ -4,6 +4,7 @@
 
 #include "workspace/WorkspaceStore.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -185,6 +186,27 @@ TEST_F(WorkspaceStoreTest, TheDocumentIsCompactVersionOneWithUpperCaseIds)
     WorkspaceStore again(settings.get());
     EXPECT_FALSE(again.damaged());
     EXPECT_EQ(again.entries(), std::vector { w });
+}
+
+// A settings file that cannot be written keeps the workspace for this run
+// only: the save says so instead of passing for a success.
+TEST(WorkspaceStoreWrite, AFailedSettingsWriteIsReported)
+{
+    QTemporaryDir dir;
+    // A file where the settings folder belongs: no user, root included, can
+    // write below it.
+    QFile blocker(dir.filePath(QStringLiteral("config")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QSettings unwritable(dir.filePath(QStringLiteral("config/defaults.ini")), QSettings::IniFormat);
+    WorkspaceStore store(&unwritable);
+    EXPECT_FALSE(store.save(numbered(1)));
+    EXPECT_TRUE(store.writeFailed());
+
+    QSettings writable(dir.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat);
+    WorkspaceStore fine(&writable);
+    EXPECT_TRUE(fine.save(numbered(2)));
+    EXPECT_FALSE(fine.writeFailed());
 }
 
 } // namespace

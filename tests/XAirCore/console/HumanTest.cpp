@@ -84,8 +84,17 @@ TEST(HumanEncode, Faders)
         { "+12", a, xr18(), "+12", refused(faderRange) },
         { "-95", a, xr18(), "-95", refused(faderRange) },
         { "loud", a, xr18(), "loud", refused(faderNumber) },
-        { "inf is +inf by strtod", a, xr18(), "inf", f(0) },
-        { "nan", a, xr18(), "nan", refused(faderRange) },
+        // Only the minus-infinity words mean −∞: any other infinity must not
+        // land on the same 0 and mute the strip.
+        { "inf", a, xr18(), "inf", refused(faderNumber) },
+        { "+inf", a, xr18(), "+inf", refused(faderNumber) },
+        { "Infinity", a, xr18(), "Infinity", refused(faderNumber) },
+        { "-Infinity", a, xr18(), "-Infinity", refused(faderNumber) },
+        { "1e999", a, xr18(), "1e999", refused(faderNumber) },
+        { "1e999k", a, xr18(), "1e999k", refused(faderNumber) },
+        { "number +inf", a, xr18(), kInf, refused(faderRange) },
+        { "1e308", a, xr18(), 1e308, refused(faderRange) },
+        { "nan", a, xr18(), "nan", refused(faderNumber) },
         { "number nan", a, xr18(), kNaN, refused(faderRange) },
         { "truth value", a, xr18(), true, refused(faderNumber) },
         { "no value", a, xr18(), Human::Value(), refused(faderNumber) },
@@ -140,7 +149,7 @@ TEST(HumanEncode, Pans)
         { "space after L", a, xr18(), "L 50", refused(number) },
         { "L alone", a, xr18(), "L", refused(number) },
         { "LNAN is no position", a, xr18(), "LNAN", refused(number) },
-        { "Linf", a, xr18(), "Linf", f(0) },
+        { "Linf", a, xr18(), "Linf", refused(number) },
         { "send pan", "/ch/01/mix/03/pan", xr18(), "R50", f(0.75) },
     };
     for (const EncodeCase& c : cases)

@@ -9,7 +9,7 @@
 
 namespace {
 
-const QString rtaLine = QStringLiteral("RTA 소스가 Main LR 이 아님 — 다시 맞출 때까지 컷 안 함");
+const QString rtaLine = QStringLiteral("RTA 소스가 Main LR이(가) 아님 — 다시 맞출 때까지 컷 안 함");
 
 struct Rig {
     ManualClock clock;

@@ -100,7 +100,7 @@ TEST(FeedbackRecords, ChangedNotchesAreForgotten)
         const bool kept = std::ranges::any_of(r.fb.notches(), [](const auto& n) { return n.hz == 2500; });
         EXPECT_EQ(kept, c.kept);
         EXPECT_EQ(r.fb.wrote().count(QStringLiteral("/lr/eq/5/g")) > 0, c.kept);
-        EXPECT_EQ(logHas(r.fb, QStringLiteral("밴드 5 를 사용자가 바꿈 (2.50k Hz 노치 아님) — 기록에서 빼고 안 건드림")),
+        EXPECT_EQ(logHas(r.fb, QStringLiteral("밴드 5을(를) 사용자가 바꿈 (2.50k Hz 노치 아님) — 기록에서 빼고 안 건드림")),
                   !c.kept);
     }
 }
@@ -251,7 +251,7 @@ TEST(FeedbackClear, OwnNotchIsRestoredForeignOneLosesItsGain)
     EXPECT_FALSE(r.fb.canUndo());
 
     EXPECT_FALSE(r.fb.clearNotch(4));
-    EXPECT_EQ(r.fb.lastMiss(), QStringLiteral("밴드 4 는 노치가 아님"));
+    EXPECT_EQ(r.fb.lastMiss(), QStringLiteral("밴드 4은(는) 노치가 아님"));
 }
 
 TEST(FeedbackClear, LastNotchReleasesTheEQSwitchInPEQModeOnly)

@@ -119,6 +119,31 @@ TEST(DorPresetPackRead, AllowingEmptyAcceptsAPackWithoutPresets)
     EXPECT_TRUE(r->presets.empty());
 }
 
+// A pack under the size limit may still carry a name of megabytes: texts
+// that are shown are cut where they are read; ids stay whole.
+TEST(DorPresetPackRead, ShownTextsAreCutWhereTheyAreRead)
+{
+    const QByteArray huge(3 * 1024 * 1024, 'n');
+    const QByteArray longId(1000, 'i');
+    // A surrogate pair straddling the cut is not split.
+    const QByteArray pairAtCut = QByteArray(DorPresetPack::maximumNameChars - 1, 'a') + "\xF0\x9F\x8E\xB5";
+    const QByteArray json = R"({"format":"dorvel-preset","formatVersion":1,"id":")" + longId + R"(","name":")" + huge
+        + R"(","maker":")" + pairAtCut + R"(","version":"1","description":")" + huge
+        + R"(","presets":[{"id":"p","name":")" + huge + R"(","category":"vocal","summary":")" + huge
+        + R"(","why":")" + huge + R"(","sections":[],"values":{}}]})";
+    const auto r = DorPresetPack::read(json, false);
+    ASSERT_TRUE(r.hasValue());
+    EXPECT_EQ(r->id.size(), longId.size());
+    EXPECT_EQ(r->name.size(), DorPresetPack::maximumNameChars);
+    EXPECT_EQ(r->maker.size(), DorPresetPack::maximumNameChars - 1);
+    EXPECT_TRUE(r->maker.isValidUtf16());
+    EXPECT_EQ(r->description.size(), DorPresetPack::maximumTextChars);
+    ASSERT_EQ(r->presets.size(), 1u);
+    EXPECT_EQ(r->presets[0].name.size(), DorPresetPack::maximumNameChars);
+    EXPECT_EQ(r->presets[0].summary.size(), DorPresetPack::maximumTextChars);
+    EXPECT_EQ(r->presets[0].why->size(), DorPresetPack::maximumTextChars);
+}
+
 TEST(DorPresetPackRead, OlderVersionsAndIntegralNumbersAreAccepted)
 {
     for (const char* version : {"0", "-3", "1.0"}) {
@@ -154,7 +179,7 @@ TEST(DorPresetPackRead, ErrorTexts)
 {
     using E = DorPresetPack::ReadError;
     EXPECT_EQ(E::notJSON(QStringLiteral("x 칸 없음")).description(), QStringLiteral("프리셋 파일이 손상되어 읽지 못했습니다."));
-    EXPECT_EQ(E::newer(2).description(), QStringLiteral("더 새 판 형식(2)입니다 — Dorvel 를 업데이트하세요"));
+    EXPECT_EQ(E::newer(2).description(), QStringLiteral("더 새 판 형식(2)입니다 — Dorvel을 업데이트하세요"));
     EXPECT_EQ(E::notPreset().description(), QStringLiteral("Dorvel 프리셋 파일(.dorvelpreset)이 아닙니다"));
     EXPECT_EQ(E::empty().description(), QStringLiteral("프리셋이 없는 파일입니다"));
     EXPECT_EQ(E::newer(2), E::newer(2));

@@ -84,7 +84,7 @@ TEST(XTouchVocabulary, MenusOrdersAndTexts)
             parameters << XTouchAction(a).rawValue();
     EXPECT_EQ(parameters, (QStringList{"pan", "gain", "send", "eqFrequency", "eqGain", "eqQ", "lowCut",
                                        "compressorThreshold"}));
-    EXPECT_EQ(XTouchAction(A::page).title(), QStringLiteral("채널 설정 화면 전환 (⌘1…0 순서)"));
+    EXPECT_EQ(XTouchAction(A::page).title(), QStringLiteral("채널 설정 화면 전환 (Ctrl+1…0 순서)"));
     EXPECT_EQ(XTouchAction(A::none).title(), QStringLiteral("사용 안 함"));
     EXPECT_EQ(XTouchAction::fromRaw(QStringLiteral("Mute")), std::nullopt);
     EXPECT_EQ(XTouchAction::fromRaw(QStringLiteral("mute")), A::mute);

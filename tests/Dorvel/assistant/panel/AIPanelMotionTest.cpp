@@ -295,8 +295,14 @@ TEST_F(AIPanelMotionTest, RowsAreBuiltOnlyNearTheScreen)
     EXPECT_NE(column->span(index).first, estimatedTop) << "the fixture's guesses are off, as they should be";
     EXPECT_EQ(row->mapTo(chat->viewport(), QPoint(0, 0)).y(), 0);
 
-    // A streamed change to the last row updates it in place.
+    // Far from the screen the last row is let go; back at the end it is
+    // built again, and a streamed change updates it in place.
+    EXPECT_FALSE(chat->row(ai->messages().back().id));
+    EXPECT_LT(chat->rows().size(), 80u);
+    bar()->setValue(bar()->maximum());
+    QApplication::processEvents();
     MessageRow* last = chat->row(ai->messages().back().id);
+    ASSERT_TRUE(last);
     ai->setMessageText(ai->messages().back().id, QStringLiteral("끝 — 더 씁니다"));
     refresh();
     EXPECT_EQ(chat->row(ai->messages().back().id), last);

@@ -186,7 +186,7 @@ TEST_F(ChannelPageTest, FollowsTheSelectionInPlace)
     page.show();
     ChannelDetailPage& detail = *page.detail();
     ASSERT_TRUE(detail.note());
-    EXPECT_EQ(detail.note()->text(), QStringLiteral("DCA 1 은 페이더 · 뮤트만 있습니다"));
+    EXPECT_EQ(detail.note()->text(), QStringLiteral("DCA 1은(는) 페이더 · 뮤트만 있습니다"));
     EXPECT_TRUE(detail.cards().empty());
 
     page.setStrip(Strip::ch(1));
