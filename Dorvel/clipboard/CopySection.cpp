@@ -24,6 +24,17 @@ CopySections allSet()
     return CopySections(all().begin(), all().end());
 }
 
+bool pick(CopySections& sections, CopySection section, bool on)
+{
+    if ((sections.count(section) > 0) == on)
+        return false;
+    if (on)
+        sections.insert(section);
+    else
+        sections.erase(section);
+    return true;
+}
+
 QString raw(CopySection section)
 {
     switch (section) {

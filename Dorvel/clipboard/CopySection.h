@@ -19,6 +19,8 @@ namespace CopySectionText {
 // Every section in canonical order.
 const std::vector<CopySection>& all();
 CopySections allSet();
+// Picks `section` in `sections` or drops it; whether that changed them.
+bool pick(CopySections& sections, CopySection section, bool on);
 // "input", "gate", ... and back; none for any other text.
 QString raw(CopySection section);
 std::optional<CopySection> fromRaw(const QString& raw);

@@ -54,14 +54,8 @@ CopySheet::CopySheet(StripCopyPaste& copier, QSettings* settings, QWidget* paren
 
 void CopySheet::setPicked(CopySection section, bool on)
 {
-    const bool had = pick_.count(section) > 0;
-    if (had == on)
-        return;
-    if (on)
-        pick_.insert(section);
-    else
-        pick_.erase(section);
-    sync();
+    if (CopySectionText::pick(pick_, section, on))
+        sync();
 }
 
 void CopySheet::toggleAll()

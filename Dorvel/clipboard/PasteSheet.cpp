@@ -73,14 +73,8 @@ PastePlan PasteSheet::plan() const
 
 void PasteSheet::setPicked(CopySection section, bool on)
 {
-    const bool had = pick_.count(section) > 0;
-    if (had == on)
-        return;
-    if (on)
-        pick_.insert(section);
-    else
-        pick_.erase(section);
-    refresh();
+    if (CopySectionText::pick(pick_, section, on))
+        refresh();
 }
 
 bool PasteSheet::canConfirm() const

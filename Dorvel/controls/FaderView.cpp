@@ -10,9 +10,9 @@
 
 #include <QPainter>
 
-FaderView::FaderView(MixerModel& model, QWidget* parent) : ValueControl(model, parent)
+FaderView::FaderView(MixerModel& model, QWidget* parent)
+    : ValueDrag(model, Feel { .reset = Law::faderValue(0), .wheel = ScrollCatcher::Mode::juce }, parent)
 {
-    catchWheel();
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     // Whether the meter has one bar or two depends on the console family.
     connect(&model, &MixerModel::profileChanged, this, &FaderView::placeMeter);
@@ -23,8 +23,7 @@ void FaderView::setAddress(std::optional<QString> address)
 {
     if (address_ == address)
         return;
-    endGesture();
-    anchor_.reset();
+    dragEnded();
     address_ = std::move(address);
     update();
 }
@@ -58,14 +57,14 @@ void FaderView::placeMeter()
 
 void FaderView::resizeEvent(QResizeEvent* event)
 {
-    ValueControl::resizeEvent(event);
+    ValueDrag::resizeEvent(event);
     placeMeter();
     recordGeometry();
 }
 
 void FaderView::showEvent(QShowEvent* event)
 {
-    ValueControl::showEvent(event);
+    ValueDrag::showEvent(event);
     recordGeometry();
 }
 
@@ -97,12 +96,6 @@ QRectF FaderView::capFrame(const Geo& g, const CapStyle::Meta& cap, double value
 {
     const double centreY = g.y(value) + (0.5 - (cap.lineTop + cap.lineBottom) / 2) * g.capH;
     return QRectF(g.trackX - g.capW / 2, centreY - g.capH / 2, g.capW, g.capH);
-}
-
-double FaderView::dragValue(double anchorValue, double translation, bool fine, double travel)
-{
-    const double k = fine ? 0.2 : 1.0;
-    return anchorValue - k * translation / travel;
 }
 
 double FaderView::current() const
@@ -140,44 +133,16 @@ void FaderView::paintEvent(QPaintEvent*)
     CapArt::paint(p, capFrame(g, cap, value), style, tint_);
 }
 
-void FaderView::dragChanged(const QPointF& translation, Qt::KeyboardModifiers modifiers)
-{
-    if (!address_)
-        return;
-    const bool f = fine(modifiers);
-    if (!anchor_) {
-        // Counted from the press, so the cap follows the pointer exactly
-        // however far the first movement reaches.
-        beginGesture(*address_);
-        anchor_ = Anchor { current(), 0, f };
-    } else if (anchor_->fine != f) {
-        // The cap continues from where it is, at the new rate.
-        flushDrag();
-        anchor_ = Anchor { current(), translation.y(), f };
-    }
-    const double travel = geo().travel;
-    writeDrag(*address_, dragValue(anchor_->value, translation.y() - anchor_->start, f, travel));
-}
-
-void FaderView::dragEnded()
-{
-    endGesture();
-    anchor_.reset();
-}
-
 void FaderView::tapped(int clickCount)
 {
     const QPointer<FaderView> self(this);
     if (onTap_)
         onTap_();
-    if (self && clickCount >= 2 && address_)
-        writeNow(*address_, Law::faderValue(0));
+    if (self)
+        ValueDrag::tapped(clickCount);
 }
 
-bool FaderView::wheelTurned(const ScrollCatcher::Event& event, Qt::KeyboardModifiers modifiers)
+std::optional<double> FaderView::wheelStep(const QString&, double amount, bool isFine)
 {
-    const std::optional<double> d = wheel_.convert(event, FaderScrollDirection::reversed());
-    if (d && address_)
-        writeNow(*address_, current() + *d * 0.15 * (fine(modifiers) ? 0.2 : 1.0));
-    return true;
+    return current() + amount * 0.15 * (isFine ? 0.2 : 1.0);
 }

@@ -3,7 +3,7 @@
 #include "console/Strip.h"
 #include "controls/FaderGeometry.h"
 #include "controls/meters/StripMeterView.h"
-#include "controls/ValueControl.h"
+#include "controls/ValueDrag.h"
 
 #include <QColor>
 #include <QPixmap>
@@ -22,7 +22,7 @@
 //
 // Without an address it is inert and drawn at 0.3 opacity; while the
 // address has no value it is drawn at 0.45 and still edits (from 0).
-class FaderView : public ValueControl {
+class FaderView : public ValueDrag {
     Q_OBJECT
 public:
     using Geo = FaderGeo;
@@ -46,9 +46,6 @@ public:
     Geo geo() const;
     // The cap's frame for a fader value, in the fader's coordinates.
     static QRectF capFrame(const Geo& geo, const CapStyle::Meta& cap, double value);
-    // The value a drag gives, from the anchor value, the translation since
-    // the anchor and the fine mode; not clamped.
-    static double dragValue(double anchorValue, double translation, bool fine, double travel);
 
     QSize sizeHint() const override { return { 60, 320 }; }
     QSize minimumSizeHint() const override { return { 24, 60 }; }
@@ -57,18 +54,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void dragChanged(const QPointF& translation, Qt::KeyboardModifiers modifiers) override;
-    void dragEnded() override;
+    std::optional<QString> dragAddress() const override { return address_; }
+    double dragTravel() const override { return geo().travel; }
     void tapped(int clickCount) override;
-    bool wheelTurned(const ScrollCatcher::Event& event, Qt::KeyboardModifiers modifiers) override;
+    std::optional<double> wheelStep(const QString& address, double amount, bool isFine) override;
 
 private:
-    struct Anchor {
-        double value;
-        double start;
-        bool fine;
-    };
-
     double current() const;
     // Puts the meter over the fader with the fader's geometry.
     void placeMeter();
@@ -81,8 +72,6 @@ private:
     QPointer<StripMeterView> meterView_;
     std::optional<QColor> tint_;
     std::function<void()> onTap_;
-    std::optional<Anchor> anchor_;
-    ScrollCatcher wheel_ { ScrollCatcher::Mode::juce };
     // The scale drawn once per layout.
     QPixmap scale_;
     std::optional<Geo> scaleGeo_;

@@ -47,9 +47,9 @@ void drawFitted(QPainter& p, const QRectF& box, const QString& text, QFont font,
 } // namespace
 
 Knob::Knob(MixerModel& model, QString address, Options options, QWidget* parent)
-    : ValueControl(model, parent), address_(std::move(address)), options_(std::move(options))
+    : ValueDrag(model, Feel { .fine = 0.15, .reset = options.resetTo }, parent), address_(std::move(address)),
+      options_(std::move(options))
 {
-    catchWheel();
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
@@ -87,12 +87,6 @@ QRectF Knob::faceRect() const
 {
     const double s = options_.size;
     return QRectF((width() - s) / 2, titleHeight() + spacing, s, s);
-}
-
-double Knob::dragValue(double anchorValue, double translation, bool fine)
-{
-    const double k = fine ? 0.15 : 1.0;
-    return anchorValue + k * translation / -180.0;
 }
 
 double Knob::pointerAngle(double value)
@@ -171,42 +165,4 @@ bool Knob::acceptsPress(const QPointF& pos) const
     const QRectF face = faceRect();
     const QPointF d = pos - face.center();
     return std::hypot(d.x(), d.y()) <= face.width() / 2;
-}
-
-void Knob::dragChanged(const QPointF& translation, Qt::KeyboardModifiers modifiers)
-{
-    const bool f = fine(modifiers);
-    if (!anchor_) {
-        // Counted from the press, however far the first movement reaches.
-        beginGesture(address_);
-        anchor_ = Anchor { valueOf(address_), 0, f };
-    } else if (anchor_->fine != f) {
-        // Continues from the value shown, at the new rate.
-        flushDrag();
-        anchor_ = Anchor { valueOf(address_), translation.y(), f };
-    }
-    writeDrag(address_, dragValue(anchor_->value, translation.y() - anchor_->y, f));
-}
-
-void Knob::dragEnded()
-{
-    endGesture();
-    anchor_.reset();
-}
-
-void Knob::tapped(int clickCount)
-{
-    if (clickCount >= 2 && options_.resetTo)
-        writeNow(address_, *options_.resetTo);
-}
-
-bool Knob::wheelTurned(const ScrollCatcher::Event& event, Qt::KeyboardModifiers modifiers)
-{
-    const std::optional<double> notches = wheel_.convert(event);
-    MixerModel* m = model();
-    if (notches && m) {
-        if (const std::optional<double> next = m->wheelValue(address_, *notches, fine(modifiers)))
-            writeNow(address_, *next);
-    }
-    return true;
 }

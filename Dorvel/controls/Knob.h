@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/ValueControl.h"
+#include "controls/ValueDrag.h"
 
 #include <QColor>
 
@@ -12,7 +12,7 @@
 // drag sets the value (180 points sweep the range; 0.15 of that in the fine
 // mode), a double-click sets `resetTo`, and each wheel notch steps it on the
 // console's grid. One drag is one undoable edit.
-class Knob : public ValueControl {
+class Knob : public ValueDrag {
     Q_OBJECT
 public:
     struct Options {
@@ -34,9 +34,6 @@ public:
     QString valueText();
     // The face's square in the knob's coordinates.
     QRectF faceRect() const;
-    // The value a drag gives from the anchor value, the vertical translation
-    // since the anchor and the fine mode; not clamped.
-    static double dragValue(double anchorValue, double translation, bool fine);
     // Pointer angle in degrees clockwise from straight up: −135 at 0, +135 at 1.
     static double pointerAngle(double value);
 
@@ -50,23 +47,13 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool acceptsPress(const QPointF& pos) const override;
-    void dragChanged(const QPointF& translation, Qt::KeyboardModifiers modifiers) override;
-    void dragEnded() override;
-    void tapped(int clickCount) override;
-    bool wheelTurned(const ScrollCatcher::Event& event, Qt::KeyboardModifiers modifiers) override;
+    std::optional<QString> dragAddress() const override { return address_; }
+    double dragTravel() const override { return 180; }
 
 private:
-    struct Anchor {
-        double value;
-        double y;
-        bool fine;
-    };
-
     double titleHeight() const;
     double valueHeight() const;
 
     QString address_;
     Options options_;
-    std::optional<Anchor> anchor_;
-    ScrollCatcher wheel_ { ScrollCatcher::Mode::notches };
 };

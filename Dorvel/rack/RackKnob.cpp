@@ -10,9 +10,9 @@
 #include <cmath>
 
 RackKnob::RackKnob(MixerModel& m, QString address, FXParam param, Options options, QWidget* parent)
-    : ValueControl(m, parent), address_(std::move(address)), param_(std::move(param)), options_(std::move(options))
+    : ValueDrag(m, Feel { .fine = 0.15, .wheel = ScrollCatcher::Mode::plain }, parent), address_(std::move(address)),
+      param_(std::move(param)), options_(std::move(options))
 {
-    catchWheel();
     setAttribute(Qt::WA_TranslucentBackground);
     if (frozen())
         setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -93,53 +93,24 @@ bool RackKnob::acceptsPress(const QPointF& pos) const
     return std::hypot(d.x(), d.y()) <= r;
 }
 
-void RackKnob::dragChanged(const QPointF& translation, Qt::KeyboardModifiers modifiers)
-{
-    const bool f = fine(modifiers);
-    if (!anchor_) {
-        // Counted from the press, however far the first movement reaches.
-        if (!param_.isList())
-            beginGesture(address_);
-        anchor_ = Anchor { current(), 0, f };
-    } else if (anchor_->fine != f) {
-        // Continues from the value shown, at the new rate: no jump.
-        flushDrag();
-        anchor_ = Anchor { current(), translation.y(), f };
-    }
-    put(anchor_->value + (f ? 0.15 : 1.0) * (translation.y() - anchor_->y) / -160.0);
-}
-
-void RackKnob::dragEnded()
-{
-    endGesture();
-    anchor_.reset();
-}
-
-void RackKnob::tapped(int clickCount)
-{
-    if (clickCount >= 2)
-        put(0.5);
-}
-
 bool RackKnob::wheelTurned(const ScrollCatcher::Event& event, Qt::KeyboardModifiers modifiers)
 {
-    if (frozen())
-        return false;
-    const std::optional<double> delta = wheel_.convert(event);
-    if (!delta || *delta == 0)
-        return true;
-    if (!param_.isList()) {
-        put(current() + *delta / 400 * (fine(modifiers) ? 0.2 : 1.0));
-        return true;
-    }
-    scrollAcc_ += *delta;
+    return !frozen() && ValueDrag::wheelTurned(event, modifiers);
+}
+
+std::optional<double> RackKnob::wheelStep(const QString&, double amount, bool isFine)
+{
+    if (amount == 0)
+        return std::nullopt;
+    if (!param_.isList())
+        return current() + amount / 400 * (isFine ? 0.2 : 1.0);
+    // A list steps one item for every 8 points gathered.
+    scrollAcc_ += amount;
     if (std::abs(scrollAcc_) < 8)
-        return true;
+        return std::nullopt;
     const int next = std::clamp(listValue() + (scrollAcc_ > 0 ? 1 : -1), 0, span());
     scrollAcc_ = 0;
-    if (MixerModel* mm = model())
-        mm->programmaticWrite(address_, OSC::Arg::i(next));
-    return true;
+    return double(next) / span();
 }
 
 void RackKnob::paintEvent(QPaintEvent*)

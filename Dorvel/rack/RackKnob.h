@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/ValueControl.h"
+#include "controls/ValueDrag.h"
 #include "fx/FXParam.h"
 
 #include <QImage>
@@ -14,7 +14,7 @@
 // way; Alt or Shift for 0.15 of that), a double click centres it and the
 // wheel nudges it; float values are undoable hand edits, list indices
 // program writes. Frozen it shows `fixed` and takes no input at all.
-class RackKnob : public ValueControl {
+class RackKnob : public ValueDrag {
     Q_OBJECT
 public:
     struct Options {
@@ -48,24 +48,20 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool acceptsPress(const QPointF& pos) const override;
-    void dragChanged(const QPointF& translation, Qt::KeyboardModifiers modifiers) override;
-    void dragEnded() override;
-    void tapped(int clickCount) override;
+    std::optional<QString> dragAddress() const override { return address_; }
+    double dragTravel() const override { return 160; }
+    double dragStart(const QString&) const override { return current(); }
+    void writeValue(const QString&, double value, bool) override { put(value); }
+    bool dragUndoable() const override { return !param_.isList(); }
+    std::optional<double> wheelStep(const QString& address, double amount, bool isFine) override;
     bool wheelTurned(const ScrollCatcher::Event& event, Qt::KeyboardModifiers modifiers) override;
 
 private:
-    struct Anchor {
-        double value;
-        double y;
-        bool fine;
-    };
     int listValue() const;
 
     QString address_;
     FXParam param_;
     Options options_;
-    std::optional<Anchor> anchor_;
     double scrollAcc_ = 0;
-    ScrollCatcher wheel_ { ScrollCatcher::Mode::plain };
     QImage dimmedArt_;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/RowList.h"
 #include "start/FittedCard.h"
 
 #include "link/MixerInfo.h"
@@ -134,8 +135,7 @@ private:
     std::function<int64_t()> wallClock_;
     std::function<std::vector<UDPSocket::NamedAddress>()> named_;
     std::function<std::vector<UDPSocket::AddressMask>()> masks_;
-    std::vector<MixerInfo> shownFound_;
-    bool foundBuilt_ = false;
+    RowList<MixerInfo> found_;
 
     QTimer* timer_ = nullptr;
     QWidget* header_ = nullptr;

@@ -58,17 +58,30 @@ void SelectFace::paint(QPainter& p, const QRectF& r, bool on, const QColor& colo
                          Qt::AlignHCenter, 0.8);
 }
 
+// ---- SelectKey ----------------------------------------------------------------
+
+SelectKey::SelectKey(MixerModel& model, QWidget* parent)
+    : QAbstractButton(parent), model_(&model), tracker_(this, [this] { update(); })
+{
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void SelectKey::dimWhileHeld(QPainter& p) const
+{
+    if (isDown())
+        p.setOpacity(pressedOpacity);
+}
+
 // ---- TargetKey ----------------------------------------------------------------
 
 TargetKey::TargetKey(MixerModel& model, SendTarget target, bool compact, std::optional<qreal> height, QWidget* parent)
-    : QAbstractButton(parent), model_(&model), target_(target), tracker_(this, [this] { update(); })
+    : SelectKey(model, parent), target_(target)
 {
     const bool isMain = target_.kind() == SendTarget::Kind::main;
     height_ = height ? *height : isMain ? (compact ? 22 : 26) : (compact ? 26 : 32);
     setText(target_.label());
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(int(std::ceil(height_)));
-    setFocusPolicy(Qt::NoFocus);
     connect(this, &QAbstractButton::clicked, this, [this] {
         // The model turns mono sends off for any target but the main mix.
         if (model_)
@@ -106,8 +119,7 @@ void TargetKey::paintEvent(QPaintEvent*)
     if (!model_)
         return;
     QPainter p(this);
-    if (isDown())
-        p.setOpacity(pressedOpacity);
+    dimWhileHeld(p);
     const bool isMain = target_.kind() == SendTarget::Kind::main;
     SelectFace::paint(p, QRectF(rect()), selected(), StripLists::tint(*model_, target_), !isMain, label(), subtitle(),
                       titleSize, 0.8);
@@ -116,12 +128,11 @@ void TargetKey::paintEvent(QPaintEvent*)
 // ---- LayerKey -----------------------------------------------------------------
 
 LayerKey::LayerKey(MixerModel& model, FaderLayer layer, bool compact, QWidget* parent)
-    : QAbstractButton(parent), model_(&model), layer_(layer), height_(compact ? 26 : 32), tracker_(this, [this] { update(); })
+    : SelectKey(model, parent), layer_(layer), height_(compact ? 26 : 32)
 {
     setText(name());
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(int(height_));
-    setFocusPolicy(Qt::NoFocus);
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (!model_)
             return;
@@ -184,8 +195,7 @@ void LayerKey::paintEvent(QPaintEvent*)
     if (!model_)
         return;
     QPainter p(this);
-    if (isDown())
-        p.setOpacity(pressedOpacity);
+    dimWhileHeld(p);
     SelectFace::paint(p, QRectF(rect()), active(), colour(), true, name(), range(), titleSize, 0.8);
 }
 
@@ -201,12 +211,11 @@ bool LayerKey::event(QEvent* event)
 // ---- ChannelListKey -----------------------------------------------------------
 
 ChannelListKey::ChannelListKey(MixerModel& model, QWidget* parent)
-    : QAbstractButton(parent), model_(&model), tracker_(this, [this] { update(); })
+    : SelectKey(model, parent)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(int(keyHeight));
     setAttribute(Qt::WA_Hover);
-    setFocusPolicy(Qt::NoFocus);
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (!model_)
             return;

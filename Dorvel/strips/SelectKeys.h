@@ -23,6 +23,19 @@ void paint(QPainter& p, const QRectF& r, bool on, const QColor& colour, bool bar
            const QString& subtitle, qreal titleSize, qreal titleMinScale);
 } // namespace SelectFace
 
+// The ground of the select panels' keys: a plain button bound to the model
+// that never takes the focus, painted again when what it read changes.
+class SelectKey : public QAbstractButton {
+    Q_OBJECT
+protected:
+    SelectKey(MixerModel& model, QWidget* parent);
+    // Plain-button feedback: the key dims while it is held.
+    void dimWhileHeld(QPainter& p) const;
+
+    QPointer<MixerModel> model_;
+    ObservationTracker tracker_;
+};
+
 // The keys of the X Air select panel. Each paints itself from the model in
 // an observation scope and follows what it shows without being rebuilt.
 
@@ -30,7 +43,7 @@ void paint(QPainter& p, const QRectF& r, bool on, const QColor& colour, bool bar
 // or FX send's console name when it has one), on the target's colour while
 // the strips show that target. A press makes it the strips' target;
 // Main LR is the way back to the main mix.
-class TargetKey : public QAbstractButton {
+class TargetKey : public SelectKey {
     Q_OBJECT
 public:
     // `height` none: the default height (Main LR 26, compact 22; other keys
@@ -54,16 +67,14 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QPointer<MixerModel> model_;
     SendTarget target_;
     qreal height_;
-    ObservationTracker tracker_;
 };
 
 // A fader-layer key: which strips follow Aux in the X Air strip row (the
 // FX returns or the DCAs). A press leaves the workspace channel list and
 // shows that layer.
-class LayerKey : public QAbstractButton {
+class LayerKey : public SelectKey {
     Q_OBJECT
 public:
     LayerKey(MixerModel& model, FaderLayer layer, bool compact, QWidget* parent = nullptr);
@@ -86,15 +97,13 @@ private:
     int count();
     QString help();
 
-    QPointer<MixerModel> model_;
     FaderLayer layer_;
     qreal height_;
-    ObservationTracker tracker_;
 };
 
 // The key that switches the strip row between the user's workspace channel
 // list and all channels, and sends the row back to its first strip.
-class ChannelListKey : public QAbstractButton {
+class ChannelListKey : public SelectKey {
     Q_OBJECT
 public:
     explicit ChannelListKey(MixerModel& model, QWidget* parent = nullptr);
@@ -111,7 +120,4 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
-    QPointer<MixerModel> model_;
-    ObservationTracker tracker_;
 };

@@ -16,8 +16,6 @@
 
 namespace {
 
-// A plain button dims while it is held.
-constexpr qreal pressedOpacity = 0.75;
 const QColor litInk = QColor::fromRgbF(0, 0, 0, 0.85f);
 
 void body(QPainter& p, const QRectF& r, qreal radius, const QColor& fill)
@@ -72,11 +70,10 @@ void X32TalkKey::refresh()
 // ---- X32MainKey -----------------------------------------------------------------
 
 X32MainKey::X32MainKey(MixerModel& model, bool mono, QWidget* parent)
-    : QAbstractButton(parent), model_(&model), mono_(mono), tracker_(this, [this] { update(); })
+    : SelectKey(model, parent), mono_(mono)
 {
     setText(mono ? QStringLiteral("M/C") : QStringLiteral("Main LR"));
     setAccessibleName(text());
-    setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setToolTip(mono ? L10n::text(QStringLiteral("M/C — 페이더 뱅크 = 메인 모노(M/C)로 보내는 양"))
                     : L10n::text(QStringLiteral("Main LR — 페이더 뱅크 = 각 스트립 페이더")));
@@ -118,8 +115,7 @@ void X32MainKey::paintEvent(QPaintEvent*)
     ObservationScope scope(tracker_);
     const bool on = lit();
     QPainter p(this);
-    if (isDown())
-        p.setOpacity(pressedOpacity);
+    dimWhileHeld(p);
     const QRectF r(rect());
     body(p, r, 6, on ? litColour() : Theme::raised);
     FaceText::drawFitted(p, r.adjusted(4, 0, -4, 0), text(), FaceText::font(11.5, QFont::Bold),
@@ -131,11 +127,10 @@ void X32MainKey::paintEvent(QPaintEvent*)
 // ---- X32BusKey ------------------------------------------------------------------
 
 X32BusKey::X32BusKey(MixerModel& model, int bus, bool compact, QWidget* parent)
-    : QAbstractButton(parent), model_(&model), bus_(bus), tracker_(this, [this] { update(); })
+    : SelectKey(model, parent), bus_(bus)
 {
     setText(title(bus_, model.profile().buses));
     setAccessibleName(text());
-    setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setMinimumHeight(compact ? 15 : 18);
     setMaximumHeight(32);
@@ -201,8 +196,7 @@ void X32BusKey::paintEvent(QPaintEvent*)
     if (tip != toolTip())
         setToolTip(tip);
     QPainter p(this);
-    if (isDown())
-        p.setOpacity(pressedOpacity);
+    dimWhileHeld(p);
     SelectFace::paint(p, QRectF(rect()), lit(), StripLists::tint(*model_, SendTarget::bus(bus_)), true, text(), name(),
                       titleSize, 0.8);
     if (hasFocus())
@@ -212,11 +206,10 @@ void X32BusKey::paintEvent(QPaintEvent*)
 // ---- X32DcaKey ------------------------------------------------------------------
 
 X32DcaKey::X32DcaKey(MixerModel& model, int dca, qreal height, QWidget* parent)
-    : QAbstractButton(parent), model_(&model), dca_(dca), height_(height), tracker_(this, [this] { update(); })
+    : SelectKey(model, parent), dca_(dca), height_(height)
 {
     setText(QString::number(dca));
     setAccessibleName(QStringLiteral("DCA ") + text());
-    setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(int(std::lround(height)));
     setToolTip(L10n::text(QStringLiteral("DCA {0} 고르기 — 마스터 칸 = DCA {1} 페이더 (채널 어사인 = 스트립 동그라미)"), dca, dca));
@@ -251,8 +244,7 @@ void X32DcaKey::paintEvent(QPaintEvent*)
     ObservationScope scope(tracker_);
     const bool on = lit();
     QPainter p(this);
-    if (isDown())
-        p.setOpacity(pressedOpacity);
+    dimWhileHeld(p);
     const QRectF r(rect());
     body(p, r, 4, on ? Theme::accent : Theme::raised);
     FaceText::drawFitted(p, r.adjusted(1, 0, -1, 0), text(), FaceText::font(13, QFont::Bold), on ? litInk : Theme::text,

@@ -2,6 +2,7 @@
 
 #include "controls/shared/LitKey.h"
 #include "observation/Observation.h"
+#include "strips/SelectKeys.h"
 
 #include <QAbstractButton>
 #include <QPointer>
@@ -36,7 +37,7 @@ private:
 
 // "Main LR" (the strip faders are the strips' own faders) or "M/C" (they
 // are the strips' sends to the mono/centre bus).
-class X32MainKey : public QAbstractButton {
+class X32MainKey : public SelectKey {
     Q_OBJECT
 public:
     X32MainKey(MixerModel& model, bool mono, QWidget* parent = nullptr);
@@ -53,14 +54,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QPointer<MixerModel> model_;
     bool mono_;
-    ObservationTracker tracker_;
 };
 
 // Mix bus n as the strip faders' target: its title, below it the bus's
 // name, on the bus colour while it is the target.
-class X32BusKey : public QAbstractButton {
+class X32BusKey : public SelectKey {
     Q_OBJECT
 public:
     X32BusKey(MixerModel& model, int bus, bool compact, QWidget* parent = nullptr);
@@ -82,13 +81,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QPointer<MixerModel> model_;
     int bus_;
-    ObservationTracker tracker_;
 };
 
 // DCA n for the master column; a second press deselects it.
-class X32DcaKey : public QAbstractButton {
+class X32DcaKey : public SelectKey {
     Q_OBJECT
 public:
     X32DcaKey(MixerModel& model, int dca, qreal height, QWidget* parent = nullptr);
@@ -103,8 +100,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QPointer<MixerModel> model_;
     int dca_;
     qreal height_;
-    ObservationTracker tracker_;
 };

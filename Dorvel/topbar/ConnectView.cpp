@@ -258,37 +258,20 @@ void ConnectView::closeOffline()
 
 std::vector<QWidget*> ConnectView::foundRows() const
 {
-    std::vector<QWidget*> rows;
-    for (int k = 0; k < rowsLayout_->count(); ++k) {
-        if (QWidget* w = rowsLayout_->itemAt(k)->widget())
-            rows.push_back(w);
-    }
-    return rows;
+    return RowList<MixerInfo>::rows(rowsLayout_);
 }
 
 void ConnectView::rebuildFound(const std::vector<MixerInfo>& found)
 {
-    if (foundBuilt_ && found == shownFound_)
-        return;
-    foundBuilt_ = true;
-    shownFound_ = found;
-    // Rows go later: the click of one of them may be what runs this.
-    while (QLayoutItem* item = rowsLayout_->takeAt(0)) {
-        if (QWidget* row = item->widget()) {
-            row->hide();
-            row->deleteLater();
-        }
-        delete item;
-    }
-    for (const MixerInfo& info : found) {
+    found_.show(rowsLayout_, found, [this](const MixerInfo& info) {
         auto* row = new FoundRow(info, rows_);
         const QString endpoint = info.endpoint();
         connect(row, &QAbstractButton::clicked, this, [this, endpoint] {
             field_->setText(endpoint);
             connectTo(endpoint);
         });
-        rowsLayout_->addWidget(row);
-    }
+        return row;
+    });
 }
 
 void ConnectView::refresh()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/RowList.h"
 #include "link/MixerInfo.h"
 #include "observation/Observation.h"
 
@@ -63,8 +64,7 @@ private:
     std::function<void()> save_;
     bool bad_ = false;
     bool appeared_ = false;
-    std::vector<MixerInfo> shownFound_;
-    bool foundBuilt_ = false;
+    RowList<MixerInfo> found_;
 
     OfflineCard* card_ = nullptr;
     QLabel* title_ = nullptr;

@@ -34,7 +34,7 @@ void ChLamp::setLit(bool lit)
     fade_.stop();
     fade_.setStartValue(glow_);
     fade_.setEndValue(lit ? 1.0 : 0.0);
-    fade_.setDuration(lit ? 50 : 180);
+    fade_.setDuration(lit ? onMs : offMs);
     fade_.setEasingCurve(lit ? QEasingCurve::OutQuad : QEasingCurve::InQuad);
     if (!isVisible()) {
         // Nothing to watch: jump to the end.
@@ -80,7 +80,18 @@ QPainterPath ChLamp::shape(const QRectF& rect, double radius, bool circle)
     return path;
 }
 
+QColor ChLamp::edgeAt(double glow)
+{
+    const QColor lit = QColor::fromRgbF(1, 1, 1, 0.22f);
+    return glow >= 1 ? lit : (glow <= 0 ? chOffLine() : OKLab::mix(chOffLine(), lit, glow));
+}
+
 void ChLamp::face(QPainter& p, const QPainterPath& shape, const QColor& color, double glow)
+{
+    face(p, shape, color, glow, edgeAt(std::clamp(glow, 0.0, 1.0)));
+}
+
+void ChLamp::face(QPainter& p, const QPainterPath& shape, const QColor& color, double glow, const QColor& edge)
 {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
@@ -99,8 +110,6 @@ void ChLamp::face(QPainter& p, const QPainterPath& shape, const QColor& color, d
     }
     // A one-point edge inside the shape: stroke it clipped to the shape.
     p.setClipPath(shape, Qt::IntersectClip);
-    const QColor lit = QColor::fromRgbF(1, 1, 1, 0.22f);
-    QColor edge = glow >= 1 ? lit : (glow <= 0 ? chOffLine() : OKLab::mix(chOffLine(), lit, glow));
     p.setPen(QPen(edge, 2));
     p.setBrush(Qt::NoBrush);
     p.drawPath(shape);
@@ -111,7 +120,7 @@ void ChLamp::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setOpacity(opacity_);
-    face(p, shape(QRectF(rect()), radius_, circle_), color_, glow_);
+    face(p, shape(QRectF(rect()), radius_, circle_), color_, glow_, edge(std::clamp(glow_, 0.0, 1.0)));
     if (ink_)
         ink_(p, QRectF(rect()));
 }

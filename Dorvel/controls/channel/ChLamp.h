@@ -18,6 +18,9 @@ class QPainter;
 class ChLamp : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int onMs = 50;
+    static constexpr int offMs = 180;
+
     ChLamp(bool lit, const QColor& color, double radius, bool circle, QWidget* parent = nullptr);
 
     // Label colour of a toggle whose lamp is unlit.
@@ -38,11 +41,17 @@ public:
 
     // The shape of a face in `rect`: a circle, or a rounded rectangle.
     static QPainterPath shape(const QRectF& rect, double radius, bool circle);
-    // Draws a face filling `shape` with the glow shown at `glow` (0 to 1).
+    // Draws a face filling `shape` with the glow shown at `glow` (0 to 1),
+    // edged by `edge` (by default this page's edge at that glow).
     static void face(QPainter& painter, const QPainterPath& shape, const QColor& color, double glow);
+    static void face(QPainter& painter, const QPainterPath& shape, const QColor& color, double glow, const QColor& edge);
+    // The edge line of a face at `glow`: the dim line warming to a faint white.
+    static QColor edgeAt(double glow);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // The edge this lamp draws at `glow`.
+    virtual QColor edge(double glow) const { return edgeAt(glow); }
 
 private:
     bool lit_;

@@ -10,9 +10,8 @@
 #include <cmath>
 
 ChPanBowtie::ChPanBowtie(MixerModel& model, QString address, QWidget* parent)
-    : ValueControl(model, parent), address_(std::move(address))
+    : ValueDrag(model, Feel { .axis = Qt::Horizontal, .reanchor = false }, parent), address_(std::move(address))
 {
-    catchWheel();
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
@@ -86,40 +85,4 @@ void ChPanBowtie::paintEvent(QPaintEvent*)
     p.setPen(QPen(chOffLine(), 1));
     p.setBrush(Qt::NoBrush);
     p.drawPath(edge);
-}
-
-void ChPanBowtie::dragChanged(const QPointF& translation, Qt::KeyboardModifiers modifiers)
-{
-    if (!start_) {
-        beginGesture(address_);
-        start_ = valueOf(address_);
-    }
-    const double w = width();
-    if (w <= 0)
-        return;
-    const double k = fine(modifiers) ? 0.2 : 1.0;
-    writeDrag(address_, std::clamp(*start_ + k * translation.x() / w, 0.0, 1.0));
-}
-
-void ChPanBowtie::dragEnded()
-{
-    endGesture();
-    start_.reset();
-}
-
-void ChPanBowtie::tapped(int clickCount)
-{
-    if (clickCount >= 2)
-        writeNow(address_, 0.5);
-}
-
-bool ChPanBowtie::wheelTurned(const ScrollCatcher::Event& event, Qt::KeyboardModifiers modifiers)
-{
-    const std::optional<double> notches = wheel_.convert(event);
-    MixerModel* m = model();
-    if (notches && m) {
-        if (const std::optional<double> next = m->wheelValue(address_, *notches, fine(modifiers)))
-            writeNow(address_, std::clamp(*next, 0.0, 1.0));
-    }
-    return true;
 }

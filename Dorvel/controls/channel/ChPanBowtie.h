@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/ValueControl.h"
+#include "controls/ValueDrag.h"
 
 #include <QPainterPath>
 #include <QString>
@@ -13,7 +13,7 @@
 // the whole range from where it started (a fifth of it in fine mode, read
 // at each move without re-anchoring); a double-click centres; the wheel
 // steps on the address's grid. Dimmed until the console reports the value.
-class ChPanBowtie : public ValueControl {
+class ChPanBowtie : public ValueDrag {
     Q_OBJECT
 public:
     ChPanBowtie(MixerModel& model, QString address, QWidget* parent = nullptr);
@@ -30,13 +30,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void dragChanged(const QPointF& translation, Qt::KeyboardModifiers modifiers) override;
-    void dragEnded() override;
-    void tapped(int clickCount) override;
-    bool wheelTurned(const ScrollCatcher::Event& event, Qt::KeyboardModifiers modifiers) override;
+    std::optional<QString> dragAddress() const override { return address_; }
+    double dragTravel() const override { return width(); }
 
 private:
     QString address_;
-    std::optional<double> start_;
-    ScrollCatcher wheel_ { ScrollCatcher::Mode::notches };
 };

@@ -42,9 +42,8 @@ QRect tiled(const QRectF& r)
 // ---- GEQHitArea ----------------------------------------------------------
 
 GEQHitArea::GEQHitArea(MixerModel& model, GEQFaceEditor& editor, QString address, QString label, QWidget* parent)
-    : ValueControl(model, parent), editor_(editor), address_(std::move(address)), label_(std::move(label))
+    : ValueDrag(model, Feel { .fromPress = false }, parent), editor_(editor), address_(std::move(address)), label_(std::move(label))
 {
-    catchWheel();
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(false);
 }
@@ -64,48 +63,22 @@ bool GEQHitArea::event(QEvent* e)
         QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), tooltip(), this);
         return true;
     }
-    return ValueControl::event(e);
+    return ValueDrag::event(e);
 }
 
 void GEQHitArea::dragChanged(const QPointF& translation, Qt::KeyboardModifiers modifiers)
 {
-    const bool isFine = fine(modifiers);
-    if (!anchor_ || anchor_->fine != isFine || editor_.active() != address_) {
-        if (!gestureOpen())
-            beginGesture(address_);
-        else
-            flushDrag(); // the cell holds the last write before the drag re-anchors on it
-        anchor_ = Anchor { valueOf(address_), translation.y(), isFine };
-    }
+    // Another fader took the bubble meanwhile: continue from the value shown.
+    if (editor_.active() != address_)
+        reanchor();
     editor_.setActive(address_);
-    if (span_ > 0) {
-        const double f = isFine ? 0.2 : 1.0;
-        writeDrag(address_, std::clamp(anchor_->value - f * (translation.y() - anchor_->y) / span_, 0.0, 1.0));
-    }
+    ValueDrag::dragChanged(translation, modifiers);
 }
 
 void GEQHitArea::dragEnded()
 {
-    endGesture();
-    anchor_.reset();
+    ValueDrag::dragEnded();
     editor_.setActive(std::nullopt);
-}
-
-void GEQHitArea::tapped(int clickCount)
-{
-    if (clickCount >= 2)
-        writeNow(address_, 0.5);
-}
-
-bool GEQHitArea::wheelTurned(const ScrollCatcher::Event& event, Qt::KeyboardModifiers modifiers)
-{
-    const std::optional<double> notches = wheel_.convert(event);
-    MixerModel* m = model();
-    if (notches && m) {
-        if (const std::optional<double> next = m->wheelValue(address_, *notches, fine(modifiers)))
-            writeNow(address_, std::clamp(*next, 0.0, 1.0));
-    }
-    return true;
 }
 
 // ---- the value bubble -------------------------------------------------------

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/ValueControl.h"
+#include "controls/ValueDrag.h"
 #include "controls/geq/GEQFace.h"
 #include "observation/Observation.h"
 
@@ -17,7 +17,7 @@ class GEQFaceEditor;
 // whole 0…1 range from the value at the start (a fifth as fast in fine mode,
 // re-anchoring when fine mode flips so the value continues from where it
 // is); a double-click writes 0.5 (0 dB); the wheel steps on the model's grid.
-class GEQHitArea : public ValueControl {
+class GEQHitArea : public ValueDrag {
 public:
     GEQHitArea(MixerModel& model, GEQFaceEditor& editor, QString address, QString label, QWidget* parent);
 
@@ -30,23 +30,16 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    std::optional<QString> dragAddress() const override { return address_; }
+    double dragTravel() const override { return span_; }
     void dragChanged(const QPointF& translation, Qt::KeyboardModifiers modifiers) override;
     void dragEnded() override;
-    void tapped(int clickCount) override;
-    bool wheelTurned(const ScrollCatcher::Event& event, Qt::KeyboardModifiers modifiers) override;
 
 private:
-    struct Anchor {
-        double value;
-        double y;
-        bool fine;
-    };
     GEQFaceEditor& editor_;
     QString address_;
     QString label_;
     double span_ = 0;
-    std::optional<Anchor> anchor_;
-    ScrollCatcher wheel_ { ScrollCatcher::Mode::notches };
 };
 
 // The interactive graphic EQ: a GEQFace whose band faders and master knobs

@@ -128,31 +128,16 @@ QWidget* CompPage::buildRow(const Fit& fit)
     const QString P = s.base() + QStringLiteral("/dyn/");
     const double g = fit.size.g, b = fit.size.b, col = fit.size.col;
 
-    auto* row = new QWidget;
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(16, 8, 16, 8);
-    line->setSpacing(0);
-    const auto gap = [line] { line->addSpacerItem(new QSpacerItem(16, 0, QSizePolicy::Expanding, QSizePolicy::Minimum)); };
-
-    std::vector<OnAndPresets::Preset> presets;
-    for (const DynPresets::Comp& preset : DynPresets::comp())
-        presets.push_back({ preset.name, preset.help(), [&m, s, preset] { DynPresets::apply(preset, s, m); } });
-    presets_ = new OnAndPresets(m, s, QStringLiteral("Compressor"), P + QStringLiteral("on"), compTint, presets);
-    presets_->setFixedHeight(int(std::round(fit.content.height() - 16)));
-    line->addWidget(presets_, 0, Qt::AlignTop);
-    gap();
+    const Row row = openRow(fit, QStringLiteral("Compressor"), P, compTint, DynPresets::comp());
+    presets_ = row.presets;
 
     // Gain: curve, knee and the three lists over threshold, reduction and the bars.
     const double gainWidth = std::max(g + 148, 4 * col + 92);
     auto* header = new DynHeader({ { QStringLiteral("Gain"), 0, g, true }, { QStringLiteral("Knee"), g + 14, 46, false } },
                                  g + 148);
     auto* top = new QWidget;
-    auto* topLine = new QHBoxLayout(top);
-    topLine->setContentsMargins(0, 0, 0, 0);
-    topLine->setSpacing(12);
-    transfer_ = new TransferGraph(m, s, false, nullptr, hub());
-    transfer_->setFixedSize(int(g), int(g));
-    topLine->addWidget(transfer_, 0, Qt::AlignTop);
+    QHBoxLayout* topLine = innerLine(top, 12);
+    transfer_ = addTransfer(topLine, false, g);
     const QString kneeAddress = P + QStringLiteral("knee");
     knee_ = new ChoiceRadios({ "0", "1", "2", "3", "4", "5" }, compTint,
                              ChoiceRadios::Binding {
@@ -185,11 +170,8 @@ QWidget* CompPage::buildRow(const Fit& fit)
     topLine->addWidget(lists, 0, Qt::AlignTop);
 
     auto* bars = new QWidget;
-    auto* barLine = new QHBoxLayout(bars);
-    barLine->setContentsMargins(0, 0, 0, 0);
-    barLine->setSpacing(6);
-    threshold_ = new ThresholdFader(m, { s, P + QStringLiteral("thr"), -60, compTint, col, b }, nullptr, hub());
-    barLine->addWidget(threshold_, 0, Qt::AlignTop);
+    QHBoxLayout* barLine = innerLine(bars, 6);
+    threshold_ = addThreshold(barLine, P, -60, compTint, fit.size);
     barLine->addWidget(new GRMeter({ s, false, 18, 3, compTint, b }, nullptr, hub()), 0, Qt::AlignTop);
     const auto bar = [&](const char* key, const char* title, int steps, double reset, QString (*text)(double)) {
         VBar::Options o;
@@ -209,8 +191,8 @@ QWidget* CompPage::buildRow(const Fit& fit)
     ratio_ = bar("ratio", "Ratio", int(XR18::ratios().size()), three >= 0 ? double(three) : 5, &ratioText);
     bar("mix", "Mix", 0, 1.0, &mixText);
     bar("mgain", "Gain", 0, 0.0, &gainText);
-    line->addWidget(new DynColumn(gainWidth, header, top, bars), 0, Qt::AlignTop);
-    gap();
+    row.add(new DynColumn(gainWidth, header, top, bars));
+    row.gap();
 
     // Envelope with Auto Time over the times, dimmed while Auto Time is on.
     const double envelopeWidth = std::max(1.3 * g, 3 * col + 16);
@@ -224,11 +206,9 @@ QWidget* CompPage::buildRow(const Fit& fit)
                              0, Qt::AlignHCenter);
     times_ = new TimeBars(m, { P, compTint, col, b, 10, 10, 151 });
     new AutoTimeShade(m, P + QStringLiteral("auto"), times_);
-    line->addWidget(new DynColumn(envelopeWidth, new DynTitle(QStringLiteral("Gain Envelope")), envelopeTop, times_), 0,
-                    Qt::AlignTop);
-    gap();
+    row.add(new DynColumn(envelopeWidth, new DynTitle(QStringLiteral("Gain Envelope")), envelopeTop, times_));
+    row.gap();
 
-    side_ = new SideChainColumn(m, P, compTint, fit.size);
-    line->addWidget(side_, 0, Qt::AlignTop);
-    return row;
+    side_ = closeRow(row, P, compTint, fit);
+    return row.widget;
 }

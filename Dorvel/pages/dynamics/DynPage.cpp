@@ -4,6 +4,9 @@
 #include "controls/NotHere.h"
 #include "l10n/L10n.h"
 #include "pages/dynamics/DynScaler.h"
+#include "pages/dynamics/SideChainColumn.h"
+#include "pages/dynamics/ThresholdFader.h"
+#include "pages/dynamics/TransferGraph.h"
 
 #include <QHBoxLayout>
 #include <QResizeEvent>
@@ -105,4 +108,59 @@ void DynPage::rebuild()
     body_ = card;
     body_->setGeometry(rect());
     body_->show();
+}
+
+void DynPage::Row::add(QWidget* column) const
+{
+    line->addWidget(column, 0, Qt::AlignTop);
+}
+
+void DynPage::Row::gap() const
+{
+    line->addSpacerItem(new QSpacerItem(16, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
+}
+
+DynPage::Row DynPage::openRow(const Fit& fit, OnAndPresets* presets)
+{
+    auto* widget = new QWidget;
+    auto* line = new QHBoxLayout(widget);
+    line->setContentsMargins(16, 8, 16, 8);
+    line->setSpacing(0);
+    const Row row { widget, line, presets };
+    presets->setFixedHeight(int(std::round(fit.content.height() - 16)));
+    row.add(presets);
+    row.gap();
+    return row;
+}
+
+QHBoxLayout* DynPage::innerLine(QWidget* holder, int spacing)
+{
+    auto* line = new QHBoxLayout(holder);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(spacing);
+    return line;
+}
+
+TransferGraph* DynPage::addTransfer(QHBoxLayout* line, bool gate, double g)
+{
+    auto* transfer = new TransferGraph(model_, strip_, gate, nullptr, hub_);
+    transfer->setFixedSize(int(g), int(g));
+    line->addWidget(transfer, 0, Qt::AlignTop);
+    return transfer;
+}
+
+ThresholdFader* DynPage::addThreshold(QHBoxLayout* line, const QString& prefix, double floor, const QColor& tint,
+                                      const DynSize& size)
+{
+    auto* threshold = new ThresholdFader(model_, { strip_, prefix + QStringLiteral("thr"), floor, tint, size.col, size.b },
+                                         nullptr, hub_);
+    line->addWidget(threshold, 0, Qt::AlignTop);
+    return threshold;
+}
+
+SideChainColumn* DynPage::closeRow(const Row& row, const QString& prefix, const QColor& tint, const Fit& fit)
+{
+    auto* side = new SideChainColumn(model_, prefix, tint, fit.size);
+    row.add(side);
+    return side;
 }

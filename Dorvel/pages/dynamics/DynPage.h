@@ -3,7 +3,9 @@
 #include "console/Strip.h"
 #include "observation/Observation.h"
 #include "pages/StripFollower.h"
+#include "pages/dynamics/DynPresets.h"
 #include "pages/dynamics/DynSize.h"
+#include "pages/dynamics/OnAndPresets.h"
 
 #include <QSizeF>
 #include <QWidget>
@@ -14,6 +16,10 @@ class Card;
 class MeterHub;
 class MixerModel;
 class NotHere;
+class QHBoxLayout;
+class SideChainColumn;
+class ThresholdFader;
+class TransferGraph;
 
 // What the gate and compressor pages share: for a strip without the stage a
 // placeholder; otherwise one card whose row of columns is laid out for the
@@ -56,9 +62,37 @@ protected:
     // Builds the page now (the constructor of a page calls it once).
     void rebuild();
 
+    // The row both pages build: top-aligned columns on one line with 16
+    // points of margin and stretching gaps, opening with the on key and
+    // presets card and closing with the side chain. The gain column's upper
+    // line starts with the transfer graph, its bar line with the threshold.
+    struct Row {
+        QWidget* widget;
+        QHBoxLayout* line;
+        OnAndPresets* presets;
+        void add(QWidget* column) const;
+        void gap() const;
+    };
+    template <class Presets>
+    Row openRow(const Fit& fit, const QString& title, const QString& prefix, const QColor& tint, const Presets& list)
+    {
+        std::vector<OnAndPresets::Preset> presets;
+        for (const auto& preset : list)
+            presets.push_back({ preset.name, preset.help(), [&m = model_, s = strip_, preset] { DynPresets::apply(preset, s, m); } });
+        return openRow(fit, new OnAndPresets(model_, strip_, title, prefix + QStringLiteral("on"), tint, presets));
+    }
+    // A line of widgets without margins, in `holder`.
+    static QHBoxLayout* innerLine(QWidget* holder, int spacing);
+    TransferGraph* addTransfer(QHBoxLayout* line, bool gate, double g);
+    ThresholdFader* addThreshold(QHBoxLayout* line, const QString& prefix, double floor, const QColor& tint,
+                                 const DynSize& size);
+    SideChainColumn* closeRow(const Row& row, const QString& prefix, const QColor& tint, const Fit& fit);
+
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    Row openRow(const Fit& fit, OnAndPresets* presets);
+
     MixerModel& model_;
     Strip strip_;
     MeterHub* hub_;

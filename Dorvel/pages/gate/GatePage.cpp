@@ -65,31 +65,16 @@ QWidget* GatePage::buildRow(const Fit& fit)
     const QString P = base + QStringLiteral("/gate/");
     const double g = fit.size.g, b = fit.size.b, col = fit.size.col;
 
-    auto* row = new QWidget;
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(16, 8, 16, 8);
-    line->setSpacing(0);
-    const auto gap = [line] { line->addSpacerItem(new QSpacerItem(16, 0, QSizePolicy::Expanding, QSizePolicy::Minimum)); };
-
-    std::vector<OnAndPresets::Preset> presets;
-    for (const DynPresets::Gate& preset : DynPresets::gate())
-        presets.push_back({ preset.name, preset.help(), [&m, s, preset] { DynPresets::apply(preset, s, m); } });
-    presets_ = new OnAndPresets(m, s, QStringLiteral("Noise Gate"), P + QStringLiteral("on"), gateTint, presets);
-    presets_->setFixedHeight(int(std::round(fit.content.height() - 16)));
-    line->addWidget(presets_, 0, Qt::AlignTop);
-    gap();
+    const Row row = openRow(fit, QStringLiteral("Noise Gate"), P, gateTint, DynPresets::gate());
+    presets_ = row.presets;
 
     // Gain: the curve and the modes over the threshold, reduction and range.
     const double gainWidth = std::max(g + 110, 2 * col + 104);
     auto* header = new DynHeader({ { QStringLiteral("Gain"), 0, g, true }, { QStringLiteral("Mode"), g + 18, 96, false } },
                                  g + 110);
     auto* top = new QWidget;
-    auto* topLine = new QHBoxLayout(top);
-    topLine->setContentsMargins(0, 0, 0, 0);
-    topLine->setSpacing(14);
-    transfer_ = new TransferGraph(m, s, true, nullptr, hub());
-    transfer_->setFixedSize(int(g), int(g));
-    topLine->addWidget(transfer_, 0, Qt::AlignTop);
+    QHBoxLayout* topLine = innerLine(top, 14);
+    transfer_ = addTransfer(topLine, true, g);
     QStringList labels;
     for (const QString& mode : XR18::gateModes())
         labels << GatePageModeLabel::of(mode);
@@ -101,11 +86,8 @@ QWidget* GatePage::buildRow(const Fit& fit)
     topLine->addWidget(modesBox, 0, Qt::AlignTop);
 
     auto* bars = new QWidget;
-    auto* barLine = new QHBoxLayout(bars);
-    barLine->setContentsMargins(0, 0, 0, 0);
-    barLine->setSpacing(6);
-    threshold_ = new ThresholdFader(m, { s, P + QStringLiteral("thr"), -80, gateTint, col, b }, nullptr, hub());
-    barLine->addWidget(threshold_, 0, Qt::AlignTop);
+    QHBoxLayout* barLine = innerLine(bars, 6);
+    threshold_ = addThreshold(barLine, P, -80, gateTint, fit.size);
     reduction_ = new GRMeter({ s, true, 60, 10, gateTint, b }, nullptr, hub());
     barLine->addWidget(reduction_, 0, Qt::AlignTop);
     VBar::Options range;
@@ -121,19 +103,17 @@ QWidget* GatePage::buildRow(const Fit& fit)
     range.text = &rangeText;
     range_ = new VBar(m, std::move(range));
     barLine->addWidget(range_, 0, Qt::AlignTop);
-    line->addWidget(new DynColumn(gainWidth, header, top, bars), 0, Qt::AlignTop);
-    gap();
+    row.add(new DynColumn(gainWidth, header, top, bars));
+    row.gap();
 
     // Envelope: the picture over the three times.
     const double envelopeWidth = std::max(1.3 * g, 3 * col + 16);
     auto* envelope = new EnvelopeGraph(m, P, gateTint);
     envelope->setFixedSize(int(std::round(envelopeWidth)), int(g));
     auto* times = new TimeBars(m, { P, gateTint, col, b, 1, 502, 983 });
-    line->addWidget(new DynColumn(envelopeWidth, new DynTitle(QStringLiteral("Gain Envelope")), envelope, times), 0,
-                    Qt::AlignTop);
-    gap();
+    row.add(new DynColumn(envelopeWidth, new DynTitle(QStringLiteral("Gain Envelope")), envelope, times));
+    row.gap();
 
-    side_ = new SideChainColumn(m, P, gateTint, fit.size);
-    line->addWidget(side_, 0, Qt::AlignTop);
-    return row;
+    side_ = closeRow(row, P, gateTint, fit);
+    return row.widget;
 }

@@ -11,9 +11,8 @@
 #include <cmath>
 
 PanBowTie::PanBowTie(MixerModel& model, QString address, QWidget* parent)
-    : ValueControl(model, parent), address_(std::move(address))
+    : ValueDrag(model, Feel { .axis = Qt::Horizontal, .fromPress = false }, parent), address_(std::move(address))
 {
-    catchWheel();
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
@@ -89,45 +88,4 @@ void PanBowTie::paintEvent(QPaintEvent*)
     p.setPen(QColor::fromRgbF(1, 1, 1, 0.6f));
     p.drawText(QRectF(12 - 10, h - 11 - 8, 20, 16), Qt::AlignCenter, QStringLiteral("L"));
     p.drawText(QRectF(w - 12 - 10, h - 11 - 8, 20, 16), Qt::AlignCenter, QStringLiteral("R"));
-}
-
-void PanBowTie::dragChanged(const QPointF& translation, Qt::KeyboardModifiers modifiers)
-{
-    const bool isFine = fine(modifiers);
-    if (!anchor_ || anchor_->fine != isFine) {
-        if (!anchor_)
-            beginGesture(address_);
-        else
-            flushDrag(); // the cell holds the last write before the drag re-anchors on it
-        anchor_ = Anchor { valueOf(address_), translation.x(), isFine };
-    }
-    const double w = width();
-    if (!(w > 0))
-        return;
-    const double k = isFine ? 0.2 : 1.0;
-    const double next = anchor_->value + k * (translation.x() - anchor_->x) / w;
-    writeDrag(address_, std::isfinite(next) ? std::clamp(next, 0.0, 1.0) : 0.0);
-}
-
-void PanBowTie::dragEnded()
-{
-    endGesture();
-    anchor_.reset();
-}
-
-void PanBowTie::tapped(int clickCount)
-{
-    if (clickCount >= 2)
-        writeNow(address_, 0.5);
-}
-
-bool PanBowTie::wheelTurned(const ScrollCatcher::Event& event, Qt::KeyboardModifiers modifiers)
-{
-    const std::optional<double> notches = wheel_.convert(event);
-    MixerModel* m = model();
-    if (notches && m) {
-        if (const std::optional<double> next = m->wheelValue(address_, *notches, fine(modifiers)))
-            writeNow(address_, std::clamp(*next, 0.0, 1.0));
-    }
-    return true;
 }

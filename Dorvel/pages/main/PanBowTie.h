@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/ValueControl.h"
+#include "controls/ValueDrag.h"
 
 #include <optional>
 #include <utility>
@@ -13,7 +13,7 @@
 // double-click centres; the wheel steps on the model's grid. Every write is
 // a hand edit. Dimmed to 45 % until the console reports the value, and
 // then drawn without fill and line; it still takes drags and clicks.
-class PanBowTie : public ValueControl {
+class PanBowTie : public ValueDrag {
     Q_OBJECT
 public:
     PanBowTie(MixerModel& model, QString address, QWidget* parent = nullptr);
@@ -29,19 +29,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void dragChanged(const QPointF& translation, Qt::KeyboardModifiers modifiers) override;
-    void dragEnded() override;
-    void tapped(int clickCount) override;
-    bool wheelTurned(const ScrollCatcher::Event& event, Qt::KeyboardModifiers modifiers) override;
+    std::optional<QString> dragAddress() const override { return address_; }
+    double dragTravel() const override { return width(); }
 
 private:
-    struct Anchor {
-        double value;
-        double x;
-        bool fine;
-    };
     QString address_;
-    std::optional<Anchor> anchor_;
-    ScrollCatcher wheel_ { ScrollCatcher::Mode::notches };
     double opacity_ = 1;
 };

@@ -12,9 +12,8 @@
 #include <cmath>
 
 WeightBar::WeightBar(MixerModel& model, QString address, QWidget* parent)
-    : ValueControl(model, parent), address_(std::move(address))
+    : ValueDrag(model, Feel { .fromPress = false }, parent), address_(std::move(address))
 {
-    catchWheel();
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     setMinimumHeight(60);
     setMaximumHeight(190);
@@ -56,44 +55,4 @@ void WeightBar::paintEvent(QPaintEvent*)
         const QString label = dB > 0 ? QStringLiteral("+") + QString::number(dB) : QString::number(dB);
         p.drawText(QRectF(33, y - 8, std::max(width() - 33.0, 0.0), 16), Qt::AlignLeft | Qt::AlignVCenter, label);
     }
-}
-
-void WeightBar::dragChanged(const QPointF& translation, Qt::KeyboardModifiers modifiers)
-{
-    const bool isFine = fine(modifiers);
-    if (!anchor_ || anchor_->fine != isFine) {
-        if (!anchor_)
-            beginGesture(address_);
-        else
-            flushDrag();
-        anchor_ = Anchor { valueOf(address_), translation.y(), isFine };
-    }
-    const double h = height();
-    if (!(h > 0))
-        return;
-    const double next = anchor_->value - (isFine ? 0.2 : 1.0) * (translation.y() - anchor_->y) / h;
-    writeDrag(address_, std::isfinite(next) ? std::clamp(next, 0.0, 1.0) : 0.0);
-}
-
-void WeightBar::dragEnded()
-{
-    endGesture();
-    anchor_.reset();
-}
-
-void WeightBar::tapped(int clickCount)
-{
-    if (clickCount >= 2)
-        writeNow(address_, 0.5);
-}
-
-bool WeightBar::wheelTurned(const ScrollCatcher::Event& event, Qt::KeyboardModifiers modifiers)
-{
-    const std::optional<double> notches = wheel_.convert(event);
-    MixerModel* m = model();
-    if (notches && m) {
-        if (const std::optional<double> next = m->wheelValue(address_, *notches, fine(modifiers)))
-            writeNow(address_, std::clamp(*next, 0.0, 1.0));
-    }
-    return true;
 }

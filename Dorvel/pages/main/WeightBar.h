@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/ValueControl.h"
+#include "controls/ValueDrag.h"
 
 #include <optional>
 
@@ -8,7 +8,7 @@
 // drag over the bar's height sweeps the whole range (a fifth as fast in
 // fine mode, re-anchoring when it flips), a double-click writes 0 dB, the
 // wheel steps. Dimmed and without its level until the console reports it.
-class WeightBar : public ValueControl {
+class WeightBar : public ValueDrag {
     Q_OBJECT
 public:
     WeightBar(MixerModel& model, QString address, QWidget* parent = nullptr);
@@ -21,19 +21,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void dragChanged(const QPointF& translation, Qt::KeyboardModifiers modifiers) override;
-    void dragEnded() override;
-    void tapped(int clickCount) override;
-    bool wheelTurned(const ScrollCatcher::Event& event, Qt::KeyboardModifiers modifiers) override;
+    std::optional<QString> dragAddress() const override { return address_; }
+    double dragTravel() const override { return height(); }
 
 private:
-    struct Anchor {
-        double value;
-        double y;
-        bool fine;
-    };
     QString address_;
-    std::optional<Anchor> anchor_;
-    ScrollCatcher wheel_ { ScrollCatcher::Mode::notches };
     double opacity_ = 1;
 };

@@ -27,9 +27,9 @@ double panCentreX(double w)
 } // namespace
 
 MiniPan::MiniPan(MixerModel& model, QString address, std::function<void()> go, QWidget* parent)
-    : ValueControl(model, parent), address_(std::move(address)), go_(std::move(go))
+    : ValueDrag(model, Feel { .axis = Qt::Horizontal, .fine = 1, .reanchor = false }, parent),
+      address_(std::move(address)), go_(std::move(go))
 {
-    catchWheel();
     waitForSecond_.setSingleShot(true);
     connect(&waitForSecond_, &QTimer::timeout, this, &MiniPan::settleClick);
 }
@@ -128,24 +128,19 @@ void MiniPan::paintEvent(QPaintEvent*)
     p.drawPath(edge);
 }
 
-void MiniPan::dragChanged(const QPointF& translation, Qt::KeyboardModifiers)
+std::optional<QString> MiniPan::dragAddress() const
+{
+    if (!known(address_))
+        return std::nullopt;
+    return address_;
+}
+
+void MiniPan::dragChanged(const QPointF& translation, Qt::KeyboardModifiers modifiers)
 {
     // A drag is no click: nothing waits to leave the page.
     clickWaiting_ = false;
     waitForSecond_.stop();
-    if (!known(address_))
-        return;
-    if (!start_) {
-        beginGesture(address_);
-        start_ = valueOf(address_);
-    }
-    writeDrag(address_, std::clamp(*start_ + translation.x() / std::max(double(width()), 1.0), 0.0, 1.0));
-}
-
-void MiniPan::dragEnded()
-{
-    endGesture();
-    start_.reset();
+    ValueDrag::dragChanged(translation, modifiers);
 }
 
 void MiniPan::tapped(int clickCount)
@@ -153,8 +148,7 @@ void MiniPan::tapped(int clickCount)
     if (clickCount >= 2) {
         clickWaiting_ = false;
         waitForSecond_.stop();
-        if (known(address_))
-            writeNow(address_, 0.5);
+        ValueDrag::tapped(clickCount);
         return;
     }
     clickWaiting_ = true;
@@ -168,15 +162,4 @@ void MiniPan::settleClick()
         return;
     if (go_)
         go_();
-}
-
-bool MiniPan::wheelTurned(const ScrollCatcher::Event& event, Qt::KeyboardModifiers modifiers)
-{
-    MixerModel* m = model();
-    const std::optional<double> notches = wheel_.convert(event);
-    if (!m || !notches || !known(address_))
-        return true;
-    if (const std::optional<double> next = m->wheelValue(address_, *notches, fine(modifiers)))
-        writeNow(address_, std::clamp(*next, 0.0, 1.0));
-    return true;
 }

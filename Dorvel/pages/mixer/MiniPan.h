@@ -1,11 +1,12 @@
 #pragma once
 
-#include "controls/ValueControl.h"
+#include "controls/ValueDrag.h"
 
 #include <QPainterPath>
 #include <QString>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -15,7 +16,7 @@
 // centre. A single click opens the channel page, but only once the
 // double-click time has passed without a second click, so that a
 // double-click centres the pan instead of leaving the page.
-class MiniPan : public ValueControl {
+class MiniPan : public ValueDrag {
     Q_OBJECT
 public:
     MiniPan(MixerModel& model, QString address, std::function<void()> go, QWidget* parent = nullptr);
@@ -37,16 +38,15 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Until the console reports the pan it takes no drag, reset or wheel.
+    std::optional<QString> dragAddress() const override;
+    double dragTravel() const override { return std::max(double(width()), 1.0); }
     void dragChanged(const QPointF& translation, Qt::KeyboardModifiers modifiers) override;
-    void dragEnded() override;
     void tapped(int clickCount) override;
-    bool wheelTurned(const ScrollCatcher::Event& event, Qt::KeyboardModifiers modifiers) override;
 
 private:
     QString address_;
     std::function<void()> go_;
-    std::optional<double> start_;
     QTimer waitForSecond_;
     bool clickWaiting_ = false;
-    ScrollCatcher wheel_ { ScrollCatcher::Mode::notches };
 };
