@@ -97,7 +97,7 @@ std::vector<std::pair<int, float>> seedValues(const FXType& type, double base)
     return values;
 }
 
-GuiTask<void> typeTour(HarnessTask& t)
+GuiTask<void> fxTypeTour(HarnessTask& t)
 {
     MixerModel& m = t.model();
     m.setFxSlot(1);
@@ -115,7 +115,7 @@ GuiTask<void> typeTour(HarnessTask& t)
     }
 }
 
-GuiTask<void> detailTour(HarnessTask& t)
+GuiTask<void> fxDetailTour(HarnessTask& t)
 {
     MixerModel& m = t.model();
     m.setFxSlot(3);

@@ -35,8 +35,8 @@ std::vector<std::pair<int, double>> candidates(int s);
 // parameters are skipped but counted.
 std::vector<std::pair<int, float>> seedValues(const FXType& type, double base);
 
-GuiTask<void> typeTour(HarnessTask& t);
-GuiTask<void> detailTour(HarnessTask& t);
+GuiTask<void> fxTypeTour(HarnessTask& t);
+GuiTask<void> fxDetailTour(HarnessTask& t);
 // The X Air layer item: DCAs on the Main page and on the mixer, then the
 // FX returns again with channel 1 selected.
 GuiTask<void> mainDCA(HarnessTask& t);

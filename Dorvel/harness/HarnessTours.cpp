@@ -99,9 +99,9 @@ GuiTask<void> HarnessTask::pageShot(Page page)
     if (page != Page::fx)
         co_return;
     if (c_.env.has("DORVEL_FXALL") || c_.env.has("DORVEL_FXTYPES"))
-        co_await FXTours::typeTour(*this);
+        co_await FXTours::fxTypeTour(*this);
     else
-        co_await FXTours::detailTour(*this);
+        co_await FXTours::fxDetailTour(*this);
 }
 
 QStringList HarnessTask::chainPlan() const
