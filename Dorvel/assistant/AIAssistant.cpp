@@ -36,11 +36,9 @@ AIAssistant::~AIAssistant() = default;
 
 QUuid AIAssistant::appendMessage(const QString& role, const QString& text)
 {
-    Message line { QUuid::createUuid(), role, text };
-    std::vector<Message> lines = messages_.peek();
-    lines.push_back(line);
-    messages_.set(std::move(lines));
-    return line.id;
+    const QUuid id = QUuid::createUuid();
+    messages_.edit([&](std::vector<Message>& lines) { lines.push_back(Message { id, role, text }); });
+    return id;
 }
 
 bool AIAssistant::setMessageText(const QUuid& id, const QString& text)
@@ -126,10 +124,22 @@ std::optional<AIAssistant::Proposal> AIAssistant::proposal(const QUuid& id) cons
 
 void AIAssistant::replaceAndAppend(Proposal p)
 {
-    std::vector<Proposal> next = pending_.peek();
-    std::erase_if(next, [&](const Proposal& q) { return q.path == p.path && !q.applied; });
-    next.push_back(std::move(p));
-    setPending(std::move(next));
+    // In place: a flood of proposals must not copy, compare and describe
+    // every waiting proposal again for each new one. The session memory
+    // hears what setPending would tell it: the replaced ones and the new one.
+    std::vector<Proposal> replaced;
+    std::vector<Proposal> added { p };
+    pending_.edit([&](std::vector<Proposal>& next) {
+        std::erase_if(next, [&](const Proposal& q) {
+            if (q.path != p.path || q.applied)
+                return false;
+            replaced.push_back(q);
+            return true;
+        });
+        next.push_back(std::move(p));
+    });
+    contextMemory_.observe(replaced, added);
+    scheduleQueuedRequest();
 }
 
 void AIAssistant::markWritten(Proposal& p, MixerModel& model)

@@ -110,9 +110,7 @@ QJsonArray AIAssistant::propose(const QJsonArray& changes, const QString& reason
     }
 
     if (made > 0) {
-        QHash<int, QString> reasons = batchReason_.peek();
-        reasons.insert(batch, reason);
-        setBatchReason(std::move(reasons));
+        batchReason_.edit([&](QHash<int, QString>& reasons) { reasons.insert(batch, reason); });
         appendMessage(QStringLiteral("proposal"), QString::number(batch));
         if (autoApply()) {
             for (const Proposal& p : pending_.peek()) {

@@ -134,6 +134,15 @@ public:
             o_.notify();
         return changed;
     }
+    // Changes the value in place and wakes the observers: for a large value
+    // whose edit is known to change it (an item appended), where a copy and
+    // a comparison would cost more than the edit.
+    template<class F>
+    void edit(F&& f)
+    {
+        f(v_);
+        o_.notify();
+    }
     Observable& observable() const { return o_; }
 
 private:

@@ -125,8 +125,16 @@ void AIChatList::build()
     column_->addWidget(errorRow_);
     column_->addStretch(1);
     setWidget(content_);
-    // The scroll area fills its widget by default; the panel shows through.
-    content_->setAutoFillBackground(false);
+    // The column is filled with the panel's own colour, so it looks as if the
+    // panel showed through, but a scroll can move what is drawn already and
+    // paint only the strip that comes into view.
+    QPalette fill = content_->palette();
+    fill.setColor(QPalette::Window, Theme::panel);
+    content_->setPalette(fill);
+    content_->setAutoFillBackground(true);
+    // The column grows at its bottom with every message: what is drawn
+    // above stays where it is and only the new part is painted.
+    content_->setAttribute(Qt::WA_StaticContents);
 
     QScrollBar* bar = verticalScrollBar();
     connect(bar, &QScrollBar::valueChanged, this, [this] {

@@ -26,6 +26,8 @@ bool busy(const QWidget* row)
 AIChatRows::AIChatRows(Make make, QWidget* parent) : QWidget(parent), make_(std::move(make))
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // Places grow at the bottom; a taller column repaints only what it gained.
+    setAttribute(Qt::WA_StaticContents);
 }
 
 int AIChatRows::widthNow() const
@@ -104,6 +106,22 @@ bool AIChatRows::setMessages(const std::vector<AIMessage>& messages)
                 e.measuredWidth = -1;
         }
         return false;
+    }
+
+    // A flood of new messages: the lines so far unchanged, new ones after
+    // them. Only the new places are added.
+    bool appended = entries_.size() < messages.size();
+    for (size_t k = 0; appended && k < entries_.size(); ++k) {
+        const AIMessage& msg = messages[k];
+        appended = entries_[k].msg.id == msg.id && entries_[k].msg.role == msg.role && entries_[k].msg.text == msg.text;
+    }
+    if (appended) {
+        entries_.reserve(messages.size());
+        for (size_t k = entries_.size(); k < messages.size(); ++k)
+            entries_.push_back(Entry { messages[k] });
+        place();
+        updateGeometry();
+        return true;
     }
 
     QHash<QUuid, Entry> kept;

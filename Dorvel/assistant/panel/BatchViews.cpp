@@ -118,6 +118,8 @@ public:
     BatchKindHeader(Include include, QWidget* parent) : QWidget(parent), include_(std::move(include)) {}
     void setLook(const KindBlock::Look& look)
     {
+        if (look == look_)
+            return;
         look_ = look;
         setToolTip(look.end.box ? look.end.box->tooltip : QString());
         update();
