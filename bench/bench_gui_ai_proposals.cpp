@@ -6,6 +6,7 @@
 //   the AI panel open and the event loop turning between requests as it does
 //   between control-server requests; the aim is under 10 s in all, and the
 //   last thousand no slower than twice the first ("lastToFirst").
+#include "BenchAims.h"
 #include "GuiBench.h"
 
 #include "assistant/AIAssistant.h"
@@ -151,3 +152,4 @@ void BM_ProposalsPanelClosed(benchmark::State& state)
 BENCHMARK(BM_ProposalMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ProposalsPanelClosed)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ProposalsPanelOpen)->Unit(benchmark::kMillisecond)->Iterations(1);
+DORVEL_AIM(BM_ProposalsPanelOpen, 10.0);

@@ -37,14 +37,23 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration || r.iterations <= 0)
+            if (r.run_type != Run::RT_Iteration)
+                continue;
+            // A benchmark that stops with an error has failed whatever its aim.
+            if (r.error_occurred) {
+                missed = true;
+                std::fprintf(stdout, "  %s: FAILED (%s)\n", r.benchmark_name().c_str(), r.error_message.c_str());
+                std::fflush(stdout);
+                continue;
+            }
+            if (r.iterations <= 0)
                 continue;
             std::string name = r.run_name.function_name;
             const auto found = aims().find(name);
             if (found == aims().end())
                 continue;
             const double perIteration = r.cpu_accumulated_time / double(r.iterations);
-            const bool met = !r.error_occurred && perIteration < found->second;
+            const bool met = perIteration < found->second;
             missed = missed || !met;
             std::fprintf(stdout, "  %s: %s (aim: under %s) %s\n", r.benchmark_name().c_str(), shown(perIteration).c_str(),
                          shown(found->second).c_str(), met ? "met" : "MISSED");
