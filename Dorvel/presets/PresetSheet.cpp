@@ -172,7 +172,8 @@ PresetSheet::PresetSheet(MixerModel& model, PresetLibrary& library, PresetUI& ui
     packScroll->setFrameShape(QFrame::NoFrame);
     packScroll->setWidgetResizable(true);
     packScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    packScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A list longer than a low window is reached with a shown bar.
+    packScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     packScroll->viewport()->setAutoFillBackground(false);
     packScroll->setFixedWidth(210);
     auto* packHolder = new QWidget;

@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -42,6 +43,22 @@ bool hasMuteGroups(const Strip& s)
 }
 
 const QColor labelGrey = QColor::fromRgbF(0.75f, 0.75f, 0.75f);
+
+// The fader's place in the column: on a strip so narrow that the fader
+// would lose its scale numbers it reaches into the column's side margins,
+// up to the narrowest fader that still shows them.
+class FaderItem : public QWidgetItem {
+public:
+    using QWidgetItem::QWidgetItem;
+    void setGeometry(const QRect& rect) override
+    {
+        const int reach = std::clamp((int(labelledFaderWidth) - rect.width() + 1) / 2, 0, 4);
+        QWidgetItem::setGeometry(rect.adjusted(-reach, 0, reach, 0));
+    }
+
+private:
+    static constexpr double labelledFaderWidth = 44;
+};
 
 } // namespace
 
@@ -132,7 +149,8 @@ void StripView::build()
     fader_->setOnTap([this] { select(); });
     fader_->setMaximumHeight(QWIDGETSIZE_MAX);
     channelDragProtected(fader_);
-    rows_->addWidget(fader_, 1);
+    rows_->addItem(new FaderItem(fader_));
+    rows_->setStretch(rows_->count() - 1, 1);
 
     const QString groups = strip_.base() + QStringLiteral("/grp/mute");
     if (hasMuteGroups(strip_))

@@ -15,6 +15,9 @@ namespace {
 // A plain button dims while it is held.
 constexpr qreal pressedOpacity = 0.75;
 constexpr qreal minTextScale = 0.7;
+// Titles are digits and Latin capitals: set solid, so a two-line title
+// keeps a legible size on the short keys of a low window.
+constexpr qreal linePitch = 1.05;
 const QColor litInk = QColor::fromRgbF(0, 0, 0, 0.85f);
 
 } // namespace
@@ -85,7 +88,7 @@ void X32BankKey::paintEvent(QPaintEvent*)
     const QRectF r = QRectF(rect());
     FaceText::frame(p, r, radius, on ? Theme::accent : Theme::raised, on ? QColor(Qt::transparent) : Theme::edge);
     FaceText::drawFittedLines(p, r.adjusted(3, 1, -3, -1), text(), FaceText::font(fontSize(), QFont::Bold),
-                              on ? litInk : Theme::text, minTextScale, 2);
+                              on ? litInk : Theme::text, minTextScale, 2, linePitch * fontSize());
     if (hasFocus())
         FaceText::focusRing(p, r, radius);
 }

@@ -59,7 +59,7 @@ void FaceText::drawFitted(QPainter& painter, const QRectF& area, const QString& 
 }
 
 void FaceText::drawFittedLines(QPainter& painter, const QRectF& area, const QString& text, const QFont& font,
-                               const QColor& colour, qreal minScale, int maxLines)
+                               const QColor& colour, qreal minScale, int maxLines, qreal pitch)
 {
     QStringList lines = text.split(QLatin1Char('\n'));
     if (maxLines > 0 && lines.size() > maxLines)
@@ -70,7 +70,9 @@ void FaceText::drawFittedLines(QPainter& painter, const QRectF& area, const QStr
     qreal widest = 0;
     for (const QString& line : lines)
         widest = std::max(widest, metrics.horizontalAdvance(line));
-    const qreal lineH = metrics.height();
+    const qreal lineH = pitch > 0 ? pitch : metrics.height();
+    // Where the baseline sits in its line's slot.
+    const qreal baseline = pitch > 0 ? (pitch + metrics.capHeight()) / 2 : metrics.ascent();
     const qreal tall = lineH * qreal(lines.size());
     qreal scale = 1;
     if (widest > area.width())
@@ -90,7 +92,7 @@ void FaceText::drawFittedLines(QPainter& painter, const QRectF& area, const QStr
                                   : lines[k];
         const qreal w = metrics.horizontalAdvance(shown) * scale;
         painter.save();
-        painter.translate(area.left() + (area.width() - w) / 2, top + (lineH * k + metrics.ascent()) * scale);
+        painter.translate(area.left() + (area.width() - w) / 2, top + (lineH * k + baseline) * scale);
         painter.scale(scale, scale);
         painter.drawText(QPointF(0, 0), shown);
         painter.restore();

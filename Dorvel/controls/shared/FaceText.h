@@ -27,9 +27,12 @@ void drawFitted(QPainter& painter, const QRectF& area, const QString& text, cons
 // Lines split at "\n" (at most `maxLines`; the rest is dropped), each
 // centred horizontally, the block centred vertically in `area`: when the
 // block is too wide or too tall it shrinks, down to `minScale`, and lines
-// still too wide are cut at the tail.
+// still too wide are cut at the tail. A `pitch` above 0 sets the distance
+// between baselines (each line's capitals centred in its slot) instead of
+// the font's own line height, which a tall script's font makes roomy for
+// lines of Latin letters and digits.
 void drawFittedLines(QPainter& painter, const QRectF& area, const QString& text, const QFont& font,
-                     const QColor& colour, qreal minScale, int maxLines = 2);
+                     const QColor& colour, qreal minScale, int maxLines = 2, qreal pitch = 0);
 
 // The framed controls' shape: a rounded rectangle (corners shrink to fit).
 QPainterPath rounded(const QRectF& rect, qreal radius);

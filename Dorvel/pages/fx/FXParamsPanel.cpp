@@ -91,8 +91,9 @@ public:
         out_ = new FXMeter(slot, true, true, this);
         scroll_ = new QScrollArea(this);
         scroll_->setFrameShape(QFrame::NoFrame);
-        scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        // Parameters below the fold are reached with a shown bar.
+        // Parameters below the fold, or beside it when the vertical bar takes
+        // the last cell's room, are reached with a shown bar.
+        scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         scroll_->viewport()->setAutoFillBackground(false);
         content_ = new QWidget;

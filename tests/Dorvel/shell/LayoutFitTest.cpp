@@ -11,6 +11,7 @@
 #include "environment/AppHooks.h"
 #include "environment/OfflineControl.h"
 #include "environment/TabKeys.h"
+#include "inout/InOutSheet.h"
 #include "l10n/L10n.h"
 #include "l10n/LanguageSettings.h"
 #include "model/MixerModel.h"
@@ -243,6 +244,50 @@ TEST_P(LayoutFitTest, EverySetupTabFits)
             }
             app->model().setSheet(std::nullopt);
             settle();
+        }
+    }
+}
+
+// The other sheets of the tool row and the Mixer menu, each In/Out tab on
+// its own; Library only where the console family has it.
+TEST_P(LayoutFitTest, EveryOtherSheetFits)
+{
+    using Sheet = MixerModel::Sheet;
+    const bool x32 = app->model().profile().family == MixerFamily::x32;
+    std::vector<std::pair<QString, Sheet>> sheets { { QStringLiteral("scenes"), Sheet::scenes },
+                                                    { QStringLiteral("presets"), Sheet::presets },
+                                                    { QStringLiteral("copy"), Sheet::copy },
+                                                    { QStringLiteral("paste"), Sheet::paste },
+                                                    { QStringLiteral("inout"), Sheet::inOut } };
+    if (x32)
+        sheets.push_back({ QStringLiteral("library"), Sheet::library });
+    for (const AppLanguage language : { AppLanguage::korean, AppLanguage::english }) {
+        LanguageSettings::shared().setLanguage(language);
+        for (const QSize& s : sizes()) {
+            size(s);
+            for (const auto& [name, kind] : sheets) {
+                app->model().setSheet(kind);
+                settle();
+                QDialog* sheet = main().rootView()->attachedSheet();
+                ASSERT_TRUE(sheet) << name.toStdString();
+                std::vector<std::pair<QString, std::function<void()>>> shown { { name, [] { } } };
+                if (auto* inOut = qobject_cast<InOutSheet*>(sheet)) {
+                    shown.clear();
+                    for (const InOutSheet::Tab tab : InOutSheet::tabs(app->model().profile()))
+                        shown.push_back({ name + QLatin1Char('-') + InOutSheet::rawValue(tab).remove(QLatin1Char('/')).remove(QLatin1Char(' ')),
+                                          [inOut, tab] { inOut->setTab(tab); } });
+                }
+                for (const auto& [label, choose] : shown) {
+                    choose();
+                    settle();
+                    const QString folder = qEnvironmentVariable("DORVEL_TEST_SHOTS");
+                    if (!folder.isEmpty() && QDir().mkpath(folder))
+                        sheet->grab().save(QDir(folder).filePath(QStringLiteral("%1-%2-%3-%4.png").arg(GetParam()).arg(s.width()).arg(label, tag())));
+                    expectFits(sheet, QStringLiteral("%1 %2×%3 %4 %5").arg(GetParam()).arg(s.width()).arg(s.height()).arg(tag(), label));
+                }
+                app->model().setSheet(std::nullopt);
+                settle();
+            }
         }
     }
 }

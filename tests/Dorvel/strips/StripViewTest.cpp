@@ -20,12 +20,12 @@ using namespace ControlEvents;
 
 class StripViewTest : public ControlFixture {
 protected:
-    StripView* show(const Strip& strip, int height = 500)
+    StripView* show(const Strip& strip, int height = 500, int width = 60)
     {
         window = std::make_unique<QWidget>();
-        window->resize(60, height);
+        window->resize(width, height);
         auto* view = new StripView(*m, strip, window.get());
-        view->setGeometry(0, 0, 60, height);
+        view->setGeometry(0, 0, width, height);
         window->show();
         settle();
         return view;
@@ -195,6 +195,22 @@ TEST_F(StripViewTest, RowSpacingTightensBelowAColumnOf380)
         EXPECT_EQ(view->rowSpacing(), c.spacing);
         // The fader takes what the fixed rows leave.
         EXPECT_GT(view->fader()->height(), c.height - 260);
+    }
+}
+
+// The narrowest strip a row gives (48) still shows the fader's dB numbers:
+// the fader reaches into the side margins as far as it needs, no further,
+// and stays inside the strip.
+TEST_F(StripViewTest, NarrowStripsKeepTheFaderScaleNumbers)
+{
+    for (const int width : { 48, 50, 60 }) {
+        SCOPED_TRACE(width);
+        StripView* view = show(Strip::ch(1), 500, width);
+        const QRect fader = view->fader()->geometry();
+        EXPECT_TRUE(view->fader()->geo().labels);
+        EXPECT_EQ(fader.width(), std::max(width - 8, 44));
+        EXPECT_GE(fader.left(), 0);
+        EXPECT_LE(fader.right(), width - 1);
     }
 }
 
