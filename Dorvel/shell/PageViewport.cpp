@@ -1,5 +1,7 @@
 #include "shell/PageViewport.h"
 
+#include "controls/ProxyHost.h"
+
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QResizeEvent>
@@ -82,23 +84,7 @@ void PageViewport::host(bool direct)
 {
     if (!content_ || (direct == direct_ && (direct || proxy_)))
         return;
-    if (direct) {
-        if (proxy_) {
-            proxy_->setWidget(nullptr);
-            delete proxy_;
-            proxy_ = nullptr;
-        }
-        content_->setParent(viewport());
-        content_->move(0, 0);
-        content_->show();
-    } else {
-        content_->hide();
-        content_->setParent(nullptr);
-        proxy_ = scene_->addWidget(content_);
-        proxy_->setPos(0, 0);
-        // Taken off the viewport, the page was hidden; the proxy shows it again.
-        proxy_->show();
-    }
+    ProxyHost::host(content_, viewport(), scene_, proxy_, direct);
     direct_ = direct;
 }
 

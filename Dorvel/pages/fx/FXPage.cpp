@@ -1,5 +1,6 @@
 #include "pages/fx/FXPage.h"
 
+#include "controls/ProxyHost.h"
 #include "controls/shared/LitKey.h"
 #include "environment/AutomatedRun.h"
 #include "l10n/L10n.h"
@@ -128,22 +129,7 @@ private:
         if (hosted_ == int(direct))
             return;
         hosted_ = int(direct);
-        if (direct) {
-            if (proxy_) {
-                proxy_->setWidget(nullptr);
-                delete proxy_;
-                proxy_ = nullptr;
-            }
-            inner_->setParent(viewport());
-            inner_->move(0, 0);
-            inner_->show();
-        } else {
-            inner_->hide();
-            inner_->setParent(nullptr);
-            proxy_ = scene_->addWidget(inner_);
-            proxy_->setPos(0, 0);
-            proxy_->show();
-        }
+        ProxyHost::host(inner_, viewport(), scene_, proxy_, direct);
     }
 
     std::vector<FXSlotCard*> cards_;
