@@ -1,5 +1,6 @@
 #include "shell/AppSettingsView.h"
 
+#include "assistant/panel/AICardStyle.h"
 #include "l10n/L10n.h"
 #include "l10n/LanguageSettings.h"
 #include "controls/LanguageSettingsControls.h"
@@ -120,7 +121,7 @@ AppSettingsView::AppSettingsView(AppEnvironment& env, QSettings* settings, QWidg
 
 int AppSettingsView::cardStyle() const
 {
-    const int style = settings_ ? settings_->value(cardStyleKey, 1).toInt() : 1;
+    const int style = settings_ ? AICardStyle::of(settings_).value() : 1;
     return style == 2 ? 2 : 1;
 }
 
@@ -172,8 +173,9 @@ void AppSettingsView::rebuild()
         auto* segment = new DorSegment(
             title, std::function<int()>([this] { return cardStyle(); }),
             std::function<void(const int&)>([this](const int& value) {
+                // Through the observed setting: cards on screen follow.
                 if (settings_)
-                    settings_->setValue(cardStyleKey, value);
+                    AICardStyle::of(settings_).setValue(value);
             }),
             QList<std::pair<int, QString>> { { 1, L10n::text(QStringLiteral("항목별 요약")) },
                                              { 2, L10n::text(QStringLiteral("채널 한 줄 표")) } });

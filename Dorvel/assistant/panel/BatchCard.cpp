@@ -1,6 +1,7 @@
 #include "assistant/panel/BatchCard.h"
 
 #include "assistant/AIAssistant.h"
+#include "assistant/panel/AICardStyle.h"
 #include "controls/HoldButton.h"
 #include "controls/shared/DorButtonStyle.h"
 #include "l10n/L10n.h"
@@ -99,7 +100,8 @@ BatchCard::~BatchCard() = default;
 int BatchCard::cardStyle() const
 {
     QSettings* settings = options_.settings ? options_.settings : (ai_ ? ai_->settings() : nullptr);
-    return settings ? settings->value(QStringLiteral("aiCardStyle"), 1).toInt() : 1;
+    // Observed: a new style redraws the card.
+    return AICardStyle::of(settings).value();
 }
 
 void BatchCard::build()

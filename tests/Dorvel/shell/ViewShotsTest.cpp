@@ -7,6 +7,7 @@
 // the pictures are written there to be looked at.
 #include "WaitFor.h"
 
+#include "assistant/panel/AICardStyle.h"
 #include "controls/SheetBackdrop.h"
 #include "environment/AppHooks.h"
 #include "environment/OfflineControl.h"
@@ -275,7 +276,7 @@ TEST_F(ViewShotsTest, SettingsShowTheChosenCardStyle)
         EXPECT_EQ(settings->value(AppSettingsView::cardStyleKey).toInt(), 2);
         EXPECT_EQ(segment->selected(), 1);
         keep(view.grab(), QStringLiteral("settings-%1.png").arg(tag()));
-        settings->remove(AppSettingsView::cardStyleKey);
+        AICardStyle::of(settings.get()).setValue(1);
     });
     QApplication::setPalette(original);
 }

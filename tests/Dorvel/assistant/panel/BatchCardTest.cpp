@@ -7,6 +7,7 @@
 #include "Dorvel/controls/ControlEvents.h"
 #include "Dorvel/controls/ControlsSupport.h"
 
+#include "assistant/panel/AICardStyle.h"
 #include "assistant/panel/BatchCard.h"
 #include "controls/HoldButton.h"
 #include "l10n/L10n.h"
@@ -100,7 +101,7 @@ TEST_F(BatchCardTest, LayoutAndHeaderFollowTheSizeOfTheBatch)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.changes) + " style " + std::to_string(c.style));
-        settings->setValue(QStringLiteral("aiCardStyle"), c.style);
+        AICardStyle::of(settings.get()).setValue(c.style);
         show(faders(c.changes, c.changes > 9 ? 4 : 0));
         EXPECT_EQ(card->layout(), c.layout);
         EXPECT_EQ(str(card->countText()), str(c.count));
@@ -118,6 +119,26 @@ TEST_F(BatchCardTest, LayoutAndHeaderFollowTheSizeOfTheBatch)
         show(faders(3), reason);
         EXPECT_EQ(str(card->titleText()), str(reason.isEmpty() ? L10n::text("바꿀 값") : reason));
     }
+}
+
+TEST_F(BatchCardTest, AShownCardFollowsANewCardStyle)
+{
+    // Kept as found in the user defaults; a later card sees the last choice.
+    settings->setValue(QStringLiteral("aiCardStyle"), 2);
+    show(faders(12, 4));
+    EXPECT_EQ(card->layout(), BatchCard::Layout::lines);
+
+    // No refresh asked for: the card heard the setting change.
+    AICardStyle::of(settings.get()).setValue(1);
+    controls_test::settle(1);
+    EXPECT_EQ(card->layout(), BatchCard::Layout::kinds);
+    EXPECT_EQ(settings->value(QStringLiteral("aiCardStyle")).toInt(), 1);
+    AICardStyle::of(settings.get()).setValue(2);
+    controls_test::settle(1);
+    EXPECT_EQ(card->layout(), BatchCard::Layout::lines);
+
+    BatchCard second(1, *ai, *m, BatchCard::Options { settings.get(), &clock, &timer });
+    EXPECT_EQ(second.layout(), BatchCard::Layout::lines);
 }
 
 TEST_F(BatchCardTest, ApplyFooterNoteButtonAndHold)
@@ -170,7 +191,7 @@ TEST_F(BatchCardTest, ApplyFooterNoteButtonAndHold)
 
 TEST_F(BatchCardTest, IncludeBoxesAndCancel)
 {
-    settings->setValue(QStringLiteral("aiCardStyle"), 1);
+    AICardStyle::of(settings.get()).setValue(1);
     std::vector<AIProposal> items = faders(9); // one same-value block of faders
     items[1].included = false;
     items[2].included = false;
@@ -310,15 +331,15 @@ TEST_F(BatchCardTest, Pictures)
         show(five);
         shoot(QStringLiteral("five"));
 
-        settings->setValue(QStringLiteral("aiCardStyle"), 1);
+        AICardStyle::of(settings.get()).setValue(1);
         std::vector<AIProposal> twelve = faders(12, 4);
         twelve[2].included = false;
         show(twelve);
         shoot(QStringLiteral("kinds"));
-        settings->setValue(QStringLiteral("aiCardStyle"), 2);
+        AICardStyle::of(settings.get()).setValue(2);
         show(twelve);
         shoot(QStringLiteral("lines"));
-        settings->setValue(QStringLiteral("aiCardStyle"), 1);
+        AICardStyle::of(settings.get()).setValue(1);
 
         std::vector<AIProposal> lost = faders(3);
         markApplied(lost, AICheck::ok);
