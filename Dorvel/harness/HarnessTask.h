@@ -64,6 +64,8 @@ public:
     // The pages DORVEL_PAGES asks for (empty: every page).
     const std::vector<Page>& requested() const { return requested_; }
 
+    // One line on standard output.
+    void print(const QString& line) const { c_.print(line); }
     // A wait of the run; its result (interrupted or not) does not matter.
     PauseAwaiter pause(double seconds) const { return ::pause(c_.token, seconds); }
     // Shoots the main window's content into the folder as <name>.png.
@@ -79,8 +81,7 @@ public:
     GuiTask<void> pageTour();
     GuiTask<void> pageShot(Page page);
     GuiTask<int> chain();
-    // The chain's tours whose conditions hold in this run, by name, in order
-    // (a tour not in this build is then skipped).
+    // The chain's tours whose conditions hold in this run, by name, in order.
     QStringList chainPlan() const;
 
 private:

@@ -25,7 +25,7 @@ bool asksForMain(const HarnessTask& t)
 struct ChainItem {
     const char* name;
     bool (*runs)(const HarnessTask&);
-    GuiTask<void> (*tour)(HarnessTask&); // none: not in this build, skipped
+    GuiTask<void> (*tour)(HarnessTask&);
 };
 
 // In this order, whatever the order of the variables in the environment;
@@ -46,9 +46,10 @@ constexpr ChainItem chainItems[] = {
     // Graphic-EQ effects with a curve.
     { "geq", [](const HarnessTask& t) { return t.env().has("DORVEL_GEQ"); }, OptionalTours::geqTour },
     // Howls notched in the feedback panel.
-    { "feedback", [](const HarnessTask& t) { return t.env().has("DORVEL_FB") && t.feedback(); }, nullptr },
+    { "feedback", [](const HarnessTask& t) { return t.env().has("DORVEL_FB") && t.feedback(); },
+      OptionalTours::feedbackTour },
     // The AI panel's sign-in states and cards.
-    { "ai", [](const HarnessTask& t) { return t.env().has("DORVEL_AI") && t.assistant(); }, nullptr },
+    { "ai", [](const HarnessTask& t) { return t.env().has("DORVEL_AI") && t.assistant(); }, OptionalTours::aiPanelTour },
     // Bus, aux-input and main pages, FX slot 7.
     { "bus", [](const HarnessTask& t) { return t.env().has("DORVEL_B_EXTRA"); }, OptionalTours::busTour },
     // The X32-only views.
@@ -117,7 +118,7 @@ QStringList HarnessTask::chainPlan() const
 GuiTask<int> HarnessTask::chain()
 {
     for (const ChainItem& item : chainItems) {
-        if (item.tour && item.runs(*this))
+        if (item.runs(*this))
             co_await item.tour(*this);
     }
     co_return 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "assistant/AIProvider.h"
 #include "model/GuiTask.h"
 
 #include <QString>
@@ -14,8 +15,11 @@ class MixerProfile;
 // The optional tours of the chain after the page tour, each one coroutine
 // from its opening to its hand-back: every X32 bank (DORVEL_BANKS), channel
 // 1's low cut with the spectrum (DORVEL_EQLC), graphic-EQ effects with a
-// curve (DORVEL_GEQ), bus and aux-input pages (DORVEL_B_EXTRA), the
-// X32-only views (DORVEL_C_EXTRA), the sheets and the keyboard shortcuts.
+// curve (DORVEL_GEQ), howls notched in the feedback panel (DORVEL_FB), the
+// AI panel's sign-in states and batch cards (DORVEL_AI), bus and aux-input
+// pages (DORVEL_B_EXTRA), the X32-only views (DORVEL_C_EXTRA), the sheets
+// and the keyboard shortcuts. The feedback and AI tours are in
+// PanelTours.cpp.
 namespace OptionalTours {
 
 // The low-cut position of `hz` on its 20 Hz … 400 Hz logarithmic range,
@@ -30,9 +34,19 @@ std::vector<std::pair<QString, int>> geqTypes(const MixerProfile& profile, int s
 double fxCurve(int k);
 double mainCurve(int b);
 
+// The AI panel tour's staged sign-in states, one shot each, in order.
+struct AIStage {
+    AIProvider provider;
+    AIAccount account;
+    QString shot;
+};
+std::vector<AIStage> aiStages();
+
 GuiTask<void> bankTour(HarnessTask& t);
 GuiTask<void> eqLowCutTour(HarnessTask& t);
 GuiTask<void> geqTour(HarnessTask& t);
+GuiTask<void> feedbackTour(HarnessTask& t);
+GuiTask<void> aiPanelTour(HarnessTask& t);
 GuiTask<void> busTour(HarnessTask& t);
 GuiTask<void> x32Tour(HarnessTask& t);
 GuiTask<void> sheetTour(HarnessTask& t);
