@@ -21,6 +21,7 @@ public:
     }
 
     AIAccount account() const override { return account_; }
+    void stageAccount(AIAccount account) override { account_ = std::move(account); }
     std::vector<AIModelChoice> models() const override { return models_; }
     QString model() const override { return model_; }
     void setModel(const QString& id) override { model_ = id; }

@@ -48,8 +48,8 @@ TEST_P(ChainRun, EveryTourRunsInTheChainsOrder)
         GTEST_SKIP() << "a long run: its own ctest entry runs it";
     QProcessEnvironment env = consoleRun();
     env.insert(QStringLiteral("DORVEL_PAGES"), QStringLiteral("Main"));
-    for (const char* name : { "DORVEL_SHORTCUTS", "DORVEL_SHEETS", "DORVEL_C_EXTRA", "DORVEL_B_EXTRA", "DORVEL_GEQ",
-                              "DORVEL_BANKS" })
+    for (const char* name : { "DORVEL_SHORTCUTS", "DORVEL_SHEETS", "DORVEL_C_EXTRA", "DORVEL_B_EXTRA", "DORVEL_AI",
+                              "DORVEL_FB", "DORVEL_GEQ", "DORVEL_BANKS" })
         env.insert(QLatin1String(name), QString());
     env.insert(QStringLiteral("DORVEL_EQLC"), QStringLiteral("120"));
     const Ended ended = runDorvel(env, 300);
@@ -64,6 +64,11 @@ TEST_P(ChainRun, EveryTourRunsInTheChainsOrder)
     }
     shots << "EQ-LC" << "Channel-LC" << "EQ-Spec" << "EQ-Main-Spec" << "GEQ-dual" << "GEQ-single" << "TEQ-dual";
     shots << (x32() ? "GEQ-x32-58" : "GEQ-main-lr");
+    shots << "FB-0-leftover" << "FB-1-detect" << "FB-2-notched" << "FB-2b-geq" << "FB-3-suspect" << "FB-3b-peq"
+          << "FB-4-cleared" << "FB-5-rta-other";
+    shots << "AI-chatgpt-signedout" << "AI-chatgpt-signingin" << "AI-chatgpt-signedin" << "AI-chatgpt-nocli"
+          << "AI-claude-signedin" << "AI-gemini-signedout" << "AI-gemini-signingin" << "AI-gemini-signedin"
+          << "AI-gemini-nocli" << "AI-cards" << "AI-cards-2";
     if (x32()) {
         shots << "Input-bus1" << "Input-auxin1" << "Sends-bus7" << "Main-lr" << "Comp-bus1" << "EQ-bus1"
               << "Channel-bus7" << "FX-58";

@@ -4,7 +4,10 @@
 
 #include "SimDemoDesk.h"
 
+#include "assistant/AIAssistant.h"
+
 #include "console/MixerProfile.h"
+#include "feedback/FeedbackCore.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +19,7 @@ TEST(OptionalTours, ChainTakesItsToursInItsOwnOrder)
         bool x32;
         QHash<QString, QString> env;
         QStringList plan;
+        bool panels = false; // the run has a feedback engine and an assistant
     } cases[] = {
         { false, {}, { "dca", "sheets" } },
         { false, { { "DORVEL_PAGES", "Sends" } }, {} },
@@ -30,7 +34,14 @@ TEST(OptionalTours, ChainTakesItsToursInItsOwnOrder)
             { "DORVEL_EQLC", "120" }, { "DORVEL_BANKS", "" } },
           { "banks", "eqLowCut", "geq", "bus", "x32", "sheets", "shortcuts" } },
         { true, { { "DORVEL_PAGES", "Main" }, { "DORVEL_SHEETS", "" } }, { "sheets" } },
+        { false,
+          { { "DORVEL_PAGES", "Sends" }, { "DORVEL_SHORTCUTS", "" }, { "DORVEL_AI", "" }, { "DORVEL_FB", "" },
+            { "DORVEL_B_EXTRA", "" } },
+          { "feedback", "ai", "bus", "shortcuts" },
+          true },
     };
+    FeedbackCore feedback;
+    AIAssistant assistant { AIAssistant::Options {} };
     MixerModel xair { [] {
         MixerModel::Options o;
         o.createLink = false;
@@ -42,6 +53,10 @@ TEST(OptionalTours, ChainTakesItsToursInItsOwnOrder)
     for (const auto& c : cases) {
         HarnessTask::Context context(c.x32 ? *x32.m : xair);
         context.env = HarnessEnv(c.env);
+        if (c.panels) {
+            context.feedback = &feedback;
+            context.assistant = &assistant;
+        }
         const HarnessTask task(std::move(context));
         EXPECT_EQ(task.chainPlan().join(u',').toStdString(), c.plan.join(u',').toStdString())
             << QStringList(c.env.keys()).join(u' ').toStdString();
