@@ -1,6 +1,5 @@
 #pragma once
 
-#include "assistant/AIProvider.h"
 #include "model/GuiTask.h"
 
 #include <QString>
@@ -33,14 +32,6 @@ std::vector<std::pair<QString, int>> geqTypes(const MixerProfile& profile, int s
 // of Main LR's own graphic EQ.
 double fxCurve(int k);
 double mainCurve(int b);
-
-// The AI panel tour's staged sign-in states, one shot each, in order.
-struct AIStage {
-    AIProvider provider;
-    AIAccount account;
-    QString shot;
-};
-std::vector<AIStage> aiStages();
 
 GuiTask<void> bankTour(HarnessTask& t);
 GuiTask<void> eqLowCutTour(HarnessTask& t);

@@ -5,6 +5,7 @@
 
 #include "harness/HarnessTask.h"
 #include "assistant/AIAssistant.h"
+#include "assistant/AIProvider.h"
 #include "assistant/panel/AICardStyle.h"
 #include "l10n/L10n.h"
 
@@ -34,7 +35,12 @@ QJsonObject change(const QString& path, const QJsonValue& value)
     return QJsonObject { { QStringLiteral("path"), path }, { QStringLiteral("value"), value } };
 }
 
-} // namespace
+// One staged sign-in state of the AI panel tour and its shot.
+struct AIStage {
+    AIProvider provider;
+    AIAccount account;
+    QString shot;
+};
 
 std::vector<AIStage> aiStages()
 {
@@ -61,6 +67,8 @@ std::vector<AIStage> aiStages()
           QStringLiteral("AI-gemini-nocli") },
     };
 }
+
+} // namespace
 
 GuiTask<void> feedbackTour(HarnessTask& t)
 {
