@@ -27,6 +27,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -187,6 +188,7 @@ void FeedbackPanel::build()
     chipRowColumn->addLayout(chipUnder_);
     chipBeside_ = chipRowLayout;
     auto* scroll = new QScrollArea(chipRow_);
+    chipScroll_ = scroll;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -356,10 +358,18 @@ void FeedbackPanel::fitChipRow()
     const int beside = chipRow_->width() - chipBeside_->spacing() - clearAll_->sizeHint().width();
     const bool under = body && body->sizeHint().width() > beside;
     QBoxLayout* want = under ? chipUnder_ : chipBeside_;
-    if (want->indexOf(clearAll_) >= 0)
-        return;
-    (under ? chipBeside_ : chipUnder_)->removeWidget(clearAll_);
-    want->addWidget(clearAll_);
+    if (want->indexOf(clearAll_) < 0) {
+        (under ? chipBeside_ : chipUnder_)->removeWidget(clearAll_);
+        want->addWidget(clearAll_);
+    }
+    // More chips than the whole row holds scroll under a shown bar, so the
+    // last ones never end cut at the edge with nothing saying there are more.
+    const bool overflow = body && under && body->sizeHint().width() > chipRow_->width();
+    const Qt::ScrollBarPolicy policy = overflow ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+    if (chipScroll_->horizontalScrollBarPolicy() != policy) {
+        chipScroll_->setHorizontalScrollBarPolicy(policy);
+        chipScroll_->setFixedHeight(22 + (overflow ? chipScroll_->horizontalScrollBar()->sizeHint().height() : 0));
+    }
 }
 
 bool FeedbackPanel::eventFilter(QObject* watched, QEvent* event)

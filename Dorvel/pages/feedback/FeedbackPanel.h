@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScrollArea>
 #include <QSet>
 #include <QString>
 #include <QWidget>
@@ -193,6 +194,7 @@ private:
     GEQStrip* geq_ = nullptr;
     FeedbackPEQ* peq_ = nullptr;
     QWidget* chipRow_ = nullptr;
+    QScrollArea* chipScroll_ = nullptr;
     QBoxLayout* chipLine_ = nullptr;
     QBoxLayout* chipBeside_ = nullptr; // the chips' line, the clear-all button at its end while they fit
     QBoxLayout* chipUnder_ = nullptr;  // the line under it, for the button when they do not

@@ -28,6 +28,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
@@ -604,6 +606,45 @@ TEST(FeedbackPanelSim, TwoNotchChipsStayWholeAndTheRTANamesItsSource)
     panel.refresh();
     EXPECT_EQ(panel.rtaSourceLabel()->text(), m.rtaSourceName().value_or(QString()));
     fb.clearAll();
+}
+
+// More cuts than the row holds: the chips that do not fit scroll under a
+// shown bar, and each one scrolled to comes out whole.
+TEST(FeedbackPanelSim, ChipsPastTheRowScrollUnderAShownBar)
+{
+    FeedbackSimRig rig;
+    ASSERT_TRUE(rig.start());
+    MixerModel& m = rig.m;
+    FeedbackCore& fb = rig.fb;
+    fb.setTarget(Strip::lr());
+    m.setInt(QStringLiteral("/lr/eq/mode"), 1);
+    ASSERT_TRUE(waitFor([&] { return FeedbackPanel::face(m, fb) == FeedbackPanel::Face::geq; }));
+    FeedbackPanel panel(m, fb);
+    panel.resize(380, 800);
+    panel.show();
+    for (double hz : { 630.0, 1250.0, 2500.0, 5000.0, 8000.0 }) {
+        ASSERT_TRUE(fb.cutGEQ(hz)) << hz;
+        panel.refresh();
+        controls_test::settle(50);
+    }
+    const QList<QWidget*> chips = panel.chipWidgets();
+    ASSERT_EQ(chips.size(), 5);
+    auto* scroll = qobject_cast<QScrollArea*>(chips.front()->parentWidget()->parentWidget()->parentWidget());
+    ASSERT_TRUE(scroll);
+    const auto whole = [&](QWidget* chip) {
+        return QRect(QPoint(), scroll->viewport()->size())
+            .contains(QRect(chip->mapTo(scroll->viewport(), QPoint()), chip->size()));
+    };
+    ASSERT_FALSE(whole(chips.back())) << "five cuts are more than 380 points hold";
+    EXPECT_TRUE(scroll->horizontalScrollBar()->isVisible());
+    for (QWidget* chip : chips) {
+        scroll->ensureWidgetVisible(chip, 0, 0);
+        EXPECT_TRUE(whole(chip));
+    }
+    fb.clearAll();
+    panel.refresh();
+    controls_test::settle(50);
+    EXPECT_FALSE(panel.chipRow()->isVisibleTo(&panel));
 }
 
 // A tone the controller may not cut (the EQ is off and another band holds
