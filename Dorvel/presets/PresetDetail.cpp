@@ -10,8 +10,11 @@
 #include "presets/DorPresetCategory.h"
 
 #include <QHBoxLayout>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 PresetDetail::PresetDetail(MixerModel& model, PresetLibrary& library, PresetUI& ui, QWidget* parent)
     : PresetPane(library, ui, parent)
@@ -36,6 +39,7 @@ QString PresetDetail::sectionChipText(const QString& section)
 
 void PresetDetail::build(QVBoxLayout* column)
 {
+    foot_ = nullptr;
     const std::optional<DorPreset> preset = ui_.preset(library_);
     if (!preset) {
         QLabel* prompt = PresetRows::text(L10n::text(QStringLiteral("프리셋을 고르세요")), 13, QFont::Normal, Theme::dim, this);
@@ -100,14 +104,51 @@ void PresetDetail::build(QVBoxLayout* column)
         stack->addWidget(new PresetPreview(*preset, family, content));
     }
 
-    if (preset->why && !preset->why->isEmpty()) {
-        QLabel* why = PresetRows::text(*preset->why, 11.5, QFont::Normal, Theme::dim, content);
-        why->setObjectName(QStringLiteral("why"));
-        why->setWordWrap(true);
-        stack->addWidget(why);
-    }
     stack->addStretch(1);
     scroll->setWidget(content);
     content->setAutoFillBackground(false); // setWidget turns it on; the sheet's colour shows through
     column->addWidget(scroll, 1);
+
+    // The provenance line stays under the scrolling detail, whole, rather
+    // than cut in half at its fold: its height is never cut.
+    if (preset->why && !preset->why->isEmpty()) {
+        auto* foot = new QScrollArea(this);
+        foot->setObjectName(QStringLiteral("whyArea"));
+        foot->setFrameShape(QFrame::NoFrame);
+        foot->setWidgetResizable(true);
+        foot->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        foot->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        foot->viewport()->setAutoFillBackground(false);
+        auto* holder = new QWidget;
+        auto* box = new QVBoxLayout(holder);
+        box->setContentsMargins(16, 8, 16, 12);
+        QLabel* why = PresetRows::text(*preset->why, 11.5, QFont::Normal, Theme::dim, holder);
+        why->setObjectName(QStringLiteral("why"));
+        why->setWordWrap(true);
+        box->addWidget(why);
+        foot->setWidget(holder);
+        holder->setAutoFillBackground(false);
+        column->addWidget(foot);
+        foot_ = foot;
+        fitFoot();
+    }
+}
+
+void PresetDetail::resizeEvent(QResizeEvent* event)
+{
+    PresetPane::resizeEvent(event);
+    fitFoot();
+}
+
+void PresetDetail::fitFoot()
+{
+    if (!foot_ || !foot_->widget())
+        return;
+    auto* why = foot_->widget()->findChild<QLabel*>(QStringLiteral("why"));
+    if (!why)
+        return;
+    const QMargins margins = foot_->widget()->layout()->contentsMargins();
+    const int need = why->heightForWidth(std::max(1, width() - margins.left() - margins.right())) + margins.top()
+        + margins.bottom();
+    foot_->setFixedHeight(std::clamp(need, 0, std::max(60, height() / 3)));
 }

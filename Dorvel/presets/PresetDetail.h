@@ -4,6 +4,8 @@
 
 #include "presets/DorPreset.h"
 
+#include <QPointer>
+
 #include <optional>
 
 class MixerModel;
@@ -11,7 +13,8 @@ class QScrollArea;
 
 // The preset sheet's right pane: the chosen preset's name, category and
 // stereo chips, summary, section chips, then its preview (or, for a scene
-// preset, a notice) and its provenance line; a prompt while none is chosen.
+// preset, a notice) in a scrolling area, and under it its provenance line,
+// kept whole; a prompt while none is chosen.
 class PresetDetail : public PresetPane {
     Q_OBJECT
 public:
@@ -23,7 +26,13 @@ public:
 
 protected:
     void build(QVBoxLayout* column) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The provenance line's area takes the height its lines need at the
+    // pane's width, up to a third of the pane (beyond that it scrolls).
+    void fitFoot();
+
     MixerModel& model_;
+    QPointer<QScrollArea> foot_;
 };

@@ -123,7 +123,9 @@ X32BankColumn::X32BankColumn(MixerModel& model, QWidget* parent)
     box->setSpacing(0);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A column too short even for the tight keys shows its bar: the keys
+    // below the fold are reached through it, never hidden.
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll_->setWidgetResizable(true);
     scroll_->setAutoFillBackground(false);
     scroll_->viewport()->setAutoFillBackground(false);

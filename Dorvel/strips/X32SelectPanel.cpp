@@ -214,6 +214,9 @@ void X32SelectPanel::place(bool force)
         scroll->viewport()->setAutoFillBackground(false);
         QWidget* inner = panel(true);
         inner->setAutoFillBackground(false);
+        // The keys keep the height their lines need and the bar shows the
+        // rest, rather than the area squeezing them to fit.
+        inner->setMinimumHeight(heights_[1]);
         scroll->setWidget(inner);
         body_ = scroll;
     } else {

@@ -101,7 +101,8 @@ public:
         grid_->setContentsMargins(0, 0, 0, 0);
         grid_->setHorizontalSpacing(6);
         grid_->setVerticalSpacing(2);
-        grid_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+        // Three equal columns across the well; the note takes the whole width.
+        grid_->setAlignment(Qt::AlignTop);
         rebuild();
     }
 

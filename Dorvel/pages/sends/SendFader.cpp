@@ -4,6 +4,7 @@
 #include "controls/ControlFonts.h"
 #include "model/MixerModel.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -86,14 +87,23 @@ void SendFader::paintEvent(QPaintEvent*)
     static const std::pair<double, const char16_t*> marks[] = {
         { 1.0, u"10" }, { 0.75, u"0" }, { 0.5, u"\u221210" }, { 0.25, u"\u221230" }, { 0.0, u"\u2212\u221E" }
     };
-    const QFont font = ControlFonts::font(11.5, QFont::DemiBold, true);
+    // A column too narrow for the labels at their size (many sends on a
+    // laptop screen) shrinks them to its room, down to 70 %, rather than
+    // cutting their signs off at the fader's edge.
+    const double room = std::max(0.0, g.cx - g.hw - 4);
+    QFont font = ControlFonts::font(11.5, QFont::DemiBold, true);
+    double widest = 0;
+    for (const auto& mark : marks)
+        widest = std::max(widest, QFontMetricsF(font).horizontalAdvance(QString::fromUtf16(mark.second)));
+    if (widest > room && widest > 0)
+        font.setPointSizeF(font.pointSizeF() * std::max(0.7, room / widest));
     p.setFont(font);
     for (const auto& [position, label] : marks) {
         const double y = std::round(2 * g.y(position)) / 2 + 0.25;
         p.setPen(QPen(sendFaderWhite(0.4), 1));
         p.drawLine(QPointF(g.cx - g.hw, y), QPointF(g.cx + g.hw, y));
         p.setPen(sendFaderWhite(0.72));
-        const QRectF box(0, y - 10, std::max(0.0, g.cx - g.hw - 4), 20);
+        const QRectF box(0, y - 10, room, 20);
         p.drawText(box, Qt::AlignRight | Qt::AlignVCenter, QString::fromUtf16(label));
     }
     // Slot.

@@ -15,6 +15,7 @@
 
 #include "presets/AccountPresetStore.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -22,6 +23,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -272,6 +275,45 @@ TEST_F(PresetPanes, DetailShowsChipsSceneNoticeAndWhyByTheirRules)
     ui.setPresetID(std::nullopt);
     detail.refresh();
     EXPECT_EQ(detail.findChild<QLabel*>(QStringLiteral("placeholder"))->text(), QStringLiteral("프리셋을 고르세요"));
+}
+
+// The provenance line stays under the scrolling detail, whole at its
+// sheet's size; a pack's longest one takes at most a third of the pane and
+// scrolls there, never pushing the detail off the pane.
+TEST_F(PresetPanes, TheWhyLineStaysWholeUnderTheScrollingDetail)
+{
+    DorPreset brief = panePreset(QStringLiteral("brief"), QStringLiteral("vocal"));
+    brief.why = QStringLiteral("A firm low cut stops desk knocks; a cut near 250 Hz removes the boxy sound of a lectern.");
+    DorPreset wordy = panePreset(QStringLiteral("wordy"), QStringLiteral("vocal"));
+    wordy.why = QStringLiteral("why not ").repeated(DorPresetPack::maximumTextChars / 8);
+    ASSERT_TRUE(writePack(folder.filePath(QStringLiteral("why.dorvelpreset")),
+                          panePack(QStringLiteral("why"), { brief, wordy })));
+    lib->reload();
+    ui.setPackID(QStringLiteral("why"));
+
+    PresetDetail detail(*m, *lib, ui);
+    detail.resize(478, 460);
+    detail.show();
+    for (const QString& id : { QStringLiteral("brief"), QStringLiteral("wordy") }) {
+        ui.setPresetID(id);
+        detail.refresh();
+        for (int k = 0; k < 4; ++k)
+            QApplication::processEvents();
+        auto* area = detail.findChild<QScrollArea*>(QStringLiteral("whyArea"));
+        auto* why = detail.findChild<QLabel*>(QStringLiteral("why"));
+        ASSERT_TRUE(area && why) << id.toStdString();
+        const QRect shown = area->geometry();
+        EXPECT_LE(shown.bottom(), detail.height() - 1) << id.toStdString();
+        if (id == QLatin1String("brief")) {
+            EXPECT_EQ(area->verticalScrollBar()->maximum(), 0);
+            EXPECT_GE(why->height(), why->heightForWidth(why->width()));
+            EXPECT_GE(area->viewport()->height(), why->geometry().bottom());
+        } else {
+            EXPECT_LE(shown.height(), detail.height() / 3);
+            EXPECT_TRUE(area->verticalScrollBar()->isVisible());
+            EXPECT_GT(area->verticalScrollBar()->maximum(), 0);
+        }
+    }
 }
 
 TEST_F(PresetPanes, FooterApplyNeedsAChannelPresetAndAConsole)

@@ -25,6 +25,7 @@
 #include "shell/MainWindow.h"
 #include "shell/RootView.h"
 #include "strips/X32Row.h"
+#include "utility/UtilitySheet.h"
 
 #include <QApplication>
 #include <QDir>
@@ -106,7 +107,17 @@ protected:
     void start(const std::optional<QRect>& screen)
     {
         settings = std::make_unique<QSettings>(dir.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat);
-        app = std::make_unique<DorvelApp>(AppWiring::hooks(), settings.get());
+        AppHooks hooks = AppWiring::hooks();
+        // The Utility sheet sizes itself from the screen: the offscreen one
+        // is smaller than any laptop, so the sheet is told the screen of the
+        // size under test, as a laptop of that size would tell it.
+        hooks.views.sheet = [inner = hooks.views.sheet, this](AppEnvironment& env, MixerModel::Sheet sheet,
+                                                             QWidget* parent) -> QDialog* {
+            if (sheet == MixerModel::Sheet::utility)
+                return new UtilitySheet(env.model, screen_, parent);
+            return inner(env, sheet, parent);
+        };
+        app = std::make_unique<DorvelApp>(std::move(hooks), settings.get());
         app->offline().startDemo(app->model(), GetParam());
         if (screen)
             app->mainWindow().openWithin(*screen);
@@ -131,6 +142,7 @@ protected:
     void size(const QSize& content)
     {
         main().resize(content.width(), content.height() + (main().height() - main().centralWidget()->height()));
+        screen_ = content;
         settle();
     }
 
@@ -144,6 +156,7 @@ protected:
     }
 
     QTemporaryDir dir;
+    QSize screen_ { 1280, 800 };
     std::unique_ptr<QSettings> settings;
     std::unique_ptr<DorvelApp> app;
 };
@@ -202,6 +215,32 @@ TEST_P(LayoutFitTest, EveryPageFitsAtEachSizeInBothLanguages)
     }
 }
 
+// Between and beyond the three sizes: the smallest window, the largest
+// screen, and the odd shapes (wide and low, narrow and tall) where one
+// direction is tight and the other generous.
+TEST_P(LayoutFitTest, EveryPageFitsAcrossTheRangeOfSizes)
+{
+    const QList<QSize> range { { MainWindow::minimumWidth, MainWindow::minimumHeight },
+                               { 1920, MainWindow::minimumHeight },
+                               { MainWindow::minimumWidth, 1200 },
+                               { 1360, 850 },
+                               { 1760, 1100 },
+                               { 1920, 1200 } };
+    for (const AppLanguage language : { AppLanguage::korean, AppLanguage::english }) {
+        LanguageSettings::shared().setLanguage(language);
+        for (const QSize& s : range) {
+            size(s);
+            ASSERT_EQ(main().centralWidget()->size(), s);
+            for (const View& view : mainViews()) {
+                view.show(app->model());
+                settle();
+                keep(QStringLiteral("%1-%2x%3-%4-%5").arg(GetParam()).arg(s.width()).arg(s.height()).arg(view.name, tag()));
+                expectFits(&main(), QStringLiteral("%1 %2×%3 %4 %5").arg(GetParam()).arg(s.width()).arg(s.height()).arg(tag(), view.name));
+            }
+        }
+    }
+}
+
 TEST_P(LayoutFitTest, BothDrawerPanelsFit)
 {
     for (const AppLanguage language : { AppLanguage::korean, AppLanguage::english }) {
@@ -248,8 +287,8 @@ TEST_P(LayoutFitTest, EverySetupTabFits)
     }
 }
 
-// The other sheets of the tool row and the Mixer menu, each In/Out tab on
-// its own; Library only where the console family has it.
+// The other sheets of the tool row and the Mixer menu, each In/Out and
+// Utility tab on its own; Library only where the console family has it.
 TEST_P(LayoutFitTest, EveryOtherSheetFits)
 {
     using Sheet = MixerModel::Sheet;
@@ -261,6 +300,7 @@ TEST_P(LayoutFitTest, EveryOtherSheetFits)
                                                     { QStringLiteral("inout"), Sheet::inOut } };
     if (x32)
         sheets.push_back({ QStringLiteral("library"), Sheet::library });
+    sheets.push_back({ QStringLiteral("utility"), Sheet::utility });
     for (const AppLanguage language : { AppLanguage::korean, AppLanguage::english }) {
         LanguageSettings::shared().setLanguage(language);
         for (const QSize& s : sizes()) {
@@ -276,6 +316,11 @@ TEST_P(LayoutFitTest, EveryOtherSheetFits)
                     for (const InOutSheet::Tab tab : InOutSheet::tabs(app->model().profile()))
                         shown.push_back({ name + QLatin1Char('-') + InOutSheet::rawValue(tab).remove(QLatin1Char('/')).remove(QLatin1Char(' ')),
                                           [inOut, tab] { inOut->setTab(tab); } });
+                }
+                if (auto* utility = qobject_cast<UtilitySheet*>(sheet)) {
+                    shown.clear();
+                    for (const UtilityTab tab : UtilityTabs::allCases())
+                        shown.push_back({ name + QLatin1Char('-') + UtilityTabs::rawValue(tab), [utility, tab] { utility->setTab(tab); } });
                 }
                 for (const auto& [label, choose] : shown) {
                     choose();
