@@ -4,15 +4,13 @@
 #include "controls/ControlFonts.h"
 #include "l10n/L10n.h"
 #include "look/Theme.h"
+#include "presets/PresetShelf.h"
 #include "presets/PresetUI.h"
 
 #include "presets/DorPresetCategory.h"
 
 #include <QMenu>
 #include <QVBoxLayout>
-
-#include <algorithm>
-#include <set>
 
 PresetPackColumn::PresetPackColumn(PresetLibrary& library, PresetUI& ui, QWidget* parent)
     : PresetPane(library, ui, parent)
@@ -23,19 +21,7 @@ PresetPackColumn::PresetPackColumn(PresetLibrary& library, PresetUI& ui, QWidget
 
 QStringList PresetPackColumn::categories(const std::optional<PresetLibrary::Entry>& pack)
 {
-    QStringList list;
-    if (!pack)
-        return list;
-    std::set<QString> present;
-    for (const DorPreset& p : pack->pack.presets)
-        present.insert(p.category);
-    for (const QString& id : DorPresetCategory::order()) {
-        if (present.erase(id))
-            list.append(id);
-    }
-    for (const QString& other : present) // std::set: ascending by plain comparison
-        list.append(other);
-    return list;
+    return pack ? PresetShelf::categoriesOf(pack->pack.presets) : QStringList {};
 }
 
 QString PresetPackColumn::subtitle(const PresetLibrary::Entry& entry)
@@ -63,10 +49,12 @@ void PresetPackColumn::choosePack(const PresetLibrary::Entry& entry)
 void PresetPackColumn::chooseCategory(const QString& category)
 {
     ui_.setCategory(category);
-    if (const std::optional<DorPreset> chosen = ui_.preset(library_); chosen && chosen->category == category)
+    const std::shared_ptr<const PresetShelf> shelf = ui_.shelf(library_);
+    if (const DorPreset* chosen = shelf ? shelf->preset(ui_.presetID()) : nullptr; chosen && chosen->category == category)
         return;
-    const std::vector<DorPreset> list = ui_.shown(library_);
-    ui_.setPresetID(list.empty() ? std::nullopt : std::optional<QString>(list.front().id));
+    const std::vector<int> none;
+    const std::vector<int>& list = shelf ? shelf->shown(category) : none;
+    ui_.setPresetID(list.empty() ? std::nullopt : std::optional<QString>(shelf->display().presets[size_t(list.front())].id));
 }
 
 void PresetPackColumn::chooseAll()
@@ -81,18 +69,19 @@ void PresetPackColumn::deleteImported(const QString& packId)
     ui_.setPackID(all.empty() ? std::nullopt : std::optional<QString>(all.front().pack.id));
 }
 
-void PresetPackColumn::addPackRows(QVBoxLayout* column, const std::vector<PresetLibrary::Entry>& entries,
-                                   const std::optional<PresetLibrary::Entry>& shown)
+void PresetPackColumn::addPackRows(QVBoxLayout* column, const std::vector<std::shared_ptr<const PresetShelf>>& entries,
+                                   const std::shared_ptr<const PresetShelf>& shown)
 {
     auto* rows = new QVBoxLayout;
     rows->setContentsMargins(8, 0, 8, 0);
     rows->setSpacing(2);
-    for (const PresetLibrary::Entry& e : entries) {
+    for (const std::shared_ptr<const PresetShelf>& shelf : entries) {
+        const PresetLibrary::Entry& e = shelf->entry();
         auto* label = new QWidget;
         auto* lines = new QVBoxLayout(label);
         lines->setContentsMargins(0, 0, 0, 0);
         lines->setSpacing(2);
-        auto* name = new PresetLineLabel(e.displayPack().name, label);
+        auto* name = new PresetLineLabel(shelf->display().name, label);
         name->setFont(ControlFonts::font(13, QFont::DemiBold));
         QPalette palette = name->palette();
         palette.setColor(QPalette::WindowText, Theme::text);
@@ -104,9 +93,9 @@ void PresetPackColumn::addPackRows(QVBoxLayout* column, const std::vector<Preset
         sub->setPalette(palette);
         lines->addWidget(sub);
 
-        auto* row = new PresetRowButton(shown && shown->pack.id == e.pack.id, label, this);
+        auto* row = new PresetRowButton(shown && shown->entry().pack.id == e.pack.id, label, this);
         row->setObjectName(QStringLiteral("pack:") + e.pack.id);
-        connect(row, &QAbstractButton::clicked, this, [this, e] { choosePack(e); });
+        connect(row, &QAbstractButton::clicked, this, [this, shelf] { choosePack(shelf->entry()); });
         if (e.kind == PresetLibrary::Kind::imported) {
             const QString id = e.pack.id;
             row->setMenu([this, id](QMenu& menu) {
@@ -121,13 +110,14 @@ void PresetPackColumn::addPackRows(QVBoxLayout* column, const std::vector<Preset
 void PresetPackColumn::build(QVBoxLayout* column)
 {
     column->setSpacing(6);
-    const std::vector<PresetLibrary::Entry> entries = library_.entries();
-    const std::optional<PresetLibrary::Entry> shown = ui_.pack(library_);
+    const std::vector<std::shared_ptr<const PresetShelf>> entries = library_.shelves();
+    const std::shared_ptr<const PresetShelf> shown = ui_.shelf(library_);
 
-    std::vector<PresetLibrary::Entry> own;
-    std::vector<PresetLibrary::Entry> others;
-    for (const PresetLibrary::Entry& e : entries) {
-        const bool first = e.kind == PresetLibrary::Kind::builtin || e.kind == PresetLibrary::Kind::user;
+    std::vector<std::shared_ptr<const PresetShelf>> own;
+    std::vector<std::shared_ptr<const PresetShelf>> others;
+    for (const std::shared_ptr<const PresetShelf>& e : entries) {
+        const PresetLibrary::Kind kind = e->entry().kind;
+        const bool first = kind == PresetLibrary::Kind::builtin || kind == PresetLibrary::Kind::user;
         (first ? own : others).push_back(e);
     }
 
@@ -152,16 +142,14 @@ void PresetPackColumn::build(QVBoxLayout* column)
     rows->setContentsMargins(8, 0, 8, 0);
     rows->setSpacing(2);
     const std::optional<QString> chosen = ui_.category();
-    const std::vector<DorPreset>& all = shown ? shown->pack.presets : std::vector<DorPreset> {};
-    auto* every = new PresetRowButton(!chosen,
-                                      PresetRows::catLabel(L10n::text(QStringLiteral("전체")), qsizetype(all.size()), this),
-                                      this);
+    const qsizetype all = shown ? qsizetype(shown->entry().pack.presets.size()) : 0;
+    auto* every = new PresetRowButton(!chosen, PresetRows::catLabel(L10n::text(QStringLiteral("전체")), all, this), this);
     every->setObjectName(QStringLiteral("category:"));
     connect(every, &QAbstractButton::clicked, this, [this] { chooseAll(); });
     rows->addWidget(every);
-    for (const QString& c : categories(shown)) {
-        const qsizetype count =
-            std::count_if(all.begin(), all.end(), [&](const DorPreset& p) { return p.category == c; });
+    const QStringList categories = shown ? shown->categories() : QStringList {};
+    for (const QString& c : categories) {
+        const qsizetype count = shown->count(c);
         auto* row = new PresetRowButton(chosen == c,
                                         PresetRows::catLabel(L10n::display(DorPresetCategory::title(c)), count, this),
                                         this);

@@ -5,7 +5,11 @@
 
 #include <QStringList>
 
+#include <memory>
 #include <optional>
+#include <vector>
+
+class PresetShelf;
 
 // The preset sheet's left column: the packs of the library (the built-in
 // and the user's own first, imported and purchased ones under their own
@@ -34,6 +38,6 @@ protected:
     void build(QVBoxLayout* column) override;
 
 private:
-    void addPackRows(QVBoxLayout* column, const std::vector<PresetLibrary::Entry>& entries,
-                     const std::optional<PresetLibrary::Entry>& shown);
+    void addPackRows(QVBoxLayout* column, const std::vector<std::shared_ptr<const PresetShelf>>& entries,
+                     const std::shared_ptr<const PresetShelf>& shown);
 };

@@ -16,6 +16,7 @@
 #include "presets/PresetPackColumn.h"
 #include "presets/PresetRows.h"
 #include "presets/PresetSaveSheet.h"
+#include "presets/PresetShelf.h"
 #include "presets/PresetStoreCall.h"
 #include "presets/PresetUI.h"
 #include "account/OmbrettAccount.h"
@@ -285,8 +286,8 @@ void PresetSheet::refresh()
     import_->setToolTip(L10n::text(QStringLiteral(".dorvelpreset 파일 열기 (창에 끌어 놓아도 됨)")));
     export_->setText(L10n::text(QStringLiteral("내보내기…")));
     export_->setToolTip(L10n::text(QStringLiteral("고른 팩을 파일로")));
-    const std::optional<PresetLibrary::Entry> pack = ui_.pack(library_);
-    export_->setEnabled(pack && !pack->pack.presets.empty());
+    const std::shared_ptr<const PresetShelf> pack = ui_.shelf(library_);
+    export_->setEnabled(pack && !pack->entry().pack.presets.empty());
 
     note_->setText(L10n::text(QStringLiteral("내 프리셋은 Ombrett 계정에 저장하여 내 기기들에서 함께 씁니다.")));
     // The signed-in account's name, else the way to sign in.
