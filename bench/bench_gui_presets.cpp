@@ -5,8 +5,10 @@
 // - BM_PresetPackClick/0: choosing a generated pack of 5,081 presets (from
 //   the built-in pack, chosen again untimed between clicks);
 // - BM_PresetPackClick/1: choosing a pack whose file holds a 3 MB name;
+// - BM_PresetPackClick/2: choosing a pack of 5,081 presets each in a
+//   category of its own (5,081 category rows);
 // - BM_PresetCategoryClick: in the 5,081-preset pack, choosing one category
-//   after another.
+//   after another (those in view).
 // A click should answer before a hand notices: the aim is under 50 ms.
 #include "BenchAims.h"
 #include "GuiBench.h"
@@ -37,6 +39,7 @@ namespace {
 constexpr int bigPresets = 5081;
 const QString bigPackId = QStringLiteral("bench.big");
 const QString namePackId = QStringLiteral("bench.name");
+const QString categoriesPackId = QStringLiteral("bench.categories");
 
 // The categories of the generated pack: the fixed ones and three of a
 // maker's own.
@@ -92,8 +95,11 @@ struct Setup {
     {
         const QStringList categories = benchCategories();
         std::vector<DorPreset> big;
-        for (int i = 0; i < bigPresets; ++i)
+        std::vector<DorPreset> own;
+        for (int i = 0; i < bigPresets; ++i) {
             big.push_back(benchPreset(i, categories));
+            own.push_back(benchPreset(i, { QStringLiteral("c%1").arg(i) }));
+        }
         const bool written =
             writeBenchPack(dir.filePath(QStringLiteral("big.dorvelpreset")),
                            DorPresetPack(bigPackId, QStringLiteral("Five thousand"), QStringLiteral("Bench"),
@@ -101,13 +107,16 @@ struct Setup {
             && writeBenchPack(dir.filePath(QStringLiteral("name.dorvelpreset")),
                               DorPresetPack(namePackId, QString(3 * 1024 * 1024, QLatin1Char('N')), QStringLiteral("Bench"),
                                             QStringLiteral("1.0"), QStringLiteral("a long name"),
-                                            { benchPreset(0, categories), benchPreset(1, categories) }));
+                                            { benchPreset(0, categories), benchPreset(1, categories) }))
+            && writeBenchPack(dir.filePath(QStringLiteral("categories.dorvelpreset")),
+                              DorPresetPack(categoriesPackId, QStringLiteral("A category each"), QStringLiteral("Bench"),
+                                            QStringLiteral("1.0"), QStringLiteral("generated"), std::move(own)));
         if (!written) {
             std::fprintf(stderr, "the bench packs could not be written\n");
             std::exit(1);
         }
         library = std::make_unique<PresetLibrary>(dir.path());
-        if (!library->entry(bigPackId) || !library->entry(namePackId)) {
+        if (!library->entry(bigPackId) || !library->entry(namePackId) || !library->entry(categoriesPackId)) {
             std::fprintf(stderr, "the bench packs were not read back\n");
             std::exit(1);
         }
@@ -139,7 +148,8 @@ struct Setup {
 void BM_PresetPackClick(benchmark::State& state)
 {
     Setup s;
-    const QString pack = QStringLiteral("pack:") + (state.range(0) == 0 ? bigPackId : namePackId);
+    const QString packs[] = { bigPackId, namePackId, categoriesPackId };
+    const QString pack = QStringLiteral("pack:") + packs[state.range(0)];
     for (auto _ : state) {
         s.click(pack);
         state.PauseTiming();
@@ -152,15 +162,23 @@ void BM_PresetCategoryClick(benchmark::State& state)
 {
     Setup s;
     s.click(QStringLiteral("pack:") + bigPackId);
-    const QStringList categories = benchCategories();
+    QStringList rows;
+    for (const QAbstractButton* b : s.sheet->findChildren<QAbstractButton*>()) {
+        if (b->objectName().startsWith(QLatin1String("category:")) && b->objectName() != QLatin1String("category:"))
+            rows << b->objectName();
+    }
+    if (rows.size() < 2) {
+        std::fprintf(stderr, "fewer than two category rows in view\n");
+        std::exit(1);
+    }
     int k = 0;
     for (auto _ : state)
-        s.click(QStringLiteral("category:") + categories[k++ % categories.size()]);
+        s.click(rows[k++ % rows.size()]);
 }
 
 } // namespace
 
-BENCHMARK(BM_PresetPackClick)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_PresetPackClick)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_PresetCategoryClick)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 DORVEL_AIM(BM_PresetPackClick, 50e-3);
 DORVEL_AIM(BM_PresetCategoryClick, 50e-3);

@@ -68,7 +68,7 @@ bool PresetListColumn::refreshInPlace()
     if (!area_)
         return !built_->shelf || built_->shelf->shown(built_->category).empty(); // the empty message stays
     for (const auto& [index, row] : area_->built()) {
-        if (auto* button = qobject_cast<PresetRowButton*>(row.data()))
+        if (auto* button = qobject_cast<PresetRowButton*>(row))
             button->setSelected(chosen == button->objectName().mid(7));
     }
     return true;
@@ -151,6 +151,11 @@ void PresetListColumn::build(QVBoxLayout* column)
     // by the shelf the rows are made from.
     area_ = new PresetRowArea(this);
     column->addWidget(area_, 1);
-    area_->setRows(int(shown.size()), [this, built](int index, QWidget* parent) { return makeRow(built, index, parent); },
-                   scrollMemory_);
+    // Rows 8 pt in from the sides, 2 pt apart.
+    area_->setRows(
+        int(shown.size()),
+        [this, built](int index, QWidget* parent) {
+            return PresetRowArea::Row { makeRow(built, index, parent), 8, index == 0 ? 0 : 2 };
+        },
+        scrollMemory_);
 }

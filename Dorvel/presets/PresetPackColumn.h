@@ -3,12 +3,14 @@
 #include "presets/PresetLibrary.h"
 #include "presets/PresetRows.h"
 
+#include <QPointer>
 #include <QStringList>
 
 #include <memory>
 #include <optional>
 #include <vector>
 
+class PresetRowArea;
 class PresetShelf;
 
 // The preset sheet's left column: the packs of the library (the built-in
@@ -38,6 +40,7 @@ protected:
     void build(QVBoxLayout* column) override;
 
 private:
-    void addPackRows(QVBoxLayout* column, const std::vector<std::shared_ptr<const PresetShelf>>& entries,
-                     const std::shared_ptr<const PresetShelf>& shown);
+    QWidget* packRow(const std::shared_ptr<const PresetShelf>& shelf, bool selected, QWidget* parent);
+    int scrollMemory_ = 0;
+    QPointer<PresetRowArea> area_;
 };

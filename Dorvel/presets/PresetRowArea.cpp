@@ -9,9 +9,6 @@
 
 namespace {
 
-constexpr int sideMargin = 8;
-constexpr int bottomMargin = 8;
-constexpr int rowSpacing = 2;
 // Before it is shown, an area lays rows into this much height.
 constexpr int hiddenRoom = 800;
 
@@ -36,16 +33,20 @@ PresetRowArea::PresetRowArea(QWidget* parent)
     // A list longer than a low window is reached with a shown bar.
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     viewport()->setAutoFillBackground(false); // the sheet's colour shows through
+    // Rows fill with the roles of the sheet (a divider its window colour),
+    // not the viewport's base colour.
+    viewport()->setBackgroundRole(QPalette::NoRole);
     verticalScrollBar()->setSingleStep(1);
 }
 
-void PresetRowArea::setRows(int count, Make make, int first)
+void PresetRowArea::setRows(int count, Make make, int first, int bottom)
 {
-    for (auto& [index, w] : rows_)
-        drop(w);
+    for (auto& [index, r] : rows_)
+        drop(r.widget);
     rows_.clear();
     count_ = std::max(0, count);
     make_ = std::move(make);
+    bottom_ = bottom;
     wanted_ = std::max(0, first);
     updateRange();
     place();
@@ -56,18 +57,31 @@ int PresetRowArea::first() const
     return verticalScrollBar()->value();
 }
 
-QWidget* PresetRowArea::row(int index)
+std::map<int, QWidget*> PresetRowArea::built() const
 {
-    QPointer<QWidget>& slot = rows_[index];
-    if (!slot)
-        slot = make_(index, viewport());
+    std::map<int, QWidget*> out;
+    for (const auto& [index, r] : rows_) {
+        if (r.widget)
+            out.emplace(index, r.widget.data());
+    }
+    return out;
+}
+
+const PresetRowArea::Built& PresetRowArea::row(int index)
+{
+    Built& slot = rows_[index];
+    if (!slot.widget) {
+        const Row made = make_(index, viewport());
+        slot = Built { made.widget, made.inset, made.gap };
+    }
     return slot;
 }
 
 int PresetRowArea::rowHeight(int index, int width)
 {
-    QWidget* w = row(index);
-    return w->hasHeightForWidth() ? w->heightForWidth(width) : w->sizeHint().height();
+    const Built& r = row(index);
+    const int w = width - 2 * r.inset;
+    return r.widget->hasHeightForWidth() ? r.widget->heightForWidth(w) : r.widget->sizeHint().height();
 }
 
 int PresetRowArea::roomHeight() const
@@ -77,22 +91,21 @@ int PresetRowArea::roomHeight() const
 
 void PresetRowArea::updateRange()
 {
-    // Rows to the end that fit the room below `from`, at `width`.
-    const int room = roomHeight() - bottomMargin;
+    // The first row from which the rest fit the room at `width`.
+    const int room = roomHeight() - bottom_;
     const auto fitFrom = [&](int width) {
-        int used = 0;
-        int i = count_ - 1;
-        for (; i >= 0; --i) {
-            used += rowHeight(i, width) + (i < count_ - 1 ? rowSpacing : 0);
-            if (used > room)
-                break;
+        int below = 0; // the rows after i with their gaps
+        for (int i = count_ - 1; i >= 0; --i) {
+            const int h = rowHeight(i, width);
+            if ((i == 0 ? row(i).gap : 0) + h + below > room)
+                return std::min(i + 1, count_ - 1); // a last row taller than the room still gets the top
+            below += row(i).gap + h;
         }
-        // The last row alone may be taller than the room: it still gets the top.
-        return std::min(i + 1, std::max(0, count_ - 1));
+        return 0;
     };
     // Everything fitting at the full width needs no bar; else the bar takes
     // its width and the rows wrap to what is left.
-    const int full = contentsRect().width() - 2 * sideMargin;
+    const int full = contentsRect().width();
     int last = fitFrom(full);
     if (last > 0)
         last = fitFrom(full - verticalScrollBar()->sizeHint().width());
@@ -104,21 +117,23 @@ void PresetRowArea::updateRange()
 
 void PresetRowArea::place()
 {
-    const int width = viewport()->width() - 2 * sideMargin;
+    const int width = viewport()->width();
     const int room = roomHeight();
     std::set<int> keep;
     int y = 0;
     int whole = 0;
     for (int i = first(); i < count_ && y < room; ++i) {
-        QWidget* w = row(i);
+        const Built& r = row(i);
+        if (i == 0 || i > first())
+            y += r.gap;
         const int h = rowHeight(i, width);
-        w->setGeometry(sideMargin, y, width, h);
-        w->show();
+        r.widget->setGeometry(r.inset, y, width - 2 * r.inset, h);
+        r.widget->show();
+        r.widget->raise(); // children in list order, whichever was made first
         keep.insert(i);
         y += h;
         if (y <= room)
             ++whole;
-        y += rowSpacing;
     }
     verticalScrollBar()->setPageStep(std::max(1, whole));
     // Rows out of view go; the next scroll makes them again.
@@ -127,7 +142,7 @@ void PresetRowArea::place()
             ++it;
             continue;
         }
-        drop(it->second);
+        drop(it->second.widget);
         it = rows_.erase(it);
     }
 }

@@ -11,22 +11,29 @@
 // key), so a list of thousands costs what a list of a screenful costs:
 // setting the list, scrolling and resizing each build and measure the rows
 // shown, and the few at the end that set the scroll range. The rows are
-// the caller's widgets, made on demand for an index and placed 8 pt in from
-// the sides, 2 pt apart, the last at least 8 pt above the bottom.
+// the caller's widgets, made on demand for an index, each with its own
+// inset from the sides and gap above; the top row sits at the top (the
+// first one below its gap) and the last one at least `bottom` above the
+// bottom.
 class PresetRowArea : public QAbstractScrollArea {
     Q_OBJECT
 public:
-    using Make = std::function<QWidget*(int index, QWidget* parent)>;
+    struct Row {
+        QWidget* widget = nullptr;
+        int inset = 8; // left and right
+        int gap = 2;   // above the row
+    };
+    using Make = std::function<Row(int index, QWidget* parent)>;
 
     explicit PresetRowArea(QWidget* parent = nullptr);
 
     // Shows `count` rows made by `make`, starting at row `first` (as far as
     // the range lets it; kept for when the area grows).
-    void setRows(int count, Make make, int first = 0);
+    void setRows(int count, Make make, int first = 0, int bottom = 8);
     // The index of the row at the top.
     int first() const;
     // The rows built now, by index (those in view and those measured).
-    const std::map<int, QPointer<QWidget>>& built() const { return rows_; }
+    std::map<int, QWidget*> built() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -34,7 +41,13 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
-    QWidget* row(int index);
+    struct Built {
+        QPointer<QWidget> widget;
+        int inset = 0;
+        int gap = 0;
+    };
+    const Built& row(int index);
+    // The row's height when `width` wide, without its inset.
     int rowHeight(int index, int width);
     // The height rows are laid into: the viewport's once the area is shown,
     // a screenful before (a hidden area has no size of its own yet).
@@ -44,7 +57,8 @@ private:
 
     int count_ = 0;
     Make make_;
-    std::map<int, QPointer<QWidget>> rows_;
+    std::map<int, Built> rows_;
+    int bottom_ = 8;
     int wanted_ = 0;
     bool ranging_ = false;
     int wheel_ = 0;

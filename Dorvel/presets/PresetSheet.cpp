@@ -33,7 +33,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -169,23 +168,10 @@ PresetSheet::PresetSheet(MixerModel& model, PresetLibrary& library, PresetUI& ui
     auto* columns = new QHBoxLayout;
     columns->setContentsMargins(0, 0, 0, 0);
     columns->setSpacing(0);
-    auto* packScroll = new QScrollArea(this);
-    packScroll->setFrameShape(QFrame::NoFrame);
-    packScroll->setWidgetResizable(true);
-    packScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // A list longer than a low window is reached with a shown bar.
-    packScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    packScroll->viewport()->setAutoFillBackground(false);
-    packScroll->setFixedWidth(210);
-    auto* packHolder = new QWidget;
-    packHolder->setAutoFillBackground(false);
-    auto* packBox = new QVBoxLayout(packHolder);
-    packBox->setContentsMargins(0, 8, 0, 8);
-    packBox->addWidget(new PresetPackColumn(library_, ui_, packHolder));
-    packBox->addStretch(1);
-    packScroll->setWidget(packHolder);
-    packHolder->setAutoFillBackground(false); // setWidget turns it on; the sheet's colour shows through
-    columns->addWidget(packScroll);
+    // The pack column scrolls by itself (only its rows in view are built).
+    auto* packs = new PresetPackColumn(library_, ui_, this);
+    packs->setFixedWidth(210);
+    columns->addWidget(packs);
     columns->addWidget(verticalRule(this));
     auto* presets = new PresetListColumn(library_, ui_, this);
     presets->setFixedWidth(270);
