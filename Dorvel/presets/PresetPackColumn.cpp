@@ -103,8 +103,23 @@ QWidget* PresetPackColumn::packRow(const std::shared_ptr<const PresetShelf>& she
 
 void PresetPackColumn::build(QVBoxLayout* column)
 {
-    if (area_)
-        scrollMemory_ = area_->first();
+    // Built once: the area keeps its place among the sheet's focusable
+    // views and its scroll position; what changes sets its rows anew.
+    area_ = new PresetRowArea(this);
+    column->addWidget(area_, 1);
+    fill();
+}
+
+bool PresetPackColumn::refreshInPlace()
+{
+    if (!area_)
+        return false;
+    fill();
+    return true;
+}
+
+void PresetPackColumn::fill()
+{
     const std::vector<std::shared_ptr<const PresetShelf>> entries = library_.shelves();
     const std::shared_ptr<const PresetShelf> shown = ui_.shelf(library_);
 
@@ -173,7 +188,5 @@ void PresetPackColumn::build(QVBoxLayout* column)
         connect(row, &QAbstractButton::clicked, this, [this, c] { chooseCategory(c); });
         return { row, 8, 2 };
     };
-    area_ = new PresetRowArea(this);
-    column->addWidget(area_, 1);
-    area_->setRows(count, make, scrollMemory_);
+    area_->setRows(count, make, area_->first());
 }

@@ -38,9 +38,11 @@ public:
 
 protected:
     void build(QVBoxLayout* column) override;
+    bool refreshInPlace() override;
 
 private:
+    // Sets the rows of the area from the library and the selection.
+    void fill();
     QWidget* packRow(const std::shared_ptr<const PresetShelf>& shelf, bool selected, QWidget* parent);
-    int scrollMemory_ = 0;
     QPointer<PresetRowArea> area_;
 };
