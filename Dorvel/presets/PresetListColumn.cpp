@@ -64,12 +64,13 @@ bool PresetListColumn::refreshInPlace()
 {
     if (!built_ || *built_ != current())
         return false;
-    const std::optional<QString> chosen = ui_.presetID();
     if (!area_)
-        return !built_->shelf || built_->shelf->shown(built_->category).empty(); // the empty message stays
+        return true; // the same empty list: its message stays
+    const std::optional<QString> chosen = ui_.presetID();
+    const QString chosenName = chosen ? QStringLiteral("preset:") + *chosen : QString();
     for (const auto& [index, row] : area_->built()) {
         if (auto* button = qobject_cast<PresetRowButton*>(row))
-            button->setSelected(chosen == button->objectName().mid(7));
+            button->setSelected(chosen && button->objectName() == chosenName);
     }
     return true;
 }

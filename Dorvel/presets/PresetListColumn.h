@@ -16,7 +16,8 @@ class PresetShelf;
 
 // The preset sheet's middle column: the shown pack's presets after the
 // category filter, scene presets at half opacity. A click chooses the
-// preset; in the user's own pack a context menu deletes one at once.
+// preset; in the user's own pack a context menu deletes one at once. Only
+// the rows in view are built, so a pack's size costs nothing beyond them.
 class PresetListColumn : public PresetPane {
     Q_OBJECT
 public:
