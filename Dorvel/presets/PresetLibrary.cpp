@@ -4,6 +4,7 @@
 #include "l10n/L10n.h"
 #include "model/GuiTask.h"
 #include "account/OmbrettAccount.h"
+#include "presets/PresetShelf.h"
 
 #include "presets/AccountPresetStore.h"
 #include "presets/DorBuiltinPresets.h"
@@ -76,6 +77,10 @@ QString PresetLibrary::describe(const Failure& failure)
 PresetLibrary::PresetLibrary(std::optional<QString> folder, AccountPresetStore* cloud, QObject* parent)
     : QObject(parent), cloud_(cloud), folder_(folder ? *folder : defaultFolder())
 {
+    // Connected before any view of the sheet, so the shelves are stale by
+    // the time a view hears of the change.
+    if (cloud_)
+        connect(cloud_, &AccountPresetStore::documentChanged, this, [this] { ++generation_; });
     reload();
 }
 
@@ -141,6 +146,7 @@ void PresetLibrary::reload()
         const Kind kind = marks.value(pack.id, false) ? Kind::purchased : Kind::imported;
         list.push_back(Entry { std::move(read).value(), kind, path });
     }
+    ++generation_;
     localEntries_.set(std::move(list));
 }
 
@@ -168,6 +174,19 @@ std::optional<PresetLibrary::Entry> PresetLibrary::entry(const std::optional<QSt
             return std::move(e);
     }
     return std::nullopt;
+}
+
+const std::vector<std::shared_ptr<const PresetShelf>>& PresetLibrary::shelves() const
+{
+    (void)localEntries(); // an observed read
+    const std::pair<quint64, AppLanguage> now { generation_, L10n::language() };
+    if (shelvesOf_ != now) {
+        shelves_.clear();
+        for (Entry& e : entries())
+            shelves_.push_back(std::make_shared<const PresetShelf>(std::move(e)));
+        shelvesOf_ = now;
+    }
+    return shelves_;
 }
 
 DorPresetPack PresetLibrary::userPack() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "l10n/AppLanguage.h"
 #include "model/MixerModel.h"
 #include "observation/Observation.h"
 
@@ -12,11 +13,13 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <variant>
 #include <vector>
 
 class AccountPresetStore;
+class PresetShelf;
 class TaskTimer;
 
 // The undo record of the last preset apply: what was written where, over
@@ -85,6 +88,10 @@ public:
     const std::vector<Entry>& localEntries() const { return localEntries_.get(); }
     std::vector<Entry> entries() const;
     std::optional<Entry> entry(const std::optional<QString>& id) const;
+    // The entries as the preset sheet's lists read them (PresetShelf),
+    // worked out once and shared until the packs, the account's pack or the
+    // language change. Reading them counts as reading the entries.
+    const std::vector<std::shared_ptr<const PresetShelf>>& shelves() const;
     DorPresetPack userPack() const;
     static DorPresetPack emptyUserPack();
 
@@ -119,6 +126,10 @@ private:
     QString userFilePath() const;
 
     Observed<std::vector<Entry>> localEntries_;
+    // Counts the changes of the entries (a reload, the account's document).
+    quint64 generation_ = 0;
+    mutable std::vector<std::shared_ptr<const PresetShelf>> shelves_;
+    mutable std::optional<std::pair<quint64, AppLanguage>> shelvesOf_;
     AccountPresetStore* cloud_ = nullptr;
     Observed<std::optional<PresetApply>> lastApply_;
     Observed<std::optional<QString>> status_;

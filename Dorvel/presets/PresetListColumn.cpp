@@ -4,6 +4,8 @@
 #include "l10n/L10n.h"
 #include "look/Theme.h"
 #include "presets/PresetLibrary.h"
+#include "presets/PresetRowArea.h"
+#include "presets/PresetShelf.h"
 #include "presets/PresetStoreCall.h"
 #include "presets/PresetUI.h"
 
@@ -12,8 +14,6 @@
 #include <QGraphicsOpacityEffect>
 #include <QMenu>
 #include <QPointer>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 PresetListColumn::PresetListColumn(PresetLibrary& library, PresetUI& ui, QWidget* parent)
@@ -57,39 +57,84 @@ void PresetListColumn::deletePreset(const QString& id)
 
 PresetListColumn::Built PresetListColumn::current() const
 {
-    const std::optional<PresetLibrary::Entry> pack = ui_.pack(library_);
-    return Built { ui_.shown(library_), pack && pack->kind == PresetLibrary::Kind::user, L10n::text(QStringLiteral("프리셋")) };
+    return Built { ui_.shelf(library_), ui_.category() };
 }
 
 bool PresetListColumn::refreshInPlace()
 {
-    if (!built_ || !scroll_ || *built_ != current())
+    if (!built_ || *built_ != current())
         return false;
+    if (!area_)
+        return true; // the same empty list: its message stays
     const std::optional<QString> chosen = ui_.presetID();
-    for (const auto& [id, row] : rows_) {
-        if (!row)
-            return false;
+    const QString chosenName = chosen ? QStringLiteral("preset:") + *chosen : QString();
+    for (const auto& [index, row] : area_->built()) {
+        if (auto* button = qobject_cast<PresetRowButton*>(row))
+            button->setSelected(chosen && button->objectName() == chosenName);
     }
-    for (const auto& [id, row] : rows_)
-        row->setSelected(chosen == id);
     return true;
+}
+
+QWidget* PresetListColumn::makeRow(const Built& built, int index, QWidget* parent)
+{
+    const std::vector<int>& shown = built.shelf->shown(built.category);
+    const DorPreset& p = built.shelf->display().presets[size_t(shown[size_t(index)])];
+    const bool own = built.shelf->entry().kind == PresetLibrary::Kind::user;
+
+    auto* label = new QWidget;
+    auto* lines = new QVBoxLayout(label);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(3);
+    auto* top = new QHBoxLayout;
+    top->setSpacing(6);
+    auto* name = new PresetLineLabel(p.name, label);
+    name->setFont(ControlFonts::font(13.5, QFont::DemiBold));
+    QPalette palette = name->palette();
+    palette.setColor(QPalette::WindowText, Theme::text);
+    name->setPalette(palette);
+    top->addWidget(name, 1);
+    top->addSpacing(4);
+    top->addWidget(new PresetChip(L10n::display(DorPresetCategory::title(p.category)), Theme::dim, label), 0,
+                   Qt::AlignVCenter);
+    lines->addLayout(top);
+    QLabel* summary = PresetRows::text(p.summary, 11, QFont::Normal, Theme::dim, label);
+    summary->setWordWrap(true);
+    summary->setMaximumHeight(summary->fontMetrics().lineSpacing() * 2 + 2);
+    summary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lines->addWidget(summary);
+
+    auto* row = new PresetRowButton(ui_.presetID() == p.id, label, parent);
+    row->setObjectName(QStringLiteral("preset:") + p.id);
+    if (p.isScene()) {
+        auto* half = new QGraphicsOpacityEffect(row);
+        half->setOpacity(0.5);
+        row->setGraphicsEffect(half);
+    }
+    const QString id = p.id;
+    connect(row, &QAbstractButton::clicked, this, [this, id] { choosePreset(id); });
+    if (own) {
+        row->setMenu([this, id](QMenu& menu) {
+            menu.addAction(L10n::text(QStringLiteral("이 프리셋 지우기")), this, [this, id] { deletePreset(id); });
+        });
+    }
+    return row;
 }
 
 void PresetListColumn::build(QVBoxLayout* column)
 {
-    built_ = current();
-    rows_.clear();
-    if (scroll_)
-        scrollMemory_ = scroll_->verticalScrollBar()->value();
-    scroll_ = nullptr;
+    const Built built = current();
+    built_ = built;
+    if (area_)
+        scrollMemory_ = area_->first();
+    area_ = nullptr;
 
-    const std::optional<PresetLibrary::Entry> pack = ui_.pack(library_);
-    const bool own = pack && pack->kind == PresetLibrary::Kind::user;
+    const bool own = built.shelf && built.shelf->entry().kind == PresetLibrary::Kind::user;
     QWidget* title = PresetRows::colTitle(L10n::text(own ? QStringLiteral("내 프리셋") : QStringLiteral("프리셋")), this);
     title->layout()->setContentsMargins(16, 8, 16, 4);
     column->addWidget(title);
 
-    const std::vector<DorPreset> shown = ui_.shown(library_);
+    const std::vector<int> none;
+    const std::vector<int>& shown = built.shelf ? built.shelf->shown(built.category) : none;
     if (shown.empty()) {
         QLabel* message = PresetRows::text(
             L10n::text(own ? QStringLiteral("저장한 프리셋이 없습니다. ‘내 채널 저장…’을 눌러 추가하세요.")
@@ -103,70 +148,15 @@ void PresetListColumn::build(QVBoxLayout* column)
         return;
     }
 
-    scroll_ = new QScrollArea(this);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // A list longer than a low window is reached with a shown bar.
-    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll_->viewport()->setAutoFillBackground(false);
-    auto* content = new QWidget;
-    content->setAutoFillBackground(false);
-    auto* rows = new QVBoxLayout(content);
-    rows->setContentsMargins(8, 0, 8, 8);
-    rows->setSpacing(2);
-    const std::optional<QString> chosen = ui_.presetID();
-    for (const DorPreset& p : shown) {
-        auto* label = new QWidget;
-        auto* lines = new QVBoxLayout(label);
-        lines->setContentsMargins(0, 0, 0, 0);
-        lines->setSpacing(3);
-        auto* top = new QHBoxLayout;
-        top->setSpacing(6);
-        auto* name = new PresetLineLabel(p.name, label);
-        name->setFont(ControlFonts::font(13.5, QFont::DemiBold));
-        QPalette palette = name->palette();
-        palette.setColor(QPalette::WindowText, Theme::text);
-        name->setPalette(palette);
-        top->addWidget(name, 1);
-        top->addSpacing(4);
-        top->addWidget(new PresetChip(L10n::display(DorPresetCategory::title(p.category)), Theme::dim, label),
-                       0, Qt::AlignVCenter);
-        lines->addLayout(top);
-        QLabel* summary = PresetRows::text(p.summary, 11, QFont::Normal, Theme::dim, label);
-        summary->setWordWrap(true);
-        summary->setMaximumHeight(summary->fontMetrics().lineSpacing() * 2 + 2);
-        summary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        lines->addWidget(summary);
-
-        auto* row = new PresetRowButton(chosen == p.id, label, content);
-        row->setObjectName(QStringLiteral("preset:") + p.id);
-        rows_.emplace_back(p.id, row);
-        if (p.isScene()) {
-            auto* half = new QGraphicsOpacityEffect(row);
-            half->setOpacity(0.5);
-            row->setGraphicsEffect(half);
-        }
-        const QString id = p.id;
-        connect(row, &QAbstractButton::clicked, this, [this, id] { choosePreset(id); });
-        if (own) {
-            row->setMenu([this, id](QMenu& menu) {
-                menu.addAction(L10n::text(QStringLiteral("이 프리셋 지우기")), this, [this, id] { deletePreset(id); });
-            });
-        }
-        rows->addWidget(row);
-    }
-    rows->addStretch(1);
-    scroll_->setWidget(content);
-    content->setAutoFillBackground(false); // setWidget turns it on; the sheet's colour shows through
-    column->addWidget(scroll_, 1);
-    const int keep = scrollMemory_;
-    QPointer<QScrollArea> area = scroll_;
-    QMetaObject::invokeMethod(
-        this,
-        [area, keep] {
-            if (area)
-                area->verticalScrollBar()->setValue(keep);
+    // Only the rows in view are built; the pack (and so the list) is held
+    // by the shelf the rows are made from.
+    area_ = new PresetRowArea(this);
+    column->addWidget(area_, 1);
+    // Rows 8 pt in from the sides, 2 pt apart.
+    area_->setRows(
+        int(shown.size()),
+        [this, built](int index, QWidget* parent) {
+            return PresetRowArea::Row { makeRow(built, index, parent), 8, index == 0 ? 0 : 2 };
         },
-        Qt::QueuedConnection);
+        scrollMemory_);
 }

@@ -8,15 +8,16 @@
 #include <QPointer>
 #include <QString>
 
+#include <memory>
 #include <optional>
-#include <utility>
-#include <vector>
 
-class QScrollArea;
+class PresetRowArea;
+class PresetShelf;
 
 // The preset sheet's middle column: the shown pack's presets after the
 // category filter, scene presets at half opacity. A click chooses the
-// preset; in the user's own pack a context menu deletes one at once.
+// preset; in the user's own pack a context menu deletes one at once. Only
+// the rows in view are built, so a pack's size costs nothing beyond them.
 class PresetListColumn : public PresetPane {
     Q_OBJECT
 public:
@@ -36,17 +37,16 @@ protected:
     bool refreshInPlace() override;
 
 private:
-    // What the rows were built from: the list, whether it is the user's own
-    // pack, and a text of the current language.
+    // What the rows were built from: the pack as the lists read it (a new
+    // one whenever the packs or the language change) and the filter.
     struct Built {
-        std::vector<DorPreset> shown;
-        bool own = false;
-        QString language;
+        std::shared_ptr<const PresetShelf> shelf;
+        std::optional<QString> category;
         bool operator==(const Built&) const = default;
     };
     Built current() const;
+    QWidget* makeRow(const Built& built, int index, QWidget* parent);
     std::optional<Built> built_;
-    std::vector<std::pair<QString, QPointer<PresetRowButton>>> rows_;
     int scrollMemory_ = 0;
-    QScrollArea* scroll_ = nullptr;
+    QPointer<PresetRowArea> area_;
 };

@@ -4,15 +4,14 @@
 #include "controls/ControlFonts.h"
 #include "l10n/L10n.h"
 #include "look/Theme.h"
+#include "presets/PresetRowArea.h"
+#include "presets/PresetShelf.h"
 #include "presets/PresetUI.h"
 
 #include "presets/DorPresetCategory.h"
 
 #include <QMenu>
 #include <QVBoxLayout>
-
-#include <algorithm>
-#include <set>
 
 PresetPackColumn::PresetPackColumn(PresetLibrary& library, PresetUI& ui, QWidget* parent)
     : PresetPane(library, ui, parent)
@@ -23,19 +22,7 @@ PresetPackColumn::PresetPackColumn(PresetLibrary& library, PresetUI& ui, QWidget
 
 QStringList PresetPackColumn::categories(const std::optional<PresetLibrary::Entry>& pack)
 {
-    QStringList list;
-    if (!pack)
-        return list;
-    std::set<QString> present;
-    for (const DorPreset& p : pack->pack.presets)
-        present.insert(p.category);
-    for (const QString& id : DorPresetCategory::order()) {
-        if (present.erase(id))
-            list.append(id);
-    }
-    for (const QString& other : present) // std::set: ascending by plain comparison
-        list.append(other);
-    return list;
+    return pack ? PresetShelf::categoriesOf(pack->pack.presets) : QStringList {};
 }
 
 QString PresetPackColumn::subtitle(const PresetLibrary::Entry& entry)
@@ -63,10 +50,12 @@ void PresetPackColumn::choosePack(const PresetLibrary::Entry& entry)
 void PresetPackColumn::chooseCategory(const QString& category)
 {
     ui_.setCategory(category);
-    if (const std::optional<DorPreset> chosen = ui_.preset(library_); chosen && chosen->category == category)
+    const std::shared_ptr<const PresetShelf> shelf = ui_.shelf(library_);
+    if (const DorPreset* chosen = shelf ? shelf->preset(ui_.presetID()) : nullptr; chosen && chosen->category == category)
         return;
-    const std::vector<DorPreset> list = ui_.shown(library_);
-    ui_.setPresetID(list.empty() ? std::nullopt : std::optional<QString>(list.front().id));
+    const std::vector<int> none;
+    const std::vector<int>& list = shelf ? shelf->shown(category) : none;
+    ui_.setPresetID(list.empty() ? std::nullopt : std::optional<QString>(shelf->display().presets[size_t(list.front())].id));
 }
 
 void PresetPackColumn::chooseAll()
@@ -81,94 +70,123 @@ void PresetPackColumn::deleteImported(const QString& packId)
     ui_.setPackID(all.empty() ? std::nullopt : std::optional<QString>(all.front().pack.id));
 }
 
-void PresetPackColumn::addPackRows(QVBoxLayout* column, const std::vector<PresetLibrary::Entry>& entries,
-                                   const std::optional<PresetLibrary::Entry>& shown)
+QWidget* PresetPackColumn::packRow(const std::shared_ptr<const PresetShelf>& shelf, bool selected, QWidget* parent)
 {
-    auto* rows = new QVBoxLayout;
-    rows->setContentsMargins(8, 0, 8, 0);
-    rows->setSpacing(2);
-    for (const PresetLibrary::Entry& e : entries) {
-        auto* label = new QWidget;
-        auto* lines = new QVBoxLayout(label);
-        lines->setContentsMargins(0, 0, 0, 0);
-        lines->setSpacing(2);
-        auto* name = new PresetLineLabel(e.displayPack().name, label);
-        name->setFont(ControlFonts::font(13, QFont::DemiBold));
-        QPalette palette = name->palette();
-        palette.setColor(QPalette::WindowText, Theme::text);
-        name->setPalette(palette);
-        lines->addWidget(name);
-        auto* sub = new PresetLineLabel(subtitle(e), label);
-        sub->setFont(ControlFonts::font(10.5));
-        palette.setColor(QPalette::WindowText, Theme::dim);
-        sub->setPalette(palette);
-        lines->addWidget(sub);
+    const PresetLibrary::Entry& e = shelf->entry();
+    auto* label = new QWidget;
+    auto* lines = new QVBoxLayout(label);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(2);
+    auto* name = new PresetLineLabel(shelf->display().name, label);
+    name->setFont(ControlFonts::font(13, QFont::DemiBold));
+    QPalette palette = name->palette();
+    palette.setColor(QPalette::WindowText, Theme::text);
+    name->setPalette(palette);
+    lines->addWidget(name);
+    auto* sub = new PresetLineLabel(subtitle(e), label);
+    sub->setFont(ControlFonts::font(10.5));
+    palette.setColor(QPalette::WindowText, Theme::dim);
+    sub->setPalette(palette);
+    lines->addWidget(sub);
 
-        auto* row = new PresetRowButton(shown && shown->pack.id == e.pack.id, label, this);
-        row->setObjectName(QStringLiteral("pack:") + e.pack.id);
-        connect(row, &QAbstractButton::clicked, this, [this, e] { choosePack(e); });
-        if (e.kind == PresetLibrary::Kind::imported) {
-            const QString id = e.pack.id;
-            row->setMenu([this, id](QMenu& menu) {
-                menu.addAction(L10n::text(QStringLiteral("이 팩 지우기")), this, [this, id] { deleteImported(id); });
-            });
-        }
-        rows->addWidget(row);
+    auto* row = new PresetRowButton(selected, label, parent);
+    row->setObjectName(QStringLiteral("pack:") + e.pack.id);
+    connect(row, &QAbstractButton::clicked, this, [this, shelf] { choosePack(shelf->entry()); });
+    if (e.kind == PresetLibrary::Kind::imported) {
+        const QString id = e.pack.id;
+        row->setMenu([this, id](QMenu& menu) {
+            menu.addAction(L10n::text(QStringLiteral("이 팩 지우기")), this, [this, id] { deleteImported(id); });
+        });
     }
-    column->addLayout(rows);
+    return row;
 }
 
 void PresetPackColumn::build(QVBoxLayout* column)
 {
-    column->setSpacing(6);
-    const std::vector<PresetLibrary::Entry> entries = library_.entries();
-    const std::optional<PresetLibrary::Entry> shown = ui_.pack(library_);
+    // Built once: the area keeps its place among the sheet's focusable
+    // views and its scroll position; what changes sets its rows anew.
+    area_ = new PresetRowArea(this);
+    column->addWidget(area_, 1);
+    fill();
+}
 
-    std::vector<PresetLibrary::Entry> own;
-    std::vector<PresetLibrary::Entry> others;
-    for (const PresetLibrary::Entry& e : entries) {
-        const bool first = e.kind == PresetLibrary::Kind::builtin || e.kind == PresetLibrary::Kind::user;
+bool PresetPackColumn::refreshInPlace()
+{
+    if (!area_)
+        return false;
+    fill();
+    return true;
+}
+
+void PresetPackColumn::fill()
+{
+    const std::vector<std::shared_ptr<const PresetShelf>> entries = library_.shelves();
+    const std::shared_ptr<const PresetShelf> shown = ui_.shelf(library_);
+
+    std::vector<std::shared_ptr<const PresetShelf>> own;
+    std::vector<std::shared_ptr<const PresetShelf>> others;
+    for (const std::shared_ptr<const PresetShelf>& e : entries) {
+        const PresetLibrary::Kind kind = e->entry().kind;
+        const bool first = kind == PresetLibrary::Kind::builtin || kind == PresetLibrary::Kind::user;
         (first ? own : others).push_back(e);
     }
-
-    column->addWidget(PresetRows::colTitle(L10n::text(QStringLiteral("프리셋")), this));
-    addPackRows(column, own, shown);
-    if (!others.empty()) {
-        QWidget* heading = PresetRows::colTitle(L10n::text(QStringLiteral("가져온 팩")), this);
-        heading->layout()->setContentsMargins(16, 8, 16, 4);
-        heading->setObjectName(QStringLiteral("importedHeading"));
-        column->addWidget(heading);
-        addPackRows(column, others, shown);
-    }
-
-    auto* rule = new QWidget(this);
-    auto* ruleBox = new QVBoxLayout(rule);
-    ruleBox->setContentsMargins(0, 6, 0, 6);
-    ruleBox->addWidget(Card::divider(rule));
-    column->addWidget(rule);
-
-    column->addWidget(PresetRows::colTitle(L10n::text(QStringLiteral("분류")), this));
-    auto* rows = new QVBoxLayout;
-    rows->setContentsMargins(8, 0, 8, 0);
-    rows->setSpacing(2);
     const std::optional<QString> chosen = ui_.category();
-    const std::vector<DorPreset>& all = shown ? shown->pack.presets : std::vector<DorPreset> {};
-    auto* every = new PresetRowButton(!chosen,
-                                      PresetRows::catLabel(L10n::text(QStringLiteral("전체")), qsizetype(all.size()), this),
-                                      this);
-    every->setObjectName(QStringLiteral("category:"));
-    connect(every, &QAbstractButton::clicked, this, [this] { chooseAll(); });
-    rows->addWidget(every);
-    for (const QString& c : categories(shown)) {
-        const qsizetype count =
-            std::count_if(all.begin(), all.end(), [&](const DorPreset& p) { return p.category == c; });
-        auto* row = new PresetRowButton(chosen == c,
-                                        PresetRows::catLabel(L10n::display(DorPresetCategory::title(c)), count, this),
-                                        this);
+    // Read here, where the pane watches what it reads.
+    const QString packsTitle = L10n::text(QStringLiteral("프리셋"));
+    const QString othersTitle = L10n::text(QStringLiteral("가져온 팩"));
+    const QString categoriesTitle = L10n::text(QStringLiteral("분류"));
+    const QString allTitle = L10n::text(QStringLiteral("전체"));
+
+    // One list, top to bottom: the heading, the own packs, the imported ones
+    // under theirs, a rule, the categories' heading, "all", the categories.
+    // Only the rows in view are built: a pack of thousands of categories
+    // costs a screenful of rows. Between the parts 6 pt, between rows 2 pt,
+    // rows 8 pt in from the sides.
+    const int ownAt = 1;
+    const int headingAt = ownAt + int(own.size()); // only with imported packs
+    const int othersAt = headingAt + (others.empty() ? 0 : 1);
+    const int ruleAt = othersAt + int(others.size());
+    const int categoriesTitleAt = ruleAt + 1;
+    const int allAt = categoriesTitleAt + 1;
+    const int count = allAt + 1 + (shown ? int(shown->categories().size()) : 0);
+    const auto make = [=, this](int index, QWidget* parent) -> PresetRowArea::Row {
+        if (index == 0)
+            return { PresetRows::colTitle(packsTitle, parent), 0, 8 };
+        if (index < headingAt || (index >= othersAt && index < ruleAt)) {
+            const bool mine = index < headingAt;
+            const int k = index - (mine ? ownAt : othersAt);
+            const std::shared_ptr<const PresetShelf>& e = mine ? own[size_t(k)] : others[size_t(k)];
+            const bool selected = shown && shown->entry().pack.id == e->entry().pack.id;
+            return { packRow(e, selected, parent), 8, k == 0 ? 6 : 2 };
+        }
+        if (index == headingAt && !others.empty()) {
+            QWidget* heading = PresetRows::colTitle(othersTitle, parent);
+            heading->layout()->setContentsMargins(16, 8, 16, 4);
+            heading->setObjectName(QStringLiteral("importedHeading"));
+            return { heading, 0, 6 };
+        }
+        if (index == ruleAt) {
+            auto* rule = new QWidget(parent);
+            auto* ruleBox = new QVBoxLayout(rule);
+            ruleBox->setContentsMargins(0, 6, 0, 6);
+            ruleBox->addWidget(Card::divider(rule));
+            return { rule, 0, 6 };
+        }
+        if (index == categoriesTitleAt)
+            return { PresetRows::colTitle(categoriesTitle, parent), 0, 6 };
+        if (index == allAt) {
+            const qsizetype all = shown ? qsizetype(shown->entry().pack.presets.size()) : 0;
+            auto* every = new PresetRowButton(!chosen, PresetRows::catLabel(allTitle, all, parent), parent);
+            every->setObjectName(QStringLiteral("category:"));
+            connect(every, &QAbstractButton::clicked, this, [this] { chooseAll(); });
+            return { every, 8, 6 };
+        }
+        const QString c = shown->categories()[index - allAt - 1];
+        auto* row = new PresetRowButton(
+            chosen == c, PresetRows::catLabel(L10n::display(DorPresetCategory::title(c)), shown->count(c), parent), parent);
         row->setObjectName(QStringLiteral("category:") + c);
         connect(row, &QAbstractButton::clicked, this, [this, c] { chooseCategory(c); });
-        rows->addWidget(row);
-    }
-    column->addLayout(rows);
-    column->addStretch(1);
+        return { row, 8, 2 };
+    };
+    area_->setRows(count, make, area_->first());
 }

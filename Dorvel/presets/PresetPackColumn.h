@@ -3,9 +3,15 @@
 #include "presets/PresetLibrary.h"
 #include "presets/PresetRows.h"
 
+#include <QPointer>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
+#include <vector>
+
+class PresetRowArea;
+class PresetShelf;
 
 // The preset sheet's left column: the packs of the library (the built-in
 // and the user's own first, imported and purchased ones under their own
@@ -32,8 +38,11 @@ public:
 
 protected:
     void build(QVBoxLayout* column) override;
+    bool refreshInPlace() override;
 
 private:
-    void addPackRows(QVBoxLayout* column, const std::vector<PresetLibrary::Entry>& entries,
-                     const std::optional<PresetLibrary::Entry>& shown);
+    // Sets the rows of the area from the library and the selection.
+    void fill();
+    QWidget* packRow(const std::shared_ptr<const PresetShelf>& shelf, bool selected, QWidget* parent);
+    QPointer<PresetRowArea> area_;
 };

@@ -16,6 +16,7 @@
 #include "presets/PresetPackColumn.h"
 #include "presets/PresetRows.h"
 #include "presets/PresetSaveSheet.h"
+#include "presets/PresetShelf.h"
 #include "presets/PresetStoreCall.h"
 #include "presets/PresetUI.h"
 #include "account/OmbrettAccount.h"
@@ -32,7 +33,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -168,23 +168,10 @@ PresetSheet::PresetSheet(MixerModel& model, PresetLibrary& library, PresetUI& ui
     auto* columns = new QHBoxLayout;
     columns->setContentsMargins(0, 0, 0, 0);
     columns->setSpacing(0);
-    auto* packScroll = new QScrollArea(this);
-    packScroll->setFrameShape(QFrame::NoFrame);
-    packScroll->setWidgetResizable(true);
-    packScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // A list longer than a low window is reached with a shown bar.
-    packScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    packScroll->viewport()->setAutoFillBackground(false);
-    packScroll->setFixedWidth(210);
-    auto* packHolder = new QWidget;
-    packHolder->setAutoFillBackground(false);
-    auto* packBox = new QVBoxLayout(packHolder);
-    packBox->setContentsMargins(0, 8, 0, 8);
-    packBox->addWidget(new PresetPackColumn(library_, ui_, packHolder));
-    packBox->addStretch(1);
-    packScroll->setWidget(packHolder);
-    packHolder->setAutoFillBackground(false); // setWidget turns it on; the sheet's colour shows through
-    columns->addWidget(packScroll);
+    // The pack column scrolls by itself (only its rows in view are built).
+    auto* packs = new PresetPackColumn(library_, ui_, this);
+    packs->setFixedWidth(210);
+    columns->addWidget(packs);
     columns->addWidget(verticalRule(this));
     auto* presets = new PresetListColumn(library_, ui_, this);
     presets->setFixedWidth(270);
@@ -285,8 +272,8 @@ void PresetSheet::refresh()
     import_->setToolTip(L10n::text(QStringLiteral(".dorvelpreset 파일 열기 (창에 끌어 놓아도 됨)")));
     export_->setText(L10n::text(QStringLiteral("내보내기…")));
     export_->setToolTip(L10n::text(QStringLiteral("고른 팩을 파일로")));
-    const std::optional<PresetLibrary::Entry> pack = ui_.pack(library_);
-    export_->setEnabled(pack && !pack->pack.presets.empty());
+    const std::shared_ptr<const PresetShelf> pack = ui_.shelf(library_);
+    export_->setEnabled(pack && !pack->entry().pack.presets.empty());
 
     note_->setText(L10n::text(QStringLiteral("내 프리셋은 Ombrett 계정에 저장하여 내 기기들에서 함께 씁니다.")));
     // The signed-in account's name, else the way to sign in.

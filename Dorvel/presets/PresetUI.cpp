@@ -1,6 +1,7 @@
 #include "presets/PresetUI.h"
 
 #include "model/MixerModel.h"
+#include "presets/PresetShelf.h"
 
 #include <algorithm>
 
@@ -10,38 +11,40 @@ PresetUI& PresetUI::shared()
     return *state;
 }
 
+std::shared_ptr<const PresetShelf> PresetUI::shelf(const PresetLibrary& library) const
+{
+    const std::vector<std::shared_ptr<const PresetShelf>>& all = library.shelves();
+    if (const std::optional<QString>& id = packID()) {
+        for (const std::shared_ptr<const PresetShelf>& s : all) {
+            if (s->entry().pack.id == *id)
+                return s;
+        }
+    }
+    return all.empty() ? nullptr : all.front();
+}
+
 std::optional<PresetLibrary::Entry> PresetUI::pack(const PresetLibrary& library) const
 {
-    if (std::optional<PresetLibrary::Entry> chosen = library.entry(packID()))
-        return chosen;
-    std::vector<PresetLibrary::Entry> all = library.entries();
-    if (all.empty())
-        return std::nullopt;
-    return std::move(all.front());
+    const std::shared_ptr<const PresetShelf> s = shelf(library);
+    return s ? std::optional<PresetLibrary::Entry>(s->entry()) : std::nullopt;
 }
 
 std::vector<DorPreset> PresetUI::shown(const PresetLibrary& library) const
 {
-    const std::optional<PresetLibrary::Entry> entry = pack(library);
-    if (!entry)
+    const std::shared_ptr<const PresetShelf> s = shelf(library);
+    if (!s)
         return {};
-    std::vector<DorPreset> list = entry->displayPack().presets;
-    if (const std::optional<QString>& filter = category())
-        std::erase_if(list, [&](const DorPreset& p) { return p.category != *filter; });
+    std::vector<DorPreset> list;
+    for (const int i : s->shown(category()))
+        list.push_back(s->display().presets[size_t(i)]);
     return list;
 }
 
 std::optional<DorPreset> PresetUI::preset(const PresetLibrary& library) const
 {
-    const std::optional<PresetLibrary::Entry> entry = pack(library);
-    const std::optional<QString>& id = presetID();
-    if (!entry || !id)
-        return std::nullopt;
-    for (DorPreset& p : entry->displayPack().presets) {
-        if (p.id == *id)
-            return std::move(p);
-    }
-    return std::nullopt;
+    const std::shared_ptr<const PresetShelf> s = shelf(library);
+    const DorPreset* p = s ? s->preset(presetID()) : nullptr;
+    return p ? std::optional<DorPreset>(*p) : std::nullopt;
 }
 
 std::vector<Strip> PresetUI::channels(const MixerModel& model)

@@ -8,10 +8,12 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
 class MixerModel;
+class PresetShelf;
 
 // The preset sheet's selection, kept outside the sheet so it survives
 // closing and reopening and can be staged from outside (the screenshot
@@ -38,6 +40,8 @@ public:
 
     // The chosen pack, else the library's first; none for an empty library.
     std::optional<PresetLibrary::Entry> pack(const PresetLibrary& library) const;
+    // The same pack as the lists read it: shared, nothing copied.
+    std::shared_ptr<const PresetShelf> shelf(const PresetLibrary& library) const;
     // The chosen pack's presets as shown, filtered by the category.
     std::vector<DorPreset> shown(const PresetLibrary& library) const;
     // The chosen preset among all of the pack's presets (a filter does not

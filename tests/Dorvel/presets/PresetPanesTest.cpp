@@ -11,6 +11,7 @@
 #include "presets/PresetListColumn.h"
 #include "presets/PresetPreview.h"
 #include "presets/PresetPackColumn.h"
+#include "presets/PresetRowArea.h"
 #include "presets/PresetUI.h"
 
 #include "presets/AccountPresetStore.h"
@@ -207,6 +208,124 @@ TEST_F(PresetPanes, ChoosingAPresetKeepsTheRowsAndMovesTheSelection)
     EXPECT_FALSE(v1);
     EXPECT_FALSE(row("a1"));
     ASSERT_TRUE(row("v2"));
+}
+
+// The ids of the preset rows a list column has built, top to bottom.
+QStringList builtRows(const QWidget& list)
+{
+    QStringList ids;
+    for (const PresetRowButton* b : list.findChildren<PresetRowButton*>()) {
+        if (b->objectName().startsWith(QLatin1String("preset:")))
+            ids << b->objectName().mid(7);
+    }
+    return ids;
+}
+
+// Only the rows in view are built and packs are looked up through what was
+// worked out once per pack: after each click the rows must still be that
+// pack's presets in the chosen category, in pack order, from the top.
+TEST_F(PresetPanes, AfterEachClickTheRowsAreThatPacksPresetsInTheCategory)
+{
+    std::vector<DorPreset> many;
+    const QStringList cats { "vocal", "mc", "drums" };
+    for (int i = 0; i < 300; ++i)
+        many.push_back(panePreset(QStringLiteral("p%1").arg(i, 3, 10, QLatin1Char('0')), cats[i % 3]));
+    ASSERT_TRUE(writePack(folder.filePath(QStringLiteral("many.dorvelpreset")), panePack(QStringLiteral("many"), many)));
+    lib->reload();
+    const auto expected = [&](const std::vector<DorPreset>& presets, const std::optional<QString>& category) {
+        QStringList ids;
+        for (const DorPreset& p : presets) {
+            if (!category || p.category == *category)
+                ids << p.id;
+        }
+        return ids;
+    };
+    const std::vector<DorPreset> mixed = entry("mixed")->pack.presets;
+
+    PresetPackColumn packs(*lib, ui);
+    PresetListColumn list(*lib, ui);
+    struct Step {
+        const char* what;
+        std::function<void()> click;
+        QStringList rows;
+    };
+    const std::optional<QString> all;
+    const Step steps[] = {
+        { "a large pack from its first preset", [&] { packs.choosePack(*entry("many")); }, expected(many, all) },
+        { "one of its categories", [&] { packs.chooseCategory(QStringLiteral("mc")); }, expected(many, QStringLiteral("mc")) },
+        { "another pack drops the filter", [&] { packs.choosePack(*entry("mixed")); }, expected(mixed, all) },
+        { "a category of that pack", [&] { packs.chooseCategory(QStringLiteral("vocal")); },
+          expected(mixed, QStringLiteral("vocal")) },
+        { "all of it", [&] { packs.chooseAll(); }, expected(mixed, all) },
+        { "the large pack again, then a category", [&] { packs.choosePack(*entry("many")); packs.chooseCategory(QStringLiteral("drums")); },
+          expected(many, QStringLiteral("drums")) },
+    };
+    for (const Step& s : steps) {
+        s.click();
+        list.refresh();
+        const QStringList rows = builtRows(list);
+        ASSERT_FALSE(rows.isEmpty()) << s.what;
+        // A screenful, never the whole pack.
+        EXPECT_LE(rows.size(), 40) << s.what;
+        EXPECT_EQ(rows.join(u' ').toStdString(), s.rows.mid(0, rows.size()).join(u' ').toStdString()) << s.what;
+        EXPECT_EQ(ui.presetID(), s.rows.front()) << s.what;
+    }
+
+    // Scrolled to the end, the last rows are built, and a click still moves
+    // the selection on them.
+    auto* area = list.findChild<PresetRowArea*>();
+    ASSERT_TRUE(area);
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    const QStringList end = builtRows(list);
+    ASSERT_FALSE(end.isEmpty());
+    EXPECT_EQ(end.back(), expected(many, QStringLiteral("drums")).back());
+    list.choosePreset(end.back());
+    list.refresh();
+    const auto* last = list.findChild<PresetRowButton*>(QStringLiteral("preset:") + end.back());
+    ASSERT_TRUE(last);
+    EXPECT_TRUE(last->selected());
+}
+
+// What the lists read is worked out once per pack: a reload, a change of
+// the account's pack and a change of language must each show through.
+TEST_F(PresetPanes, ListsFollowReloadsTheAccountsPackAndTheLanguage)
+{
+    PresetListColumn list(*lib, ui);
+    ui.setPackID(PresetLibrary::userPackId);
+    list.refresh();
+    EXPECT_TRUE(builtRows(list).isEmpty());
+    ASSERT_FALSE(lib->addUserPreset(panePreset(QStringLiteral("u1"), QStringLiteral("mc"))));
+    list.refresh();
+    EXPECT_EQ(builtRows(list).join(u' ').toStdString(), "u1");
+
+    auto transport = std::make_shared<PaneTransport>();
+    AccountPresetStore store(folder.filePath(QStringLiteral("account")), transport);
+    store.bind(7, QUuid::createUuid(), [](const QString& method) {
+        return presetDocumentRequest(QUrl(QStringLiteral("https://account.example/")), QStringLiteral("t"), method);
+    });
+    PresetLibrary cloudLib(folder.path(), &store);
+    PresetListColumn cloudList(cloudLib, ui);
+    EXPECT_TRUE(builtRows(cloudList).isEmpty());
+    store.importPresets({ panePreset(QStringLiteral("my1"), QStringLiteral("mc")) });
+    cloudList.refresh();
+    EXPECT_EQ(builtRows(cloudList).join(u' ').toStdString(), "my1");
+
+    // The built-in pack's texts are shown in the language chosen.
+    ui.setPackID(PresetLibrary::builtinPackId);
+    const auto names = [&] {
+        list.refresh();
+        QStringList out;
+        for (const PresetLineLabel* l : list.findChildren<PresetLineLabel*>())
+            out << l->fullText();
+        return out;
+    };
+    const QStringList korean = names();
+    L10n::setLanguage(AppLanguage::english);
+    const QStringList english = names();
+    L10n::setLanguage(AppLanguage::korean);
+    ASSERT_FALSE(korean.isEmpty());
+    EXPECT_NE(korean.join(u'|').toStdString(), english.join(u'|').toStdString());
+    EXPECT_EQ(names().join(u'|').toStdString(), korean.join(u'|').toStdString());
 }
 
 TEST_F(PresetPanes, DeletesActAtOnceAndAFailureGoesToTheStatusLine)
