@@ -69,12 +69,16 @@ void PresetDetail::build(QVBoxLayout* column)
     top->setSpacing(6);
     QLabel* name = PresetRows::text(preset->name, 18, QFont::Bold, Theme::text, content);
     name->setObjectName(QStringLiteral("presetName"));
+    // A long name wraps inside the pane rather than pushing the chips and
+    // itself past its edge, where nothing could scroll to them.
+    name->setWordWrap(true);
     top->addWidget(name);
-    top->addWidget(new PresetChip(L10n::display(DorPresetCategory::title(preset->category)), Theme::accent, content));
+    top->addWidget(new PresetChip(L10n::display(DorPresetCategory::title(preset->category)), Theme::accent, content), 0,
+                   Qt::AlignTop);
     if (preset->stereo == true) {
         auto* stereo = new PresetChip(L10n::text(QStringLiteral("스테레오")), Theme::dim, content);
         stereo->setObjectName(QStringLiteral("stereoChip"));
-        top->addWidget(stereo);
+        top->addWidget(stereo, 0, Qt::AlignTop);
     }
     top->addStretch(1);
     heading->addLayout(top);

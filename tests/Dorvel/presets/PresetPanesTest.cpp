@@ -435,6 +435,34 @@ TEST_F(PresetPanes, TheWhyLineStaysWholeUnderTheScrollingDetail)
     }
 }
 
+// A name as long as a pack may carry wraps inside the pane: neither it nor
+// its category chip runs past the pane's right edge.
+TEST_F(PresetPanes, ALongNameWrapsInsideTheDetail)
+{
+    DorPreset longName = panePreset(QStringLiteral("long"), QStringLiteral("vocal"));
+    longName.name = QStringLiteral("Lead vocal ").repeated(DorPresetPack::maximumNameChars / 11);
+    ASSERT_TRUE(writePack(folder.filePath(QStringLiteral("long.dorvelpreset")),
+                          panePack(QStringLiteral("long"), { longName })));
+    lib->reload();
+    ui.setPackID(QStringLiteral("long"));
+    ui.setPresetID(QStringLiteral("long"));
+
+    PresetDetail detail(*m, *lib, ui);
+    detail.resize(478, 460);
+    detail.show();
+    detail.refresh();
+    for (int k = 0; k < 4; ++k)
+        QApplication::processEvents();
+    auto* name = detail.findChild<QLabel*>(QStringLiteral("presetName"));
+    ASSERT_TRUE(name);
+    const QRect pane = detail.rect();
+    for (QWidget* w : { static_cast<QWidget*>(name), static_cast<QWidget*>(detail.findChild<PresetChip*>()) }) {
+        ASSERT_TRUE(w);
+        EXPECT_LE(QRect(w->mapTo(&detail, QPoint()), w->size()).right(), pane.right()) << w->metaObject()->className();
+    }
+    EXPECT_GE(name->height(), name->heightForWidth(name->width())) << "every line of the name shows";
+}
+
 TEST_F(PresetPanes, FooterApplyNeedsAChannelPresetAndAConsole)
 {
     bool closed = false;
