@@ -397,6 +397,10 @@ void FeedbackPanel::refreshChips(Face f)
         }
         w->setProperty("chipOpacity", c.opacity);
         chipLine_->insertWidget(at++, w);
+        // A widget put into a shown layout stays hidden until the next turn,
+        // and hidden ones do not count in the row's width: the fit below
+        // would keep the clear-all key beside chips that do not fit.
+        w->show();
     }
     fitChipRow();
 }

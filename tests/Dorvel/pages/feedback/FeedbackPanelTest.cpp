@@ -619,22 +619,38 @@ TEST(FeedbackPanelSim, ChipsPastTheRowScrollUnderAShownBar)
     fb.setTarget(Strip::lr());
     m.setInt(QStringLiteral("/lr/eq/mode"), 1);
     ASSERT_TRUE(waitFor([&] { return FeedbackPanel::face(m, fb) == FeedbackPanel::Face::geq; }));
+    L10n::setLanguage(AppLanguage::english); // the longer clear-all title
     FeedbackPanel panel(m, fb);
     panel.resize(380, 800);
     panel.show();
-    for (double hz : { 630.0, 1250.0, 2500.0, 5000.0, 8000.0 }) {
-        ASSERT_TRUE(fb.cutGEQ(hz)) << hz;
-        panel.refresh();
-        controls_test::settle(50);
-    }
-    const QList<QWidget*> chips = panel.chipWidgets();
-    ASSERT_EQ(chips.size(), 5);
-    auto* scroll = qobject_cast<QScrollArea*>(chips.front()->parentWidget()->parentWidget()->parentWidget());
-    ASSERT_TRUE(scroll);
+    QScrollArea* scroll = nullptr;
     const auto whole = [&](QWidget* chip) {
         return QRect(QPoint(), scroll->viewport()->size())
             .contains(QRect(chip->mapTo(scroll->viewport(), QPoint()), chip->size()));
     };
+    // After each new cut, as it arrives on the shown panel: a chip is whole,
+    // or the bar says the row scrolls; the clear-all key covers none.
+    for (double hz : { 630.0, 1250.0, 2500.0, 5000.0, 8000.0 }) {
+        ASSERT_TRUE(fb.cutGEQ(hz)) << hz;
+        panel.refresh();
+        controls_test::settle(50);
+        const QList<QWidget*> shown = panel.chipWidgets();
+        ASSERT_FALSE(shown.isEmpty());
+        scroll = qobject_cast<QScrollArea*>(shown.front()->parentWidget()->parentWidget()->parentWidget());
+        ASSERT_TRUE(scroll);
+        QWidget* hold = TestMark::find(&panel, "fb clear all");
+        ASSERT_TRUE(hold);
+        const QRect holdRect(hold->mapTo(&panel, QPoint()), hold->size());
+        for (QWidget* chip : shown) {
+            EXPECT_TRUE(whole(chip) || scroll->horizontalScrollBar()->isVisible()) << hz;
+            const QRect seen = QRect(chip->mapTo(&panel, QPoint()), chip->size())
+                                   .intersected(QRect(scroll->viewport()->mapTo(&panel, QPoint()),
+                                                      scroll->viewport()->size()));
+            EXPECT_FALSE(seen.intersects(holdRect)) << hz;
+        }
+    }
+    const QList<QWidget*> chips = panel.chipWidgets();
+    ASSERT_EQ(chips.size(), 5);
     ASSERT_FALSE(whole(chips.back())) << "five cuts are more than 380 points hold";
     EXPECT_TRUE(scroll->horizontalScrollBar()->isVisible());
     for (QWidget* chip : chips) {
@@ -645,6 +661,7 @@ TEST(FeedbackPanelSim, ChipsPastTheRowScrollUnderAShownBar)
     panel.refresh();
     controls_test::settle(50);
     EXPECT_FALSE(panel.chipRow()->isVisibleTo(&panel));
+    L10n::setLanguage(AppLanguage::korean);
 }
 
 // A tone the controller may not cut (the EQ is off and another band holds
