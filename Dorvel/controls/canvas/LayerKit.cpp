@@ -479,6 +479,7 @@ void LayerKit::paintLayer(QPainter& painter, const Layer& l, const QPointF& offs
                     [&](const auto& add) {
                         add(l.masked ? 4 : 1);
                         if (l.masked) {
+                            add(l.mask.fillRule());
                             for (int k = 0; k < l.mask.elementCount(); ++k) {
                                 const QPainterPath::Element e = l.mask.elementAt(k);
                                 add(e.type);
