@@ -11,6 +11,10 @@
 
 namespace {
 
+// The most points of a gradient mask that is kept as a picture (a bar with
+// cut corners has nine); a longer outline is a curve that moves every frame.
+constexpr int keptMaskElements = 16;
+
 qreal clampedRadius(qreal radius, const QRectF& r)
 {
     return std::max<qreal>(0, std::min({ radius, r.width() / 2, r.height() / 2 }));
@@ -465,12 +469,24 @@ void LayerKit::paintLayer(QPainter& painter, const Layer& l, const QPointF& offs
                               QPointF(l.end.x() * s.width(), l.end.y() * s.height()));
             g.setStops(l.gradient.stops());
             const auto shape = [&]() -> const QPainterPath& { return l.masked ? l.mask : outline(); };
-            // Free-form masks (RTA curves) differ every frame: only boxes are kept.
-            const bool copied = !l.masked
+            // Boxes are kept, and so are masks of a few points: bars with cut
+            // corners take few distinct heights, as levels come in steps.
+            // Free-form masks (RTA curves) differ every frame and are filled.
+            const bool kept = !l.masked || l.mask.elementCount() <= keptMaskElements;
+            const bool copied = kept
                 && SpriteCache::shared().paint(
                     painter, s,
                     [&](const auto& add) {
-                        add(1);
+                        add(l.masked ? 4 : 1);
+                        if (l.masked) {
+                            add(l.mask.fillRule());
+                            for (int k = 0; k < l.mask.elementCount(); ++k) {
+                                const QPainterPath::Element e = l.mask.elementAt(k);
+                                add(e.type);
+                                add(e.x);
+                                add(e.y);
+                            }
+                        }
                         add(l.cornerRadius);
                         add(l.start.x());
                         add(l.start.y());

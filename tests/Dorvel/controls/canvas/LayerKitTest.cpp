@@ -247,11 +247,20 @@ TEST(LayerKit, PaintsFillsStrokesAndPathGradients)
     EXPECT_EQ(image.pixelColor(25, 75), QColor(Qt::green));
 }
 
-// Rounded and gradient boxes are kept as small pictures and copied on later
-// frames. A copy must look like a fresh fill: at fractional positions, at a
-// pixel ratio of 2 and after the box moved to a new fraction.
+// Rounded and gradient boxes, and gradient bars with cut corners, are kept as
+// small pictures and copied on later frames. A copy must look like a fresh
+// fill: at fractional positions, at a pixel ratio of 2 and after the box moved
+// to a new fraction.
 TEST(LayerKit, CopiedBoxesLookLikeFreshFills)
 {
+    const auto cutBar = [](QPointF at) {
+        QPainterPath bar(at + QPointF(0.4, 3));
+        for (const QPointF& p : { QPointF(2.6, 3), QPointF(3, 3.4), QPointF(3, 49.6), QPointF(2.6, 50), QPointF(0.4, 50),
+                                  QPointF(0, 49.6), QPointF(0, 3.4) })
+            bar.lineTo(at + p);
+        bar.closeSubpath();
+        return bar;
+    };
     const LiveGradient gradient { { QColor(40, 160, 255, 90), 0.0 }, { QColor(40, 160, 255, 10), 1.0 } };
     struct Case {
         QPointF at;
@@ -272,12 +281,14 @@ TEST(LayerKit, CopiedBoxesLookLikeFreshFills)
             QLinearGradient g(c.at + QPointF(0, 10), c.at + QPointF(0, 50));
             g.setStops(gradient.stops());
             p.fillPath(bar, g);
+            p.fillPath(cutBar(c.at + QPointF(90, 0)), g);
             return image;
         }();
         LayerKit kit;
         frame(kit, [&] {
             kit.fillRounded(QRectF(c.at, QSizeF(40.5, 30)), 3, QColor(255, 80, 0, 200));
             kit.fillGradientRect(QRectF(c.at + QPointF(60, 0), QSizeF(8.5, 50)), 1, gradient, c.at.y() + 10, c.at.y() + 50);
+            kit.fillGradient(cutBar(c.at + QPointF(90, 0)), gradient, c.at.y() + 10, c.at.y() + 50);
         });
         for (int pass = 0; pass < 2; ++pass) { // the first paint draws the copies, the second uses them
             QImage image((canvas * c.ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
