@@ -116,7 +116,8 @@ bool AIChatRows::setMessages(const std::vector<AIMessage>& messages)
         appended = entries_[k].msg.id == msg.id && entries_[k].msg.role == msg.role && entries_[k].msg.text == msg.text;
     }
     if (appended) {
-        entries_.reserve(messages.size());
+        // No reserve to the exact size: that would move every entry again
+        // for each new message.
         for (size_t k = entries_.size(); k < messages.size(); ++k)
             entries_.push_back(Entry { messages[k] });
         place();
@@ -184,6 +185,8 @@ int AIChatRows::realize(const QRect& visible)
             e.row->deleteLater();
             e.row = nullptr;
         }
+        if (e.row)
+            e.row->setNear(y + h >= from && y <= to);
         y += h + spacing;
     }
     if (madeAny) {
@@ -261,7 +264,8 @@ std::pair<int, int> AIChatRows::span(int index) const
 
 int AIChatRows::indexOf(const QUuid& id) const
 {
-    for (int k = 0; k < int(entries_.size()); ++k) {
+    // Asked mostly for the newest message: searched from the end.
+    for (int k = int(entries_.size()) - 1; k >= 0; --k) {
         if (entries_[size_t(k)].msg.id == id)
             return k;
     }

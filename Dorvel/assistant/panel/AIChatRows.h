@@ -20,7 +20,8 @@ class MessageRow;
 // card's include switches live in the assistant; a row holding the pointer
 // or the focus, as during a hold, is kept). A row whose message is unchanged
 // (same id, role and text) is left alone; a changed text updates its built
-// row in place.
+// row in place. Built rows beyond `reach` are told they are far, so their
+// batch cards put off following the assistant until they come near.
 class AIChatRows : public QWidget {
     Q_OBJECT
 public:

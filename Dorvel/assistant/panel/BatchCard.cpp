@@ -13,11 +13,13 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QSettings>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -88,10 +90,28 @@ BatchCard::BatchCard(int batch, AIAssistant& ai, MixerModel& model, QWidget* par
 
 BatchCard::BatchCard(int batch, AIAssistant& ai, MixerModel& model, Options options, QWidget* parent)
     : QWidget(parent), batch_(batch), ai_(&ai), model_(model), options_(options),
-      tracker_(this, [this] { refresh(); })
+      tracker_(this, [this] { changed(); })
 {
     build();
     refresh();
+}
+
+void BatchCard::changed()
+{
+    // A flood of proposals changes what every card reads on every turn:
+    // only the cards near the screen follow it at once.
+    if (!near_) {
+        stale_ = true;
+        return;
+    }
+    refresh();
+}
+
+void BatchCard::setNear(bool near)
+{
+    near_ = near;
+    if (near_ && stale_)
+        refresh();
 }
 
 BatchCard::~BatchCard() = default;
@@ -156,7 +176,14 @@ void BatchCard::build()
     }, applyFooter_, options_.clock, options_.timer);
     applyRow->addWidget(applyHold_);
     column->addWidget(applyFooter_);
+}
 
+void BatchCard::buildAppliedFooter()
+{
+    // Made when the batch is first applied: most cards of a flood of
+    // proposals never are, and the footer is half of a card's widgets.
+    if (appliedFooter_)
+        return;
     appliedFooter_ = new QWidget(this);
     auto* appliedColumn = new QVBoxLayout(appliedFooter_);
     appliedColumn->setContentsMargins(0, 0, 0, 0);
@@ -188,19 +215,47 @@ void BatchCard::build()
     reason_ = cardLabel(appliedFooter_, 11, QFont::Normal, Theme::dim);
     reason_->setWordWrap(true);
     appliedColumn->addWidget(reason_);
-    column->addWidget(appliedFooter_);
+    static_cast<QVBoxLayout*>(QWidget::layout())->addWidget(appliedFooter_);
 }
 
 void BatchCard::paintEvent(QPaintEvent*)
 {
+    // The plate and its frame are the same for every card of a size: drawn
+    // once into a cached pixmap, since an antialiased rounded frame costs
+    // more than the rest of the card together, and every new proposal paints
+    // a new card.
+    // Painted while it still owes changes (it came on screen without being
+    // told it is near): it catches up before anything is drawn.
+    if (stale_)
+        refresh();
     QPainter p(this);
+    const qreal dpr = devicePixelRatioF();
+    const QString key = QStringLiteral("dorvel-batch-card:%1x%2@%3:%4")
+                            .arg(width())
+                            .arg(height())
+                            .arg(dpr)
+                            .arg(borderApplied_ ? 1 : 0);
+    QPixmap plate;
+    if (!QPixmapCache::find(key, &plate)) {
+        plate = QPixmap(QSize(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr))));
+        plate.setDevicePixelRatio(dpr);
+        plate.fill(Qt::transparent);
+        drawPlate(plate, rect(), borderApplied_);
+        QPixmapCache::insert(key, plate);
+    }
+    p.drawPixmap(0, 0, plate);
+}
+
+void BatchCard::drawPlate(QPaintDevice& device, const QRect& r, bool applied)
+{
+    QPainter p(&device);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath plate;
-    plate.addRoundedRect(QRectF(rect()), 8, 8);
+    plate.addRoundedRect(QRectF(r), 8, 8);
     p.fillPath(plate, Theme::well);
-    p.setPen(QPen(cardFaded(borderApplied_ ? Theme::on : Theme::accent, 0.35), 1));
+    p.setPen(QPen(cardFaded(applied ? Theme::on : Theme::accent, 0.35), 1));
     p.setBrush(Qt::NoBrush);
-    const QRectF inner = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QRectF inner = QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5);
     p.drawRoundedRect(inner, 7.5, 7.5);
 }
 
@@ -251,6 +306,7 @@ void BatchCard::refresh()
     if (!ai_)
         return;
     ObservationScope scope(tracker_);
+    stale_ = false;
     whoMemo_.clear();
     const std::vector<AIProposal> items = batchItems(ai_->pending(), batch_);
     if (items.empty()) {
@@ -286,7 +342,10 @@ void BatchCard::refresh()
     for (const AIProposal& p : items)
         anyUnapplied = anyUnapplied || !p.applied;
     applyFooter_->setVisible(anyUnapplied);
-    appliedFooter_->setVisible(!anyUnapplied);
+    if (!anyUnapplied)
+        buildAppliedFooter();
+    if (appliedFooter_)
+        appliedFooter_->setVisible(!anyUnapplied);
     if (anyUnapplied)
         showApplyFooter(items);
     else
@@ -556,13 +615,13 @@ QString BatchCard::excludedNote() const
 
 QString BatchCard::statusText() const
 {
-    return appliedFooter_->isVisibleTo(this) ? status_->text() : QString();
+    return appliedFooter_ && appliedFooter_->isVisibleTo(this) ? status_->text() : QString();
 }
 
 QStringList BatchCard::notices() const
 {
     QStringList out;
-    if (!appliedFooter_->isVisibleTo(this))
+    if (!appliedFooter_ || !appliedFooter_->isVisibleTo(this))
         return out;
     for (QLabel* notice : notices_) {
         if (notice->isVisibleTo(this))
@@ -578,10 +637,21 @@ QString BatchCard::refusedLine() const
 
 QString BatchCard::reasonLine() const
 {
-    return appliedFooter_->isVisibleTo(this) && reason_->isVisibleTo(this) ? reason_->text() : QString();
+    return appliedFooter_ && appliedFooter_->isVisibleTo(this) && reason_->isVisibleTo(this) ? reason_->text() : QString();
 }
 
 bool BatchCard::restoring() const
 {
-    return appliedFooter_->isVisibleTo(this) && restoringLabel_->isVisibleTo(this);
+    return appliedFooter_ && appliedFooter_->isVisibleTo(this) && restoringLabel_->isVisibleTo(this);
+}
+
+HoldButton* BatchCard::restoreHold() const
+{
+    // Read by tests of cards never applied too: the footer is made hidden.
+    if (!appliedFooter_) {
+        auto* self = const_cast<BatchCard*>(this);
+        self->buildAppliedFooter();
+        self->appliedFooter_->setVisible(false);
+    }
+    return restoreHold_;
 }

@@ -42,6 +42,13 @@ public:
     // Recomputes everything now (also done once per event-loop turn after
     // anything the card read changes).
     void refresh();
+    // A card far from the part of the conversation on screen puts off what
+    // it read changing until it comes near again: then it shows the current
+    // state at once. A card is near until told otherwise.
+    void setNear(bool near);
+    bool near() const { return near_; }
+    // Changes it has not shown yet (it is far).
+    bool stale() const { return stale_; }
 
     static constexpr int compactAbove = 8;
     static constexpr int holdFrom = 21;
@@ -58,7 +65,7 @@ public:
     QPushButton* cancelButton() const { return cancel_; }
     QPushButton* applyButton() const { return apply_; }
     HoldButton* applyHold() const { return applyHold_; }
-    HoldButton* restoreHold() const { return restoreHold_; }
+    HoldButton* restoreHold() const;
     QString excludedNote() const;
     QString statusText() const;
     QStringList notices() const;
@@ -74,6 +81,8 @@ protected:
 
 private:
     void build();
+    void buildAppliedFooter();
+    static void drawPlate(QPaintDevice& device, const QRect& r, bool applied);
     void include(const QList<QUuid>& ids, bool included);
     void showItems(const std::vector<AIProposal>& items);
     void showApplyFooter(const std::vector<AIProposal>& items);
@@ -93,6 +102,9 @@ private:
     QHash<QString, BatchRules::Who> whoMemo_;
     const BatchRules::Who& who(const QString& path);
     bool emptied_ = false; // hidden because the batch has no proposals left
+    bool near_ = true;
+    bool stale_ = false;
+    void changed();
 
     QLabel* title_ = nullptr;
     QLabel* count_ = nullptr;

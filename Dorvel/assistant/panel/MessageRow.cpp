@@ -238,6 +238,7 @@ void MessageRow::build()
     } else if (role == QLatin1String("proposal")) {
         if (const std::optional<int> batch = batchNumber(msg_.text)) {
             card_ = new BatchCard(*batch, *ai_, model_, options_, this);
+            card_->setNear(near_);
             content_ = card_;
             row->addWidget(card_, 1);
         }
@@ -263,6 +264,13 @@ void MessageRow::build()
         content_ = reply_;
         row->addWidget(reply_, 1);
     }
+}
+
+void MessageRow::setNear(bool near)
+{
+    near_ = near;
+    if (card_)
+        card_->setNear(near);
 }
 
 void MessageRow::setMessage(const AIMessage& msg)

@@ -70,6 +70,9 @@ public:
     static std::optional<int> batchNumber(const QString& text);
 
     BatchCard* card() const { return card_; }
+    // Near the part of the conversation on screen or far from it (a far
+    // batch card puts off its updates).
+    void setNear(bool near);
     MarkdownReply* reply() const { return reply_; }
 
 private:
@@ -83,4 +86,5 @@ private:
     BatchCard* card_ = nullptr;
     MarkdownReply* reply_ = nullptr;
     class QLabel* label_ = nullptr;
+    bool near_ = true;
 };
