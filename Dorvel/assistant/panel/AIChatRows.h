@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <vector>
 
 class MessageRow;
@@ -83,9 +84,17 @@ private:
     bool remeasure();
     void place();
     int total() const;
+    // The top of the place at `index`, from the tops kept since the last
+    // change above it.
+    int topOf(size_t index) const;
+    void movedBelow(size_t index);
     int widthNow() const;
 
     Make make_;
     std::vector<Entry> entries_;
+    std::set<size_t> builtAt_; // the entries with a built row
+    mutable std::vector<int> tops_;
+    mutable size_t topsValid_ = 0; // tops_[0, topsValid_) hold
+    mutable int topsWidth_ = -1;   // the width they hold at
     int measuredWidth_ = -1;
 };

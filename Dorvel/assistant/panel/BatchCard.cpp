@@ -4,7 +4,6 @@
 #include "controls/HoldButton.h"
 #include "controls/shared/DorButtonStyle.h"
 #include "l10n/L10n.h"
-#include "look/Icons.h"
 #include "look/Theme.h"
 #include "model/MixerModel.h"
 
@@ -50,7 +49,7 @@ void setLabelColour(QLabel* label, const QColor& colour)
 QLabel* cardIcon(QWidget* parent, const QString& symbol, int size, const QColor& colour)
 {
     auto* label = new QLabel(parent);
-    label->setPixmap(Icons::pixmap(symbol, size, colour));
+    label->setPixmap(BatchViews::cardIcon(symbol, size, colour));
     label->setFixedSize(size, size);
     return label;
 }
@@ -549,7 +548,7 @@ void BatchCard::showAppliedFooter(const std::vector<AIProposal>& items)
     }
     if (undone != total && items.front().appliedAt)
         text += QLatin1Char(' ') + QLocale::system().toString(items.front().appliedAt->toLocalTime().time(), QLocale::ShortFormat);
-    statusIcon_->setPixmap(Icons::pixmap(symbol, 12, colour));
+    statusIcon_->setPixmap(BatchViews::cardIcon(symbol, 12, colour));
     status_->setText(text);
     setLabelColour(status_, colour);
     waiting_->setVisible(undone != total && waiting >= 1);
