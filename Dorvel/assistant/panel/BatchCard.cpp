@@ -70,16 +70,6 @@ protected:
     }
 };
 
-std::vector<AIProposal> batchItems(const std::vector<AIProposal>& pending, int batch)
-{
-    std::vector<AIProposal> items;
-    for (const AIProposal& p : pending) {
-        if (p.batch == batch)
-            items.push_back(p);
-    }
-    return items;
-}
-
 } // namespace
 
 BatchCard::BatchCard(int batch, AIAssistant& ai, MixerModel& model, QWidget* parent)
@@ -89,16 +79,40 @@ BatchCard::BatchCard(int batch, AIAssistant& ai, MixerModel& model, QWidget* par
 
 BatchCard::BatchCard(int batch, AIAssistant& ai, MixerModel& model, Options options, QWidget* parent)
     : QWidget(parent), batch_(batch), ai_(&ai), model_(model), options_(options),
-      tracker_(this, [this] { changed(); })
+      batchTracker_(this, [this] { batchChanged(); }), tracker_(this, [this] { changed(); })
 {
     build();
     refresh();
 }
 
+BatchCard::Batch BatchCard::readBatch()
+{
+    ObservationScope scope(batchTracker_);
+    Batch b;
+    b.items = ai_->batchProposals(batch_);
+    b.reason = ai_->batchReason().value(batch_);
+    const auto refusal = ai_->batchRefused().constFind(batch_);
+    if (refusal != ai_->batchRefused().constEnd())
+        b.refusal = *refusal;
+    return b;
+}
+
+void BatchCard::batchChanged()
+{
+    // Every new proposal changes the assistant's lists, which every card
+    // reads: a card whose own batch stayed the same has nothing to redo,
+    // and a card far from the screen puts it off until it comes near.
+    if (!near_) {
+        stale_ = true;
+        return;
+    }
+    if (ai_ && readBatch() == shown_)
+        return;
+    refresh();
+}
+
 void BatchCard::changed()
 {
-    // A flood of proposals changes what every card reads on every turn:
-    // only the cards near the screen follow it at once.
     if (!near_) {
         stale_ = true;
         return;
@@ -304,10 +318,13 @@ void BatchCard::refresh()
 {
     if (!ai_)
         return;
+    shown_ = readBatch();
+    // Everything else the card shows (names, the console's state, the
+    // language) is followed on its own.
     ObservationScope scope(tracker_);
     stale_ = false;
     whoMemo_.clear();
-    const std::vector<AIProposal> items = batchItems(ai_->pending(), batch_);
+    const std::vector<AIProposal>& items = shown_.items;
     if (items.empty()) {
         // A discarded batch leaves no card.
         if (!shape_.isEmpty()) {
@@ -324,18 +341,16 @@ void BatchCard::refresh()
     }
     anyApplied_ = std::any_of(items.begin(), items.end(), [](const AIProposal& p) { return p.applied; });
 
-    const QString reason = ai_->batchReason().value(batch_);
-    title_->setText(reason.isEmpty() ? L10n::text("바꿀 값") : reason);
+    title_->setText(shown_.reason.isEmpty() ? L10n::text("바꿀 값") : shown_.reason);
     showItems(items);
     // Items the AI asked for that the card does not hold.
-    const auto refusal = ai_->batchRefused().constFind(batch_);
-    if (refusal != ai_->batchRefused().constEnd()) {
+    if (const std::optional<AIRefusal>& refusal = shown_.refusal) {
         QString text = L10n::text(TranslationText { QStringLiteral("거부된 변경 {0}개"), { QString::number(refusal->count) } });
         if (!refusal->why.isEmpty())
             text += QStringLiteral(" — ") + L10n::display(refusal->why);
         refused_->setText(text);
     }
-    refused_->setVisible(refusal != ai_->batchRefused().constEnd());
+    refused_->setVisible(shown_.refusal.has_value());
 
     bool anyUnapplied = false;
     for (const AIProposal& p : items)

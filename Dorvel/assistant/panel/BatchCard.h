@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
 #include <vector>
 
 class AIAssistant;
@@ -95,7 +96,18 @@ private:
     QPointer<AIAssistant> ai_;
     MixerModel& model_;
     Options options_;
-    ObservationTracker tracker_;
+    // What the assistant holds of this batch, as last shown.
+    struct Batch {
+        std::vector<AIProposal> items;
+        QString reason;
+        std::optional<AIRefusal> refusal;
+        friend bool operator==(const Batch&, const Batch&) = default;
+    };
+    Batch readBatch();
+    void batchChanged();
+    Batch shown_;
+    ObservationTracker batchTracker_; // the batch's proposals, reason and refusal
+    ObservationTracker tracker_;      // everything else the card reads
     bool anyApplied_ = false;
     bool borderApplied_ = false;
     // Each address's identity, worked out once per refresh.
