@@ -216,7 +216,13 @@ int AIChatRows::realize(const QRect& visible)
             break;
         const int h = heightOf(e, w);
         if (!e.row && y + h >= from) {
-            e.row = make_(e.msg, this);
+            if (e.msg.role == QLatin1String("proposal") && !spare_.empty()) {
+                e.row = spare_.back();
+                spare_.pop_back();
+                e.row->setMessage(e.msg);
+            } else {
+                e.row = make_(e.msg, this);
+            }
             builtAt_.insert(k);
             // Measured with the fonts and style it is drawn with.
             e.row->ensurePolished();
@@ -240,7 +246,14 @@ int AIChatRows::realize(const QRect& visible)
         if ((y + h < visible.top() - keep || y > visible.bottom() + keep) && !busy(e.row)) {
             e.measuredWidth = w;
             e.row->hide();
-            e.row->deleteLater();
+            // A flood of proposals lets go of a card for every one it
+            // makes: a few are kept for the next ones.
+            if (e.msg.role == QLatin1String("proposal") && spare_.size() < spares) {
+                e.row->setNear(false);
+                spare_.push_back(e.row);
+            } else {
+                e.row->deleteLater();
+            }
             e.row = nullptr;
             it = builtAt_.erase(it);
             continue;

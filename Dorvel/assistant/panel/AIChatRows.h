@@ -34,6 +34,8 @@ public:
     static constexpr int reach = 240;
     // How far beyond it built rows are kept.
     static constexpr int keep = 4 * reach;
+    // How many proposal rows let go are kept for reuse.
+    static constexpr size_t spares = 4;
 
     // Matches the places to the transcript. True when places came, went or
     // were replaced (not when only texts changed).
@@ -93,6 +95,7 @@ private:
     Make make_;
     std::vector<Entry> entries_;
     std::set<size_t> builtAt_; // the entries with a built row
+    std::vector<MessageRow*> spare_; // proposal rows let go, hidden, for reuse
     mutable std::vector<int> tops_;
     mutable size_t topsValid_ = 0; // tops_[0, topsValid_) hold
     mutable int topsWidth_ = -1;   // the width they hold at

@@ -120,6 +120,14 @@ void BatchCard::changed()
     refresh();
 }
 
+void BatchCard::setBatch(int batch)
+{
+    if (batch == batch_)
+        return;
+    batch_ = batch;
+    refresh();
+}
+
 void BatchCard::setNear(bool near)
 {
     near_ = near;

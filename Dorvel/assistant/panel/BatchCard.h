@@ -39,6 +39,9 @@ public:
     ~BatchCard() override;
 
     int batch() const { return batch_; }
+    // Shows another batch: a conversation reuses the card of a row it let
+    // go for a new proposal rather than making one.
+    void setBatch(int batch);
 
     // Recomputes everything now (also done once per event-loop turn after
     // anything the card read changes).

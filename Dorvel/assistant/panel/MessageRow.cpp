@@ -276,6 +276,14 @@ void MessageRow::setNear(bool near)
 void MessageRow::setMessage(const AIMessage& msg)
 {
     const bool sameForm = msg.role == msg_.role && (msg.role != QLatin1String("proposal") || msg.text == msg_.text);
+    if (!sameForm && card_ && msg.role == QLatin1String("proposal")) {
+        // Another batch on the same card.
+        if (const std::optional<int> batch = batchNumber(msg.text)) {
+            msg_ = msg;
+            card_->setBatch(*batch);
+            return;
+        }
+    }
     msg_ = msg;
     if (!sameForm) {
         build();

@@ -63,7 +63,8 @@ public:
                QWidget* parent = nullptr);
 
     const AIMessage& message() const { return msg_; }
-    // A changed text of the same line (a streamed reply) updates in place.
+    // A changed text of the same line (a streamed reply) updates in place;
+    // a proposal line of another batch turns its card to that batch.
     void setMessage(const AIMessage& msg);
 
     // The batch a proposal line names: a whole decimal with an optional sign.
