@@ -22,7 +22,9 @@ class MessageRow;
 // or the focus, as during a hold, is kept). A row whose message is unchanged
 // (same id, role and text) is left alone; a changed text updates its built
 // row in place. Built rows beyond `reach` are told they are far, so their
-// batch cards put off following the assistant until they come near.
+// batch cards put off following the assistant until they come near. A few
+// proposal rows let go are kept hidden and turned to the next batches that
+// come near, so a flood of proposals does not make and destroy a card each.
 class AIChatRows : public QWidget {
     Q_OBJECT
 public:

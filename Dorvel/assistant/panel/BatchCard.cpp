@@ -241,14 +241,14 @@ void BatchCard::buildAppliedFooter()
 
 void BatchCard::paintEvent(QPaintEvent*)
 {
-    // The plate and its frame are the same for every card of a size: drawn
-    // once into a cached pixmap, since an antialiased rounded frame costs
-    // more than the rest of the card together, and every new proposal paints
-    // a new card.
     // Painted while it still owes changes (it came on screen without being
     // told it is near): it catches up before anything is drawn.
     if (stale_)
         refresh();
+    // The plate and its frame are the same for every card of a size: drawn
+    // once into a cached pixmap, since an antialiased rounded frame costs
+    // more than the rest of the card together, and every new proposal paints
+    // a new card.
     QPainter p(this);
     const qreal dpr = devicePixelRatioF();
     const QString key = QStringLiteral("dorvel-batch-card:%1x%2@%3:%4")
