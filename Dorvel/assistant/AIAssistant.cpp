@@ -85,6 +85,8 @@ void AIAssistant::setVisible(bool visible)
 void AIAssistant::setPending(std::vector<Proposal> proposals)
 {
     const std::vector<Proposal> old = pending_.peek();
+    // Counted before the observers hear of it: the batch index follows.
+    ++pendingChanges_;
     pending_.set(std::move(proposals));
     contextMemory_.observe(old, pending_.peek());
     scheduleQueuedRequest();
@@ -113,6 +115,25 @@ void AIAssistant::removeProposals(const QSet<QUuid>& ids)
     setPending(std::move(next));
 }
 
+std::vector<AIAssistant::Proposal> AIAssistant::batchProposals(int batch) const
+{
+    const std::vector<Proposal>& all = pending_.get();
+    if (indexedChanges_ != pendingChanges_) {
+        batchIndex_.clear();
+        for (size_t k = 0; k < all.size(); ++k)
+            batchIndex_[all[k].batch].push_back(k);
+        indexedChanges_ = pendingChanges_;
+    }
+    std::vector<Proposal> items;
+    const auto found = batchIndex_.constFind(batch);
+    if (found != batchIndex_.constEnd()) {
+        items.reserve(found->size());
+        for (const size_t k : *found)
+            items.push_back(all[k]);
+    }
+    return items;
+}
+
 std::optional<AIAssistant::Proposal> AIAssistant::proposal(const QUuid& id) const
 {
     for (const Proposal& p : pending_.peek()) {
@@ -129,6 +150,7 @@ void AIAssistant::replaceAndAppend(Proposal p)
     // hears what setPending would tell it: the replaced ones and the new one.
     std::vector<Proposal> replaced;
     std::vector<Proposal> added { p };
+    ++pendingChanges_;
     pending_.edit([&](std::vector<Proposal>& next) {
         std::erase_if(next, [&](const Proposal& q) {
             if (q.path != p.path || q.applied)

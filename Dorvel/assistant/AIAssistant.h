@@ -23,6 +23,7 @@
 #include <QUuid>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -92,6 +93,11 @@ public:
     void setVisible(bool visible);
 
     const std::vector<Proposal>& pending() const { return pending_.get(); }
+    // The proposals of one batch, in their order in `pending` (a read of
+    // `pending`). Found through an index made once per change of `pending`,
+    // so every batch card can look its batch up without going through the
+    // whole list.
+    std::vector<Proposal> batchProposals(int batch) const;
     // Every change is told to the session memory and checks the queue.
     void setPending(std::vector<Proposal> proposals);
     const QHash<int, QString>& batchReason() const { return batchReason_.get(); }
@@ -339,6 +345,10 @@ private:
     Observed<AIProvider> provider_;
     Observed<bool> visible_ { false };
     Observed<std::vector<Proposal>> pending_;
+    uint64_t pendingChanges_ = 0;
+    // Positions in `pending` by batch, as of `indexedChanges_`.
+    mutable QHash<int, std::vector<size_t>> batchIndex_;
+    mutable uint64_t indexedChanges_ = ~uint64_t(0);
     Observed<QHash<int, QString>> batchReason_;
     int batchSeq_ = 0;
     Observed<bool> running_ { false };

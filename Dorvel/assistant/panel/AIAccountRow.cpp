@@ -191,7 +191,6 @@ void AIAccountRow::refresh()
     const AIAccount account = engine.account();
     using S = AIAccount::State;
     const S state = account.state;
-    const bool busyAI = ai_->running() || ai_->isApplying();
 
     busy_->setVisible(state == S::checking || state == S::signingIn);
     dot_->setVisible(state == S::noCLI || state == S::signedOut || state == S::signedIn);
@@ -221,9 +220,14 @@ void AIAccountRow::refresh()
     }
     tintLabel(text_, ink);
     text_->setToolTip(text);
-    elideMode_ = state == S::signedIn ? Qt::ElideMiddle : Qt::ElideRight;
-    fullText_ = text;
-    elide();
+    // Refreshed on every proposal while signed in (the model menu follows
+    // the assistant's work): the text is measured again only when it changed.
+    const Qt::TextElideMode mode = state == S::signedIn ? Qt::ElideMiddle : Qt::ElideRight;
+    if (text != fullText_ || mode != elideMode_) {
+        elideMode_ = mode;
+        fullText_ = text;
+        elide();
+    }
 
     retry_->setText(L10n::text("다시 찾기"));
     retry_->setVisible(state == S::noCLI);
@@ -239,6 +243,9 @@ void AIAccountRow::refresh()
     modelMenu_->setVisible(signedIn);
     logout_->setVisible(signedIn);
     if (signedIn) {
+        // Read only when signed in, so a signed-out row does not follow
+        // every proposal.
+        const bool busyAI = ai_->running() || ai_->isApplying();
         QList<std::pair<QString, QString>> options = modelOptions(engine.models(), engine.model());
         if (options != shownOptions_) {
             shownOptions_ = options;

@@ -3,6 +3,7 @@
 #include "model/MixerModel.h" // AIAssistant.h needs the complete type
 #include "assistant/AIAssistant.h"
 #include "assistant/panel/AIChatRows.h"
+#include "assistant/panel/AIChatScrollBar.h"
 #include "assistant/panel/AIPanelLook.h"
 #include "assistant/panel/AISignInGuide.h"
 #include "assistant/panel/AIVenueSetup.h"
@@ -63,6 +64,7 @@ void AIChatList::build()
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBar(new AIChatScrollBar);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     viewport()->setAutoFillBackground(false);

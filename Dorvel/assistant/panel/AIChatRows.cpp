@@ -62,13 +62,37 @@ int AIChatRows::measure(MessageRow* row, int width) const
     return std::max(0, row->hasHeightForWidth() ? row->heightForWidth(width) : row->sizeHint().height());
 }
 
-int AIChatRows::total() const
+int AIChatRows::topOf(size_t index) const
 {
     const int w = widthNow();
-    int sum = 0;
-    for (const Entry& e : entries_)
-        sum += heightOf(e, w);
-    return entries_.empty() ? 0 : sum + spacing * (int(entries_.size()) - 1);
+    if (topsWidth_ != w) {
+        topsWidth_ = w;
+        topsValid_ = 0;
+    }
+    if (tops_.size() < entries_.size())
+        tops_.resize(entries_.size());
+    if (topsValid_ == 0 && !entries_.empty()) {
+        tops_[0] = 0;
+        topsValid_ = 1;
+    }
+    for (size_t k = topsValid_; k <= index; ++k)
+        tops_[k] = tops_[k - 1] + heightOf(entries_[k - 1], w) + spacing;
+    topsValid_ = std::max(topsValid_, index + 1);
+    return tops_[index];
+}
+
+void AIChatRows::movedBelow(size_t index)
+{
+    // The height of the place at `index` changed: the places after it moved.
+    topsValid_ = std::min(topsValid_, index + 1);
+}
+
+int AIChatRows::total() const
+{
+    if (entries_.empty())
+        return 0;
+    const size_t last = entries_.size() - 1;
+    return topOf(last) + heightOf(entries_[last], widthNow());
 }
 
 int AIChatRows::heightForWidth(int width) const
@@ -100,10 +124,12 @@ bool AIChatRows::setMessages(const std::vector<AIMessage>& messages)
                 continue;
             e.msg = messages[k];
             // A built row asks for a new measure itself (a layout request).
-            if (e.row)
+            if (e.row) {
                 e.row->setMessage(messages[k]);
-            else
+            } else {
                 e.measuredWidth = -1;
+                movedBelow(k);
+            }
         }
         return false;
     }
@@ -116,7 +142,8 @@ bool AIChatRows::setMessages(const std::vector<AIMessage>& messages)
         appended = entries_[k].msg.id == msg.id && entries_[k].msg.role == msg.role && entries_[k].msg.text == msg.text;
     }
     if (appended) {
-        entries_.reserve(messages.size());
+        // No reserve to the exact size: that would move every entry again
+        // for each new message.
         for (size_t k = entries_.size(); k < messages.size(); ++k)
             entries_.push_back(Entry { messages[k] });
         place();
@@ -152,6 +179,12 @@ bool AIChatRows::setMessages(const std::vector<AIMessage>& messages)
         }
     }
     entries_ = std::move(next);
+    topsValid_ = 0;
+    builtAt_.clear();
+    for (size_t k = 0; k < entries_.size(); ++k) {
+        if (entries_[k].row)
+            builtAt_.insert(k);
+    }
     place();
     updateGeometry();
     return true;
@@ -164,27 +197,69 @@ int AIChatRows::realize(const QRect& visible)
     const int to = visible.bottom() + reach;
     int grownAbove = 0;
     bool madeAny = false;
-    int y = 0;
-    for (Entry& e : entries_) {
-        int h = heightOf(e, w);
-        if (!e.row && y + h >= from && y <= to) {
-            e.row = make_(e.msg, this);
+    // Rows are built only where places meet the widened visible part: the
+    // first such place is found by halving, so a long transcript costs no
+    // more than a short one.
+    size_t lo = 0;
+    size_t hi = entries_.size();
+    while (lo < hi) {
+        const size_t mid = (lo + hi) / 2;
+        if (topOf(mid) + heightOf(entries_[mid], w) < from)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    for (size_t k = lo; k < entries_.size(); ++k) {
+        Entry& e = entries_[k];
+        const int y = topOf(k);
+        if (y > to)
+            break;
+        const int h = heightOf(e, w);
+        if (!e.row && y + h >= from) {
+            if (e.msg.role == QLatin1String("proposal") && !spare_.empty()) {
+                e.row = spare_.back();
+                spare_.pop_back();
+                e.row->setMessage(e.msg);
+            } else {
+                e.row = make_(e.msg, this);
+            }
+            builtAt_.insert(k);
             // Measured with the fonts and style it is drawn with.
             e.row->ensurePolished();
             e.height = measure(e.row, w);
             if (y + h <= visible.top())
                 grownAbove += e.height - h;
-            h = e.height;
-            e.row->setGeometry(0, y, w, h);
+            if (e.height != h)
+                movedBelow(k);
+            e.row->setGeometry(0, y, w, e.height);
             e.row->show();
             madeAny = true;
-        } else if (e.row && (y + h < visible.top() - keep || y > visible.bottom() + keep) && !busy(e.row)) {
+        }
+    }
+    // Built rows far beyond the visible part are let go; the rest are told
+    // whether they are near it.
+    for (auto it = builtAt_.begin(); it != builtAt_.end();) {
+        const size_t k = *it;
+        Entry& e = entries_[k];
+        const int y = topOf(k);
+        const int h = heightOf(e, w);
+        if ((y + h < visible.top() - keep || y > visible.bottom() + keep) && !busy(e.row)) {
             e.measuredWidth = w;
             e.row->hide();
-            e.row->deleteLater();
+            // A flood of proposals lets go of a card for every one it
+            // makes: a few are kept for the next ones.
+            if (e.msg.role == QLatin1String("proposal") && spare_.size() < spares) {
+                e.row->setNear(false);
+                spare_.push_back(e.row);
+            } else {
+                e.row->deleteLater();
+            }
             e.row = nullptr;
+            it = builtAt_.erase(it);
+            continue;
         }
-        y += h + spacing;
+        e.row->setNear(y + h >= from && y <= to);
+        ++it;
     }
     if (madeAny) {
         measuredWidth_ = w;
@@ -199,12 +274,12 @@ bool AIChatRows::remeasure()
     const int w = widthNow();
     bool changed = w != measuredWidth_;
     measuredWidth_ = w;
-    for (Entry& e : entries_) {
-        if (!e.row)
-            continue;
+    for (const size_t k : builtAt_) {
+        Entry& e = entries_[k];
         const int h = measure(e.row, w);
         if (h != e.height) {
             e.height = h;
+            movedBelow(k);
             changed = true;
         }
     }
@@ -214,12 +289,11 @@ bool AIChatRows::remeasure()
 void AIChatRows::place()
 {
     const int w = widthNow();
-    int y = 0;
-    for (const Entry& e : entries_) {
-        const int h = heightOf(e, w);
-        if (e.row && e.row->geometry() != QRect(0, y, w, h))
-            e.row->setGeometry(0, y, w, h);
-        y += h + spacing;
+    for (const size_t k : builtAt_) {
+        const Entry& e = entries_[k];
+        const QRect r(0, topOf(k), w, heightOf(e, w));
+        if (e.row->geometry() != r)
+            e.row->setGeometry(r);
     }
 }
 
@@ -247,21 +321,18 @@ void AIChatRows::resizeEvent(QResizeEvent* event)
 
 std::pair<int, int> AIChatRows::span(int index) const
 {
-    const int w = widthNow();
-    int y = 0;
-    for (int k = 0; k < int(entries_.size()); ++k) {
-        const Entry& e = entries_[size_t(k)];
-        const int h = heightOf(e, w);
-        if (k == index)
-            return { y, y + h };
-        y += h + spacing;
+    if (index < 0 || index >= int(entries_.size())) {
+        const int end = entries_.empty() ? 0 : total() + spacing;
+        return { end, end };
     }
-    return { y, y };
+    const int y = topOf(size_t(index));
+    return { y, y + heightOf(entries_[size_t(index)], widthNow()) };
 }
 
 int AIChatRows::indexOf(const QUuid& id) const
 {
-    for (int k = 0; k < int(entries_.size()); ++k) {
+    // Asked mostly for the newest message: searched from the end.
+    for (int k = int(entries_.size()) - 1; k >= 0; --k) {
         if (entries_[size_t(k)].msg.id == id)
             return k;
     }
@@ -271,10 +342,8 @@ int AIChatRows::indexOf(const QUuid& id) const
 std::vector<MessageRow*> AIChatRows::built() const
 {
     std::vector<MessageRow*> rows;
-    for (const Entry& e : entries_) {
-        if (e.row)
-            rows.push_back(e.row);
-    }
+    for (const size_t k : builtAt_)
+        rows.push_back(entries_[k].row);
     return rows;
 }
 

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <vector>
 
 class MessageRow;
@@ -20,7 +21,10 @@ class MessageRow;
 // card's include switches live in the assistant; a row holding the pointer
 // or the focus, as during a hold, is kept). A row whose message is unchanged
 // (same id, role and text) is left alone; a changed text updates its built
-// row in place.
+// row in place. Built rows beyond `reach` are told they are far, so their
+// batch cards put off following the assistant until they come near. A few
+// proposal rows let go are kept hidden and turned to the next batches that
+// come near, so a flood of proposals does not make and destroy a card each.
 class AIChatRows : public QWidget {
     Q_OBJECT
 public:
@@ -32,6 +36,8 @@ public:
     static constexpr int reach = 240;
     // How far beyond it built rows are kept.
     static constexpr int keep = 4 * reach;
+    // How many proposal rows let go are kept for reuse.
+    static constexpr size_t spares = 4;
 
     // Matches the places to the transcript. True when places came, went or
     // were replaced (not when only texts changed).
@@ -82,9 +88,18 @@ private:
     bool remeasure();
     void place();
     int total() const;
+    // The top of the place at `index`, from the tops kept since the last
+    // change above it.
+    int topOf(size_t index) const;
+    void movedBelow(size_t index);
     int widthNow() const;
 
     Make make_;
     std::vector<Entry> entries_;
+    std::set<size_t> builtAt_; // the entries with a built row
+    std::vector<MessageRow*> spare_; // proposal rows let go, hidden, for reuse
+    mutable std::vector<int> tops_;
+    mutable size_t topsValid_ = 0; // tops_[0, topsValid_) hold
+    mutable int topsWidth_ = -1;   // the width they hold at
     int measuredWidth_ = -1;
 };

@@ -5,7 +5,6 @@
 #include "controls/HoldButton.h"
 #include "controls/shared/DorButtonStyle.h"
 #include "l10n/L10n.h"
-#include "look/Icons.h"
 #include "look/Theme.h"
 #include "model/MixerModel.h"
 
@@ -14,11 +13,13 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QSettings>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -49,7 +50,7 @@ void setLabelColour(QLabel* label, const QColor& colour)
 QLabel* cardIcon(QWidget* parent, const QString& symbol, int size, const QColor& colour)
 {
     auto* label = new QLabel(parent);
-    label->setPixmap(Icons::pixmap(symbol, size, colour));
+    label->setPixmap(BatchViews::cardIcon(symbol, size, colour));
     label->setFixedSize(size, size);
     return label;
 }
@@ -70,16 +71,6 @@ protected:
     }
 };
 
-std::vector<AIProposal> batchItems(const std::vector<AIProposal>& pending, int batch)
-{
-    std::vector<AIProposal> items;
-    for (const AIProposal& p : pending) {
-        if (p.batch == batch)
-            items.push_back(p);
-    }
-    return items;
-}
-
 } // namespace
 
 BatchCard::BatchCard(int batch, AIAssistant& ai, MixerModel& model, QWidget* parent)
@@ -89,10 +80,60 @@ BatchCard::BatchCard(int batch, AIAssistant& ai, MixerModel& model, QWidget* par
 
 BatchCard::BatchCard(int batch, AIAssistant& ai, MixerModel& model, Options options, QWidget* parent)
     : QWidget(parent), batch_(batch), ai_(&ai), model_(model), options_(options),
-      tracker_(this, [this] { refresh(); })
+      batchTracker_(this, [this] { batchChanged(); }), tracker_(this, [this] { changed(); })
 {
     build();
     refresh();
+}
+
+BatchCard::Batch BatchCard::readBatch()
+{
+    ObservationScope scope(batchTracker_);
+    Batch b;
+    b.items = ai_->batchProposals(batch_);
+    b.reason = ai_->batchReason().value(batch_);
+    const auto refusal = ai_->batchRefused().constFind(batch_);
+    if (refusal != ai_->batchRefused().constEnd())
+        b.refusal = *refusal;
+    return b;
+}
+
+void BatchCard::batchChanged()
+{
+    // Every new proposal changes the assistant's lists, which every card
+    // reads: a card whose own batch stayed the same has nothing to redo,
+    // and a card far from the screen puts it off until it comes near.
+    if (!near_) {
+        stale_ = true;
+        return;
+    }
+    if (ai_ && readBatch() == shown_)
+        return;
+    refresh();
+}
+
+void BatchCard::changed()
+{
+    if (!near_) {
+        stale_ = true;
+        return;
+    }
+    refresh();
+}
+
+void BatchCard::setBatch(int batch)
+{
+    if (batch == batch_)
+        return;
+    batch_ = batch;
+    refresh();
+}
+
+void BatchCard::setNear(bool near)
+{
+    near_ = near;
+    if (near_ && stale_)
+        refresh();
 }
 
 BatchCard::~BatchCard() = default;
@@ -158,7 +199,14 @@ void BatchCard::build()
     }, applyFooter_, options_.clock, options_.timer);
     applyRow->addWidget(applyHold_);
     column->addWidget(applyFooter_);
+}
 
+void BatchCard::buildAppliedFooter()
+{
+    // Made when the batch is first applied: most cards of a flood of
+    // proposals never are, and the footer is half of a card's widgets.
+    if (appliedFooter_)
+        return;
     appliedFooter_ = new QWidget(this);
     auto* appliedColumn = new QVBoxLayout(appliedFooter_);
     appliedColumn->setContentsMargins(0, 0, 0, 0);
@@ -190,19 +238,47 @@ void BatchCard::build()
     reason_ = cardLabel(appliedFooter_, 11, QFont::Normal, Theme::dim);
     reason_->setWordWrap(true);
     appliedColumn->addWidget(reason_);
-    column->addWidget(appliedFooter_);
+    static_cast<QVBoxLayout*>(QWidget::layout())->addWidget(appliedFooter_);
 }
 
 void BatchCard::paintEvent(QPaintEvent*)
 {
+    // Painted while it still owes changes (it came on screen without being
+    // told it is near): it catches up before anything is drawn.
+    if (stale_)
+        refresh();
+    // The plate and its frame are the same for every card of a size: drawn
+    // once into a cached pixmap, since an antialiased rounded frame costs
+    // more than the rest of the card together, and every new proposal paints
+    // a new card.
     QPainter p(this);
+    const qreal dpr = devicePixelRatioF();
+    const QString key = QStringLiteral("dorvel-batch-card:%1x%2@%3:%4")
+                            .arg(width())
+                            .arg(height())
+                            .arg(dpr)
+                            .arg(borderApplied_ ? 1 : 0);
+    QPixmap plate;
+    if (!QPixmapCache::find(key, &plate)) {
+        plate = QPixmap(QSize(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr))));
+        plate.setDevicePixelRatio(dpr);
+        plate.fill(Qt::transparent);
+        drawPlate(plate, rect(), borderApplied_);
+        QPixmapCache::insert(key, plate);
+    }
+    p.drawPixmap(0, 0, plate);
+}
+
+void BatchCard::drawPlate(QPaintDevice& device, const QRect& r, bool applied)
+{
+    QPainter p(&device);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath plate;
-    plate.addRoundedRect(QRectF(rect()), 8, 8);
+    plate.addRoundedRect(QRectF(r), 8, 8);
     p.fillPath(plate, Theme::well);
-    p.setPen(QPen(cardFaded(borderApplied_ ? Theme::on : Theme::accent, 0.35), 1));
+    p.setPen(QPen(cardFaded(applied ? Theme::on : Theme::accent, 0.35), 1));
     p.setBrush(Qt::NoBrush);
-    const QRectF inner = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QRectF inner = QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5);
     p.drawRoundedRect(inner, 7.5, 7.5);
 }
 
@@ -252,9 +328,13 @@ void BatchCard::refresh()
 {
     if (!ai_)
         return;
+    shown_ = readBatch();
+    // Everything else the card shows (names, the console's state, the
+    // language) is followed on its own.
     ObservationScope scope(tracker_);
+    stale_ = false;
     whoMemo_.clear();
-    const std::vector<AIProposal> items = batchItems(ai_->pending(), batch_);
+    const std::vector<AIProposal>& items = shown_.items;
     if (items.empty()) {
         // A discarded batch leaves no card.
         if (!shape_.isEmpty()) {
@@ -271,24 +351,25 @@ void BatchCard::refresh()
     }
     anyApplied_ = std::any_of(items.begin(), items.end(), [](const AIProposal& p) { return p.applied; });
 
-    const QString reason = ai_->batchReason().value(batch_);
-    title_->setText(reason.isEmpty() ? L10n::text("바꿀 값") : reason);
+    title_->setText(shown_.reason.isEmpty() ? L10n::text("바꿀 값") : shown_.reason);
     showItems(items);
     // Items the AI asked for that the card does not hold.
-    const auto refusal = ai_->batchRefused().constFind(batch_);
-    if (refusal != ai_->batchRefused().constEnd()) {
+    if (const std::optional<AIRefusal>& refusal = shown_.refusal) {
         QString text = L10n::text(TranslationText { QStringLiteral("거부된 변경 {0}개"), { QString::number(refusal->count) } });
         if (!refusal->why.isEmpty())
             text += QStringLiteral(" — ") + L10n::display(refusal->why);
         refused_->setText(text);
     }
-    refused_->setVisible(refusal != ai_->batchRefused().constEnd());
+    refused_->setVisible(shown_.refusal.has_value());
 
     bool anyUnapplied = false;
     for (const AIProposal& p : items)
         anyUnapplied = anyUnapplied || !p.applied;
     applyFooter_->setVisible(anyUnapplied);
-    appliedFooter_->setVisible(!anyUnapplied);
+    if (!anyUnapplied)
+        buildAppliedFooter();
+    if (appliedFooter_)
+        appliedFooter_->setVisible(!anyUnapplied);
     if (anyUnapplied)
         showApplyFooter(items);
     else
@@ -492,7 +573,7 @@ void BatchCard::showAppliedFooter(const std::vector<AIProposal>& items)
     }
     if (undone != total && items.front().appliedAt)
         text += QLatin1Char(' ') + QLocale::system().toString(items.front().appliedAt->toLocalTime().time(), QLocale::ShortFormat);
-    statusIcon_->setPixmap(Icons::pixmap(symbol, 12, colour));
+    statusIcon_->setPixmap(BatchViews::cardIcon(symbol, 12, colour));
     status_->setText(text);
     setLabelColour(status_, colour);
     waiting_->setVisible(undone != total && waiting >= 1);
@@ -558,13 +639,13 @@ QString BatchCard::excludedNote() const
 
 QString BatchCard::statusText() const
 {
-    return appliedFooter_->isVisibleTo(this) ? status_->text() : QString();
+    return appliedFooter_ && appliedFooter_->isVisibleTo(this) ? status_->text() : QString();
 }
 
 QStringList BatchCard::notices() const
 {
     QStringList out;
-    if (!appliedFooter_->isVisibleTo(this))
+    if (!appliedFooter_ || !appliedFooter_->isVisibleTo(this))
         return out;
     for (QLabel* notice : notices_) {
         if (notice->isVisibleTo(this))
@@ -580,10 +661,21 @@ QString BatchCard::refusedLine() const
 
 QString BatchCard::reasonLine() const
 {
-    return appliedFooter_->isVisibleTo(this) && reason_->isVisibleTo(this) ? reason_->text() : QString();
+    return appliedFooter_ && appliedFooter_->isVisibleTo(this) && reason_->isVisibleTo(this) ? reason_->text() : QString();
 }
 
 bool BatchCard::restoring() const
 {
-    return appliedFooter_->isVisibleTo(this) && restoringLabel_->isVisibleTo(this);
+    return appliedFooter_ && appliedFooter_->isVisibleTo(this) && restoringLabel_->isVisibleTo(this);
+}
+
+HoldButton* BatchCard::restoreHold() const
+{
+    // Read by tests of cards never applied too: the footer is made hidden.
+    if (!appliedFooter_) {
+        auto* self = const_cast<BatchCard*>(this);
+        self->buildAppliedFooter();
+        self->appliedFooter_->setVisible(false);
+    }
+    return restoreHold_;
 }

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
 #include <vector>
 
 class AIAssistant;
@@ -38,10 +39,20 @@ public:
     ~BatchCard() override;
 
     int batch() const { return batch_; }
+    // Shows another batch: a conversation reuses the card of a row it let
+    // go for a new proposal rather than making one.
+    void setBatch(int batch);
 
     // Recomputes everything now (also done once per event-loop turn after
     // anything the card read changes).
     void refresh();
+    // A card far from the part of the conversation on screen puts off what
+    // it read changing until it comes near again: then it shows the current
+    // state at once. A card is near until told otherwise.
+    void setNear(bool near);
+    bool near() const { return near_; }
+    // Changes it has not shown yet (it is far).
+    bool stale() const { return stale_; }
 
     static constexpr int compactAbove = 8;
     static constexpr int holdFrom = 21;
@@ -58,7 +69,7 @@ public:
     QPushButton* cancelButton() const { return cancel_; }
     QPushButton* applyButton() const { return apply_; }
     HoldButton* applyHold() const { return applyHold_; }
-    HoldButton* restoreHold() const { return restoreHold_; }
+    HoldButton* restoreHold() const;
     QString excludedNote() const;
     QString statusText() const;
     QStringList notices() const;
@@ -74,6 +85,8 @@ protected:
 
 private:
     void build();
+    void buildAppliedFooter();
+    static void drawPlate(QPaintDevice& device, const QRect& r, bool applied);
     void include(const QList<QUuid>& ids, bool included);
     void showItems(const std::vector<AIProposal>& items);
     void showApplyFooter(const std::vector<AIProposal>& items);
@@ -86,13 +99,27 @@ private:
     QPointer<AIAssistant> ai_;
     MixerModel& model_;
     Options options_;
-    ObservationTracker tracker_;
+    // What the assistant holds of this batch, as last shown.
+    struct Batch {
+        std::vector<AIProposal> items;
+        QString reason;
+        std::optional<AIRefusal> refusal;
+        friend bool operator==(const Batch&, const Batch&) = default;
+    };
+    Batch readBatch();
+    void batchChanged();
+    Batch shown_;
+    ObservationTracker batchTracker_; // the batch's proposals, reason and refusal
+    ObservationTracker tracker_;      // everything else the card reads
     bool anyApplied_ = false;
     bool borderApplied_ = false;
     // Each address's identity, worked out once per refresh.
     QHash<QString, BatchRules::Who> whoMemo_;
     const BatchRules::Who& who(const QString& path);
     bool emptied_ = false; // hidden because the batch has no proposals left
+    bool near_ = true;
+    bool stale_ = false;
+    void changed();
 
     QLabel* title_ = nullptr;
     QLabel* count_ = nullptr;

@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 #include <QTextLayout>
 #include <QVBoxLayout>
 
@@ -58,7 +59,7 @@ qreal runWidth(const QString& text, const QFont& f)
 void paintIcon(QPainter& p, const QRectF& area, const QString& symbol, qreal size, const QColor& colour)
 {
     const int px = int(std::ceil(size));
-    const QPixmap pm = Icons::pixmap(symbol, px, colour, p.device() ? p.device()->devicePixelRatioF() : 1.0);
+    const QPixmap pm = cardIcon(symbol, px, colour, p.device() ? p.device()->devicePixelRatioF() : 1.0);
     const QRectF target(area.center().x() - size / 2, area.center().y() - size / 2, size, size);
     p.drawPixmap(target, pm, QRectF(pm.rect()));
 }
@@ -170,6 +171,21 @@ private:
 QFont cardFont(qreal size, int weight)
 {
     return FaceText::font(size, QFont::Weight(weight));
+}
+
+QPixmap cardIcon(const QString& symbol, int size, const QColor& colour, qreal devicePixelRatio)
+{
+    const QString key = QStringLiteral("dorvel-card-icon:%1:%2:%3:%4")
+                            .arg(symbol)
+                            .arg(size)
+                            .arg(colour.rgba(), 8, 16)
+                            .arg(devicePixelRatio);
+    QPixmap out;
+    if (!QPixmapCache::find(key, &out)) {
+        out = Icons::pixmap(symbol, size, colour, devicePixelRatio);
+        QPixmapCache::insert(key, out);
+    }
+    return out;
 }
 
 EndMark endMark(const std::vector<AIProposal>& items)

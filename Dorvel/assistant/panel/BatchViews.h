@@ -56,6 +56,10 @@ EndMark endMark(const std::vector<AIProposal>& items);
 // Fonts of the card, in points of the view.
 QFont cardFont(qreal size, int weight);
 
+// An icon of the card, kept once made: every new proposal makes a card and
+// every row paint draws its marks.
+QPixmap cardIcon(const QString& symbol, int size, const QColor& colour, qreal devicePixelRatio = 1.0);
+
 // Paints a status mark or include box centred in `area`.
 void paintMark(QPainter& p, const QRectF& area, const BatchRules::Mark& mark);
 void paintTriCheck(QPainter& p, const QRectF& area, const BatchRules::TriCheck& box);

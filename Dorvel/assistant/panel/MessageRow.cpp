@@ -238,6 +238,7 @@ void MessageRow::build()
     } else if (role == QLatin1String("proposal")) {
         if (const std::optional<int> batch = batchNumber(msg_.text)) {
             card_ = new BatchCard(*batch, *ai_, model_, options_, this);
+            card_->setNear(near_);
             content_ = card_;
             row->addWidget(card_, 1);
         }
@@ -265,9 +266,24 @@ void MessageRow::build()
     }
 }
 
+void MessageRow::setNear(bool near)
+{
+    near_ = near;
+    if (card_)
+        card_->setNear(near);
+}
+
 void MessageRow::setMessage(const AIMessage& msg)
 {
     const bool sameForm = msg.role == msg_.role && (msg.role != QLatin1String("proposal") || msg.text == msg_.text);
+    if (!sameForm && card_ && msg.role == QLatin1String("proposal")) {
+        // Another batch on the same card.
+        if (const std::optional<int> batch = batchNumber(msg.text)) {
+            msg_ = msg;
+            card_->setBatch(*batch);
+            return;
+        }
+    }
     msg_ = msg;
     if (!sameForm) {
         build();

@@ -63,13 +63,17 @@ public:
                QWidget* parent = nullptr);
 
     const AIMessage& message() const { return msg_; }
-    // A changed text of the same line (a streamed reply) updates in place.
+    // A changed text of the same line (a streamed reply) updates in place;
+    // a proposal line of another batch turns its card to that batch.
     void setMessage(const AIMessage& msg);
 
     // The batch a proposal line names: a whole decimal with an optional sign.
     static std::optional<int> batchNumber(const QString& text);
 
     BatchCard* card() const { return card_; }
+    // Near the part of the conversation on screen or far from it (a far
+    // batch card puts off its updates).
+    void setNear(bool near);
     MarkdownReply* reply() const { return reply_; }
 
 private:
@@ -83,4 +87,5 @@ private:
     BatchCard* card_ = nullptr;
     MarkdownReply* reply_ = nullptr;
     class QLabel* label_ = nullptr;
+    bool near_ = true;
 };

@@ -26,7 +26,7 @@ constexpr qreal disabledOpacity = 0.45;
 } // namespace
 
 DorTypedSelect::DorTypedSelect(QString title, QWidget* parent)
-    : QWidget(parent), title_(std::move(title)), tracker_(this, [this] { update(); })
+    : QWidget(parent), title_(std::move(title)), tracker_(this, [this] { recheck(); })
 {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
@@ -167,6 +167,7 @@ void DorTypedSelect::paintEvent(QPaintEvent*)
         text = selectedTitle();
         enabled = active();
     }
+    shownEnabled_ = enabled;
     if (text != shownTitle_) {
         const bool resized = !width_ && !shownTitle_.isNull();
         shownTitle_ = text;
@@ -190,6 +191,22 @@ void DorTypedSelect::paintEvent(QPaintEvent*)
     look.paint(p, face);
     if (keyboardFocus_ && hasFocus())
         FaceText::focusRing(p, face, DorMenuFace::radius);
+}
+
+void DorTypedSelect::recheck()
+{
+    // Something a paint read changed: repaint only when what it shows did
+    // (the AI panel's select reads every proposal, and a flood of them must
+    // not repaint it each time).
+    QString text;
+    bool enabled = true;
+    {
+        ObservationScope scope(tracker_);
+        text = selectedTitle();
+        enabled = active();
+    }
+    if (text != shownTitle_ || enabled != shownEnabled_)
+        update();
 }
 
 QMenu* DorTypedSelect::open()

@@ -138,6 +138,9 @@ private:
     bool available() const;
     qreal titleWidth() const;
     void relayout();
+    // Repaints when the title or the enabled state a paint would show differs
+    // from the one shown.
+    void recheck();
 
     QString title_;
     std::shared_ptr<void> binding_;
@@ -153,5 +156,6 @@ private:
     bool keyboardFocus_ = false;
     QPointer<QMenu> menu_;
     QString shownTitle_;
+    std::optional<bool> shownEnabled_;
     ObservationTracker tracker_;
 };

@@ -1,19 +1,27 @@
 // The AI panel's motion on a driven clock: the fades that come with the
 // venue questionnaire, the glide to a new message (and the changes that
 // must leave the list where it is), and the rows built only as they near
-// the screen.
+// the screen (batch cards far from it catching up once near, cards reused
+// for new batches), and the scroll bar repainting only what changed.
 #include "Dorvel/assistant/AssistantFixture.h"
+#include "Dorvel/controls/ControlsSupport.h"
 
 #include "assistant/panel/AIChatList.h"
 #include "assistant/panel/AIChatRows.h"
+#include "assistant/panel/AIChatScrollBar.h"
 #include "assistant/panel/AIPanel.h"
 #include "assistant/panel/AIRequestInput.h"
 #include "assistant/panel/AIVenueSetup.h"
+#include "assistant/panel/BatchCard.h"
 #include "assistant/panel/MessageRow.h"
+#include "l10n/L10n.h"
 #include "model/GuiTask.h"
 
 #include <QApplication>
 #include <QScrollBar>
+
+#include <map>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -57,6 +65,34 @@ protected:
             ai->appendMessage(k % 2 ? QStringLiteral("assistant") : QStringLiteral("user"),
                               stem + QLatin1Char(' ') + QString::number(k));
     }
+    // One batch of one fader change per address, each with its own reason,
+    // more than a screenful of cards.
+    void proposeMany(int count)
+    {
+        for (int k = 0; k < count; ++k) {
+            const QString path = k < 16 ? QStringLiteral("/ch/%1/mix/fader").arg(k + 1, 2, 10, QLatin1Char('0'))
+                                        : QStringLiteral("/bus/%1/mix/fader").arg(k - 15);
+            hear(path, OSC::Arg::f(0.75f));
+            ai->propose(QJsonArray { change(path, -10 - k % 7) }, QStringLiteral("이유 %1").arg(k), std::nullopt);
+        }
+    }
+    // The built row of a batch's proposal line.
+    MessageRow* rowOfBatch(int batch) const
+    {
+        for (MessageRow* row : panel->chat()->rows()) {
+            if (row->card() && row->card()->batch() == batch)
+                return row;
+        }
+        return nullptr;
+    }
+    // Scrolls so the row's top is at the top of the viewport.
+    void scrollTo(MessageRow* row)
+    {
+        AIChatList* chat = panel->chat();
+        bar()->setValue(row->mapTo(chat->widget(), QPoint(0, 0)).y());
+        QApplication::processEvents();
+    }
+
     // The bottom of the newest message, in the viewport's coordinates.
     int lastBottomOnScreen() const
     {
@@ -322,4 +358,123 @@ TEST_F(AIPanelMotionTest, RowsAreBuiltOnlyNearTheScreen)
     MessageRow* replaced = chat->row(ai->messages().back().id);
     ASSERT_TRUE(replaced);
     EXPECT_TRUE(replaced->isVisibleTo(chat));
+}
+
+TEST_F(AIPanelMotionTest, ACardFarFromTheScreenShowsWhatChangedOnceItComesNear)
+{
+    open(false, false, 600);
+    proposeMany(22);
+    refresh();
+    AIChatList* chat = panel->chat();
+    // Up by a screen and the margin rows are built in: the cards that were
+    // on screen are kept, but far below it.
+    bar()->setValue(bar()->value() - chat->viewport()->height() - AIChatRows::reach - 40);
+    QApplication::processEvents();
+
+    // A built card beyond the part on screen and its margin.
+    BatchCard* far = nullptr;
+    for (MessageRow* row : chat->rows()) {
+        if (row->card() && !row->card()->near() && row->isVisibleTo(chat)) {
+            far = row->card();
+            break;
+        }
+    }
+    ASSERT_TRUE(far) << "the fixture has cards built but far from the screen";
+    const int batch = far->batch();
+    const std::vector<AIProposal> items = ai->batchProposals(batch);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_TRUE(far->excludedNote().isEmpty());
+
+    // Its only change is left out while it is far: it owes that change.
+    ai->setIncluded({ items.front().id }, false);
+    QApplication::processEvents();
+    EXPECT_TRUE(far->stale());
+
+    // Scrolled to, it shows it before the user sees it.
+    MessageRow* row = rowOfBatch(batch);
+    ASSERT_TRUE(row);
+    scrollTo(row);
+    row = rowOfBatch(batch);
+    ASSERT_TRUE(row);
+    BatchCard* card = row->card();
+    EXPECT_TRUE(card->near());
+    EXPECT_FALSE(card->stale());
+    EXPECT_EQ(card->excludedNote(), L10n::text(QStringLiteral("{0}개 제외"), 1));
+    EXPECT_FALSE(card->applyButton()->isEnabled()) << "nothing left to apply";
+
+    // Applied while on screen: it follows at once.
+    ai->setIncluded({ items.front().id }, true);
+    ai->applyBatch(batch);
+    QApplication::processEvents();
+    EXPECT_FALSE(card->statusText().isEmpty()) << "the applied footer shows";
+    EXPECT_TRUE(card->excludedNote().isEmpty());
+}
+
+TEST_F(AIPanelMotionTest, CardsReusedForNewBatchesShowTheirOwnBatch)
+{
+    open(false, false, 600);
+    proposeMany(22);
+    refresh();
+    AIChatList* chat = panel->chat();
+
+    // From the end to the top a screen at a time: every built card shows
+    // the batch its line names, whichever batch it showed before.
+    std::map<const BatchCard*, std::set<int>> batchesOf;
+    for (int value = bar()->maximum();; value = std::max(0, value - chat->viewport()->height())) {
+        bar()->setValue(value);
+        QApplication::processEvents();
+        for (MessageRow* row : chat->rows()) {
+            BatchCard* card = row->card();
+            if (!card)
+                continue;
+            const std::optional<int> named = MessageRow::batchNumber(row->message().text);
+            ASSERT_TRUE(named);
+            EXPECT_EQ(card->batch(), *named);
+            EXPECT_EQ(card->titleText(), ai->batchReason().value(*named)) << "batch " << *named;
+            ASSERT_EQ(card->rows().size(), 1u);
+            batchesOf[card].insert(card->batch());
+        }
+        if (value == 0)
+            break;
+    }
+    bool reused = false;
+    for (const auto& [card, batches] : batchesOf)
+        reused = reused || batches.size() > 1;
+    EXPECT_TRUE(reused) << "the scroll let rows go and reused their cards";
+}
+
+TEST(AIChatScrollBar, RepaintsOnlyWhenTheHandleMoves)
+{
+    AIChatScrollBar bar;
+    bar.resize(14, 300);
+    bar.setRange(0, 20000);
+    bar.setPageStep(300);
+    bar.setValue(20000);
+    bar.show();
+    controls_test::settle(20);
+    ASSERT_GE(bar.paints(), 1);
+
+    // A longer list followed to its end in one turn: the handle, at its
+    // shortest, stays at the bottom.
+    int paints = bar.paints();
+    bar.setRange(0, 20100);
+    bar.setValue(20100);
+    controls_test::settle(20);
+    EXPECT_EQ(bar.paints(), paints);
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        { "scrolled up", [&] { bar.setValue(10000); } },
+        { "the list shrank to about a page", [&] { bar.setRange(0, 200); } },
+        { "nothing to scroll", [&] { bar.setRange(0, 0); } },
+    };
+    for (const Case& c : cases) {
+        paints = bar.paints();
+        c.change();
+        controls_test::settle(20);
+        EXPECT_GT(bar.paints(), paints) << c.name;
+    }
 }

@@ -163,6 +163,26 @@ TEST(DorTypedSelect, AnExtraConditionClosesItAndIsWatchedWhilePainting)
     EXPECT_FALSE(rig.select->active()) << "the widget's own state still counts";
 }
 
+TEST(DorTypedSelect, AWatchedChangeThatLeavesTheFaceAsItWasRepaintsNothing)
+{
+    // Enabled while a load stays low, as the AI panel's select is while the
+    // assistant has nothing to confirm: every proposal changes what it reads.
+    Observed<int> load(0);
+    Rig rig(abc);
+    rig.select->setEnabledWhen([&] { return load.get() < 10; });
+    settle(20);
+    controls_test::PaintCounter counter;
+    for (int k = 1; k < 5; ++k) {
+        load.set(k);
+        settle(5);
+    }
+    EXPECT_EQ(counter.paintsOf(rig.select.get()), 0);
+    load.set(20);
+    settle(20);
+    EXPECT_GE(counter.paintsOf(rig.select.get()), 1) << "dimmed now";
+    EXPECT_FALSE(rig.select->active());
+}
+
 TEST(DorTypedSelect, FaceLayoutAndAccessibility)
 {
     EXPECT_TRUE((DorMenuFace { {}, 90.0 }).compact());
