@@ -39,7 +39,11 @@ UDPSocket::Created UDPSocket::create(uint16_t port, bool loopbackOnly, const QSt
 
     const int one = 1;
     const int rcvbuf = 1 << 20;
-    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    // Sharing an address is asked for only with a chosen port: on a port the
+    // system picks, the option lets it hand out one already bound by another
+    // socket that set it too, and that socket then hears this one's replies.
+    if (port != 0)
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
     ::setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &one, sizeof one);
     ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &rcvbuf, sizeof rcvbuf);
 

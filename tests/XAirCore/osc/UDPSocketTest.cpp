@@ -11,6 +11,8 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <algorithm>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -114,6 +116,23 @@ TEST(UDPSocket, BindFailureReportsThePlatformError)
     ::close(fd);
     EXPECT_FALSE(b.socket);
     EXPECT_EQ(b.error, EADDRINUSE);
+}
+
+// Many sockets on ports the system picks, as parallel runs of the program
+// and its simulated consoles make them: no two share a port, or one would
+// hear the other's replies.
+TEST(UDPSocket, PortsTheSystemPicksAreNeverShared)
+{
+    std::vector<std::unique_ptr<UDPSocket>> sockets;
+    std::vector<uint16_t> ports;
+    for (int k = 0; k < 800; ++k) {
+        auto made = UDPSocket::create(0, k % 2 == 0, "test.many", {});
+        ASSERT_TRUE(made.socket) << k;
+        ports.push_back(made.socket->localPort());
+        sockets.push_back(std::move(made.socket));
+    }
+    std::sort(ports.begin(), ports.end());
+    EXPECT_EQ(std::adjacent_find(ports.begin(), ports.end()), ports.end()) << "a port handed out twice";
 }
 
 TEST(UDPSocket, CloseIsIdempotentAndStopsSending)
