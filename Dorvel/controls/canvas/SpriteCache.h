@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <QColor>
 #include <QImage>
 #include <QPainter>
@@ -8,8 +7,10 @@
 #include <QTransform>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cmath>
-#include <unordered_map>
+#include <cstring>
+#include <vector>
 
 // Antialiased fills are the costly part of a live frame: the rasterizer
 // works each edge again for every bar on every frame, and a shape taller
@@ -52,11 +53,12 @@ public:
         if (w <= 0 || h <= 0 || qint64(w) * h > maxSpritePixels)
             return false;
 
-        key_.resize(0); // keeps its buffer for the next key
-        const auto add = [this](double v) {
-            const char* b = reinterpret_cast<const char*>(&v);
-            key_.append(b, sizeof v);
-        };
+        // The key is kept as a 128-bit fingerprint of its inputs, built as
+        // they are added: a lookup touches one slot of a small table instead
+        // of hashing and comparing a heap key through scattered nodes, which
+        // with thousands of sprites cost more than the copies themselves.
+        Fingerprint key;
+        const auto add = [&key](double v) { key.add(v); };
         add(s);
         add(fx);
         add(fy);
@@ -64,9 +66,11 @@ public:
         add(size.height());
         describe(add);
 
-        auto found = cache_.find(key_);
-        if (found == cache_.end()) {
+        QImage* found = find(key);
+        if (!found) {
             QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+            if (image.isNull())
+                return false;
             image.fill(0);
             QPainter sp(&image);
             sp.setRenderHint(QPainter::Antialiasing);
@@ -77,11 +81,11 @@ public:
             if (bytes_ + image.sizeInBytes() > budget)
                 clear();
             bytes_ += image.sizeInBytes();
-            found = cache_.emplace(key_, std::move(image)).first;
+            found = insert(key, std::move(image));
         }
         if (s == 1) {
             // Painter and device pixels agree: only the origin differs.
-            painter.drawImage(QPointF(ix - device.dx(), iy - device.dy()), found->second);
+            painter.drawImage(QPointF(ix - device.dx(), iy - device.dy()), *found);
             return true;
         }
         painter.save();
@@ -94,7 +98,7 @@ public:
             return false;
         }
         painter.setWorldTransform(toDevice.inverted());
-        painter.drawImage(QPointF(ix, iy), found->second);
+        painter.drawImage(QPointF(ix, iy), *found);
         painter.restore();
         return true;
     }
@@ -103,17 +107,81 @@ public:
 
     void clear()
     {
-        cache_.clear();
+        slots_.clear();
+        count_ = 0;
         bytes_ = 0;
     }
+    int size() const { return count_; }
 
 private:
     static constexpr qint64 maxSpritePixels = 512 * 512;
     static constexpr qint64 budget = 24 * 1024 * 1024;
-    struct KeyHash {
-        size_t operator()(const QByteArray& k) const { return size_t(qHash(k)); }
+
+    // Two independent 64-bit hashes of every input in order: two different
+    // pictures share a fingerprint with odds of about 2^-128.
+    struct Fingerprint {
+        quint64 a = 0x243f6a8885a308d3ull, b = 0x13198a2e03707344ull;
+        static quint64 mix(quint64 x)
+        {
+            x ^= x >> 30;
+            x *= 0xbf58476d1ce4e5b9ull;
+            x ^= x >> 27;
+            x *= 0x94d049bb133111ebull;
+            x ^= x >> 31;
+            return x;
+        }
+        void add(double v)
+        {
+            quint64 bits = 0;
+            std::memcpy(&bits, &v, sizeof bits);
+            a = mix(a ^ bits) + 0x9e3779b97f4a7c15ull;
+            b = mix(b + bits * 0xff51afd7ed558ccdull) ^ 0xc4ceb9fe1a85ec53ull;
+        }
+        bool operator==(const Fingerprint&) const = default;
     };
-    std::unordered_map<QByteArray, QImage, KeyHash> cache_;
+    struct Slot {
+        Fingerprint key;
+        QImage image; // null: empty slot
+    };
+
+    // Open addressing with linear probing, kept at most half full.
+    QImage* find(const Fingerprint& key)
+    {
+        if (slots_.empty())
+            return nullptr;
+        const size_t mask = slots_.size() - 1;
+        for (size_t i = size_t(key.a) & mask;; i = (i + 1) & mask) {
+            Slot& slot = slots_[i];
+            if (slot.image.isNull())
+                return nullptr;
+            if (slot.key == key)
+                return &slot.image;
+        }
+    }
+    QImage* insert(const Fingerprint& key, QImage image)
+    {
+        if (size_t(count_ + 1) * 2 > slots_.size()) {
+            std::vector<Slot> old = std::move(slots_);
+            slots_ = std::vector<Slot>(std::max<size_t>(old.size() * 2, 1024));
+            for (Slot& o : old)
+                if (!o.image.isNull())
+                    place(o.key, std::move(o.image));
+        }
+        ++count_;
+        return place(key, std::move(image));
+    }
+    QImage* place(const Fingerprint& key, QImage image)
+    {
+        const size_t mask = slots_.size() - 1;
+        size_t i = size_t(key.a) & mask;
+        while (!slots_[i].image.isNull())
+            i = (i + 1) & mask;
+        slots_[i].key = key;
+        slots_[i].image = std::move(image);
+        return &slots_[i].image;
+    }
+
+    std::vector<Slot> slots_;
+    int count_ = 0;
     qint64 bytes_ = 0;
-    QByteArray key_;
 };

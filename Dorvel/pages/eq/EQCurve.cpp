@@ -20,6 +20,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPaintEvent>
+#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -99,17 +101,41 @@ public:
     }
     int rebuilds = 0;
     void settle() { painter_.settle(); }
+    const QImage& picture() const { return picture_; }
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* event) override
     {
         const qreal dpr = devicePixelRatioF();
+        const qint64 before = picture_.cacheKey();
         if (stale_ || picture_.size() != size() * dpr || picture_.devicePixelRatio() != dpr) {
             ObservationScope scope(cache_);
             rebuild(dpr);
         }
         QPainter p(this);
-        p.drawImage(QPointF(0, 0), picture_);
+        QRegion region = event->region();
+        // Where the spectrogram picture below already carries this picture,
+        // it is not laid on again; where it carries an older one, the
+        // spectrogram without it is put back first.
+        const QRect cover = curve_.specCover_;
+        if (!cover.isEmpty() && curve_.specShownFace_ != 0) {
+            if (curve_.specShownFace_ == picture_.cacheKey()) {
+                region -= cover;
+            } else {
+                const QImage& bare = curve_.specShown_;
+                const qreal bareDpr = bare.devicePixelRatio();
+                for (const QRect& r : region & cover)
+                    p.drawImage(QRectF(r), bare,
+                                QRectF(QPointF(r.topLeft() - cover.topLeft()) * bareDpr, QSizeF(r.size()) * bareDpr));
+            }
+        }
+        for (const QRect& r : region)
+            p.drawImage(QRectF(r), picture_, QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr));
+        if (picture_.cacheKey() != before)
+            QMetaObject::invokeMethod(&curve_, [c = QPointer<EQCurve>(&curve_)] {
+                if (c)
+                    c->faceChanged();
+            }, Qt::QueuedConnection);
     }
     void resizeEvent(QResizeEvent*) override { stale_ = true; }
 
@@ -220,6 +246,7 @@ private:
     PicturePainter painter_ { [this](QImage picture) {
         picture_ = std::move(picture);
         update();
+        curve_.faceChanged();
     } };
     QPointF start_;
     std::optional<EQCurve::Handle> grab_;
@@ -526,6 +553,11 @@ int EQCurve::rebuilds() const
     return face_->rebuilds;
 }
 
+bool EQCurve::spectrogramCarriesFace() const
+{
+    return specShownFace_ != 0 && specShownFace_ == face_->picture().cacheKey();
+}
+
 void EQCurve::settle()
 {
     face_->settle();
@@ -567,6 +599,7 @@ void EQCurve::setOverlay(bool showRTA, bool showSpec)
 void EQCurve::installOverlay()
 {
     specCover_ = QRect();
+    specShownFace_ = 0;
     update();
     MixerModel* m = &model_;
     // Meter ages are read on the model's clock, the one Meters::rtaAt is stamped with.
@@ -584,6 +617,7 @@ void EQCurve::installOverlay()
             [this, spectro, m](LayerKit& kit, QSizeF size, const Spectrogram::Frame& frame) {
                 const QImage image = spectro->push(frame);
                 specCover_ = QRect();
+                specShownFace_ = 0;
                 if (image.isNull())
                     return;
                 const double w = size.width(), h = size.height();
@@ -599,11 +633,16 @@ void EQCurve::installOverlay()
                                      & QRect(QPoint(0, 0), this->size() * dpr);
                 if (pixels.isEmpty())
                     return;
-                const QImage picture = spectrogramPicture(image, pixels);
+                QImage picture = spectrogramPicture(image, pixels);
                 const QRectF shown(QPointF(pixels.topLeft()) / dpr, QSizeF(pixels.size()) / dpr);
-                kit.image(picture, shown);
                 // The backdrop is left out only where the picture covers whole points.
                 specCover_ = shown.toAlignedRect() == shown.toRect() ? shown.toRect() : QRect();
+                if (!specCover_.isEmpty() && !specFaced_.isNull()
+                    && specFacedKey_ == face_->picture().cacheKey()) {
+                    picture = specFaced_;
+                    specShownFace_ = specFacedKey_;
+                }
+                kit.image(picture, shown);
             });
         return;
     }
@@ -634,10 +673,13 @@ void EQCurve::installOverlay()
 namespace {
 
 // The graph's backdrop at `pixels` with the history scaled smoothly over
-// it: an opaque picture, copied as it is.
-QImage curveSpectrogramOver(const QImage& backdrop, const QImage& history, const QRect& pixels, qreal dpr)
+// it: an opaque picture, copied as it is. With a face picture, a second
+// picture below the first carries the face laid over the same.
+QImage curveSpectrogramOver(const QImage& backdrop, const QImage& history, const QRect& pixels, qreal dpr,
+                            const QImage& face = {})
 {
-    QImage out(pixels.size(), QImage::Format_RGB32);
+    const bool faced = !face.isNull();
+    QImage out(pixels.width(), pixels.height() * (faced ? 2 : 1), QImage::Format_RGB32);
     {
         QPainter p(&out);
         p.setCompositionMode(QPainter::CompositionMode_Source);
@@ -646,8 +688,24 @@ QImage curveSpectrogramOver(const QImage& backdrop, const QImage& history, const
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.drawImage(QRectF(QPointF(0, 0), QSizeF(pixels.size())), history, QRectF(history.rect()));
     }
+    if (faced) {
+        const qsizetype half = out.bytesPerLine() * pixels.height();
+        std::memcpy(out.bits() + half, out.constBits(), size_t(half));
+        QPainter p(&out);
+        p.drawImage(QPoint(0, pixels.height()), face, pixels);
+    }
     out.setDevicePixelRatio(dpr);
     return out;
+}
+
+// The rows `top` … `top + height` of `whole`, sharing its pixels.
+QImage curveRows(const QImage& whole, int top, int height)
+{
+    auto* keep = new QImage(whole);
+    QImage rows(keep->constBits() + qsizetype(top) * keep->bytesPerLine(), keep->width(), height,
+                keep->bytesPerLine(), keep->format(), [](void* info) { delete static_cast<QImage*>(info); }, keep);
+    rows.setDevicePixelRatio(whole.devicePixelRatio());
+    return rows;
 }
 
 } // namespace
@@ -664,26 +722,66 @@ QImage EQCurve::spectrogramPicture(const QImage& history, const QRect& pixels)
         || specBackdrop_ != backdrop.cacheKey()) {
         specPainter_->cancel();
         specShown_ = curveSpectrogramOver(backdrop, history, pixels, dpr);
+        specFaced_ = QImage();
+        specFacedKey_ = 0;
         specPlace_ = pixels;
         specBackdrop_ = backdrop.cacheKey();
         specAsked_ = history.cacheKey();
+        specHistory_ = history;
         return specShown_;
     }
-    if (specAsked_ != history.cacheKey()) {
-        specAsked_ = history.cacheKey();
-        specPainter_->submit(
-            [backdrop, history, pixels, dpr] { return curveSpectrogramOver(backdrop, history, pixels, dpr); });
-    }
+    if (specAsked_ != history.cacheKey())
+        askSpectrogram(history);
     return specShown_;
+}
+
+void EQCurve::askSpectrogram(const QImage& history)
+{
+    specAsked_ = history.cacheKey();
+    specHistory_ = history;
+    const QImage backdrop = backdrop_;
+    const QRect pixels = specPlace_;
+    const qreal dpr = specShown_.devicePixelRatio();
+    // The face's picture is only ever replaced, never drawn into, so the
+    // worker may read it.
+    QImage face = face_->picture();
+    if (face.size() != size() * dpr || face.devicePixelRatio() != dpr || !face.rect().contains(pixels))
+        face = QImage();
+    specPainter_->submit([backdrop, history, pixels, dpr, face] {
+        QImage picture = curveSpectrogramOver(backdrop, history, pixels, dpr, face);
+        picture.setText(QStringLiteral("face"), QString::number(face.isNull() ? 0 : face.cacheKey()));
+        return picture;
+    });
 }
 
 void EQCurve::spectrogramDelivered(const QImage& picture)
 {
-    if (picture.size() != specShown_.size() || picture.devicePixelRatio() != specShown_.devicePixelRatio())
+    const int rows = specShown_.height();
+    if (picture.width() != specShown_.width() || (picture.height() != rows && picture.height() != 2 * rows)
+        || picture.devicePixelRatio() != specShown_.devicePixelRatio())
         return;
-    specShown_ = picture;
+    if (picture.height() == rows) {
+        specShown_ = picture;
+        specFaced_ = QImage();
+    } else {
+        specShown_ = curveRows(picture, 0, rows);
+        specFaced_ = curveRows(picture, rows, rows);
+    }
+    specFacedKey_ = picture.text(QStringLiteral("face")).toLongLong();
     if (showRTA_ && showSpec_)
         overlay_->refresh(&model_.meters(), true);
+}
+
+// The face shows a new picture: the overlay stops showing the old one laid
+// into the spectrogram, and the spectrogram is made again with the new one.
+void EQCurve::faceChanged()
+{
+    if (!showRTA_ || !showSpec_ || specShown_.isNull())
+        return;
+    if (specShownFace_ != 0 && specShownFace_ != face_->picture().cacheKey())
+        overlay_->refresh(&model_.meters(), true);
+    if (!specHistory_.isNull() && specFacedKey_ != face_->picture().cacheKey())
+        askSpectrogram(specHistory_);
 }
 
 std::vector<EQCore::Band> EQCurve::bands() const

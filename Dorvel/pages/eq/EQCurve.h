@@ -80,6 +80,9 @@ public:
     Spectrogram* spectrogram() const { return spectro_.get(); }
     // How many times the face's picture was rebuilt (tests, benchmarks).
     int rebuilds() const;
+    // Whether the spectrogram picture shown carries the face's current
+    // picture laid into it (tests).
+    bool spectrogramCarriesFace() const;
     // Until the face's latest picture, painted off the GUI thread, is up.
     void settle();
     // The colour around the graph's rounded frame (what its corners show);
@@ -103,6 +106,8 @@ private:
     QImage spectrogramPicture(const QImage& history, const QRect& pixels);
     QImage backdropImage();
     void spectrogramDelivered(const QImage& picture);
+    void faceChanged();
+    void askSpectrogram(const QImage& history);
 
     MixerModel& model_;
     EQBandPower& power_;
@@ -119,6 +124,13 @@ private:
     qint64 specBackdrop_ = 0; // the backdrop it was made over
     qint64 specAsked_ = 0;    // the history last sent to be scaled
     QRect specCover_;         // what the overlay's picture covers now
+    // The same picture with the face's picture laid over it, made on the
+    // worker so a frame copies one opaque picture instead of blending the
+    // face over the spectrogram; and the face picture it carries.
+    QImage specFaced_;
+    qint64 specFacedKey_ = 0;
+    qint64 specShownFace_ = 0; // the face picture in what the overlay shows; 0: none
+    QImage specHistory_;       // the history last sent to be scaled
     QImage backdrop_;
     QColor backdropSurround_;
     QColor surround_;

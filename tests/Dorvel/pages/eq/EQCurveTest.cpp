@@ -271,6 +271,60 @@ TEST_F(CurveTest, TheSpectrogramFollowsEachFrameInsideTheFrame)
     EXPECT_NE(QColor(full.pixel(8, 392)), around) << "inside the frame the spectrogram shows";
 }
 
+// A spectrogram frame shows one picture with the face laid in, made off the
+// GUI thread; it must look exactly like the face laid over the spectrogram
+// at paint time, also right after the face changed and before the picture
+// carrying the new face is delivered.
+TEST_F(CurveTest, TheSpectrogramWithTheFaceLaidInLooksLikeTheFaceOverIt)
+{
+    auto c = curve();
+    c->setOverlay(true, true);
+    settle();
+    int k = 0;
+    auto frame = [&] {
+        advance(0.05);
+        ++k;
+        Meters& meters = m->meters();
+        meters.rta.resize(100);
+        for (int i = 0; i < 100; ++i)
+            meters.rta[size_t(i)] = float(-60 + 40 * std::sin(0.2 * i + k));
+        meters.rtaAt = m->now();
+        hub.refresh(meters);
+        c->settle();
+        settle();
+    };
+    // The first picture is made at once, without the face.
+    frame();
+    ASSERT_FALSE(c->spectrogramCarriesFace());
+    const QImage over = c->grab().toImage();
+
+    // A face picture made again (same look, new picture) is laid in by the worker.
+    QEvent paletteChange(QEvent::PaletteChange);
+    QCoreApplication::sendEvent(c.get(), &paletteChange);
+    c->face()->repaint();
+    EXPECT_FALSE(c->spectrogramCarriesFace()) << "the old face is not taken for the new one";
+    EXPECT_EQ(c->grab().toImage(), over) << "between the new face and its spectrogram";
+    for (int tries = 0; tries < 50 && !c->spectrogramCarriesFace(); ++tries) {
+        c->settle();
+        settle();
+    }
+    ASSERT_TRUE(c->spectrogramCarriesFace());
+    EXPECT_EQ(c->grab().toImage(), over);
+
+    // Later frames carry the face, and a moved band shows at once.
+    for (int n = 0; n < 5; ++n)
+        frame();
+    EXPECT_TRUE(c->spectrogramCarriesFace());
+    const QImage laidIn = c->grab().toImage();
+    hear(QStringLiteral("/ch/01/eq/2/g"), OSC::Arg::f(0.9f));
+    settle();
+    c->settle();
+    settle();
+    EXPECT_TRUE(c->spectrogramCarriesFace());
+    const QImage moved = c->grab().toImage();
+    EXPECT_NE(moved, laidIn) << "the new curve shows";
+}
+
 TEST_F(CurveTest, GraphHandlesWriteTheirRangeAndGEQHasNone)
 {
     fill(Strip::bus(1));
