@@ -92,10 +92,10 @@ void BM_ProposalMemory(benchmark::State& state)
         }
     }
     const double grown = residentMB() - start;
-    std::fprintf(stderr, "grown by %.1f MB\n", grown);
     state.counters["grownMB"] = grown;
-    if (grown > 20)
-        state.SkipWithError("the proposals grew the process by more than 20 MB");
+    // A memory figure has no time to set an aim on: it is checked here, and a
+    // miss fails the program like a missed time.
+    BenchAims::check("memory growth after 600 large proposals", grown, 20, "MB");
 }
 
 void proposals(benchmark::State& state, bool panelOpen)
