@@ -15,7 +15,6 @@
 #include <QSettings>
 #include <QVBoxLayout>
 
-const QString AppSettingsView::cardStyleKey = QStringLiteral("aiCardStyle");
 const QString AppSettingsView::rackArtKey = QStringLiteral("rackArt");
 
 namespace {
@@ -121,7 +120,7 @@ AppSettingsView::AppSettingsView(AppEnvironment& env, QSettings* settings, QWidg
 
 int AppSettingsView::cardStyle() const
 {
-    const int style = settings_ ? AICardStyle::of(settings_).value() : 1;
+    const int style = AICardStyle::of(settings_).value();
     return style == 2 ? 2 : 1;
 }
 
@@ -174,8 +173,7 @@ void AppSettingsView::rebuild()
             title, std::function<int()>([this] { return cardStyle(); }),
             std::function<void(const int&)>([this](const int& value) {
                 // Through the observed setting: cards on screen follow.
-                if (settings_)
-                    AICardStyle::of(settings_).setValue(value);
+                AICardStyle::of(settings_).setValue(value);
             }),
             QList<std::pair<int, QString>> { { 1, L10n::text(QStringLiteral("항목별 요약")) },
                                              { 2, L10n::text(QStringLiteral("채널 한 줄 표")) } });

@@ -16,8 +16,7 @@ public:
     // `settings` holds "aiCardStyle" and "rackArt"; null writes nothing.
     AppSettingsView(AppEnvironment& env, QSettings* settings, QWidget* parent = nullptr);
 
-    static const QString cardStyleKey; // "aiCardStyle": 1 summary per item, 2 one row per channel
-    static const QString rackArtKey;   // "rackArt": "original" or "dorvel"
+    static const QString rackArtKey; // "rackArt": "original" or "dorvel"
     int cardStyle() const;
     QString rackArt() const;
 

@@ -2,11 +2,7 @@
 
 #include <QSettings>
 
-namespace {
-
-const QString key = QStringLiteral("aiCardStyle");
-
-} // namespace
+const QString AICardStyle::key = QStringLiteral("aiCardStyle");
 
 AICardStyle& AICardStyle::of(QSettings* store)
 {

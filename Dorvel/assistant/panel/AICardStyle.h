@@ -18,6 +18,9 @@ public:
     // shared 1 that nothing changes.
     static AICardStyle& of(QSettings* store);
 
+    // The key in the user defaults.
+    static const QString key;
+
     int value() const { return value_.get(); }
     // Stored under "aiCardStyle".
     void setValue(int style);

@@ -273,7 +273,7 @@ TEST_F(ViewShotsTest, SettingsShowTheChosenCardStyle)
         EXPECT_EQ(segment->selected(), 0);
         segment->click(1);
         settleViews();
-        EXPECT_EQ(settings->value(AppSettingsView::cardStyleKey).toInt(), 2);
+        EXPECT_EQ(settings->value(AICardStyle::key).toInt(), 2);
         EXPECT_EQ(segment->selected(), 1);
         keep(view.grab(), QStringLiteral("settings-%1.png").arg(tag()));
         AICardStyle::of(settings.get()).setValue(1);
