@@ -90,17 +90,22 @@ GuiTask<int> venueSequence(HarnessTask& t)
     co_return 0;
 }
 
+void clearMessages(AIAssistant& ai)
+{
+    std::vector<QUuid> old;
+    for (const AIAssistant::Message& message : ai.messages())
+        old.push_back(message.id);
+    for (const QUuid& id : old)
+        ai.removeMessage(id);
+}
+
 void stageQueue(AIAssistant& ai)
 {
     ai.setProvider(AIProvider::chatgpt);
     setChatGPT(ai, signedIn(QStringLiteral("plus")));
     ai.setVisible(true);
     ai.setRunning(true);
-    std::vector<QUuid> old;
-    for (const AIAssistant::Message& message : ai.messages())
-        old.push_back(message.id);
-    for (const QUuid& id : old)
-        ai.removeMessage(id);
+    clearMessages(ai);
     // In the chosen language, as the user would have typed them.
     ai.appendMessage(QStringLiteral("user"), L10n::text(QStringLiteral("MC 1 목소리 조금 더 선명하게")));
     ai.appendMessage(QStringLiteral("assistant"), L10n::text(QStringLiteral("현재 EQ와 입력 상태를 확인하고 있습니다.")));

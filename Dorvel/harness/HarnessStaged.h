@@ -20,6 +20,9 @@ void stageVenue(AIAssistant& ai);
 GuiTask<int> venueSequence(HarnessTask& t);
 
 void stageQueue(AIAssistant& ai);
+
+// Removes every message of the conversation, so a staged one starts empty.
+void clearMessages(AIAssistant& ai);
 GuiTask<int> aiQueueSequence(HarnessTask& t);
 
 // "queue-ui.json": the queue's length and whether a batch is applying;

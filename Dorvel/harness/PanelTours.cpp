@@ -3,6 +3,7 @@
 // sign-in states and batch cards staged straight into the assistant.
 #include "harness/OptionalTours.h"
 
+#include "harness/HarnessStaged.h"
 #include "harness/HarnessTask.h"
 #include "assistant/AIAssistant.h"
 #include "assistant/AIProvider.h"
@@ -144,11 +145,7 @@ GuiTask<void> aiPanelTour(HarnessTask& t)
 
     ai.setProvider(AIProvider::claude);
     ai.engine(AIProvider::claude).stageAccount(account(AIAccount::State::signedIn, placeholderEmail, QStringLiteral("max")));
-    std::vector<QUuid> old;
-    for (const AIAssistant::Message& message : ai.messages())
-        old.push_back(message.id);
-    for (const QUuid& id : old)
-        ai.removeMessage(id);
+    HarnessStaged::clearMessages(ai);
     // In the chosen language, as the user and the AI would have written them.
     ai.appendMessage(QStringLiteral("user"), L10n::text(QStringLiteral("MC 1 목소리 좀 더 선명하게")));
     ai.propose(QJsonArray { change(QStringLiteral("/ch/01/eq/3/g"), 2.5), change(QStringLiteral("/ch/01/eq/3/f"), 3200),

@@ -92,9 +92,10 @@ void SendFader::paintEvent(QPaintEvent*)
     // cutting their signs off at the fader's edge.
     const double room = std::max(0.0, g.cx - g.hw - 4);
     QFont font = ControlFonts::font(11.5, QFont::DemiBold, true);
+    const QFontMetricsF metrics(font);
     double widest = 0;
     for (const auto& mark : marks)
-        widest = std::max(widest, QFontMetricsF(font).horizontalAdvance(QString::fromUtf16(mark.second)));
+        widest = std::max(widest, metrics.horizontalAdvance(QString::fromUtf16(mark.second)));
     if (widest > room && widest > 0)
         font.setPointSizeF(font.pointSizeF() * std::max(0.7, room / widest));
     p.setFont(font);
