@@ -1,6 +1,7 @@
 #include "LineReader.h"
 
 #include <cerrno>
+#include <utility>
 #include <unistd.h>
 
 LineReader::LineReader(int fd, qsizetype maxLine) : fd_(fd), maxLine_(maxLine) {}
@@ -28,15 +29,19 @@ std::optional<LineReader::Line> LineReader::next()
             buffer_.remove(0, end + 1);
             scanned_ = 0;
             const bool tooLong = skipping_ || end > maxLine_;
-            skipping_ = false;
-            if (tooLong)
-                return Line { {}, true };
+            if (tooLong) {
+                QByteArray head = skipping_ ? std::exchange(head_, {}) : line.left(kHeadOfLongLine);
+                skipping_ = false;
+                return Line { std::move(head), true };
+            }
             if (line.endsWith('\r'))
                 line.chop(1);
             return Line { line, false };
         }
         scanned_ = buffer_.size();
         if (buffer_.size() > maxLine_) {
+            if (!skipping_)
+                head_ = buffer_.left(kHeadOfLongLine);
             skipping_ = true;
             buffer_.clear();
             scanned_ = 0;
@@ -45,7 +50,7 @@ std::optional<LineReader::Line> LineReader::next()
             ended_ = true;
             if (skipping_) {
                 skipping_ = false;
-                return Line { {}, true };
+                return Line { std::exchange(head_, {}), true };
             }
             if (buffer_.isEmpty())
                 return std::nullopt;

@@ -15,8 +15,12 @@ public:
     // be passed on.
     static constexpr qsizetype kDefaultMaxLine = ControlInfo::lineLimit;
 
+    // What is kept of a line that is too long: enough of its beginning to
+    // find the request's id, so that the error can name it.
+    static constexpr qsizetype kHeadOfLongLine = 64 * 1024;
+
     struct Line {
-        QByteArray text;      // empty for a line that was too long
+        QByteArray text;      // for a line that was too long, its first bytes
         bool tooLong = false;
         bool operator==(const Line&) const = default;
     };
@@ -35,5 +39,6 @@ private:
     QByteArray buffer_;
     qsizetype scanned_ = 0; // bytes of buffer_ known to hold no line feed
     bool skipping_ = false; // inside an overlong line, dropping until its end
+    QByteArray head_;       // the beginning of the overlong line being dropped
     bool ended_ = false;
 };

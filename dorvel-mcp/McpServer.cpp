@@ -1,6 +1,7 @@
 #include "McpServer.h"
 
 #include "LineReader.h"
+#include "RequestId.h"
 
 #include "control/AITools.h"
 
@@ -15,9 +16,10 @@ namespace {
 // and the replies it gives are the same in all of them.
 const char* const kProtocols[] = { "2024-11-05", "2025-03-26", "2025-06-18" };
 
-// Scene names: asked again every 0.4 s, at most 10 more times.
-constexpr int kSceneRetries = 10;
-constexpr std::chrono::microseconds kSceneWait(400000);
+// Scene names and an effect slot read while the console is being read:
+// asked again every 0.4 s, at most 10 more times.
+constexpr int kReadRetries = 10;
+constexpr std::chrono::microseconds kReadWait(400000);
 // Proposals waiting for a fresh console read: every 0.2 s, at most 60 more times.
 constexpr int kProposalRetries = 60;
 constexpr std::chrono::microseconds kProposalWait(200000);
@@ -59,14 +61,13 @@ QString protocolFor(const QJsonValue& asked)
     return QLatin1String(std::end(kProtocols)[-1]);
 }
 
-QByteArray errorLine(const QJsonValue& id, int code, const char* message)
+QByteArray errorLine(const RequestId& id, int code, const char* message)
 {
     const QJsonObject reply { { QStringLiteral("jsonrpc"), QStringLiteral("2.0") },
-                              { QStringLiteral("id"), id },
                               { QStringLiteral("error"),
                                 QJsonObject { { QStringLiteral("code"), code },
                                               { QStringLiteral("message"), QLatin1String(message) } } } };
-    return QJsonDocument(reply).toJson(QJsonDocument::Compact) + '\n';
+    return id.line(reply);
 }
 
 } // namespace
@@ -77,9 +78,11 @@ int McpServer::run(int inFd, int outFd)
 {
     LineReader reader(inFd);
     while (const std::optional<LineReader::Line> line = reader.next()) {
-        // Its id was in the part that was dropped, so the error names none.
+        // The client waits for an answer with its id: when the kept head of
+        // an overlong line names one, the error carries it.
         const std::optional<QByteArray> reply =
-            line->tooLong ? std::optional(errorLine(QJsonValue::Null, -32600, "request line too long"))
+            line->tooLong ? std::optional(errorLine(RequestId::scan(line->text).value_or(RequestId()), -32600,
+                                                    "request line too long"))
                           : handle(line->text);
         // A closed output means the AI tool is gone; nobody is left to answer.
         if (reply && !writeAll(outFd, *reply))
@@ -100,11 +103,10 @@ std::optional<QByteArray> McpServer::handle(const QByteArray& line)
         // number or text is still JSON, just not a request.
         const QJsonDocument wrapped = QJsonDocument::fromJson("[" + line + "]", &error);
         const bool scalar = error.error == QJsonParseError::NoError && wrapped.array().size() == 1;
-        return scalar ? errorLine(QJsonValue::Null, -32600, "invalid request")
-                      : errorLine(QJsonValue::Null, -32700, "parse error");
+        return scalar ? errorLine(RequestId(), -32600, "invalid request") : errorLine(RequestId(), -32700, "parse error");
     }
     if (!doc.isObject())
-        return errorLine(QJsonValue::Null, -32600, "invalid request");
+        return errorLine(RequestId(), -32600, "invalid request");
     const QJsonObject message = doc.object();
     const QJsonValue methodValue = message.value(QStringLiteral("method"));
     // A client's answer to a request of ours: this server sends none, and a
@@ -116,17 +118,20 @@ std::optional<QByteArray> McpServer::handle(const QByteArray& line)
     if (!message.contains(QStringLiteral("id")))
         return std::nullopt;
 
-    const QJsonValue id = message.value(QStringLiteral("id"));
+    const QJsonValue idValue = message.value(QStringLiteral("id"));
     // An id is a text or a number (null tolerated); anything else cannot be
     // echoed as the client's key, so the request is refused without it.
-    if (id.isObject() || id.isArray() || id.isBool())
-        return errorLine(QJsonValue::Null, -32600, "invalid request");
+    if (idValue.isObject() || idValue.isArray() || idValue.isBool())
+        return errorLine(RequestId(), -32600, "invalid request");
+    // A number goes back in the client's own digits, not as a double.
+    const std::optional<RequestId> written = RequestId::scan(line);
+    const RequestId id = written && written->value() == idValue ? *written : RequestId(idValue);
     if (!methodValue.isString())
         return errorLine(id, -32600, "invalid request");
     const QString method = methodValue.toString();
     const QJsonObject params = message.value(QStringLiteral("params")).toObject();
 
-    QJsonObject reply { { QStringLiteral("jsonrpc"), QStringLiteral("2.0") }, { QStringLiteral("id"), id } };
+    QJsonObject reply { { QStringLiteral("jsonrpc"), QStringLiteral("2.0") } };
     if (method == QLatin1String("initialize")) {
         reply.insert(QStringLiteral("result"),
                      QJsonObject {
@@ -155,10 +160,9 @@ std::optional<QByteArray> McpServer::handle(const QByteArray& line)
                                    { QStringLiteral("message"), QStringLiteral("method not found") } });
     }
 
-    QByteArray bytes = QJsonDocument(reply).toJson(QJsonDocument::Compact);
+    QByteArray bytes = id.line(reply);
     if (bytes.isEmpty())
         return std::nullopt;
-    bytes.append('\n');
     return bytes;
 }
 
@@ -186,7 +190,7 @@ McpServer::ToolResult McpServer::toolCall(const QString& name, const QJsonObject
     } else if (name == QLatin1String("fx_detail")) {
         QJsonObject request = op("fx");
         request.insert(QStringLiteral("slot"), argument(arguments, QStringLiteral("slot"), 0));
-        reply = callApp_(request);
+        reply = callWhileReading(request, QStringLiteral("fx"));
     } else if (name == QLatin1String("meters")) {
         reply = callApp_(op("meters"));
     } else if (name == QLatin1String("signal_check")) {
@@ -198,7 +202,7 @@ McpServer::ToolResult McpServer::toolCall(const QString& name, const QJsonObject
         request.insert(QStringLiteral("types"), argument(arguments, QStringLiteral("types"), QJsonArray()));
         reply = callApp_(request);
     } else if (name == QLatin1String("scene_list")) {
-        reply = callScenes(op("scenes"));
+        reply = callWhileReading(op("scenes"), QStringLiteral("scenes"));
     } else if (name == QLatin1String("propose_changes")) {
         QJsonObject request = op("propose");
         request.insert(QStringLiteral("changes"), argument(arguments, QStringLiteral("changes"), QJsonArray()));
@@ -216,14 +220,14 @@ McpServer::ToolResult McpServer::toolCall(const QString& name, const QJsonObject
     return { text, !isTrue(reply.value(QStringLiteral("ok"))) };
 }
 
-QJsonObject McpServer::callScenes(const QJsonObject& request)
+QJsonObject McpServer::callWhileReading(const QJsonObject& request, const QString& part)
 {
     QJsonObject reply = callApp_(request);
-    for (int i = 0; i < kSceneRetries; ++i) {
-        const QJsonValue scenes = reply.value(QStringLiteral("scenes"));
-        if (!scenes.isObject() || !isTrue(scenes.toObject().value(QStringLiteral("reading"))))
+    for (int i = 0; i < kReadRetries; ++i) {
+        const QJsonValue answer = reply.value(part);
+        if (!answer.isObject() || !isTrue(answer.toObject().value(QStringLiteral("reading"))))
             break;
-        sleep_(kSceneWait);
+        sleep_(kReadWait);
         reply = callApp_(request);
     }
     // After the last re-ask the reply stands, reading or not.

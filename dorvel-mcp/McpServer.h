@@ -41,7 +41,8 @@ public:
 
 private:
     QJsonObject callProposal(QJsonObject request);
-    QJsonObject callScenes(const QJsonObject& request);
+    // Asks again while the reply's part says the console is still being read.
+    QJsonObject callWhileReading(const QJsonObject& request, const QString& part);
 
     CallApp callApp_;
     Sleep sleep_;

@@ -32,6 +32,7 @@ public:
         std::function<void(const Values&)> values;
         std::function<void(const MeterBatch&)> meters;
         std::function<void(const MixerInfo&)> found;
+        std::function<void(const QString& address, const OSC::Args& args)> answer;
     };
 
     virtual ~MixerLinkPort() = default;

@@ -128,6 +128,10 @@ void MixerModel::installHandlers()
         if (self)
             self->recordFound(info);
     };
+    h.answer = [self](const QString& address, const OSC::Args& args) {
+        if (self)
+            emit self->commandAnswered(address, args);
+    };
     link_->setHandlers(std::move(h));
 }
 

@@ -363,6 +363,9 @@ signals:
     void syncGenChanged(qint64 generation);
     void sceneLoadingChanged(bool loading);
     void unconfirmedAddressesChanged();
+    // The console answered a command sent with `command` (X32 "/save",
+    // "/delete", "/load").
+    void commandAnswered(const QString& address, const OSC::Args& args);
 
 private:
     class Host;

@@ -30,6 +30,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 const char* libraryIcon(X32::Lib lib)
@@ -149,6 +151,8 @@ LibrarySheet::LibrarySheet(MixerModel& model, std::shared_ptr<SceneDialogs> dial
 
     // After every completed sync: the whole library again.
     connect(&model_, &MixerModel::syncGenChanged, this, [this] { readLibrary(); });
+    connect(&model_, &MixerModel::commandAnswered, this,
+            [this](const QString& address, const OSC::Args& args) { answered(address, args); });
     followed_ = slotName(pick());
     refresh();
 }
@@ -424,6 +428,7 @@ void LibrarySheet::press(const QString& ask)
                                                         : canDelete();
     if (!allowed)
         return;
+    answerNote_.clear();
     if (ask != QLatin1String("delete"))
         actionTarget_ = model_.selected();
     actionEpoch_ = model_.transferEpoch();
@@ -462,8 +467,10 @@ void LibrarySheet::run(const QString& action)
             args.push_back(OSC::Arg::i(int32_t(*sel)));
         else if (fx)
             args.push_back(OSC::Arg::i(fxSlot() - 1));
+        sent_ = Sent { lib, slot, cut, true, *actionEpoch_ };
         model_.command(X32::sceneSave(), args);
     } else {
+        sent_ = Sent { lib, slot, QString(), false, *actionEpoch_ };
         model_.command(X32::sceneDelete(), args);
     }
 
@@ -477,6 +484,30 @@ void LibrarySheet::run(const QString& action)
         if (model && model->link())
             model->link()->ask(again);
     });
+}
+
+void LibrarySheet::answered(const QString& address, const OSC::Args& args)
+{
+    if (!sent_ || sent_->epoch != model_.transferEpoch())
+        return;
+    if (address != (sent_->save ? X32::sceneSave() : X32::sceneDelete()) || args.size() < 2 || !args[0].isString()
+        || args[0].text() != sent_->lib.command())
+        return;
+    const Sent done = *std::exchange(sent_, std::nullopt);
+    const QString label = slotLabel(done.slot);
+    if (args[1].asInt().value_or(0) == 1) {
+        // What the console confirmed shows at once: the re-read that follows
+        // may come late, or not at all from a console that keeps its
+        // library entries to itself.
+        model_.catalog().record({ { done.lib.name(done.slot), OSC::Arg::s(done.name) },
+                                  { done.lib.hasData(done.slot), OSC::Arg::i(done.save ? 1 : 0) } });
+        answerNote_ = done.save ? L10n::text(QStringLiteral("{0} 슬롯에 저장했습니다."), label)
+                                : L10n::text(QStringLiteral("{0} 슬롯을 지웠습니다."), label);
+    } else {
+        answerNote_ = done.save ? L10n::text(QStringLiteral("믹서가 {0} 슬롯 저장을 거절했습니다."), label)
+                                : L10n::text(QStringLiteral("믹서가 {0} 슬롯 지우기를 거절했습니다."), label);
+    }
+    refresh();
 }
 
 void LibrarySheet::refresh()
@@ -499,9 +530,12 @@ void LibrarySheet::refresh()
         fxNow_->setText(QString());
     // Only when no console answers: a demo or offline document recalls on
     // its simulated console.
-    hint_->setText(model_.status() != MixerModel::Status::connected
-                       ? L10n::text(QStringLiteral("오프라인 — 프리셋은 믹서 안에 있어 실물에 연결해야 사용 가능"))
-                       : L10n::text(QStringLiteral("리콜하면 대상 설정이 즉시 바뀝니다 (리콜 뒤 다시 동기화).")));
+    const bool away = model_.status() != MixerModel::Status::connected && model_.status() != MixerModel::Status::syncing;
+    QString hint = away ? L10n::text(QStringLiteral("오프라인 — 프리셋은 믹서 안에 있어 실물에 연결해야 사용 가능"))
+                        : L10n::text(QStringLiteral("리콜하면 대상 설정이 즉시 바뀝니다 (리콜 뒤 다시 동기화)."));
+    if (!answerNote_.isEmpty())
+        hint = answerNote_ + u'\n' + hint;
+    hint_->setText(hint);
     recall_->setEnabled(canRecall());
     save_->setEnabled(canSave());
     delete_->setEnabled(canDelete());

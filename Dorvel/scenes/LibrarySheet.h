@@ -85,6 +85,7 @@ protected:
 private:
     void readLibrary();
     void followName();
+    void answered(const QString& address, const OSC::Args& args);
     QWidget* buildTabs();
     QWidget* buildPanel();
 
@@ -98,6 +99,16 @@ private:
     std::optional<QString> ask_;
     std::optional<Strip> actionTarget_;
     std::optional<int64_t> actionEpoch_;
+    // A save or delete sent and not yet answered.
+    struct Sent {
+        X32::Lib lib;
+        int slot = 0;
+        QString name;
+        bool save = false;
+        int64_t epoch = 0;
+    };
+    std::optional<Sent> sent_;
+    QString answerNote_; // what the console said to the last save or delete
     QString followed_;
     bool shownOnce_ = false;
 

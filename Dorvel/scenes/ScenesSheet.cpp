@@ -144,7 +144,8 @@ bool ScenesSheet::ready() const
 
 bool ScenesSheet::noConsole() const
 {
-    return model_.status() != MixerModel::Status::connected;
+    // Reading the console again (after a recall) is still being connected.
+    return model_.status() != MixerModel::Status::connected && model_.status() != MixerModel::Status::syncing;
 }
 
 QString ScenesSheet::subtitle() const
@@ -155,6 +156,8 @@ QString ScenesSheet::subtitle() const
     const int current = currentSlot();
     if (current >= 1)
         text += L10n::text(QStringLiteral(" · 지금 씬 {0}"), slotLabel(current));
+    if (model_.status() == MixerModel::Status::syncing || model_.sceneLoading())
+        text += QStringLiteral(" · ") + L10n::text(QStringLiteral("읽는 중…"));
     return text;
 }
 

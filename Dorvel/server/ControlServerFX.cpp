@@ -77,7 +77,7 @@ QJsonObject ControlServer::fxDetail(MixerModel& model, int slot)
     }
     if (ai_)
         ai_->contextMemory().rememberRead(read, model);
-    return QJsonObject {
+    QJsonObject detail {
         { QStringLiteral("slot"), slot },
         { QStringLiteral("typePath"), FXTable::typeAddress(slot) },
         { QStringLiteral("type"), type ? type->id : QStringLiteral("?") },
@@ -85,6 +85,17 @@ QJsonObject ControlServer::fxDetail(MixerModel& model, int slot)
         { QStringLiteral("params"), params },
         { QStringLiteral("types"), texts(profile.isX32() ? profile.fxTypeNames(slot) : catalogueIds()) },
     };
+    // An empty slot and a slot not read yet look alike above; the AI must
+    // not take the second for the first and act on it.
+    const bool typeHeard = model.box(FXTable::typeAddress(slot)).v().has_value();
+    const MixerModel::Status status = model.status();
+    if (!typeHeard || status == MixerModel::Status::syncing || status == MixerModel::Status::connecting) {
+        detail.insert(QStringLiteral("reading"), true);
+        detail.insert(QStringLiteral("note"),
+                      QStringLiteral("The mixer is still being read: this slot's type and values are not known yet. "
+                                     "Ask again in a moment."));
+    }
+    return detail;
 }
 
 QJsonObject ControlServer::fxCatalog(const QStringList& types, MixerModel& model)

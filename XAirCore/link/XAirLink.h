@@ -54,6 +54,9 @@ public:
     std::function<void(const MixerInfo&)> onFound;
     std::function<void(double)> onSyncProgress;
     std::function<void(const QStringList&)> onSyncMissing;
+    // The X32's answer to a "/save", "/delete" or "/load" command: what it
+    // acted on and 1 when done, 0 when refused. An answer, not a value.
+    std::function<void(const QString& address, const OSC::Args& args)> onAnswer;
 
     // Connection.
     void connect(const QString& host, uint16_t port, const std::vector<uint16_t>& probe = {},

@@ -152,6 +152,14 @@ void XAirLink::deliver(const QString& received, const OSC::Args& args)
     }
     if (args.empty())
         return;
+    if (x32 && (received == QLatin1String("/save") || received == QLatin1String("/delete")
+                || received == QLatin1String("/load"))) {
+        post([this, received, args] {
+            if (onAnswer)
+                onAnswer(received, args);
+        });
+        return;
+    }
     const QString address = x32 ? X32::app(received) : received;
     readAnswered(address);
     stageValue(address, args.front());

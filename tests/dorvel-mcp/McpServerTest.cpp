@@ -1,3 +1,4 @@
+#include "LineReader.h"
 #include "McpServer.h"
 
 #include <QJsonDocument>
@@ -5,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -237,31 +239,117 @@ TEST_F(McpServerTest, UnknownToolIsAnErrorResultNotAnRpcError)
     EXPECT_TRUE(requests.isEmpty());
 }
 
-TEST_F(McpServerTest, SceneNamesAreAskedAgainWhileReadingAtMostTenTimes)
+TEST_F(McpServerTest, ScenesAndEffectSlotsAreAskedAgainWhileReadingAtMostTenTimes)
 {
+    const struct {
+        const char* tool;
+        const char* arguments;
+        const char* request; // the control request, every time
+        const char* part;    // the reply's member that says whether the read goes on
+    } tools[] = {
+        { "scene_list", "{}", R"({"op":"scenes"})", "scenes" },
+        { "fx_detail", R"({"slot":3})", R"({"op":"fx","slot":3})", "fx" },
+    };
     const struct {
         int readingReplies; // how many replies say a read is under way before one that does not
         int expectedRequests;
         bool lastReading;
     } cases[] = { { 0, 1, false }, { 3, 4, false }, { 10, 11, false }, { 1000, 11, true } };
+    for (const auto& t : tools) {
+        for (const auto& c : cases) {
+            requests.clear();
+            sleeps.clear();
+            app = [&](const QJsonObject&) {
+                const bool reading = requests.size() <= c.readingReplies;
+                return QJsonObject { { "ok", true },
+                                     { t.part, QJsonObject { { "reading", reading }, { "n", int(requests.size()) } } } };
+            };
+            const QJsonObject result = call(t.tool, parse(t.arguments));
+            EXPECT_EQ(requests.size(), c.expectedRequests) << t.tool << " " << c.readingReplies;
+            for (const QJsonObject& r : requests)
+                EXPECT_EQ(r, parse(t.request));
+            EXPECT_EQ(sleeps, std::vector<microseconds>(size_t(c.expectedRequests - 1), microseconds(400000)));
+            // The last reply stands, still reading or not, and it is not an error.
+            const QJsonObject last = parse(result["content"][0]["text"].toString().toUtf8());
+            EXPECT_EQ(last[t.part]["n"], QJsonValue(c.expectedRequests)) << t.tool;
+            EXPECT_EQ(last[t.part]["reading"], QJsonValue(c.lastReading)) << t.tool;
+            EXPECT_EQ(result.value("isError"), QJsonValue(false));
+        }
+    }
+}
+
+TEST_F(McpServerTest, IdsComeBackExactlyAsTheClientWroteThem)
+{
+    const struct {
+        const char* line;
+        const char* id; // the reply's id, byte for byte
+    } cases[] = {
+        // Past a double's 53 bits: the client's own digits, not 12345678901234567000.
+        { R"({"jsonrpc":"2.0","id":12345678901234567890,"method":"ping"})", "12345678901234567890" },
+        { R"({"jsonrpc":"2.0","id":9007199254740993,"method":"ping"})", "9007199254740993" },
+        { R"({"jsonrpc":"2.0","id":-17,"method":"ping"})", "-17" },
+        { R"({"jsonrpc":"2.0","id":1.50,"method":"ping"})", "1.50" },
+        { R"({"id" : 1e3 , "method":"ping"})", "1e3" },
+        // A key written with an escape is the same key.
+        { R"({"id":42,"method":"ping"})", "42" },
+        // The id member of the request, not one inside its params.
+        { R"({"params":{"id":5},"id":6,"method":"ping"})", "6" },
+        { R"({"jsonrpc":"2.0","id":"a"b","method":"ping"})", R"("a"b")" },
+        { R"({"jsonrpc":"2.0","id":null,"method":"ping"})", "null" },
+        // Errors carry it the same way.
+        { R"({"jsonrpc":"2.0","id":98765432109876543210,"method":7})", "98765432109876543210" },
+    };
     for (const auto& c : cases) {
-        requests.clear();
-        sleeps.clear();
-        app = [&](const QJsonObject&) {
-            const bool reading = requests.size() <= c.readingReplies;
-            return QJsonObject { { "ok", true },
-                                 { "scenes", QJsonObject { { "reading", reading }, { "n", int(requests.size()) } } } };
-        };
-        const QJsonObject result = call("scene_list", {});
-        EXPECT_EQ(requests.size(), c.expectedRequests) << c.readingReplies;
-        for (const QJsonObject& r : requests)
-            EXPECT_EQ(r, parse(R"({"op":"scenes"})"));
-        EXPECT_EQ(sleeps, std::vector<microseconds>(size_t(c.expectedRequests - 1), microseconds(400000)));
-        // The last reply stands, still reading or not, and it is not an error.
-        const QJsonObject last = parse(result["content"][0]["text"].toString().toUtf8());
-        EXPECT_EQ(last["scenes"]["n"], QJsonValue(c.expectedRequests));
-        EXPECT_EQ(last["scenes"]["reading"], QJsonValue(c.lastReading));
-        EXPECT_EQ(result.value("isError"), QJsonValue(false));
+        const std::optional<QByteArray> out = server.handle(c.line);
+        ASSERT_TRUE(out) << c.line;
+        EXPECT_TRUE(out->startsWith("{\"id\":" + QByteArray(c.id) + ',')) << c.line << " -> " << out->constData();
+        EXPECT_FALSE(parse(*out).isEmpty()) << c.line;
+    }
+}
+
+TEST_F(McpServerTest, AnOverlongLineIsRefusedWithTheIdAtItsHead)
+{
+    const QByteArray filler(LineReader::kDefaultMaxLine + 100, 'A');
+    const struct {
+        QByteArray line;
+        QByteArray id;
+    } cases[] = {
+        { R"({"jsonrpc":"2.0","id":77,"method":"tools/call","params":{"arguments":{"x":")" + filler + R"("}}})", "77" },
+        { R"({"id":"req-1","params":{"x":")" + filler + R"("},"method":"tools/call"})", R"("req-1")" },
+        { R"({"id":12345678901234567890,"params":[")" + filler + R"("]})", "12345678901234567890" },
+        // The id after the cut cannot be known.
+        { R"({"params":{"x":")" + filler + R"("},"id":5})", "null" },
+        { filler, "null" },
+    };
+    for (const auto& c : cases) {
+        int in[2];
+        int out[2];
+        ASSERT_EQ(::pipe(in), 0);
+        ASSERT_EQ(::pipe(out), 0);
+        // A line of megabytes does not fit in a pipe: written while read.
+        std::thread writer([&] {
+            const QByteArray bytes = c.line + "\n{\"id\":2,\"method\":\"ping\"}\n";
+            qsizetype done = 0;
+            while (done < bytes.size()) {
+                const ssize_t n = ::write(in[1], bytes.constData() + done, size_t(bytes.size() - done));
+                if (n <= 0)
+                    break;
+                done += n;
+            }
+            ::close(in[1]);
+        });
+        EXPECT_EQ(server.run(in[0], out[1]), 0);
+        writer.join();
+        ::close(out[1]);
+        QByteArray written;
+        char buf[4096];
+        for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;)
+            written.append(buf, int(n));
+        ::close(in[0]);
+        ::close(out[0]);
+        EXPECT_EQ(written, "{\"id\":" + c.id + R"(,"error":{"code":-32600,"message":"request line too long"},"jsonrpc":"2.0"})"
+                               "\n{\"id\":2,\"jsonrpc\":\"2.0\",\"result\":{}}\n")
+            << c.id.constData();
     }
 }
 
@@ -326,6 +414,6 @@ TEST_F(McpServerTest, RunAnswersLineByLineUntilInputEnds)
     ::close(out[0]);
     EXPECT_EQ(QByteArray(buf, int(n)),
               QByteArray("{\"id\":1,\"jsonrpc\":\"2.0\",\"result\":{}}\n"
-                         "{\"error\":{\"code\":-32700,\"message\":\"parse error\"},\"id\":null,\"jsonrpc\":\"2.0\"}\n"
+                         "{\"id\":null,\"error\":{\"code\":-32700,\"message\":\"parse error\"},\"jsonrpc\":\"2.0\"}\n"
                          "{\"id\":2,\"jsonrpc\":\"2.0\",\"result\":{}}\n"));
 }

@@ -104,6 +104,13 @@ TEST_F(SceneSheets, OfflineNoticeOnlyWhileNoConsoleAnswers)
     EXPECT_EQ(scenes.subtitle(), QStringLiteral("믹서 내장 100슬롯"));
     EXPECT_NE(library.hintLabel()->text(), libraryNotice);
 
+    // Reading the console again, as after every recall, is still a console.
+    m->handleStatus(MixerModel::Status::syncing, m->info());
+    scenes.refresh();
+    library.refresh();
+    EXPECT_EQ(scenes.subtitle(), QStringLiteral("믹서 내장 100슬롯 · 읽는 중…"));
+    EXPECT_NE(library.hintLabel()->text(), libraryNotice);
+
     m->handleStatus(MixerModel::Status::lost, m->info());
     scenes.refresh();
     library.refresh();
@@ -370,6 +377,55 @@ TEST_F(SceneSheets, LibraryCommandsCarryTheirArgumentsAndMasks)
         timer.advance(0.5);
         ASSERT_EQ(rec.asks.size(), asked + 1) << c.what;
         EXPECT_TRUE(rec.asks.back().contains(c.lib.hasData(c.slot))) << c.what;
+    }
+}
+
+// The console's answer to a save or delete shows in the list at once,
+// whether or not the re-read that follows brings the slot back.
+TEST_F(SceneSheets, ALibrarySaveOrDeleteShowsWhatTheConsoleAnswered)
+{
+    const X32::Lib fx = X32::Lib::fx;
+    const struct {
+        const char* what;
+        const char* action;
+        OSC::Args answer;
+        bool epochMoves;
+        bool filled;         // slot 7 afterwards
+        const char* hintStart; // nullptr: no word about it
+    } cases[] = {
+        { "save done", "save", { OSC::Arg::s("libfx"), OSC::Arg::i(1) }, false, true, "07 슬롯에 저장했습니다." },
+        { "save refused", "save", { OSC::Arg::s("libfx"), OSC::Arg::i(0) }, false, false,
+          "믹서가 07 슬롯 저장을 거절했습니다." },
+        { "another library's answer", "save", { OSC::Arg::s("libchan"), OSC::Arg::i(1) }, false, false, nullptr },
+        { "an answer after a reconnect", "save", { OSC::Arg::s("libfx"), OSC::Arg::i(1) }, true, false, nullptr },
+        { "delete done", "delete", { OSC::Arg::s("libfx"), OSC::Arg::i(1) }, false, false, "07 슬롯을 지웠습니다." },
+    };
+    for (const auto& c : cases) {
+        console("X32");
+        const bool deleting = QLatin1String(c.action) == QLatin1String("delete");
+        hear(fx.name(7), OSC::Arg::s(deleting ? QStringLiteral("Old Plate") : QString()));
+        hear(fx.hasData(7), OSC::Arg::i(deleting ? 1 : 0));
+        ManualClock clock2 { 0 };
+        ManualTaskTimer timer(clock2);
+        LibrarySheet sheet(*m, dialogs);
+        sheet.setTaskTimer(&timer);
+        sheet.setKind(fx);
+        sheet.setPick(7);
+        sheet.setName(QStringLiteral("Hall Verb"));
+        dialogs->answer = true;
+        dialogs->during = {};
+        sheet.press(QString::fromLatin1(c.action));
+        if (c.epochMoves)
+            m->raiseTransferEpoch();
+        emit m->commandAnswered(deleting ? X32::sceneDelete() : X32::sceneSave(), c.answer);
+        EXPECT_EQ(sheet.has(7), c.filled) << c.what;
+        if (c.filled)
+            EXPECT_EQ(sheet.slotName(7), QStringLiteral("Hall Verb")) << c.what;
+        if (c.hintStart)
+            EXPECT_TRUE(sheet.hintLabel()->text().startsWith(QString::fromUtf8(c.hintStart)))
+                << c.what << ": " << sheet.hintLabel()->text().toStdString();
+        else
+            EXPECT_FALSE(sheet.hintLabel()->text().contains(QStringLiteral("07 슬롯"))) << c.what;
     }
 }
 

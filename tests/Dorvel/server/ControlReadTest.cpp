@@ -256,6 +256,34 @@ TEST_F(ControlRead, UnreportedFxSlotsStayUnknownInEveryReader)
     EXPECT_NE(typeOfSlot(overview, 1), "?");
 }
 
+TEST_F(ControlRead, FxDetailSaysWhenTheSlotIsNotReadYet)
+{
+    const MixerInfo info { QStringLiteral("127.0.0.1"), 10024, QStringLiteral("Desk"), QStringLiteral("XR18"),
+                           QStringLiteral("1.0") };
+    const struct {
+        const char* what;
+        bool typeHeard;
+        MixerModel::Status status;
+        bool reading;
+    } cases[] = {
+        { "read and connected", true, MixerModel::Status::connected, false },
+        { "type not heard", false, MixerModel::Status::connected, true },
+        { "read again after a recall", true, MixerModel::Status::syncing, true },
+    };
+    for (const auto& c : cases) {
+        rebuild(QStringLiteral("XR18"));
+        if (c.typeHeard)
+            hear("/fx/2/type", OSC::Arg::i(0));
+        if (c.status != MixerModel::Status::connected)
+            m->handleStatus(c.status, info);
+        const QJsonObject reply = op("fx", { { "slot", 2 } });
+        EXPECT_EQ(reply.value("ok"), true) << c.what;
+        const QJsonObject fx = reply.value("fx").toObject();
+        EXPECT_EQ(fx.value("reading").toBool(), c.reading) << c.what;
+        EXPECT_EQ(fx.value("note").toString().contains("not known yet"), c.reading) << c.what;
+    }
+}
+
 TEST_F(ControlRead, FxTypeListsFollowTheX32SlotBanks)
 {
     rebuild(QStringLiteral("X32"));
