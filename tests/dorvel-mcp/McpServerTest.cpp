@@ -294,7 +294,7 @@ TEST_F(McpServerTest, IdsComeBackExactlyAsTheClientWroteThem)
         { R"({"id":42,"method":"ping"})", "42" },
         // The id member of the request, not one inside its params.
         { R"({"params":{"id":5},"id":6,"method":"ping"})", "6" },
-        { R"({"jsonrpc":"2.0","id":"a"b","method":"ping"})", R"("a"b")" },
+        { R"({"jsonrpc":"2.0","id":"a\"b","method":"ping"})", R"("a\"b")" },
         { R"({"jsonrpc":"2.0","id":null,"method":"ping"})", "null" },
         // Errors carry it the same way.
         { R"({"jsonrpc":"2.0","id":98765432109876543210,"method":7})", "98765432109876543210" },

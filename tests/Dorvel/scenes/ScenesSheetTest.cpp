@@ -419,13 +419,15 @@ TEST_F(SceneSheets, ALibrarySaveOrDeleteShowsWhatTheConsoleAnswered)
             m->raiseTransferEpoch();
         emit m->commandAnswered(deleting ? X32::sceneDelete() : X32::sceneSave(), c.answer);
         EXPECT_EQ(sheet.has(7), c.filled) << c.what;
-        if (c.filled)
+        if (c.filled) {
             EXPECT_EQ(sheet.slotName(7), QStringLiteral("Hall Verb")) << c.what;
-        if (c.hintStart)
+        }
+        if (c.hintStart) {
             EXPECT_TRUE(sheet.hintLabel()->text().startsWith(QString::fromUtf8(c.hintStart)))
                 << c.what << ": " << sheet.hintLabel()->text().toStdString();
-        else
+        } else {
             EXPECT_FALSE(sheet.hintLabel()->text().contains(QStringLiteral("07 슬롯"))) << c.what;
+        }
     }
 }
 
