@@ -141,19 +141,27 @@ QWidget* X32SelectPanel::panel(bool compact)
         muteCard->column()->addLayout(row);
         column->addWidget(muteCard);
     } else {
-        auto* card = new Card(6);
-        card->column()->setSpacing(4);
+        // The DCA keys and the mute group keys each keep their title and
+        // their own card: in one card the two rows read as one grid, and a
+        // press meant for a DCA lands on a mute group.
+        auto* dcaCard = new Card(6);
+        dcaCard->column()->setSpacing(3);
+        dcaCard->column()->addWidget(new SectionTitle(QStringLiteral("DCA · Select")));
         auto* dcaRow = new QHBoxLayout;
         dcaRow->setSpacing(3);
         for (const int n : dcas)
             dcaRow->addWidget(dcaKey(n, 22));
-        card->column()->addLayout(dcaRow);
+        dcaCard->column()->addLayout(dcaRow);
+        column->addWidget(dcaCard);
+        auto* muteCard = new Card(6);
+        muteCard->column()->setSpacing(3);
+        muteCard->column()->addWidget(new SectionTitle(QStringLiteral("Mute Groups")));
         auto* muteRow = new QHBoxLayout;
         muteRow->setSpacing(4);
         for (LitKey* key : muteKeys(22))
             muteRow->addWidget(key);
-        card->column()->addLayout(muteRow);
-        column->addWidget(card);
+        muteCard->column()->addLayout(muteRow);
+        column->addWidget(muteCard);
     }
     return root;
 }
