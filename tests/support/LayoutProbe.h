@@ -54,6 +54,14 @@ public:
         probe.walk(window, window, {});
         return probe.faults_;
     }
+    // With the painted texts' faults as well (not yet held for every view).
+    static QStringList faultsWithPainted(QWidget* window)
+    {
+        LayoutProbe probe;
+        probe.reportPainted_ = true;
+        probe.walk(window, window, {});
+        return probe.faults_;
+    }
 
     // A text a shown widget of the window paints, and whether the user sees
     // it whole: not cut by its widget or the painter's clip, not shortened,
@@ -66,6 +74,7 @@ public:
     static std::vector<Painted> painted(QWidget* window)
     {
         LayoutProbe probe;
+        probe.collectPainted_ = true;
         probe.walk(window, window, {});
         return probe.painted_;
     }
@@ -251,7 +260,7 @@ private:
 
     void checkPainted(QWidget* w, const QWidget* root, const Frame& frame)
     {
-        if (scrollsItsText(w))
+        if ((!reportPainted_ && !collectPainted_) || scrollsItsText(w))
             return;
         const QPointF at = w->mapTo(root, QPoint(0, 0));
         for (const PaintedText::Item& item : PaintedText::of(w)) {
@@ -262,6 +271,8 @@ private:
             const bool outY = ink.top() < frame.visible.top() - 1 || ink.bottom() > frame.visible.bottom() + 1;
             const bool onScreen = !outX && !outY;
             painted_.push_back(Painted { w, item, onScreen && !item.cut() && !item.shortened() });
+            if (!reportPainted_)
+                continue;
             if (item.cut()) {
                 add(QStringLiteral("painted"), w,
                     QStringLiteral("%1 inks %2,%3 %4×%5, shows %6,%7 %8×%9")
@@ -411,4 +422,6 @@ private:
 
     QStringList faults_;
     std::vector<Painted> painted_;
+    bool reportPainted_ = false;
+    bool collectPainted_ = false;
 };

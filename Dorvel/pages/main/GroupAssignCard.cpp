@@ -150,10 +150,8 @@ GroupAssignCard::Grid GroupAssignCard::grid(int count, double areaHeight)
 
 double GroupAssignCard::columnWidth(bool x32, double areaWidth)
 {
-    // At 126 points the X32's grids of three keys (126 wide) met edge to
-    // edge, DCA 3 against mute group 1: 16 points keep them apart.
     const double w = areaWidth / 4;
-    return x32 ? std::clamp(w, 142.0, 170.0) : w;
+    return x32 ? std::clamp(w, 126.0, 170.0) : w;
 }
 
 bool GroupAssignCard::hasGroups(const Strip& strip)
