@@ -141,27 +141,19 @@ QWidget* X32SelectPanel::panel(bool compact)
         muteCard->column()->addLayout(row);
         column->addWidget(muteCard);
     } else {
-        // The DCA keys and the mute group keys each keep their title and
-        // their own card: in one card the two rows read as one grid, and a
-        // press meant for a DCA lands on a mute group.
-        auto* dcaCard = new Card(6);
-        dcaCard->column()->setSpacing(3);
-        dcaCard->column()->addWidget(new SectionTitle(QStringLiteral("DCA · Select")));
+        auto* card = new Card(6);
+        card->column()->setSpacing(4);
         auto* dcaRow = new QHBoxLayout;
         dcaRow->setSpacing(3);
         for (const int n : dcas)
             dcaRow->addWidget(dcaKey(n, 22));
-        dcaCard->column()->addLayout(dcaRow);
-        column->addWidget(dcaCard);
-        auto* muteCard = new Card(6);
-        muteCard->column()->setSpacing(3);
-        muteCard->column()->addWidget(new SectionTitle(QStringLiteral("Mute Groups")));
+        card->column()->addLayout(dcaRow);
         auto* muteRow = new QHBoxLayout;
         muteRow->setSpacing(4);
         for (LitKey* key : muteKeys(22))
             muteRow->addWidget(key);
-        muteCard->column()->addLayout(muteRow);
-        column->addWidget(muteCard);
+        card->column()->addLayout(muteRow);
+        column->addWidget(card);
     }
     return root;
 }

@@ -103,7 +103,7 @@ TEST_F(X32SelectPanelTest, FormFollowsTheHeightOffered)
         QStringList titles;
         for (SectionTitle* t : panel->body()->findChildren<SectionTitle*>())
             titles << t->caption();
-        EXPECT_EQ(titles.size(), titled ? 3 : 2) << titles.join(QLatin1Char(',')).toStdString();
+        EXPECT_EQ(titles.size(), titled ? 3 : 0) << titles.join(QLatin1Char(',')).toStdString();
         EXPECT_EQ(main(false)->height(), titled ? 26 : 22);
         EXPECT_EQ(dca(1)->height(), titled ? 24 : 22);
         EXPECT_EQ(mute(1)->height(), titled ? 26 : 22);
