@@ -81,7 +81,9 @@ GuiTask<int> venueSequence(HarnessTask& t)
     auto* layout = new QVBoxLayout(support.get());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new SupportView);
-    support->resize(440, 290);
+    // As large as its content, as the program's own support window: a
+    // smaller frame cuts the view's right edge and its last lines.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     support->show();
     support->lower();
     co_await t.pause(0.2);

@@ -66,8 +66,10 @@ std::optional<PageArea::Viewport> PageArea::viewportFor(Page page, const Strip& 
     case Page::sends:
         if (matrixSends(selected, profile))
             return box(780, 350, 1.0);
+        // As low as the page area ever gets: at 350 the laptop's page
+        // scrolled, the send faders cut at its bottom edge.
         if (hasSends(selected, profile))
-            return box(x32 ? 1220 : 960, 350, 1.0);
+            return box(x32 ? 1220 : 960, 320, 1.0);
         return std::nullopt;
     case Page::main:
         if (selected.is(Kind::dca))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PaintedText.h"
 #include "controls/ValueControl.h"
 #include "look/LayoutMarks.h"
 
@@ -17,6 +18,7 @@
 #include <QPolygonF>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QString>
@@ -27,6 +29,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 // Walks a shown window the way a user's eye does and reports what a small
 // window does wrong:
@@ -36,7 +39,11 @@
 //    window shows and is not inside a scroll area whose bar in that
 //    direction is shown;
 //  - "overlap": two shown siblings drawn over each other, unless one of them
-//    is marked as an overlay (LayoutMarks::markOverlay).
+//    is marked as an overlay (LayoutMarks::markOverlay);
+//  - "painted": a text a widget paints itself whose ink its own rectangle or
+//    the painter's clip cuts, that lies outside what the window shows with
+//    no scroll bar to reach it, or that is shortened with an ellipsis by a
+//    widget not marked as eliding.
 // Pages hosted in a QGraphicsView (scaled or scrolled) are walked through
 // their proxies, mapped to the screen by the view's transform.
 class LayoutProbe {
@@ -46,6 +53,30 @@ public:
         LayoutProbe probe;
         probe.walk(window, window, {});
         return probe.faults_;
+    }
+    // With the painted texts' faults as well (not yet held for every view).
+    static QStringList faultsWithPainted(QWidget* window)
+    {
+        LayoutProbe probe;
+        probe.reportPainted_ = true;
+        probe.walk(window, window, {});
+        return probe.faults_;
+    }
+
+    // A text a shown widget of the window paints, and whether the user sees
+    // it whole: not cut by its widget or the painter's clip, not shortened,
+    // and inside what the window shows (without scrolling).
+    struct Painted {
+        const QWidget* widget;
+        PaintedText::Item item;
+        bool whole;
+    };
+    static std::vector<Painted> painted(QWidget* window)
+    {
+        LayoutProbe probe;
+        probe.collectPainted_ = true;
+        probe.walk(window, window, {});
+        return probe.painted_;
     }
 
     // A readable name for a widget: its class, its object name and a bit
@@ -213,6 +244,50 @@ private:
         }
     }
 
+    // Widgets that scroll their own text (a field, a text area) cut it by
+    // design; a scroll bar paints no text.
+    static bool scrollsItsText(const QWidget* w)
+    {
+        for (const QWidget* p = w; p; p = p->parentWidget()) {
+            if (qobject_cast<const QLineEdit*>(p) || qobject_cast<const QAbstractSpinBox*>(p))
+                return true;
+            if (auto* area = qobject_cast<const QAbstractScrollArea*>(p->parentWidget()); area && area->viewport() == p
+                && !qobject_cast<const QGraphicsView*>(area) && !qobject_cast<const QScrollArea*>(area))
+                return true;
+        }
+        return isScrollBarPart(w);
+    }
+
+    void checkPainted(QWidget* w, const QWidget* root, const Frame& frame)
+    {
+        if ((!reportPainted_ && !collectPainted_) || scrollsItsText(w))
+            return;
+        const QPointF at = w->mapTo(root, QPoint(0, 0));
+        for (const PaintedText::Item& item : PaintedText::of(w)) {
+            const QString text = QStringLiteral("\"") + item.text.left(40) + QStringLiteral("\"");
+            // On screen, each direction on its own as for a control.
+            const QRectF ink = frame.toScreen(item.ink.translated(at)).boundingRect();
+            const bool outX = ink.left() < frame.visible.left() - 1 || ink.right() > frame.visible.right() + 1;
+            const bool outY = ink.top() < frame.visible.top() - 1 || ink.bottom() > frame.visible.bottom() + 1;
+            const bool onScreen = !outX && !outY;
+            painted_.push_back(Painted { w, item, onScreen && !item.cut() && !item.shortened() });
+            if (!reportPainted_)
+                continue;
+            if (item.cut()) {
+                add(QStringLiteral("painted"), w,
+                    QStringLiteral("%1 inks %2,%3 %4×%5, shows %6,%7 %8×%9")
+                        .arg(text).arg(item.ink.x(), 0, 'f', 0).arg(item.ink.y(), 0, 'f', 0)
+                        .arg(item.ink.width(), 0, 'f', 0).arg(item.ink.height(), 0, 'f', 0)
+                        .arg(item.shown.x(), 0, 'f', 0).arg(item.shown.y(), 0, 'f', 0)
+                        .arg(item.shown.width(), 0, 'f', 0).arg(item.shown.height(), 0, 'f', 0));
+            } else if (item.shortened() && !LayoutMarks::elides(w)) {
+                add(QStringLiteral("painted"), w, text + QStringLiteral(" shortened"));
+            } else if ((outX && !frame.scrollsX) || (outY && !frame.scrollsY)) {
+                add(QStringLiteral("painted"), w, text + QStringLiteral(" lies outside what the window shows"));
+            }
+        }
+    }
+
     void checkSiblings(const QWidget* parent)
     {
         if (qobject_cast<const QStackedWidget*>(parent) || qobject_cast<const QAbstractScrollArea*>(parent))
@@ -285,6 +360,7 @@ private:
         if (w != root) {
             checkText(w);
             checkPlace(w, frame, onScreen);
+            checkPainted(w, root, frame);
         }
         checkSiblings(w);
 
@@ -332,6 +408,7 @@ private:
     void walkHosted(QWidget* page, const Frame& hosted)
     {
         checkText(page);
+        checkPainted(page, page, hosted);
         checkPlace(page, hosted, hosted.toScreen(QRectF(page->rect())).boundingRect());
         Frame frame = hosted;
         frame.visible = clip(hosted.visible, hosted.toScreen(QRectF(page->rect())).boundingRect());
@@ -344,4 +421,7 @@ private:
     }
 
     QStringList faults_;
+    std::vector<Painted> painted_;
+    bool reportPainted_ = false;
+    bool collectPainted_ = false;
 };

@@ -93,7 +93,9 @@ FXParamControl::FXParamControl(MixerModel& model, QString address, FXParam param
         const FXParam p = param_;
         o.format = [p](double x) { return p.text(x); };
         control_ = new Knob(model, address_, std::move(o), this);
-        column->addWidget(control_, 0, Qt::AlignHCenter);
+        // The whole cell: the knob centres its face and its lines itself,
+        // and a value wider than the face ("2.00k Hz") needs the cell's room.
+        column->addWidget(control_);
         break;
     }
     }

@@ -138,8 +138,15 @@ protected:
 
         // The knob shrinks with the block; its title and value lines keep
         // their size, so a row is never shorter than the knob and its lines.
-        const double knob = std::round(l.knob * k);
-        const int rowPx = std::max(px(l.rowHeight), int(std::ceil(knob + Knob::labelsHeight())));
+        // Scaled, the rows the layout fits would then need more than the
+        // block: the knob gives way (down to 16 points) so that every row's
+        // values show without scrolling.
+        const double labels = Knob::labelsHeight();
+        const double perRow = (px(l.H) - px(2) - (l.rows - 1) * px(paramsRowGap)) / double(l.rows);
+        double knob = std::round(l.knob * k);
+        if (knob + labels > perRow && perRow - labels >= 16)
+            knob = std::floor(perRow - labels);
+        const int rowPx = std::max(std::min(px(l.rowHeight), int(std::floor(perRow))), int(std::ceil(knob + labels)));
         if (knob != knob_) {
             for (FXParamControl* c : controls_)
                 delete c;

@@ -1,6 +1,7 @@
 #include "pages/fx/FXSlotCard.h"
 
 #include "controls/ChoiceMenu.h"
+#include "controls/ControlFonts.h"
 #include "controls/PlainLabel.h"
 #include "controls/ShrinkLabel.h"
 #include "controls/canvas/LiveCanvasView.h"
@@ -18,6 +19,7 @@
 #include "x32/X32Sources.h"
 
 #include <QBoxLayout>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -181,6 +183,8 @@ void FXSlotCard::refresh()
         type_ = type;
         mirror_ = mirror;
         rebuildRows();
+    } else {
+        chooseVariants();
     }
     update();
 }
@@ -233,11 +237,21 @@ void FXSlotCard::chooseVariants()
         const int avail = room - used;
         const QFontMetrics fm(name ? name->font() : font());
         const QString text = name ? name->text() : QString();
-        named = avail >= 70
-            && fm.boundingRect(QRect(0, 0, avail, 10000), Qt::TextWordWrap, text).height() <= 2 * fm.lineSpacing();
+        // Every word within the room too: a word wider than the label is
+        // cut at its edge, with no ellipsis to say so.
+        const QRect need = fm.boundingRect(QRect(0, 0, avail, 10000), Qt::TextWordWrap, text);
+        named = avail >= 70 && need.width() <= avail && need.height() <= 2 * fm.lineSpacing();
     }
     art_[0]->setVisible(named);
     art_[1]->setVisible(!named);
+    // The return's name shows whole or not at all: "I…" for "Insert" says
+    // nothing the slot title does not. Its row: the title, the name, a
+    // stretch, a 4-point gap and the type button, 8 points apart.
+    if (!returnName_->fullText().isEmpty()) {
+        const int free = room - title_->sizeHint().width() - typeMenu_->sizeHint().width() - 4 * 8 - 4;
+        const double need = QFontMetricsF(ControlFonts::font(12.5, QFont::DemiBold)).horizontalAdvance(returnName_->fullText());
+        returnName_->setVisible(room <= 0 || need <= free);
+    }
     const bool labelled = room <= 0 || routing_[0]->minimumSizeHint().width() <= room;
     routing_[0]->setVisible(labelled);
     routing_[1]->setVisible(!labelled);

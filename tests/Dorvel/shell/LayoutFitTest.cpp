@@ -26,9 +26,11 @@
 #include "shell/RootView.h"
 #include "strips/X32Row.h"
 #include "utility/UtilitySheet.h"
+#include "controls/Knob.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QMenuBar>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -36,6 +38,7 @@
 
 #include <functional>
 #include <iostream>
+#include <map>
 #include <memory>
 
 namespace {
@@ -89,8 +92,11 @@ const QList<QSize>& sizes()
     return all;
 }
 
-class LayoutFitTest : public ::testing::TestWithParam<QString> {
+// The program on one demo console (the family the test is given).
+class LayoutFitBase : public ::testing::Test {
 protected:
+    virtual QString family() const = 0;
+
     void SetUp() override { start(std::nullopt); }
     void TearDown() override
     {
@@ -103,8 +109,9 @@ protected:
 
     // The program on the demo console; with `screen`, its window opens
     // within that area (at its default size on a large one) before it is
-    // first shown.
-    void start(const std::optional<QRect>& screen)
+    // first shown; with `content`, on a screen just large enough for a
+    // window whose content is that size.
+    void start(const std::optional<QRect>& screen, const std::optional<QSize>& content = std::nullopt)
     {
         settings = std::make_unique<QSettings>(dir.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat);
         AppHooks hooks = AppWiring::hooks();
@@ -118,9 +125,13 @@ protected:
             return inner(env, sheet, parent);
         };
         app = std::make_unique<DorvelApp>(std::move(hooks), settings.get());
-        app->offline().startDemo(app->model(), GetParam());
+        app->offline().startDemo(app->model(), family());
         if (screen)
             app->mainWindow().openWithin(*screen);
+        if (content) {
+            screen_ = *content;
+            main().openWithin(QRect(QPoint(0, 0), *content + QSize(0, main().menuBar()->sizeHint().height())));
+        }
         app->launch();
         ASSERT_TRUE(waitFor([&] { return app->model().status() == MixerModel::Status::connected; }));
         settle();
@@ -155,17 +166,68 @@ protected:
         main().grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
     }
 
+    void expectResizedMatchesFresh(const QSize& from, const QSize& to);
+
+    // One sheet of the tool row and the menus, on one of its tabs.
+    struct SheetView {
+        QString name;
+        MixerModel::Sheet kind;
+        std::function<void(QDialog*)> choose;
+    };
+    // Every sheet on each of its tabs; Library only where the console
+    // family has it.
+    std::vector<SheetView> sheetViews() const
+    {
+        using Sheet = MixerModel::Sheet;
+        const MixerProfile& profile = app->model().profile();
+        std::vector<SheetView> out;
+        for (const SetupTab tab : SetupTabs::captureTabs(profile))
+            out.push_back({ QStringLiteral("setup-") + SetupTabs::rawValue(tab).remove(QLatin1Char('/')).remove(QLatin1Char(' ')),
+                            Sheet::setup, [tab](QDialog* d) { qobject_cast<SetupSheet*>(d)->setTab(tab); } });
+        for (const auto& [name, kind] : { std::pair { QStringLiteral("scenes"), Sheet::scenes },
+                                          std::pair { QStringLiteral("presets"), Sheet::presets },
+                                          std::pair { QStringLiteral("copy"), Sheet::copy },
+                                          std::pair { QStringLiteral("paste"), Sheet::paste } })
+            out.push_back({ name, kind, [](QDialog*) { } });
+        if (profile.family == MixerFamily::x32)
+            out.push_back({ QStringLiteral("library"), Sheet::library, [](QDialog*) { } });
+        for (const InOutSheet::Tab tab : InOutSheet::tabs(profile))
+            out.push_back({ QStringLiteral("inout-") + InOutSheet::rawValue(tab).remove(QLatin1Char('/')).remove(QLatin1Char(' ')),
+                            Sheet::inOut, [tab](QDialog* d) { qobject_cast<InOutSheet*>(d)->setTab(tab); } });
+        for (const UtilityTab tab : UtilityTabs::allCases())
+            out.push_back({ QStringLiteral("utility-") + UtilityTabs::rawValue(tab), Sheet::utility,
+                            [tab](QDialog* d) { qobject_cast<UtilitySheet*>(d)->setTab(tab); } });
+        return out;
+    }
+    // Opens `sheet` on its tab; null when no sheet came up.
+    QDialog* openSheet(const SheetView& sheet)
+    {
+        app->model().setSheet(sheet.kind);
+        settle();
+        QDialog* dialog = main().rootView()->attachedSheet();
+        if (!dialog)
+            return nullptr;
+        sheet.choose(dialog);
+        settle();
+        return dialog;
+    }
+
     QTemporaryDir dir;
     QSize screen_ { 1280, 800 };
     std::unique_ptr<QSettings> settings;
     std::unique_ptr<DorvelApp> app;
 };
 
+class LayoutFitTest : public LayoutFitBase, public ::testing::WithParamInterface<QString> {
+protected:
+    QString family() const override { return GetParam(); }
+};
+
 // Probes `window` and either prints every fault (DORVEL_LAYOUT_ALL) or
 // fails on any.
 void expectFits(QWidget* window, const QString& where)
 {
-    const QStringList faults = LayoutProbe::faults(window);
+    const QStringList faults = qEnvironmentVariableIsSet("DORVEL_LAYOUT_ALL") ? LayoutProbe::faultsWithPainted(window) : LayoutProbe::faults(window);
     if (qEnvironmentVariableIsSet("DORVEL_LAYOUT_ALL")) {
         for (const QString& f : faults)
             std::cout << where.toStdString() << ": " << f.toStdString() << "\n";
@@ -337,6 +399,125 @@ TEST_P(LayoutFitTest, EveryOtherSheetFits)
     }
 }
 
+// What custom controls paint shows whole at the laptop and the desktop
+// size in both languages: every FX slot's parameter knobs (each line of a
+// knob in the face of the same line of its neighbours, and every row on
+// screen without scrolling), the names and routing of the FX slot cards,
+// and the support window's texts.
+TEST_P(LayoutFitTest, DISABLED_PaintedValuesShowWhole)
+{
+    struct Case {
+        QString name;
+        std::function<void(MixerModel&)> show;
+        std::function<bool(const QWidget*)> picks;
+        bool oneFace;
+    };
+    const auto inside = [](const QWidget* w, const char* type) {
+        for (; w; w = w->parentWidget()) {
+            if (w->inherits(type))
+                return true;
+        }
+        return false;
+    };
+    std::vector<Case> cases;
+    for (int slot = 1; slot <= app->model().profile().fxSlots; ++slot)
+        cases.push_back({ QStringLiteral("fx%1-knobs").arg(slot),
+                          [slot](MixerModel& m) {
+                              m.setPage(Page::fx);
+                              m.viewChoices().setFxDetail(true);
+                              m.setFxSlot(slot);
+                          },
+                          [](const QWidget* w) { return qobject_cast<const Knob*>(w) != nullptr; }, true });
+    cases.push_back({ QStringLiteral("fx-cards"),
+                      [](MixerModel& m) {
+                          m.setPage(Page::fx);
+                          m.viewChoices().setFxDetail(true);
+                          m.setFxSlot(1);
+                      },
+                      [inside](const QWidget* w) { return inside(w, "FXSlotCard"); }, false });
+
+    const auto expectWhole = [](const std::vector<LayoutProbe::Painted>& painted, const QString& where, bool oneFace) {
+        QStringList cut;
+        // The size of each line (first, second, …) of each control.
+        std::map<int, std::map<double, QStringList>> faces;
+        std::map<const QWidget*, int> lines;
+        for (const LayoutProbe::Painted& p : painted) {
+            if (!p.whole)
+                cut << QStringLiteral("\"%1\" in %2").arg(p.item.text, LayoutProbe::describe(p.widget));
+            faces[lines[p.widget]++][std::round(p.item.pixelSize * 10) / 10] << p.item.text;
+        }
+        EXPECT_FALSE(painted.empty()) << where.toStdString();
+        EXPECT_TRUE(cut.isEmpty()) << where.toStdString() << ": not whole\n" << cut.join(QLatin1Char('\n')).toStdString();
+        if (!oneFace)
+            return;
+        for (const auto& [line, sizes] : faces) {
+            QStringList seen;
+            for (const auto& [px, texts] : sizes)
+                seen << QStringLiteral("%1 px: %2").arg(px).arg(texts.join(QStringLiteral(", ")));
+            EXPECT_EQ(sizes.size(), 1u) << where.toStdString() << " line " << line << " in several faces\n"
+                                        << seen.join(QLatin1Char('\n')).toStdString();
+        }
+    };
+
+    for (const AppLanguage language : { AppLanguage::korean, AppLanguage::english }) {
+        LanguageSettings::shared().setLanguage(language);
+        for (const QSize& s : { QSize(1280, 800), QSize(1600, 980) }) {
+            size(s);
+            for (const Case& c : cases) {
+                c.show(app->model());
+                settle();
+                std::vector<LayoutProbe::Painted> picked;
+                for (const LayoutProbe::Painted& p : LayoutProbe::painted(&main())) {
+                    if (c.picks(p.widget))
+                        picked.push_back(p);
+                }
+                expectWhole(picked, QStringLiteral("%1 %2×%3 %4 %5").arg(GetParam()).arg(s.width()).arg(s.height()).arg(tag(), c.name),
+                            c.oneFace);
+            }
+        }
+        QWidget* support = app->openWindow(QStringLiteral("dorvel-support"));
+        ASSERT_TRUE(support);
+        settle();
+        const QString folder = qEnvironmentVariable("DORVEL_TEST_SHOTS");
+        if (!folder.isEmpty() && QDir().mkpath(folder))
+            support->grab().save(QDir(folder).filePath(QStringLiteral("%1-support-%2.png").arg(GetParam(), tag())));
+        expectWhole(LayoutProbe::painted(support), QStringLiteral("%1 %2 support window").arg(GetParam(), tag()), false);
+        support->close();
+    }
+}
+
+// The layout is a function of the size alone: a window resized while a
+// page shows looks like one opened at the new size, page by page.
+void LayoutFitBase::expectResizedMatchesFresh(const QSize& from, const QSize& to)
+{
+    std::vector<QStringList> resized;
+    for (const Page page : Pages::all()) {
+        size(from);
+        app->model().setPage(page);
+        settle();
+        size(to);
+        resized.push_back(geometryOf(&main()));
+    }
+    stop();
+    start(std::nullopt, to);
+    ASSERT_EQ(main().centralWidget()->size(), to);
+    for (size_t p = 0; p < Pages::all().size(); ++p) {
+        app->model().setPage(Pages::all()[p]);
+        settle();
+        const QStringList fresh = geometryOf(&main());
+        QStringList differ;
+        for (qsizetype k = 0; k < std::max(fresh.size(), resized[p].size()) && differ.size() < 12; ++k) {
+            const QString a = fresh.value(k), b = resized[p].value(k);
+            if (a != b)
+                differ << a + QStringLiteral("  →  ") + b;
+        }
+        EXPECT_TRUE(differ.isEmpty()) << pageName(Pages::all()[p]).toStdString() << " "
+                                      << from.width() << "×" << from.height() << " → " << to.width() << "×"
+                                      << to.height() << "\n"
+                                      << differ.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
 // The layout is a function of the size alone: a window grown from the
 // laptop size to 1600 × 980 looks like one opened at 1600 × 980.
 TEST_P(LayoutFitTest, AWindowResizedUpMatchesAFreshOne)
@@ -366,6 +547,91 @@ TEST_P(LayoutFitTest, AWindowResizedUpMatchesAFreshOne)
         EXPECT_TRUE(differ.isEmpty()) << pageName(pages[p]).toStdString() << "\n" << differ.join(QLatin1Char('\n')).toStdString();
     }
 }
+
+// Not yet held: the window opened at the smaller size comes out 4 points
+// short of it here, and the shrunk layouts still differ.
+TEST_P(LayoutFitTest, DISABLED_AWindowResizedDownMatchesAFreshOne)
+{
+    expectResizedMatchesFresh(QSize(1600, 980), QSize(1280, 800));
+}
+
+// A window made smaller while each view shows: from the default size and
+// from a large screen's down to the laptop size and to the smallest window.
+struct Shrink {
+    QSize from;
+    QSize to;
+};
+
+class ShrunkLayoutFitTest : public LayoutFitBase, public ::testing::WithParamInterface<std::tuple<QString, Shrink>> {
+protected:
+    QString family() const override { return std::get<0>(GetParam()); }
+    const Shrink& shrink() const { return std::get<1>(GetParam()); }
+
+    QString where(const QString& view) const
+    {
+        return QStringLiteral("%1 %2×%3→%4×%5 %6 %7")
+            .arg(family())
+            .arg(shrink().from.width()).arg(shrink().from.height())
+            .arg(shrink().to.width()).arg(shrink().to.height())
+            .arg(tag(), view);
+    }
+    QString shot(const QString& view) const
+    {
+        return QStringLiteral("%1-%2to%3x%4-%5-%6")
+            .arg(family()).arg(shrink().from.width()).arg(shrink().to.width()).arg(shrink().to.height()).arg(view, tag());
+    }
+};
+
+TEST_P(ShrunkLayoutFitTest, DISABLED_EveryViewFitsInAWindowMadeSmaller)
+{
+    for (const AppLanguage language : { AppLanguage::korean, AppLanguage::english }) {
+        LanguageSettings::shared().setLanguage(language);
+        for (const View& view : mainViews()) {
+            size(shrink().from);
+            view.show(app->model());
+            settle();
+            size(shrink().to);
+            keep(shot(view.name));
+            expectFits(&main(), where(view.name));
+        }
+        for (const bool feedback : { true, false }) {
+            size(shrink().from);
+            app->feedback().setVisible(feedback);
+            app->assistant().setVisible(!feedback);
+            settle();
+            size(shrink().to);
+            const QString name = feedback ? QStringLiteral("feedback") : QStringLiteral("assistant");
+            keep(shot(name));
+            expectFits(&main(), where(name));
+        }
+        app->feedback().setVisible(false);
+        app->assistant().setVisible(false);
+        for (const SheetView& sheet : sheetViews()) {
+            size(shrink().from);
+            QDialog* dialog = openSheet(sheet);
+            ASSERT_TRUE(dialog) << sheet.name.toStdString();
+            size(shrink().to);
+            const QString folder = qEnvironmentVariable("DORVEL_TEST_SHOTS");
+            if (!folder.isEmpty() && QDir().mkpath(folder))
+                dialog->grab().save(QDir(folder).filePath(shot(sheet.name) + QStringLiteral(".png")));
+            expectFits(dialog, where(sheet.name));
+            app->model().setSheet(std::nullopt);
+            settle();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Demos, ShrunkLayoutFitTest,
+                         ::testing::Combine(::testing::Values(QStringLiteral("X32"), QStringLiteral("XR18")),
+                                            ::testing::Values(Shrink { { 1600, 980 }, { 1280, 800 } },
+                                                              Shrink { { 1600, 980 }, { 1240, 744 } },
+                                                              Shrink { { 1920, 1200 }, { 1280, 800 } },
+                                                              Shrink { { 1920, 1200 }, { 1240, 744 } })),
+                         [](const auto& info) {
+                             const Shrink& s = std::get<1>(info.param);
+                             return std::get<0>(info.param).toStdString() + "_" + std::to_string(s.from.width()) + "to"
+                                 + std::to_string(s.to.width());
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Demos, LayoutFitTest, ::testing::Values(QStringLiteral("X32"), QStringLiteral("XR18")),
                          [](const auto& info) { return info.param.toStdString(); });
