@@ -117,8 +117,9 @@ TEST_F(StripPasteSimTest, AConsoleAnsweringWrongKindsLeavesNothingWrongToStoreOr
             continue;
         const std::optional<OSC::Arg> held = sim->appValue(address);
         ASSERT_TRUE(held) << address.toStdString();
-        if (!held->isBlob())
+        if (!held->isBlob()) {
             EXPECT_FALSE(ValueCheck::refused(address, *held, profile)) << address.toStdString();
+        }
     }
 }
 
