@@ -59,13 +59,18 @@ bool textRefused(const OSC::Arg& arg)
     return text.toUtf8().size() > maximumTextBytes;
 }
 
-// The console's own preferences, snapshot bookkeeping and actions: the kind
-// tables do not describe them (a network's "mode" is not a dynamics mode),
-// so only the text and number tests hold there.
-bool undescribed(const QString& address)
+// The console's own preferences, snapshot bookkeeping and actions, and any
+// other of its status addresses ("/-…") the kind tables do not describe (they
+// give those the plain 0…1 catch-all; a network's "mode" is not a dynamics
+// mode either): only the text and number tests hold there.
+bool undescribed(const QString& address, const MixerProfile& profile)
 {
-    return address.startsWith(QLatin1String("/-prefs/")) || address.startsWith(QLatin1String("/-snap/"))
-        || address.startsWith(QLatin1String("/-action/"));
+    if (!address.startsWith(QLatin1String("/-")))
+        return false;
+    if (address.startsWith(QLatin1String("/-prefs/")) || address.startsWith(QLatin1String("/-snap/"))
+        || address.startsWith(QLatin1String("/-action/")))
+        return true;
+    return profile.kind(address) == ParamKind::lin(0, 1);
 }
 
 bool notANumber(const OSC::Arg& arg)
@@ -111,7 +116,7 @@ bool refused(const QString& address, const OSC::Arg& arg, const MixerProfile& pr
         return true;
     if (ChannelIconPolicy::handles(address, profile))
         return ChannelIconPolicy::error(address, arg, profile).has_value();
-    if (undescribed(address))
+    if (undescribed(address, profile))
         return arg.isBlob();
     if (address.endsWith(QLatin1String("/config/insrc"))) {
         const std::optional<int64_t> n = arg.asInt();
@@ -134,7 +139,7 @@ std::optional<OSC::Arg> received(const QString& address, const OSC::Arg& arg, co
 {
     if (notANumber(arg))
         return std::nullopt;
-    if (!undescribed(address) && Human::outsideKind(address, arg, profile))
+    if (!undescribed(address, profile) && Human::outsideKind(address, arg, profile))
         return std::nullopt;
     if (!arg.isString())
         return arg;

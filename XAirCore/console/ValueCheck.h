@@ -27,9 +27,9 @@ constexpr qsizetype maximumTextBytes = 255;
 // console cannot hold, an input, key or routing source it does not have, an
 // FX type the slot does not offer, a float that is not a finite number, or
 // a value of the wrong kind or outside its address's range
-// (Human::outsideKind). The console's own setup, status and action
-// addresses ("/-…"), which the kind tables do not describe, take the text
-// and number tests only.
+// (Human::outsideKind). The console's own setup, snapshot and action
+// addresses, and its other "/-…" addresses the kind tables do not describe,
+// take the text and number tests only.
 bool refused(const QString& address, const OSC::Arg& arg, const MixerProfile& profile);
 
 // What the model may store of a value the console sent for an application

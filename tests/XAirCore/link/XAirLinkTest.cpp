@@ -1,5 +1,6 @@
 #include "link/XAirLink.h"
 #include "link/MixerDiscovery.h"
+#include "sim/FakeXAir.h"
 #include "x32/X32Address.h"
 #include "x32/X32Sync.h"
 #include "xair/XR18Sync.h"
@@ -61,7 +62,9 @@ TEST_F(LinkTest, ValuesOfTheSyncArriveBeforeTheConnectedReport)
 {
     ScriptedConsole c;
     const QStringList list = XR18::syncAddresses(MixerProfile::xr18());
-    c.setValues(list, OSC::Arg::i(0));
+    // Every address answers a value of its own kind.
+    for (const QString& a : list)
+        c.setValue(a, FakeXAir::defaultValue(a, MixerProfile::xr18()));
     c.setValue("/ch/01/config/name", OSC::Arg::s("Kick"));
     std::vector<int> order; // 1 = a value batch, 2 = connected
     link->onValues = [&](const XAirLink::Values& v) {
@@ -317,6 +320,7 @@ TEST_F(LinkTest, ValuesNotOfTheirAddressKindAreDroppedAndLongTextsCut)
     };
     ScriptedConsole c;
     connectAndSync(c);
+    const int64_t droppedBefore = link->droppedValues();
     int dropped = 0;
     for (const Case& k : cases) {
         c.push(k.address, { k.sent });
@@ -333,7 +337,7 @@ TEST_F(LinkTest, ValuesNotOfTheirAddressKindAreDroppedAndLongTextsCut)
     for (const char* address : { "/ch/03/eq/1/g", "/ch/03/mix/on", "/ch/03/eq/1/type", "/ch/03/dyn/thr",
                                  "/ch/03/mix/fader", "/ch/03/config/color", "/ch/03/config/name", "/ch/03/mix/pan" })
         EXPECT_FALSE(valueIn(batches, address)) << address;
-    EXPECT_EQ(link->droppedValues(), dropped);
+    EXPECT_EQ(link->droppedValues() - droppedBefore, dropped);
 }
 
 TEST_F(LinkTest, ReportsOfOneAddressCoalesceInTheInbox)
