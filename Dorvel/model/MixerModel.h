@@ -213,6 +213,8 @@ public:
     const MixerProfile& profile() const { return profile_.get(); }
     double syncProgress() const { return syncProgress_.get(); }
     const std::vector<MixerInfo>& found() const { return found_.get(); }
+    // The most consoles `found` lists; further addresses are not added.
+    static constexpr size_t foundLimit = 64;
     Strip selected() const { return selected_.get(); }
     void setSelected(const Strip& strip);
     Page page() const { return page_.get(); }

@@ -179,7 +179,11 @@ void MixerModel::recordFound(const MixerInfo& info)
             break;
         }
     }
-    if (!replaced)
+    if (!replaced) {
+        // A bounded list: a network full of answers cannot grow it further.
+        if (list.size() >= foundLimit)
+            return;
         list.push_back(info);
+    }
     setFound(std::move(list));
 }

@@ -1,9 +1,8 @@
 // The write gate and the resets around it.
 #include "model/MixerModel.h"
 
-#include "console/ChannelIconPolicy.h"
-#include "console/ChannelNamePolicy.h"
 #include "console/MixerGrid.h"
+#include "console/ValueCheck.h"
 
 #include <cmath>
 #include <limits>
@@ -21,14 +20,10 @@ bool MixerModel::put(const QString& address, const OSC::Arg& value)
     const MixerProfile& profile = profile_.peek();
     if (!profile.supportsAutomixAddress(address))
         return false;
-    if (ChannelNamePolicy::error(address, value, profile))
-        return false;
-    if (ChannelIconPolicy::handles(address, profile)) {
-        if (!value.isInt() || !ChannelIconPolicy::ids.contains(value.intValue()))
-            return false;
-    }
-    // A float that is not a number is no value a console can store.
-    if (value.isFloat() && !std::isfinite(value.floatValue()))
+    // Every write of the program, whoever makes it, passes the one check of
+    // kind and range that files and proposals pass: nothing is stored or
+    // sent that the console could not hold.
+    if (ValueCheck::refused(address, value, profile))
         return false;
 
     ParamBox& c = cell(address);

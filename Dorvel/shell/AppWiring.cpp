@@ -44,14 +44,12 @@
 #include "strips/StripBank.h"
 #include "strips/X32BankColumn.h"
 #include "state/StateCommands.h"
-#include "state/StateFile.h"
 #include "state/WidgetStateDialogs.h"
 #include "setup/GUIPrefsTab.h"
 #include "topbar/TopBar.h"
 #include "utility/UtilitySheet.h"
 #include "utility/X32MonitorPanel.h"
 #include "workspace/WorkspaceSetupTab.h"
-#include "xair/IORouting.h"
 
 #include <QMessageBox>
 #include <QApplication>
@@ -173,15 +171,6 @@ SidebarFXArt::Sources fxArtSources(std::function<bool()> originalArt)
 AppHooks AppWiring::hooks()
 {
     AppHooks hooks;
-    // Stored states and presets may route an X Air output only to a source
-    // the console model can deliver.
-    StateFile::setRoutingUsable([](const MixerProfile& profile, const QString& group) -> std::optional<QList<int>> {
-        for (const IORouting::Group& g : IORouting::groups(profile)) {
-            if (g.id == group)
-                return g.usable;
-        }
-        return std::nullopt;
-    });
     // The offline session: the demo, blank documents and opened files, with
     // the same user defaults as the model.
     hooks.makeOffline = [](MixerModel& model) -> std::unique_ptr<OfflineControl> {

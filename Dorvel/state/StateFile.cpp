@@ -1,9 +1,7 @@
 #include "state/StateFile.h"
 
-#include "console/ChannelIconPolicy.h"
-#include "console/ChannelNamePolicy.h"
-#include "console/Human.h"
 #include "console/ParamKind.h"
+#include "console/ValueCheck.h"
 #include "fx/FXTable.h"
 #include "x32/X32Sync.h"
 #include "xair/XR18Sync.h"
@@ -15,12 +13,6 @@
 namespace StateFile {
 
 namespace {
-
-RoutingUsable& routingLookup()
-{
-    static RoutingUsable lookup;
-    return lookup;
-}
 
 std::optional<int> inRange(QStringView text, int lo, int hi)
 {
@@ -48,29 +40,6 @@ std::optional<int32_t> integerOf(const QJsonValue& v)
     if (d <= double(std::numeric_limits<int32_t>::min()))
         return std::numeric_limits<int32_t>::min();
     return int32_t(std::trunc(d));
-}
-
-bool routingRefused(const QString& address, const OSC::Arg& arg, const MixerProfile& profile)
-{
-    const AddressParts parts(address);
-    const QString group = parts.n() >= 2 ? parts.at(1) : QString();
-    const RoutingUsable& lookup = routingLookup();
-    const std::optional<QList<int>> usable = lookup ? lookup(profile, group) : std::nullopt;
-    if (!usable)
-        return true;
-    const std::optional<int64_t> n = arg.asInt();
-    return !n || !usable->contains(*n);
-}
-
-// A text the console would not keep as it stands.
-bool textRefused(const OSC::Arg& arg)
-{
-    if (!arg.isString())
-        return false;
-    const QString& text = arg.text();
-    if (text.size() > maximumTextBytes || text.contains(QChar(0)) || !text.isValidUtf16())
-        return true;
-    return text.toUtf8().size() > maximumTextBytes;
 }
 
 } // namespace
@@ -129,27 +98,7 @@ Screened accept(const QJsonObject& values, const QSet<QString>& allowed, const M
 
 bool unusable(const QString& address, const OSC::Arg& arg, const MixerProfile& profile)
 {
-    if (textRefused(arg))
-        return true;
-    if (ChannelNamePolicy::error(address, arg, profile))
-        return true;
-    if (ChannelIconPolicy::handles(address, profile))
-        return ChannelIconPolicy::error(address, arg, profile).has_value();
-    if (address.endsWith(QLatin1String("/config/insrc"))) {
-        const std::optional<int64_t> n = arg.asInt();
-        return !n || !profile.insrcUsable(*n);
-    }
-    if (address.endsWith(QLatin1String("/keysrc"))) {
-        const std::optional<int64_t> n = arg.asInt();
-        return !n || !profile.keySourceUsable(*n);
-    }
-    if (address.startsWith(QLatin1String("/routing/")) && address.endsWith(QLatin1String("/src")))
-        return routingRefused(address, arg, profile);
-    if (const std::optional<int> slot = fxTypeSlot(address)) {
-        const std::optional<int64_t> n = arg.asInt();
-        return !n || !profile.fxType(*slot, *n);
-    }
-    return Human::outsideKind(address, arg, profile);
+    return ValueCheck::refused(address, arg, profile);
 }
 
 bool isLink(const QString& address)
@@ -177,10 +126,7 @@ std::optional<std::pair<int, int>> isFXParam(const QString& address)
 
 std::optional<int> fxTypeSlot(const QString& address)
 {
-    const QStringList parts = address.split(QLatin1Char('/'), Qt::KeepEmptyParts);
-    if (parts.size() != 4 || parts[1] != QLatin1String("fx") || parts[3] != QLatin1String("type"))
-        return std::nullopt;
-    return inRange(parts[2], 1, 8);
+    return ValueCheck::fxTypeSlot(address);
 }
 
 bool holdsX32Values(const QJsonObject& values)
@@ -202,7 +148,7 @@ bool holdsX32Values(const QJsonObject& values)
 
 void setRoutingUsable(RoutingUsable lookup)
 {
-    routingLookup() = std::move(lookup);
+    ValueCheck::setRoutingUsable(std::move(lookup));
 }
 
 } // namespace StateFile

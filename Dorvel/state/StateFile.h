@@ -1,6 +1,7 @@
 #pragma once
 
 #include "console/MixerProfile.h"
+#include "console/ValueCheck.h"
 #include "osc/OSC.h"
 
 #include <QHash>
@@ -33,16 +34,11 @@ struct Screened {
 // program stores on this console (FX parameter addresses pass regardless).
 Screened accept(const QJsonObject& values, const QSet<QString>& allowed, const MixerProfile& profile);
 
-// The longest text any console parameter takes, in UTF-8 bytes; longer
-// texts could not even travel in one datagram.
-constexpr qsizetype maximumTextBytes = 255;
+// The longest text any console parameter takes, in UTF-8 bytes.
+constexpr qsizetype maximumTextBytes = ValueCheck::maximumTextBytes;
 
 // Whether writing the value to the address must be refused on this model:
-// a text over maximumTextBytes, with a NUL (which ends an OSC text, so the
-// console would keep less) or broken UTF-16, a strip name or icon the
-// console cannot hold, an input, key or routing
-// source it does not have, an FX type the slot does not offer, or a value
-// of the wrong kind or outside its address's range (Human::outsideKind).
+// the one check every write of the program passes (ValueCheck::refused).
 bool unusable(const QString& address, const OSC::Arg& arg, const MixerProfile& profile);
 
 // A stereo-link switch ("/config/chlink/…" and its bus, aux, FX and matrix kin).
@@ -58,10 +54,9 @@ std::optional<int> fxTypeSlot(const QString& address);
 // such a file without a console model is not an X Air file.
 bool holdsX32Values(const QJsonObject& values);
 
-// The source indices a routing group ("usb", "p16", "aux", "main") of this
-// model may select; none when the model has no such group. Filled in by the
-// I/O routing tables; until then every routing source is refused.
-using RoutingUsable = std::function<std::optional<QList<int>>(const MixerProfile&, const QString& group)>;
+// The source indices a routing group of this model may select
+// (ValueCheck::RoutingUsable); an empty lookup brings back the X Air tables.
+using RoutingUsable = ValueCheck::RoutingUsable;
 void setRoutingUsable(RoutingUsable lookup);
 
 } // namespace StateFile

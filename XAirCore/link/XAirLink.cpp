@@ -37,6 +37,13 @@ XAirLink::XAirLink(Options options)
         return;
     }
     sock_ = std::move(created.socket);
+    // Only "/xinfo" answers to the probes are read there, on the link queue.
+    auto probe = UDPSocket::create(0, false, QStringLiteral("dorvel.discovery"),
+                                   [this](const QByteArray& d, const QString& h, uint16_t p) {
+                                       if (d.startsWith(QByteArrayLiteral("/xinfo\0")))
+                                           queue().async([this, d, h, p] { packet(d, h, p); });
+                                   });
+    probeSock_ = std::move(probe.socket);
     meterWire_ = meterStreams();
     meterWireSet_ = QSet<QString>(meterWire_.begin(), meterWire_.end());
     if (autoTick_) {
@@ -49,6 +56,8 @@ XAirLink::XAirLink(Options options)
         });
     }
     sock_->start();
+    if (probeSock_)
+        probeSock_->start();
 }
 
 XAirLink::~XAirLink()
@@ -61,6 +70,8 @@ XAirLink::~XAirLink()
         delete timer_;
         timer_ = nullptr;
     });
+    if (probeSock_)
+        probeSock_->close();
     sock_->close();
     queue().stop();
 }
@@ -98,8 +109,8 @@ void XAirLink::connect(const QString& host, uint16_t port, const std::vector<uin
         meterLast_ = 0;
         lastHeard_ = 0;
         setStatus(Status::connecting);
-        askInfo();
-        nextInfoAsk_ = now() + 1.0;
+        // A refused send is tried again on the next tick, not a second later.
+        nextInfoAsk_ = askInfo() ? now() + 1.0 : now();
         wake();
     });
 }
@@ -172,14 +183,15 @@ void XAirLink::setStatus(Status s)
     });
 }
 
-void XAirLink::askInfo()
+bool XAirLink::askInfo()
 {
-    raw(QStringLiteral("/xinfo"));
+    bool sent = raw(QStringLiteral("/xinfo"));
     if (!peer_)
-        return;
+        return sent;
     const QByteArray msg = OSC::encode(QStringLiteral("/xinfo"));
     for (uint16_t p : probePorts_)
-        sock_->send(msg, peer_->first, p);
+        sent = sock_->send(msg, peer_->first, p) && sent;
+    return sent;
 }
 
 bool XAirLink::policyRefuses(const QString& address, const OSC::Arg& arg) const
@@ -194,14 +206,14 @@ bool XAirLink::policyRefuses(const QString& address, const OSC::Arg& arg) const
     return false;
 }
 
-void XAirLink::raw(const QString& address, const OSC::Args& args)
+bool XAirLink::raw(const QString& address, const OSC::Args& args)
 {
     if (!peer_)
-        return;
+        return false;
     if (!args.empty() && policyRefuses(address, args.front()))
-        return;
+        return false;
     const QString wire = profile_.isX32() ? X32::wire(address) : address;
-    sock_->send(OSC::encode(wire, args), peer_->first, peer_->second);
+    return sock_->send(OSC::encode(wire, args), peer_->first, peer_->second);
 }
 
 // ---------------------------------------------------------------- packets
@@ -220,15 +232,17 @@ void XAirLink::packet(const QByteArray& data, const QString& host, uint16_t port
         if (texts.size() < 4)
             return;
         const MixerInfo candidate{ host, port, texts[1], texts[2], texts[3] };
-        post([this, candidate] {
-            if (onFound)
-                onFound(candidate);
-        });
-        if (!peer_ || host != peer_->first)
+        // Only a console this program asked, or the one it connects to, is
+        // reported: anyone else on the network could answer without end.
+        const bool fromPeer = peer_ && host == peer_->first
+                              && (port == peer_->second
+                                  || std::find(probePorts_.begin(), probePorts_.end(), port) != probePorts_.end());
+        if (fromPeer || asked(host, port))
+            stageFound(candidate);
+        if (!fromPeer)
             return;
         if (port != peer_->second) {
-            const bool probed = std::find(probePorts_.begin(), probePorts_.end(), port) != probePorts_.end();
-            if (status_ != Status::connecting || !probed)
+            if (status_ != Status::connecting)
                 return;
             peer_->second = port;
         }
@@ -302,8 +316,7 @@ void XAirLink::every10ms()
             pace();
             return;
         }
-        nextInfoAsk_ = t + 1.0;
-        askInfo();
+        nextInfoAsk_ = askInfo() ? t + 1.0 : t + 0.01;
     }
     if (atLeastSyncing()) {
         if (nextSubscribe_ <= t) {

@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -105,6 +106,9 @@ public:
     std::optional<MixerInfo> info();
     bool fastTimer();
     void setLostAfter(double seconds);
+    // Values the console sent that were not of their address's kind, since
+    // the link was made; none of them reached the model.
+    int64_t droppedValues() const { return droppedValues_.load(std::memory_order_relaxed); }
 
 private:
     struct Settle {
@@ -127,8 +131,8 @@ private:
     // Connection and tick.
     void packet(const QByteArray& data, const QString& host, uint16_t port);
     void setStatus(Status s);
-    void askInfo();
-    void raw(const QString& address, const OSC::Args& args = {});
+    bool askInfo();
+    bool raw(const QString& address, const OSC::Args& args = {});
     void wake();
     void pace();
     void every10ms();
@@ -166,11 +170,19 @@ private:
     void clearInbox();
     void clearMeterBox();
 
-    // Discovery.
+    // Discovery and the consoles found.
     void discoveryBatch(int64_t run);
     void cancelDiscovery();
+    bool asked(const QString& host, uint16_t port) const;
+    void stageFound(const MixerInfo& info);
+    void flushFound();
 
     std::unique_ptr<UDPSocket> sock_;
+    // Discovery probes leave from a socket of their own: probes to hosts that
+    // never answer wait in the system for their addresses to resolve, and in
+    // the link's socket they would fill its send buffer and hold back what
+    // goes to the console (a connect's first "/xinfo" among them).
+    std::unique_ptr<UDPSocket> probeSock_;
     int socketError_ = 0;
     const Clock* clock_;
     bool autoTick_;
@@ -182,6 +194,16 @@ private:
     int64_t discoveryGeneration_ = 0;
     bool discoveryRunning_ = false;
     Fifo<MixerDiscoveryTarget> discoveryQueue_;
+    // Where the latest discovery asked: each probed host and port, and the
+    // ports it broadcast to with the local networks a broadcast reaches.
+    QSet<MixerDiscoveryTarget> asked_;
+    QSet<uint16_t> broadcastPorts_;
+    std::vector<UDPSocket::AddressMask> askedNets_;
+    // Identities waiting for the GUI thread, one per console address.
+    QHash<QString, MixerInfo> foundBox_;
+    QStringList foundOrder_;
+    bool foundScheduled_ = false;
+    double foundLast_ = -1;
     std::optional<MixerInfo> info_;
     std::optional<MixerInfo> expectedIdentity_;
     MixerProfile profile_ = MixerProfile::xr18();
@@ -241,6 +263,8 @@ private:
     double meterGap_ = 0.045;
     bool meterArmed_ = false;
     double meterLast_ = 0;
+
+    std::atomic<int64_t> droppedValues_ { 0 };
 };
 
 // The order of a full read: the faces of every strip first (names, colours,

@@ -2,6 +2,7 @@
 // batching boxes that hand values and meters to the GUI thread.
 #include "link/XAirLink.h"
 
+#include "console/ValueCheck.h"
 #include "link/MixerDiscovery.h"
 #include "x32/X32Address.h"
 
@@ -162,7 +163,14 @@ void XAirLink::deliver(const QString& received, const OSC::Args& args)
     }
     const QString address = x32 ? X32::app(received) : received;
     readAnswered(address);
-    stageValue(address, args.front());
+    // A value not of its address's kind is not stored (the model keeps the
+    // value it had); an over-long text is cut to what the console keeps.
+    const std::optional<OSC::Arg> kept = ValueCheck::received(address, args.front(), profile_);
+    if (!kept) {
+        droppedValues_.fetch_add(1, std::memory_order_relaxed);
+        return;
+    }
+    stageValue(address, *kept);
 }
 
 void XAirLink::stageMeter(const QString& stream, std::vector<float> values)
@@ -303,8 +311,11 @@ void XAirLink::discover(std::optional<std::vector<MixerDiscoveryTarget>> targets
         const int64_t run = ++discoveryGeneration_;
         // Listing interfaces and building a few hundred targets takes well
         // under a millisecond, so it stays on the link queue.
+        askedNets_ = UDPSocket::localIPv4();
         std::vector<MixerDiscoveryTarget> list =
-            targets ? std::move(*targets) : MixerDiscovery::targets(UDPSocket::localIPv4(), discoverPorts());
+            targets ? std::move(*targets) : MixerDiscovery::targets(askedNets_, discoverPorts());
+        asked_.clear();
+        broadcastPorts_.clear();
         discoveryQueue_.clear();
         for (auto& t : list)
             discoveryQueue_.push(std::move(t));
@@ -327,7 +338,13 @@ void XAirLink::discoveryBatch(int64_t run)
             discoveryRunning_ = false;
             return;
         }
-        sock_->send(probe, t->host, t->port);
+        (probeSock_ ? *probeSock_ : *sock_).send(probe, t->host, t->port);
+        bool broadcast = t->host == QLatin1String("255.255.255.255");
+        for (const UDPSocket::AddressMask& net : askedNets_)
+            broadcast = broadcast || UDPSocket::broadcast(net.ip, net.mask) == t->host;
+        if (broadcast)
+            broadcastPorts_.insert(t->port);
+        asked_.insert(*t);
     }
     if (discoveryQueue_.exhausted()) {
         discoveryRunning_ = false;
@@ -341,4 +358,70 @@ void XAirLink::cancelDiscovery()
     ++discoveryGeneration_;
     discoveryRunning_ = false;
     discoveryQueue_.clear();
+}
+
+bool XAirLink::asked(const QString& host, uint16_t port) const
+{
+    if (asked_.contains(MixerDiscoveryTarget { host, port }))
+        return true;
+    // A broadcast reaches the hosts of the local networks only.
+    if (!broadcastPorts_.contains(port))
+        return false;
+    for (const UDPSocket::AddressMask& net : askedNets_) {
+        if (UDPSocket::sameNet(host, net.ip, net.mask))
+            return true;
+    }
+    return false;
+}
+
+namespace {
+// Distinct consoles one report to the GUI thread carries at most; the
+// model's list holds no more either.
+constexpr qsizetype kFoundPerReport = 64;
+// The shortest gap between two reports, so a console answering in a burst
+// costs the GUI thread one report, whatever the burst's length.
+constexpr double kFoundGap = 0.05;
+} // namespace
+
+void XAirLink::stageFound(const MixerInfo& info)
+{
+    const QString key = info.endpoint();
+    auto it = foundBox_.find(key);
+    if (it != foundBox_.end()) {
+        *it = info;
+    } else {
+        if (foundBox_.size() >= kFoundPerReport)
+            return;
+        foundBox_.insert(key, info);
+        foundOrder_.push_back(key);
+    }
+    if (foundScheduled_)
+        return;
+    const double delay = foundLast_ < 0 ? 0 : foundLast_ + kFoundGap - now();
+    if (delay > 0) {
+        foundScheduled_ = true;
+        queue().after(delay, [this] { flushFound(); });
+    } else {
+        flushFound();
+    }
+}
+
+void XAirLink::flushFound()
+{
+    foundScheduled_ = false;
+    if (foundOrder_.isEmpty())
+        return;
+    std::vector<MixerInfo> batch;
+    batch.reserve(size_t(foundOrder_.size()));
+    for (const QString& key : std::as_const(foundOrder_))
+        batch.push_back(foundBox_.value(key));
+    foundBox_.clear();
+    foundOrder_.clear();
+    foundLast_ = now();
+    post([this, batch = std::move(batch)] {
+        if (!onFound)
+            return;
+        for (const MixerInfo& info : batch)
+            onFound(info);
+    });
 }

@@ -2,6 +2,8 @@
 // paced by the tick, and one automatic re-send 60 ms later.
 #include "link/XAirLink.h"
 
+#include "console/ValueCheck.h"
+
 #include <QByteArray>
 
 namespace {
@@ -71,7 +73,9 @@ void XAirLink::set(const QString& address, const OSC::Arg& value)
     queue().async([this, address, value] {
         if (status_ != Status::connected)
             return;
-        if (policyRefuses(address, value))
+        // The last gate before the wire: the same check of kind and range
+        // as the model's write gate, state files and proposals.
+        if (ValueCheck::refused(address, value, profile_))
             return;
         if (pendingOrder_.exhausted() && sentNow_ < 4) {
             ++sentNow_;

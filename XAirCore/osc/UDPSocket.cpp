@@ -121,18 +121,19 @@ void UDPSocket::drain()
     }
 }
 
-void UDPSocket::send(const QByteArray& bytes, const QString& host, uint16_t port) const
+bool UDPSocket::send(const QByteArray& bytes, const QString& host, uint16_t port) const
 {
     const int fd = fd_.load();
     if (fd < 0)
-        return;
+        return false;
     sockaddr_in to{};
     to.sin_family = AF_INET;
     to.sin_port = htons(port);
     const QByteArray h = host.toLatin1();
     if (::inet_pton(AF_INET, h.constData(), &to.sin_addr) != 1)
-        return;
-    (void)::sendto(fd, bytes.constData(), size_t(bytes.size()), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+        return false;
+    return ::sendto(fd, bytes.constData(), size_t(bytes.size()), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to)
+        >= 0;
 }
 
 uint16_t UDPSocket::localPort() const

@@ -52,8 +52,9 @@ public:
 
     // Sends one datagram to a dotted IPv4 address, on the caller's thread.
     // A host that is not a dotted address, a closed socket and send errors
-    // pass silently.
-    void send(const QByteArray& bytes, const QString& host, uint16_t port) const;
+    // pass silently; the result says whether the system took the datagram
+    // (a full send buffer refuses it).
+    bool send(const QByteArray& bytes, const QString& host, uint16_t port) const;
 
     // The bound port in host order; 0 when it cannot be read.
     uint16_t localPort() const;

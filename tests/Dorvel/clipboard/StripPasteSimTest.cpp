@@ -4,7 +4,10 @@
 #include "Dorvel/state/OfflineFixture.h"
 
 #include "clipboard/StripCopyPaste.h"
+#include "console/ValueCheck.h"
+#include "model/MixerLinkPort.h"
 #include "state/StateLoadPlan.h"
+#include "xair/XR18Sync.h"
 
 namespace {
 
@@ -55,6 +58,69 @@ TEST_F(StripPasteSimTest, APastedStripReachesTheConsoleAndAnInterruptedOneSaysSo
     ASSERT_TRUE(waitFor([&] { return !dialogs.shown.empty(); }, 5000));
     EXPECT_EQ(dialogs.kinds(), QStringList { QStringLiteral("warning") });
     EXPECT_EQ(dialogs.last().title, QStringLiteral("붙여넣기를 중단했습니다"));
+}
+
+// A console that answers every value of channel 3 in the wrong kind (levels
+// as texts, switches and choices as huge floats, names as numbers) and holds
+// a 41,849-character name: nothing wrong is stored, and a copy of channel 3
+// pasted onto channel 4 writes nothing the console could not hold.
+TEST_F(StripPasteSimTest, AConsoleAnsweringWrongKindsLeavesNothingWrongToStoreOrPaste)
+{
+    session->startDemo(*m, QStringLiteral("XR18"));
+    ASSERT_TRUE(synced());
+    FakeXAir* sim = session->simulator();
+    const MixerProfile profile = m->profile();
+
+    FakeXAir::Values hostile;
+    QHash<QString, std::optional<OSC::Arg>> before;
+    for (const QString& address : XR18::syncAddresses(profile)) {
+        if (!address.startsWith(QLatin1String("/ch/03/")))
+            continue;
+        const std::optional<OSC::Arg> held = sim->appValue(address);
+        if (!held || held->isBlob())
+            continue;
+        before.insert(address, m->box(address).peek());
+        if (held->isString())
+            hostile.insert(address, OSC::Arg::i(7));
+        else if (held->isFloat())
+            hostile.insert(address, OSC::Arg::s(address.endsWith(QLatin1String("/thr")) ? "loud" : "NaN"));
+        else
+            hostile.insert(address, OSC::Arg::f(address.endsWith(QLatin1String("/type")) ? -5.0f : 1e30f));
+    }
+    ASSERT_GT(hostile.size(), 60);
+    const QString name9 = QStringLiteral("/ch/09/config/name");
+    hostile.insert(name9, OSC::Arg::s(QString(41849, QLatin1Char('x'))));
+    sim->load(hostile);
+
+    auto* port = dynamic_cast<XAirLinkPort*>(m->link());
+    ASSERT_TRUE(port);
+    const int64_t droppedBefore = port->link().droppedValues();
+    QStringList asked = hostile.keys();
+    m->link()->ask(asked);
+    ASSERT_TRUE(waitFor([&] { return port->link().droppedValues() - droppedBefore == hostile.size() - 1; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return m->box(name9).peek() == OSC::Arg::s(QString(12, QLatin1Char('x'))); }));
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        EXPECT_EQ(m->box(it.key()).peek(), it.value()) << it.key().toStdString();
+
+    StripCopyPaste copier(*m, dialogs, clipboard);
+    m->setSelected(Strip::ch(3));
+    copier.copySelectedStrip(CopySectionText::allSet());
+    m->setSelected(Strip::ch(4));
+    const std::optional<PastePlan> plan = copier.pastePlan(clipboard.sections());
+    ASSERT_TRUE(plan);
+    for (const auto& [address, value] : plan->items)
+        EXPECT_FALSE(ValueCheck::refused(address, value, profile)) << address.toStdString();
+    copier.paste(*plan);
+    ASSERT_TRUE(waitFor([&] { return m->writing().isEmpty() && m->unconfirmedAddresses().isEmpty(); }));
+    for (const QString& address : XR18::syncAddresses(profile)) {
+        if (!address.startsWith(QLatin1String("/ch/04/")))
+            continue;
+        const std::optional<OSC::Arg> held = sim->appValue(address);
+        ASSERT_TRUE(held) << address.toStdString();
+        if (!held->isBlob()) {
+            EXPECT_FALSE(ValueCheck::refused(address, *held, profile)) << address.toStdString();
+        }
+    }
 }
 
 } // namespace

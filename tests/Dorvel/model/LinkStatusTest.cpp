@@ -139,3 +139,19 @@ TEST_F(LinkStatus, FoundConsolesAreReplacedInPlace)
     EXPECT_EQ(m->found()[1].name, QStringLiteral("B"));
     EXPECT_EQ(notified, 4);
 }
+
+TEST_F(LinkStatus, TheListOfFoundConsolesIsBounded)
+{
+    for (int k = 0; k < 500; ++k) {
+        MixerInfo info = desk(QStringLiteral("XR18"), QStringLiteral("N%1").arg(k));
+        info.port = uint16_t(20000 + k);
+        m->recordFound(info);
+    }
+    ASSERT_EQ(m->found().size(), MixerModel::foundLimit);
+    // A console already listed still updates when the list is full.
+    MixerInfo first = m->found().front();
+    first.name = QStringLiteral("Renamed");
+    m->recordFound(first);
+    EXPECT_EQ(m->found().front().name, QStringLiteral("Renamed"));
+    EXPECT_EQ(m->found().size(), MixerModel::foundLimit);
+}

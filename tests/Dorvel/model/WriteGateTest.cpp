@@ -29,6 +29,17 @@ TEST_F(WriteGate, RefusesWhatMustNotGoOut)
         { "scene loading", [](MixerModel& m) { m.beginBulkLoad(QStringLiteral("씬 불러오기")); }, fader,
           OSC::Arg::f(0.5f) },
         { "not a number", [](MixerModel&) {}, fader, OSC::Arg::f(std::numeric_limits<float>::quiet_NaN()) },
+        // Values of another kind than their address's, as a broken console
+        // may have answered them: refused whoever writes them.
+        { "a text on a level", [](MixerModel&) {}, fader, OSC::Arg::s(QStringLiteral("NaN")) },
+        { "a level above full", [](MixerModel&) {}, fader, OSC::Arg::f(1e30f) },
+        { "a huge switch", [](MixerModel& m) { m.apply({ { mute, OSC::Arg::i(1) } }); }, mute, OSC::Arg::f(1e30f) },
+        { "a negative choice",
+          [](MixerModel& m) { m.apply({ { QStringLiteral("/ch/01/eq/1/type"), OSC::Arg::i(2) } }); },
+          QStringLiteral("/ch/01/eq/1/type"), OSC::Arg::f(-5.0f) },
+        { "a text on a threshold",
+          [](MixerModel& m) { m.apply({ { QStringLiteral("/ch/01/dyn/thr"), OSC::Arg::f(0.5f) } }); },
+          QStringLiteral("/ch/01/dyn/thr"), OSC::Arg::s(QStringLiteral("loud")) },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

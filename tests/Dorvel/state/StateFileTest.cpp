@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <optional>
 
 namespace {
@@ -237,6 +239,17 @@ TEST(StateFileUnusable, ValuesOutsideTheirAddressKindAreRefused)
                            { "/ch/01/grp/dca", OSC::Arg::i(-1), true },
                            { "/ch/01/grp/dca", OSC::Arg::i(1 << 20), true },
                            { "/ch/01/grp/dca", OSC::Arg::i(3), false },
+                           // What a broken console answered, copied on and pasted back.
+                           { "/ch/01/eq/1/g", OSC::Arg::s(QStringLiteral("NaN")), true },
+                           { "/ch/01/mix/on", OSC::Arg::f(1e30f), true },
+                           { "/ch/01/eq/1/type", OSC::Arg::f(-5.0f), true },
+                           { "/ch/01/dyn/thr", OSC::Arg::s(QStringLiteral("loud")), true },
+                           { "/ch/01/mix/pan", OSC::Arg::b(QByteArray(8, 'x')), true },
+                           // The console's own setup takes texts and numbers, but never a
+                           // float that is not a number.
+                           { "/-prefs/lan/mode", OSC::Arg::i(2), false },
+                           { "/-prefs/is/ssid", OSC::Arg::s(QStringLiteral("Stage")), false },
+                           { "/-prefs/ponmute", OSC::Arg::f(std::numeric_limits<float>::infinity()), true },
                        });
     }
     // A whole number on an X32 address with a numeric range.
@@ -269,8 +282,9 @@ TEST(StateFileUnusable, RoutingSourcesMustBeUsableInTheirGroup)
                                         { "/routing/aux/01/pos", OSC::Arg::i(5), false },
                                     });
     }
-    // Without the routing tables no source is known to be usable.
-    check(MixerProfile::xr18(), { { "/routing/aux/01/src", OSC::Arg::i(0), true } });
+    // Without a lookup of its own the X Air routing tables answer.
+    check(MixerProfile::xr18(), { { "/routing/aux/01/src", OSC::Arg::i(0), false },
+                                  { "/routing/aux/01/src", OSC::Arg::i(9999), true } });
 }
 
 TEST(StateFileAccept, EveryRecordLandsInExactlyOneOutcome)

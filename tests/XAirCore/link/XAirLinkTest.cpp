@@ -1,5 +1,6 @@
 #include "link/XAirLink.h"
 #include "link/MixerDiscovery.h"
+#include "sim/FakeXAir.h"
 #include "x32/X32Address.h"
 #include "x32/X32Sync.h"
 #include "xair/XR18Sync.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 
 TEST_F(LinkTest, ConnectIdentifySyncAndReportInOrder)
@@ -60,7 +62,9 @@ TEST_F(LinkTest, ValuesOfTheSyncArriveBeforeTheConnectedReport)
 {
     ScriptedConsole c;
     const QStringList list = XR18::syncAddresses(MixerProfile::xr18());
-    c.setValues(list, OSC::Arg::i(0));
+    // Every address answers a value of its own kind.
+    for (const QString& a : list)
+        c.setValue(a, FakeXAir::defaultValue(a, MixerProfile::xr18()));
     c.setValue("/ch/01/config/name", OSC::Arg::s("Kick"));
     std::vector<int> order; // 1 = a value batch, 2 = connected
     link->onValues = [&](const XAirLink::Values& v) {
@@ -286,6 +290,56 @@ TEST_F(LinkTest, OnlyTheConnectedConsoleReachesTheInbox)
     EXPECT_FALSE(valueIn(batches, "/ch/09/mix/fader"));
 }
 
+// What a broken or hostile console may send: a value of another kind than its
+// address's never reaches the model, a text longer than the console keeps is
+// cut to that length, and the link counts what it dropped.
+TEST_F(LinkTest, ValuesNotOfTheirAddressKindAreDroppedAndLongTextsCut)
+{
+    struct Case {
+        const char* address;
+        OSC::Arg sent;
+        std::optional<OSC::Arg> stored;
+    };
+    const QString longName(41849, QLatin1Char('x'));
+    const Case cases[] = {
+        { "/ch/03/eq/1/g", OSC::Arg::s("NaN"), std::nullopt },
+        { "/ch/03/mix/on", OSC::Arg::f(1e30f), std::nullopt },
+        { "/ch/03/eq/1/type", OSC::Arg::f(-5.0f), std::nullopt },
+        { "/ch/03/dyn/thr", OSC::Arg::s("loud"), std::nullopt },
+        { "/ch/03/mix/fader", OSC::Arg::f(std::numeric_limits<float>::infinity()), std::nullopt },
+        { "/ch/03/mix/fader", OSC::Arg::f(1.5f), std::nullopt },
+        { "/ch/03/config/color", OSC::Arg::i(4000), std::nullopt },
+        { "/ch/03/config/name", OSC::Arg::i(7), std::nullopt },
+        { "/ch/03/mix/pan", OSC::Arg::b(QByteArray(16, 'x')), std::nullopt },
+        { "/ch/04/mix/fader", OSC::Arg::f(0.5f), OSC::Arg::f(0.5f) },
+        { "/ch/04/mix/on", OSC::Arg::i(1), OSC::Arg::i(1) },
+        { "/ch/04/eq/1/type", OSC::Arg::i(2), OSC::Arg::i(2) },
+        { "/ch/09/config/name", OSC::Arg::s(longName), OSC::Arg::s(longName.left(12)) },
+        { "/ch/10/config/name", OSC::Arg::s(QString(20, QChar(0xBCF4))), OSC::Arg::s(QString(12, QChar(0xBCF4))) },
+        { "/-prefs/name", OSC::Arg::s(QString(300, QLatin1Char('n'))), OSC::Arg::s(QString(24, QLatin1Char('n'))) },
+    };
+    ScriptedConsole c;
+    connectAndSync(c);
+    const int64_t droppedBefore = link->droppedValues();
+    int dropped = 0;
+    for (const Case& k : cases) {
+        c.push(k.address, { k.sent });
+        dropped += k.stored ? 0 : 1;
+    }
+    c.push("/ch/16/mix/fader", { OSC::Arg::f(0.125f) }); // the last one
+    ASSERT_TRUE(spinUntil([&] { return valueIn(batches, "/ch/16/mix/fader").has_value(); }));
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.address);
+        if (!k.stored)
+            continue;
+        EXPECT_EQ(valueIn(batches, k.address), k.stored);
+    }
+    for (const char* address : { "/ch/03/eq/1/g", "/ch/03/mix/on", "/ch/03/eq/1/type", "/ch/03/dyn/thr",
+                                 "/ch/03/mix/fader", "/ch/03/config/color", "/ch/03/config/name", "/ch/03/mix/pan" })
+        EXPECT_FALSE(valueIn(batches, address)) << address;
+    EXPECT_EQ(link->droppedValues() - droppedBefore, dropped);
+}
+
 TEST_F(LinkTest, ReportsOfOneAddressCoalesceInTheInbox)
 {
     ScriptedConsole c;
@@ -497,9 +551,74 @@ TEST_F(LinkTest, DiscoveryProbesGivenTargetsAndReportsReplies)
     for (int k = 0; k < 20; ++k)
         targets.push_back({ "127.0.0.1", c.port() });
     link->discover(targets);
-    ASSERT_TRUE(spinUntil([&] { return found.size() >= 20; }));
+    ASSERT_TRUE(spinUntil([&] { return !found.empty(); }));
     EXPECT_EQ(found.front().model, "XR12");
-    EXPECT_EQ(c.count("/xinfo", false), 20);
+    ASSERT_TRUE(spinUntil([&] { return c.count("/xinfo", false) == 20; }));
+    spinFor(120);
+    // Twenty answers of one console within a few batches of probes come as
+    // a few reports, never one each.
+    EXPECT_LT(found.size(), 20u);
+    for (const MixerInfo& info : found)
+        EXPECT_EQ(info.endpoint(), QStringLiteral("127.0.0.1:") + QString::number(c.port()));
+}
+
+// A connect asks for the console's identity at once: here the link's clock
+// never moves and no tick runs, so the "/xinfo" the console hears is the
+// connect's own, not the re-ask a second later. Discovery probes leave from
+// a socket of their own: probes waiting for hosts of the local network that
+// never answer fill their socket's send buffer, and that must never refuse
+// what goes to the console.
+TEST_F(LinkTest, AConnectAsksAtOnceAndProbesLeaveFromTheirOwnSocket)
+{
+    ScriptedConsole c("XR12", "Found Me");
+    link->discover(std::vector<MixerDiscoveryTarget> { { "127.0.0.1", c.port() } });
+    ASSERT_TRUE(spinUntil([&] { return !found.empty(); }));
+    EXPECT_NE(c.peerPort(), link->localPort());
+    c.clearHeard();
+    link->connect("127.0.0.1", c.port());
+    ASSERT_TRUE(spinUntil([&] { return c.count("/xinfo", false) == 1; }, 2000));
+    EXPECT_EQ(c.peerPort(), link->localPort());
+    EXPECT_TRUE(stepUntil([&] { return lastStatus() == XAirLink::Status::syncing; }, 5));
+}
+
+// Only a console the link asked, or the one it connects to, is reported:
+// anyone else answering "/xinfo" reaches nobody, however often it answers.
+TEST_F(LinkTest, XinfoAnswersFromStrangersAreNotReported)
+{
+    ScriptedConsole c("XR12", "Found Me");
+    auto stranger = UDPSocket::create(0, true, "test.stranger", {});
+    ASSERT_TRUE(stranger.socket);
+    const QByteArray answer = OSC::encode(
+        "/xinfo", { OSC::Arg::s("127.0.0.1"), OSC::Arg::s("Stranger"), OSC::Arg::s("XR18"), OSC::Arg::s("1.0") });
+    const auto flood = [&](int n) {
+        for (int k = 0; k < n; ++k)
+            stranger.socket->send(answer, "127.0.0.1", link->localPort());
+    };
+    const auto strangerReported = [&] {
+        return std::any_of(found.begin(), found.end(), [](const MixerInfo& i) { return i.name == "Stranger"; });
+    };
+
+    // On the start screen: before any discovery, and during one that asked
+    // another console.
+    flood(200);
+    spinFor(50);
+    link->discover(std::vector<MixerDiscoveryTarget> { { "127.0.0.1", c.port() } });
+    flood(200);
+    ASSERT_TRUE(spinUntil([&] { return !found.empty(); }));
+    spinFor(100);
+    EXPECT_FALSE(strangerReported());
+    EXPECT_EQ(found.back().name, "Found Me");
+
+    // Connected: the console's own keep-alive answers are reported, the
+    // stranger's are not.
+    found.clear();
+    connectAndSync(c);
+    flood(200);
+    clock.advance(2.1);
+    ASSERT_TRUE(stepUntil([&] { return !found.empty(); }, 300));
+    spinFor(100);
+    EXPECT_FALSE(strangerReported());
+    EXPECT_EQ(found.back().name, "Found Me");
 }
 
 TEST(LinkDelivery, BatchesKeepTheirMinimumSpacingInRealTime)

@@ -1,0 +1,182 @@
+// A flood of "/xinfo" answers from a stranger: a local process nobody asked
+// answers 20,000 times, once while the start screen searches (a discovery
+// that asked the simulated console) and once while connected to that
+// console. Prints the GUI thread's time over each flood (the window's time:
+// the thread sleeps in its event loop unless it has work), the list of
+// consoles found, and the resident memory before and after the floods. The
+// aims: under 50 ms of window time for both floods together, and memory
+// within 2 MB of where it was. The same windows without a flood come first,
+// as the machine's own measure.
+#include "BenchAims.h"
+#include "link/XAirLink.h"
+#include "model/MixerLinkPort.h"
+#include "model/MixerModel.h"
+#include "osc/OSC.h"
+#include "osc/UDPSocket.h"
+#include "sim/FakeXAir.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <time.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace {
+
+constexpr int kAnswers = 20000;
+
+// Resident set size of this process in kB, from /proc/self/status.
+long residentKB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string word;
+    while (status >> word) {
+        if (word == "VmRSS:") {
+            long kb = 0;
+            status >> kb;
+            return kb;
+        }
+    }
+    return -1;
+}
+
+// CPU time of the calling thread in milliseconds.
+double threadMs()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Runs the GUI thread's event loop until `done` holds or the limit passes.
+bool runUntil(const std::function<bool()>& done, int limitMs)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    while (!done() && std::chrono::steady_clock::now() < end)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done();
+}
+
+// The GUI thread's time over `ms` of its event loop while `work` runs on
+// another thread (nothing when empty). The loop sleeps until an event comes.
+double windowTime(int ms, const std::function<void()>& work)
+{
+    QEventLoop loop;
+    std::atomic<bool> finished { !work };
+    std::thread worker;
+    const double start = threadMs();
+    if (work)
+        worker = std::thread([&] {
+            work();
+            finished = true;
+        });
+    QTimer stop;
+    stop.setInterval(ms);
+    QObject::connect(&stop, &QTimer::timeout, &loop, [&] {
+        if (finished)
+            loop.quit();
+    });
+    stop.start();
+    loop.exec();
+    const double spent = threadMs() - start;
+    if (worker.joinable())
+        worker.join();
+    return spent;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("DORVEL_TEST_MODE", "1");
+    QCoreApplication app(argc, argv);
+
+    FakeXAir::Options simOptions;
+    simOptions.model = QStringLiteral("XR18");
+    simOptions.meters = false;
+    FakeXAir::Created sim = FakeXAir::create(simOptions);
+    if (!sim.server) {
+        std::fprintf(stderr, "bench_model_xinfo_flood: no simulated console\n");
+        return 1;
+    }
+    const uint16_t simPort = sim.server->port();
+
+    MixerModel model;
+    auto* port = dynamic_cast<XAirLinkPort*>(model.link());
+    if (!port) {
+        std::fprintf(stderr, "bench_model_xinfo_flood: no link\n");
+        return 1;
+    }
+    const uint16_t linkPort = port->link().localPort();
+    int foundReports = 0;
+    QObject::connect(&model, &MixerModel::foundChanged, [&] { ++foundReports; });
+
+    // The stranger answers from its own port, paced so the link's socket
+    // buffer takes every answer.
+    auto stranger = UDPSocket::create(0, true, QStringLiteral("bench.stranger"), {});
+    if (!stranger.socket) {
+        std::fprintf(stderr, "bench_model_xinfo_flood: no stranger socket\n");
+        return 1;
+    }
+    const auto flood = [&] {
+        for (int k = 0; k < kAnswers; ++k) {
+            const QByteArray answer = OSC::encode(
+                QStringLiteral("/xinfo"), { OSC::Arg::s(QStringLiteral("127.0.0.1")),
+                                            OSC::Arg::s(QStringLiteral("Stranger %1").arg(k)),
+                                            OSC::Arg::s(QStringLiteral("XR18")), OSC::Arg::s(QStringLiteral("1.22")) });
+            stranger.socket->send(answer, QStringLiteral("127.0.0.1"), linkPort);
+            if (k % 50 == 49)
+                std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+    };
+
+    // The start screen: a discovery that asked the simulated console.
+    port->link().discover(std::vector<MixerDiscoveryTarget> { { QStringLiteral("127.0.0.1"), simPort } });
+    if (!runUntil([&] { return model.found().size() == 1; }, 5000)) {
+        std::fprintf(stderr, "bench_model_xinfo_flood: the simulated console was not found\n");
+        return 1;
+    }
+    const double quietSearch = windowTime(400, {});
+    const long beforeKB = residentKB();
+    foundReports = 0;
+    const double searching = windowTime(400, flood);
+    const int searchReports = foundReports;
+    const size_t searchFound = model.found().size();
+
+    // Connected to the simulated console.
+    model.connectTo(QStringLiteral("127.0.0.1:") + QString::number(simPort), false);
+    if (!runUntil([&] { return model.status() == MixerModel::Status::connected; }, 20000)) {
+        std::fprintf(stderr, "bench_model_xinfo_flood: the simulated console did not connect\n");
+        return 1;
+    }
+    runUntil([] { return false; }, 500);
+    const double quietConnected = windowTime(400, {});
+    foundReports = 0;
+    const double connected = windowTime(400, flood);
+    const int connectedReports = foundReports;
+    runUntil([] { return false; }, 200);
+    const long afterKB = residentKB();
+
+    std::printf("quiet      searching %.3f ms, connected %.3f ms of window time (no flood, 0.4 s each)\n", quietSearch,
+                quietConnected);
+    std::printf("searching  %d answers from a stranger: %.3f ms of window time, %d list reports, %zu console listed\n",
+                kAnswers, searching, searchReports, searchFound);
+    std::printf("connected  %d answers from a stranger: %.3f ms of window time, %d list reports\n", kAnswers,
+                connected, connectedReports);
+    BenchAims::check("window time of both floods", searching + connected, 50, "ms");
+    std::printf("memory     before %ld kB, after %ld kB\n", beforeKB, afterKB);
+    BenchAims::check("memory growth over both floods", double(afterKB - beforeKB), 2048, "kB");
+    if (searchFound != 1) {
+        std::fprintf(stderr, "bench_model_xinfo_flood: the stranger reached the list of consoles\n");
+        return 1;
+    }
+    return BenchAims::exitCode();
+}
