@@ -1,11 +1,14 @@
 #include "surface/RtMidiBackend.h"
 
+#include "surface/JackMidiIn.h"
 #include "surface/JackWatch.h"
 
 #include <QLoggingCategory>
 #include <QTimer>
 
 #include <RtMidi.h>
+
+#include <utility>
 
 namespace {
 
@@ -27,6 +30,11 @@ RtMidiBackend::RtMidiBackend(Choice choice, const QString& clientName)
 
 RtMidiBackend::~RtMidiBackend()
 {
+    // What is still held back goes out now (the surface's last words at
+    // quit); closing the output waits for the system to take it.
+    holdUntil_.reset();
+    for (const MIDIBytes& message : std::exchange(held_, {}))
+        write(message);
     // Closing the input stops its thread before anything else goes.
     close();
 }
@@ -36,15 +44,26 @@ QString RtMidiBackend::defaultClientName() { return QStringLiteral("Dorvel X-Tou
 bool RtMidiBackend::open(MidiPortName::System system)
 {
     try {
-        auto in = std::make_unique<RtMidiIn>(rtApi(system), utf8(clientName_));
+        std::unique_ptr<RtMidiIn> in;
+        std::unique_ptr<JackMidiIn> jackIn;
+        if (system == MidiPortName::System::jack) {
+            jackIn = JackMidiIn::open(clientName_, clientName_ + QStringLiteral(" In"), receive_);
+            if (!jackIn)
+                return false;
+        } else {
+            in = std::make_unique<RtMidiIn>(rtApi(system), utf8(clientName_));
+        }
         auto out = std::make_unique<RtMidiOut>(rtApi(system), utf8(clientName_));
         const RtMidiErrorCallback errors = [](RtMidiError::Type type, const std::string& text, void* self) {
             RtMidiBackend::onError(type == RtMidiError::WARNING || type == RtMidiError::DEBUG_WARNING, text, self);
         };
-        in->setErrorCallback(errors, this);
         out->setErrorCallback(errors, this);
-        in->setCallback(&RtMidiBackend::onMessage, this);
+        if (in) {
+            in->setErrorCallback(errors, this);
+            in->setCallback(&RtMidiBackend::onMessage, this);
+        }
         in_ = std::move(in);
+        jackIn_ = std::move(jackIn);
         out_ = std::move(out);
         system_ = system;
         return true;
@@ -59,6 +78,7 @@ void RtMidiBackend::close()
     if (in_)
         in_->cancelCallback();
     in_.reset();
+    jackIn_.reset();
     out_.reset();
     watch_.reset();
     held_.clear();
@@ -156,7 +176,12 @@ std::vector<MidiEndpoint> RtMidiBackend::list(Port* port)
 }
 
 // The port object is looked up after `jackReady`, which may make it afresh.
-std::vector<MidiEndpoint> RtMidiBackend::sources() { return jackReady() ? list(in_.get()) : std::vector<MidiEndpoint>{}; }
+std::vector<MidiEndpoint> RtMidiBackend::sources()
+{
+    if (!jackReady())
+        return {};
+    return jackIn_ ? list(jackIn_.get()) : list(in_.get());
+}
 
 std::vector<MidiEndpoint> RtMidiBackend::destinations()
 {
@@ -177,7 +202,8 @@ bool RtMidiBackend::lost(const std::optional<MidiEndpoint>& wanted, const Port* 
 bool RtMidiBackend::connectionsLost()
 {
     jackReady();
-    return lost(wantedSource_, in_.get()) || lost(wantedDestination_, out_.get());
+    const bool sourceLost = jackIn_ ? lost(wantedSource_, jackIn_.get()) : lost(wantedSource_, in_.get());
+    return sourceLost || lost(wantedDestination_, out_.get());
 }
 
 namespace {
@@ -202,6 +228,12 @@ void openNamed(Port& port, const QString& id, const std::string& ownName)
 void RtMidiBackend::connectSource(const std::optional<MidiEndpoint>& source)
 {
     wantedSource_ = source;
+    if (jackIn_) {
+        jackIn_->closePort();
+        if (source)
+            openNamed(*jackIn_, source->id, utf8(clientName_ + QStringLiteral(" In")));
+        return;
+    }
     if (!in_)
         return;
     try {

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 
+class JackMidiIn;
 class JackWatch;
 class RtMidiIn;
 class RtMidiOut;
@@ -19,7 +20,8 @@ class RtMidiOut;
 // JACK. Each RtMidi object is one client of the system ("Dorvel X-Touch");
 // the input port "Dorvel X-Touch In" and the output port "Dorvel X-Touch
 // Out" exist while they are connected. RtMidi's errors are caught and
-// logged here.
+// logged here. Under JACK the input is the bridge's own (JackMidiIn), which
+// hands every event on as it came; its port stays while the client lives.
 //
 // Under JACK a watch client (JackWatch) stands beside the RtMidi clients.
 // When the server goes away the RtMidi clients are dead for good: they are
@@ -84,6 +86,7 @@ private:
     std::unique_ptr<QObject> timers_;
     // Declared last: destroyed first, so no message arrives during teardown.
     std::unique_ptr<JackWatch> watch_;
-    std::unique_ptr<RtMidiIn> in_;
+    std::unique_ptr<JackMidiIn> jackIn_; // the input under JACK
+    std::unique_ptr<RtMidiIn> in_;       // the input under ALSA
     std::unique_ptr<RtMidiOut> out_;
 };

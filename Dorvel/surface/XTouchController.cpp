@@ -6,6 +6,8 @@
 #include "surface/MixerSurfaceHost.h"
 #include "surface/RtMidiBackend.h"
 
+#include <QCoreApplication>
+#include <QHash>
 #include <QTimer>
 
 #include <algorithm>
@@ -36,6 +38,7 @@ XTouchController::XTouchController(Options options, QObject* parent)
 
 XTouchController::~XTouchController()
 {
+    putDark();
     // No MIDI callback may post here once destruction has begun.
     backend_.reset();
 }
@@ -55,6 +58,9 @@ void XTouchController::attach(MixerModel& model)
     started_ = true;
     if (!backend_->start([this](const MIDIBytes& bytes) { post(bytes); }))
         return;
+    // While the event loop still turns and the MIDI client still stands.
+    if (QCoreApplication::instance())
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &XTouchController::putDark);
     if (timers_) {
         // The system's MIDI layer has no set-up notification here: compare the port lists.
         setupPoll_ = new QTimer(this);
@@ -95,12 +101,29 @@ void XTouchController::checkSetup()
         return;
     // Asked first: the backend may notice a server that went away here.
     const bool lost = backend_->connectionsLost();
-    if (!lost && backend_->sources() == seenSources_ && backend_->destinations() == seenDestinations_)
+    if (!lost && backend_->sources() == seenSources_ && backend_->destinations() == seenDestinations_) {
+        // A connection JACK made after the last look holds now: say so.
+        publishDevice(true);
+        sync();
         return;
+    }
     rescan(lost);
 }
 
 void XTouchController::rescan() { rescan(false); }
+
+QStringList XTouchController::listedNames(const std::vector<MidiEndpoint>& endpoints)
+{
+    // A second device of a name is listed as "name (2)", a third as "name (3)":
+    // each can be told apart and chosen.
+    QStringList names;
+    QHash<QString, int> seen;
+    for (const MidiEndpoint& e : endpoints) {
+        const int n = ++seen[e.name];
+        names << (n == 1 ? e.name : QStringLiteral("%1 (%2)").arg(e.name).arg(n));
+    }
+    return names;
+}
 
 void XTouchController::rescan(bool reconnect)
 {
@@ -115,37 +138,62 @@ void XTouchController::rescan(bool reconnect)
     std::copy_if(seenDestinations_.begin(), seenDestinations_.end(), std::back_inserter(destinations),
                  [this](const MidiEndpoint& e) { return endpointAllowed(e); });
 
-    QStringList names;
-    for (const MidiEndpoint& e : sources)
-        names << e.name;
+    const QStringList names = listedNames(sources);
     assign(available_, names, &XTouchController::availableChanged);
 
     const QString wanted = preferred_.peek();
     const auto qualifies = [&wanted](const MidiEndpoint& e) {
         return wanted.isEmpty() ? e.name.toUpper().contains(QLatin1String("X-TOUCH")) : e.name == wanted;
     };
-    std::optional<MidiEndpoint> chosen;
+    std::optional<size_t> chosenAt;
     if (enabled_.peek()) {
-        const auto it = std::find_if(sources.begin(), sources.end(), qualifies);
-        if (it != sources.end())
-            chosen = *it;
+        // The device in use stays while it is there and the user has not
+        // picked another: a second device coming back does not take the
+        // surface away from it.
+        if (source_ && choiceFor_ == wanted) {
+            for (size_t i = 0; i < sources.size() && !chosenAt; ++i)
+                if (sources[i].id == source_->id)
+                    chosenAt = i;
+        }
+        for (size_t i = 0; i < sources.size() && !chosenAt; ++i)
+            if (wanted.isEmpty() ? qualifies(sources[i]) : names[qsizetype(i)] == wanted)
+                chosenAt = i;
     }
+    const std::optional<MidiEndpoint> chosen = chosenAt ? std::optional(sources[*chosenAt]) : std::nullopt;
     std::optional<MidiEndpoint> chosenDest;
     if (chosen) {
-        auto it = std::find_if(destinations.begin(), destinations.end(),
-                               [&chosen](const MidiEndpoint& e) { return e.name == chosen->name; });
-        if (it == destinations.end())
-            it = std::find_if(destinations.begin(), destinations.end(), qualifies);
-        if (it != destinations.end())
-            chosenDest = *it;
+        // The destination of the same device: the same port, else the one of
+        // the same name in the same place among its namesakes, else the first
+        // of that name, else the first that qualifies.
+        const auto rank = [](const std::vector<MidiEndpoint>& list, size_t at) {
+            return std::count_if(list.begin(), list.begin() + qsizetype(at),
+                                 [&](const MidiEndpoint& e) { return e.name == list[at].name; });
+        };
+        const auto sourceRank = rank(sources, *chosenAt);
+        std::optional<size_t> at;
+        const auto pick = [&](auto&& test) {
+            for (size_t i = 0; i < destinations.size() && !at; ++i)
+                if (test(i))
+                    at = i;
+        };
+        if (dest_ && source_ && source_->id == chosen->id)
+            pick([&](size_t i) { return destinations[i].id == dest_->id; });
+        pick([&](size_t i) { return destinations[i].id == chosen->id; });
+        pick([&](size_t i) { return destinations[i].name == chosen->name && rank(destinations, i) == sourceRank; });
+        pick([&](size_t i) { return destinations[i].name == chosen->name; });
+        pick([&](size_t i) { return qualifies(destinations[i]); });
+        if (at)
+            chosenDest = destinations[*at];
     }
 
     if (source_ && source_ != chosen)
         backend_->connectSource(std::nullopt);
-    const bool changed = reconnect || source_ != chosen || dest_ != chosenDest;
+    const bool other = source_ != chosen || dest_ != chosenDest;
+    const bool changed = reconnect || other;
     source_ = chosen;
     dest_ = chosenDest;
-    const std::optional<QString> name = source_ ? std::optional(source_->name) : std::nullopt;
+    sourceName_ = chosenAt ? std::optional(names[qsizetype(*chosenAt)]) : std::nullopt;
+    choiceFor_ = wanted;
 
     if (changed) {
         ++generation_;
@@ -155,17 +203,27 @@ void XTouchController::rescan(bool reconnect)
         if (source_)
             backend_->connectSource(source_);
         backend_->connectDestination(dest_);
-        assign(device_, name, &XTouchController::deviceChanged);
-        clearUndo();
+        // A device is shown connected only once the system holds the
+        // connection; one that refuses it is tried again at the next look.
+        publishDevice(!backend_->connectionsLost());
+        // The console's undo history belongs to the device that made it; a
+        // mere reconnection of the same device keeps it.
+        if (other)
+            clearUndo();
         assign(mcState_, MCState::unknown, &XTouchController::mcStateChanged);
         surface_.configure(protocolMode_.peek(), library_.peek().active(), channel_.peek());
         if (dest_)
             send(surface_.initialization());
     } else {
-        assign(device_, name, &XTouchController::deviceChanged);
+        publishDevice(!backend_->connectionsLost());
     }
     updateFeedbackTimer();
     sync();
+}
+
+void XTouchController::publishDevice(bool holds)
+{
+    assign(device_, holds ? sourceName_ : std::nullopt, &XTouchController::deviceChanged);
 }
 
 // ---- input and output ---------------------------------------------------------------
@@ -188,7 +246,7 @@ void XTouchController::received(const MIDIBytes& bytes)
 
 void XTouchController::send(const MIDIBytes& bytes)
 {
-    if (bytes.empty() || !dest_ || !endpointAllowed(*dest_))
+    if (dark_ || bytes.empty() || !dest_ || !endpointAllowed(*dest_))
         return;
     MIDIIO::eachMessage(bytes, [this](const MIDIBytes& message) { backend_->send(message); });
 }
@@ -201,7 +259,7 @@ void XTouchController::sendLayer(int layer)
 
 void XTouchController::updateFeedbackTimer()
 {
-    if (!dest_) {
+    if (!dest_ || dark_) {
         feedbackTimer_.reset();
         return;
     }
@@ -218,7 +276,7 @@ void XTouchController::updateFeedbackTimer()
 
 void XTouchController::tick()
 {
-    if (!dest_)
+    if (!dest_ || dark_)
         return;
     const double now = clock_->now();
     if (!nextFullFrame_ || now >= *nextFullFrame_) {
@@ -230,6 +288,17 @@ void XTouchController::tick()
     }
     send(surface_.output(now));
     sync();
+}
+
+void XTouchController::putDark()
+{
+    if (dark_)
+        return;
+    send(surface_.darkness());
+    dark_ = true;
+    feedbackTimer_.reset();
+    if (setupPoll_)
+        setupPoll_->stop();
 }
 
 // ---- configuration and mirroring -------------------------------------------------------

@@ -83,6 +83,10 @@ public:
     void checkSetup();
     // The feedback timer's body: sends the surface's due output.
     void tick();
+    // Puts every key light and ring of the device out and sends nothing more:
+    // the program is quitting. Runs when the application is about to quit
+    // and at the latest when the controller goes.
+    void putDark();
 
     // ---- settings ------------------------------------------------------------
     bool enabled() const { return enabled_.get(); }
@@ -161,6 +165,10 @@ private:
     void assignLibrary(const XTouchLibrary& library);
 
     void rescan(bool reconnect);
+    // The names listed for the sources, namesakes numbered apart.
+    static QStringList listedNames(const std::vector<MidiEndpoint>& endpoints);
+    // `device` shows the chosen source when its connection holds, else none.
+    void publishDevice(bool holds);
     void received(const MIDIBytes& bytes);
     void send(const MIDIBytes& bytes);
     void sendLayer(int layer);
@@ -209,11 +217,16 @@ private:
     std::optional<QString> libraryNotice_;
     std::optional<MidiEndpoint> source_;
     std::optional<MidiEndpoint> dest_;
+    // The chosen source's listed name, and the choice ("xtouchDevice") it was
+    // made under: another choice by the user lets the device in use go.
+    std::optional<QString> sourceName_;
+    QString choiceFor_;
     std::unique_ptr<QTimer> feedbackTimer_;
     // When the next full frame is due, on the controller's clock.
     std::optional<double> nextFullFrame_;
     QTimer* setupPoll_ = nullptr;
     bool started_ = false;
+    bool dark_ = false;
     // The ports at the last look, to notice set-up changes.
     std::vector<MidiEndpoint> seenSources_;
     std::vector<MidiEndpoint> seenDestinations_;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace {
 
@@ -99,6 +100,32 @@ MIDIBytes XTouchSurface::mcOutput(double now)
             continue;
         sentRing_[c] = v;
         const auto msg = MCU::cc(c, v, 0);
+        out.insert(out.end(), msg.begin(), msg.end());
+    }
+    return out;
+}
+
+MIDIBytes XTouchSurface::mcDarkness()
+{
+    std::set<uint8_t> notes;
+    for (int k = 0; k < 8; ++k)
+        for (const uint8_t first : {MCU::rec, MCU::solo, MCU::mute, MCU::select})
+            notes.insert(uint8_t(first + k));
+    for (const uint8_t key : {MCU::assignTrack, MCU::assignSend, MCU::assignPan, MCU::assignPlugin, MCU::assignEQ,
+                              MCU::assignInstrument, MCU::flip})
+        notes.insert(key);
+    for (const auto& [n, value] : sentNote_)
+        notes.insert(n);
+    MIDIBytes out;
+    for (const uint8_t n : notes) {
+        sentNote_[n] = 0;
+        const auto msg = MCU::note(n, 0);
+        out.insert(out.end(), msg.begin(), msg.end());
+    }
+    for (int k = 0; k < 8; ++k) {
+        const auto c = uint8_t(MCU::ringCC + k);
+        sentRing_[c] = 0;
+        const auto msg = MCU::cc(c, 0, 0);
         out.insert(out.end(), msg.begin(), msg.end());
     }
     return out;

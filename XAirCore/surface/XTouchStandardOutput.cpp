@@ -34,6 +34,21 @@ void XTouchSurface::emitStandard(MIDIBytes& out, int key, int value)
         out.insert(out.end(), {uint8_t(0xB0 | ch), uint8_t(key & 0x7F), uint8_t(value & 0x7F)});
 }
 
+MIDIBytes XTouchSurface::standardDarkness()
+{
+    MIDIBytes out;
+    const auto off = [&](int key) {
+        standardSent_.erase(key);
+        emitStandard(out, key, 0);
+    };
+    // A ring level of 0 lights no LED of the ring.
+    for (int k = 0; k < XTouchLayout::knobCount; ++k)
+        off(ringLevelCC + k);
+    for (int b = 0; b < XTouchLayout::buttonCount; ++b)
+        off(ledKey + b);
+    return out;
+}
+
 MIDIBytes XTouchSurface::standardOutput(double now)
 {
     refreshStandardContext();

@@ -329,6 +329,11 @@ MIDIBytes XTouchSurface::output(double now)
     return mcOutput(now);
 }
 
+MIDIBytes XTouchSurface::darkness()
+{
+    return protocolMode_ == XTouchProtocol::standard ? standardDarkness() : mcDarkness();
+}
+
 MIDIBytes XTouchSurface::initialization() const
 {
     if (protocolMode_ == XTouchProtocol::mc)

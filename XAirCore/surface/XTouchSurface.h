@@ -82,6 +82,10 @@ public:
     MIDIBytes output(double now);
     // The greeting sent after configuring.
     MIDIBytes initialization() const;
+    // Every key light and ring the surface drives, off, whatever it was last
+    // told: the surface left dark when the program quits. Motor faders stay
+    // where they are.
+    MIDIBytes darkness();
 
     // ---- derived views ----------------------------------------------------
     // The full slot list in use (the host's own list, or the profile's).
@@ -127,6 +131,8 @@ private:
     void releaseTouches(SurfaceHost* host);
     void touch(int index, bool down, double now);
     MIDIBytes mcOutput(double now);
+    MIDIBytes mcDarkness();
+    MIDIBytes standardDarkness();
     void led(MIDIBytes& out, uint8_t note, uint8_t value);
     uint8_t muteLED(const Strip& strip) const;
     uint8_t ring(const Strip& strip) const;

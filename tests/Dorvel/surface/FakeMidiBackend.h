@@ -23,6 +23,9 @@ public:
         // False: the system cannot tell whether connections still stand (as
         // through ALSA), so a lost one goes unnoticed until the lists change.
         bool seesConnections = true;
+        // True: the device's ports are listed but every connection to them is
+        // refused (its client is not active).
+        bool refuses = false;
         int sourceConnects = 0;
         std::vector<MIDIBytes> sent; // one message each
         Receive receive;
@@ -70,14 +73,14 @@ public:
     }
     void connectSource(const std::optional<MidiEndpoint>& source) override
     {
-        s_->source = source;
+        s_->source = s_->refuses ? std::nullopt : source;
         s_->wantedSource = source;
         if (source)
             ++s_->sourceConnects;
     }
     void connectDestination(const std::optional<MidiEndpoint>& destination) override
     {
-        s_->destination = destination;
+        s_->destination = s_->refuses ? std::nullopt : destination;
         s_->wantedDestination = destination;
     }
     void send(const MIDIBytes& message) override

@@ -202,6 +202,135 @@ TEST_F(XTouchControllerTest, ConnectionsTheSystemDroppedAreMadeAgainAtTheNextPol
     }
 }
 
+TEST_F(XTouchControllerTest, TheDeviceInUseStaysUntilItLeavesOrTheUserPicksAnother)
+{
+    // Two X-Touches of one name, each with its input and output port.
+    const MidiEndpoint firstIn = virtualPort(QStringLiteral("X-TOUCH COMPACT"), QStringLiteral("first-in"));
+    const MidiEndpoint firstOut = virtualPort(QStringLiteral("X-TOUCH COMPACT"), QStringLiteral("first-out"));
+    const MidiEndpoint secondIn = virtualPort(QStringLiteral("X-TOUCH COMPACT"), QStringLiteral("second-in"));
+    const MidiEndpoint secondOut = virtualPort(QStringLiteral("X-TOUCH COMPACT"), QStringLiteral("second-out"));
+    midi.sources = {firstIn, secondIn};
+    midi.destinations = {firstOut, secondOut};
+    make();
+    EXPECT_EQ(c->available(), (QStringList{QStringLiteral("X-TOUCH COMPACT"), QStringLiteral("X-TOUCH COMPACT (2)")}));
+    EXPECT_EQ(midi.source, firstIn);
+    EXPECT_EQ(midi.destination, firstOut);
+
+    // The first leaves: the second takes over.
+    midi.sources = {secondIn};
+    midi.destinations = {secondOut};
+    c->checkSetup();
+    ASSERT_EQ(midi.source, secondIn);
+    ASSERT_EQ(midi.destination, secondOut);
+    play(touchFirst);
+    play(releaseFirst);
+    midi.take();
+
+    // The first comes back, listed before the second: the second keeps the surface.
+    const int connects = midi.sourceConnects;
+    midi.sources = {firstIn, secondIn};
+    midi.destinations = {firstOut, secondOut};
+    c->checkSetup();
+    EXPECT_EQ(midi.source, secondIn);
+    EXPECT_EQ(midi.destination, secondOut);
+    EXPECT_EQ(midi.sourceConnects, connects);
+    EXPECT_FALSE(contains(midi.take(), XTouchSurface::hello())) << "not greeted again";
+    play(touchFirst);
+    EXPECT_TRUE(c->touching()) << "the second's faders still work";
+    play(releaseFirst);
+
+    // Choosing the one listed second drives that one, both ways; choosing the
+    // first again goes back to it.
+    struct Case {
+        QString choice;
+        MidiEndpoint source;
+        MidiEndpoint destination;
+    };
+    const Case cases[] = {
+        {QStringLiteral("X-TOUCH COMPACT (2)"), secondIn, secondOut},
+        {QStringLiteral("X-TOUCH COMPACT"), firstIn, firstOut},
+        {QStringLiteral("X-TOUCH COMPACT (2)"), secondIn, secondOut},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.choice.toStdString());
+        c->setPreferred(k.choice);
+        EXPECT_EQ(c->device(), k.choice);
+        EXPECT_EQ(midi.source, k.source);
+        EXPECT_EQ(midi.destination, k.destination);
+    }
+}
+
+TEST_F(XTouchControllerTest, ADeviceThatRefusesTheConnectionIsNotShownConnected)
+{
+    midi.refuses = true;
+    plug(xtouch());
+    make();
+    EXPECT_EQ(c->available(), QStringList{QStringLiteral("X-TOUCH COMPACT")});
+    EXPECT_EQ(c->device(), std::nullopt);
+    EXPECT_TRUE(c->bankText().isEmpty());
+    EXPECT_TRUE(c->onSurface().isEmpty());
+
+    // Tried again at every look, never shown, and the console's undo history
+    // (an open mouse gesture here) is not thrown away at each attempt.
+    const QString gesture = QStringLiteral("mouse:/ch/01/mix/fader");
+    m->manualEdits().begin(gesture);
+    for (int look = 0; look < 3; ++look) {
+        const int connects = midi.sourceConnects;
+        c->checkSetup();
+        EXPECT_GT(midi.sourceConnects, connects);
+        EXPECT_EQ(c->device(), std::nullopt);
+    }
+    EXPECT_TRUE(m->manualEdits().gestures.contains(gesture));
+
+    // Once the device accepts, the next look shows it.
+    midi.refuses = false;
+    c->checkSetup();
+    EXPECT_EQ(c->device(), QStringLiteral("X-TOUCH COMPACT"));
+    EXPECT_FALSE(c->bankText().isEmpty());
+}
+
+TEST_F(XTouchControllerTest, QuittingPutsTheSurfaceDark)
+{
+    struct Case {
+        XTouchProtocol mode;
+        std::vector<MIDIBytes> dark; // among what goes out at quit
+    };
+    const Case cases[] = {
+        {XTouchProtocol::mc, {{0x90, MCU::select, 0x00}, {0x90, MCU::assignPan, 0x00}, {0xB0, MCU::ringCC, 0x00},
+                              {0xB0, uint8_t(MCU::ringCC + 7), 0x00}}},
+        // Standard mode: button LEDs are notes, ring levels controllers 26-41.
+        {XTouchProtocol::standard, {{0x90, 0x00, 0x00}, {0x90, 38, 0x00}, {0xB0, 26, 0x00}, {0xB0, 41, 0x00}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(int(k.mode));
+        midi = FakeMidiBackend::State{};
+        plug(xtouch());
+        make();
+        c->setProtocolMode(k.mode);
+        c->tick();
+        midi.take();
+
+        c->putDark();
+        const MIDIBytes dark = midi.take();
+        for (const MIDIBytes& off : k.dark)
+            EXPECT_TRUE(contains(dark, off)) << "missing " << int(off[0]) << " " << int(off[1]);
+        // No fader moves, and nothing lights up again afterwards.
+        EXPECT_FALSE(hasPitchBend(dark, 0));
+        c->tick();
+        play(touchFirst);
+        play(releaseFirst);
+        EXPECT_TRUE(midi.sent.empty());
+    }
+
+    // A controller that goes without being told puts the surface dark too.
+    midi = FakeMidiBackend::State{};
+    plug(xtouch());
+    make();
+    midi.take();
+    c.reset();
+    EXPECT_TRUE(contains(midi.take(), {0x90, MCU::select, 0x00}));
+}
+
 TEST_F(XTouchControllerTest, WholeStateGoesOutAgainNowAndThenButNeverUnderAFinger)
 {
     plug(xtouch());

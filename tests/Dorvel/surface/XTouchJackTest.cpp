@@ -18,6 +18,8 @@
 
 #include <RtMidi.h>
 
+#include <jack/jack.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -92,6 +94,39 @@ private:
     MIDIBytes heard_;
 };
 
+// A device whose JACK clients made their ports but never became active: JACK
+// lists the ports and refuses every connection to them. Its
+// input and output are ports of one name, so they belong to two clients.
+class InactiveDevice {
+public:
+    InactiveDevice()
+    {
+        for (const unsigned long flags : {JackPortIsOutput, JackPortIsInput}) {
+            jack_status_t status{};
+            jack_client_t* client = jack_client_open(deviceName.c_str(), JackNoStartServer, &status);
+            if (!client) {
+                ok_ = false;
+                continue;
+            }
+            clients_.push_back(client);
+            if (!jack_port_register(client, deviceName.c_str(), JACK_DEFAULT_MIDI_TYPE, flags, 0))
+                ok_ = false;
+        }
+    }
+    ~InactiveDevice()
+    {
+        for (jack_client_t* client : clients_)
+            jack_client_close(client);
+    }
+    InactiveDevice(const InactiveDevice&) = delete;
+    InactiveDevice& operator=(const InactiveDevice&) = delete;
+    bool opened() const { return ok_; }
+
+private:
+    std::vector<jack_client_t*> clients_;
+    bool ok_ = true;
+};
+
 class XTouchJackTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -147,21 +182,38 @@ protected:
 
     // Strip 1's mute key, pressed and let go on the device, flips the
     // console's mute.
-    ::testing::AssertionResult muteKeyReachesTheConsole()
+    ::testing::AssertionResult muteKeyReachesTheConsole(VirtualSurface* from = nullptr)
     {
+        VirtualSurface& device = from ? *from : *surface;
         const QString on = QStringLiteral("/ch/01/mix/on");
         const auto before = sim->appValue(on);
         if (!before || !before->asInt())
             return ::testing::AssertionFailure() << "the console holds no value for " << on.toStdString();
         const int was = *before->asInt();
-        surface->play({0x90, MCU::mute, 0x7F});
-        surface->play({0x90, MCU::mute, 0x00});
+        device.play({0x90, MCU::mute, 0x7F});
+        device.play({0x90, MCU::mute, 0x00});
         if (waitFor([&] {
                 const auto v = sim->appValue(on);
                 return v && v->asInt() && *v->asInt() != was;
             }))
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "the mute key did not reach the console";
+    }
+
+    // Touch, move and release of the first fader put the console's first
+    // channel at `position`.
+    ::testing::AssertionResult faderReachesTheConsole(double position)
+    {
+        const QString fader = QStringLiteral("/ch/01/mix/fader");
+        surface->play({0x90, MCU::faderTouch, 0x7F});
+        surface->play(MCU::pitchBend(0, MCU::faderValue(position)));
+        surface->play({0x90, MCU::faderTouch, 0x00});
+        if (waitFor([&] {
+                const auto v = sim->appValue(fader);
+                return v && v->asFloat() && std::abs(*v->asFloat() - position) < 0.01;
+            }))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the fader did not reach " << position;
     }
 
     std::unique_ptr<JackServer> jack;
@@ -250,6 +302,92 @@ TEST_F(XTouchJackTest, ServerRestartIsRecoveredAndTheKeysWorkAgain)
     ASSERT_TRUE(jack->start()) << jack->failure().toStdString();
     plugIn();
     EXPECT_TRUE(muteKeyReachesTheConsole());
+}
+
+TEST_F(XTouchJackTest, FadersWorkRightAfterMalformedInput)
+{
+    plugIn();
+    struct Case {
+        const char* what;
+        MIDIBytes bytes;
+        double position;
+    };
+    const Case cases[] = {
+        {"a System Exclusive without its end byte", {0xF0, 0x7F, 0x7F, 0x06, 0x01}, 0.3},
+        {"a device query without its end byte", {0xF0, 0x00, 0x20, 0x32, 0x15}, 0.6},
+        {"an end byte alone", {0xF7}, 0.45},
+        {"stray data bytes", {0x12, 0x34, 0x56}, 0.7},
+        {"a message cut short", {0xE0, 0x10}, 0.2},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        surface->play(k.bytes);
+        EXPECT_TRUE(faderReachesTheConsole(k.position));
+    }
+    EXPECT_TRUE(muteKeyReachesTheConsole());
+}
+
+TEST_F(XTouchJackTest, TheSurfaceInUseStaysWhenAnotherReturnsAndTheChosenOneIsDriven)
+{
+    const QString name = QString::fromStdString(deviceName);
+    plugIn();
+    auto second = std::make_unique<VirtualSurface>();
+    ASSERT_TRUE(second->opened());
+    ASSERT_TRUE(waitFor([&] { return c->available().size() == 2; }));
+    EXPECT_EQ(c->available(), (QStringList{name, name + QStringLiteral(" (2)")}));
+    EXPECT_EQ(c->device(), name);
+
+    // The first leaves: the second takes the surface.
+    surface.reset();
+    ASSERT_TRUE(waitFor([&] { return second->heard(XTouchSurface::hello()); }));
+    ASSERT_TRUE(waitFor([&] { return connected(); }));
+    const QString secondId = c->source()->id;
+
+    // The first comes back: the second keeps the surface and its keys work.
+    surface = std::make_unique<VirtualSurface>();
+    ASSERT_TRUE(surface->opened());
+    ASSERT_TRUE(waitFor([&] { return c->available().size() == 2; }));
+    EXPECT_EQ(c->source()->id, secondId);
+    EXPECT_TRUE(muteKeyReachesTheConsole(second.get()));
+    EXPECT_FALSE(surface->heard(XTouchSurface::hello())) << "the first was greeted";
+
+    // The user picks the other of the two names: that device is driven.
+    const QString other = c->available().at(c->available().indexOf(*c->device()) == 0 ? 1 : 0);
+    c->setPreferred(other);
+    ASSERT_TRUE(waitFor([&] { return surface->heard(XTouchSurface::hello()); }));
+    EXPECT_NE(c->source()->id, secondId);
+    EXPECT_EQ(c->device(), other);
+    EXPECT_TRUE(muteKeyReachesTheConsole());
+}
+
+TEST_F(XTouchJackTest, ADeviceThatCannotBeConnectedIsNotShownConnected)
+{
+    const QString name = QString::fromStdString(deviceName);
+    InactiveDevice device;
+    ASSERT_TRUE(device.opened());
+    ASSERT_TRUE(waitFor([&] { return c->available().contains(name); }));
+    // Over several looks of the set-up poll it is tried and never shown.
+    bool shown = false;
+    waitFor(
+        [&] {
+            shown = shown || c->device().has_value();
+            return false;
+        },
+        3 * XTouchController::setupPollMilliseconds + 200);
+    EXPECT_FALSE(shown);
+    EXPECT_TRUE(c->bankText().isEmpty());
+}
+
+TEST_F(XTouchJackTest, QuittingPutsTheSurfaceDark)
+{
+    plugIn();
+    ASSERT_TRUE(waitFor([&] { return surface->heard({0x90, MCU::select, 0x7F}); }));
+    surface->forget();
+    c.reset();
+    EXPECT_TRUE(waitFor([&] {
+        return surface->heard({0x90, MCU::select, 0x00}) && surface->heard({0x90, MCU::assignPan, 0x00})
+            && surface->heard({0xB0, MCU::ringCC, 0x00});
+    }, 5000)) << surface->count() << " bytes heard";
 }
 
 } // namespace

@@ -1,0 +1,115 @@
+// Memory of the X32 demo while the user goes through its pages for ten
+// minutes: the whole program offscreen at 1600 × 980, the demo's meters
+// moving, every page shown in turn for `dwellSeconds`.
+// - BM_X32DemoPagesMemory: after one first pass through every page, the
+//   resident memory is read at the end of every further pass; it may never
+//   stand more than 30 MB above its level after the first pass ("grownMB" is
+//   the most it stood above, "firstPassMB" that level, "passes" how many).
+//   DORVEL_BENCH_MINUTES sets another length of run (for looking into it).
+#include "BenchAims.h"
+#include "WaitFor.h"
+
+#include "environment/AppHooks.h"
+#include "environment/OfflineControl.h"
+#include "model/MixerModel.h"
+#include "model/Page.h"
+#include "shell/DorvelApp.h"
+#include "shell/MainWindow.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+constexpr double dwellSeconds = 4.0;
+constexpr double runMinutes = 10.0;
+constexpr double allowedGrowthMB = 30.0;
+
+// Resident memory of this process in MB.
+double residentMB()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    if (fields.size() < 2)
+        return 0;
+    return fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// The event loop turns as it does for the user, for `seconds`.
+void dwell(double seconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(int(seconds * 1000), &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Shows every page once, each for the dwell time.
+void onePass(MixerModel& model)
+{
+    for (const Page page : Pages::all()) {
+        model.setPage(page);
+        dwell(dwellSeconds);
+    }
+}
+
+void BM_X32DemoPagesMemory(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    QSettings settings(dir.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat);
+    auto app = std::make_unique<DorvelApp>(AppWiring::hooks(), &settings);
+    MixerModel& model = app->model();
+    app->offline().startDemo(model, QStringLiteral("X32"));
+    app->launch();
+    if (!waitFor([&] { return model.status() == MixerModel::Status::connected && !model.sceneLoading(); }, 60000)) {
+        state.SkipWithError("the X32 demo did not start");
+        return;
+    }
+    app->mainWindow().resize(1600, 980);
+
+    const double minutes = qEnvironmentVariableIsSet("DORVEL_BENCH_MINUTES")
+        ? qEnvironmentVariable("DORVEL_BENCH_MINUTES").toDouble()
+        : runMinutes;
+    double firstPass = 0;
+    double grown = 0;
+    int passes = 0;
+    for (auto _ : state) {
+        onePass(model);
+        firstPass = residentMB();
+        QElapsedTimer run;
+        run.start();
+        while (run.elapsed() < qint64(minutes * 60000)) {
+            onePass(model);
+            ++passes;
+            const double now = residentMB();
+            grown = std::max(grown, now - firstPass);
+            std::printf("  pass %d: %.1f MB resident (%.1f MB after the first)\n", passes, now, firstPass);
+            std::fflush(stdout);
+        }
+    }
+    state.counters["firstPassMB"] = firstPass;
+    state.counters["grownMB"] = grown;
+    state.counters["passes"] = passes;
+    app->offline().detach(model);
+    app.reset();
+    // A memory figure has no time to set an aim on: it is checked here, and a
+    // miss fails the program like a missed time.
+    BenchAims::check("X32 demo memory above its first pass through every page", grown, allowedGrowthMB, "MB");
+}
+
+} // namespace
+
+BENCHMARK(BM_X32DemoPagesMemory)->Unit(benchmark::kSecond)->Iterations(1);
