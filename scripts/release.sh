@@ -2,7 +2,9 @@
 # Makes a release in the form the updater installs: a .tar.gz holding one
 # folder "Dorvel" (bin/Dorvel, bin/dorvel-mcp, share/dorvel/build-info.json,
 # the desktop entry and the icon), its SHA-256, its Ed25519 signature and the
-# manifest "latest.json".
+# manifest "latest.json". A user unpacks the folder into one of their own
+# (the README says ~/.local/opt) and writes the menu entry from the one
+# inside, whose program path reads @DORVEL_FOLDER@ until then.
 #
 #   scripts/release.sh --build N [options]
 #
@@ -13,8 +15,6 @@
 #   --out DIR          where the files go (default <build dir>/dist)
 #   --url-base URL     where the archive will be downloaded from
 #                      (default https://ombrett.cc/dorvel/download/)
-#   --prefix DIR       the folder the release is built for (default /opt/dorvel);
-#                      the desktop entry names the program there
 #   --notes FILE       release notes, one line each
 #   --tool PATH        a built dorvel-release-tool (default: built in the build folder)
 #
@@ -30,7 +30,6 @@ build_dir="$root/build-release"
 staged=""
 out=""
 url_base="https://ombrett.cc/dorvel/download/"
-prefix="/opt/dorvel"
 notes=""
 tool=""
 
@@ -47,7 +46,6 @@ while [ $# -gt 0 ]; do
     --staged) staged="$2" ;;
     --out) out="$2" ;;
     --url-base) url_base="$2" ;;
-    --prefix) prefix="$2" ;;
     --notes) notes="$2" ;;
     --tool) tool="$2" ;;
     *) die "unknown option $1" ;;
@@ -84,10 +82,10 @@ trap 'rm -rf "$work"' EXIT
 if [ -z "$staged" ]; then
   echo "release: building build $build (Release, public edition) in $build_dir"
   configure -DDORVEL_BUILD_NUMBER="$build" -DDORVEL_EDITION=public \
-    -DDORVEL_UPDATE_PUBLIC_KEY="$public_key" -DCMAKE_INSTALL_PREFIX="$prefix"
+    -DDORVEL_UPDATE_PUBLIC_KEY="$public_key"
   cmake --build "$build_dir" ${JOBS:+-j "$JOBS"}
-  DESTDIR="$work/dest" cmake --install "$build_dir" --strip >/dev/null
-  staged="$work/dest$prefix"
+  cmake --install "$build_dir" --strip --prefix "$work/dest" >/dev/null
+  staged="$work/dest"
 fi
 
 [ -d "$staged" ] || die "no staged tree at $staged"
@@ -102,6 +100,12 @@ version="$(sed -n 's/.*"version": *"\([^"]*\)".*/\1/p' "$info")"
 
 mkdir -p "$out" "$work/pack"
 cp -a "$staged" "$work/pack/Dorvel"
+# The folder works wherever it is unpacked; only the menu entry must name it,
+# and the user's copy of the entry does (the README's sed line).
+mkdir -p "$work/pack/Dorvel/share/applications" "$work/pack/Dorvel/share/icons/hicolor/scalable/apps"
+sed 's|@DORVEL_DESKTOP_EXEC@|@DORVEL_FOLDER@/bin/Dorvel|g' "$root/Dorvel/install/dorvel.desktop.in" \
+  > "$work/pack/Dorvel/share/applications/dorvel.desktop"
+cp "$root/Dorvel/install/dorvel.svg" "$work/pack/Dorvel/share/icons/hicolor/scalable/apps/dorvel.svg"
 name="Dorvel-$version-$build.tar.gz"
 archive="$out/$name"
 # The same tree gives the same bytes: names sorted, no owners, no gzip time.

@@ -9,7 +9,7 @@
 #include <vector>
 
 class HarnessTask;
-class MixerProfile;
+struct MixerProfile;
 
 // The optional tours of the chain after the page tour, each one coroutine
 // from its opening to its hand-back: every X32 bank (DORVEL_BANKS), channel

@@ -10,7 +10,7 @@
 #include <optional>
 
 class MixerModel;
-class MixerProfile;
+struct MixerProfile;
 class MidReporter;
 class SharedHScroll;
 class StripRow;

@@ -33,6 +33,13 @@ QLabel* noticeLine(QWidget* parent, const QColor& colour, bool semibold = false)
     return l;
 }
 
+// The release as "0.1.0 (13)", the form of the running version in the
+// settings: builds of one version differ only in their number.
+QString releaseName(const Updater::Release& release)
+{
+    return release.version + QStringLiteral(" (") + QString::number(release.build) + QLatin1Char(')');
+}
+
 } // namespace
 
 UpdateNotice::UpdateNotice(Updater::Release release, Updater::Phase phase, std::optional<QString> blocked, bool compact,
@@ -74,7 +81,7 @@ UpdateNotice::UpdateNotice(Updater::Release release, Updater::Phase phase, std::
     notes_->hide();
     switch (phase.kind) {
     case Kind::downloading:
-        title_->setText(L10n::text(QStringLiteral("새 {0} 받는 중"), release.version));
+        title_->setText(L10n::text(QStringLiteral("새 {0} 받는 중"), releaseName(release)));
         bar_->setValue(int(phase.fraction * 100.0 + 0.5));
         bar_->show();
         break;
@@ -88,7 +95,7 @@ UpdateNotice::UpdateNotice(Updater::Release release, Updater::Phase phase, std::
         title_->setWordWrap(true);
         break;
     default:
-        title_->setText(L10n::text(QStringLiteral("Dorvel {0} 업데이트가 있습니다"), release.version));
+        title_->setText(L10n::text(QStringLiteral("Dorvel {0} 업데이트가 있습니다"), releaseName(release)));
         if (release.notes && !release.notes->isEmpty()) {
             // Notes from the network: shown as written, clipped to the lines given.
             notes_->setText(release.notes->join(QStringLiteral(" · ")));

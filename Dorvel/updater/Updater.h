@@ -172,7 +172,8 @@ public:
     // Runs a program to its end; a fault when it cannot start or fails.
     static std::optional<InstallFault> run(const QString& program, const QStringList& arguments);
     // The relaunch script: waits for `pid` to end, swaps the install folder
-    // ($1) for a copy of the new one ($2) and starts the program.
+    // ($1) for a copy of the new one ($2), removes the unpack folder ($3)
+    // and starts the program.
     static QString relaunchScript(qint64 pid);
     // The built-in signing key (empty when this build has none).
     static QByteArray builtInPublicKey();
@@ -198,7 +199,9 @@ private:
     void startInstall(const QUrl& url, const Release& release);
     void afterDownload(const QString& archive, const Release& release);
     void afterVerify(const QString& unpacked, std::optional<InstallFault> failure);
-    void relaunch(const QString& oldFolder, const QString& newFolder);
+    // Fails with `message` and removes what was downloaded or unpacked.
+    void abandon(const QString& message);
+    void relaunch(const QString& oldFolder, const QString& newFolder, const QString& unpacked);
     QString workFolder() const;
     QString installFolder() const;
     QByteArray publicKey() const;

@@ -51,6 +51,18 @@ bool freshPrivateFolder(const QString& path)
     return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
+// Removes what a folder holds and keeps the folder.
+void emptyFolder(const QString& path)
+{
+    QDir dir(path);
+    for (const QFileInfo& e : dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (e.isDir() && !e.isSymLink())
+            QDir(e.absoluteFilePath()).removeRecursively();
+        else
+            QFile::remove(e.absoluteFilePath());
+    }
+}
+
 } // namespace
 
 // One download in flight.
@@ -149,11 +161,13 @@ void Updater::install()
         fail(L10n::text(QStringLiteral("이 빌드에는 업데이트 서명 키가 없어 설치하지 않아요")));
         return;
     }
-    // A system package (a folder we cannot write) is updated by its package manager.
+    // The swap needs the folder and the one around it writable: a release
+    // unpacked by root (into /opt, say) is put again into a folder of the
+    // user's own, where this updater can replace it from then on.
     const QFileInfo folder(installFolder());
     const QFileInfo parent(folder.absolutePath());
     if (!folder.isDir() || !folder.isWritable() || !parent.isWritable()) {
-        fail(L10n::text(QStringLiteral("이 설치 폴더에는 쓸 수 없어요 — 패키지 관리자로 업데이트해 주세요")));
+        fail(L10n::text(QStringLiteral("이 설치 폴더에는 쓸 수 없어요 — 새 버전을 내려받아 ~/.local/opt 처럼 내 폴더에 풀어 설치해 주세요")));
         return;
     }
     // The swap moves the whole folder aside: a shared prefix (/usr/local,
@@ -193,7 +207,7 @@ void Updater::startInstall(const QUrl& url, const Release& release)
     QNetworkReply* reply = network_->get(request);
     job->reply = reply;
 
-    auto flush = [this, job] {
+    auto flush = [job] {
         if (job->buffer.isEmpty())
             return true;
         if (job->file.write(job->buffer) != job->buffer.size())
@@ -240,19 +254,19 @@ void Updater::startInstall(const QUrl& url, const Release& release)
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (status.isValid() && status.toInt() != 200) {
             job->file.close();
-            fail(L10n::text(QStringLiteral("업데이트 파일을 못 받았어요")));
+            abandon(L10n::text(QStringLiteral("업데이트 파일을 못 받았어요")));
             return;
         }
         if (!status.isValid() || reply->error() != QNetworkReply::NoError) {
             job->file.close();
-            fail(genericFailure());
+            abandon(genericFailure());
             return;
         }
         job->buffer += reply->readAll();
         const bool ok = flush();
         job->file.close();
         if (!ok || job->file.error() != QFileDevice::NoError) {
-            fail(genericFailure());
+            abandon(genericFailure());
             return;
         }
         afterDownload(job->file.fileName(), release);
@@ -295,6 +309,8 @@ void Updater::afterDownload(const QString& archive, const Release& release)
         }
         *failure = run(QStringLiteral("tar"), { QStringLiteral("-xzf"), archive, QStringLiteral("-C"), unpack,
                                                 QStringLiteral("--no-same-owner") });
+        // Unpacked, the archive is of no more use.
+        QFile::remove(archive);
     });
     connect(worker, &QThread::finished, this, [this, worker, unpack, failure] {
         worker->deleteLater();
@@ -306,12 +322,12 @@ void Updater::afterDownload(const QString& archive, const Release& release)
 void Updater::afterVerify(const QString& unpacked, std::optional<InstallFault> failure)
 {
     if (failure) {
-        fail(faultText(*failure));
+        abandon(faultText(*failure));
         return;
     }
     const QString app = QDir(unpacked).filePath(QStringLiteral("Dorvel"));
     if (!QFileInfo(QDir(app).filePath(QStringLiteral("bin/Dorvel"))).isFile()) {
-        fail(L10n::text(QStringLiteral("업데이트 파일 안에 앱이 없어요")));
+        abandon(L10n::text(QStringLiteral("업데이트 파일 안에 앱이 없어요")));
         return;
     }
     // The build number comes from the build-info file, never from running
@@ -321,26 +337,34 @@ void Updater::afterVerify(const QString& unpacked, std::optional<InstallFault> f
     if (infoFile.open(QIODevice::ReadOnly))
         build = buildNumber(QJsonDocument::fromJson(infoFile.read(65536)).object().value(QStringLiteral("build")).toVariant());
     if (build <= 0 || currentBuild() >= build) {
-        fail(L10n::text(QStringLiteral("받은 파일이 지금보다 새 버전이 아니에요")));
+        abandon(L10n::text(QStringLiteral("받은 파일이 지금보다 새 버전이 아니에요")));
         return;
     }
     if (const auto blocked = blockReason(true)) {
-        fail(*blocked);
+        abandon(*blocked);
         return;
     }
-    relaunch(installFolder(), app);
+    relaunch(installFolder(), app, unpacked);
 }
 
-void Updater::relaunch(const QString& oldFolder, const QString& newFolder)
+void Updater::abandon(const QString& message)
+{
+    // A refused or broken download is not kept for later: the next attempt
+    // downloads afresh anyway.
+    emptyFolder(workFolder());
+    fail(message);
+}
+
+void Updater::relaunch(const QString& oldFolder, const QString& newFolder, const QString& unpacked)
 {
     qint64 scriptPid = 0;
     const QString shell = config_.shell.value_or(QStringLiteral("/bin/sh"));
     const bool started = QProcess::startDetached(
         shell, { QStringLiteral("-c"), relaunchScript(QCoreApplication::applicationPid()), QStringLiteral("dorvel-update"),
-                 oldFolder, newFolder },
+                 oldFolder, newFolder, unpacked },
         QString(), &scriptPid);
     if (!started) {
-        fail(genericFailure());
+        abandon(genericFailure());
         return;
     }
     const bool quitting = requestQuit ? requestQuit() : (QCoreApplication::quit(), true);
@@ -348,7 +372,7 @@ void Updater::relaunch(const QString& oldFolder, const QString& newFolder)
         // The user stayed: the swap must not happen at some later exit.
         if (scriptPid > 0)
             ::kill(pid_t(scriptPid), SIGTERM);
-        fail(L10n::text(QStringLiteral("종료를 취소해서 업데이트를 멈췄어요")));
+        abandon(L10n::text(QStringLiteral("종료를 취소해서 업데이트를 멈췄어요")));
     }
 }
 
@@ -356,12 +380,14 @@ QString Updater::relaunchScript(qint64 pid)
 {
     // The new program is copied next to the old one first; only renames
     // swap them, so a failure at any point leaves a whole program in place,
-    // and whichever is there is started again.
+    // and whichever is there is started again. The unpacked copy ($3) goes
+    // once it is copied, or once copying failed.
     const QStringList lines = {
         QStringLiteral("while kill -0 %1 2>/dev/null; do sleep 0.2; done").arg(pid),
-        QStringLiteral("OLD=\"$1\"; NEW=\"$2\"; STAGE=\"$OLD.incoming\"; PREV=\"$OLD.previous\""),
+        QStringLiteral("OLD=\"$1\"; NEW=\"$2\"; UNPACKED=\"$3\"; STAGE=\"$OLD.incoming\"; PREV=\"$OLD.previous\""),
         QStringLiteral("rm -rf \"$STAGE\""),
-        QStringLiteral("if ! cp -a \"$NEW\" \"$STAGE\"; then rm -rf \"$STAGE\"; exec \"$OLD/bin/Dorvel\"; fi"),
+        QStringLiteral("if ! cp -a \"$NEW\" \"$STAGE\"; then rm -rf \"$STAGE\" \"$UNPACKED\"; exec \"$OLD/bin/Dorvel\"; fi"),
+        QStringLiteral("rm -rf \"$UNPACKED\""),
         QStringLiteral("rm -rf \"$PREV\""),
         QStringLiteral("if ! mv \"$OLD\" \"$PREV\"; then rm -rf \"$STAGE\"; exec \"$OLD/bin/Dorvel\"; fi"),
         QStringLiteral("if ! mv \"$STAGE\" \"$OLD\"; then mv \"$PREV\" \"$OLD\"; rm -rf \"$STAGE\"; fi"),

@@ -1,34 +1,116 @@
 #!/usr/bin/env bash
-# `make install`'s step into a temporary DESTDIR, at a prefix other than the
-# default: both programs land side by side in the prefix's bin, with
-# build-info.json, a valid desktop entry that names the installed program (not
-# the DESTDIR path) and the icon it names in the hicolor theme; nothing lands
-# outside the prefix.
+# Installing as the README says.
+#
+# 1. `make install`'s step into a temporary DESTDIR, at a prefix other than
+#    the default: both programs land side by side in the prefix's bin, with
+#    build-info.json, a valid desktop entry that names the installed program
+#    (not the DESTDIR path) and the icon it names in the hicolor theme;
+#    nothing lands outside the prefix.
+# 2. A second install into another prefix, after an earlier one (as root)
+#    left files in the build folder that cannot be written: it still places
+#    the entry and the icon, because installing writes nothing there.
+# 3. A release made by scripts/release.sh from this build, unpacked into a
+#    temporary home with the README's own commands: the menu entry is valid
+#    and names the unpacked program, the program starts from there, and the
+#    release round trip (given the test program) updates that very folder.
+#
+#   install-test.sh BUILD SOURCE [TEST-PROGRAM RELEASE-TOOL]
 set -euo pipefail
 build="$1"
-dest="$(mktemp -d)"
-trap 'rm -rf "$dest"' EXIT
+source_dir="$2"
+tests="${3:-}"
+tool="${4:-}"
+tmp="$(mktemp -d)"
+saved="$tmp/saved"
+mkdir -p "$saved"
+# What this test puts in the build folder, and what it moved aside there.
+blockers=("$build/install_manifest.txt" "$build/install/dorvel.desktop")
+restore() {
+  for i in "${!blockers[@]}"; do
+    [ -d "${blockers[$i]}" ] && [ -f "${blockers[$i]}/.install-test" ] && rm -rf "${blockers[$i]}"
+    [ -e "$saved/$i" ] && mv "$saved/$i" "${blockers[$i]}"
+  done
+  rmdir "$build/install" 2>/dev/null || true
+  rm -rf "$tmp"
+}
+trap restore EXIT
+fail() { echo "install: $*"; exit 1; }
+command -v desktop-file-validate >/dev/null || fail "desktop-file-validate is missing (scripts/install-deps.sh installs it)"
+
+# The entry at $1 is valid, starts $2 and names an icon found under $3.
+check_entry() {
+  local entry="$1" program="$2" icons="$3"
+  [ -f "$entry" ] || fail "no desktop entry $entry"
+  desktop-file-validate "$entry" || fail "the desktop entry $entry is not valid"
+  grep -qxF "Exec=\"$program\"" "$entry" || fail "$entry does not start $program: $(grep ^Exec "$entry")"
+  grep -qxF "TryExec=$program" "$entry" || fail "$entry does not try $program: $(grep ^TryExec "$entry")"
+  local icon
+  icon="$(sed -n 's/^Icon=//p' "$entry")"
+  [ -n "$icon" ] || fail "$entry names no icon"
+  grep -q '<svg' "$icons/hicolor/scalable/apps/$icon.svg" 2>/dev/null || fail "no icon $icon under $icons/hicolor"
+}
+
+# 1. Into a DESTDIR.
+dest="$tmp/dest"
 prefix=/opt/dorvel-test
 DESTDIR="$dest" cmake --install "$build" --prefix "$prefix" >/dev/null
 root="$dest$prefix"
-fail() { echo "install: $*"; exit 1; }
-
 for program in Dorvel dorvel-mcp; do
   [ -x "$root/bin/$program" ] || fail "no program $prefix/bin/$program"
 done
 grep -q '"build": *"[0-9][0-9]*"' "$root/share/dorvel/build-info.json" || fail "build-info.json names no build"
-
 strays="$(cd "$dest" && find . -type f ! -path ".$prefix/*")"
 [ -z "$strays" ] || fail "files outside the prefix: $strays"
+check_entry "$root/share/applications/dorvel.desktop" "$prefix/bin/Dorvel" "$root/share/icons"
 
-entry="$root/share/applications/dorvel.desktop"
-[ -f "$entry" ] || fail "no desktop entry"
-command -v desktop-file-validate >/dev/null || fail "desktop-file-validate is missing (scripts/install-deps.sh installs it)"
-desktop-file-validate "$entry" || fail "the desktop entry is not valid"
-grep -qx "Exec=\"$prefix/bin/Dorvel\"" "$entry" || fail "the desktop entry does not start $prefix/bin/Dorvel: $(grep ^Exec "$entry")"
-icon="$(sed -n 's/^Icon=//p' "$entry")"
-[ -n "$icon" ] || fail "the desktop entry names no icon"
-svg="$root/share/icons/hicolor/scalable/apps/$icon.svg"
-[ -f "$svg" ] || fail "no icon $icon in the hicolor theme"
-grep -q '<svg' "$svg" || fail "the icon is no SVG picture"
+# 2. Again, into a prefix with a blank, while what an earlier root install
+# would have left in the build folder cannot be written (a folder in its
+# place stops even root).
+for i in "${!blockers[@]}"; do
+  [ -e "${blockers[$i]}" ] && mv "${blockers[$i]}" "$saved/$i"
+  mkdir -p "${blockers[$i]}"
+  touch "${blockers[$i]}/.install-test"
+done
+second="$tmp/second home/.local"
+cmake --install "$build" --prefix "$second" >/dev/null || fail "the second install failed"
+[ -x "$second/bin/Dorvel" ] || fail "the second install placed no program"
+check_entry "$second/share/applications/dorvel.desktop" "$second/bin/Dorvel" "$second/share/icons"
+
+# 3. A release, installed as the README says.
+if [ -n "$tests" ] && [ -n "$tool" ]; then
+  cmake --install "$build" --prefix "$tmp/stage" --strip >/dev/null
+  number="$(sed -n 's/.*"build": *"\([0-9]*\)".*/\1/p' "$tmp/stage/share/dorvel/build-info.json")"
+  "$tool" keygen "$tmp/release.key" >/dev/null
+  DORVEL_RELEASE_KEY="$tmp/release.key" bash "$source_dir/scripts/release.sh" --build "$number" \
+    --staged "$tmp/stage" --out "$tmp/dist" --tool "$tool" >/dev/null
+  archive="$(ls "$tmp"/dist/Dorvel-*.tar.gz)"
+
+  # The README's commands: the first block under "### Installing a release",
+  # with its example archive name replaced by this one.
+  steps="$(awk '/^### Installing a release/ { on = 1; next } on && /^    / { block = 1; print substr($0, 5); next }
+                block { exit }' "$source_dir/README.md")"
+  [ -n "$steps" ] || fail "the README shows no commands under \"### Installing a release\""
+  steps="$(printf '%s\n' "$steps" | sed "s|Dorvel-[0-9.]*-[0-9]*\.tar\.gz|'$archive'|g")"
+  home="$tmp/user home"
+  mkdir -p "$home"
+  (cd "$tmp/dist" && HOME="$home" bash -euo pipefail -c "$steps") || fail "the README's commands failed:
+$steps"
+  folder="$home/.local/opt/Dorvel"
+  [ -x "$folder/bin/Dorvel" ] && [ -x "$folder/bin/dorvel-mcp" ] || fail "no programs in $folder/bin"
+  check_entry "$home/.local/share/applications/dorvel.desktop" "$folder/bin/Dorvel" "$home/.local/share/icons"
+
+  # Started as the menu would: it draws a page of a saved mix and ends.
+  program="$(sed -n 's/^Exec="\(.*\)"$/\1/p' "$home/.local/share/applications/dorvel.desktop")"
+  HOME="$home" XDG_RUNTIME_DIR="$tmp" QT_QPA_PLATFORM=offscreen DORVEL_SNAPSHOT="$tmp/shots" DORVEL_PAGES=Mixer \
+    DORVEL_OFFLINE="$source_dir/fuzz/seeds/fuzz_statefile/xr18.dorvel" \
+    timeout 120 "$program" >"$tmp/run.log" 2>&1 || fail "the unpacked program did not run: $(tail -5 "$tmp/run.log")"
+  ls "$tmp"/shots/*.png >/dev/null 2>&1 || fail "the unpacked program drew nothing"
+
+  # The updater replaces that folder with a newer release.
+  DORVEL_TEST_RELEASE_FOLDER="$folder" QT_QPA_PLATFORM=offscreen \
+    "$tests" --gtest_filter=ReleaseRoundTrip.TheUpdaterInstallsWhatTheScriptMade >"$tmp/update.log" 2>&1 \
+    || fail "the release round trip on $folder failed: $(tail -20 "$tmp/update.log")"
+  grep -q '\[  PASSED  \] 1 test' "$tmp/update.log" || fail "the release round trip did not run: $(tail -5 "$tmp/update.log")"
+  grep -q '"build": *"11"' "$folder/share/dorvel/build-info.json" || fail "$folder was not updated"
+fi
 echo ok

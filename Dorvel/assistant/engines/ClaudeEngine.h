@@ -72,6 +72,8 @@ public:
     void stop() override;
     void reset() override;
     void shutdown() override;
+    // QObject's event handler stays in view beside the stream's event().
+    using QObject::event;
 
     // The child of the running turn; none between turns.
     ChildProcess* process() const { return process_.data(); }

@@ -7,7 +7,7 @@
 #include <utility>
 
 class MixerModel;
-class MixerProfile;
+struct MixerProfile;
 
 // The drop-down choosing the key (side-chain) source of a gate or
 // compressor: the console's key sources that this model can use, labelled

@@ -146,8 +146,10 @@ std::vector<EQCore::Band> FeedbackPanel::peqBands(MixerModel& m, const Strip& ta
         const QString base = target.base() + QStringLiteral("/eq/") + QString::number(band);
         const QString t = base + QStringLiteral("/type"), f = base + QStringLiteral("/f"),
                       g = base + QStringLiteral("/g"), q = base + QStringLiteral("/q");
-        // Every cell is read, so each missing one is watched until it arrives.
-        const bool all = m.known(t) & m.known(f) & m.known(g) & m.known(q);
+        // Every cell is read (no short cut), so each missing one is watched
+        // until it arrives.
+        const bool known[] = { m.known(t), m.known(f), m.known(g), m.known(q) };
+        const bool all = std::all_of(std::begin(known), std::end(known), [](bool k) { return k; });
         if (!all) {
             out.push_back(EQCore::Band { 2, 1000, 0, 1 });
             continue;

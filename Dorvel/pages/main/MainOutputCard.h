@@ -12,7 +12,7 @@
 class Knob;
 class LitKey;
 class MixerModel;
-class MixerProfile;
+struct MixerProfile;
 class PanBowTie;
 class QLabel;
 class X32PanModeKeys;

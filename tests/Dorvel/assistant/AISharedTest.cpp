@@ -161,10 +161,10 @@ TEST(AIQuoted, ConsoleTextStaysOnOneQuotedLine)
 // the engines can hand it to the AI tools.
 TEST(AIMcpLookup, TheBuiltProgramFindsTheBuiltServer)
 {
-    const QString folder = QFileInfo(QStringLiteral(DORVEL_PROGRAM_PATH)).absolutePath();
+    const QString folder = QFileInfo(DORVEL_PROGRAM_PATH).absolutePath();
     const std::optional<QString> found = AIShared::mcpPathIn(folder);
-    ASSERT_TRUE(found) << "no dorvel-mcp beside " << DORVEL_PROGRAM_PATH;
-    EXPECT_EQ(QFileInfo(*found).canonicalFilePath(), QFileInfo(QStringLiteral(DORVEL_MCP_PATH)).canonicalFilePath());
+    ASSERT_TRUE(found) << "no dorvel-mcp beside " << DORVEL_PROGRAM_PATH.toStdString();
+    EXPECT_EQ(QFileInfo(*found).canonicalFilePath(), QFileInfo(DORVEL_MCP_PATH).canonicalFilePath());
     // A folder without the server (the tests' own) finds nothing.
     EXPECT_FALSE(AIShared::mcpPathIn(QCoreApplication::applicationDirPath()));
 }

@@ -52,7 +52,7 @@ protected:
     // Starts the simulated console; its port.
     QString startConsole(const QString& model)
     {
-        fake.start(QStringLiteral(DORVEL_FAKE_CONSOLE_PATH), { QStringLiteral("--model"), model, QStringLiteral("--demo") });
+        fake.start(DORVEL_FAKE_CONSOLE_PATH, { QStringLiteral("--model"), model, QStringLiteral("--demo") });
         if (!fake.waitForStarted(5000) || !fake.waitForReadyRead(5000))
             return QString();
         return QString::fromUtf8(fake.readLine()).trimmed();
@@ -63,7 +63,7 @@ protected:
         QProcess dorvel;
         dorvel.setProcessEnvironment(env);
         dorvel.setProcessChannelMode(QProcess::SeparateChannels);
-        dorvel.start(QStringLiteral(DORVEL_PROGRAM_PATH), {});
+        dorvel.start(DORVEL_PROGRAM_PATH, {});
         if (!dorvel.waitForFinished(seconds * 1000)) {
             dorvel.kill();
             dorvel.waitForFinished(5000);

@@ -95,7 +95,7 @@ Ended runServing(const QProcessEnvironment& env, int seconds)
 {
     QProcess dorvel;
     dorvel.setProcessEnvironment(env);
-    dorvel.start(QStringLiteral(DORVEL_PROGRAM_PATH), {});
+    dorvel.start(DORVEL_PROGRAM_PATH, {});
     QEventLoop loop;
     QObject::connect(&dorvel, &QProcess::finished, &loop, &QEventLoop::quit);
     QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);

@@ -34,7 +34,7 @@ void collect(const QString& folder, std::multimap<QString, Use>& all, std::multi
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             continue;
-        const QString relative = path.mid(QStringLiteral(DORVEL_SOURCE_DIR).size() + 1);
+        const QString relative = path.mid(DORVEL_SOURCE_DIR.size() + 1);
         for (const SourceLiteral& literal : sourceLiterals(QString::fromUtf8(file.readAll()))) {
             all.emplace(literal.text, Use { relative, literal.line });
             if (hasHangul(literal.text) && !literal.notTranslated)
@@ -99,9 +99,9 @@ TEST(EnglishTable, CoversEveryKoreanTextOfTheApplicationAndNothingElse)
     std::multimap<QString, Use> all;
     std::multimap<QString, Use> korean;
     std::multimap<QString, Use> libraryKorean; // the library's texts may be keys; they need not be
-    collect(QStringLiteral(DORVEL_SOURCE_DIR "/Dorvel"), all, korean);
-    collect(QStringLiteral(DORVEL_SOURCE_DIR "/XAirCore"), all, libraryKorean);
-    ASSERT_FALSE(korean.empty()) << "no Korean texts found under " DORVEL_SOURCE_DIR;
+    collect(DORVEL_SOURCE_DIR + QStringLiteral("/Dorvel"), all, korean);
+    collect(DORVEL_SOURCE_DIR + QStringLiteral("/XAirCore"), all, libraryKorean);
+    ASSERT_FALSE(korean.empty()) << "no Korean texts found under " << DORVEL_SOURCE_DIR.toStdString();
 
     QString missing;
     for (auto it = korean.begin(); it != korean.end(); it = korean.upper_bound(it->first)) {

@@ -58,7 +58,7 @@ protected:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DORVEL_CONTROL_DIR"), dir.path());
         mcp.setProcessEnvironment(env);
-        mcp.start(QStringLiteral(DORVEL_MCP_PATH), {});
+        mcp.start(DORVEL_MCP_PATH, {});
         ASSERT_TRUE(mcp.waitForStarted(10000)) << mcp.errorString().toStdString();
     }
 

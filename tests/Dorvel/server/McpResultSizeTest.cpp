@@ -51,7 +51,7 @@ protected:
         server = std::make_unique<ControlServer>(m.get(), ai.get(), true);
         ASSERT_TRUE(server->port());
         standIn.publish(*server->port(), server->token());
-        mcp.start(QStringLiteral(DORVEL_MCP_PATH), {});
+        mcp.start(DORVEL_MCP_PATH, {});
         ASSERT_TRUE(mcp.waitForStarted(10000)) << mcp.errorString().toStdString();
     }
     void TearDown() override

@@ -3,6 +3,8 @@
 // the stand-in vendor server, and the updater installing that release into a
 // temporary install folder; a tampered archive or a build that trusts
 // another key is refused and leaves the installed program as it was.
+// DORVEL_TEST_RELEASE_FOLDER names another install folder to update instead:
+// the install test passes a real release unpacked as the README says.
 #include "updater/Updater.h"
 
 #include "FakeVendorServer.h"
@@ -79,8 +81,13 @@ protected:
     QTemporaryDir dir;
     QSettings settings { dir.filePath("defaults.ini"), QSettings::IniFormat };
     QNetworkAccessManager network;
-    QString tool = QStringLiteral(DORVEL_RELEASE_TOOL);
-    QString installed = dir.filePath("apps/Dorvel");
+    QString tool = DORVEL_RELEASE_TOOL;
+    QString installed = qEnvironmentVariableIsSet("DORVEL_TEST_RELEASE_FOLDER")
+        ? qEnvironmentVariable("DORVEL_TEST_RELEASE_FOLDER")
+        : dir.filePath("apps/Dorvel");
+    QByteArray installedBuild;
+    // Where the stand-in programs note that they ran: beside the install folder.
+    QString ranFile() const { return QFileInfo(installed).absolutePath() + "/ran"; }
     QByteArray publicKey, archive, manifest;
     QString archiveName;
 
@@ -95,7 +102,7 @@ protected:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("DORVEL_RELEASE_KEY", dir.filePath("release.key"));
         run("bash",
-            { QStringLiteral(DORVEL_SOURCE_DIR) + "/scripts/release.sh", "--build", "11", "--staged", dir.filePath("stage"),
+            { DORVEL_SOURCE_DIR + "/scripts/release.sh", "--build", "11", "--staged", dir.filePath("stage"),
               "--out", dir.filePath("out"), "--tool", tool, "--url-base", server.url("/dorvel/download/").toString() },
             env);
         archiveName = QStringLiteral("Dorvel-0.2.0-11.tar.gz");
@@ -103,11 +110,15 @@ protected:
         manifest = readFile(dir.filePath("out/latest.json"));
         ASSERT_FALSE(archive.isEmpty());
         ASSERT_FALSE(manifest.isEmpty());
-        // The running program: build 10.
-        installTree(installed, 10);
+        // The running program: build 10, or the real install the test is given.
+        if (!qEnvironmentVariableIsSet("DORVEL_TEST_RELEASE_FOLDER"))
+            installTree(installed, 10);
+        installedBuild = buildOf(installed);
+        ASSERT_FALSE(installedBuild.isEmpty()) << installed.toStdString();
+        QFile::remove(ranFile());
         // The swap script waits for this process to end; the stand-in shell
         // drops that first line and runs the rest as the real shell would.
-        writeFile(dir.filePath("shell"), "#!/bin/sh\nexec /bin/sh -c \"$(printf '%s\\n' \"$2\" | sed 1d)\" \"$3\" \"$4\" \"$5\"\n", true);
+        writeFile(dir.filePath("shell"), "#!/bin/sh\nexec /bin/sh -c \"$(printf '%s\\n' \"$2\" | sed 1d)\" \"$3\" \"$4\" \"$5\" \"$6\"\n", true);
     }
 
     std::unique_ptr<Updater> updater(const QByteArray& key)
@@ -147,10 +158,14 @@ TEST_F(ReleaseRoundTrip, TheUpdaterInstallsWhatTheScriptMade)
     u->check(false);
     ASSERT_TRUE(waitFor([&] { return u->phase().is(Kind::available); }, 10000)) << u->phase().message.toStdString();
     u->install();
-    ASSERT_TRUE(waitFor([&] { return buildOf(installed) == "11" && readFile(dir.filePath("apps/ran")).trimmed() == "11"; }, 30000))
+    ASSERT_TRUE(waitFor([&] { return buildOf(installed) == "11" && readFile(ranFile()).trimmed() == "11"; }, 30000))
         << u->phase().message.toStdString();
     EXPECT_TRUE(QFileInfo(installed + "/bin/dorvel-mcp").isExecutable());
-    EXPECT_EQ(buildOf(installed + ".previous"), "10");
+    EXPECT_EQ(buildOf(installed + ".previous"), installedBuild);
+    // The release's menu entry leaves the folder to the user's copy of it.
+    EXPECT_TRUE(readFile(installed + "/share/applications/dorvel.desktop").contains("Exec=\"@DORVEL_FOLDER@/bin/Dorvel\""));
+    // Neither the downloaded archive nor its unpacked copy is kept.
+    EXPECT_TRUE(QDir(dir.filePath("work")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
 
 TEST_F(ReleaseRoundTrip, TamperedArchivesAndOtherKeysAreRefused)
@@ -186,8 +201,9 @@ TEST_F(ReleaseRoundTrip, TamperedArchivesAndOtherKeysAreRefused)
         u->install();
         ASSERT_TRUE(waitFor([&] { return u->phase().is(Kind::failed); }, 30000));
         EXPECT_EQ(u->phase().message, L10n::text(c.failure));
-        EXPECT_EQ(buildOf(installed), "10");
-        EXPECT_FALSE(QFileInfo::exists(dir.filePath("apps/ran")));
+        EXPECT_EQ(buildOf(installed), installedBuild);
+        EXPECT_FALSE(QFileInfo::exists(ranFile()));
+        EXPECT_TRUE(QDir(dir.filePath("work")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
     }
 }
 

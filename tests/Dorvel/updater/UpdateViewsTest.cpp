@@ -104,7 +104,7 @@ TEST(UpdateViewsTest, NoticeFollowsPhaseAndReason)
     ASSERT_TRUE(blocked.notice());
     EXPECT_FALSE(blocked.notice()->installButton()->isEnabled());
     EXPECT_FALSE(blocked.notice()->blockedLine()->isHidden());
-    EXPECT_EQ(blocked.notice()->titleLine()->text(), L10n::text(QStringLiteral("Dorvel {0} 업데이트가 있습니다"), QStringLiteral("1.5")));
+    EXPECT_EQ(blocked.notice()->titleLine()->text(), L10n::text(QStringLiteral("Dorvel {0} 업데이트가 있습니다"), QStringLiteral("1.5 (11)")));
     EXPECT_EQ(blocked.notice()->notesLine()->textFormat(), Qt::PlainText);
 
     blocked.notice()->laterButton()->click();
@@ -113,6 +113,7 @@ TEST(UpdateViewsTest, NoticeFollowsPhaseAndReason)
     u.stage(Phase::downloading(0.5), offered(11));
     ASSERT_TRUE(blocked.notice());
     EXPECT_EQ(blocked.notice()->progress()->value(), 50);
+    EXPECT_EQ(blocked.notice()->titleLine()->text(), L10n::text(QStringLiteral("새 {0} 받는 중"), QStringLiteral("1.5 (11)")));
     EXPECT_TRUE(blocked.notice()->spinner());
     EXPECT_FALSE(blocked.notice()->installButton());
 }

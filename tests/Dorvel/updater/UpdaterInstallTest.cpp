@@ -200,6 +200,15 @@ TEST_F(InstallFixture, FailureRowsLeaveTheProgramAsItWas)
         QFile old(dir.filePath("installed/Dorvel/bin/Dorvel"));
         ASSERT_TRUE(old.open(QIODevice::ReadOnly));
         EXPECT_EQ(old.readAll(), standInProgram("old"));
+        // A refusal removes what was downloaded and unpacked; an accepted
+        // release leaves only the unpacked copy that the swap takes over.
+        const QStringList left = QDir(dir.filePath("work")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        if (c.failure) {
+            EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
+        } else {
+            ASSERT_EQ(left.size(), 1) << left.join(' ').toStdString();
+            EXPECT_TRUE(left.front().startsWith("dorvel-update-")) << left.front().toStdString();
+        }
     }
     // The work folder is the user's alone.
     EXPECT_EQ(QFile(dir.filePath("work")).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
@@ -218,7 +227,7 @@ TEST_F(InstallFixture, RefusalsBeforeAnyDownload)
         { "no key built in", [](Updater::Config& c) { c.publicKey = QByteArray(); },
           "이 빌드에는 업데이트 서명 키가 없어 설치하지 않아요" },
         { "install folder missing or not ours", [this](Updater::Config& c) { c.installFolder = dir.filePath("nowhere/Dorvel"); },
-          "이 설치 폴더에는 쓸 수 없어요 — 패키지 관리자로 업데이트해 주세요" },
+          "이 설치 폴더에는 쓸 수 없어요 — 새 버전을 내려받아 ~/.local/opt 처럼 내 폴더에 풀어 설치해 주세요" },
         { "a prefix shared with other programs",
           [this](Updater::Config& c) {
               c.installFolder = dir.filePath("local");
@@ -369,8 +378,9 @@ TEST(UpdaterRelaunchTest, ScriptSwapsOrKeepsTheOldProgram)
         writeFile(oldFolder + "/bin/Dorvel", "#!/bin/sh\necho old > \"" + dir.filePath("ran").toUtf8() + "\"\n", true);
         if (newThere)
             writeFile(newFolder + "/bin/Dorvel", "#!/bin/sh\necho new > \"" + dir.filePath("ran").toUtf8() + "\"\n", true);
+        QDir().mkpath(dir.filePath("unpacked"));
         QProcess script;
-        script.start("/bin/sh", { "-c", Updater::relaunchScript(pid), "dorvel-update", oldFolder, newFolder });
+        script.start("/bin/sh", { "-c", Updater::relaunchScript(pid), "dorvel-update", oldFolder, newFolder, dir.filePath("unpacked") });
         ASSERT_TRUE(script.waitForFinished(20000));
         QFile ran(dir.filePath("ran"));
         ASSERT_TRUE(ran.open(QIODevice::ReadOnly));
@@ -378,6 +388,7 @@ TEST(UpdaterRelaunchTest, ScriptSwapsOrKeepsTheOldProgram)
         EXPECT_TRUE(QFileInfo(oldFolder + "/bin/Dorvel").isFile());
         EXPECT_EQ(QFileInfo(oldFolder + ".previous").isDir(), newThere);
         EXPECT_FALSE(QFileInfo(oldFolder + ".incoming").exists());
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath("unpacked")));
     }
 }
 

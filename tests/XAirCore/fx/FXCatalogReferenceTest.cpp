@@ -43,7 +43,7 @@ const QStringList kHeader = { "type_index", "type_id", "slots", "param", "name",
 // any row is malformed (the test then fails on the count).
 std::map<int, std::vector<Row>> referenceRows()
 {
-    QFile file(QStringLiteral(DORVEL_TEST_DATA "/fx/x32-fx-parameters.tsv"));
+    QFile file(DORVEL_TEST_DATA + QStringLiteral("/fx/x32-fx-parameters.tsv"));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);

@@ -14,7 +14,7 @@ namespace {
 
 QByteArray fixture(const char* name)
 {
-    QFile file(QStringLiteral(DORVEL_TEST_DATA "/fx/") + QString::fromLatin1(name));
+    QFile file(DORVEL_TEST_DATA + QStringLiteral("/fx/") + QString::fromLatin1(name));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.readAll();

@@ -240,7 +240,7 @@ TEST(DorFXPreset, JsonRoundTrip)
 
 TEST(DorBuiltinPresets, LoadersOnFixtures)
 {
-    const QString dir = QStringLiteral(DORVEL_TEST_DATA "/presets/");
+    const QString dir = DORVEL_TEST_DATA + QStringLiteral("/presets/");
     const auto effects = DorBuiltinPresets::loadEffects(dir + QStringLiteral("fx-valid.json"));
     ASSERT_EQ(effects.size(), 2u);
     EXPECT_EQ(effects[0].beats, 0.75);

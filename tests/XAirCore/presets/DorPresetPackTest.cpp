@@ -13,7 +13,7 @@ namespace {
 
 QByteArray fixture(const char* name)
 {
-    QFile f(QStringLiteral(DORVEL_TEST_DATA "/presets/") + QString::fromUtf8(name));
+    QFile f(DORVEL_TEST_DATA + QStringLiteral("/presets/") + QString::fromUtf8(name));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
     return f.readAll();
 }

@@ -61,16 +61,16 @@ protected:
             if (provider == AIProvider::chatgpt) {
                 CodexEngine::Options o;
                 o.settings = settings.get();
-                o.search = [] { return std::optional<QString>(QDir::cleanPath(QStringLiteral(DORVEL_TEST_DATA "/../support/fake-codex"))); };
-                o.mcpPathOverride = QStringLiteral(DORVEL_MCP_PATH);
+                o.search = [] { return std::optional<QString>(QDir::cleanPath(DORVEL_TEST_DATA + QStringLiteral("/../support/fake-codex"))); };
+                o.mcpPathOverride = DORVEL_MCP_PATH;
                 o.openURL = [](const QUrl&) {};
                 return std::make_unique<CodexEngine>(&ai, codexHome(), std::move(o));
             }
             if (provider == AIProvider::gemini) {
                 GeminiEngine::Options o;
                 o.settings = settings.get();
-                o.search = [] { return std::optional<QString>(QDir::cleanPath(QStringLiteral(DORVEL_TEST_DATA "/../support/fake-gemini"))); };
-                o.mcpPath = [] { return std::optional<QString>(QStringLiteral(DORVEL_MCP_PATH)); };
+                o.search = [] { return std::optional<QString>(QDir::cleanPath(DORVEL_TEST_DATA + QStringLiteral("/../support/fake-gemini"))); };
+                o.mcpPath = [] { return std::optional<QString>(DORVEL_MCP_PATH); };
                 o.systemPolicies = dir.filePath(QStringLiteral("no-policies"));
                 o.terminal.searchPaths = { dir.filePath(QStringLiteral("no-terminal")) };
                 return std::make_unique<GeminiEngine>(&ai, dir.filePath(QStringLiteral("control/ai/gemini")), std::move(o));
@@ -85,7 +85,7 @@ protected:
                 }
                 return std::nullopt;
             };
-            o.mcpPath = [] { return std::optional<QString>(QStringLiteral(DORVEL_MCP_PATH)); };
+            o.mcpPath = [] { return std::optional<QString>(DORVEL_MCP_PATH); };
             o.terminal.searchPaths = { dir.filePath(QStringLiteral("no-terminal")) };
             return std::make_unique<ClaudeEngine>(&ai, std::move(o));
         };
@@ -110,7 +110,7 @@ protected:
     }
 
     QString codexHome() const { return dir.filePath(QStringLiteral("control/codex")); }
-    static QString fakeClaude() { return QDir::cleanPath(QStringLiteral(DORVEL_TEST_DATA "/../support/fake-claude")); }
+    static QString fakeClaude() { return QDir::cleanPath(DORVEL_TEST_DATA + QStringLiteral("/../support/fake-claude")); }
 
     // The panel, `height` tall, once the tool reads as signed in.
     void openPanel(int height = 800)
