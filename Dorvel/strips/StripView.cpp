@@ -313,6 +313,11 @@ void StripView::refresh()
         fader_->setSwitchedOff(sendOff);
         panRow_->setVisible(showPan);
         panSpacer_->setVisible(!showPan && !sendKey_);
+        // While X32 strips carry sends, a strip without a send switch (a
+        // master, the target itself) keeps the key's room so the rows of
+        // all strips stay level.
+        const bool x32Sends = m.profile().isX32() && (mono || target.kind() != SendTarget::Kind::main);
+        panSpacer_->setFixedHeight(x32Sends ? sendKeyHeight : PanBar::barHeight);
         fader_->setAddress(address);
         fader_->setTint(next.tinted ? std::optional<QColor>(next.stripColor) : std::nullopt);
         label_->setText(m.profile().label(strip_));
