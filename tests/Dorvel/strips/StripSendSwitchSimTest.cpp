@@ -16,7 +16,7 @@
 
 namespace {
 
-void settle()
+void settleStrips()
 {
     for (int i = 0; i < 3; ++i) {
         QApplication::processEvents();
@@ -24,7 +24,7 @@ void settle()
     }
 }
 
-bool drawnOff(StripView* view)
+bool sendDrawnOff(StripView* view)
 {
     return view->readout()->switchedOff() && view->fader()->switchedOff() && view->look().sendOff;
 }
@@ -42,7 +42,7 @@ TEST(StripSendSwitchSim, TheSendsOwnSwitchShowsOnTheStripAndFollowsTheConsole)
     ch1->setGeometry(0, 0, 70, 560);
     ch3->setGeometry(70, 0, 70, 560);
     window.show();
-    settle();
+    settleStrips();
 
     // The main mix: the strip's own fader, no send switch.
     EXPECT_EQ(ch1->sendKey(), nullptr);
@@ -50,26 +50,26 @@ TEST(StripSendSwitchSim, TheSendsOwnSwitchShowsOnTheStripAndFollowsTheConsole)
 
     // Mix Bus 1 on the faders: the demo's sends start on, as a console's do.
     m.setTarget(SendTarget::bus(1));
-    settle();
+    settleStrips();
     ASSERT_NE(ch1->sendKey(), nullptr);
     ASSERT_NE(ch3->sendKey(), nullptr);
     EXPECT_TRUE(ch1->sendKey()->isLit());
-    EXPECT_FALSE(drawnOff(ch1));
+    EXPECT_FALSE(sendDrawnOff(ch1));
     EXPECT_EQ(ch1->readout()->address(), QStringLiteral("/ch/01/mix/01/level"));
 
     // The strip's own key switches the send off on the console.
     ch3->sendKey()->click();
     ASSERT_TRUE(waitFor([&] { return desk.sim->appValue(QStringLiteral("/ch/03/mix/01/on")) == OSC::Arg::i(0); }, 5000));
-    ASSERT_TRUE(waitFor([&] { return settle(), drawnOff(ch3); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return settleStrips(), sendDrawnOff(ch3); }, 5000));
     EXPECT_FALSE(ch3->sendKey()->isLit());
-    EXPECT_FALSE(drawnOff(ch1));
+    EXPECT_FALSE(sendDrawnOff(ch1));
 
     // Another desk switching channel 1's send off: the strip follows, and back on.
     FakeXAirClient other(desk.sim->port());
     for (const int on : { 0, 1 }) {
         SCOPED_TRACE(on);
         other.send(QStringLiteral("/ch/01/mix/01/on"), { OSC::Arg::i(on) });
-        ASSERT_TRUE(waitFor([&] { return settle(), drawnOff(ch1) == (on == 0); }, 5000));
+        ASSERT_TRUE(waitFor([&] { return settleStrips(), sendDrawnOff(ch1) == (on == 0); }, 5000));
         EXPECT_EQ(ch1->sendKey()->isLit(), on == 1);
     }
 
@@ -77,18 +77,18 @@ TEST(StripSendSwitchSim, TheSendsOwnSwitchShowsOnTheStripAndFollowsTheConsole)
     // the demo, channel 3 is not.
     m.setTarget(SendTarget::main());
     m.setMonoSends(true);
-    settle();
+    settleStrips();
     ASSERT_NE(ch1->sendKey(), nullptr);
     ASSERT_NE(ch3->sendKey(), nullptr);
-    EXPECT_FALSE(drawnOff(ch1));
-    EXPECT_TRUE(drawnOff(ch3));
+    EXPECT_FALSE(sendDrawnOff(ch1));
+    EXPECT_TRUE(sendDrawnOff(ch3));
 
     // Back to the main mix: the key goes, the pan comes back, nothing dimmed.
     m.setMonoSends(false);
-    settle();
+    settleStrips();
     EXPECT_EQ(ch3->sendKey(), nullptr);
     EXPECT_NE(ch3->pan(), nullptr);
-    EXPECT_FALSE(drawnOff(ch3));
+    EXPECT_FALSE(sendDrawnOff(ch3));
 }
 
 TEST(StripSendSwitch, OnlyX32SendsHaveASwitch)
