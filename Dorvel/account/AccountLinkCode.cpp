@@ -71,19 +71,15 @@ AccountLinkCode::AccountLinkCode(OmbrettAccount& account, QWidget* parent)
     howTo_->setStyleSheet(QStringLiteral("color: %1;").arg(linkCodeColour(Theme::dim)));
     column->addWidget(enterCode_);
     column->addWidget(howTo_);
-    // At the section's 580 points the code, both texts and both buttons do
-    // not fit one row: the buttons go under the texts so nothing is clipped.
-    auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(0, 4, 0, 0);
-    reopen_ = new QPushButton(instructions_);
-    cancel_ = new QPushButton(this);
-    buttons->addWidget(reopen_);
-    buttons->addStretch(1);
-    column->addLayout(buttons);
-    instructions_->setMinimumWidth(240);
+    // The texts take the room the code and the buttons leave, wrapping
+    // onto as many lines as they need.
+    instructions_->setMinimumWidth(120);
     row->addWidget(instructions_, 1, Qt::AlignVCenter);
 
     row->addSpacing(4);
+    reopen_ = new QPushButton(this);
+    cancel_ = new QPushButton(this);
+    row->addWidget(reopen_, 0, Qt::AlignVCenter);
     row->addWidget(cancel_, 0, Qt::AlignVCenter);
     connect(reopen_, &QPushButton::clicked, this, [this] {
         if (const auto url = account_.verifyURL())

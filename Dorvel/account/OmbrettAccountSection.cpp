@@ -154,7 +154,7 @@ OmbrettAccountSection::OmbrettAccountSection(OmbrettAccount& account, QSettings*
         manage_->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
         connect(manage_, &QLabel::linkActivated, this, [this] {
             if (account_.base())
-                account_.openURL(account_.base()->resolved(QUrl(QStringLiteral("ko/my"))));
+                account_.openURL(manageURL(*account_.base()));
         });
         actions->addWidget(manage_, 0, Qt::AlignVCenter);
         actions->addStretch(1);
@@ -188,20 +188,41 @@ void OmbrettAccountSection::setNeverAsk(bool on)
         QSettings().setValue(neverAskKey, on);
 }
 
+QUrl OmbrettAccountSection::manageURL(const QUrl& base)
+{
+    // Appended to the base's path: resolving "ko/my" against a base whose
+    // path lacks a closing slash would replace its last segment instead.
+    QUrl url = base;
+    QString path = url.path();
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    url.setPath(path + QStringLiteral("ko/my"));
+    return url;
+}
+
 void OmbrettAccountSection::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    // Each time the section comes on screen, a linked account is checked.
+    // Each time the section comes on screen, a linked account is checked;
+    // the check belongs to the section and is called off when it leaves.
+    onScreen_.cancel();
+    onScreen_ = TaskToken();
     if (!account_.signedIn())
         return;
-    auto run = [](QPointer<OmbrettAccount> a) -> GuiTask<void> {
-        if (!a)
+    auto run = [](QPointer<OmbrettAccount> a, TaskToken token) -> GuiTask<void> {
+        if (!a || token.cancelled())
             co_return;
         co_await a->refresh();
-        if (a)
+        if (a && !token.cancelled())
             co_await a->loadPacks();
     };
-    startTask(run(QPointer<OmbrettAccount>(&account_)));
+    startTask(run(QPointer<OmbrettAccount>(&account_), onScreen_));
+}
+
+void OmbrettAccountSection::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    onScreen_.cancel();
 }
 
 void OmbrettAccountSection::changeEvent(QEvent* event)
@@ -278,10 +299,8 @@ void OmbrettAccountSection::refresh()
     const size_t count = account_.myPacks().size();
     if (account_.packsLoading())
         packs_->setText(L10n::text(QStringLiteral("받는 중…")));
-    else if (count == 1)
-        packs_->setText(L10n::text(QStringLiteral("팩 1개")));
     else if (count > 0)
-        packs_->setText(L10n::text(QStringLiteral("팩 {0}개"), int(count)));
+        packs_->setText(L10n::text(QStringLiteral("{0}개"), int(count)));
     else
         packs_->setText(L10n::text(QStringLiteral("아직 없음")));
 

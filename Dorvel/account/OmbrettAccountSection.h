@@ -1,6 +1,9 @@
 #pragma once
 
+#include "model/GuiTask.h"
 #include "observation/Observation.h"
+
+#include <QUrl>
 
 #include <QWidget>
 
@@ -45,12 +48,16 @@ public:
     QPushButton* signOutButton() const { return signOut_; }
     QCheckBox* neverAskToggle() const { return neverAskToggle_; }
 
+    // The manage-devices page: the base address with "ko/my" appended to its path.
+    static QUrl manageURL(const QUrl& base);
+
     // The confirmed sign-out (what the question's "로그아웃" does).
     void confirmSignOut();
     void refresh();
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -59,6 +66,8 @@ private:
     OmbrettAccount& account_;
     QSettings* settings_;
     bool confirmOut_ = false;
+    // The check that runs while the section is on screen.
+    TaskToken onScreen_;
     ObservationTracker tracker_ { this, [this] { refresh(); } };
     QLabel* header_;
     QLabel* notice_;

@@ -87,6 +87,14 @@ void FaderView::setTint(std::optional<QColor> tint)
     update();
 }
 
+void FaderView::setSwitchedOff(bool off)
+{
+    if (switchedOff_ == off)
+        return;
+    switchedOff_ = off;
+    update();
+}
+
 FaderView::Geo FaderView::geo() const
 {
     return Geo::make(QSizeF(size()), meter_.has_value());
@@ -110,7 +118,7 @@ void FaderView::paintEvent(QPaintEvent*)
     const CapStyle::Meta cap = style.meta();
     const Geo g = Geo::make(QSizeF(size()), meter_.has_value(), cap);
     const double value = current();
-    const double opacity = !address_ ? 0.3 : (known(*address_) ? 1.0 : 0.45);
+    const double opacity = !address_ ? 0.3 : (!known(*address_) ? 0.45 : switchedOff_ ? 0.5 : 1.0);
 
     const qreal ratio = devicePixelRatioF();
     if (!scaleGeo_ || *scaleGeo_ != g || scaleMeter_ != meter_.has_value() || scale_.devicePixelRatio() != ratio) {

@@ -39,6 +39,9 @@ public:
     StripMeterView* meterView() const { return meterView_; }
     // Colour of the grip stripe on picture caps.
     void setTint(std::optional<QColor> tint);
+    // The send the fader carries is switched off: drawn dimmed, still movable.
+    void setSwitchedOff(bool off);
+    bool switchedOff() const { return switchedOff_; }
     // Called on every click (both clicks of a double-click).
     void setOnTap(std::function<void()> onTap) { onTap_ = std::move(onTap); }
 
@@ -71,6 +74,7 @@ private:
     std::optional<Strip> meter_;
     QPointer<StripMeterView> meterView_;
     std::optional<QColor> tint_;
+    bool switchedOff_ = false;
     std::function<void()> onTap_;
     // The scale drawn once per layout.
     QPixmap scale_;

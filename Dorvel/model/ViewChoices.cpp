@@ -1,5 +1,6 @@
 #include "model/ViewChoices.h"
 
+#include "model/ChannelPresentationText.h"
 #include "model/MixerModel.h"
 
 #include <QSettings>
@@ -22,22 +23,15 @@ QString channelPresentationRaw(ChannelPresentation presentation)
     return QStringLiteral("automatic");
 }
 
-ChannelPresentation channelPresentationFromRaw(const QString& raw)
-{
-    if (raw == QLatin1String("summary"))
-        return ChannelPresentation::summary;
-    if (raw == QLatin1String("detail"))
-        return ChannelPresentation::detail;
-    return ChannelPresentation::automatic;
-}
-
 ViewChoices::ViewChoices(QSettings* settings, QObject* parent)
     : QObject(parent)
     , settings_(settings)
 {
     if (!settings_)
         return;
-    channelPresentation_.set(channelPresentationFromRaw(settings_->value(presentationKey).toString()));
+    // A text that names no form (none stored yet, or a foreign one) leaves the automatic form.
+    channelPresentation_.set(ChannelPresentationText::parse(settings_->value(presentationKey).toString())
+                                 .value_or(ChannelPresentation::automatic));
     faderLayer_.set(settings_->value(layerKey).toString() == QLatin1String("dca") ? FaderLayer::dca : FaderLayer::fxReturns);
 }
 

@@ -14,9 +14,8 @@ enum class ChannelPresentation { automatic, summary, detail };
 // What the X Air strip row shows right of the channels.
 enum class FaderLayer { fxReturns, dca };
 
+// The stored text of a form; ChannelPresentationText::parse reads it back.
 QString channelPresentationRaw(ChannelPresentation presentation);
-// "summary" and "detail" select those; anything else is automatic.
-ChannelPresentation channelPresentationFromRaw(const QString& raw);
 
 // View choices of the model that are kept in the user defaults or only
 // switch displays: the channel page's form, the X Air fader layer, the FX

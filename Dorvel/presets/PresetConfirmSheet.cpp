@@ -43,7 +43,12 @@ void retireConfirmWidget(QWidget* w)
 
 } // namespace
 
-QString PresetConfirmSheet::sectionLabel(const QString& section, bool keepsLevels)
+bool PresetConfirmSheet::hasDelay(const MixerProfile& profile, const Strip& strip)
+{
+    return profile.isX32() && strip.is(Strip::Kind::ch);
+}
+
+QString PresetConfirmSheet::sectionLabel(const QString& section, bool keepsLevels, bool delay)
 {
     static const std::pair<const char*, const char*> labels[] = {
         { "input", "Input (Gain · 48V · Ø · Low Cut · Delay)" },
@@ -57,6 +62,8 @@ QString PresetConfirmSheet::sectionLabel(const QString& section, bool keepsLevel
     };
     if (keepsLevels && section == QLatin1String("input"))
         return QStringLiteral("Input (Low Cut)");
+    if (!delay && section == QLatin1String("input"))
+        return QStringLiteral("Input (Gain · 48V · Ø · Low Cut)");
     for (const auto& [raw, label] : labels) {
         if (section == QLatin1String(raw))
             return QString::fromUtf8(label);
@@ -112,7 +119,7 @@ PresetConfirmSheet::PresetConfirmSheet(MixerModel& model, PresetLibrary& library
     auto* options = new QVBoxLayout;
     options->setSpacing(6);
     for (const QString& s : have()) {
-        QCheckBox* box = confirmBox(sectionLabel(s, keepsLevels), 13, this);
+        QCheckBox* box = confirmBox(sectionLabel(s, keepsLevels, hasDelay(model_.profile(), strip_)), 13, this);
         box->setObjectName(QStringLiteral("section:") + s);
         box->setChecked(true);
         connect(box, &QCheckBox::toggled, this, [this, s](bool on) { setPick(s, on); });

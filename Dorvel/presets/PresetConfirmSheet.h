@@ -34,9 +34,11 @@ public:
     PresetConfirmSheet(MixerModel& model, PresetLibrary& library, DorPreset preset, QString packName, Strip strip,
                        QWidget* parent = nullptr);
 
-    // The fixed label of a section; "Input (Low Cut)" for a level-keeping
-    // preset when `keepsLevels`.
-    static QString sectionLabel(const QString& section, bool keepsLevels = false);
+    // The label of a section; "Input (Low Cut)" for a level-keeping preset
+    // when `keepsLevels`. The input section names Delay only where the strip
+    // has one (`delay`: an X32 channel; X Air channels have none).
+    static QString sectionLabel(const QString& section, bool keepsLevels = false, bool delay = true);
+    static bool hasDelay(const MixerProfile& profile, const Strip& strip);
 
     // The sections the preset carries values for, in section order.
     QStringList have() const;

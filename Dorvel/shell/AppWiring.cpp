@@ -20,6 +20,7 @@
 #include "surface/XTouchSetupTab.h"
 #include "surface/XTouchContextBadge.h"
 #include "surface/XTouchController.h"
+#include "surface/XTouchSettingsSection.h"
 #include "shell/OfflineSessionControl.h"
 #include "rack/FXImage.h"
 #include "rack/FXRack.h"
@@ -282,6 +283,7 @@ AppHooks AppWiring::hooks()
             &env.feedback);
     };
     hooks.views.updateSettingsSection = [](AppEnvironment&) -> QWidget* { return new UpdateSettingsSection(); };
+    hooks.views.xtouchSettingsSection = [](AppEnvironment&) -> QWidget* { return new XTouchSettingsSection(); };
     // The screenshot harness (hooks.startSnapshot) stands above the shell:
     // the program's main() sets it.
 

@@ -49,6 +49,14 @@ void FaderReadout::setColor(const QColor& color)
     update();
 }
 
+void FaderReadout::setSwitchedOff(bool off)
+{
+    if (switchedOff_ == off)
+        return;
+    switchedOff_ = off;
+    update();
+}
+
 QString FaderReadout::levelText(double position)
 {
     return ValueText::level(position, false).replace(QStringLiteral("-\u221E"), QStringLiteral("-oo"));
@@ -67,7 +75,9 @@ void FaderReadout::paintEvent(QPaintEvent*)
 {
     ObservationScope scope(tracker());
     const QString text = shownText();
-    const QString tip = address_ ? L10n::text(QStringLiteral("두 번 눌러 dB 입력 (예: -6, +3, -inf)")) : QString();
+    QString tip = address_ ? L10n::text(QStringLiteral("두 번 눌러 dB 입력 (예: -6, +3, -inf)")) : QString();
+    if (address_ && switchedOff_)
+        tip = L10n::text(QStringLiteral("센드 꺼짐")) + QStringLiteral(" · ") + tip;
     if (toolTip() != tip)
         setToolTip(tip);
 
@@ -80,7 +90,7 @@ void FaderReadout::paintEvent(QPaintEvent*)
     p.drawRect(box.adjusted(0.5, 0.5, -0.5, -0.5));
     if (editing())
         return;
-    p.setPen(color_);
+    p.setPen(switchedOff_ ? Theme::dim : color_);
     ReadoutText::draw(p, box, text, readoutFont());
 }
 

@@ -23,6 +23,10 @@ public:
     const std::optional<QString>& address() const { return address_; }
     void setAddress(std::optional<QString> address);
     void setColor(const QColor& color);
+    // The send the box reads is switched off: the level is drawn dimmed and
+    // the tooltip says so.
+    void setSwitchedOff(bool off);
+    bool switchedOff() const { return switchedOff_; }
     void setOnTap(std::function<void()> onTap) { onTap_ = std::move(onTap); }
 
     // The level text of a fader position: 0.1 dB steps, no plus sign, "-oo"
@@ -50,6 +54,7 @@ private:
 
     std::optional<QString> address_;
     QColor color_;
+    bool switchedOff_ = false;
     std::function<void()> onTap_;
     QPointer<EntryField> field_;
 };

@@ -2,6 +2,7 @@
 
 #include "controls/FaderView.h"
 #include "controls/PanBar.h"
+#include "controls/shared/LitKey.h"
 #include "l10n/L10n.h"
 #include "model/MixerModel.h"
 #include "look/Theme.h"
@@ -192,6 +193,50 @@ void StripView::setSolo(const std::optional<QString>& address)
     overlay_->raise();
 }
 
+std::optional<QString> StripView::sendSwitch(const QString& faderAddress, const Strip& strip, bool x32)
+{
+    if (!x32 || !faderAddress.startsWith(strip.base() + QStringLiteral("/mix/")))
+        return std::nullopt;
+    if (faderAddress == strip.base() + QStringLiteral("/mix/mlevel"))
+        return strip.base() + QStringLiteral("/mix/mono");
+    const QStringView tail = QStringView(faderAddress).mid(strip.base().size());
+    // "/mix/NN/level"
+    if (tail.size() == 13 && tail.endsWith(u"/level") && tail[5].isDigit() && tail[6].isDigit())
+        return faderAddress.chopped(5) + QStringLiteral("on");
+    return std::nullopt;
+}
+
+void StripView::setSendSwitch(const std::optional<QString>& address)
+{
+    if (sendSwitch_ == address)
+        return;
+    sendSwitch_ = address;
+    if (sendKey_) {
+        sendKey_->hide();
+        sendKey_->deleteLater();
+        sendKey_ = nullptr;
+    }
+    if (address) {
+        QPointer<MixerModel> m = model_;
+        const QString on = *address;
+        const auto isOn = [m, on] {
+            const ParamBox::Value& v = m ? m->box(on).v() : ParamBox::Value();
+            const std::optional<int64_t> n = v ? v->asInt() : std::nullopt;
+            return n && *n != 0;
+        };
+        sendKey_ = new LitKey(QStringLiteral("ON"), isOn, LitKey::amber, sendKeyHeight, 11, 1, 4, this);
+        sendKey_->setObjectName(QStringLiteral("sendOn"));
+        sendKey_->setFixedHeight(sendKeyHeight);
+        channelDragProtected(sendKey_);
+        connect(sendKey_, &QAbstractButton::clicked, sendKey_, [m, on] {
+            if (m)
+                m->toggle(on);
+        });
+        rows_->insertWidget(rows_->indexOf(panSpacer_), sendKey_);
+    }
+    overlay_->raise();
+}
+
 QColor StripView::readoutColor(bool selected)
 {
     MixerModel& m = *model_;
@@ -248,8 +293,31 @@ void StripView::refresh()
         readout_->setAddress(address);
         readout_->setColor(readoutColor(next.selected));
         const bool showPan = target.kind() == SendTarget::Kind::main && !mono && strip_.pan().has_value();
+        const std::optional<QString> sendOn
+            = address ? sendSwitch(*address, strip_, m.profile().isX32()) : std::nullopt;
+        setSendSwitch(sendOn);
+        // An unheard switch reads as on: the level alone is what the console
+        // has reported so far.
+        bool sendOff = false;
+        if (sendOn && sendKey_) {
+            const ParamBox::Value& v = m.box(*sendOn).v();
+            const std::optional<int64_t> n = v ? v->asInt() : std::nullopt;
+            sendOff = n.has_value() && *n == 0;
+            sendKey_->setFaceOpacity(v ? 1.0 : 0.45);
+            sendKey_->setEnabled(v.has_value() && m.canWrite());
+            sendKey_->setToolTip(L10n::text(QStringLiteral("{0} 센드 켜기 · 끄기 ({1})"),
+                                            mono ? QStringLiteral("M/C") : target.label(), *sendOn));
+        }
+        next.sendOff = sendOff;
+        readout_->setSwitchedOff(sendOff);
+        fader_->setSwitchedOff(sendOff);
         panRow_->setVisible(showPan);
-        panSpacer_->setVisible(!showPan);
+        panSpacer_->setVisible(!showPan && !sendKey_);
+        // While X32 strips carry sends, a strip without a send switch (a
+        // master, the target itself) keeps the key's room so the rows of
+        // all strips stay level.
+        const bool x32Sends = m.profile().isX32() && (mono || target.kind() != SendTarget::Kind::main);
+        panSpacer_->setFixedHeight(x32Sends ? sendKeyHeight : PanBar::barHeight);
         fader_->setAddress(address);
         fader_->setTint(next.tinted ? std::optional<QColor>(next.stripColor) : std::nullopt);
         label_->setText(m.profile().label(strip_));

@@ -11,6 +11,7 @@
 
 class FaderReadout;
 class FaderView;
+class LitKey;
 class MixerModel;
 class PanBar;
 class QVariantAnimation;
@@ -21,6 +22,9 @@ class StripLabel;
 // on either console family. Top to bottom: the name plate, the solo key,
 // the fader readout, the pan bar, the DCA/automix circles, the fader with
 // its meter, the mute-group squares, the mute key and the strip's label.
+// While the fader carries an X32 send (sends on fader), the send's own on
+// switch takes the pan bar's place as an "ON" key, and a switched-off send
+// draws its readout and fader dimmed.
 //
 // It colours itself by the console's channel colour, marks the selected
 // strip (brighter ground, a border in the sends-on-fader target's colour)
@@ -37,6 +41,7 @@ class StripView : public QWidget {
 public:
     // Row spacing below this column height (inside the margins) is 4, else 6.
     static constexpr double tallColumn = 380;
+    static constexpr int sendKeyHeight = 18;
 
     StripView(MixerModel& model, Strip strip, QWidget* parent = nullptr);
     ~StripView() override;
@@ -58,6 +63,8 @@ public:
         QColor markColor;
         bool onSurface = false;
         bool highlighted = false;
+        // The send on the fader is switched off.
+        bool sendOff = false;
     };
     const Look& look() const { return look_; }
     int rowSpacing() const;
@@ -67,6 +74,12 @@ public:
     // The pan bar, or none while a spacer stands in its place.
     PanBar* pan() const;
     QWidget* soloKey() const { return solo_; }
+    // The "ON" key of the send on the fader, when that send has a switch.
+    LitKey* sendKey() const { return sendKey_; }
+    // The on switch of the send a fader address carries: "…/mix/NN/on" for
+    // an X32 bus or matrix send, "…/mix/mono" for its mono send; none for a
+    // strip's own fader and on X Air, whose sends have no switch.
+    static std::optional<QString> sendSwitch(const QString& faderAddress, const Strip& strip, bool x32);
     QWidget* muteKey() const { return mute_; }
     QWidget* muteGroups() const { return squares_; }
     QWidget* nameHeader() const { return header_; }
@@ -88,6 +101,7 @@ private:
     void build();
     void refresh();
     void setSolo(const std::optional<QString>& address);
+    void setSendSwitch(const std::optional<QString>& address);
     void applySpacing();
 
     QPointer<MixerModel> model_;
@@ -104,6 +118,8 @@ private:
     QWidget* panRow_ = nullptr;
     PanBar* pan_ = nullptr;
     QWidget* panSpacer_ = nullptr;
+    LitKey* sendKey_ = nullptr;
+    std::optional<QString> sendSwitch_;
     QWidget* circles_ = nullptr;
     FaderView* fader_ = nullptr;
     QWidget* squares_ = nullptr;

@@ -93,10 +93,14 @@ QSet<Strip> X32Row::window(const std::vector<Strip>& strips, int column, double 
 X32Row::Mounting X32Row::mount(const Mounting& state, const std::vector<Strip>& strips, int column, double viewport,
                                double pitch)
 {
-    const QSet<Strip> members(strips.begin(), strips.end());
+    const QSet<Strip> shown = window(strips, column, viewport, pitch);
     Mounting next;
-    next.mounted = state.mounted & members;
-    next.mounted.unite(window(strips, column, viewport, pitch));
+    // Within a bank nothing mounted is lost. A new bank starts from its
+    // window: what an earlier bank had mounted elsewhere would otherwise stay
+    // behind, and the same bank would hold other views by where it came from.
+    if (state.mountedBank == strips)
+        next.mounted = state.mounted;
+    next.mounted.unite(shown);
     next.mountedBank = strips;
     return next;
 }
@@ -257,6 +261,12 @@ void X32Row::applyMounting(const Mounting& next)
 void X32Row::realize()
 {
     for (size_t k = 0; k < strips_.size(); ++k) {
+        // A cell the mounting dropped (kept from an earlier bank, outside
+        // the window) goes; the background mounting builds it again.
+        if (cells_[k] && !mounting_.mounted.contains(strips_[k])) {
+            delete cells_[k].data();
+            cells_[k] = nullptr;
+        }
         if (cells_[k] || !mounting_.mounted.contains(strips_[k]))
             continue;
         QWidget* w = cell_ ? cell_(strips_[k], false) : new QWidget;

@@ -63,8 +63,9 @@ public:
     // of a `viewport`-wide area at `pitch` per column, and two more on each
     // side, within the bank.
     static QSet<Strip> window(const std::vector<Strip>& strips, int column, double viewport, double pitch);
-    // `state` after the row looked at `column`: strips that left the bank
-    // are dropped, the window is added, and the state belongs to `strips`.
+    // `state` after the row looked at `column`: within the same bank the
+    // window is added to what is mounted; a new bank mounts its window only.
+    // The state belongs to `strips`.
     static Mounting mount(const Mounting& state, const std::vector<Strip>& strips, int column, double viewport,
                           double pitch);
 

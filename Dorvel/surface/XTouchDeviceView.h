@@ -32,6 +32,11 @@ public:
     void setActiveLayer(int layer);
     void setLabel(std::function<QString(const XTouchPicturePart&)> label);
     void setSelect(std::function<void(const XTouchPicturePart&)> select);
+    // What a pick does (none until the owner sets it).
+    const std::function<void(const XTouchPicturePart&)>& select() const { return select_; }
+    // The part of the view the drawing takes (W wide, 0.774 W high, as wide
+    // as fits); hot spots and clicks are measured on it.
+    QSizeF pictureSize() const;
 
     const std::optional<XTouchPicturePart>& hovered() const { return hovered_; }
     const std::optional<XTouchPicturePart>& pressed() const { return pressed_; }
@@ -53,7 +58,6 @@ protected:
     void leaveEvent(QEvent*) override;
 
 private:
-    QSizeF pictureSize() const;
     void paintBody(QPainter& p, QSizeF size) const;
     void setHovered(std::optional<XTouchPicturePart> part);
 

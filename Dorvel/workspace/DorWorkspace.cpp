@@ -1,5 +1,6 @@
 #include "workspace/DorWorkspace.h"
 
+#include "model/ChannelPresentationText.h"
 #include "console/MixerProfile.h"
 #include "controls/CapStyle.h"
 #include "model/Page.h"
@@ -69,13 +70,11 @@ QString DorWorkspace::shapeOf(const MixerProfile& profile)
 
 bool DorWorkspace::isValid() const
 {
-    static const QStringList presentations { QStringLiteral("automatic"), QStringLiteral("summary"),
-                                             QStringLiteral("detail") };
     if (name.isEmpty() || characters(name) > nameLimit)
         return false;
     if (!Pages::fromRaw(page))
         return false;
-    if (!presentations.contains(presentation))
+    if (!ChannelPresentationText::parse(presentation))
         return false;
     if (layer != QLatin1String("fx") && layer != QLatin1String("dca"))
         return false;

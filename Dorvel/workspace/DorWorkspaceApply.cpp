@@ -3,6 +3,7 @@
 
 #include "console/MixerProfile.h"
 #include "controls/ControlDefaults.h"
+#include "model/ChannelPresentationText.h"
 #include "model/MixerModel.h"
 #include "model/Page.h"
 #include "model/ViewChoices.h"
@@ -144,7 +145,8 @@ bool DorWorkspace::apply(MixerModel& model, QWidget* window, XTouchController* c
     if (const std::optional<Strip> s = UserBankStore::strip(selected); s && profile.has(*s))
         model.setSelected(*s);
     ViewChoices& choices = model.viewChoices();
-    choices.setChannelPresentation(channelPresentationFromRaw(presentation));
+    choices.setChannelPresentation(
+        ChannelPresentationText::parse(presentation).value_or(ChannelPresentation::automatic));
     choices.setFaderLayer(layer == QLatin1String("dca") ? FaderLayer::dca : FaderLayer::fxReturns);
 
     std::vector<std::vector<Strip>> banks;

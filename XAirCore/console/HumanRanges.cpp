@@ -222,7 +222,12 @@ QString describe(const QString& address, const std::optional<OSC::Arg>& arg, con
     }
     case ParamKind::Case::log: {
         const ParamKind::Log& r = *kind.asLog();
-        return withUnit(fmt(Law::log(arg->asFloat().value_or(0), r.lo, r.hi)), r.unit);
+        const double v = Law::log(arg->asFloat().value_or(0), r.lo, r.hi);
+        // An EQ band's Q as the console and the EQ page show it: one decimal
+        // below 10, whole numbers from 10 (the step nearest 2 is 1.96, shown 2.0).
+        if (address.endsWith(QLatin1String("/q")) && address.contains(QLatin1String("/eq/")))
+            return withUnit(Law::fixedText(v, std::fabs(v) < 10 ? 1 : 0), r.unit);
+        return withUnit(fmt(v), r.unit);
     }
     }
     return QString();

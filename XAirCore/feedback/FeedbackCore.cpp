@@ -199,10 +199,19 @@ void FeedbackCore::setEnabled(bool enabled)
     if (enabled_ == enabled)
         return;
     enabled_ = enabled;
-    if (enabled)
+    if (enabled) {
         start();
-    else
+    } else {
         stopTimer();
+        // Nothing listens any more, so nothing can tell a suspect still
+        // howling from one that has stopped: the alarms end with the
+        // listening (the log keeps what was found).
+        if (!suggestions_.empty()) {
+            suggestions_.clear();
+            emit suggestionsChanged();
+        }
+        setLastMiss(std::nullopt);
+    }
     emit enabledChanged();
 }
 

@@ -245,6 +245,9 @@ private:
 
     // ---- undo ---------------------------------------------------------------
     void cleared(double hz);
+    // Drops the suspects (and the last miss) refused for want of a free
+    // notch band, once cuts were cleared.
+    void dropFullBandSuspects();
     void releaseEQOn(const Strip& strip);
     int bandsOfBase(const QString& base) const;
 

@@ -317,7 +317,21 @@ int FeedbackCore::clearAll()
             ++count;
     }
     note(line(QStringLiteral("{0} 노치 · 컷 {1}개 지움"), { label(target_), QString::number(count) }));
+    if (count > 0)
+        dropFullBandSuspects();
     return count;
+}
+
+void FeedbackCore::dropFullBandSuspects()
+{
+    // With bands freed, the refusal for want of a free band no longer holds.
+    const auto fullBands = [](const QString& reason) { return reason == QStringLiteral("노치 밴드가 다 차서 컷 불가"); };
+    const auto before = suggestions_.size();
+    std::erase_if(suggestions_, [&](const Suspect& s) { return fullBands(s.reason); });
+    if (suggestions_.size() != before)
+        emit suggestionsChanged();
+    if (lastMiss_ && (suggestions_.empty() || fullBands(*lastMiss_)))
+        setLastMiss(std::nullopt);
 }
 
 bool FeedbackCore::canClear() const

@@ -162,6 +162,12 @@ private:
     float level(const Strip& strip, double t) const;
     float sourceLevel(const Strip& strip, double t) const;
     float mixLevel(const Strip& strip, double t) const;
+    // Mixes whose sound comes from the strips sending to them.
+    bool fedBySends(const Strip& strip) const;
+    float inputLevel(const Strip& strip) const;
+    float feedLevel(const Strip& to) const;
+    float mainLevelX32() const;
+    float monitorLevelXAir(const std::vector<float>& input) const;
     void addFeedbackHere(std::vector<float>& rta);
     bool notchedAtHere(double hz) const;
     Strip feedbackOutputHere() const;
@@ -194,6 +200,8 @@ private:
     std::map<double, float> feedback_;
     double phase_ = 0.0;
     std::array<float, 4> fxTail_ { -128.0f, -128.0f, -128.0f, -128.0f };
+    // Strip levels of the meter frame being built (empty between frames).
+    mutable QHash<Strip, float> frameLevels_;
 
     std::unique_ptr<UDPSocket> sock_;
     QTimer* timer_ = nullptr; // lives on the socket's queue

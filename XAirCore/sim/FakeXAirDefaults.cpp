@@ -70,10 +70,22 @@ OSC::Arg choiceDefault(const QString& a, const MixerProfile& profile)
     return OSC::Arg::i(0);
 }
 
-OSC::Arg toggleDefault(const QString& a)
+// An X32 send's own switch, "…/mix/NN/on" (bus and matrix sends alike).
+bool sendSwitch(const QString& a)
 {
+    const QStringList parts = a.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    const qsizetype n = parts.size();
+    return n >= 3 && parts[n - 1] == QLatin1String("on") && parts[n - 3] == QLatin1String("mix")
+        && parts[n - 2].size() == 2 && parts[n - 2][0].isDigit() && parts[n - 2][1].isDigit();
+}
+
+OSC::Arg toggleDefault(const QString& a, const MixerProfile& profile)
+{
+    // A fresh X32 scene has every send switched on at -oo ("/ch/01/mix/01 ON -oo"):
+    // the level alone decides what a send carries.
     const bool on = a.endsWith(QLatin1String("/mix/on")) || a.endsWith(QLatin1String("/mix/lr"))
-        || (a.endsWith(QLatin1String("/on")) && a.startsWith(QLatin1String("/dca")));
+        || (a.endsWith(QLatin1String("/on")) && a.startsWith(QLatin1String("/dca")))
+        || (profile.isX32() && sendSwitch(a));
     return OSC::Arg::i(on ? 1 : 0);
 }
 
@@ -97,7 +109,7 @@ OSC::Arg FakeXAir::defaultValue(const QString& appAddress, const MixerProfile& p
     case ParamKind::Case::choice: return choiceDefault(a, profile);
     case ParamKind::Case::fader:
         return OSC::Arg::f(a.endsWith(QLatin1String("/level")) ? 0.0f : 0.75f);
-    case ParamKind::Case::toggle: return toggleDefault(a);
+    case ParamKind::Case::toggle: return toggleDefault(a, profile);
     case ParamKind::Case::text: return OSC::Arg::s(QString());
     }
     return OSC::Arg::f(0.0f);

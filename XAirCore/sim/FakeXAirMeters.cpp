@@ -5,6 +5,8 @@
 #include "sim/FakeXAir.h"
 
 #include "console/Law.h"
+#include "console/SendTarget.h"
+#include "x32/X32Address.h"
 #include "x32/X32Meters.h"
 #include "xair/XR18Choices.h"
 
@@ -53,11 +55,17 @@ double rtaShape(double ch1, int k, double phase)
 
 float FakeXAir::level(const Strip& strip, double t) const
 {
+    // Within one frame a strip's level is worked out once: the mixes read
+    // their feeds' levels many times over.
+    if (const auto known = frameLevels_.constFind(strip); known != frameLevels_.cend())
+        return *known;
     // Inputs are metered before their fader and mute, as on the consoles: a
     // muted or pulled-down channel still shows its source.
     const bool input = strip.is(Strip::Kind::ch) || strip.is(Strip::Kind::auxin) || strip.is(Strip::Kind::aux)
         || strip.is(Strip::Kind::fxrtn);
-    return input ? sourceLevel(strip, t) : mixLevel(strip, t);
+    const float l = input ? sourceLevel(strip, t) : mixLevel(strip, t);
+    frameLevels_.insert(strip, l);
+    return l;
 }
 
 float FakeXAir::sourceLevel(const Strip& strip, double t) const
@@ -74,10 +82,143 @@ float FakeXAir::mixLevel(const Strip& strip, double t) const
     if (!switchedOn(strip.on()))
         return kSilent;
     const double d = Law::faderDB(num(strip.fader()).value_or(0.0));
-    const float source = sourceLevel(strip, t);
+    const float source = fedBySends(strip) ? feedLevel(strip) : sourceLevel(strip, t);
     if (!std::isfinite(d) || source <= kSilent)
         return kSilent;
     return float(std::min(double(source) + 0.6 * d, -2.0));
+}
+
+bool FakeXAir::fedBySends(const Strip& strip) const
+{
+    using K = Strip::Kind;
+    return strip.is(K::bus) || strip.is(K::fxsend) || (profile_.isX32() && (strip.is(K::mtx) || strip.is(K::mono)));
+}
+
+float FakeXAir::inputLevel(const Strip& strip) const
+{
+    // The same per-strip wobble as the strip's own meter in the frames.
+    const int64_t n = strip.number();
+    const bool x32 = profile_.isX32();
+    switch (strip.kind()) {
+    case Strip::Kind::ch: return level(strip, double(n));
+    case Strip::Kind::auxin: return level(strip, double(n + 32));
+    case Strip::Kind::aux: return level(strip, 17);
+    case Strip::Kind::fxrtn: return level(strip, double(x32 ? n + 40 : n + 20)) - 8.0f;
+    case Strip::Kind::bus: return level(strip, double(x32 ? n + 48 : n + 30));
+    case Strip::Kind::mono: return level(strip, 72);
+    default: return kSilent;
+    }
+}
+
+float FakeXAir::feedLevel(const Strip& to) const
+{
+    // A mix hears each strip that sends to it: the strip's level plus the
+    // send's, when the strip and the send are both switched on (X Air sends
+    // have no switch of their own). The loudest feed wins.
+    using K = Strip::Kind;
+    const bool x32 = profile_.isX32();
+    float best = kSilent;
+    const auto feed = [&](const Strip& from, float source, const std::optional<QString>& send,
+                          const std::optional<QString>& on) {
+        if (!send || source <= -120.0f || !switchedOn(from.on()) || (on && !switchedOn(*on)))
+            return;
+        const double d = Law::faderDB(num(*send).value_or(0.0));
+        if (std::isfinite(d))
+            best = std::max(best, float(double(source) + d));
+    };
+    const auto sendOn = [&](const std::optional<QString>& send) -> std::optional<QString> {
+        if (!x32 || !send)
+            return std::nullopt;
+        return send->chopped(5) + QStringLiteral("on");
+    };
+    std::vector<Strip> inputs;
+    for (int n = 1; n <= profile_.channels; ++n)
+        inputs.push_back(Strip::ch(n));
+    if (x32) {
+        for (int n = 1; n <= profile_.auxInputs; ++n)
+            inputs.push_back(Strip::auxin(n));
+    } else {
+        inputs.push_back(Strip::aux());
+    }
+    for (int n = 1; n <= profile_.fxReturns; ++n)
+        inputs.push_back(Strip::fxrtn(n));
+
+    if (to.is(K::bus) || to.is(K::fxsend)) {
+        const SendTarget target = to.is(K::bus) ? SendTarget::bus(to.number()) : SendTarget::fx(to.number());
+        for (const Strip& from : inputs) {
+            const std::optional<QString> send = from.send(target);
+            feed(from, inputLevel(from), send, sendOn(send));
+        }
+    } else if (to.is(K::mtx)) {
+        for (int n = 1; n <= profile_.buses; ++n)
+            feed(Strip::bus(n), level(Strip::bus(n), double(n + 48)), X32::mtxSend(Strip::bus(n), to.number()),
+                 X32::mtxSendOn(Strip::bus(n), to.number()));
+        feed(Strip::lr(), mainLevelX32(), X32::mtxSend(Strip::lr(), to.number()),
+             X32::mtxSendOn(Strip::lr(), to.number()));
+    } else if (to.is(K::mono)) {
+        for (int n = 1; n <= profile_.buses; ++n)
+            inputs.push_back(Strip::bus(n));
+        for (const Strip& from : inputs) {
+            const float source = inputLevel(from);
+            feed(from, source, from.base() + QStringLiteral("/mix/mlevel"), from.base() + QStringLiteral("/mix/mono"));
+        }
+    }
+    return best;
+}
+
+float FakeXAir::mainLevelX32() const
+{
+    // The main mix hears its inputs after their faders and mutes.
+    float loudest = kSilent;
+    for (int n = 1; n <= profile_.channels; ++n)
+        loudest = std::max(loudest, mixLevel(Strip::ch(n), n));
+    for (int n = 1; n <= profile_.auxInputs; ++n)
+        loudest = std::max(loudest, mixLevel(Strip::auxin(n), n + 32));
+    for (int n = 1; n <= profile_.fxReturns; ++n)
+        loudest = std::max(loudest, mixLevel(Strip::fxrtn(n), n + 40) - 8.0f);
+    return loudest - 2.0f;
+}
+
+float FakeXAir::monitorLevelXAir(const std::vector<float>& input) const
+{
+    // The Mon/Solo pair hears the soloed strips while any is soloed, else
+    // the monitor source.
+    const auto at = [&](size_t k) { return k < input.size() ? input[k] : kSilent; };
+    std::vector<std::pair<Strip, float>> strips;
+    for (int k = 1; k <= std::min(profile_.channels, 16); ++k)
+        strips.emplace_back(Strip::ch(k), at(size_t(k - 1)));
+    strips.emplace_back(Strip::aux(), at(16));
+    for (int k = 1; k <= std::min(profile_.fxReturns, 4); ++k)
+        strips.emplace_back(Strip::fxrtn(k), at(size_t(16 + 2 * k)));
+    for (int k = 1; k <= std::min(profile_.buses, 6); ++k)
+        strips.emplace_back(Strip::bus(k), at(size_t(25 + k)));
+    for (int k = 1; k <= std::min(profile_.fxSlots, 4); ++k)
+        strips.emplace_back(Strip::fxsend(k), at(size_t(31 + k)));
+    strips.emplace_back(Strip::lr(), at(36));
+    bool soloed = false;
+    float loudest = kSilent;
+    for (const auto& [strip, l] : strips) {
+        const std::optional<QString> solo = profile_.solo(strip);
+        if (solo && switchedOn(*solo)) {
+            soloed = true;
+            loudest = std::max(loudest, l);
+        }
+    }
+    if (soloed)
+        return loudest;
+    // Sources: Off, LR, LR (PFL), LR (AFL), AUX, USB 17/18, Bus 1…6, Bus 1/2, 3/4, 5/6.
+    const int64_t source = val(QStringLiteral("/config/solo/source")).value_or(OSC::Arg::i(0)).asInt().value_or(0);
+    if (source >= 1 && source <= 3)
+        return at(36);
+    if (source == 4)
+        return at(16);
+    if (source >= 6 && source <= 11)
+        return at(size_t(25 + source - 5));
+    if (source >= 12 && source <= 14) {
+        const size_t first = size_t(26 + 2 * (source - 12));
+        return std::max(at(first), at(first + 1));
+    }
+    return kSilent;
 }
 
 // ---- the frame ----------------------------------------------------------------
@@ -98,10 +239,12 @@ void FakeXAir::sendMeters()
     phase_ += 0.05;
 
     QHash<QString, QByteArray> datagrams;
+    frameLevels_.clear();
     if (profile_.isX32())
         sendMetersX32(datagrams);
     else
         sendMetersXAir(datagrams);
+    frameLevels_.clear();
 
     for (const auto& [key, sub] : meterSubs_) {
         const auto bytes = datagrams.constFind(meterIDs_.value(key));
@@ -135,6 +278,11 @@ void FakeXAir::sendMetersXAir(QHash<QString, QByteArray>& out)
         loudest = std::max(loudest, mixLevel(Strip::ch(k), k));
     input[36] = loudest - 2.0f;
     input[37] = loudest - 2.8f;
+    for (int k = 1; k <= s; ++k)
+        input[size_t(31 + k)] = level(Strip::fxsend(k), 40 + k);
+    const float monitor = monitorLevelXAir(input);
+    input[38] = monitor;
+    input[39] = monitor > -120.0f ? monitor - 0.8f : kSilent;
 
     std::vector<float> rta(kRTABands, -90.0f);
     if (input[0] > -100.0f) {
@@ -243,18 +391,7 @@ void FakeXAir::sendMetersX32(QHash<QString, QByteArray>& out)
     std::vector<float> matrices;
     for (int n = 1; n <= profile_.matrices; ++n)
         matrices.push_back(level(Strip::mtx(n), n + 64));
-    // The main mix hears its inputs after their faders and mutes.
-    float main = -130.0f;
-    if (!inputs.empty()) {
-        float loudest = kSilent;
-        for (int n = 1; n <= c; ++n)
-            loudest = std::max(loudest, mixLevel(Strip::ch(n), n));
-        for (int n = 1; n <= profile_.auxInputs; ++n)
-            loudest = std::max(loudest, mixLevel(Strip::auxin(n), n + 32));
-        for (int n = 1; n <= profile_.fxReturns; ++n)
-            loudest = std::max(loudest, mixLevel(Strip::fxrtn(n), n + 40) - 8.0f);
-        main = loudest - 2.0f;
-    }
+    const float main = inputs.empty() ? -130.0f : mainLevelX32();
     const float mono = level(Strip::mono(), 72);
 
     std::vector<float> dyn(size_t(c), 1.0f);

@@ -63,15 +63,12 @@ QString describe(const QWidget* view)
     return text + QStringLiteral("(0x%1)").arg(quintptr(view), 0, 16);
 }
 
-// What a click on the picture does: the pick of the X-Touch tab around it.
+// What a click on the picture does: the picture's own pick, whatever its
+// owner made of it (a picture nobody listens to picks nothing).
 void pick(XTouchDeviceView* picture, const XTouchPicturePart& part)
 {
-    for (QWidget* up = picture; up; up = up->parentWidget()) {
-        if (auto* tab = qobject_cast<XTouchSetupTab*>(up)) {
-            tab->select(part);
-            return;
-        }
-    }
+    if (picture && picture->select())
+        picture->select()(part);
 }
 
 // The 66 clicks and the three shown picks, on the sheet while its X-Touch
@@ -87,7 +84,7 @@ GuiTask<void> photoCheck(Run& run, QWidget* sheet, TaskToken token)
     for (const XTouchPictureHit& hit : XTouchPictureHit::all()) {
         if (!picture || !content)
             co_return;
-        const QSizeF size = pictureSize(QSizeF(picture->size()));
+        const QSizeF size = picture->pictureSize();
         const QPointF c = centre(hit, size);
         // The window's own hit test: the deepest widget under the point.
         const QPoint at = picture->mapTo(content.data(), c.toPoint());
@@ -115,7 +112,7 @@ GuiTask<void> photoCheck(Run& run, QWidget* sheet, TaskToken token)
             std::find_if(all.begin(), all.end(), [&](const XTouchPictureHit& h) { return h.part == target.part; });
         if (hit == all.end() || !picture)
             continue;
-        const QSizeF size = pictureSize(QSizeF(picture->size()));
+        const QSizeF size = picture->pictureSize();
         if (const std::optional<XTouchPicturePart> part = XTouchPictureHit::partAt(centre(*hit, size), size))
             pick(picture, *part);
         co_await pause(token, settle);
@@ -151,12 +148,6 @@ XTouchDeviceView* pointer(QWidget* view)
             return found;
     }
     return nullptr;
-}
-
-QSizeF pictureSize(QSizeF viewSize)
-{
-    const double w = std::max(0.0, std::min(viewSize.width(), viewSize.height() / XTouchPictureHit::aspect));
-    return { w, w * XTouchPictureHit::aspect };
 }
 
 QPointF centre(const XTouchPictureHit& hit, QSizeF picture)

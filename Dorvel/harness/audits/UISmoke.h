@@ -31,9 +31,6 @@ constexpr int expectedClicks = 66;
 // depth first in child order; none when there is none.
 XTouchDeviceView* pointer(QWidget* view);
 
-// The part of a picture view of `viewSize` the drawing takes: W wide and
-// 0.774 W high, W as wide as fits.
-QSizeF pictureSize(QSizeF viewSize);
 // Where a control's hot spot is centred on a picture of `picture` size.
 QPointF centre(const XTouchPictureHit& hit, QSizeF picture);
 

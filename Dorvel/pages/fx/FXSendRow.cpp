@@ -1,5 +1,6 @@
 #include "pages/fx/FXSendRow.h"
 
+#include "controls/ValueText.h"
 #include "console/Law.h"
 #include "controls/ControlFonts.h"
 #include "controls/shared/PlainTip.h"
@@ -61,7 +62,8 @@ QString FXSendRow::levelText()
 {
     if (!known(address_))
         return L10n::text(QStringLiteral("대기"));
-    QString text = Law::dbText(Law::faderDB(valueOf(address_)), false);
+    // As the strips read it: the unity grid point is "0.0", never "-0.0".
+    QString text = ValueText::level(valueOf(address_), false);
     text.replace(QStringLiteral("-∞"), QStringLiteral("-oo"));
     return text;
 }

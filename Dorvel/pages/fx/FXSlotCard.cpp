@@ -131,7 +131,9 @@ QWidget* FXSlotCard::sendRows(bool labels)
     row->setSpacing(8);
     if (slot_ >= 5) {
         QLabel* hint = slotCardLabel(QString(), 11.5, QFont::Medium, 0.6, w);
-        L10n::follow(hint, [hint] { hint->setText(L10n::text(QStringLiteral("아래 Insert 단추로 걸기"))); });
+        hint->setObjectName(QStringLiteral("insertHint"));
+        insertHints_.emplace_back(hint);
+        L10n::follow(hint, [this, hint] { hint->setText(insertHint()); });
         row->addWidget(hint);
         row->addStretch(1);
         return w;
@@ -154,6 +156,22 @@ QWidget* FXSlotCard::sendRows(bool labels)
     else
         row->addStretch(1);
     return w;
+}
+
+QString FXSlotCard::insertHint()
+{
+    if (!model_)
+        return QString();
+    QStringList places;
+    for (const MixerModel::FXInsertUser& user : model_->fxInsertUsers(slot_)) {
+        QString place = model_->fxInsertLabel(user.strip);
+        if (!user.side.isEmpty())
+            place += QLatin1Char(' ') + user.side;
+        places << place;
+    }
+    if (places.isEmpty())
+        return L10n::text(QStringLiteral("아래 Insert 단추로 걸기"));
+    return L10n::text(QStringLiteral("{0}에 인서트로 걸림"), places.join(QStringLiteral(", ")));
 }
 
 void FXSlotCard::refresh()
@@ -185,6 +203,14 @@ void FXSlotCard::refresh()
         rebuildRows();
     } else {
         chooseVariants();
+    }
+    std::erase_if(insertHints_, [](const QPointer<QLabel>& hint) { return hint.isNull(); });
+    if (!insertHints_.empty()) {
+        const QString hint = insertHint();
+        for (const QPointer<QLabel>& label : insertHints_) {
+            if (label->text() != hint)
+                label->setText(hint);
+        }
     }
     update();
 }

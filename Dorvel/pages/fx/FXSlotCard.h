@@ -23,7 +23,8 @@ class QVBoxLayout;
 // slot title with the return's name and the type button, the effect's rack
 // face with its name and Tap key, and one routing row (X Air: send and
 // return levels; X32 slots 1-4: the L and R sources and the return level;
-// X32 insert slots: a hint). A click anywhere selects the slot.
+// X32 insert slots: where the effect is inserted, or a hint to insert it).
+// A click anywhere selects the slot.
 class FXSlotCard : public QWidget {
     Q_OBJECT
 public:
@@ -48,6 +49,9 @@ public:
     bool artNamed() const;
     bool routingLabelled() const;
     std::vector<FXSendRow*> levelRows() const;
+    // The insert row's text of an X32 insert slot (observed reads): the
+    // strips that insert it, else how to insert it.
+    QString insertHint();
     FXTapButton* tapButton() const;
     // The live rack face in the art row shown now; none when the type value
     // names no effect (the plain artwork shows then).
@@ -77,6 +81,7 @@ private:
     FXTypeMenu* typeMenu_ = nullptr;
     QWidget* art_[2] = { nullptr, nullptr };
     QWidget* routing_[2] = { nullptr, nullptr };
+    std::vector<QPointer<QLabel>> insertHints_;
     QHBoxLayout* row_ = nullptr;
     QVBoxLayout* column_ = nullptr;
     ObservationTracker tracker_;

@@ -78,6 +78,12 @@ TEST_P(AuditFamilyRun, StripRowPagesAtEverySize)
     }
     const QStringList x32Banks { "AuxFX", "BusMtx", "All", "1-32", "17-32DCA", "All" };
     EXPECT_EQ(banks, x32() ? x32Banks : QStringList());
+    // The same bank at the same place counts the same controls whatever bank
+    // came before it: nothing of an earlier bank is left behind.
+    if (x32() && measured.size() == 6) {
+        EXPECT_EQ(measured[2].toObject().value(QStringLiteral("scrollCatchers")).toInt(),
+                  measured[5].toObject().value(QStringLiteral("scrollCatchers")).toInt());
+    }
     QStringList pictures;
     for (const QString& shot : shots)
         pictures << shot + QStringLiteral(".png");

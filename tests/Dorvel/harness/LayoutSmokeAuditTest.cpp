@@ -42,9 +42,12 @@ std::unique_ptr<MixerModel> connectedTo(const QString& ip, const QString& consol
 TEST(UISmoke, CentresOfThePicturePickTheirControlWhenItIsWideEnough)
 {
     // A view wider than its picture is tall enough for: the picture is as
-    // wide as the height allows.
-    EXPECT_EQ(UISmoke::pictureSize(QSizeF(800, 387)), QSizeF(500, 387));
-    EXPECT_EQ(UISmoke::pictureSize(QSizeF(200, 400)), QSizeF(200, 154.8));
+    // wide as the height allows. The audit measures on the view's own size.
+    XTouchDeviceView view;
+    view.resize(800, 387);
+    EXPECT_EQ(view.pictureSize(), QSizeF(500, 387));
+    view.resize(200, 400);
+    EXPECT_EQ(view.pictureSize(), QSizeF(200, 154.8));
     // At 200 the hot spots' 23-point minimum makes the upper two button
     // rows overlap the row below, which wins: a click on those buttons'
     // centres picks their neighbour, and the audit would fail.

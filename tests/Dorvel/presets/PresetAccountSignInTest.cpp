@@ -174,6 +174,13 @@ TEST_F(PresetAccountSignIn, TheAccountButtonLinksThisComputerAndTheSheetSavesToT
         ASSERT_TRUE(code && code->isVisible());
         EXPECT_EQ(code->text(), QStringLiteral("WXYZ-2345"));
         EXPECT_FALSE(opened.empty());
+        // "Open the browser again" sits in the code's row, beside "Cancel".
+        QPushButton* reopen = section->linkCard()->reopenButton();
+        ASSERT_TRUE(reopen->isVisible());
+        EXPECT_EQ(reopen->parentWidget(), section->linkCard());
+        EXPECT_LT(reopen->geometry().top(), code->geometry().bottom());
+        EXPECT_GT(reopen->geometry().bottom(), code->geometry().top());
+        EXPECT_LT(reopen->geometry().right(), section->linkCard()->cancelButton()->geometry().left());
         EXPECT_TRUE(clipped(over).isEmpty()) << clipped(over).join(" | ").toStdString();
         shoot(QStringLiteral("presets-account-code"));
 
@@ -191,10 +198,30 @@ TEST_F(PresetAccountSignIn, TheAccountButtonLinksThisComputerAndTheSheetSavesToT
         EXPECT_TRUE(section->accountRows()->isVisible());
         EXPECT_FALSE(section->linkCard()->isVisible());
         EXPECT_EQ(section->accountName()->text(), QStringLiteral("ana"));
-        EXPECT_EQ(section->packsRow()->text(), L10n::text(QStringLiteral("팩 1개")));
+        EXPECT_EQ(section->packsRow()->text(), L10n::text(QStringLiteral("{0}개"), 1));
         EXPECT_EQ(sheet->accountButton()->text(), QStringLiteral("ana"));
         EXPECT_TRUE(clipped(over).isEmpty()) << clipped(over).join(" | ").toStdString();
         shoot(QStringLiteral("presets-account-signed-in"));
+
+        // The manage-devices link opens the base address with "ko/my" appended.
+        ASSERT_TRUE(section->manageLink()->isVisible());
+        emit section->manageLink()->linkActivated(QStringLiteral("#"));
+        EXPECT_EQ(opened.back(), QUrl(server.base().toString() + QStringLiteral("ko/my")));
+
+        // The check on coming on screen belongs to the section: hidden at
+        // once, its profile request runs out and no pack request follows;
+        // left on screen, both go out.
+        const size_t mes = server.requests("api/app/me").size();
+        const size_t packs = server.requests("api/app/dorvel/packs").size();
+        section->hide();
+        section->show();
+        section->hide();
+        ASSERT_TRUE(waitFor([&] { return server.requests("api/app/me").size() > mes; }));
+        EXPECT_FALSE(waitFor([&] { return server.requests("api/app/dorvel/packs").size() > packs; }, 500));
+        section->show();
+        ASSERT_TRUE(waitFor([&] { return server.requests("api/app/dorvel/packs").size() > packs; }));
+        ASSERT_TRUE(waitFor([&] { return !account->packsLoading(); }));
+        settle();
         over->closeButton()->click();
         settle();
         EXPECT_FALSE(sheet->accountSheet() && sheet->accountSheet()->isVisible());
@@ -228,6 +255,23 @@ TEST_F(PresetAccountSignIn, TheAccountButtonLinksThisComputerAndTheSheetSavesToT
     ASSERT_TRUE(waitFor([&] { return library->userPack().presets.size() == 1; }));
     EXPECT_EQ(library->userPack().presets[0].name, QStringLiteral("Talk"));
     EXPECT_TRUE(dialogs->alerts.isEmpty()) << dialogs->alerts.join(" | ").toStdString();
+}
+
+// The manage-devices page lies under the base address, whether or not the
+// base's path ends with a slash.
+TEST(OmbrettAccountSectionLink, ManageDevicesAppendsToTheBasePath)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "https://ombrett.example", "https://ombrett.example/ko/my" },
+        { "https://ombrett.example/", "https://ombrett.example/ko/my" },
+        { "https://ombrett.example/store", "https://ombrett.example/store/ko/my" },
+        { "https://ombrett.example/store/", "https://ombrett.example/store/ko/my" },
+        { "http://127.0.0.1:8080/a/b", "http://127.0.0.1:8080/a/b/ko/my" },
+    };
+    for (const auto& [base, page] : cases) {
+        SCOPED_TRACE(base);
+        EXPECT_EQ(OmbrettAccountSection::manageURL(QUrl(QString::fromLatin1(base))), QUrl(QString::fromLatin1(page)));
+    }
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 
 #include "sim/FakeXAir.h"
 
+#include <QCheckBox>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -61,6 +62,10 @@ TEST(PresetSheetSim, ApplyThroughTheSheetsThenUndo)
         ASSERT_NE(sheet->confirmSheet(), nullptr);
         PresetConfirmSheet* confirm = sheet->confirmSheet();
         ASSERT_TRUE(confirm->applyButton()->isEnabled());
+        // An X Air channel has no delay, and the sheet says none.
+        QCheckBox* input = confirm->findChild<QCheckBox*>(QStringLiteral("section:input"));
+        ASSERT_NE(input, nullptr);
+        EXPECT_FALSE(input->text().contains(QLatin1String("Delay"))) << input->text().toStdString();
         std::vector<DorPresetPlanner::Item> items;
         for (const DorPresetPlanner::Plan& p : confirm->plans())
             items.insert(items.end(), p.items.begin(), p.items.end());

@@ -269,6 +269,30 @@ TEST_F(PresetSheets, ConfirmSheetPlansOptionsPairAndStaleness)
     EXPECT_EQ(noPhantom.phantomBox(), nullptr);
 }
 
+// The input section names Delay only on a strip that has one: an X32
+// channel; X Air channels and X32 aux inputs have none.
+TEST(PresetConfirmSections, TheInputTitleNamesOnlyWhatTheStripHas)
+{
+    const struct {
+        const MixerProfile* profile;
+        Strip strip;
+        bool keepsLevels;
+        const char* title;
+    } cases[] = {
+        { &MixerProfile::x32(), Strip::ch(1), false, "Input (Gain · 48V · Ø · Low Cut · Delay)" },
+        { &MixerProfile::xr18(), Strip::ch(1), false, "Input (Gain · 48V · Ø · Low Cut)" },
+        { &MixerProfile::x32(), Strip::auxin(1), false, "Input (Gain · 48V · Ø · Low Cut)" },
+        { &MixerProfile::xr18(), Strip::ch(1), true, "Input (Low Cut)" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        const bool delay = PresetConfirmSheet::hasDelay(*c.profile, c.strip);
+        EXPECT_EQ(PresetConfirmSheet::sectionLabel(QStringLiteral("input"), c.keepsLevels, delay),
+                  QString::fromUtf8(c.title));
+        EXPECT_EQ(PresetConfirmSheet::sectionLabel(QStringLiteral("eq"), c.keepsLevels, delay), QStringLiteral("EQ"));
+    }
+}
+
 TEST(PresetConfirmSkips, GroupsByReasonWithThreeLabelsAndSortedOnce)
 {
     std::vector<DorPresetPlanner::Skip> skips;

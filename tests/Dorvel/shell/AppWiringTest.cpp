@@ -3,10 +3,13 @@
 #include "clipboard/PasteSheet.h"
 #include "menus/MixerEditMenu.h"
 #include "environment/AppHooks.h"
+#include "shell/AppSettingsView.h"
 #include "shell/DorvelApp.h"
 #include "state/StateFile.h"
 #include "strips/StripBank.h"
 #include "strips/X32BankColumn.h"
+#include "surface/XTouchSettingsSection.h"
+#include "updater/UpdateSettingsSection.h"
 
 #include <QAction>
 #include <QDialog>
@@ -64,6 +67,16 @@ TEST_F(AppWiringTest, TheStripAreaIsTheRealOne)
     ASSERT_TRUE(app.hooks().views.x32BankColumn);
     std::unique_ptr<QWidget> banks(app.hooks().views.x32BankColumn(app.environment()));
     EXPECT_NE(qobject_cast<X32BankColumn*>(banks.get()), nullptr);
+}
+
+// The settings window holds its language, update and X-Touch sections.
+TEST_F(AppWiringTest, TheSettingsWindowHoldsTheXTouchSection)
+{
+    AppSettingsView view(app.environment(), &settings);
+    EXPECT_NE(view.findChild<UpdateSettingsSection*>(), nullptr);
+    XTouchSettingsSection* xtouch = view.findChild<XTouchSettingsSection*>();
+    ASSERT_NE(xtouch, nullptr);
+    EXPECT_NE(xtouch->toggle(), nullptr);
 }
 
 // A stored routing source the console model cannot deliver is screened out;

@@ -1,7 +1,7 @@
 // The channel icon catalogue and the stored form of the channel page.
 #include "l10n/L10n.h"
 #include "look/ChannelIcons.h"
-#include "strips/ChannelPresentationText.h"
+#include "model/ChannelPresentationText.h"
 
 #include <QSet>
 

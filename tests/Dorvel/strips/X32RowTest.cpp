@@ -92,15 +92,17 @@ TEST(X32RowWindow, MountKeepsWhatStaysInTheBankAndAddsTheWindow)
     state = X32Row::mount(state, a, 0, 895, 51);
     EXPECT_EQ(positions(a, state.mounted), range(0, 30));
 
-    // A new bank: channels 17-30 stay mounted, 1-16 go, the new window
-    // (channels 17-22) comes in; DCAs wait for the background.
+    // A new bank mounts its window (channels 17-22) only: channels 23-30,
+    // mounted for the old bank, wait for the background like the DCAs, so
+    // the bank holds the same views whichever bank came before.
     const std::vector<Strip> b = concat(channels(17, 32), { Strip::dca(1), Strip::dca(2) });
     state = X32Row::mount(state, b, 0, 200, 51);
     EXPECT_EQ(state.mountedBank, b);
     QSet<Strip> expected;
-    for (int n = 17; n <= 30; ++n)
+    for (int n = 17; n <= 22; ++n)
         expected.insert(Strip::ch(n));
     EXPECT_EQ(state.mounted, expected);
+    EXPECT_EQ(X32Row::mount(X32Row::mount({}, a, 0, 895, 51), b, 0, 200, 51), state);
 }
 
 // A row with plain cells that records what it was asked to build.

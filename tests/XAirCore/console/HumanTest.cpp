@@ -469,7 +469,11 @@ TEST(HumanDescribe, Values)
         { "/ch/01/dyn/knee", xr18(), OSC::Arg::b({}), "0.00" },
         { "/ch/01/eq/1/f", xr18(), OSC::Arg::f(0), "20.0 Hz" },
         { "/ch/01/eq/1/f", xr18(), OSC::Arg::f(1), "20000 Hz" },
-        { "/ch/01/eq/1/q", xr18(), OSC::Arg::f(0), "10.0" },
+        // An EQ Q as the console and the EQ page show it: one decimal below
+        // 10 (the step nearest 2, at 1.96, reads 2.0), whole from 10.
+        { "/ch/01/eq/1/q", xr18(), OSC::Arg::f(0), "10" },
+        { "/ch/01/eq/1/q", xr18(), OSC::Arg::f(0.4647f), "2.0" },
+        { "/ch/01/eq/1/q", x32(), OSC::Arg::f(1), "0.3" },
         { "/fx/1/type", xr18(), OSC::Arg::i(0), "HALL" },
     };
     for (const Case& c : cases) {

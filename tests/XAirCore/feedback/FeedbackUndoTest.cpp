@@ -312,6 +312,48 @@ TEST(FeedbackClear, ClearAllCountsNotchesAndCuts)
     EXPECT_FALSE(r.fb.canUndo());
 }
 
+// A howl refused for want of a free notch band is an alarm while its cause
+// lasts: switching detection off ends every alarm (nothing listens any
+// more), and clearing the cuts ends the full-band ones (bands are free
+// again) while an alarm of another cause stays.
+TEST(FeedbackClear, AlarmsEndWithTheirCause)
+{
+    const auto bandsFull = [](Rig& r) {
+        ASSERT_TRUE(r.fb.act(500));
+        ASSERT_TRUE(r.fb.act(2000));
+        r.fb.handle({ 1250, -18, 14 }, r.clock.now()); // both bands just placed: no move
+        ASSERT_EQ(r.fb.suggestions().size(), 1u);
+        ASSERT_EQ(r.fb.lastMiss(), QStringLiteral("노치 밴드가 다 차서 컷 불가"));
+    };
+    {
+        SCOPED_TRACE("detection off");
+        Rig r;
+        r.fb.setEnabled(true);
+        bandsFull(r);
+        r.fb.setEnabled(false);
+        EXPECT_TRUE(r.fb.suggestions().empty());
+        EXPECT_FALSE(r.fb.lastMiss().has_value());
+        EXPECT_EQ(r.fb.liveNotches().size(), 2u) << "the cuts stay until cleared";
+        EXPECT_EQ(r.fb.clearAll(), 2);
+        EXPECT_TRUE(r.fb.suggestions().empty());
+        EXPECT_FALSE(r.fb.lastMiss().has_value());
+    }
+    {
+        SCOPED_TRACE("cuts cleared while listening");
+        Rig r;
+        r.fb.setEnabled(true);
+        bandsFull(r);
+        r.host.writable = false;
+        r.fb.handle({ 6000, -18, 14 }, r.clock.now()); // another cause: the console is busy
+        ASSERT_EQ(r.fb.suggestions().size(), 2u);
+        r.host.writable = true;
+        EXPECT_EQ(r.fb.clearAll(), 2);
+        ASSERT_EQ(r.fb.suggestions().size(), 1u);
+        EXPECT_NEAR(r.fb.suggestions()[0].hz, 6000, 1e-9);
+        r.fb.setEnabled(false);
+    }
+}
+
 TEST(FeedbackClear, TestTone)
 {
     Rig r;

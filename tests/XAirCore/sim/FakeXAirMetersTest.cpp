@@ -183,6 +183,79 @@ TEST(FakeXAirMeters, X32StreamsUseTheConsoleWireLayouts)
     EXPECT_FLOAT_EQ((*dyn)[64 + 5], 1.0f);
 }
 
+// A fresh X32 has every bus and matrix send switched on, as a real one
+// does; its mono sends and the rest of its switches start off.
+TEST(FakeXAirMeters, X32SeedsItsSendSwitchesOn)
+{
+    auto fake = makeFake("X32");
+    const std::pair<const char*, int> cases[] = {
+        { "/ch/01/mix/01/on", 1 },  { "/ch/32/mix/16/on", 1 }, { "/auxin/08/mix/03/on", 1 },
+        { "/bus/1/mix/01/on", 1 },  { "/ch/01/mix/on", 1 },    { "/ch/01/mix/mono", 0 },
+        { "/ch/01/eq/on", 0 },
+    };
+    for (const auto& [address, on] : cases) {
+        SCOPED_TRACE(address);
+        const std::optional<OSC::Arg> v = fake->appValue(QString::fromUtf8(address));
+        ASSERT_TRUE(v);
+        EXPECT_EQ(v->asInt(), on);
+    }
+}
+
+// The mixes the simulated consoles meter hear the strips that send to them:
+// an X32 bus is silent while the only send to it is switched off; an X Air
+// FX send meter moves with a channel's send, and Mon/Solo with its solo.
+TEST(FakeXAirMeters, MixMetersFollowTheSendsAndTheirSwitches)
+{
+    ManualClock clock;
+    {
+        auto x32 = makeFake("X32", false, true, &clock);
+        FakeXAirClient c(x32->port());
+        X32Meters converter;
+        for (const int on : { 0, 1, 0 }) {
+            SCOPED_TRACE(on);
+            FakeXAir::Values v = sounding("/ch/01", 0.75f);
+            v.insert({ { "/ch/01/mix/01/level", f(0.75f) }, { "/ch/01/mix/01/on", i(on) },
+                       { "/bus/1/mix/on", i(1) }, { "/bus/1/mix/fader", f(0.75f) } });
+            x32->load(v);
+            c.clear();
+            c.send("/meters", { s("/meters/0") });
+            const auto frame = frames(c, "/meters/0", 2);
+            ASSERT_TRUE(frame);
+            const auto levels = converter.convert("/meters/0", blobOf(*frame));
+            ASSERT_EQ(levels.size(), 1u);
+            const float bus1 = levels[0].second[size_t(*x32->profile().meter(Strip::bus(1)))];
+            if (on)
+                EXPECT_GT(bus1, -40.0f);
+            else
+                EXPECT_LE(bus1, -120.0f);
+            EXPECT_LE(levels[0].second[size_t(*x32->profile().meter(Strip::bus(2)))], -120.0f) << "nothing sends to bus 2";
+        }
+    }
+    {
+        auto xr = makeFake("XR18", false, true, &clock);
+        FakeXAirClient c(xr->port());
+        FakeXAir::Values v = sounding("/ch/01", 0.75f);
+        v.insert({ { "/ch/01/mix/07/level", f(0.5f) }, { "/fxsend/1/mix/on", i(1) }, { "/fxsend/1/mix/fader", f(0.75f) },
+                   { "/config/solo/source", i(0) } });
+        xr->load(v);
+        const auto input = [&] {
+            c.clear();
+            c.send("/meters", { s("/meters/1") });
+            const auto frame = frames(c, "/meters/1", 2);
+            return frame ? OSC::meterDB(blobOf(*frame)) : std::nullopt;
+        };
+        const auto fed = input();
+        ASSERT_TRUE(fed);
+        EXPECT_GT((*fed)[32], -50.0f) << "FX 1 send";
+        EXPECT_LE((*fed)[33], -120.0f) << "FX 2 send";
+        EXPECT_LE((*fed)[38], -120.0f) << "no solo, monitor source off";
+        xr->load({ { "/-stat/solosw/01", i(1) } });
+        const auto soloed = input();
+        ASSERT_TRUE(soloed);
+        EXPECT_NEAR((*soloed)[38], (*soloed)[0], 3.0f) << "Mon/Solo hears the soloed channel";
+    }
+}
+
 // ---- howl tones ---------------------------------------------------------------
 
 TEST(FakeXAirFeedback, ToneLandsOnTheFamilysRTABands)

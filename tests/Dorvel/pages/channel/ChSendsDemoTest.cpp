@@ -57,19 +57,20 @@ TEST_F(ChSendsDemoTest, OffSendIsDrawnOffAndFollowsItsSwitch)
     ASSERT_EQ(bus1.onAddress(), on);
     ASSERT_TRUE(m->known(on));
 
-    // The demo holds the send off with a level: the level stays readable.
-    ASSERT_EQ(m->i(on), 0);
+    // The demo's sends start on, as a console's do.
+    ASSERT_EQ(m->i(on), 1);
+    EXPECT_FALSE(drawnOff(bus1));
+
+    // Switched off with a level: drawn off, the level still readable.
+    ASSERT_TRUE(m->toggle(on));
+    ASSERT_TRUE(waitFor([&] { return sim->appValue(on) == OSC::Arg::i(0); }, 10000));
     EXPECT_TRUE(drawnOff(bus1));
     EXPECT_NE(bus1.shownText(), QStringLiteral("대기"));
     EXPECT_GT(m->f(bus1.address()), 0.0);
 
-    ASSERT_TRUE(m->toggle(on));
+    m->toggle(on);
     ASSERT_TRUE(waitFor([&] { return sim->appValue(on) == OSC::Arg::i(1); }, 10000));
     EXPECT_FALSE(drawnOff(bus1));
-
-    m->toggle(on);
-    ASSERT_TRUE(waitFor([&] { return sim->appValue(on) == OSC::Arg::i(0); }, 10000));
-    EXPECT_TRUE(drawnOff(bus1));
 }
 
 TEST_F(ChSendsDemoTest, MatrixSendsFollowTheirOwnSwitch)

@@ -48,6 +48,8 @@ TEST_F(FXSendRowTest, LevelText)
     EXPECT_EQ(row->levelText(), L10n::text(QStringLiteral("대기")));
     const std::vector<std::pair<float, QString>> cases {
         { 0.0f, "-oo" }, { 0.0001f, "-oo" }, { 0.0005f, "-90" }, { 0.8f, "2.0" }, { 1.0f, "10" }, { 0.5f, "-10" },
+        // The unity grid point lies a hair below 0 dB: unity, as the strips read it.
+        { float(767.0 / 1023), "0.0" },
     };
     for (const auto& [v, text] : cases) {
         hear(rtn, OSC::Arg::f(v));

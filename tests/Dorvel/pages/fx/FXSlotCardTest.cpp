@@ -4,6 +4,7 @@
 
 #include "controls/ChoiceMenu.h"
 #include "fx/FXTable.h"
+#include "l10n/L10n.h"
 #include "pages/fx/FXSendRow.h"
 #include "controls/ShrinkLabel.h"
 #include "pages/fx/FXSlotCard.h"
@@ -64,6 +65,28 @@ TEST_F(FXSlotCardTest, VariantsPerFamilyAndSlot)
         EXPECT_EQ(int(k.routingRow()->findChildren<ChoiceMenu*>().size()), c.menus);
         EXPECT_EQ(k.tapButton() != nullptr, c.tap);
     }
+}
+
+// An X32 insert slot's card says where the effect is inserted, and how to
+// insert it only while it is nowhere.
+TEST_F(FXSlotCardTest, X32InsertSlotSaysWhereItIsInserted)
+{
+    build(QStringLiteral("X32"));
+    hear(QStringLiteral("/ch/01/insert/sel"), OSC::Arg::i(9)); // FX5L
+    hear(QStringLiteral("/ch/01/insert/on"), OSC::Arg::i(0));
+    FXSlotCard& k = make(5);
+    auto* hint = k.routingRow()->findChild<QLabel*>(QStringLiteral("insertHint"));
+    ASSERT_NE(hint, nullptr);
+    const QString assign = L10n::text(QStringLiteral("아래 Insert 단추로 걸기"));
+    EXPECT_EQ(hint->text(), assign);
+    hear(QStringLiteral("/ch/01/insert/on"), OSC::Arg::i(1));
+    settle();
+    EXPECT_NE(hint->text(), assign);
+    EXPECT_TRUE(hint->text().contains(QLatin1String("Ch 01"))) << hint->text().toStdString();
+    EXPECT_EQ(hint->text(), k.insertHint());
+    hear(QStringLiteral("/ch/01/insert/on"), OSC::Arg::i(0));
+    settle();
+    EXPECT_EQ(hint->text(), assign);
 }
 
 TEST_F(FXSlotCardTest, ClickSelectsOnce)

@@ -1,4 +1,4 @@
-#include "strips/ChannelPresentationText.h"
+#include "model/ChannelPresentationText.h"
 
 std::optional<ChannelPresentation> ChannelPresentationText::parse(const QString& raw)
 {
