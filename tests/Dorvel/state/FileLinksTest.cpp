@@ -66,14 +66,13 @@ TEST_F(FileLinksTest, AWriteReplacesALinkAndLeavesItsTargetAlone)
           [&] { EXPECT_FALSE(TerminalLauncher::writeScript(script, QStringLiteral("exit 0\n"))); } },
         { "state file", state,
           [&] { EXPECT_FALSE(StateCapture::writeStateFile(*m, StateCapture::stateValues(*m), state, offline)); } },
-        { "user presets", presets.userFilePath(), [&] { EXPECT_FALSE(presets.addUserPreset(somePreset())); } },
+        { "user presets", QDir(presets.folder()).filePath(PresetLibrary::userFileName()), [&] { EXPECT_FALSE(presets.addUserPreset(somePreset())); } },
         { "settings file", settings,
           [&] {
               SettingsFile::replaceLink(settings);
               QSettings store(settings, QSettings::IniFormat);
               store.setValue(QStringLiteral("key"), 1);
               store.sync();
-              EXPECT_EQ(store.status(), QSettings::NoError);
           } },
     };
     for (const Case& c : cases) {

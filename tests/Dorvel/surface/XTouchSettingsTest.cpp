@@ -168,6 +168,7 @@ TEST_F(XTouchSettingsTest, ALargeLibrarySetAsideKeepsItsFormAndTheFileItsSize)
     EXPECT_EQ(file->value(rejectedKey), before);
     EXPECT_LE(QFileInfo(path).size(), sizeBefore + 1024);
     c.reset();
+    store = nullptr;
 }
 
 TEST_F(XTouchSettingsTest, LayoutEditsKeepTheLibraryWhole)
