@@ -8,6 +8,7 @@
 #include "presets/NetworkAccountTransport.h"
 #include "runtime/Clock.h"
 #include "runtime/RegularFile.h"
+#include "runtime/FileReplace.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -15,7 +16,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QTextBoundaryFinder>
@@ -331,13 +331,8 @@ void OmbrettAccount::saveCache() const
             packs.append(p.toJson());
     }
     o.insert(QStringLiteral("packs"), packs);
-    QSaveFile file(*cachePath_);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
     // The account's e-mail address and name are the user's own: owner-only.
-    ::fchmod(file.handle(), S_IRUSR | S_IWUSR);
-    file.write(QJsonDocument(o).toJson(QJsonDocument::Compact));
-    file.commit();
+    FileReplace::write(*cachePath_, QJsonDocument(o).toJson(QJsonDocument::Compact), 0600);
 }
 
 void OmbrettAccount::clearLocal()

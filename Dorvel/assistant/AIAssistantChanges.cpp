@@ -4,6 +4,7 @@
 // is a result with its reason, never an exception.
 #include "assistant/AIAssistant.h"
 
+#include "console/ChannelNamePolicy.h"
 #include "control/ControlInfo.h"
 #include "l10n/L10n.h"
 #include "model/MixerModel.h"
@@ -79,6 +80,8 @@ AIAssistant::Decision AIAssistant::change(const QString& path, const QJsonValue&
     // whatever the conversion tables say.
     if (Human::outsideKind(path, arg, profile))
         return reject(L10n::text(QStringLiteral("값이 이 주소의 종류나 범위에 맞지 않음")));
+    if (const std::optional<QString> refusal = ChannelNamePolicy::proposalError(path, arg, profile))
+        return reject(L10n::text(*refusal));
 
     const QString before = Human::describe(path, current, fxType, profile);
     const QString after = Human::describe(path, arg, fxType, profile);

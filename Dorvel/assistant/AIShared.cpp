@@ -2,6 +2,7 @@
 
 #include "control/ControlFile.h"
 #include "l10n/L10n.h"
+#include "runtime/FileReplace.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -161,11 +161,7 @@ std::optional<QString> AIShared::manualFile(MixerFamily family)
 {
     const QString path = workDir() + QStringLiteral("/ai-manual-")
         + (family == MixerFamily::x32 ? QStringLiteral("x32") : QStringLiteral("xair")) + QStringLiteral(".md");
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return std::nullopt;
-    const QByteArray bytes = manualText(family).toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    if (FileReplace::write(path, manualText(family).toUtf8()))
         return std::nullopt;
     return path;
 }

@@ -1,4 +1,5 @@
 #include "controls/FaderGeometryAudit.h"
+#include "runtime/FileReplace.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,10 +73,7 @@ void Store::write(const QString& directory, const QString& name) const
 {
     if (!enabled_ || values_.empty())
         return;
-    QFile file(QDir(directory).filePath(name + QStringLiteral(".geometry.json")));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return;
-    file.write(json());
+    FileReplace::write(QDir(directory).filePath(name + QStringLiteral(".geometry.json")), json(), 0644);
 }
 
 } // namespace FaderGeometryAudit

@@ -1,7 +1,9 @@
 #include "harness/HarnessEnv.h"
 
+#include <QDir>
 #include <QLocale>
 #include <QProcessEnvironment>
+#include <QTemporaryFile>
 
 #include <cmath>
 
@@ -65,4 +67,74 @@ std::vector<MixerModel::Sheet> HarnessEnv::sheets() const
             sheets.push_back(*sheet);
     }
     return sheets;
+}
+
+namespace {
+
+QString line(const char* name, const QString& value, const QString& why)
+{
+    return QStringLiteral("SNAPSHOT-REFUSED ") + QLatin1String(name) + QLatin1Char('=') + value
+        + QStringLiteral(": ") + why;
+}
+
+// Why pictures cannot land in the folder; none when they can.
+std::optional<QString> unwritableFolder(const QString& folder)
+{
+    if (folder.isEmpty())
+        return QStringLiteral("empty; name the folder the files go to");
+    if (!QDir().mkpath(folder))
+        return QStringLiteral("the folder cannot be created");
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".dorvel-probe-XXXXXX")));
+    if (!probe.open())
+        return QStringLiteral("the folder cannot be written (") + probe.errorString() + QLatin1Char(')');
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QString> HarnessEnv::refusal() const
+{
+    for (const char* name : { "DORVEL_SNAPSHOT", "DORVEL_RACKAUDIT" }) {
+        if (!has(name))
+            continue;
+        if (const std::optional<QString> why = unwritableFolder(text(name)))
+            return line(name, text(name), *why);
+    }
+    const auto inRange = [this](const char* name, double lo, bool loIncluded, double hi) -> std::optional<QString> {
+        if (!has(name))
+            return std::nullopt;
+        const std::optional<double> v = number(name);
+        if (v && (loIncluded ? *v >= lo : *v > lo) && *v <= hi)
+            return std::nullopt;
+        const QString range = (loIncluded ? QStringLiteral("from ") : QStringLiteral("above "))
+            + QString::number(lo) + (loIncluded ? QStringLiteral(" to ") : QStringLiteral(" up to ")) + QString::number(hi);
+        return line(name, text(name), QStringLiteral("takes a number ") + range);
+    };
+    const struct {
+        const char* name;
+        double lo;
+        bool loIncluded;
+        double hi;
+    } ranges[] = {
+        { "DORVEL_W", 0, false, maximumSide },
+        { "DORVEL_H", 0, false, maximumSide },
+        { "DORVEL_RACKAUDIT_SCALE", 0, false, maximumScale },
+        { "DORVEL_RACKAUDIT_H", minimumRackHeight, true, maximumRackHeight },
+    };
+    for (const auto& r : ranges) {
+        if (std::optional<QString> refused = inRange(r.name, r.lo, r.loIncluded, r.hi))
+            return refused;
+    }
+    if (has("DORVEL_RACKAUDIT_TAGS")) {
+        const QStringList tags = list("DORVEL_RACKAUDIT_TAGS");
+        const QStringList known { QStringLiteral("lo"), QStringLiteral("mid"), QStringLiteral("hi") };
+        if (tags.isEmpty())
+            return line("DORVEL_RACKAUDIT_TAGS", text("DORVEL_RACKAUDIT_TAGS"), QStringLiteral("names no tier; take lo, mid, hi"));
+        for (const QString& tag : tags) {
+            if (!known.contains(tag))
+                return line("DORVEL_RACKAUDIT_TAGS", text("DORVEL_RACKAUDIT_TAGS"),
+                            QStringLiteral("unknown tier \"") + tag + QStringLiteral("\"; take lo, mid, hi"));
+        }
+    }
+    return std::nullopt;
 }

@@ -11,6 +11,14 @@
 #include <optional>
 #include <vector>
 
+// Exit codes of a harness run besides those its steps give (0 done, 2 no
+// main window, 3 no console, 4 an offline file that cannot be opened, 5 an
+// audit that failed).
+namespace HarnessExit {
+inline constexpr int refused = 6;        // a variable's value can only give nothing or harm
+inline constexpr int nothingWritten = 7; // the run wrote none of its files
+} // namespace HarnessExit
+
 // The process environment as the harness reads it: copied once when a run
 // starts, names to texts. A variable is set when its name is present,
 // whatever its value (the empty text included); where a step needs a number
@@ -32,6 +40,19 @@ public:
     static std::optional<double> number(const QString& text);
     // The text split at ",", empty pieces dropped, nothing trimmed.
     QStringList list(const char* name) const;
+
+    // The largest window side and rack-art scale and height a run takes:
+    // beyond them a picture costs gigabytes or cannot be painted at all.
+    static constexpr double maximumSide = 8192;
+    static constexpr double maximumScale = 4;
+    static constexpr double minimumRackHeight = 10;
+    static constexpr double maximumRackHeight = 1000;
+
+    // One line naming the first harness variable whose value can only give
+    // nothing or harm (an empty or unwritable output folder, a size or scale
+    // out of range, a tier nobody knows); none when the run may start. The
+    // output folders are created to be tried.
+    std::optional<QString> refusal() const;
 
     // The main window's content size: DORVEL_W × DORVEL_H, each 1600 × 980
     // when absent or not a positive number.

@@ -8,6 +8,7 @@
 #include "controls/FaderGeometryAudit.h"
 #include "l10n/L10n.h"
 #include "shell/SupportView.h"
+#include "harness/HarnessFiles.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -138,9 +139,7 @@ GuiTask<int> aiQueueSequence(HarnessTask& t)
 
     const int queued = int(ai.queuedRequests().size());
     const bool applying = ai.isApplying();
-    QFile report(t.folder() + QStringLiteral("/queue-ui.json"));
-    if (report.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        report.write(queueReport(queued, applying));
+    HarnessFiles::write(t.folder() + QStringLiteral("/queue-ui.json"), queueReport(queued, applying));
     co_return queued == 2 && applying ? 0 : 5;
 }
 

@@ -33,6 +33,14 @@ GuiTask<int> HarnessTask::run()
         co_return 2;
     sizeMain();
     co_await waitForConsole();
+    // Pictures of a console that never answered would show only its
+    // search; an offline document runs the built-in console instead.
+    if (c_.env.has("DORVEL_HOST") && !c_.env.has("DORVEL_OFFLINE")
+        && c_.model.status() != MixerModel::Status::connected) {
+        c_.print(QStringLiteral("SNAPSHOT-NO-CONSOLE DORVEL_HOST=") + c_.env.text("DORVEL_HOST")
+                 + QStringLiteral(": no answer within 10 s"));
+        co_return 3;
+    }
     co_await pause(0.8);
     const int code = co_await dispatch();
     co_return code;

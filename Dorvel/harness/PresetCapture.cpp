@@ -7,12 +7,14 @@
 #include "console/Strip.h"
 #include "presets/DorBuiltinPresets.h"
 #include "presets/DorPresetPack.h"
+#include "harness/HarnessFiles.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
 #include <QPixmap>
+#include <QWidget>
 
 #include <cmath>
 
@@ -102,9 +104,7 @@ void shot(QWidget* window, const QString& dir, const QString& name)
     buffer.open(QIODevice::WriteOnly);
     if (!image.save(&buffer, "PNG") || data.isEmpty())
         return;
-    QFile file(QDir(dir).filePath(name + QStringLiteral(".png")));
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(data);
+    HarnessFiles::write(QDir(dir).filePath(name + QStringLiteral(".png")), data);
 }
 
 GuiTask<void> run(MixerModel& model, QWidget* window, QString dir, TaskToken token)

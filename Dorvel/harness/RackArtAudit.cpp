@@ -2,12 +2,12 @@
 
 #include "fx/FXTable.h"
 #include "harness/HarnessEnv.h"
+#include "harness/HarnessFiles.h"
 #include "rack/FXImage.h"
 #include "rack/FXRack.h"
 
 #include <QBuffer>
 #include <QDir>
-#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QSet>
@@ -71,8 +71,9 @@ QImage render(FXRack& rack, double scale)
 
 } // namespace
 
-void run(const HarnessEnv& env, MixerModel& model)
+int run(const HarnessEnv& env, MixerModel& model)
 {
+    int written = 0;
     const QString folder = env.text("DORVEL_RACKAUDIT");
     QDir().mkpath(folder);
     // A scale that is not a positive number draws nothing useful: 1.
@@ -101,11 +102,11 @@ void run(const HarnessEnv& env, MixerModel& model)
             const QByteArray data = png(image);
             if (data.isEmpty())
                 continue;
-            QFile file(QDir(folder).filePath(fileName(type.id, QLatin1String(tier))));
-            if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                file.write(data);
+            if (HarnessFiles::write(QDir(folder).filePath(fileName(type.id, QLatin1String(tier))), data))
+                ++written;
         }
     }
+    return written;
 }
 
 } // namespace RackArtAudit

@@ -23,7 +23,7 @@ namespace RackArtAudit {
 // fraction reaches (halves away from zero), any other at the fraction.
 std::vector<double> fixedValues(const FXType& type, double fraction);
 QString fileName(const QString& typeId, const QString& tier);
-// Writes the faces; unwritable files are skipped without a word.
-void run(const HarnessEnv& env, MixerModel& model);
+// Writes the faces (through HarnessFiles); the number of files written.
+int run(const HarnessEnv& env, MixerModel& model);
 
 } // namespace RackArtAudit

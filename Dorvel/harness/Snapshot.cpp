@@ -4,9 +4,11 @@
 #include "controls/FaderGeometryAudit.h"
 #include "harness/AccountSnapshot.h"
 #include "harness/HarnessEnv.h"
+#include "harness/HarnessFiles.h"
 #include "harness/HarnessTask.h"
 #include "harness/RackArtAudit.h"
 #include "model/FXRecall.h"
+#include "l10n/L10n.h"
 #include "model/MixerModel.h"
 #include "shell/RootView.h"
 #include "state/OfflineSession.h"
@@ -96,11 +98,8 @@ void shot(QWidget* window, const QString& directory, const QString& name, bool u
     QByteArray data;
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
-    if (picture.save(&buffer, "PNG") && !data.isEmpty()) {
-        QFile file(QDir(directory).filePath(name + QStringLiteral(".png")));
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            file.write(data);
-    }
+    if (picture.save(&buffer, "PNG") && !data.isEmpty())
+        HarnessFiles::write(QDir(directory).filePath(name + QStringLiteral(".png")), data);
     FaderGeometryAudit::write(directory, name);
 }
 
@@ -193,12 +192,27 @@ bool start(const HarnessEnv& env, MixerModel& model, FeedbackCore* fb, AIAssista
 {
     if (env.empty())
         return false;
+    const bool harnessRun = env.has("DORVEL_SNAPSHOT") || env.has("DORVEL_RACKAUDIT");
+    // A value that can only give nothing or harm stops the run before it
+    // costs anything.
+    if (harnessRun) {
+        if (const std::optional<QString> refused = env.refusal()) {
+            printLine(*refused);
+            exit(HarnessExit::refused);
+            return true;
+        }
+    }
+    HarnessFiles::reset(printLine);
     // The account screenshot run, when asked for, takes the process before
     // anything else.
     if (AccountSnapshot::runIfAsked(env, model, app, exit))
         return true;
     if (env.has("DORVEL_RACKAUDIT")) {
-        RackArtAudit::run(env, model);
+        if (RackArtAudit::run(env, model) == 0) {
+            printLine(QStringLiteral("SNAPSHOT-NOTHING-WRITTEN ") + env.text("DORVEL_RACKAUDIT"));
+            exit(HarnessExit::nothingWritten);
+            return true;
+        }
         exit(0);
         return true;
     }
@@ -225,8 +239,9 @@ bool start(const HarnessEnv& env, MixerModel& model, FeedbackCore* fb, AIAssista
 
     if (env.has("DORVEL_OFFLINE")) {
         const QString path = env.text("DORVEL_OFFLINE");
-        if (!OfflineSession::shared().open(path, model, false)) {
-            printLine(QStringLiteral("오프라인 파일을 못 엶: ") + path); // not translated
+        QString why;
+        if (!OfflineSession::shared().open(path, model, false, &why)) {
+            printLine(L10n::text(QStringLiteral("오프라인 파일을 못 엶: {0} ({1})"), path, why));
             exit(4);
             return true;
         }
@@ -240,7 +255,14 @@ bool start(const HarnessEnv& env, MixerModel& model, FeedbackCore* fb, AIAssista
     }
 
     auto task = std::make_shared<HarnessTask>(std::move(context));
-    startTask(task->run(), [task, exit](int code) { exit(code); });
+    startTask(task->run(), [task, exit](int code) {
+        // A finished run with no file to show for it did not succeed.
+        if (code == 0 && HarnessFiles::written() == 0) {
+            printLine(QStringLiteral("SNAPSHOT-NOTHING-WRITTEN ") + task->folder());
+            code = HarnessExit::nothingWritten;
+        }
+        exit(code);
+    });
     return true;
 }
 

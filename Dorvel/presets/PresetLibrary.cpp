@@ -9,6 +9,7 @@
 #include "presets/AccountPresetStore.h"
 #include "presets/DorBuiltinPresets.h"
 #include "runtime/RegularFile.h"
+#include "runtime/FileReplace.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,7 +18,6 @@
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <pwd.h>
@@ -221,12 +221,9 @@ std::optional<PresetLibrary::Failure> PresetLibrary::write(const DorPresetPack& 
                                       QString::number(double(bytes.value().size()) / (1024.0 * 1024.0), 'f', 1)) };
     if (auto back = DorPresetPack::read(bytes.value(), true); !back)
         return back.error();
-    // A link in place of the file would make the save write wherever it
-    // points; the pack replaces the link instead.
-    if (QFileInfo(path).isSymLink())
-        QFile::remove(path);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.value()) != bytes.value().size() || !file.commit())
+    // A link in place of the file is replaced by the pack, never written
+    // through.
+    if (FileReplace::write(path, bytes.value(), 0644))
         return FileError { L10n::text(QStringLiteral("프리셋 파일을 쓸 수 없습니다.")) };
     return std::nullopt;
 }

@@ -74,7 +74,7 @@ ControlServer::ControlServer(MixerModel* model, AIAssistant* ai, bool listen, QO
     const uint16_t bound = listener_->serverPort();
     // The listening socket's inode ties the file to this listener, so a
     // client never sends the token to a program that took the port later.
-    ControlInfo::write(bound, token_, ControlInfo::socketInode(listener_->socketDescriptor()));
+    controlFileProblem_ = ControlInfo::write(bound, token_, ControlInfo::socketInode(listener_->socketDescriptor()));
     QMetaObject::invokeMethod(this, [this, bound] { emit listening(bound); }, Qt::QueuedConnection);
 }
 

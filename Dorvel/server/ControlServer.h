@@ -70,6 +70,9 @@ public:
     const QString& token() const { return token_; }
     // The port the listener got; none when it is not listening.
     std::optional<uint16_t> port() const;
+    // Why the control file could not be written (dorvel-mcp then cannot
+    // find this program); none when it was, or when nothing listens.
+    const std::optional<ControlInfo::Problem>& controlFileProblem() const { return controlFileProblem_; }
 
     // One request line: authenticated, then dispatched.
     QJsonObject handle(const QByteArray& line);
@@ -138,6 +141,7 @@ private:
     bool tokenMatches(const QString& presented) const;
 
     QString token_;
+    std::optional<ControlInfo::Problem> controlFileProblem_;
     QPointer<MixerModel> model_;
     QPointer<AIAssistant> ai_;
     QTcpServer* listener_ = nullptr;

@@ -25,6 +25,7 @@
 #include "shell/SettingsFile.h"
 #include "shell/ShortcutsWindow.h"
 #include "shell/SupportView.h"
+#include "server/ControlServer.h"
 #include "look/Theme.h"
 #include "look/ThemeFonts.h"
 #include "state/OfflineSession.h"
@@ -64,6 +65,7 @@ bool knownModel(const QString& name)
 std::unique_ptr<QSettings> openUserSettings(QStringList& notices)
 {
     const QString path = SettingsFile::path();
+    SettingsFile::replaceLink(path);
     if (const std::optional<QString> notice = SettingsFile::setAsideIfNotRegular(path))
         notices << *notice;
     const QFileInfo info(path);
@@ -297,6 +299,31 @@ void DorvelApp::putUpStatusMenu()
     tray_->show();
 }
 
+namespace {
+
+// dorvel-mcp finds this program only through its control file: when it
+// could not be written the user hears why, once, at the start.
+void showControlFileProblem(const std::optional<ControlInfo::Problem>& problem, QWidget& parent)
+{
+    if (!problem)
+        return;
+    QString text = L10n::text(problem->message) + QStringLiteral(": ") + problem->path;
+    if (!problem->reason.isEmpty())
+        text += QStringLiteral(" (") + problem->reason + QLatin1Char(')');
+    text += QStringLiteral("\n\n")
+        + L10n::text(QStringLiteral("AI 도구(dorvel-mcp)가 이 Dorvel 에 붙을 수 없습니다. 제어 폴더는 이 사용자만 쓸 수 있어야 합니다."));
+    std::fputs(text.toUtf8().append('\n').constData(), stderr);
+    if (AutomatedRun::active())
+        return;
+    auto* box = new QMessageBox(QMessageBox::Warning, L10n::text(QStringLiteral("제어 파일 문제")), text, QMessageBox::Ok,
+                                &parent);
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+} // namespace
+
 void DorvelApp::mainWindowShown()
 {
     // Once per process: a main window shown again (after a minimise, or
@@ -314,6 +341,8 @@ void DorvelApp::mainWindowShown()
     AppDelegate::ai = assistantHandle_;
     if (!controlServer && !snapshotRun() && hooks_.makeControlServer) {
         if (std::unique_ptr<QObject> server = hooks_.makeControlServer(m, ai)) {
+            if (const auto* control = qobject_cast<ControlServer*>(server.get()))
+                showControlFileProblem(control->controlFileProblem(), mainWindow());
             // Kept for the life of the process.
             server->setParent(QCoreApplication::instance());
             controlServer = server.release();

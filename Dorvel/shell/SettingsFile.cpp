@@ -1,6 +1,8 @@
 #include "shell/SettingsFile.h"
 
 #include "l10n/L10n.h"
+#include "runtime/FileReplace.h"
+#include "runtime/RegularFile.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -21,8 +23,8 @@ QString path()
 std::optional<QString> setAsideIfNotRegular(const QString& path)
 {
     const QFileInfo info(path);
-    // QFileInfo follows a link, so a link to an ordinary file passes; a
-    // broken link is no file yet and is left for QSettings to replace.
+    // QFileInfo follows a link, so a link to an ordinary file passes (see
+    // replaceLink); a broken link is no file yet.
     if (!info.exists() || info.isFile())
         return std::nullopt;
     const QString aside = path + QStringLiteral(".set-aside-")
@@ -34,6 +36,21 @@ std::optional<QString> setAsideIfNotRegular(const QString& path)
     }
     return L10n::text(QStringLiteral("설정 파일 자리에 일반 파일이 아닌 것이 있어 옆으로 옮기고 기본값으로 시작합니다: {0} → {1}"),
                       path, aside);
+}
+
+void replaceLink(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isSymLink())
+        return;
+    // Settings are saved by a new file renamed into place, never through a
+    // link: the link gives way to a file of its own that starts with what
+    // the link showed (nothing when it led nowhere).
+    const RegularFile::Read read = RegularFile::read(path, maximumBytes);
+    if (read.ok())
+        FileReplace::write(path, read.bytes, 0600);
+    else if (read.refusal == RegularFile::Refusal::missing)
+        QFile::remove(path);
 }
 
 std::optional<QString> unwritable(const QString& path)

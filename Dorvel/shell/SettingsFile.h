@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <optional>
 
 // The user settings file as QSettings keeps it by default
@@ -18,6 +19,14 @@ QString path();
 // Moves a path that is not a regular file (nor a link to one) aside to
 // "<name>.set-aside-<time>" and says so; none when there was nothing to do.
 std::optional<QString> setAsideIfNotRegular(const QString& path);
+
+// Settings files far beyond this are not copied out of a link.
+inline constexpr int64_t maximumBytes = 256 * 1024 * 1024;
+
+// A link in the settings file's place is replaced by a file holding what it
+// leads to, so saving the settings never writes through it; a link that
+// leads nowhere is removed. Anything else is left alone.
+void replaceLink(const QString& path);
 
 // Says so when settings written to the path would not last: the file or,
 // while it does not exist yet, its folder is not writable.

@@ -127,7 +127,8 @@ public:
     bool startBlank(MixerModel& model, const QString& mixerModel, bool ask);
     // Opens a state file as a document; its values are screened as a load
     // onto that console would screen them. True when the session runs.
-    bool open(const QString& path, MixerModel& model, bool ask);
+    // `why`, when given, receives the reason of a refusal in one line.
+    bool open(const QString& path, MixerModel& model, bool ask, QString* why = nullptr);
     // Lets the user choose a state file and opens it.
     void openPanel(MixerModel& model);
 

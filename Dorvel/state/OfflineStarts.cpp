@@ -197,27 +197,29 @@ bool OfflineSession::startBlank(MixerModel& model, const QString& mixerModel, bo
     return begin(model, start) && start.connected;
 }
 
-bool OfflineSession::open(const QString& path, MixerModel& model, bool ask)
+bool OfflineSession::open(const QString& path, MixerModel& model, bool ask, QString* why)
 {
     const QString shownName = QFileInfo(path).fileName();
+    // Shown to the user when asked; said to the caller in one line.
+    const auto refuse = [&](const QString& title, const QString& detail) {
+        if (ask)
+            alert(title, detail);
+        if (why)
+            *why = title + QStringLiteral(": ") + QString(detail).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        return false;
+    };
     const StateFileFormat::Read read = StateFileFormat::readFile(path);
     switch (read.outcome) {
     case StateFileFormat::Read::Outcome::notState:
-        if (ask)
-            alert(say("Dorvel 상태 파일이 아닙니다"),
-                  shownName + QLatin1Char('\n') + StateFileFormat::reasonText(read.reason));
-        return false;
+        return refuse(say("Dorvel 상태 파일이 아닙니다"),
+                      shownName + QLatin1Char('\n') + StateFileFormat::reasonText(read.reason));
     case StateFileFormat::Read::Outcome::newer:
-        if (ask)
-            alert(say("더 새 버전의 파일입니다"),
-                  L10n::text(QStringLiteral("파일 버전 {0} — 이 앱은 {1}까지 읽습니다."), read.fileVersion,
-                             StateFileFormat::version));
-        return false;
+        return refuse(say("더 새 버전의 파일입니다"),
+                      L10n::text(QStringLiteral("파일 버전 {0} — 이 앱은 {1}까지 읽습니다."), read.fileVersion,
+                                 StateFileFormat::version));
     case StateFileFormat::Read::Outcome::unknownModel:
-        if (ask)
-            alert(say("믹서 모델을 알 수 없는 파일입니다"),
-                  shownName + QLatin1Char('\n') + say("모델 정보 없이 X32 · M32 값이 들어 있어 XR18 파일로 읽지 않습니다."));
-        return false;
+        return refuse(say("믹서 모델을 알 수 없는 파일입니다"),
+                      shownName + QLatin1Char('\n') + say("모델 정보 없이 X32 · M32 값이 들어 있어 XR18 파일로 읽지 않습니다."));
     case StateFileFormat::Read::Outcome::ok:
         break;
     }
@@ -240,18 +242,19 @@ bool OfflineSession::open(const QString& path, MixerModel& model, bool ask)
     // A file with no value this console could take would open as a document
     // whose every control waits for a value that never comes.
     if (values.isEmpty()) {
-        if (ask)
-            alert(say("쓸 수 있는 값이 없는 파일입니다"),
-                  shownName + QLatin1Char('\n')
-                      + L10n::text(QStringLiteral("이 믹서({0})가 받을 수 있는 값이 하나도 없습니다. (무시한 항목 {1} · 지원하지 않는 값 {2})"),
-                                   mixerModel, screened.ignored, screened.badValue));
-        return false;
+        return refuse(say("쓸 수 있는 값이 없는 파일입니다"),
+                      shownName + QLatin1Char('\n')
+                          + L10n::text(QStringLiteral("이 믹서({0})가 받을 수 있는 값이 하나도 없습니다. (무시한 항목 {1} · 지원하지 않는 값 {2})"),
+                                       mixerModel, screened.ignored, screened.badValue));
     }
 
     if (!askToLeave(model, ask, say("믹서 연결을 끊고 오프라인으로 엽니다"),
                     L10n::text(QStringLiteral("{0} 연결을 끊습니다. 믹서 값은 바뀌지 않습니다."), consoleName(model)),
-                    say("끊고 열기")))
+                    say("끊고 열기"))) {
+        if (why)
+            *why = say("믹서 연결을 끊고 오프라인으로 엽니다");
         return false;
+    }
 
     Start start;
     start.report = ask;
@@ -275,8 +278,11 @@ bool OfflineSession::open(const QString& path, MixerModel& model, bool ask)
     };
     // A refused connection still leaves the document set up; the model
     // shows its own connection state.
-    if (!begin(model, start))
+    if (!begin(model, start)) {
+        if (why)
+            *why = start.failureTitle;
         return false;
+    }
 
     // Connecting cleared the model's pending names, so they are handed over now.
     const QJsonValue aliasMember = doc.value(QLatin1String("channelAliases"));

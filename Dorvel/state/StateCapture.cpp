@@ -2,8 +2,8 @@
 
 #include "model/MixerModel.h"
 #include "state/StateFileFormat.h"
+#include "runtime/FileReplace.h"
 
-#include <QSaveFile>
 #include <QSet>
 
 namespace StateCapture {
@@ -64,16 +64,8 @@ std::optional<QString> writeStateFile(MixerModel& model, const QJsonObject& valu
 {
     const QByteArray bytes =
         StateFileFormat::serialise(stateDocument(model, values, offline, QDateTime::currentDateTimeUtc()));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    if (file.write(bytes) != bytes.size()) {
-        const QString error = file.errorString();
-        file.cancelWriting();
+    if (std::optional<QString> error = FileReplace::write(path, bytes, 0644))
         return error;
-    }
-    if (!file.commit())
-        return file.errorString();
     if (offline.isRunning() && offline.didSave)
         offline.didSave(path, model);
     return std::nullopt;

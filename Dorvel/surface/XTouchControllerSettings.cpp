@@ -69,10 +69,10 @@ void XTouchController::loadSettings()
     library_.set(XTouchLibrary::load(bytes, &rejected));
     if (!rejected)
         return;
-    // The next change of the library overwrites the stored bytes: keep them
-    // aside first, once, so a library from another version is not lost.
+    // The next change of the library would overwrite the stored bytes: move
+    // them aside first, once, so a library from another version is not lost.
     if (settings_->contains(rejectedKey)) {
-        if (settings_->value(rejectedKey).toByteArray() != *bytes) {
+        if (settings_->value(rejectedKey) != stored) {
             qCWarning(settingsLog) << "the stored X-Touch layout library cannot be read and will be replaced;"
                                    << rejectedKey << "already keeps an earlier unreadable copy";
             libraryNotice_ = L10n::text(QStringLiteral(
@@ -81,7 +81,11 @@ void XTouchController::loadSettings()
         }
         return;
     }
-    settings_->setValue(rejectedKey, *bytes);
+    // Moved, not copied, so the settings file holds it once; and kept as it
+    // was stored (text stays text: written back as bytes, text would take up
+    // to four times its size in the file).
+    settings_->setValue(rejectedKey, stored);
+    settings_->remove(libraryKey);
     libraryNotice_ = L10n::text(
         QStringLiteral("저장된 X-Touch 레이아웃을 읽을 수 없어 기본 레이아웃을 씁니다. 읽지 못한 자료는 설정의 {0} 에 따로 보관했습니다."),
         rejectedKey);

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include "runtime/FileReplace.h"
 #include "runtime/RegularFile.h"
 
 #include <QFile>
@@ -43,22 +44,6 @@ void makeFolders(const QString& path)
     }
 }
 
-bool writeAll(int fd, const QByteArray& bytes)
-{
-    const char* p = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        left -= n;
-    }
-    return true;
-}
-
 // A JSON number that is a whole number within [lo, hi].
 template <typename T>
 std::optional<T> wholeNumber(const QJsonValue& v)
@@ -76,8 +61,10 @@ std::optional<T> wholeNumber(const QJsonValue& v)
 
 QString dir()
 {
-    if (qEnvironmentVariableIsSet(kDirVariable))
-        return qEnvironmentVariable(kDirVariable);
+    // Set but empty counts as unset: an empty folder would be the working
+    // folder, whatever it happens to be.
+    if (const QString set = qEnvironmentVariable(kDirVariable); !set.isEmpty())
+        return set;
     QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (base.isEmpty())
         base = QDir::homePath() + QStringLiteral("/.local/share");
@@ -93,10 +80,22 @@ QString file()
                                              : folder + QStringLiteral("/control.json");
 }
 
-void write(uint16_t port, const QString& token, uint64_t listener)
+std::optional<Problem> write(uint16_t port, const QString& token, uint64_t listener)
 {
     const QString folder = dir();
     makeFolders(folder);
+    // The default folder is the program's own: one that others may write
+    // (made under a loose umask) is closed to them. A folder the user named
+    // is left as it is and refused below.
+    if (qEnvironmentVariableIsEmpty(kDirVariable)) {
+        struct stat st {};
+        const QByteArray native = QFile::encodeName(folder);
+        if (::stat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()
+            && (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+            ::chmod(native.constData(), st.st_mode & 07755);
+    }
+    if (std::optional<Problem> problem = untrusted(::geteuid(), false))
+        return problem;
 
     QJsonObject o;
     o.insert(QStringLiteral("port"), int(port));
@@ -105,18 +104,36 @@ void write(uint16_t port, const QString& token, uint64_t listener)
     if (listener != 0)
         o.insert(QStringLiteral("listener"), QString::number(listener));
     const QByteArray bytes = QJsonDocument(o).toJson(QJsonDocument::Compact);
+    if (const std::optional<QString> error = FileReplace::write(file(), bytes, 0600))
+        return Problem { QStringLiteral("제어 파일을 쓸 수 없음"), file(), *error };
+    return std::nullopt;
+}
 
-    const QByteArray target = QFile::encodeName(file());
-    // The temporary file sits beside the target so the rename stays in one
-    // file system; mkstemp creates it new (never through a link) and 0600.
-    QByteArray temp = target + ".XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0)
-        return;
-    const bool written = ::fchmod(fd, 0600) == 0 && writeAll(fd, bytes);
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || ::rename(temp.constData(), target.constData()) != 0)
-        ::unlink(temp.constData());
+std::optional<Problem> untrusted(uid_t user, bool withFile)
+{
+    // Whoever else may write the folder could put their own file in it (or
+    // take the file's place); whoever owns the file decides what it says.
+    struct stat folder {};
+    const QByteArray folderName = QFile::encodeName(dir());
+    if (::stat(folderName.constData(), &folder) != 0)
+        return std::nullopt; // no folder, no file: nothing to follow
+    if (folder.st_uid != user)
+        return Problem { QStringLiteral("제어 폴더가 다른 사용자의 것이라 믿지 않음"), dir(), {} };
+    if ((folder.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return Problem { QStringLiteral("다른 사용자도 쓸 수 있는 제어 폴더라 믿지 않음"), dir(), {} };
+    if (!withFile)
+        return std::nullopt;
+    struct stat control {};
+    const QByteArray fileName = QFile::encodeName(file());
+    if (::lstat(fileName.constData(), &control) != 0)
+        return std::nullopt;
+    if (S_ISLNK(control.st_mode))
+        return Problem { QStringLiteral("제어 파일 자리에 링크가 있어 따르지 않음"), file(), {} };
+    if (control.st_uid != user)
+        return Problem { QStringLiteral("제어 파일이 다른 사용자의 것이라 믿지 않음"), file(), {} };
+    if ((control.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return Problem { QStringLiteral("다른 사용자도 쓸 수 있는 제어 파일이라 믿지 않음"), file(), {} };
+    return std::nullopt;
 }
 
 std::optional<Info> read()

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <sys/types.h>
 
 // Where Dorvel's control server tells dorvel-mcp its port and token. Both
 // programs carry this code, so the folder rule, the file name and the JSON
@@ -29,18 +30,42 @@ struct Info {
 };
 
 // The control folder, worked out anew at every call: DORVEL_CONTROL_DIR taken
-// unchanged when it is set (even empty, which means the working folder), else
+// unchanged when it is set and not empty, else
 // "Dorvel" in the user's generic data folder (~/.local/share/Dorvel), which
 // both programs reach whatever their application names.
 QString dir();
 // "control.json" inside the control folder.
 QString file();
 
+// Why the control file cannot be written or followed: a fixed Korean
+// sentence (translated by whoever shows it), the path it is about, and the
+// system's reason when there is one.
+struct Problem {
+    QString message;
+    QString path;
+    QString reason;
+
+    // "<message>: <path> (<reason>)", untranslated.
+    QString text() const
+    {
+        return message + QStringLiteral(": ") + path
+            + (reason.isEmpty() ? QString() : QStringLiteral(" (") + reason + QLatin1Char(')'));
+    }
+};
+
 // Publishes port and token with this process's id. Creates a missing folder
 // owner-only; the file is written owner-only to a temporary file and renamed
 // into place, so a reader never sees half a file and a symlink at the file's
-// place is replaced, not followed. Failures are silent.
-void write(uint16_t port, const QString& token, uint64_t listener = 0);
+// place is replaced, not followed. Nothing is written into a folder that
+// `untrusted` refuses. None when the file was written, else what to tell
+// the user.
+std::optional<Problem> write(uint16_t port, const QString& token, uint64_t listener = 0);
+
+// Why the control folder (and, with `withFile`, the control file) must not be
+// trusted by this user: a folder or file that belongs to someone else, or
+// that others may write (a shared folder such as /tmp), or a link in the
+// file's place. None when they may be trusted or do not exist.
+std::optional<Problem> untrusted(uid_t user, bool withFile = true);
 
 // The published port and token; none when the file is missing, unreadable,
 // not JSON, or a member is missing, of the wrong type or out of range.

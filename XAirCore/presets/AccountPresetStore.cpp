@@ -2,11 +2,11 @@
 
 #include <QDir>
 #include "runtime/RegularFile.h"
+#include "runtime/FileReplace.h"
 
 #include <QFile>
 #include <QJsonDocument>
 #include <QPointer>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <limits>
@@ -151,14 +151,7 @@ void AccountPresetStore::writeCache(const AccountPresetDocument& doc) const
         return;
     if (!QDir().mkpath(folder_))
         return;
-    QSaveFile file(cacheFilePath(doc.ownerId));
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    if (file.write(bytes.value()) != bytes.value().size()) {
-        file.cancelWriting();
-        return;
-    }
-    file.commit();
+    FileReplace::write(cacheFilePath(doc.ownerId), bytes.value(), 0600);
 }
 
 // MARK: validation and one exchange

@@ -1,5 +1,6 @@
 #include "surface/XTouchLayout.h"
 
+#include "console/Human.h"
 #include "presets/PresetJson.h"
 
 #include <QJsonArray>
@@ -178,6 +179,10 @@ std::optional<XTouchLayout> XTouchLayout::fromJson(const QJsonValue& value)
     if (!id)
         return std::nullopt;
     out.id = *id;
+    // Cut in whole characters; the text handed to the cut is bounded first,
+    // so a huge name costs no more than a long one.
+    if (out.name.size() > maximumNameLength)
+        out.name = Human::leftGraphemes(out.name.left(qsizetype(maximumNameLength) * 16), maximumNameLength);
     return out;
 }
 

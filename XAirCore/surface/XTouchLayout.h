@@ -48,6 +48,9 @@ struct XTouchLayer {
 struct XTouchLayout {
     static constexpr int knobCount = 16;
     static constexpr int buttonCount = 39;
+    // A stored name is read up to this many characters; the rest is cut,
+    // so a name in a hand-edited or foreign file cannot flood a menu.
+    static constexpr int maximumNameLength = 64;
     // "기본 공연 배치", the built-in layout's name.
     static QString defaultName();
 
@@ -64,7 +67,7 @@ struct XTouchLayout {
     bool isValid() const;
 
     // The stored form: every key required on reading, exact JSON types,
-    // texts byte for byte, the id as a 36-character UUID in either case
+    // texts byte for byte (a name cut to maximumNameLength), the id as a 36-character UUID in either case
     // (written upper-case). Shape is not checked here (see isValid).
     QJsonObject toJson() const;
     static std::optional<XTouchLayout> fromJson(const QJsonValue& value);

@@ -17,6 +17,7 @@
 
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -172,6 +173,40 @@ TEST_F(AppClientTest, SendsOneLineWithTheFilesTokenAndReadsTheReply)
     EXPECT_EQ(parse(lines.at(0)),
               (QJsonObject { { "op", "strip" }, { "strip", "ch1" }, { "token", kToken } }));
     EXPECT_FALSE(lines.at(0).contains('\n'));
+}
+
+// A control file in a folder or file others may write could be theirs:
+// it is refused, with a message, before anything is contacted.
+TEST_F(AppClientTest, AFileOthersMayWriteIsNotFollowed)
+{
+    FakeControlServer server(FakeControlServer::json([](const QJsonObject&) { return parse(R"({"ok":true})"); }));
+    const QByteArray folder = QFile::encodeName(ControlInfo::dir());
+    const QByteArray file = QFile::encodeName(ControlInfo::file());
+    const struct {
+        const char* name;
+        mode_t folderMode;
+        mode_t fileMode;
+        QString error;
+    } cases[] = {
+        { "shared sticky folder", 01777, 0600,
+          QStringLiteral("다른 사용자도 쓸 수 있는 제어 폴더라 믿지 않음: ") + ControlInfo::dir() },
+        { "group-writable file", 0700, 0620,
+          QStringLiteral("다른 사용자도 쓸 수 있는 제어 파일이라 믿지 않음: ") + ControlInfo::file() },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dorvel.publish(server.port(), kToken);
+        ASSERT_EQ(::chmod(file.constData(), c.fileMode), 0);
+        ASSERT_EQ(::chmod(folder.constData(), c.folderMode), 0);
+        EXPECT_EQ(callApp(parse(R"({"op":"status"})")),
+                  QJsonObject({ { "ok", false }, { "error", c.error + QStringLiteral(" — 제어 폴더는 이 사용자만 쓸 수 있어야 함") } }));
+        ASSERT_EQ(::chmod(folder.constData(), 0700), 0);
+    }
+    EXPECT_EQ(server.connections(), 0);
+
+    // The same file, closed to others again, is followed.
+    ASSERT_EQ(::chmod(file.constData(), 0600), 0);
+    EXPECT_EQ(callApp(parse(R"({"op":"status"})")), parse(R"({"ok":true})"));
 }
 
 TEST_F(AppClientTest, RepliesOfAnyShape)

@@ -9,13 +9,13 @@
 #include "assistant/engines/OffThread.h"
 #include "l10n/L10n.h"
 #include "model/MixerModel.h"
+#include "runtime/FileReplace.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QSettings>
 #include <QTimer>
 
@@ -159,11 +159,7 @@ void ClaudeEngine::send(const QString& prompt)
         const QJsonObject dorvel { { QStringLiteral("command"), *mcp }, { QStringLiteral("args"), QJsonArray() } };
         const QJsonObject root { { QStringLiteral("mcpServers"), QJsonObject { { QStringLiteral("dorvel"), dorvel } } } };
         // A failed write shows as the tool's own error; the turn goes on.
-        QSaveFile file(config);
-        if (file.open(QIODevice::WriteOnly)) {
-            file.write(QJsonDocument(root).toJson(QJsonDocument::Compact));
-            file.commit();
-        }
+        FileReplace::write(config, QJsonDocument(root).toJson(QJsonDocument::Compact));
     }
 
     ChildProcess::Spec spec;

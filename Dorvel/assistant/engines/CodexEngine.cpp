@@ -10,6 +10,7 @@
 #include "assistant/engines/OffThread.h"
 #include "l10n/L10n.h"
 #include "model/MixerModel.h"
+#include "runtime/FileReplace.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -17,7 +18,6 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QMetaObject>
-#include <QSaveFile>
 #include <QSettings>
 
 #include <cerrno>
@@ -234,13 +234,7 @@ std::optional<QString> CodexEngine::prepareHome(const std::optional<QString>& mc
         return qt_error_string(errno);
 
     const QDir dir(home_);
-    QSaveFile file(dir.filePath(QStringLiteral("config.toml")));
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    const QByteArray bytes = configTOML(mcp).toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        return file.errorString();
-    return std::nullopt;
+    return FileReplace::write(dir.filePath(QStringLiteral("config.toml")), configTOML(mcp).toUtf8());
 }
 
 void CodexEngine::attach(std::shared_ptr<CodexTransport> transport)

@@ -9,13 +9,13 @@
 #include "assistant/engines/OffThread.h"
 #include "l10n/L10n.h"
 #include "model/MixerModel.h"
+#include "runtime/FileReplace.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <QSettings>
 
 #include <algorithm>
@@ -35,10 +35,7 @@ bool privateFolder(const QString& path)
 
 bool writeFile(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    return file.write(bytes) == bytes.size() && file.commit();
+    return !FileReplace::write(path, bytes);
 }
 
 bool isDigit(QChar c)

@@ -1,8 +1,8 @@
 #include "assistant/engines/TerminalLauncher.h"
+#include "runtime/FileReplace.h"
 
 #include <QFile>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 bool TerminalLauncher::open(const QString& script) const
@@ -21,14 +21,6 @@ bool TerminalLauncher::open(const QString& script) const
 
 std::optional<QString> TerminalLauncher::writeScript(const QString& path, const QString& text)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        return file.errorString();
-    QFile written(path);
-    if (!written.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
-        return written.errorString();
-    return std::nullopt;
+    // Owner-only and runnable, set before the script takes its name.
+    return FileReplace::write(path, text.toUtf8(), 0700);
 }

@@ -4,6 +4,7 @@
 #include "harness/Snapshot.h"
 #include "look/Theme.h"
 #include "model/MixerModel.h"
+#include "harness/HarnessFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,9 +62,7 @@ QByteArray reportJson(const QJsonObject& report)
 
 void writeReport(const QString& directory, const QString& file, const QJsonObject& report)
 {
-    QFile out(QDir(directory).filePath(file));
-    if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        out.write(reportJson(report));
+    HarnessFiles::write(QDir(directory).filePath(file), reportJson(report));
 }
 
 } // namespace AuditRun

@@ -4,6 +4,7 @@
 // Texts the user sees come through the translation layer, which shows a dash as a full stop.
 #include "ProposalFixture.h"
 
+#include "console/ChannelNamePolicy.h"
 #include "console/Human.h"
 #include "xair/XR18Choices.h"
 
@@ -33,6 +34,11 @@ TEST_F(AIProposeTest, EveryChangeRuleWithItsAnswer)
     const Human::FXTypeLookup types = AIAssistant::slotTypeLookup(*m);
     const QString fader2 = QStringLiteral("/ch/02/mix/fader");
     hear(fader2, *Human::encode(fader2, Human::Value("-10 dB"), types, m->profile()).arg);
+    const QString name = QStringLiteral("/ch/01/config/name");
+    hear(name, OSC::Arg::s(QStringLiteral("Vox")));
+    // An AI tool's name for an X Air channel keeps to the console's plain
+    // 12-character rule, as on the X32.
+    const QString nameRule = ChannelNamePolicy::consoleGuidance();
     struct Case {
         QJsonValue item;
         QJsonObject expected; // every key of the result
@@ -62,6 +68,10 @@ TEST_F(AIProposeTest, EveryChangeRuleWithItsAnswer)
           QJsonObject { { "path", fader }, { "before", "0.0 dB" }, { "after", "-10 dB" }, { "status", QString::fromStdString(pendingText) },
                         { "verification", "not_applied" } } },
         { change("/fx/1/type", 3), rejected("/fx/1/type", *AIAssistant::fxSlotBusy(1, *m)) },
+        { change(name, QStringLiteral("\u202EVox")), rejected(name, nameRule) },
+        { change(name, QStringLiteral("보컬")), rejected(name, nameRule) },
+        { change(name, QStringLiteral("Lead Vocal 12")), rejected(name, nameRule) },
+        { change(name, QStringLiteral("Tab\tVox")), rejected(name, nameRule) },
         { QJsonObject { { "path", fader } }, QJsonObject { { "status", "rejected" }, { "why", "path · value 필요" } } },
         { QJsonObject { { "path", 7 }, { "value", 1 } }, QJsonObject { { "status", "rejected" }, { "why", "path · value 필요" } } },
         { QJsonValue("/ch/01/mix/fader"), QJsonObject { { "status", "rejected" }, { "why", "path · value 필요" } } },

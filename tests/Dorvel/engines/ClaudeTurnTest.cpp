@@ -36,6 +36,30 @@ protected:
     }
 };
 
+// The configuration and the manual are the program's own files: where the
+// user has put links in their place, what the links lead to stays as it was.
+TEST_F(ClaudeTurnTest, LinksInPlaceOfItsFilesAreReplacedNotWrittenThrough)
+{
+    fakeClaude(QStringLiteral("echo '{\"type\":\"system\",\"subtype\":\"init\",\"session_id\":\"s-1\"}'\n"));
+    ASSERT_TRUE(QDir().mkpath(workDir()));
+    const QStringList names { QStringLiteral("mcp.json"), QStringLiteral("ai-manual-xair.md") };
+    for (const QString& name : names) {
+        const QString own = dir.filePath(QStringLiteral("own-") + name);
+        QFile file(own);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("the user's own\n");
+        file.close();
+        QFile::remove(workDir() + QLatin1Char('/') + name);
+        ASSERT_TRUE(QFile::link(own, workDir() + QLatin1Char('/') + name));
+    }
+    turn(QStringLiteral("채널 1"));
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(readAll(dir.filePath(QStringLiteral("own-") + name)), QByteArray("the user's own\n"));
+        EXPECT_FALSE(QFileInfo(workDir() + QLatin1Char('/') + name).isSymLink());
+    }
+}
+
 TEST_F(ClaudeTurnTest, CommandLineConfigurationFolderAndPath)
 {
     fakeClaude(QStringLiteral("echo '{\"type\":\"system\",\"subtype\":\"init\",\"session_id\":\"s-1\"}'\n"));

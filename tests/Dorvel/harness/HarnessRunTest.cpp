@@ -133,7 +133,9 @@ TEST_F(HarnessRunTest, RefusedConsolesEndTheRunWithTheirCodes)
     } cases[] = {
         { std::nullopt, std::nullopt, 3, QStringLiteral("DORVEL_HOST=127.0.0.1:<포트> (가짜 믹서) 필요\n") },
         { QStringLiteral("localhost:10024"), std::nullopt, 3, QStringLiteral("DORVEL_HOST=127.0.0.1:<포트> (가짜 믹서) 필요\n") },
-        { QStringLiteral("127.0.0.1:9"), missing, 4, QStringLiteral("오프라인 파일을 못 엶: ") + missing + QLatin1Char('\n') },
+        // The reason follows the path.
+        { QStringLiteral("127.0.0.1:9"), missing, 4,
+          QStringLiteral("오프라인 파일을 못 엶: ") + missing + QStringLiteral(" (Dorvel 상태 파일이 아닙니다: missing.dorvel ") },
     };
     for (const auto& c : cases) {
         QProcessEnvironment env = environment();
@@ -144,8 +146,68 @@ TEST_F(HarnessRunTest, RefusedConsolesEndTheRunWithTheirCodes)
             env.insert(QStringLiteral("DORVEL_OFFLINE"), *c.offline);
         const Ended ended = runDorvel(env, 30);
         EXPECT_EQ(ended.code, c.code) << ended.out.toStdString();
-        EXPECT_EQ(ended.out, c.line);
+        EXPECT_TRUE(ended.out.startsWith(c.line)) << ended.out.toStdString();
+        EXPECT_EQ(ended.out.count(QLatin1Char('\n')), 1);
         EXPECT_TRUE(files(QStringLiteral("*")).isEmpty());
+    }
+}
+
+// Values that could only give nothing or harm: each run says so in one line
+// and ends with a code that is not success, writing nothing.
+TEST_F(HarnessRunTest, BadHarnessValuesEndTheRunWithOneLineAndAFailure)
+{
+    const QString aFile = dir.filePath(QStringLiteral("a file"));
+    {
+        QFile file(aFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a state file");
+    }
+    const QString port = startConsole(QStringLiteral("XR18"));
+    ASSERT_FALSE(port.isEmpty());
+    fake.kill();
+    fake.waitForFinished(5000);
+    const struct {
+        const char* name;
+        QList<std::pair<QString, QString>> vars; // besides DORVEL_SNAPSHOT=out unless named
+        int code;
+        const char* starts;
+    } cases[] = {
+        { "empty folder", { { "DORVEL_SNAPSHOT", "" } }, 6, "SNAPSHOT-REFUSED DORVEL_SNAPSHOT=: " },
+        { "folder under a file", { { "DORVEL_SNAPSHOT", aFile + "/shots" } }, 6, "SNAPSHOT-REFUSED DORVEL_SNAPSHOT=" },
+        { "huge width", { { "DORVEL_W", "1e6" } }, 6, "SNAPSHOT-REFUSED DORVEL_W=1e6: " },
+        { "negative height", { { "DORVEL_H", "-980" } }, 6, "SNAPSHOT-REFUSED DORVEL_H=-980: " },
+        { "huge rack scale", { { "DORVEL_RACKAUDIT", out() }, { "DORVEL_RACKAUDIT_SCALE", "200" } }, 6,
+          "SNAPSHOT-REFUSED DORVEL_RACKAUDIT_SCALE=200: " },
+        { "negative rack height", { { "DORVEL_RACKAUDIT", out() }, { "DORVEL_RACKAUDIT_H", "-1" } }, 6,
+          "SNAPSHOT-REFUSED DORVEL_RACKAUDIT_H=-1: " },
+        { "unknown tiers", { { "DORVEL_RACKAUDIT", out() }, { "DORVEL_RACKAUDIT_TAGS", "mid,huge" } }, 6,
+          "SNAPSHOT-REFUSED DORVEL_RACKAUDIT_TAGS=mid,huge: " },
+        { "no tier", { { "DORVEL_RACKAUDIT", out() }, { "DORVEL_RACKAUDIT_TAGS", "" } }, 6,
+          "SNAPSHOT-REFUSED DORVEL_RACKAUDIT_TAGS=: " },
+        { "a console that never answers", { { "DORVEL_HOST", "127.0.0.1:" + port }, { "DORVEL_PAGES", "Mixer" } }, 3,
+          "SNAPSHOT-NO-CONSOLE DORVEL_HOST=127.0.0.1:" },
+        { "a broken offline file", { { "DORVEL_OFFLINE", aFile } }, 4, "오프라인 파일을 못 엶: " },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QProcessEnvironment env = environment();
+        bool rackOnly = false;
+        for (const auto& [name, value] : c.vars)
+            rackOnly = rackOnly || name == QLatin1String("DORVEL_RACKAUDIT");
+        if (!rackOnly)
+            env.insert(QStringLiteral("DORVEL_SNAPSHOT"), out());
+        for (const auto& [name, value] : c.vars)
+            env.insert(name, value);
+        const Ended ended = runDorvel(env, 40);
+        EXPECT_EQ(ended.code, c.code) << ended.out.toStdString();
+        // One line of its own (besides the window line of a run that got as
+        // far as its window), however many warnings the values would draw.
+        QStringList lines = ended.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        lines.removeIf([](const QString& l) { return l.startsWith(QLatin1String("SNAPSHOT-WINDOW ")); });
+        ASSERT_EQ(lines.size(), 1) << ended.out.toStdString();
+        EXPECT_TRUE(lines.front().startsWith(QString::fromUtf8(c.starts))) << ended.out.toStdString();
+        EXPECT_TRUE(files(QStringLiteral("*")).isEmpty());
+        EXPECT_FALSE(QFile::exists(QDir::current().filePath(QStringLiteral("Mixer.png"))));
     }
 }
 

@@ -41,6 +41,56 @@ TEST(HarnessEnv, ContentSizeFallsBackPerSide)
     EXPECT_EQ(envOf("DORVEL_W", "0").contentSize(), QSizeF(1600, 980));
 }
 
+// The values a run refuses before it starts, at the edges of what it takes.
+TEST(HarnessEnv, ValuesThatCanOnlyGiveNothingOrHarmAreRefused)
+{
+    QTemporaryDir dir;
+    const QString aFile = dir.filePath(QStringLiteral("a file"));
+    {
+        QFile file(aFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QString fine = dir.filePath(QStringLiteral("new/shots"));
+    const struct {
+        const char* name;
+        QString value;
+        bool refused;
+    } cases[] = {
+        { "DORVEL_SNAPSHOT", fine, false },
+        { "DORVEL_SNAPSHOT", QString(), true },
+        { "DORVEL_SNAPSHOT", aFile, true },
+        { "DORVEL_RACKAUDIT", aFile + QStringLiteral("/under"), true },
+        { "DORVEL_W", QStringLiteral("8192"), false },
+        { "DORVEL_W", QStringLiteral("8193"), true },
+        { "DORVEL_W", QStringLiteral("1e6"), true },
+        { "DORVEL_H", QStringLiteral("0"), true },
+        { "DORVEL_H", QStringLiteral("abc"), true },
+        { "DORVEL_RACKAUDIT_SCALE", QStringLiteral("4"), false },
+        { "DORVEL_RACKAUDIT_SCALE", QStringLiteral("0.5"), false },
+        { "DORVEL_RACKAUDIT_SCALE", QStringLiteral("200"), true },
+        { "DORVEL_RACKAUDIT_SCALE", QStringLiteral("0"), true },
+        { "DORVEL_RACKAUDIT_H", QStringLiteral("10"), false },
+        { "DORVEL_RACKAUDIT_H", QStringLiteral("-1"), true },
+        { "DORVEL_RACKAUDIT_H", QStringLiteral("1001"), true },
+        { "DORVEL_RACKAUDIT_TAGS", QStringLiteral("hi,lo,lo"), false },
+        { "DORVEL_RACKAUDIT_TAGS", QStringLiteral("mid2,LO"), true },
+        { "DORVEL_RACKAUDIT_TAGS", QStringLiteral(","), true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + "=" + c.value.toStdString());
+        const std::optional<QString> refusal = HarnessEnv({ { QLatin1String(c.name), c.value } }).refusal();
+        EXPECT_EQ(refusal.has_value(), c.refused);
+        if (refusal) {
+            EXPECT_TRUE(refusal->startsWith(QStringLiteral("SNAPSHOT-REFUSED ") + QLatin1String(c.name) + QLatin1Char('=')
+                                            + c.value + QStringLiteral(": ")));
+            EXPECT_FALSE(refusal->contains(QLatin1Char('\n')));
+        }
+    }
+    // A good folder is made to be tried, and left empty.
+    EXPECT_TRUE(QDir(fine).exists());
+    EXPECT_TRUE(QDir(fine).isEmpty());
+}
+
 TEST(HarnessEnv, ListsMatchRawValuesExactlyKeepingOrderAndRepeats)
 {
     EXPECT_EQ(envOf("DORVEL_PAGES", "eq,Sends,,Main,Main,bogus").pages(),

@@ -5,7 +5,9 @@
 
 #include "control/ControlFile.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QEventLoop>
 #include <QNetworkInterface>
 #include <QTcpSocket>
@@ -84,6 +86,24 @@ TEST_F(ControlServerNet, PublishesPortAndTokenOwnerOnly)
     const auto got = replies(s, 1);
     ASSERT_EQ(got.size(), 1);
     EXPECT_TRUE(got[0].contains("\"ok\":true"));
+}
+
+// A control folder others may write (a shared sticky folder, where someone
+// else may have put their control.json first) gets no file, and the server
+// says why so the program can tell the user.
+TEST_F(ControlServerNet, AControlFileItCannotWriteIsReported)
+{
+    EXPECT_FALSE(live->controlFileProblem());
+    live.reset();
+    const QString shared = dir.path() + QStringLiteral("/shared");
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    qputenv("DORVEL_CONTROL_DIR", shared.toUtf8());
+    live = std::make_unique<ControlServer>(m.get(), ai.get(), true);
+    ASSERT_TRUE(live->port());
+    ASSERT_TRUE(live->controlFileProblem());
+    EXPECT_EQ(live->controlFileProblem()->path, shared);
+    EXPECT_FALSE(QFile::exists(shared + QStringLiteral("/control.json")));
 }
 
 TEST_F(ControlServerNet, FramesLinesAcrossAndWithinSegments)

@@ -6,6 +6,7 @@
 #include "surface/XTouchLayoutTitle.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <limits>
 
@@ -112,7 +113,7 @@ TEST_F(XTouchSettingsTest, UnreadableLibraryIsKeptAsideOnceBeforeItIsReplaced)
     make();
     EXPECT_EQ(c->library().layouts.size(), 1);
     EXPECT_EQ(settings->value(rejectedKey).toByteArray(), future);
-    EXPECT_EQ(settings->value(libraryKey).toByteArray(), future) << "nothing overwrites it at start";
+    EXPECT_FALSE(settings->contains(libraryKey)) << "moved aside, not copied";
     // The user is told, once.
     const std::optional<QString> notice = c->takeLibraryNotice();
     ASSERT_TRUE(notice);
@@ -138,6 +139,36 @@ TEST_F(XTouchSettingsTest, UnreadableLibraryIsKeptAsideOnceBeforeItIsReplaced)
     EXPECT_EQ(c->library(), two);
     EXPECT_FALSE(settings->contains(rejectedKey));
     EXPECT_FALSE(c->takeLibraryNotice());
+}
+
+// A large unreadable library, stored as text by another version or by
+// hand, is set aside as that same text: the settings file does not grow.
+TEST_F(XTouchSettingsTest, ALargeLibrarySetAsideKeepsItsFormAndTheFileItsSize)
+{
+    QByteArray text = R"({"version":2,"layouts":[{"name":")";
+    while (text.size() < 400 * 1024)
+        text += "기본 공연 배치 \\ ";
+    text += R"("}],"selected":"x"})";
+    const QString path = dir.filePath(QStringLiteral("large.ini"));
+    auto file = settingsFile(path, "xtouchLibrary=\"" + text + "\"\n");
+    ASSERT_TRUE(file);
+    const QVariant before = file->value(libraryKey);
+    ASSERT_EQ(before.typeId(), QMetaType::QString);
+    const qint64 sizeBefore = QFileInfo(path).size();
+    store = file.get();
+    make(false);
+    file->sync();
+    EXPECT_EQ(c->library().layouts.size(), 1);
+    EXPECT_EQ(file->value(rejectedKey), before);
+    EXPECT_LE(QFileInfo(path).size(), sizeBefore + 1024);
+    c.reset();
+    // The next start finds nothing more to set aside.
+    make(false);
+    file->sync();
+    EXPECT_EQ(file->value(rejectedKey), before);
+    EXPECT_LE(QFileInfo(path).size(), sizeBefore + 1024);
+    c.reset();
+    store = nullptr;
 }
 
 TEST_F(XTouchSettingsTest, LayoutEditsKeepTheLibraryWhole)

@@ -110,12 +110,86 @@ TEST_F(ControlFileTest, ALinkAtTheFilesPlaceIsReplacedNotFollowed)
     EXPECT_EQ(ControlInfo::read()->port, 4242);
 }
 
-TEST_F(ControlFileTest, AnUnusableFolderFailsSilently)
+TEST_F(ControlFileTest, AnUnusableFolderIsReported)
 {
     // The folder's parent is a plain file, so nothing can be created there.
     writeFile(temp.path() + QStringLiteral("/one"), "not a folder");
-    ControlInfo::write(1234, kToken);
+    const std::optional<ControlInfo::Problem> problem = ControlInfo::write(1234, kToken);
+    ASSERT_TRUE(problem);
+    EXPECT_EQ(problem->message, QStringLiteral("제어 파일을 쓸 수 없음"));
+    EXPECT_EQ(problem->path, ControlInfo::file());
+    EXPECT_FALSE(problem->reason.isEmpty());
     EXPECT_FALSE(ControlInfo::read());
+}
+
+// Who may write the folder and the file decides whether dorvel-mcp follows
+// the file. Another user is played by a user id that is not this process's,
+// so the table holds whether or not the tests run as root.
+TEST_F(ControlFileTest, OnlyAFolderAndFileNobodyElseMayWriteAreTrusted)
+{
+    const uid_t me = ::geteuid();
+    const uid_t someoneElse = me + 1;
+    const struct {
+        const char* name;
+        mode_t folderMode;
+        mode_t fileMode; // 0: a link in the file's place
+        uid_t user;
+        const char* refusal; // none: trusted
+    } cases[] = {
+        { "own folder, own file", 0700, 0600, me, nullptr },
+        { "readable by others", 0755, 0644, me, nullptr },
+        { "group may write the folder", 0770, 0600, me, "다른 사용자도 쓸 수 있는 제어 폴더라 믿지 않음" },
+        { "shared sticky folder", 01777, 0600, me, "다른 사용자도 쓸 수 있는 제어 폴더라 믿지 않음" },
+        { "group may write the file", 0700, 0660, me, "다른 사용자도 쓸 수 있는 제어 파일이라 믿지 않음" },
+        { "anyone may write the file", 0700, 0602, me, "다른 사용자도 쓸 수 있는 제어 파일이라 믿지 않음" },
+        { "a link in the file's place", 0700, 0, me, "제어 파일 자리에 링크가 있어 따르지 않음" },
+        { "another user's folder", 0700, 0600, someoneElse, "제어 폴더가 다른 사용자의 것이라 믿지 않음" },
+    };
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString elsewhere = temp.path() + QStringLiteral("/elsewhere.json");
+    writeFile(elsewhere, "{}");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(ControlInfo::file());
+        if (c.fileMode == 0) {
+            ASSERT_EQ(::symlink(QFile::encodeName(elsewhere).constData(), QFile::encodeName(ControlInfo::file()).constData()), 0);
+        } else {
+            writeFile(ControlInfo::file(), "{}");
+            ASSERT_EQ(::chmod(QFile::encodeName(ControlInfo::file()).constData(), c.fileMode), 0);
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), c.folderMode), 0);
+        const std::optional<ControlInfo::Problem> problem = ControlInfo::untrusted(c.user);
+        if (!c.refusal) {
+            EXPECT_FALSE(problem) << problem->text().toStdString();
+            continue;
+        }
+        ASSERT_TRUE(problem);
+        EXPECT_EQ(problem->message, QString::fromUtf8(c.refusal));
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
+
+    // A file that belongs to someone else in the user's own folder: only root
+    // can give a file away to show it.
+    if (me == 0) {
+        QFile::remove(ControlInfo::file());
+        writeFile(ControlInfo::file(), "{}");
+        ASSERT_EQ(::chown(QFile::encodeName(ControlInfo::file()).constData(), someoneElse, gid_t(-1)), 0);
+        const std::optional<ControlInfo::Problem> problem = ControlInfo::untrusted(me);
+        ASSERT_TRUE(problem);
+        EXPECT_EQ(problem->message, QStringLiteral("제어 파일이 다른 사용자의 것이라 믿지 않음"));
+    }
+}
+
+TEST_F(ControlFileTest, NothingIsWrittenIntoAFolderOthersMayWrite)
+{
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 01777), 0);
+    const std::optional<ControlInfo::Problem> problem = ControlInfo::write(1234, kToken);
+    ASSERT_TRUE(problem);
+    EXPECT_EQ(problem->message, QStringLiteral("다른 사용자도 쓸 수 있는 제어 폴더라 믿지 않음"));
+    EXPECT_FALSE(QFile::exists(ControlInfo::file()));
+    // A folder the user named keeps its mode: it is theirs to change.
+    EXPECT_EQ(modeOf(folder) & 07777, 01777u);
 }
 
 TEST_F(ControlFileTest, ReadGivesNoValueForAnythingButAWellFormedFile)
@@ -169,22 +243,37 @@ TEST(ControlFileFolder, WithoutTheVariableItIsDorvelInTheUsersDataFolder)
     EXPECT_EQ(ControlInfo::read()->port, 9000);
 }
 
-TEST(ControlFileFolder, TheVariableIsTakenUnchangedAndEmptyMeansTheWorkingFolder)
+TEST(ControlFileFolder, TheVariableIsTakenUnchangedAndEmptyCountsAsUnset)
 {
     QTemporaryDir temp;
+    QTemporaryDir work;
     const QString before = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(temp.path()));
+    ASSERT_TRUE(QDir::setCurrent(work.path()));
     {
         const ScopedEnv tilde("DORVEL_CONTROL_DIR", QByteArray("~/x"));
         EXPECT_EQ(ControlInfo::file(), QStringLiteral("~/x/control.json"));
     }
     {
         const ScopedEnv empty("DORVEL_CONTROL_DIR", QByteArray());
-        EXPECT_EQ(ControlInfo::dir(), QString());
-        ControlInfo::write(7, kToken);
-        EXPECT_TRUE(QFile::exists(temp.path() + QStringLiteral("/control.json")));
+        const ScopedEnv data("XDG_DATA_HOME", QFile::encodeName(temp.path()));
+        EXPECT_EQ(ControlInfo::dir(), temp.path() + QStringLiteral("/Dorvel"));
+        EXPECT_FALSE(ControlInfo::write(7, kToken));
+        EXPECT_FALSE(QFile::exists(work.path() + QStringLiteral("/control.json")));
         ASSERT_TRUE(ControlInfo::read());
         EXPECT_EQ(ControlInfo::read()->port, 7);
     }
     QDir::setCurrent(before);
+}
+
+TEST(ControlFileFolder, TheProgramsOwnFolderIsClosedToOthersBeforeTheFileIsWritten)
+{
+    QTemporaryDir temp;
+    const ScopedEnv noOverride("DORVEL_CONTROL_DIR", std::nullopt);
+    const ScopedEnv data("XDG_DATA_HOME", QFile::encodeName(temp.path()));
+    const QString own = temp.path() + QStringLiteral("/Dorvel");
+    ASSERT_TRUE(QDir().mkpath(own));
+    ASSERT_EQ(::chmod(QFile::encodeName(own).constData(), 0775), 0);
+    EXPECT_FALSE(ControlInfo::write(9000, kToken));
+    EXPECT_EQ(modeOf(own) & 0777, 0755u);
+    EXPECT_FALSE(ControlInfo::untrusted(::geteuid()));
 }

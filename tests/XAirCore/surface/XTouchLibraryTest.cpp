@@ -185,6 +185,44 @@ TEST(XTouchLibrary, RoundTripAndStoredForm)
     EXPECT_EQ(XTouchLayout::fromJson(library.layouts[1].toJson()), library.layouts[1]);
 }
 
+// A name is read up to its cap, in whole characters; a hundred huge names
+// are cut where the library is read, not where a menu shows them.
+TEST(XTouchLibrary, NamesAreCutWhereTheLibraryIsRead)
+{
+    const QString cap(XTouchLayout::maximumNameLength, QLatin1Char('a'));
+    const QString emoji = QStringLiteral("\U0001F3A4"); // two UTF-16 units
+    const struct {
+        const char* name;
+        QString stored;
+        QString read;
+    } cases[] = {
+        { "at the cap", cap, cap },
+        { "one past", cap + QLatin1Char('b'), cap },
+        { "ten thousand", QString(10001, QLatin1Char('x')), QString(XTouchLayout::maximumNameLength, QLatin1Char('x')) },
+        { "a pair not split", cap.left(XTouchLayout::maximumNameLength - 1) + emoji + emoji,
+          cap.left(XTouchLayout::maximumNameLength - 1) + emoji },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        XTouchLayout layout(c.stored);
+        const std::optional<XTouchLayout> read = XTouchLayout::fromJson(layout.toJson());
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->name, c.read);
+    }
+
+    XTouchLibrary many;
+    many.layouts.clear();
+    for (int i = 0; i < XTouchLibrary::maximumLayouts; ++i)
+        many.layouts.append(XTouchLayout(QString(10001, QLatin1Char('n'))));
+    many.selected = many.layouts[0].id;
+    bool rejected = true;
+    const XTouchLibrary read = XTouchLibrary::load(many.encoded(), &rejected);
+    EXPECT_FALSE(rejected);
+    ASSERT_EQ(read.layouts.size(), XTouchLibrary::maximumLayouts);
+    for (const XTouchLayout& layout : read.layouts)
+        EXPECT_EQ(layout.name.size(), XTouchLayout::maximumNameLength);
+}
+
 TEST(XTouchLibrary, LoadingIsStrictAndAllOrNothing)
 {
     const XTouchLibrary library = sample();
