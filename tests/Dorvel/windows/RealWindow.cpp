@@ -7,6 +7,9 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
@@ -191,12 +194,29 @@ bool clickAt(const QPoint& global)
     return pressed && released;
 }
 
+QPoint toScreen(const QWidget* w, const QPointF& local)
+{
+    // A widget drawn through a graphics view (a scaled card row) stands on
+    // the screen where the view shows its proxy, not where its own hidden
+    // window is.
+    const QWidget* top = w->window();
+    if (QGraphicsProxyWidget* proxy = top->graphicsProxyWidget()) {
+        const QPointF inScene = proxy->mapToScene(QPointF(w->mapTo(top, QPoint(0, 0))) + local);
+        const QList<QGraphicsView*> views = proxy->scene() ? proxy->scene()->views() : QList<QGraphicsView*>();
+        for (QGraphicsView* view : views) {
+            if (view->isVisible())
+                return toScreen(view->viewport(), view->mapFromScene(inScene));
+        }
+    }
+    return w->mapToGlobal(local.toPoint());
+}
+
 bool click(QWidget* w, const QPoint& local)
 {
     if (!w)
         return false;
-    const QPoint at = local.x() < 0 ? w->rect().center() : local;
-    return clickAt(w->mapToGlobal(at));
+    const QPointF at = local.x() < 0 ? QRectF(w->rect()).center() : QPointF(local);
+    return clickAt(toScreen(w, at));
 }
 
 QImage screen(const QRect& global)
@@ -211,7 +231,7 @@ QImage screen(const QRect& global)
 
 QRect globalRect(const QWidget* w)
 {
-    return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+    return QRect(toScreen(w, QPointF(0, 0)), toScreen(w, QPointF(w->width(), w->height()))).adjusted(0, 0, -1, -1);
 }
 
 void keep(const QImage& image, const QString& name)

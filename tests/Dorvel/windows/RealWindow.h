@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QPointF>
 #include <QRect>
 #include <QString>
 
@@ -40,7 +41,10 @@ void moveTo(const QPoint& global);
 
 // What the screen shows now in `global` (read back from the X server).
 QImage screen(const QRect& global);
-// The global rectangle of `w`.
+// Where `local` in `w` stands on the screen, also for a widget drawn
+// through a graphics view.
+QPoint toScreen(const QWidget* w, const QPointF& local);
+// The global rectangle of `w` as the screen shows it.
 QRect globalRect(const QWidget* w);
 // Writes `image` as `name` into the folder DORVEL_TEST_SHOTS names, if any.
 void keep(const QImage& image, const QString& name);
