@@ -400,10 +400,10 @@ void StartCard::refresh()
     badLine_->setText(L10n::text(QStringLiteral("주소 형식: 192.168.0.50 또는 192.168.0.50:10024")));
     badLine_->setVisible(bad_);
 
-    // The hints take their place from the start, for as long as they may
-    // still come, so their coming moves nothing: a click or typing aimed at
-    // the address field or a key lands where aimed.
-    const bool mayHint = status == Status::connecting || (status == Status::off && found.empty());
+    // The hints take their place from the start, for as long as the card
+    // searches, so their coming and going moves nothing: a click or typing
+    // aimed at the address field or a key lands where aimed.
+    const bool mayHint = status == Status::connecting || status == Status::off;
     QSizePolicy hintsPolicy = hints_->sizePolicy();
     if (hintsPolicy.retainSizeWhenHidden() != mayHint) {
         hintsPolicy.setRetainSizeWhenHidden(mayHint);

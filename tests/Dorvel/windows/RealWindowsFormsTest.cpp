@@ -84,24 +84,19 @@ TEST_P(RealWindowConnectCard, FieldAndKeysStayWhereTheyWereAimed)
     struct Step {
         const char* what;
         std::function<void()> act;
-        size_t still; // how many of the controls (in order) must not move
     };
     const Step steps[] = {
         { "the search gives up and the hints show", [&] {
              clock.advance(StartCard::searchGrace + 1);
              card->tick();
-         },
-          3 },
-        { "a console answers", [&] { m->recordFound(MixerInfo { QStringLiteral("192.168.0.7"), 10024, QStringLiteral("Desk"), QStringLiteral("XR18"), QStringLiteral("1.19") }); },
-          2 },
+         } },
+        { "a console answers", [&] { m->recordFound(MixerInfo { QStringLiteral("192.168.0.7"), 10024, QStringLiteral("Desk"), QStringLiteral("XR18"), QStringLiteral("1.19") }); } },
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
         s.act();
         settle(12);
-        // The hints' place is kept while they may come; once a console
-        // answers it goes, and only the key below it moves up.
-        for (size_t k = 0; k < s.still; ++k)
+        for (size_t k = 0; k < aimed.size(); ++k)
             EXPECT_EQ(globalRect(controls[k]), aimed[k]) << controls[k]->objectName().toStdString();
         keep(screen(globalRect(window.get())),
              QStringLiteral("real-connect-%1-%2.png").arg(shotName, QString::fromLatin1(s.what).left(12).replace(' ', '-')));
