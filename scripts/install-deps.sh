@@ -11,7 +11,7 @@ packages=(
   qtkeychain-qt6-dev libsodium-dev
   desktop-file-utils
   fonts-noto-cjk breeze-icon-theme-rcc
-  xvfb xauth
+  xvfb xauth libxcb1-dev libxcb-xtest0-dev
   liblo-dev
   clang libclang-rt-14-dev
   locales

@@ -2,7 +2,26 @@
 
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QWidget>
+
+namespace {
+
+// The visible view that shows a hosted window through its proxy.
+QGraphicsView* shownBy(const QWidget* top)
+{
+    QGraphicsProxyWidget* proxy = top->graphicsProxyWidget();
+    if (!proxy || !proxy->scene())
+        return nullptr;
+    const QList<QGraphicsView*> views = proxy->scene()->views();
+    for (QGraphicsView* view : views) {
+        if (view->isVisible())
+            return view;
+    }
+    return views.isEmpty() ? nullptr : views.front();
+}
+
+} // namespace
 
 void ProxyHost::host(QWidget* content, QWidget* viewport, QGraphicsScene* scene, QGraphicsProxyWidget*& proxy,
                      bool direct)
@@ -24,4 +43,23 @@ void ProxyHost::host(QWidget* content, QWidget* viewport, QGraphicsScene* scene,
         // Taken off the viewport, the content was hidden; the proxy shows it again.
         proxy->show();
     }
+}
+
+QPointF ProxyHost::mapToScreen(const QWidget* w, const QPointF& local)
+{
+    const QWidget* top = w->window();
+    if (QGraphicsView* view = shownBy(top)) {
+        const QPointF inTop = QPointF(w->mapTo(top, QPoint(0, 0))) + local;
+        const QPointF inScene = top->graphicsProxyWidget()->mapToScene(inTop);
+        return mapToScreen(view->viewport(), view->mapFromScene(inScene));
+    }
+    return QPointF(w->mapToGlobal(QPoint(0, 0))) + local;
+}
+
+QWidget* ProxyHost::screenWindow(QWidget* w)
+{
+    QWidget* top = w->window();
+    if (QGraphicsView* view = shownBy(top))
+        return screenWindow(view);
+    return top;
 }

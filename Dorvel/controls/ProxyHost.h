@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPointF>
+
 class QGraphicsProxyWidget;
 class QGraphicsScene;
 class QWidget;
@@ -11,5 +13,15 @@ class QWidget;
 namespace ProxyHost {
 
 void host(QWidget* content, QWidget* viewport, QGraphicsScene* scene, QGraphicsProxyWidget*& proxy, bool direct);
+
+// Where `local` in `w` stands on the screen: for a widget hosted through a
+// proxy, where the view shows it (scaled), not where its own hidden window
+// would be.
+QPointF mapToScreen(const QWidget* w, const QPointF& local);
+// The window on the screen that shows `w`: the window of the view that
+// shows it when it is hosted through a proxy. A popup must be a child of
+// this one: the child of a proxied widget is drawn inside the scene,
+// clipped by the view, and is never a window of its own.
+QWidget* screenWindow(QWidget* w);
 
 } // namespace ProxyHost

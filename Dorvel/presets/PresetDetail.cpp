@@ -67,11 +67,16 @@ void PresetDetail::build(QVBoxLayout* column)
     heading->setSpacing(4);
     auto* top = new QHBoxLayout;
     top->setSpacing(6);
-    QLabel* name = PresetRows::text(preset->name, 18, QFont::Bold, Theme::text, content);
-    name->setObjectName(QStringLiteral("presetName"));
     // A long name wraps inside the pane rather than pushing the chips and
-    // itself past its edge, where nothing could scroll to them.
-    name->setWordWrap(true);
+    // itself past its edge, where nothing could scroll to them; one without
+    // spaces breaks between letters.
+    auto* name = new PresetWrapLabel(preset->name, content);
+    name->setFont(ControlFonts::font(18, QFont::Bold));
+    QPalette namePalette = name->palette();
+    namePalette.setColor(QPalette::WindowText, Theme::text);
+    name->setPalette(namePalette);
+    name->setAttribute(Qt::WA_TransparentForMouseEvents);
+    name->setObjectName(QStringLiteral("presetName"));
     top->addWidget(name);
     top->addWidget(new PresetChip(L10n::display(DorPresetCategory::title(preset->category)), Theme::accent, content), 0,
                    Qt::AlignTop);

@@ -9,7 +9,11 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace PresetRows {
 
@@ -73,6 +77,67 @@ void PresetLineLabel::fit()
     const QString shown = fontMetrics().elidedText(full_, Qt::ElideRight, width());
     if (shown != text())
         setText(shown);
+}
+
+namespace {
+
+// Lays `text` out in lines of `width`, breaking at spaces where it can and
+// anywhere where it must; the height of all lines.
+int wrapAnywhere(QTextLayout& layout, int width)
+{
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal y = 0;
+    while (true) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(std::max(1, width));
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout.endLayout();
+    return int(std::ceil(y));
+}
+
+} // namespace
+
+PresetWrapLabel::PresetWrapLabel(const QString& text, QWidget* parent)
+    : QLabel(text, parent)
+{
+    setTextFormat(Qt::PlainText);
+    setWordWrap(true);
+}
+
+int PresetWrapLabel::heightForWidth(int width) const
+{
+    QTextLayout layout(text(), font());
+    return wrapAnywhere(layout, width);
+}
+
+QSize PresetWrapLabel::sizeHint() const
+{
+    // The whole text on one line when there is room for it.
+    const int w = int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text()))) + 1;
+    return { w, heightForWidth(w) };
+}
+
+QSize PresetWrapLabel::minimumSizeHint() const
+{
+    // Any width down to a few letters: the text breaks where it must.
+    const int w = QFontMetrics(font()).horizontalAdvance(QStringLiteral("MMMM"));
+    return { std::min(w, sizeHint().width()), QFontMetrics(font()).height() };
+}
+
+void PresetWrapLabel::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    QTextLayout layout(text(), font());
+    wrapAnywhere(layout, contentsRect().width());
+    p.setPen(palette().color(QPalette::WindowText));
+    layout.draw(&p, contentsRect().topLeft());
 }
 
 PresetRowButton::PresetRowButton(bool selected, QWidget* label, QWidget* parent)

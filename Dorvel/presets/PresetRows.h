@@ -41,6 +41,23 @@ private:
     QString full_;
 };
 
+// A label whose plain text wraps at spaces where it can and anywhere where
+// it must, so a name with no space in it still stays inside its pane (a
+// word-wrapping QLabel is never narrower than its longest word).
+class PresetWrapLabel : public QLabel {
+    Q_OBJECT
+public:
+    PresetWrapLabel(const QString& text, QWidget* parent = nullptr);
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
 // The row of both list columns: the label 8 pt in from the sides and 6 pt
 // from top and bottom, the whole width clickable, a rounded accent tint
 // (22 %) while selected, no hover effect. A right click opens the menu the

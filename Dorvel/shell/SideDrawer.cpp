@@ -38,33 +38,18 @@ SideDrawer::SideDrawer(QWidget* host)
     : QWidget(host)
     , host_(host)
     , shadow_(new DrawerShadow(host))
-    , fade_(new QGraphicsOpacityEffect(this))
-    , shadowFade_(new QGraphicsOpacityEffect(shadow_))
     , animation_(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("SideDrawer"));
     // The drawer and its shadow lie over the mixer on purpose.
     LayoutMarks::markOverlay(this);
     LayoutMarks::markOverlay(shadow_);
-    setGraphicsEffect(fade_);
-    shadow_->setGraphicsEffect(shadowFade_);
     hide();
     shadow_->hide();
     animation_->setDuration(fadeMs);
     animation_->setEasingCurve(QEasingCurve::OutCubic);
-    connect(animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        fade_->setOpacity(v.toDouble());
-        shadowFade_->setOpacity(v.toDouble());
-    });
+    connect(animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { setOpacity(v.toDouble()); });
     connect(animation_, &QVariantAnimation::finished, this, [this] {
-        // At rest the drawer draws directly: an opacity effect would render
-        // the whole drawer to a picture again for every live frame of its
-        // panel, and effects inside it (a panel's own fades) cannot draw
-        // inside another.
-        if (fade_->opacity() >= 1) {
-            fade_->setEnabled(false);
-            shadowFade_->setEnabled(false);
-        }
         if (!panel_) {
             hide();
             shadow_->hide();
@@ -95,10 +80,7 @@ void SideDrawer::setPanel(QWidget* panel)
         panel->setParent(this);
         panel->show();
         if (!isVisible()) {
-            fade_->setEnabled(true);
-            shadowFade_->setEnabled(true);
-            fade_->setOpacity(0);
-            shadowFade_->setOpacity(0);
+            setOpacity(0);
             show();
             shadow_->show();
         }
@@ -119,11 +101,33 @@ void SideDrawer::setPanel(QWidget* panel)
 void SideDrawer::fadeTo(double opacity)
 {
     animation_->stop();
-    fade_->setEnabled(true);
-    shadowFade_->setEnabled(true);
-    animation_->setStartValue(fade_->opacity());
+    animation_->setStartValue(opacity_);
     animation_->setEndValue(opacity);
     animation_->start();
+}
+
+void SideDrawer::setOpacity(double opacity)
+{
+    opacity_ = opacity;
+    // At rest the drawer draws directly, without an effect, not even a
+    // disabled one: a widget that keeps an opacity effect is drawn through
+    // it on a real window system, and the page beneath then shows through
+    // the panel's body until the page is drawn anew; an effect would also
+    // render the whole drawer to a picture again for every live frame of its
+    // panel.
+    for (QWidget* w : { static_cast<QWidget*>(this), shadow_ }) {
+        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(w->graphicsEffect());
+        if (opacity >= 1) {
+            if (effect)
+                w->setGraphicsEffect(nullptr);
+            continue;
+        }
+        if (!effect) {
+            effect = new QGraphicsOpacityEffect(w);
+            w->setGraphicsEffect(effect);
+        }
+        effect->setOpacity(opacity);
+    }
 }
 
 void SideDrawer::place(const QRect& row)

@@ -3,7 +3,6 @@
 #include <QPointer>
 #include <QWidget>
 
-class QGraphicsOpacityEffect;
 class QVariantAnimation;
 
 // The drawer that the feedback panel and the AI panel share: laid over the
@@ -39,13 +38,15 @@ protected:
 
 private:
     void fadeTo(double opacity);
+    // The opacity of the drawer and its shadow; at full opacity both draw
+    // without an effect.
+    void setOpacity(double opacity);
 
     QWidget* host_;
     QPointer<QWidget> panel_;
     QPointer<QWidget> closing_;
     QWidget* shadow_;
-    QGraphicsOpacityEffect* fade_;
-    QGraphicsOpacityEffect* shadowFade_;
+    double opacity_ = 1;
     QVariantAnimation* animation_;
     QRect row_;
 };

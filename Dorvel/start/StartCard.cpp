@@ -400,8 +400,17 @@ void StartCard::refresh()
     badLine_->setText(L10n::text(QStringLiteral("주소 형식: 192.168.0.50 또는 192.168.0.50:10024")));
     badLine_->setVisible(bad_);
 
+    // The hints take their place from the start, for as long as the card
+    // searches, so their coming and going moves nothing: a click or typing
+    // aimed at the address field or a key lands where aimed.
+    const bool mayHint = status == Status::connecting || status == Status::off;
+    QSizePolicy hintsPolicy = hints_->sizePolicy();
+    if (hintsPolicy.retainSizeWhenHidden() != mayHint) {
+        hintsPolicy.setRetainSizeWhenHidden(mayHint);
+        hints_->setSizePolicy(hintsPolicy);
+    }
     hints_->setVisible(nf && (status == Status::connecting || found.empty()));
-    if (hints_->isVisibleTo(this))
+    if (mayHint || hints_->isVisibleTo(this))
         refreshHints();
 
     if (auto* back = qobject_cast<QPushButton*>(back_))

@@ -23,6 +23,8 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // The idle panel: an invitation to begin, with the wordmark and the
@@ -96,6 +98,41 @@ private:
     QLabel* status_;
 };
 
+// Keeps a card where it first stood: centred when the layer takes a new
+// size, then growing and shrinking at its bottom, so a section that comes or
+// goes (the network hints, a console found) moves nothing above it under
+// the pointer. It moves up only as far as it must to stay whole.
+class KeptTop : public QObject {
+public:
+    KeptTop(QWidget* layer, QGridLayout* holder, QWidget* card)
+        : QObject(layer), layer_(layer), holder_(holder), card_(card)
+    {
+        layer->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != layer_ || !card_
+            || (event->type() != QEvent::Resize && event->type() != QEvent::LayoutRequest))
+            return false;
+        const int room = layer_->height();
+        const int h = card_->sizeHint().height();
+        if (event->type() == QEvent::Resize || top_ < 0)
+            top_ = std::max(0, (room - h) / 2);
+        else
+            top_ = std::clamp(top_, 0, std::max(0, room - h));
+        holder_->setContentsMargins(0, top_, 0, 0);
+        return false;
+    }
+
+private:
+    QWidget* layer_;
+    QGridLayout* holder_;
+    QPointer<QWidget> card_;
+    int top_ = -1;
+};
+
 } // namespace
 
 StartupWorkspace::StartupWorkspace(MixerModel& model, OfflineControl& offline, Updater& updater, FeedbackCore* feedback,
@@ -160,10 +197,14 @@ void StartupWorkspace::rebuild(bool fade)
         view = makeIdle(layer);
         break;
     }
-    if (route == StartupRoute::idle)
+    if (route == StartupRoute::idle) {
         holder->addWidget(view, 0, 0);
-    else
+    } else if (route == StartupRoute::connection) {
+        holder->addWidget(view, 0, 0, Qt::AlignHCenter | Qt::AlignTop);
+        new KeptTop(layer, holder, view);
+    } else {
         holder->addWidget(view, 0, 0, Qt::AlignCenter);
+    }
     top_ = layer;
     view_ = view;
     grid_->addWidget(layer, 0, 0);

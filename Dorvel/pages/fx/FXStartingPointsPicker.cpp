@@ -8,8 +8,9 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -78,6 +79,38 @@ protected:
 private:
     QString name_;
     QString algorithm_;
+};
+
+// The confirmation's layer: the picker dimmed beneath it; a click there
+// goes nowhere.
+class ConfirmLayer : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(0, 0, 0, 150));
+    }
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+};
+
+// The confirmation's card, raised off the dimmed picker.
+class ConfirmCard : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+        p.fillPath(shape, Theme::raised);
+        p.strokePath(shape, QPen(Theme::edge, 1));
+    }
 };
 
 } // namespace
@@ -160,8 +193,54 @@ FXStartingPointsPicker::FXStartingPointsPicker(MixerModel& m, int slot, QWidget*
 
     connect(&FXStartingPointRunner::of(m), &FXStartingPointRunner::finished, this,
             [this](int s, const QString& text) { finished(s, text); });
+    buildConfirmation();
     rebuildDetail();
     refresh();
+}
+
+void FXStartingPointsPicker::buildConfirmation()
+{
+    box_ = new ConfirmLayer(this);
+    box_->setObjectName(QStringLiteral("fx preset confirmation"));
+    auto* around = new QVBoxLayout(box_);
+    around->setContentsMargins(24, 24, 24, 24);
+    around->addStretch(1);
+    auto* card = new ConfirmCard(box_);
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(18, 16, 18, 16);
+    column->setSpacing(10);
+    boxTitle_ = pickerLabel(QString(), 14, Theme::text, true);
+    QFont bold = boxTitle_->font();
+    bold.setBold(true);
+    boxTitle_->setFont(bold);
+    column->addWidget(boxTitle_);
+    boxMessage_ = pickerLabel(QString(), 12, Theme::dim, true);
+    column->addWidget(boxMessage_);
+    auto* keys = new QHBoxLayout;
+    keys->setSpacing(8);
+    keys->addStretch(1);
+    boxCancel_ = new QPushButton(card);
+    boxCancel_->setObjectName(QStringLiteral("fx preset cancel"));
+    connect(boxCancel_, &QPushButton::clicked, this, [this] { dismiss(); });
+    keys->addWidget(boxCancel_);
+    boxApply_ = new QPushButton(card);
+    boxApply_->setObjectName(QStringLiteral("fx preset confirm"));
+    // The key that changes the console reads in the warning colour.
+    QPalette warn = boxApply_->palette();
+    warn.setColor(QPalette::ButtonText, Theme::mute);
+    boxApply_->setPalette(warn);
+    connect(boxApply_, &QPushButton::clicked, this, [this] { confirm(); });
+    keys->addWidget(boxApply_);
+    column->addLayout(keys);
+    around->addWidget(card);
+    around->addStretch(1);
+    box_->hide();
+}
+
+void FXStartingPointsPicker::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    box_->setGeometry(rect());
 }
 
 std::optional<DorFXPreset> FXStartingPointsPicker::choice() const
@@ -253,30 +332,20 @@ void FXStartingPointsPicker::requestApply()
     if (!c || !m_ || !gate())
         return;
     pending_ = Request { *c, bpm_, slot_, m_->transferContext(), m_->fxRevision(slot_) };
-    if (!box_) {
-        box_ = new QMessageBox(this);
-        box_->setTextFormat(Qt::PlainText);
-        QPushButton* yes = box_->addButton(L10n::text(QStringLiteral("적용")), QMessageBox::DestructiveRole);
-        box_->addButton(L10n::text(QStringLiteral("취소")), QMessageBox::RejectRole);
-        connect(box_, &QMessageBox::buttonClicked, this, [this, yes](QAbstractButton* b) {
-            if (b == yes)
-                confirm();
-            else
-                dismiss();
-        });
-        connect(box_, &QMessageBox::rejected, this, [this] { dismiss(); });
-    }
-    box_->setWindowTitle(L10n::text(QStringLiteral("FX {0}에 프리셋을 적용할까요?"), pending_->slot));
-    box_->setText(L10n::text(QStringLiteral("FX {0}에 프리셋을 적용할까요?"), pending_->slot));
-    box_->setInformativeText(L10n::text(QStringLiteral("종류·파라미터만 변경합니다. 센드·리턴 페이더·입력 게인·패칭은 유지합니다.")));
-    box_->open();
+    boxTitle_->setText(L10n::text(QStringLiteral("FX {0}에 프리셋을 적용할까요?"), pending_->slot));
+    boxMessage_->setText(L10n::text(QStringLiteral("종류·파라미터만 변경합니다. 센드·리턴 페이더·입력 게인·패칭은 유지합니다.")));
+    boxApply_->setText(L10n::text(QStringLiteral("적용")));
+    boxCancel_->setText(L10n::text(QStringLiteral("취소")));
+    box_->setGeometry(rect());
+    box_->show();
+    box_->raise();
+    boxCancel_->setFocus();
 }
 
 void FXStartingPointsPicker::dismiss()
 {
     pending_.reset();
-    if (box_ && box_->isVisible())
-        box_->hide();
+    box_->hide();
 }
 
 void FXStartingPointsPicker::confirm()
@@ -285,8 +354,7 @@ void FXStartingPointsPicker::confirm()
         return;
     const Request request = *pending_;
     pending_.reset();
-    if (box_ && box_->isVisible())
-        box_->hide();
+    box_->hide();
     applying_ = true;
     refresh();
     FXStartingPointRunner::of(*m_).start(request.preset, request.slot, request.bpm, request.context, request.revision);
@@ -333,8 +401,11 @@ void FXStartingPointsButton::open()
         return;
     if (picker_)
         picker_->close();
-    // Each opening starts afresh: first preset, 120 BPM, no result.
-    picker_ = new FXStartingPointsPicker(*m_, slot_, this);
+    // Each opening starts afresh: first preset, 120 BPM, no result. The
+    // picker belongs to the window, not to this key: a page that rebuilds
+    // its slot when the slot's type changes (as the apply does) would take
+    // the picker, and the result it shows, with the key.
+    picker_ = new FXStartingPointsPicker(*m_, slot_, window());
     picker_->setWindowFlags(Qt::Popup);
     picker_->setAttribute(Qt::WA_DeleteOnClose);
     picker_->move(placement(picker_->size()));

@@ -12,7 +12,6 @@
 #include <vector>
 
 class QLabel;
-class QMessageBox;
 class QSpinBox;
 class QVBoxLayout;
 
@@ -21,6 +20,11 @@ class QVBoxLayout;
 // Only the slot's FX type and parameters change. The apply runs beside the
 // model, so closing the picker does not stop it; while the slot's apply
 // runs, "Apply…" stays off.
+//
+// The confirmation is drawn inside the picker, over its content: the
+// picker is a popup, and a window system closes a popup (and with it any
+// window it owns) when another window takes the pointer or the focus, so a
+// box of its own would vanish before it could be answered.
 class FXStartingPointsPicker : public QWidget {
     Q_OBJECT
 public:
@@ -53,12 +57,19 @@ public:
 
     QPushButton* applyButton() const { return apply_; }
     QSpinBox* stepper() const { return stepper_; }
-    QMessageBox* confirmation() const { return box_; }
+    // The confirmation over the picker (shown while a request waits), its
+    // question and its "적용" and "취소" keys.
+    QWidget* confirmation() const { return box_; }
+    QLabel* confirmationTitle() const { return boxTitle_; }
+    QPushButton* confirmButton() const { return boxApply_; }
+    QPushButton* cancelButton() const { return boxCancel_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void buildConfirmation();
     void refresh();
     void rebuildDetail();
     void finished(int slot, const QString& text);
@@ -79,7 +90,11 @@ private:
     QSpinBox* stepper_ = nullptr;
     QLabel* resultLabel_ = nullptr;
     QPushButton* apply_ = nullptr;
-    QMessageBox* box_ = nullptr;
+    QWidget* box_ = nullptr;
+    QLabel* boxTitle_ = nullptr;
+    QLabel* boxMessage_ = nullptr;
+    QPushButton* boxApply_ = nullptr;
+    QPushButton* boxCancel_ = nullptr;
     ObservationTracker tracker_ { this, [this] { refresh(); } };
 };
 

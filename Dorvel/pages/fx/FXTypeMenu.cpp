@@ -1,6 +1,7 @@
 #include "pages/fx/FXTypeMenu.h"
 
 #include "controls/ControlFonts.h"
+#include "controls/ProxyHost.h"
 #include "fx/FXTable.h"
 #include "l10n/L10n.h"
 #include "look/Icons.h"
@@ -102,7 +103,10 @@ void FXTypeMenu::openPicker()
     if (!model_ || popup_)
         return;
     FXRecall::shared().recordAll(*model_);
-    auto* popup = new QWidget(this, Qt::Popup);
+    // A child of the window on the screen: on a scaled card row this key is
+    // drawn through a proxy, and a popup of its own would be drawn inside
+    // the row, clipped, instead of opening over the page.
+    auto* popup = new QWidget(ProxyHost::screenWindow(this), Qt::Popup);
     popup->setAttribute(Qt::WA_DeleteOnClose);
     auto* box = new QVBoxLayout(popup);
     box->setContentsMargins(0, 0, 0, 0);
@@ -110,13 +114,14 @@ void FXTypeMenu::openPicker()
     box->addWidget(picker_);
     popup_ = popup;
     popup->adjustSize();
-    // Above the button when there is room, else below it.
-    const QPoint anchor = mapToGlobal(QPoint(width() / 2, 0));
+    // Above the button when there is room, else below it, where the button
+    // stands on the screen.
+    const QPoint anchor = ProxyHost::mapToScreen(this, QPointF(width() / 2.0, 0)).toPoint();
     QPoint at(anchor.x() - popup->width() / 2, anchor.y() - popup->height() - 4);
-    if (const QScreen* screen = this->screen()) {
+    if (const QScreen* screen = popup->screen()) {
         const QRect area = screen->availableGeometry();
         if (at.y() < area.top())
-            at.setY(mapToGlobal(QPoint(0, height())).y() + 4);
+            at.setY(int(std::ceil(ProxyHost::mapToScreen(this, QPointF(0, height())).y())) + 4);
         at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - popup->width())));
     }
     popup->move(at);

@@ -21,7 +21,6 @@
 
 #include <QAbstractButton>
 #include <QDir>
-#include <QMessageBox>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -126,14 +125,9 @@ TEST_F(FXPageStartingPointsTest, APickerOpenedFromThePageAppliesADelay)
         << "the slot's type and parameters arrive";
     picker->applyButton()->click();
     ASSERT_TRUE(picker->pending());
-    QMessageBox* question = picker->confirmation();
+    QWidget* question = picker->confirmation();
     ASSERT_TRUE(question && question->isVisible());
-    QAbstractButton* yes = nullptr;
-    for (QAbstractButton* b : question->buttons())
-        if (question->buttonRole(b) == QMessageBox::DestructiveRole)
-            yes = b;
-    ASSERT_TRUE(yes);
-    yes->click();
+    picker->confirmButton()->click();
     ASSERT_TRUE(waitFor([&] { return !picker->applying(); }, 60000));
     EXPECT_TRUE(picker->result().startsWith(QStringLiteral("FX 2"))) << picker->result().toStdString();
     const std::optional<OSC::Arg> type = sim->appValue(FXTable::typeAddress(2));

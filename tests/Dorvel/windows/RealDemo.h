@@ -1,0 +1,71 @@
+#pragma once
+
+#include "RealWindow.h"
+
+#include "l10n/L10n.h"
+
+#include <QSettings>
+#include <QSize>
+#include <QString>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class DorvelApp;
+class MainWindow;
+class MixerModel;
+
+// The program on one of its demo consoles, its main window shown on the
+// test's X server at a given size and language.
+class RealDemo {
+public:
+    RealDemo();
+    ~RealDemo();
+    RealDemo(const RealDemo&) = delete;
+    RealDemo& operator=(const RealDemo&) = delete;
+
+    // Starts the demo of `model` ("XR18", "X32"), shows the window at
+    // `size` and waits until it is exposed and the console synced.
+    bool start(const QString& model, QSize size, AppLanguage language);
+    // Resizes the window through the window system and waits for the
+    // new size to arrive.
+    bool resize(QSize size);
+
+    DorvelApp& app() const { return *app_; }
+    MixerModel& model() const;
+    MainWindow& main() const;
+    // What the screen shows of the window now, popups and boxes over it
+    // included.
+    QImage shot() const;
+
+    // The first visible widget of type T in the main window that `wanted`
+    // accepts.
+    template<class T> T* find(const std::function<bool(T*)>& wanted = nullptr) const
+    {
+        for (T* w : findAll<T>()) {
+            if (!wanted || wanted(w))
+                return w;
+        }
+        return nullptr;
+    }
+    template<class T> QList<T*> findAll() const;
+
+private:
+    QWidget* root() const;
+
+    QTemporaryDir dir_;
+    std::unique_ptr<QSettings> settings_;
+    std::unique_ptr<DorvelApp> app_;
+};
+
+template<class T> QList<T*> RealDemo::findAll() const
+{
+    QList<T*> out;
+    for (T* w : root()->findChildren<T*>()) {
+        if (w->isVisible())
+            out << w;
+    }
+    return out;
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QPointF>
+#include <QRect>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+class QWidget;
+
+// The real-window tier: tests that run on an X server of their own (the
+// RealWindows entry of tests/CMakeLists.txt starts the process on Xvfb
+// with the xcb platform). Popups, modal boxes, first paints and resizes go
+// through the window system there, and clicks are pointer input that the X
+// server synthesises (XTest), so a popup's grab, a modal box's blocking and
+// a window's exposure act as they do for a user.
+namespace RealWindow {
+
+// Whether this process draws on a real X server.
+bool onX();
+// Skips the test outside the tier's process, or fails it there when its
+// server could not start and DORVEL_REQUIRE_XVFB is set.
+void requireX();
+
+// Runs the event loop until `w`'s window is mapped and exposed.
+bool exposed(QWidget* w);
+// Lets the event loop and the X server settle: pending events, repaints
+// and the server's round trip.
+void settle(int turns = 8);
+
+// Pointer input through the X server: the pointer moves to the global
+// point, the left button goes down and up there. Returns once the
+// application has handled the release (false when none arrived).
+bool clickAt(const QPoint& global);
+// The same at `local` in `w` (its centre when not given).
+bool click(QWidget* w, const QPoint& local = QPoint(-1, -1));
+// Moves the pointer (a hover, or away from everything).
+void moveTo(const QPoint& global);
+
+// What the screen shows now in `global` (read back from the X server).
+QImage screen(const QRect& global);
+// Where `local` in `w` stands on the screen, also for a widget drawn
+// through a graphics view.
+QPoint toScreen(const QWidget* w, const QPointF& local);
+// The global rectangle of `w` as the screen shows it.
+QRect globalRect(const QWidget* w);
+// Writes `image` as `name` into the folder DORVEL_TEST_SHOTS names, if any.
+void keep(const QImage& image, const QString& name);
+
+// Share of pixels of `a` and `b` (same size) whose colours differ by more
+// than `tolerance` in some channel.
+double differing(const QImage& a, const QImage& b, int tolerance = 24);
+
+} // namespace RealWindow
+
+// A test of the tier: skips (or fails under CI) off the X server.
+class RealWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override { RealWindow::requireX(); }
+};
+
+template<class Param>
+class RealWindowTestP : public ::testing::TestWithParam<Param> {
+protected:
+    void SetUp() override { RealWindow::requireX(); }
+};
