@@ -385,9 +385,9 @@ TEST_F(CodexTurnTest, RetriesShowOnTheWorkingLineUntilTheLimit)
     const Case cases[] = {
         { "offline",
           { QStringLiteral("Reconnecting... 1/5"), QStringLiteral("Reconnecting... 2/5"), QStringLiteral("Reconnecting... 5/5") },
-          false, QStringLiteral("Reconnecting... 5/5") },
+          false, QStringLiteral("다시 연결 중 5/5") },
         { "withoutMessage", { QString() }, false, QStringLiteral("ChatGPT 다시 연결 중") },
-        { "recovers", { QStringLiteral("Reconnecting... 1/5") }, true, QStringLiteral("Reconnecting... 1/5") },
+        { "recovers", { QStringLiteral("Reconnecting... 1/5") }, true, QStringLiteral("다시 연결 중 1/5") },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -428,7 +428,7 @@ TEST_F(CodexTurnTest, RetriesShowOnTheWorkingLineUntilTheLimit)
         }
         EXPECT_FALSE(ai->running());
         const QString gaveUp = QStringLiteral("ChatGPT 에 연결하지 못해 요청을 멈춤");
-        EXPECT_EQ(ai->lastError(), c.retries.back().isNull() ? gaveUp : gaveUp + QStringLiteral(": ") + c.retries.back());
+        EXPECT_EQ(ai->lastError(), c.retries.back().isNull() ? gaveUp : gaveUp + QStringLiteral(": ") + c.status);
         EXPECT_EQ(params(QStringLiteral("turn/interrupt")), json(R"({"threadId":"T1","turnId":"u1"})"));
         EXPECT_FALSE(ai->turnNote());
         EXPECT_TRUE(transcript().empty());

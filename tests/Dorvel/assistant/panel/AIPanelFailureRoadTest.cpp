@@ -216,6 +216,7 @@ TEST_F(AIPanelFailureRoad, AFailedRequestIsNeverSentAgainUnlessTheUserAsks)
     retry("answer");
     EXPECT_EQ(sent().mid(4), (QStringList { QStringLiteral("게인 확인해줘"), QStringLiteral("게인 확인해줘") }));
     EXPECT_EQ(lines(QStringLiteral("user")).count(QStringLiteral("게인 확인해줘")), 1);
+    EXPECT_EQ(lines(QStringLiteral("assistant")).last(), QStringLiteral("받았습니다: 게인 확인해줘"));
 
     // Dismissed: the error line and its request go.
     request("error", QStringLiteral("뮤트 풀어줘"));
@@ -231,7 +232,6 @@ TEST_F(AIPanelFailureRoad, AFailedRequestIsNeverSentAgainUnlessTheUserAsks)
     settle();
     EXPECT_EQ(lines(QStringLiteral("failure")), QStringList());
     EXPECT_TRUE(ai->parkedRequests().isEmpty());
-    EXPECT_EQ(lines(QStringLiteral("assistant")).last(), QStringLiteral("받았습니다: 게인 확인해줘"));
 }
 
 // The stream broke off mid-answer and the tool's retries failed: it wrote
