@@ -156,6 +156,7 @@ void AIAssistant::replaceAndAppend(Proposal p)
             if (q.path != p.path || q.applied)
                 return false;
             replaced.push_back(q);
+            replacedBatches_.insert(q.batch);
             return true;
         });
         next.push_back(std::move(p));
@@ -314,6 +315,7 @@ void AIAssistant::sessionCleared()
             lines.push_back(line);
     }
     setMessages(std::move(lines));
+    parkedRequests_.set({});
 
     QHash<int, QString> reasons;
     const QHash<int, QString>& all = batchReason_.peek();
@@ -341,6 +343,7 @@ void AIAssistant::connectionChanged()
     cancelQueuedRequests();
     setPending({});
     failedRequest_.set(std::nullopt); // written for the console that went
+    parkedRequests_.set({});
     if (running())
         stop();
     currentEngine().reset();

@@ -140,6 +140,19 @@ public:
     // line is already in the transcript). Nothing while a turn runs, values
     // are being confirmed or no request failed.
     void retryFailed();
+    // Failed requests whose error stays in the transcript, by the id of
+    // that "failure" line (its text is the error). A failed request's error
+    // moves there when another request is sent, so it stays with its own
+    // request until that request is sent again or dismissed.
+    const QHash<QUuid, QueuedRequest>& parkedRequests() const { return parkedRequests_.get(); }
+    // A failure line's send-again key: the line goes and its request starts
+    // again, its words repeated when the conversation has moved on since.
+    // Nothing while a turn runs or values are being confirmed.
+    void retryParked(const QUuid& line);
+    // A failure line's dismiss key: the line and its request go.
+    void dismissParked(const QUuid& line);
+    // The error line's dismiss key: the error and its request go.
+    void dismissError() { setLastError(std::nullopt); }
     // An answer line that a failing turn cut short is marked as unfinished.
     void markUnfinished(const QUuid& line);
     // The text that marks such a line.
@@ -299,6 +312,12 @@ private:
                                                                   const QString& reason);
     // Removes the unapplied proposals of an address, then appends `p`.
     void replaceAndAppend(Proposal p);
+    // The cards that batch `batch` emptied by taking over all their
+    // waiting changes become a line saying so.
+    void noteReplacedCards(int batch);
+    // The shown failure of the latest request, if any, moves into the
+    // transcript as a "failure" line that keeps its request.
+    void parkFailure();
 
     // Proposal bookkeeping shared by apply, deferral, verification and undo.
     // Replaces the proposal with p's id (one change of `pending`).
@@ -364,6 +383,8 @@ private:
     Observed<std::optional<QString>> turnNote_;
     Observed<std::optional<QueuedRequest>> failedRequest_;
     std::optional<QueuedRequest> turnRequest_; // the request of the latest turn
+    Observed<QHash<QUuid, QueuedRequest>> parkedRequests_;
+    QSet<int> replacedBatches_; // batches a proposal call took changes from
     Observed<QHash<int, AIRefusal>> batchRefused_;
     Observed<QSet<int>> deferring_;
     Observed<QSet<int>> verifyingBatches_;

@@ -21,6 +21,39 @@ void AIAssistant::turnFailed(const QString& error)
         failedRequest_.set(turnRequest_);
 }
 
+void AIAssistant::parkFailure()
+{
+    const std::optional<QueuedRequest> request = failedRequest_.peek();
+    const std::optional<QString> error = lastError_.peek();
+    if (!request || !error)
+        return;
+    const QUuid line = appendMessage(QStringLiteral("failure"), *error);
+    parkedRequests_.edit([&](QHash<QUuid, QueuedRequest>& parked) { parked.insert(line, *request); });
+    setLastError(std::nullopt);
+}
+
+void AIAssistant::retryParked(const QUuid& line)
+{
+    const auto found = parkedRequests_.peek().constFind(line);
+    if (found == parkedRequests_.peek().constEnd() || running_.peek() || isApplying())
+        return;
+    const QueuedRequest request = *found;
+    const std::vector<Message>& lines = messages_.peek();
+    const bool last = !lines.empty() && lines.back().id == line;
+    parkedRequests_.edit([&](QHash<QUuid, QueuedRequest>& parked) { parked.remove(line); });
+    removeMessage(line);
+    // Started as a new request: a failure shown now keeps its own request.
+    const bool shown = failedRequest_.peek() && lastError_.peek();
+    parkFailure();
+    startRequest(request, last && !shown);
+}
+
+void AIAssistant::dismissParked(const QUuid& line)
+{
+    parkedRequests_.edit([&](QHash<QUuid, QueuedRequest>& parked) { parked.remove(line); });
+    removeMessage(line);
+}
+
 void AIAssistant::retryFailed()
 {
     const std::optional<QueuedRequest> request = failedRequest_.peek();

@@ -49,6 +49,7 @@ QJsonArray AIAssistant::propose(const QJsonArray& changes, const QString& reason
     // Used up even when nothing is proposed.
     const int batch = ++batchSeq_;
     int made = 0;
+    replacedBatches_.clear();
 
     std::optional<QJsonObject> sceneResult;
     if (scene) {
@@ -112,6 +113,7 @@ QJsonArray AIAssistant::propose(const QJsonArray& changes, const QString& reason
     if (made > 0) {
         batchReason_.edit([&](QHash<int, QString>& reasons) { reasons.insert(batch, reason); });
         appendMessage(QStringLiteral("proposal"), QString::number(batch));
+        noteReplacedCards(batch);
         if (autoApply()) {
             for (const Proposal& p : pending_.peek()) {
                 if (p.batch == batch && p.waitType && !p.applied) {
@@ -195,4 +197,25 @@ AIAssistant::sceneProposal(const QJsonObject& scene, MixerModel& model, const QS
         { statusKey, L10n::text(QStringLiteral("pending (사용자 적용 대기 — 다른 값보다 먼저 저장)")) },
     };
     return { result, std::move(p) };
+}
+
+void AIAssistant::noteReplacedCards(int batch)
+{
+    const QSet<int> replaced = std::exchange(replacedBatches_, {});
+    std::vector<Message> lines = messages_.peek();
+    bool changed = false;
+    for (Message& line : lines) {
+        if (line.role != QLatin1String("proposal"))
+            continue;
+        const std::optional<int> shown = decimalInt(line.text);
+        // A card whose every waiting change a newer proposal took over
+        // would show nothing: its place in the conversation says so.
+        if (!shown || *shown == batch || !replaced.contains(*shown) || !batchProposals(*shown).empty())
+            continue;
+        line.role = QStringLiteral("tool");
+        line.text = L10n::text(QStringLiteral("대기하던 제안이 같은 주소의 새 제안으로 바뀜"));
+        changed = true;
+    }
+    if (changed)
+        setMessages(std::move(lines));
 }

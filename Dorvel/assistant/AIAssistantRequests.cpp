@@ -94,8 +94,10 @@ void AIAssistant::startRequest(const QueuedRequest& request, bool again)
     }
     conversationFamily_ = family;
     const std::optional<QString> note = contextMemory_.beginTurn(model(), pending_.peek());
-    if (!again)
+    if (!again) {
+        parkFailure();
         appendMessage(QStringLiteral("user"), request.text);
+    }
     setLastError(std::nullopt);
     turnRequest_ = request;
 
@@ -160,6 +162,7 @@ void AIAssistant::sendQueuedNow(const QUuid& id)
         return;
     std::rotate(queue.begin(), it, it + 1);
     setQueuedRequests(std::move(queue));
+    parkFailure();
     setLastError(std::nullopt);
     if (running_.peek()) {
         muted_ = true;

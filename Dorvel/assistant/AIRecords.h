@@ -21,7 +21,9 @@
 struct AIMessage {
     QUuid id = QUuid::createUuid();
     // "user", "assistant", "tool" (an application notice or tool activity),
-    // "proposal" (a batch card; `text` holds the batch number in decimal).
+    // "proposal" (a batch card; `text` holds the batch number in decimal),
+    // "failure" (the error of a failed request that another request
+    // followed; `AIAssistant::parkedRequests` keeps the request).
     QString role;
     QString text;
     friend bool operator==(const AIMessage&, const AIMessage&) = default;

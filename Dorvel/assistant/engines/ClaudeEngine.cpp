@@ -7,6 +7,7 @@
 #include "assistant/ErrTail.h"
 #include "assistant/engines/LineBuffer.h"
 #include "assistant/engines/OffThread.h"
+#include "assistant/engines/ToolWords.h"
 #include "l10n/L10n.h"
 #include "model/MixerModel.h"
 #include "runtime/FileReplace.h"
@@ -144,7 +145,8 @@ void ClaudeEngine::send(const QString& prompt)
     const std::optional<QString> path = findClaude();
     if (!path) {
         toolMissing();
-        ai->setLastError(L10n::text(QStringLiteral("Claude Code(claude) 를 못 찾음. 터미널에서 claude 로그인 확인")));
+        // The request stays, to be sent again once the tool is found.
+        ai->turnFailed(L10n::text(QStringLiteral("Claude Code(claude) 를 못 찾음. 터미널에서 claude 로그인 확인")));
         return;
     }
     const std::optional<QString> mcp = options_.mcpPath ? options_.mcpPath() : AIShared::mcpPath();
@@ -178,8 +180,16 @@ void ClaudeEngine::send(const QString& prompt)
     }
     if (!child) {
         claudePath_.reset();
+        // The request stays, to be sent again once the tool is found.
+        if (!QFileInfo::exists(*path)) {
+            toolMissing();
+            ai->turnFailed(L10n::text(TranslationText {
+                QStringLiteral("Claude Code(claude) 가 있던 곳({0})에 없습니다. 다시 찾기로 찾으면 요청을 다시 보낼 수 있습니다."),
+                { *path } }));
+            return;
+        }
         toolMissing();
-        ai->setLastError(L10n::text(TranslationText { QStringLiteral("실행 실패: {0}"), { error } }));
+        ai->turnFailed(L10n::text(TranslationText { QStringLiteral("실행 실패: {0}"), { error } }));
         return;
     }
 
@@ -202,6 +212,7 @@ void ClaudeEngine::send(const QString& prompt)
 
     process_ = child;
     lastAnswer_ = QUuid();
+    answerBefore_ = QUuid();
     turnSession_.reset();
     ai->setRunning(true);
 }
@@ -234,7 +245,10 @@ QString retryNote(const QJsonObject& event)
     const QJsonValue error = event.value(QStringLiteral("error"));
     if (status.isDouble() && status.toInt() > 0)
         note += QStringLiteral(" · HTTP ") + QString::number(status.toInt());
-    else if (error.isString() && !error.toString().isEmpty())
+    else if (error == QJsonValue(QStringLiteral("connection_error")))
+        note += QStringLiteral(" · ") + L10n::text(QStringLiteral("서비스 연결이 끊김"));
+    // "unknown": the tool could not tell (a stream that broke off).
+    else if (error.isString() && !error.toString().isEmpty() && error.toString() != QLatin1String("unknown"))
         note += QStringLiteral(" · ") + error.toString().left(60);
     return note;
 }
@@ -267,8 +281,10 @@ void ClaudeEngine::event(const QByteArray& line)
             const QString kind = block.value(QStringLiteral("type")).toString();
             if (kind == QLatin1String("text")) {
                 const QString text = block.value(QStringLiteral("text")).toString();
-                if (!text.isEmpty())
+                if (!text.isEmpty()) {
+                    answerBefore_ = lastAnswer_;
                     lastAnswer_ = ai_->appendMessage(QStringLiteral("assistant"), text);
+                }
             } else if (kind == QLatin1String("tool_use") && block.value(QStringLiteral("name")).isString()) {
                 QString name = block.value(QStringLiteral("name")).toString();
                 name.remove(QStringLiteral("mcp__dorvel__"));
@@ -284,10 +300,13 @@ void ClaudeEngine::event(const QByteArray& line)
             const QString error = result.isString() ? result.toString() : L10n::text(QStringLiteral("오류"));
             // The tool also writes its error as the answer just before: shown
             // once, as the error.
+            // The answer before it, if any, was cut off by the error.
             const std::vector<AIMessage>& lines = ai_->messages();
-            if (!lastAnswer_.isNull() && !lines.empty() && lines.back().id == lastAnswer_ && lines.back().text == error)
+            if (!lastAnswer_.isNull() && !lines.empty() && lines.back().id == lastAnswer_ && lines.back().text == error) {
                 ai_->removeMessage(lastAnswer_);
-            failTurn(error);
+                lastAnswer_ = std::exchange(answerBefore_, QUuid());
+            }
+            failTurn(ToolWords::claudeError(error));
         }
         resultArrived(failed);
     }

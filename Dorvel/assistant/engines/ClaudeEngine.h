@@ -131,7 +131,8 @@ private:
     // so a failing turn leaves it as it was) by the next turn.
     std::optional<QString> sessionID_;
     std::optional<QString> turnSession_; // the running turn's own session
-    QUuid lastAnswer_; // the running turn's latest answer line
+    QUuid lastAnswer_;   // the running turn's latest answer line
+    QUuid answerBefore_; // the answer line before that one
     int conversationGeneration_ = 0;
     std::optional<QString> claudePath_;
     SignInPoll poll_;

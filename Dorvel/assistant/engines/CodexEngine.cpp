@@ -457,12 +457,14 @@ void CodexEngine::serverExited(const QString& errors)
 
     threadID_.reset();
     turnID_.reset();
+    lastAnswered_.reset();
     loginID_.reset();
-    if (inUse) {
-        for (const QUuid& line : std::as_const(streamed_))
-            ai_->markUnfinished(line);
-    }
+    forgetting_ = false;
+    afterForget_.clear();
+    if (inUse)
+        markCutOff();
     streamed_.clear();
+    brokenOff_.clear();
     deltaBuf_.clear();
     settleRetries();
 

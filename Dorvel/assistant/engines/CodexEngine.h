@@ -74,6 +74,9 @@ public:
     // retry notice before it is given up (offline the server retries, then
     // waits for the network, without ever ending the turn).
     static constexpr double retryLimit = 90.0;
+    // Seconds a turn given up may take to end before the conversation goes
+    // on without its thread.
+    static constexpr double forgetLimit = 10.0;
 
     // `home` is the Codex home folder handed to the server as CODEX_HOME.
     CodexEngine(AIAssistant* ai, QString home);
@@ -139,6 +142,8 @@ private:
     void dropServer();
 
     // Turns (CodexEngineTurns.cpp).
+    // Opens the thread when there is none, then starts the turn.
+    void openTurn(const QString& prompt);
     void startTurn(const QString& text);
     void turnStarted(const QString& id);
     void interrupt();
@@ -154,6 +159,20 @@ private:
     void giveUpRetrying(int watch);
     // The turn made progress or ended: no retry watch, no note on the working line.
     void settleRetries();
+    // A new answer line of the running turn: the lines an earlier attempt
+    // of the turn left before the server tried again go, the retry shows
+    // the answer anew.
+    void dropBrokenOff();
+    // The answer lines the turn left unfinished are marked as cut off.
+    void markCutOff();
+    // The turn failed: the server keeps it in the thread, where the model
+    // would read it with the next request. It is taken out of the thread,
+    // and work sent meanwhile waits until that is done.
+    void forgetTurn(const QString& thread, const QString& turn);
+    // The thread goes on from its last answered turn in a new fork, or
+    // afresh when that cannot be.
+    void forkWithout(const QString& thread);
+    void forgotten();
 
     // Account (CodexEngineAccount.cpp).
     void readAccount();
@@ -190,6 +209,12 @@ private:
     std::optional<QString> turnID_;
     bool stopAsked_ = false;
     QHash<QString, QUuid> streamed_;
+    // Answer lines of an attempt of the running turn that the server broke
+    // off and is trying again.
+    std::vector<QUuid> brokenOff_;
+    std::optional<QString> lastAnswered_; // the thread's latest turn that completed
+    bool forgetting_ = false;             // a failed turn is being taken out of the thread
+    std::vector<std::function<void()>> afterForget_;
     std::vector<std::pair<QString, QString>> deltaBuf_;
     bool deltaArmed_ = false;
     // Retries of the running turn.

@@ -5,6 +5,7 @@
 
 #include "assistant/AIAssistant.h"
 #include "assistant/AIShared.h"
+#include "assistant/engines/ToolWords.h"
 #include "l10n/L10n.h"
 #include "model/MixerModel.h"
 
@@ -49,46 +50,60 @@ void CodexEngine::send(const QString& prompt)
     stopAsked_ = false;
     settleRetries();
 
-    withServer([this, prompt] {
-        if (threadID_) {
-            startTurn(prompt);
-            return;
-        }
-        QJsonObject params {
-            { QStringLiteral("cwd"), AIShared::workDir() },
-            { QStringLiteral("approvalPolicy"), QStringLiteral("never") },
-            { QStringLiteral("sandbox"), QStringLiteral("read-only") },
-            { QStringLiteral("developerInstructions"), AIShared::manualText(ai_ ? ai_->manualFamily() : MixerFamily::xair) },
-        };
-        if (!model_.peek().isEmpty())
-            params.insert(QStringLiteral("model"), model_.peek());
-        request(QStringLiteral("thread/start"), params,
-                [this, prompt](const QJsonValue& result, const std::optional<QString>& error) {
-                    const std::optional<QString> thread = idOf(result, QStringLiteral("thread"));
-                    if (!thread) {
-                        if (ai_) {
-                            ai_->setRunning(false);
-                            ai_->setLastError(withDetail(L10n::text(QStringLiteral("ChatGPT 대화를 못 엶")), error));
-                        }
-                        return;
+    withServer([this, prompt] { openTurn(prompt); });
+}
+
+void CodexEngine::openTurn(const QString& prompt)
+{
+    // A failed turn is still being taken out of the thread: the model must
+    // not read it with this request.
+    if (forgetting_) {
+        afterForget_.push_back([this, prompt] { openTurn(prompt); });
+        return;
+    }
+    if (stopAsked_) {
+        if (ai_)
+            ai_->setRunning(false);
+        return;
+    }
+    if (threadID_) {
+        startTurn(prompt);
+        return;
+    }
+    QJsonObject params {
+        { QStringLiteral("cwd"), AIShared::workDir() },
+        { QStringLiteral("approvalPolicy"), QStringLiteral("never") },
+        { QStringLiteral("sandbox"), QStringLiteral("read-only") },
+        { QStringLiteral("developerInstructions"), AIShared::manualText(ai_ ? ai_->manualFamily() : MixerFamily::xair) },
+    };
+    if (!model_.peek().isEmpty())
+        params.insert(QStringLiteral("model"), model_.peek());
+    request(QStringLiteral("thread/start"), params,
+            [this, prompt](const QJsonValue& result, const std::optional<QString>& error) {
+                const std::optional<QString> thread = idOf(result, QStringLiteral("thread"));
+                if (!thread) {
+                    if (ai_) {
+                        ai_->setRunning(false);
+                        ai_->setLastError(withDetail(L10n::text(QStringLiteral("ChatGPT 대화를 못 엶")), error));
                     }
-                    threadID_ = thread;
-                    // The server names the model the thread runs: without a
-                    // chosen one, that is what the default stands for.
-                    const QJsonValue used = result.toObject().value(QStringLiteral("model"));
-                    if (model_.peek().isEmpty() && used.isString() && !used.toString().isEmpty()
-                        && toolModel_ != used.toString()) {
-                        toolModel_ = used.toString();
-                        nameDefault();
-                    }
-                    if (stopAsked_) {
-                        if (ai_)
-                            ai_->setRunning(false);
-                        return;
-                    }
-                    startTurn(prompt);
-                });
-    });
+                    return;
+                }
+                threadID_ = thread;
+                // The server names the model the thread runs: without a
+                // chosen one, that is what the default stands for.
+                const QJsonValue used = result.toObject().value(QStringLiteral("model"));
+                if (model_.peek().isEmpty() && used.isString() && !used.toString().isEmpty()
+                    && toolModel_ != used.toString()) {
+                    toolModel_ = used.toString();
+                    nameDefault();
+                }
+                if (stopAsked_) {
+                    if (ai_)
+                        ai_->setRunning(false);
+                    return;
+                }
+                startTurn(prompt);
+            });
 }
 
 void CodexEngine::startTurn(const QString& text)
@@ -169,8 +184,12 @@ void CodexEngine::reset()
     if (threadID_)
         retired_.insert(*threadID_);
     threadID_.reset();
+    lastAnswered_.reset();
     streamed_.clear();
+    brokenOff_.clear();
     deltaBuf_.clear();
+    // The next request opens a new thread: nothing of the old one to wait for.
+    forgotten();
 }
 
 void CodexEngine::shutdown()
@@ -182,9 +201,13 @@ void CodexEngine::shutdown()
     dropServer();
     threadID_.reset();
     turnID_.reset();
+    lastAnswered_.reset();
     streamed_.clear();
+    brokenOff_.clear();
     deltaBuf_.clear();
     retired_.clear();
+    forgetting_ = false;
+    afterForget_.clear();
     settleRetries();
     abandoned_.reset();
 
@@ -235,8 +258,10 @@ void CodexEngine::flushDeltas()
                 shown = true;
             }
         }
-        if (!shown)
+        if (!shown) {
+            dropBrokenOff();
             streamed_.insert(item, ai_->appendMessage(QStringLiteral("assistant"), text));
+        }
     }
 }
 
@@ -274,8 +299,10 @@ void CodexEngine::itemCompleted(const QJsonObject& params)
         if (mapped && !text.isEmpty())
             ai_->setMessageText(*line, text);
     }
-    if (!mapped && !text.isEmpty())
+    if (!mapped && !text.isEmpty()) {
+        dropBrokenOff();
         ai_->appendMessage(QStringLiteral("assistant"), text);
+    }
     streamed_.remove(id);
 }
 
@@ -285,24 +312,40 @@ void CodexEngine::turnCompleted(const QJsonObject& params)
     const QJsonObject turn = params.value(QStringLiteral("turn")).toObject();
     // A turn given up ended its request then; its late end must not end
     // the request that runs now.
-    if (abandoned_ && turn.value(QStringLiteral("id")) == QJsonValue(*abandoned_)) {
+    const QJsonValue id = turn.value(QStringLiteral("id"));
+    if (abandoned_ && id == QJsonValue(*abandoned_)) {
         abandoned_.reset();
+        if (threadID_ && id.isString())
+            forgetTurn(*threadID_, id.toString());
+        else
+            forgotten();
         return;
     }
     settleRetries();
     turnID_.reset();
     stopAsked_ = false;
+    const QJsonValue status = turn.value(QStringLiteral("status"));
+    if (status != QJsonValue(QStringLiteral("failed"))) {
+        if (status == QJsonValue(QStringLiteral("completed")) && id.isString())
+            lastAnswered_ = id.toString();
+        // What a broken-off attempt left stays, marked.
+        for (const QUuid& line : std::exchange(brokenOff_, {}))
+            if (ai_)
+                ai_->markUnfinished(line);
+        if (ai_)
+            ai_->setRunning(false);
+        return;
+    }
+    if (threadID_ && id.isString())
+        forgetTurn(*threadID_, id.toString());
     if (ai_)
         ai_->setRunning(false);
-    if (turn.value(QStringLiteral("status")) != QJsonValue(QStringLiteral("failed")))
-        return;
     const QJsonValue message = turn.value(QStringLiteral("error")).toObject().value(QStringLiteral("message"));
     if (ai_) {
         // Answers whose item never completed were cut off by the failure.
-        for (const QUuid& line : std::as_const(streamed_))
-            ai_->markUnfinished(line);
-        streamed_.clear();
-        ai_->turnFailed(QStringLiteral("ChatGPT: ") + (message.isString() ? message.toString() : L10n::text(QStringLiteral("실패"))));
+        markCutOff();
+        ai_->turnFailed(QStringLiteral("ChatGPT: ")
+                        + (message.isString() ? ToolWords::codexError(message.toString()) : L10n::text(QStringLiteral("실패"))));
     }
     readAccount();
 }
@@ -315,7 +358,7 @@ void CodexEngine::errorNotice(const QJsonObject& params)
         return;
     }
     if (message.isString() && ai_)
-        ai_->turnFailed(QStringLiteral("ChatGPT: ") + message.toString());
+        ai_->turnFailed(QStringLiteral("ChatGPT: ") + ToolWords::codexError(message.toString()));
 }
 
 // ---- retries ------------------------------------------------------------------
@@ -325,10 +368,15 @@ void CodexEngine::retrying(const QString& message)
     if (!ai_ || !ai_->running())
         return;
     flushDeltas();
+    // The server tries the whole answer again: what the broken attempt
+    // streamed stays until the new attempt's answer comes.
+    for (const QUuid& line : std::as_const(streamed_))
+        brokenOff_.push_back(line);
+    streamed_.clear();
     retryText_ = message;
     // The latest try shows on the working line and goes with the retries:
     // nothing of it stays in the transcript.
-    ai_->setTurnNote(message.isEmpty() ? L10n::text(QStringLiteral("ChatGPT 다시 연결 중")) : message);
+    ai_->setTurnNote(message.isEmpty() ? L10n::text(QStringLiteral("ChatGPT 다시 연결 중")) : ToolWords::codexRetry(message));
     if (retryWatched_)
         return;
     retryWatched_ = true;
@@ -352,12 +400,27 @@ void CodexEngine::giveUpRetrying(int watch)
         abandoned_ = turnID_;
         turnID_.reset();
         stopAsked_ = false;
+        // The interrupted turn stays in the thread: it is taken out once
+        // it has ended, and the next request waits for that.
+        forgetting_ = true;
+        const QString abandoned = *abandoned_;
+        followUps_.after(forgetLimit, [this, abandoned] {
+            // Its end never came: the conversation goes on without the thread.
+            if (abandoned_ != abandoned)
+                return;
+            abandoned_.reset();
+            if (threadID_)
+                forkWithout(*threadID_);
+            else
+                forgotten();
+        });
     } else {
         stopAsked_ = true; // interrupted once its id comes
     }
     ai_->setRunning(false);
+    markCutOff();
     const QString gaveUp = L10n::text(QStringLiteral("ChatGPT 에 연결하지 못해 요청을 멈춤"));
-    ai_->turnFailed(last.isEmpty() ? gaveUp : gaveUp + QStringLiteral(": ") + last);
+    ai_->turnFailed(last.isEmpty() ? gaveUp : gaveUp + QStringLiteral(": ") + ToolWords::codexRetry(last));
 }
 
 void CodexEngine::settleRetries()
@@ -367,4 +430,74 @@ void CodexEngine::settleRetries()
     if (ai_ && ai_->turnNote())
         ai_->setTurnNote(std::nullopt);
     retryText_.clear();
+}
+
+void CodexEngine::dropBrokenOff()
+{
+    for (const QUuid& line : std::exchange(brokenOff_, {}))
+        if (ai_)
+            ai_->removeMessage(line);
+}
+
+void CodexEngine::markCutOff()
+{
+    std::vector<QUuid> lines = std::exchange(brokenOff_, {});
+    for (const QUuid& line : std::as_const(streamed_))
+        lines.push_back(line);
+    streamed_.clear();
+    if (!ai_)
+        return;
+    for (const QUuid& line : lines)
+        ai_->markUnfinished(line);
+}
+
+// ---- failed turns ---------------------------------------------------------------
+
+void CodexEngine::forgetTurn(const QString& thread, const QString& turn)
+{
+    forgetting_ = true;
+    request(QStringLiteral("thread/revert"),
+            QJsonObject { { QStringLiteral("threadId"), thread }, { QStringLiteral("beforeTurnId"), turn } },
+            [this, thread](const QJsonValue&, const std::optional<QString>& error) {
+                if (error) {
+                    forkWithout(thread);
+                    return;
+                }
+                forgotten();
+            });
+}
+
+void CodexEngine::forkWithout(const QString& thread)
+{
+    if (threadID_ != thread) {
+        forgotten();
+        return;
+    }
+    retired_.insert(thread);
+    threadID_.reset();
+    // Nothing answered yet: the next request opens a thread of its own.
+    if (!lastAnswered_) {
+        forgotten();
+        return;
+    }
+    QJsonObject params {
+        { QStringLiteral("threadId"), thread },
+        { QStringLiteral("lastTurnId"), *lastAnswered_ },
+        { QStringLiteral("approvalPolicy"), QStringLiteral("never") },
+        { QStringLiteral("sandbox"), QStringLiteral("read-only") },
+    };
+    request(QStringLiteral("thread/fork"), params, [this](const QJsonValue& result, const std::optional<QString>&) {
+        // Without a fork the next request starts a new thread.
+        if (!threadID_)
+            threadID_ = idOf(result, QStringLiteral("thread"));
+        forgotten();
+    });
+}
+
+void CodexEngine::forgotten()
+{
+    forgetting_ = false;
+    std::vector<std::function<void()>> waiting = std::exchange(afterForget_, {});
+    for (const std::function<void()>& work : waiting)
+        work();
 }

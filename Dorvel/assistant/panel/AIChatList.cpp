@@ -124,6 +124,12 @@ void AIChatList::build()
             ai_->retryFailed();
     });
     errorRow->addWidget(retry_, 0, Qt::AlignTop);
+    dismiss_ = AIPanelLook::smallButton(errorRow_, QString(), false);
+    connect(dismiss_, &QPushButton::clicked, this, [this] {
+        if (ai_)
+            ai_->dismissError();
+    });
+    errorRow->addWidget(dismiss_, 0, Qt::AlignTop);
     column_->addWidget(errorRow_);
     column_->addStretch(1);
     setWidget(content_);
@@ -182,7 +188,10 @@ void AIChatList::refresh()
     status.confirm = !running && applying;
     status.note = running ? ai_->turnNote() : std::nullopt;
     status.error = error;
-    status.retry = error && ai_->failedRequest() && !running;
+    // A tool that is not where it was cannot take the request: the key
+    // comes back once the tool is found again.
+    status.retry = error && ai_->failedRequest() && !running
+        && ai_->currentEngine().account().state != AIAccount::State::noCLI;
     QString working = L10n::text("응답 생성 중…");
     if (status.note)
         working += QStringLiteral(" · ") + L10n::display(*status.note);
@@ -196,6 +205,9 @@ void AIChatList::refresh()
     retry_->setToolTip(L10n::text("실패한 요청을 다시 보냅니다"));
     retry_->setVisible(status.retry);
     retry_->setEnabled(!applying);
+    dismiss_->setText(L10n::text("닫기"));
+    dismiss_->setToolTip(L10n::text("이 오류를 지웁니다"));
+    dismiss_->setVisible(error && !running);
 
     const int count = int(messages.size());
     const bool countChanged = lastCount_ >= 0 && count != lastCount_ && count > 0;

@@ -28,8 +28,8 @@ class QVBoxLayout;
 // questionnaire while it is open, a greeting before anything is said, the
 // sign-in guide while the tool is not signed in, one row per message
 // (built as it nears the screen), the working lines (with what the tool
-// reports, such as a retry) and the last error, with a key to send a failed
-// request again.
+// reports, such as a retry) and the last error, with keys to send a failed
+// request again and to dismiss the error.
 // A change of the number of messages glides the newest one into view, or
 // the status line below it when one shows; a new or changed status line
 // (working, confirming, error) glides into view too unless the user has
@@ -63,6 +63,8 @@ public:
     QLabel* responseText() const { return responseText_; }
     // The error line's key that sends the failed request again.
     QPushButton* retryButton() const { return retry_; }
+    // The error line's key that dismisses the error (and its request).
+    QPushButton* dismissButton() const { return dismiss_; }
     // The items shown now, top to bottom, by name ("venue", "greeting",
     // "guide", "messages", "response", "confirm", "error").
     QStringList shownItems() const;
@@ -117,6 +119,7 @@ private:
     QWidget* errorRow_ = nullptr;
     QLabel* error_ = nullptr;
     QPushButton* retry_ = nullptr;
+    QPushButton* dismiss_ = nullptr;
     AIPanelFade venueFade_;
     AIPanelFade greetingFade_;
     std::optional<bool> lastSetup_;

@@ -2,11 +2,13 @@
 
 #include "model/MixerModel.h" // AIAssistant.h needs the complete type
 #include "assistant/AIAssistant.h"
+#include "assistant/panel/AIPanelLook.h"
 #include "assistant/panel/BatchRules.h"
 #include "controls/shared/FaceText.h"
 #include "l10n/L10n.h"
 #include "look/Icons.h"
 #include "look/Theme.h"
+#include "observation/Observation.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -19,6 +21,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QUrl>
@@ -62,6 +65,65 @@ protected:
 };
 
 } // namespace
+
+// The error of a failed request that another request followed, with keys
+// to send that request again and to dismiss the line. The send-again key
+// shows while the request is kept and the tool is found, and works while
+// no turn runs and no values are being confirmed.
+class FailureLine final : public QWidget {
+public:
+    FailureLine(const AIMessage& msg, AIAssistant& ai, QWidget* parent)
+        : QWidget(parent), id_(msg.id), ai_(&ai), tracker_(this, [this] { refresh(); })
+    {
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(8);
+        label = AIPanelLook::label(this, QString(), 12, QFont::Normal, Theme::mute);
+        label->setWordWrap(true);
+        row->addWidget(label, 1);
+        retry = AIPanelLook::smallButton(this, QString(), false);
+        connect(retry, &QPushButton::clicked, this, [this] {
+            if (ai_)
+                ai_->retryParked(id_);
+        });
+        row->addWidget(retry, 0, Qt::AlignTop);
+        dismiss = AIPanelLook::smallButton(this, QString(), false);
+        connect(dismiss, &QPushButton::clicked, this, [this] {
+            if (ai_)
+                ai_->dismissParked(id_);
+        });
+        row->addWidget(dismiss, 0, Qt::AlignTop);
+        setText(msg.text);
+        refresh();
+    }
+
+    void setText(const QString& text) { label->setText(L10n::display(text)); }
+
+    void refresh()
+    {
+        if (!ai_)
+            return;
+        ObservationScope scope(tracker_);
+        const bool kept = ai_->parkedRequests().contains(id_);
+        const bool found = ai_->currentEngine().account().state != AIAccount::State::noCLI;
+        retry->setText(L10n::text("다시 보내기"));
+        retry->setToolTip(L10n::text("실패한 요청을 다시 보냅니다"));
+        retry->setVisible(kept && found);
+        retry->setEnabled(!ai_->running() && !ai_->isApplying());
+        dismiss->setText(L10n::text("닫기"));
+        dismiss->setToolTip(L10n::text("이 오류를 지웁니다"));
+        dismiss->setVisible(kept);
+    }
+
+    QLabel* label = nullptr;
+    QPushButton* retry = nullptr;
+    QPushButton* dismiss = nullptr;
+
+private:
+    QUuid id_;
+    QPointer<AIAssistant> ai_;
+    ObservationTracker tracker_;
+};
 
 // ---- MarkdownReply ---------------------------------------------------------------
 
@@ -222,6 +284,7 @@ void MessageRow::build()
         delete item;
     }
     card_ = nullptr;
+    failure_ = nullptr;
     reply_ = nullptr;
     label_ = nullptr;
     content_ = nullptr;
@@ -242,6 +305,11 @@ void MessageRow::build()
             content_ = card_;
             row->addWidget(card_, 1);
         }
+    } else if (role == QLatin1String("failure")) {
+        failure_ = new FailureLine(msg_, *ai_, this);
+        label_ = failure_->label;
+        content_ = failure_;
+        row->addWidget(failure_, 1);
     } else if (role == QLatin1String("tool")) {
         QColor faint = QColor(255, 255, 255);
         faint.setAlphaF(0.5f);
@@ -291,6 +359,18 @@ void MessageRow::setMessage(const AIMessage& msg)
     }
     if (reply_)
         reply_->setReply(msg.text);
+    else if (failure_)
+        failure_->setText(msg.text);
     else if (label_)
         label_->setText(msg.text);
+}
+
+QPushButton* MessageRow::retryButton() const
+{
+    return failure_ ? failure_->retry : nullptr;
+}
+
+QPushButton* MessageRow::dismissButton() const
+{
+    return failure_ ? failure_->dismiss : nullptr;
 }

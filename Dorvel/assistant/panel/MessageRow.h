@@ -12,7 +12,9 @@
 #include <vector>
 
 class AIAssistant;
+class FailureLine;
 class MixerModel;
+class QPushButton;
 class QHBoxLayout;
 
 // An AI reply drawn from Markdown (bold, italic, code, links; raw HTML is
@@ -53,8 +55,9 @@ private:
     mutable QTextDocument document_;
 };
 
-// One transcript line: the user's words, an AI reply, a tool notice, or a
-// proposal batch shown as its card.
+// One transcript line: the user's words, an AI reply, a tool notice, the
+// error of a failed request with its keys, or a proposal batch shown as its
+// card.
 class MessageRow : public QWidget {
     Q_OBJECT
 public:
@@ -75,6 +78,9 @@ public:
     // batch card puts off its updates).
     void setNear(bool near);
     MarkdownReply* reply() const { return reply_; }
+    // A failure line's keys: send its request again, dismiss the line.
+    QPushButton* retryButton() const;
+    QPushButton* dismissButton() const;
 
 private:
     void build();
@@ -85,6 +91,7 @@ private:
     BatchCard::Options options_;
     QWidget* content_ = nullptr;
     BatchCard* card_ = nullptr;
+    FailureLine* failure_ = nullptr;
     MarkdownReply* reply_ = nullptr;
     class QLabel* label_ = nullptr;
     bool near_ = true;

@@ -224,11 +224,23 @@ TEST_F(AIProposeTest, ABatchHasOneCardAndOneReason)
     EXPECT_EQ(ai->batchReason().value(2), "이유");
     EXPECT_EQ(texts("proposal"), QStringList { "2" });
 
-    // A newer batch replaces the unapplied proposal of the same address.
+    // A newer batch replaces the unapplied proposal of the same address;
+    // the emptied card's place says so.
     propose({ change(fader, "-20 dB") });
     ASSERT_EQ(ai->pending().size(), 1u);
     EXPECT_EQ(ai->pending()[0].batch, 3);
     EXPECT_TRUE(ai->contextMemory().summary().contains("CANCELED / REPLACED: " + fader));
+    const QString replaced = QStringLiteral("대기하던 제안이 같은 주소의 새 제안으로 바뀜");
+    EXPECT_EQ(texts("proposal"), QStringList { "3" });
+    EXPECT_EQ(texts("tool"), QStringList { replaced });
+    EXPECT_EQ(ai->messages().front().text, replaced) << "where the card was";
+
+    // A card that keeps some of its changes stays a card.
+    hear("/ch/02/mix/fader", OSC::Arg::f(0.75f));
+    propose({ change(fader, "-15 dB"), change("/ch/02/mix/fader", "-15 dB") });
+    propose({ change(fader, "-12 dB") });
+    EXPECT_EQ(texts("proposal"), (QStringList { "4", "5" }));
+    EXPECT_EQ(texts("tool"), (QStringList { replaced, replaced }));
 }
 
 TEST_F(AIProposeTest, SceneSaves)

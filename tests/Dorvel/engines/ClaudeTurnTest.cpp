@@ -259,7 +259,7 @@ TEST_F(ClaudeTurnTest, TheToolsOwnStreams)
         { "offlineRetriesThenExit1",
           init + QStringLiteral("for i in 1 2 3; do echo '{\"type\":\"system\",\"subtype\":\"api_retry\",\"attempt\":'$i',\"error\":\"connection_error\"}'; done\n")
               + answer(offline) + errorResult(offline) + QStringLiteral("echo 'network down' >&2\nexit 1\n"),
-          offline, {}, true },
+          QStringLiteral("서비스에 연결하지 못함 (ECONNREFUSED)"), {}, true },
         { "answerThenAnotherError", init + answer(QStringLiteral("반쯤 답")) + errorResult(QStringLiteral("Credit balance is too low")) + QStringLiteral("exit 1\n"),
           QStringLiteral("Credit balance is too low"),
           { { QStringLiteral("assistant"), QStringLiteral("반쯤 답") + AIAssistant::unfinishedMark() } }, true },

@@ -304,6 +304,70 @@ TEST_F(CodexTurnTest, FailuresAndErrors)
     }
 }
 
+// A failed turn stays in the server's thread, where the model would read it
+// with the next request: it is taken out (thread/revert), and the next
+// request waits for that. A server that refuses goes on in a fork made up
+// to the last answered turn, or in a new thread when nothing was answered.
+TEST_F(CodexTurnTest, AFailedTurnIsTakenOutOfTheThread)
+{
+    struct Case {
+        const char* name;
+        bool answeredBefore; // a turn of the thread completed before the failed one
+        bool revertRefused;
+        QStringList after;   // what the engine asks after the refused revert
+        QString nextThread;  // the thread of the next request's turn
+    };
+    const Case cases[] = {
+        { "reverted", true, false, {}, QStringLiteral("T1") },
+        { "forked", true, true, { QStringLiteral("thread/fork") }, QStringLiteral("F1") },
+        { "nothingAnswered", false, true, { QStringLiteral("thread/start") }, QStringLiteral("T2") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ai = std::make_unique<AIAssistant>(AIAssistant::Options { &clock, false, settings.get(), {} });
+        makeEngine();
+        signIn();
+        opened();
+        started("u0");
+        if (c.answeredBefore) {
+            server().notice(QStringLiteral("turn/completed"), json(R"({"threadId":"T1","turn":{"id":"u0","status":"completed"}})"));
+            engine->send(QStringLiteral("두 번째"));
+            started("u1");
+        }
+        const QString failed = c.answeredBefore ? QStringLiteral("u1") : QStringLiteral("u0");
+        server().notice(QStringLiteral("turn/completed"),
+                        QJsonObject { { QStringLiteral("threadId"), thread },
+                                      { QStringLiteral("turn"), QJsonObject { { QStringLiteral("id"), failed },
+                                                                              { QStringLiteral("status"), QStringLiteral("failed") } } } });
+        EXPECT_FALSE(ai->running());
+        EXPECT_EQ(params(QStringLiteral("thread/revert")),
+                  (QJsonObject { { QStringLiteral("threadId"), thread }, { QStringLiteral("beforeTurnId"), failed } }));
+
+        const qsizetype turns = server().methods().count(QStringLiteral("turn/start"));
+        engine->send(QStringLiteral("다음"));
+        EXPECT_EQ(server().methods().count(QStringLiteral("turn/start")), turns) << "waits for the revert";
+        const qsizetype before = qsizetype(server().sent.size());
+        if (c.revertRefused)
+            server().fail(QStringLiteral("thread/revert"), json(R"({"code":-32600,"message":"not paginated"})"));
+        else
+            server().answer(QStringLiteral("thread/revert"), json(R"({"thread":{"id":"T1"}})"));
+        QStringList asked;
+        for (size_t k = size_t(before); k < server().sent.size(); ++k)
+            asked << server().sent[k].value(QStringLiteral("method")).toString();
+        asked.removeAll(QStringLiteral("account/read"));
+        asked.removeAll(QStringLiteral("turn/start"));
+        EXPECT_EQ(asked, c.after);
+        if (c.after.contains(QStringLiteral("thread/fork"))) {
+            EXPECT_EQ(params(QStringLiteral("thread/fork")).value(QStringLiteral("lastTurnId")), QJsonValue(QStringLiteral("u0")));
+            server().answer(QStringLiteral("thread/fork"), json(R"({"thread":{"id":"F1"}})"));
+        }
+        if (c.after.contains(QStringLiteral("thread/start")))
+            server().answer(QStringLiteral("thread/start"), json(R"({"thread":{"id":"T2"}})"));
+        EXPECT_EQ(params(QStringLiteral("turn/start")).value(QStringLiteral("threadId")), QJsonValue(c.nextThread));
+        EXPECT_EQ(engine->threadID(), c.nextThread);
+    }
+}
+
 // While the model cannot be reached the server retries on its own, saying
 // so with each try, and offline it never ends the turn. The latest try
 // shows on the working line and leaves nothing in the transcript; a turn
@@ -321,9 +385,9 @@ TEST_F(CodexTurnTest, RetriesShowOnTheWorkingLineUntilTheLimit)
     const Case cases[] = {
         { "offline",
           { QStringLiteral("Reconnecting... 1/5"), QStringLiteral("Reconnecting... 2/5"), QStringLiteral("Reconnecting... 5/5") },
-          false, QStringLiteral("Reconnecting... 5/5") },
+          false, QStringLiteral("다시 연결 중 5/5") },
         { "withoutMessage", { QString() }, false, QStringLiteral("ChatGPT 다시 연결 중") },
-        { "recovers", { QStringLiteral("Reconnecting... 1/5") }, true, QStringLiteral("Reconnecting... 1/5") },
+        { "recovers", { QStringLiteral("Reconnecting... 1/5") }, true, QStringLiteral("다시 연결 중 1/5") },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -364,16 +428,22 @@ TEST_F(CodexTurnTest, RetriesShowOnTheWorkingLineUntilTheLimit)
         }
         EXPECT_FALSE(ai->running());
         const QString gaveUp = QStringLiteral("ChatGPT 에 연결하지 못해 요청을 멈춤");
-        EXPECT_EQ(ai->lastError(), c.retries.back().isNull() ? gaveUp : gaveUp + QStringLiteral(": ") + c.retries.back());
+        EXPECT_EQ(ai->lastError(), c.retries.back().isNull() ? gaveUp : gaveUp + QStringLiteral(": ") + c.status);
         EXPECT_EQ(params(QStringLiteral("turn/interrupt")), json(R"({"threadId":"T1","turnId":"u1"})"));
         EXPECT_FALSE(ai->turnNote());
         EXPECT_TRUE(transcript().empty());
 
+        // The next request waits for the given-up turn to end and to be
+        // taken out of the thread, so the model never reads it again.
         ai->setLastError(std::nullopt);
         engine->send(QStringLiteral("다음"));
-        started("u2");
+        EXPECT_EQ(server().methods().count(QStringLiteral("turn/start")), 1);
         server().notice(QStringLiteral("turn/completed"), json(R"({"threadId":"T1","turn":{"id":"u1","status":"interrupted"}})"));
         EXPECT_TRUE(ai->running());
+        EXPECT_EQ(params(QStringLiteral("thread/revert")), json(R"({"threadId":"T1","beforeTurnId":"u1"})"));
+        server().answer(QStringLiteral("thread/revert"), json(R"({"thread":{"id":"T1"}})"));
+        EXPECT_EQ(params(QStringLiteral("turn/start")).value(QStringLiteral("threadId")), QJsonValue(QStringLiteral("T1")));
+        started("u2");
         server().notice(QStringLiteral("turn/completed"), json(R"({"threadId":"T1","turn":{"id":"u2","status":"completed"}})"));
         EXPECT_FALSE(ai->running());
         EXPECT_FALSE(ai->lastError());

@@ -1,13 +1,19 @@
 // The ChatGPT provider in the panel, through the real Codex engine and a
-// stand-in app server (tests/support/fake-codex): a turn that had to
-// reconnect shows its retries on the working line and leaves nothing of
-// them in the transcript, and the model menu's default names the model the
-// server says its threads run.
+// stand-in app server (tests/support/fake-codex, which replays what Codex
+// 0.172.0 wrote for a stream that broke off and for HTTP 429s): a turn that
+// had to reconnect shows its retries on the working line in the screen's
+// language and leaves nothing of them in the transcript, the model menu's
+// default names the model the server says its threads run, a failed request
+// leaves no trace in what the model reads next and goes out once when sent
+// again, and an answer broken off on every try leaves one line.
 #include "AIRoadFixture.h"
 
 #include "assistant/panel/AIAccountRow.h"
 
+#include "l10n/L10n.h"
+
 #include <QLabel>
+#include <QPushButton>
 
 namespace {
 
@@ -26,6 +32,29 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(value);
     }
+    void unsteer(const char* name) { QFile::remove(codexHome() + QStringLiteral("/fake-codex-") + QString::fromLatin1(name)); }
+    // What the model read with each turn: the requests of the thread.
+    QStringList sent() const
+    {
+        QFile file(codexHome() + QStringLiteral("/fake-codex-sent"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                                              : QStringList();
+    }
+    // Types a request and waits for its turn's end.
+    void ask(const QString& text)
+    {
+        type(text);
+        ASSERT_TRUE(waitFor([&] { return !ai->running(); }, 30000));
+        settle();
+    }
+    MessageRow* failureRow() const
+    {
+        for (MessageRow* row : panel->chat()->rows()) {
+            if (row->message().role == QLatin1String("failure"))
+                return row;
+        }
+        return nullptr;
+    }
 };
 
 } // namespace
@@ -38,9 +67,9 @@ TEST_F(AIPanelCodexRoad, ReconnectingShowsOnTheWorkingLineAndLeavesNoLine)
 
     steer("case", "reconnect");
     type(QStringLiteral("보컬이 잘 안 들려요"));
-    ASSERT_TRUE(waitFor([&] { return ai->turnNote() == QStringLiteral("Reconnecting... 2/5"); }));
+    ASSERT_TRUE(waitFor([&] { return ai->turnNote() == QStringLiteral("다시 연결 중 2/5"); }));
     settle();
-    EXPECT_EQ(panel->chat()->responseText()->text(), QStringLiteral("응답 생성 중… · Reconnecting... 2/5"));
+    EXPECT_EQ(panel->chat()->responseText()->text(), QStringLiteral("응답 생성 중… · 다시 연결 중 2/5"));
     EXPECT_TRUE(onScreen(panel->chat()->responseLine()));
     // The server said which model the conversation runs.
     EXPECT_EQ(ai->currentEngine().models().front().title, QStringLiteral("기본 (GPT-5 mini)"));
@@ -52,4 +81,55 @@ TEST_F(AIPanelCodexRoad, ReconnectingShowsOnTheWorkingLineAndLeavesNoLine)
     EXPECT_FALSE(ai->lastError());
     EXPECT_EQ(lines(QStringLiteral("tool")), QStringList()) << "no retry line stays behind";
     EXPECT_EQ(lines(QStringLiteral("assistant")), QStringList { QStringLiteral("받았습니다: 보컬이 잘 안 들려요") });
+}
+
+// Codex keeps a failed turn in its thread: "pan the podium left" failed
+// with HTTP 429 on every try and must not reach the model with the next
+// request, nor twice when the user sends it again from its error line, which
+// stays with it after another request was sent.
+TEST_F(AIPanelCodexRoad, AFailedRequestLeavesNoTraceAndGoesOutOnceWhenSentAgain)
+{
+    openPanel();
+    const QString hall = QStringLiteral("check the hall reverb");
+    const QString podium = QStringLiteral("pan the podium left");
+    const QString bgm = QStringLiteral("mute the BGM");
+    ask(hall);
+
+    steer("case", "429");
+    ask(podium);
+    const QString refused = QStringLiteral("ChatGPT: 여러 번 다시 시도했지만 서비스가 받아주지 않음 (마지막 응답 HTTP 429)");
+    EXPECT_EQ(ai->lastError(), refused);
+    EXPECT_EQ(panel->chat()->errorLine()->text(), refused);
+
+    unsteer("case");
+    ask(bgm);
+    EXPECT_EQ(sent(), (QStringList { hall, hall + QStringLiteral(" + ") + podium, hall + QStringLiteral(" + ") + bgm }));
+    EXPECT_FALSE(ai->lastError());
+    EXPECT_EQ(lines(QStringLiteral("assistant")).last(), QStringLiteral("받았습니다: ") + bgm);
+
+    // The failed request keeps its error line and its key.
+    MessageRow* failed = failureRow();
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->message().text, refused);
+    ASSERT_TRUE(failed->retryButton()->isVisibleTo(panel.get()));
+    failed->retryButton()->click();
+    ASSERT_TRUE(waitFor([&] { return !ai->running(); }, 30000));
+    settle();
+    EXPECT_EQ(sent().last(), hall + QStringLiteral(" + ") + bgm + QStringLiteral(" + ") + podium);
+    EXPECT_FALSE(failureRow()) << "sent again, the error line goes";
+    EXPECT_EQ(lines(QStringLiteral("user")), (QStringList { hall, podium, bgm, podium }));
+    EXPECT_EQ(lines(QStringLiteral("assistant")).last(), QStringLiteral("받았습니다: ") + podium);
+}
+
+// A stream that broke off on every one of the server's tries: one answer
+// line, marked as cut off, and the error in the screen's language.
+TEST_F(AIPanelCodexRoad, AnAnswerBrokenOffOnEveryTryLeavesOneLine)
+{
+    openPanel();
+    steer("case", "cut");
+    ask(QStringLiteral("check the hall reverb"));
+    EXPECT_EQ(lines(QStringLiteral("assistant")),
+              QStringList { QStringLiteral("I will look at the hall reverb first. [Re-read targe") + AIAssistant::unfinishedMark() });
+    EXPECT_EQ(ai->lastError(), QStringLiteral("ChatGPT: 답을 받는 도중 서비스 연결이 끊김"));
+    EXPECT_TRUE(onScreen(panel->chat()->errorLine()));
 }

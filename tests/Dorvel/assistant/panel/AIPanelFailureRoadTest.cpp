@@ -1,11 +1,13 @@
 // How failures of the AI tool and its service reach the user, through the
-// panel, the real Claude engine and a scripted stand-in `claude`: retries on
-// the working line, an error after a long chat scrolled into view with a
-// key to send the request again, a failed request that never rides along
-// with the next one, an answer cut off mid-text, a tool that moved, and
-// refused changes. With DORVEL_TEST_SHOTS naming a folder the retry, the
-// error after a long chat and the card with refused changes are drawn there
-// in Korean and English for a person to look at.
+// panel, the real Claude engine and a scripted stand-in `claude` (which
+// replays what Claude Code 2.1.346 wrote for a stream that broke off and for
+// HTTP 429s): retries on the working line, an error after a long chat
+// scrolled into view with a key to send the request again, a failed request
+// that never rides along with the next one and keeps its error line, an
+// answer cut off mid-text, a tool that moved, and refused changes. With
+// DORVEL_TEST_SHOTS naming a folder the retry, the error after a long chat,
+// the error line kept under a failed request and the card with refused
+// changes are drawn there in Korean and English for a person to look at.
 #include "AIRoadFixture.h"
 
 #include "assistant/panel/AIAccountRow.h"
@@ -18,6 +20,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -128,7 +131,9 @@ TEST_F(AIPanelFailureRoad, AnErrorAfterALongChatComesIntoViewWithItsRetryKey)
         request("error", QStringLiteral("메인 EQ 를 평탄하게"));
         ASSERT_GT(bar()->maximum(), 0) << "the chat is longer than the panel";
         ASSERT_TRUE(ai->lastError());
-        EXPECT_TRUE(ai->lastError()->startsWith(QStringLiteral("API Error: 500")));
+        EXPECT_EQ(ai->lastError(), L10n::text(TranslationText { QStringLiteral("서비스 오류 (HTTP {0})"), { QStringLiteral("500") } })
+                                       + QStringLiteral(": Internal server error"));
+        EXPECT_EQ(panel->chat()->errorLine()->text(), L10n::display(*ai->lastError()));
         EXPECT_TRUE(onScreen(panel->chat()->errorLine()));
         EXPECT_TRUE(onScreen(panel->chat()->retryButton()));
         EXPECT_EQ(panel->chat()->retryButton()->text(), L10n::text("다시 보내기"));
@@ -178,21 +183,77 @@ TEST_F(AIPanelFailureRoad, AFailedRequestIsNeverSentAgainUnlessTheUserAsks)
     EXPECT_FALSE(ai->lastError());
     EXPECT_FALSE(panel->chat()->retryButton()->isVisibleTo(panel.get()));
 
+    // The failed request keeps its error line, right after it, with its keys.
+    const std::vector<AIMessage>& all = ai->messages();
+    const auto failure = std::find_if(all.begin(), all.end(), [](const AIMessage& m) { return m.role == QLatin1String("failure"); });
+    ASSERT_NE(failure, all.end());
+    EXPECT_EQ((failure - 1)->text, QStringLiteral("보컬 올려줘"));
+    EXPECT_TRUE(failure->text.startsWith(L10n::text(TranslationText { QStringLiteral("서비스 오류 (HTTP {0})"), { QStringLiteral("500") } })));
+    const QUuid failureID = failure->id;
+    MessageRow* row = panel->chat()->row(failureID);
+    ASSERT_TRUE(row);
+    ASSERT_TRUE(row->retryButton()->isVisibleTo(panel.get()));
+    ASSERT_TRUE(row->dismissButton()->isVisibleTo(panel.get()));
+    shot("failure-line");
+    L10n::setLanguage(AppLanguage::english);
+    settle();
+    shot("failure-line");
+    L10n::setLanguage(AppLanguage::korean);
+    settle();
+    {
+        ScopedEnv scripted { "FAKE_CLAUDE_CASE", QByteArray("answer") };
+        row->retryButton()->click();
+        ASSERT_TRUE(waitFor([&] { return !ai->running(); }, 30000));
+        settle();
+    }
+    EXPECT_EQ(sent().last(), QStringLiteral("보컬 올려줘"));
+    EXPECT_EQ(lines(QStringLiteral("failure")), QStringList());
+    EXPECT_EQ(lines(QStringLiteral("assistant")).last(), QStringLiteral("받았습니다: 보컬 올려줘"));
+    EXPECT_EQ(lines(QStringLiteral("user")).last(), QStringLiteral("보컬 올려줘"));
+
     // Asked for by the user: the failed request alone, once more.
     request("error", QStringLiteral("게인 확인해줘"));
     retry("answer");
-    EXPECT_EQ(sent().mid(3), (QStringList { QStringLiteral("게인 확인해줘"), QStringLiteral("게인 확인해줘") }));
+    EXPECT_EQ(sent().mid(4), (QStringList { QStringLiteral("게인 확인해줘"), QStringLiteral("게인 확인해줘") }));
     EXPECT_EQ(lines(QStringLiteral("user")).count(QStringLiteral("게인 확인해줘")), 1);
     EXPECT_EQ(lines(QStringLiteral("assistant")).last(), QStringLiteral("받았습니다: 게인 확인해줘"));
+
+    // Dismissed: the error line and its request go.
+    request("error", QStringLiteral("뮤트 풀어줘"));
+    request("answer", QStringLiteral("고마워"));
+    ASSERT_EQ(lines(QStringLiteral("failure")).size(), 1);
+    MessageRow* dismissed = nullptr;
+    for (MessageRow* r : panel->chat()->rows()) {
+        if (r->message().role == QLatin1String("failure"))
+            dismissed = r;
+    }
+    ASSERT_TRUE(dismissed);
+    dismissed->dismissButton()->click();
+    settle();
+    EXPECT_EQ(lines(QStringLiteral("failure")), QStringList());
+    EXPECT_TRUE(ai->parkedRequests().isEmpty());
 }
 
+// The stream broke off mid-answer and the tool's retries failed: it wrote
+// the fragment, then its error as an answer line, then the error result.
+// The fragment is marked, the error reads in the screen's language, and the
+// mark stays when the request is sent again.
 TEST_F(AIPanelFailureRoad, AnAnswerCutOffMidTextIsMarkedUnfinished)
 {
     openPanel();
-    request("cut", QStringLiteral("채널 1 읽어줘"));
-    EXPECT_EQ(lines(QStringLiteral("assistant")), QStringList { QStringLiteral("Reading the") + AIAssistant::unfinishedMark() });
-    EXPECT_EQ(ai->lastError(), QStringLiteral("API Error: Connection error."));
+    const QString fragment = QStringLiteral("I will look at the hall reverb first.\n\n[Re-read targe") + AIAssistant::unfinishedMark();
+    request("cut", QStringLiteral("리버브 확인해줘"));
+    EXPECT_EQ(lines(QStringLiteral("assistant")), QStringList { fragment });
+    EXPECT_EQ(ai->lastError(), QStringLiteral("서비스 연결이 끊김 (ECONNRESET)"));
+    EXPECT_EQ(panel->chat()->errorLine()->text(), QStringLiteral("서비스 연결이 끊김 (ECONNRESET)"));
     EXPECT_TRUE(onScreen(panel->chat()->errorLine()));
+
+    retry("answer");
+    EXPECT_EQ(lines(QStringLiteral("assistant")), (QStringList { fragment, QStringLiteral("받았습니다: 리버브 확인해줘") }));
+
+    request("429", QStringLiteral("팬 왼쪽으로"));
+    EXPECT_EQ(ai->lastError(), QStringLiteral("서비스가 요청을 거절함 (HTTP 429): Number of request tokens has exceeded your per-minute rate limit"));
+    EXPECT_EQ(lines(QStringLiteral("assistant")).size(), 2) << "the tool's error is not shown as an answer";
 }
 
 // A `claude` that moved after it was found is looked up once more; one that
@@ -213,13 +274,20 @@ TEST_F(AIPanelFailureRoad, AToolThatMovedIsLookedUpAgain)
     EXPECT_FALSE(ai->lastError());
     EXPECT_EQ(lines(QStringLiteral("assistant")), QStringList { QStringLiteral("받았습니다: 첫 질문") });
 
+    // Gone altogether: the request stays, and a sentence says where the
+    // tool was; sending it again waits until the tool is found.
     ASSERT_TRUE(QFile::remove(moved));
     type(QStringLiteral("두 번째"));
     EXPECT_FALSE(ai->running());
     settle();
-    ASSERT_TRUE(ai->lastError());
-    EXPECT_TRUE(ai->lastError()->startsWith(QStringLiteral("실행 실패: ")));
+    const QString gone = L10n::text(TranslationText {
+        QStringLiteral("Claude Code(claude) 가 있던 곳({0})에 없습니다. 다시 찾기로 찾으면 요청을 다시 보낼 수 있습니다."), { moved } });
+    EXPECT_EQ(ai->lastError(), gone);
+    EXPECT_EQ(panel->chat()->errorLine()->text(), gone);
+    ASSERT_TRUE(ai->failedRequest());
+    EXPECT_EQ(ai->failedRequest()->text, QStringLiteral("두 번째"));
     EXPECT_EQ(ai->currentEngine().account().state, AIAccount::State::noCLI);
+    EXPECT_FALSE(panel->chat()->retryButton()->isVisibleTo(panel.get()));
     panel->accountRow()->refresh();
     QPushButton* lookAgain = panel->accountRow()->retryButton();
     ASSERT_TRUE(lookAgain->isVisibleTo(panel.get()));
@@ -228,6 +296,11 @@ TEST_F(AIPanelFailureRoad, AToolThatMovedIsLookedUpAgain)
     ASSERT_TRUE(QFile::copy(fakeClaude(), moved));
     lookAgain->click();
     EXPECT_TRUE(waitFor([&] { return panel->signedIn(); }, 20000));
+    settle();
+    retry("answer");
+    EXPECT_FALSE(ai->lastError());
+    EXPECT_EQ(lines(QStringLiteral("user")), (QStringList { QStringLiteral("첫 질문"), QStringLiteral("두 번째") }));
+    EXPECT_EQ(lines(QStringLiteral("assistant")).last(), QStringLiteral("받았습니다: 두 번째"));
 }
 
 TEST_F(AIPanelFailureRoad, RefusedChangesAreCountedOnTheCardOrInANotice)

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// The AI tools' own retry and error lines in the known shapes, read as
+// sentences in the language of the screen. A line of another shape is
+// given back as the tool wrote it.
+namespace ToolWords {
+
+// Codex's retry notice ("Reconnecting... 4/5"): the working line's note.
+QString codexRetry(const QString& line);
+// Codex's error of a failed turn ("exceeded retry limit, last status: 429
+// Too Many Requests", "stream disconnected before completion: …").
+QString codexError(const QString& line);
+// Claude Code's error result ("API Error: Request rejected (429) · …",
+// "API Error: Connection dropped (ECONNRESET). …", "API Error: 500 {…}").
+QString claudeError(const QString& line);
+
+} // namespace ToolWords
