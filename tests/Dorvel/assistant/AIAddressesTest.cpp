@@ -91,8 +91,11 @@ TEST_F(AIWriteTest, AnFXTypeGoesThroughTheTypeChange)
     EXPECT_TRUE(AIAssistant::write(*m, "/fx/2/type", OSC::Arg::i(1)));
     EXPECT_TRUE(m->fxChanging().contains(2)); // the slot's parameters wait for the new type
 
+    // A type that is no integer is not of the address's kind: nothing goes out.
     hear("/fx/3/type", OSC::Arg::i(0));
-    EXPECT_TRUE(AIAssistant::write(*m, "/fx/3/type", OSC::Arg::s("1"))); // no integer: a plain write
+    const size_t before = rec.sets.size();
+    EXPECT_FALSE(AIAssistant::write(*m, "/fx/3/type", OSC::Arg::s("1")));
+    EXPECT_EQ(rec.sets.size(), before);
     EXPECT_FALSE(m->fxChanging().contains(3));
 }
 

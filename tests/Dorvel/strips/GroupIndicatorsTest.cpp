@@ -6,6 +6,7 @@
 
 #include "controls/Knob.h"
 #include "l10n/L10n.h"
+#include "model/MixerLinkPort.h"
 #include "strips/AssignCircles.h"
 #include "strips/AutomixPopover.h"
 #include "strips/ChannelDragProtection.h"
@@ -320,15 +321,18 @@ TEST_P(GroupIndicatorsTest, AutomixPopoverLightsTheGroupAndOutlinesOff)
             EXPECT_TRUE(keys[size_t(k)]->isEnabled());
         }
     }
-    // A value outside the options lights and outlines nothing.
+    // A value outside the options is not taken from the console: the keys
+    // go on showing the last option it reported.
+    auto* port = dynamic_cast<XAirLinkPort*>(m->link());
+    ASSERT_TRUE(port);
+    const int64_t dropped = port->link().droppedValues();
     sim->load({ { amixGroup, OSC::Arg::i(3) } });
     m->link()->query(amixGroup);
-    ASSERT_TRUE(spinUntil([&] { return m->i(amixGroup) == 3; }));
+    ASSERT_TRUE(spinUntil([&] { return port->link().droppedValues() > dropped; }));
     settle();
-    for (AutomixKey* key : keys) {
-        EXPECT_FALSE(key->isLit());
-        EXPECT_FALSE(key->outlined());
-    }
+    EXPECT_EQ(m->i(amixGroup), 2);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(keys[size_t(k)]->isLit(), k == 2) << k;
 
     // A click writes its option's index.
     put(amixGroup, 0);

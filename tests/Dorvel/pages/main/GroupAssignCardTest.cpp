@@ -45,18 +45,18 @@ TEST_F(GroupAssignCardTest, AClickFlipsOnlyItsOwnBit)
     const QString dca = QStringLiteral("/ch/01/grp/dca");
     const QString mute = QStringLiteral("/ch/01/grp/mute");
     hear(dca, OSC::Arg::i(5));
-    hear(mute, OSC::Arg::i(0x30));
+    hear(mute, OSC::Arg::i(0x8));
     const auto c = card(Strip::ch(1));
     ASSERT_EQ(c->dcaKeys().size(), 4u);
     EXPECT_EQ(lit(c->dcaKeys()), (std::vector<bool> { true, false, true, false }));
-    EXPECT_EQ(lit(c->muteKeys()), (std::vector<bool> { false, false, false, false })) << "bits 4 and 5 are not shown";
+    EXPECT_EQ(lit(c->muteKeys()), (std::vector<bool> { false, false, false, true }));
     struct Case {
         GroupKey* key;
         QString address;
         int64_t written;
     };
     for (const Case& x : { Case { c->dcaKeys()[1], dca, 7 }, Case { c->dcaKeys()[0], dca, 6 },
-                           Case { c->muteKeys()[0], mute, 0x31 } }) {
+                           Case { c->muteKeys()[0], mute, 0x9 } }) {
         x.key->click();
         EXPECT_EQ(lastInt(x.address), x.written);
         report(x.address, OSC::Arg::i(int32_t(x.written)));
