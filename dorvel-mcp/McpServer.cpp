@@ -4,6 +4,7 @@
 #include "RequestId.h"
 
 #include "control/AITools.h"
+#include "runtime/FileReplace.h"
 
 #include <QJsonDocument>
 
@@ -27,22 +28,6 @@ constexpr std::chrono::microseconds kProposalWait(200000);
 bool isTrue(const QJsonValue& v)
 {
     return v.isBool() && v.toBool();
-}
-
-bool writeAll(int fd, const QByteArray& bytes)
-{
-    const char* p = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        left -= n;
-    }
-    return true;
 }
 
 // The argument as the AI sent it, whatever its JSON type, or the default.
@@ -85,7 +70,7 @@ int McpServer::run(int inFd, int outFd)
                                                     "request line too long"))
                           : handle(line->text);
         // A closed output means the AI tool is gone; nobody is left to answer.
-        if (reply && !writeAll(outFd, *reply))
+        if (reply && !FileReplace::writeAll(outFd, *reply))
             return 1;
     }
     return 0;

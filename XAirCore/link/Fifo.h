@@ -34,6 +34,14 @@ struct Fifo {
         }
         return out;
     }
+    // Puts a popped element back at the front.
+    void unpop(T value)
+    {
+        if (head > 0)
+            items[size_t(--head)] = std::move(value);
+        else
+            items.insert(items.begin(), std::move(value));
+    }
     // The elements not yet popped, in order.
     std::vector<T> rest() const { return std::vector<T>(items.begin() + head, items.end()); }
 };

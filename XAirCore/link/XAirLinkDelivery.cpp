@@ -6,6 +6,7 @@
 #include "link/MixerDiscovery.h"
 #include "x32/X32Address.h"
 
+#include <cerrno>
 #include <cmath>
 
 #include <algorithm>
@@ -332,13 +333,27 @@ void XAirLink::discoveryBatch(int64_t run)
         return;
     }
     const QByteArray probe = OSC::encode(QStringLiteral("/xinfo"));
+    double pause = 0.04;
     for (int k = 0; k < 8; ++k) {
         auto t = discoveryQueue_.pop();
         if (!t) {
             discoveryRunning_ = false;
             return;
         }
-        (probeSock_ ? *probeSock_ : *sock_).send(probe, t->host, t->port);
+        if (!(probeSock_ ? *probeSock_ : *sock_).send(probe, t->host, t->port)) {
+            // Probes to hosts of the local network that do not exist wait in
+            // the system until their address fails to resolve (about three
+            // seconds) and fill the socket's send buffer meanwhile: a refused
+            // probe waits for room and goes again, or the later part of the
+            // sweep (the other port among it) would never leave.
+            const int error = errno;
+            if (error == EAGAIN || error == EWOULDBLOCK || error == ENOBUFS) {
+                discoveryQueue_.unpop(std::move(*t));
+                pause = 0.1;
+                break;
+            }
+            continue;
+        }
         bool broadcast = t->host == QLatin1String("255.255.255.255");
         for (const UDPSocket::AddressMask& net : askedNets_)
             broadcast = broadcast || UDPSocket::broadcast(net.ip, net.mask) == t->host;
@@ -350,7 +365,7 @@ void XAirLink::discoveryBatch(int64_t run)
         discoveryRunning_ = false;
         return;
     }
-    queue().after(0.04, [this, run] { discoveryBatch(run); });
+    queue().after(pause, [this, run] { discoveryBatch(run); });
 }
 
 void XAirLink::cancelDiscovery()

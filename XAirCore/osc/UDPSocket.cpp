@@ -124,14 +124,18 @@ void UDPSocket::drain()
 bool UDPSocket::send(const QByteArray& bytes, const QString& host, uint16_t port) const
 {
     const int fd = fd_.load();
-    if (fd < 0)
+    if (fd < 0) {
+        errno = EBADF;
         return false;
+    }
     sockaddr_in to{};
     to.sin_family = AF_INET;
     to.sin_port = htons(port);
     const QByteArray h = host.toLatin1();
-    if (::inet_pton(AF_INET, h.constData(), &to.sin_addr) != 1)
+    if (::inet_pton(AF_INET, h.constData(), &to.sin_addr) != 1) {
+        errno = EINVAL;
         return false;
+    }
     return ::sendto(fd, bytes.constData(), size_t(bytes.size()), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to)
         >= 0;
 }

@@ -53,7 +53,7 @@ public:
     // Sends one datagram to a dotted IPv4 address, on the caller's thread.
     // A host that is not a dotted address, a closed socket and send errors
     // pass silently; the result says whether the system took the datagram
-    // (a full send buffer refuses it).
+    // (a full send buffer refuses it), and errno says why it did not.
     bool send(const QByteArray& bytes, const QString& host, uint16_t port) const;
 
     // The bound port in host order; 0 when it cannot be read.

@@ -16,6 +16,8 @@ QString reason(int error)
     return qt_error_string(error);
 }
 
+} // namespace
+
 bool writeAll(int fd, const QByteArray& bytes)
 {
     const char* p = bytes.constData();
@@ -35,8 +37,6 @@ bool writeAll(int fd, const QByteArray& bytes)
     }
     return true;
 }
-
-} // namespace
 
 std::optional<QString> write(const QString& path, const QByteArray& bytes, mode_t mode)
 {

@@ -13,6 +13,10 @@
 // is replaced by the file: whatever the link pointed at stays as it was.
 namespace FileReplace {
 
+// Writes every byte to the descriptor, going on after short writes and
+// interruptions. False on an error (errno says which).
+bool writeAll(int fd, const QByteArray& bytes);
+
 // Writes `bytes` to `path` with the permission bits `mode`. The folder must
 // exist. None when done, else the system's reason (nothing is left behind
 // and the old file, if any, is untouched).

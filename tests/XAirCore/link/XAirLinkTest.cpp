@@ -581,6 +581,27 @@ TEST_F(LinkTest, AConnectAsksAtOnceAndProbesLeaveFromTheirOwnSocket)
     EXPECT_TRUE(stepUntil([&] { return lastStatus() == XAirLink::Status::syncing; }, 5));
 }
 
+// A sweep of the local network sends hundreds of probes to hosts that do
+// not exist; the system holds each until its address fails to resolve, and
+// the probe socket's send buffer fills long before the sweep ends. Probes
+// refused for room go again once there is room, so a console probed last
+// (here the one on loopback, after the whole sweep on both ports) is still
+// asked and found. Where the local network resolves every address at once,
+// nothing is refused and the console is found all the same.
+TEST_F(LinkTest, ProbesRefusedForRoomGoAgainLater)
+{
+    const auto nets = UDPSocket::localIPv4();
+    if (nets.empty())
+        GTEST_SKIP() << "no local network to sweep";
+    ScriptedConsole c("XR12", "Found Me");
+    std::vector<MixerDiscoveryTarget> targets = MixerDiscovery::targets({ nets.front() }, XAirLink::discoverPorts());
+    targets.push_back({ "127.0.0.1", c.port() });
+    link->discover(targets);
+    ASSERT_TRUE(spinUntil([&] { return !found.empty(); }, 15000));
+    EXPECT_EQ(found.front().name, "Found Me");
+    EXPECT_EQ(c.count("/xinfo", false), 1);
+}
+
 // Only a console the link asked, or the one it connects to, is reported:
 // anyone else answering "/xinfo" reaches nobody, however often it answers.
 TEST_F(LinkTest, XinfoAnswersFromStrangersAreNotReported)
