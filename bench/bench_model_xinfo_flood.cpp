@@ -3,10 +3,10 @@
 // that asked the simulated console) and once while connected to that
 // console. Prints the GUI thread's time over each flood (the window's time:
 // the thread sleeps in its event loop unless it has work), the list of
-// consoles found, and the resident memory before and after the floods. The
-// aims: under 50 ms of window time for both floods together, and memory
-// within 2 MB of where it was. The same windows without a flood come first,
-// as the machine's own measure.
+// consoles found, and the resident memory before and after each flood. The
+// aims: under 50 ms of window time and under 2 MB of memory, both floods
+// together. The same windows without a flood come first, as the machine's
+// own measure.
 #include "BenchAims.h"
 #include "link/XAirLink.h"
 #include "model/MixerLinkPort.h"
@@ -145,11 +145,15 @@ int main(int argc, char** argv)
         return 1;
     }
     const double quietSearch = windowTime(400, {});
-    const long beforeKB = residentKB();
+    // Memory is taken around each flood: connecting between them reads the
+    // whole console, which is no part of the flood's cost.
+    const long beforeSearchKB = residentKB();
     foundReports = 0;
     const double searching = windowTime(400, flood);
     const int searchReports = foundReports;
     const size_t searchFound = model.found().size();
+    runUntil([] { return false; }, 200);
+    const long afterSearchKB = residentKB();
 
     // Connected to the simulated console.
     model.connectTo(QStringLiteral("127.0.0.1:") + QString::number(simPort), false);
@@ -159,11 +163,12 @@ int main(int argc, char** argv)
     }
     runUntil([] { return false; }, 500);
     const double quietConnected = windowTime(400, {});
+    const long beforeConnectedKB = residentKB();
     foundReports = 0;
     const double connected = windowTime(400, flood);
     const int connectedReports = foundReports;
     runUntil([] { return false; }, 200);
-    const long afterKB = residentKB();
+    const long afterConnectedKB = residentKB();
 
     std::printf("quiet      searching %.3f ms, connected %.3f ms of window time (no flood, 0.4 s each)\n", quietSearch,
                 quietConnected);
@@ -172,8 +177,10 @@ int main(int argc, char** argv)
     std::printf("connected  %d answers from a stranger: %.3f ms of window time, %d list reports\n", kAnswers,
                 connected, connectedReports);
     BenchAims::check("window time of both floods", searching + connected, 50, "ms");
-    std::printf("memory     before %ld kB, after %ld kB\n", beforeKB, afterKB);
-    BenchAims::check("memory growth over both floods", double(afterKB - beforeKB), 2048, "kB");
+    const long growthKB = (afterSearchKB - beforeSearchKB) + (afterConnectedKB - beforeConnectedKB);
+    std::printf("memory     searching %ld -> %ld kB, connected %ld -> %ld kB\n", beforeSearchKB, afterSearchKB,
+                beforeConnectedKB, afterConnectedKB);
+    BenchAims::check("memory growth over both floods", double(growthKB), 2048, "kB");
     if (searchFound != 1) {
         std::fprintf(stderr, "bench_model_xinfo_flood: the stranger reached the list of consoles\n");
         return 1;
