@@ -161,16 +161,30 @@ TEST_F(LinkTest, FourImmediateWritesThenTheQueue)
     ScriptedConsole c;
     connectAndSync(c);
     c.setEcho(false);
+    const auto fader = [](int k) { return QString("/ch/%1/mix/fader").arg(k, 2, 10, QChar('0')); };
+    // Only the fader writes count: what the sync still had on its way (a
+    // re-ask, a renewal) may arrive after the console's log was cleared.
+    const auto faderWrites = [&] {
+        size_t n = 0;
+        for (int k = 1; k <= 5; ++k)
+            n += c.writes(fader(k)).size();
+        return n;
+    };
     for (int k = 1; k <= 5; ++k)
-        link->set(QString("/ch/%1/mix/fader").arg(k, 2, 10, QChar('0')), OSC::Arg::f(0.5f));
-    spinUntil([&] { return c.heard().size() >= 4; }, 2000);
+        link->set(fader(k), OSC::Arg::f(0.5f));
+    spinUntil([&] { return faderWrites() >= 4; }, 2000);
+    // The link's own thread has taken every write once a call through its
+    // queue comes back: a loaded machine may hold that thread between the
+    // fourth write and the fifth.
+    link->status();
     spinFor(5);
-    EXPECT_EQ(c.heard().size(), 4u);
-    EXPECT_TRUE(link->isQueued("/ch/05/mix/fader"));
+    EXPECT_EQ(faderWrites(), 4u);
+    EXPECT_TRUE(c.writes(fader(5)).empty());
+    EXPECT_TRUE(link->isQueued(fader(5)));
     step();
-    spinUntil([&] { return c.heard().size() >= 5; }, 2000);
-    EXPECT_EQ(c.heard().back().address, "/ch/05/mix/fader");
-    EXPECT_FALSE(link->isQueued("/ch/05/mix/fader"));
+    spinUntil([&] { return faderWrites() >= 5; }, 2000);
+    EXPECT_EQ(c.writes(fader(5)).size(), 1u);
+    EXPECT_FALSE(link->isQueued(fader(5)));
 }
 
 TEST_F(LinkTest, QueuedWritesCoalesceAndAreResentOnce)
