@@ -26,7 +26,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,21 +35,6 @@ namespace {
 constexpr int kFlooders = 4;
 constexpr size_t kFloodBytes = 10 * 1000 * 1000;
 constexpr int kGoodRequests = 400;
-
-// Resident set size of this process in kB, from /proc/self/status.
-long residentKB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string word;
-    while (status >> word) {
-        if (word == "VmRSS:") {
-            long kb = 0;
-            status >> kb;
-            return kb;
-        }
-    }
-    return -1;
-}
 
 int connectTo(uint16_t port)
 {
@@ -151,7 +135,7 @@ int main(int argc, char** argv)
     std::thread sampler([&] {
         while (sampling) {
             if (flooding)
-                peakKB = std::max(peakKB.load(), residentKB());
+                peakKB = std::max(peakKB.load(), BenchAims::residentKB());
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     });
@@ -171,7 +155,7 @@ int main(int argc, char** argv)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        idleKB = residentKB();
+        idleKB = BenchAims::residentKB();
         peakKB = idleKB.load();
         flooding = true;
 

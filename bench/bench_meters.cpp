@@ -35,13 +35,6 @@
 
 namespace {
 
-double threadSeconds()
-{
-    timespec ts {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
 constexpr int hostWidth = 44;
 constexpr int hostHeight = 320;
 const StripMeterView::Geo geo { hostWidth, hostHeight, 29, 262 };
@@ -163,25 +156,25 @@ Result run(const MixerProfile& profile, int count, double seconds)
             meters.db[i] = level[i];
         }
         meters.at = hub.clock().now();
-        const double t0 = threadSeconds();
+        const double t0 = BenchAims::threadSeconds();
         hub.refresh(meters);
-        const double t1 = threadSeconds();
+        const double t1 = BenchAims::threadSeconds();
         // The paint pass the refresh asked for, run here so that it is timed.
         const qint64 before = counter.paints;
         QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
-        frame += threadSeconds() - t0;
+        frame += BenchAims::threadSeconds() - t0;
         refresh += t1 - t0;
         inFrame += counter.paints - before;
         ++r.frames;
     });
-    const double cpu0 = threadSeconds();
+    const double cpu0 = BenchAims::threadSeconds();
     tick.start(50);
     QEventLoop loop;
     QTimer::singleShot(int(seconds * 1000), &loop, &QEventLoop::quit);
     loop.exec();
     tick.stop();
     QApplication::processEvents();
-    const double cpu = threadSeconds() - cpu0;
+    const double cpu = BenchAims::threadSeconds() - cpu0;
     qApp->removeEventFilter(&counter);
 
     const int frames = std::max(r.frames, 1);

@@ -19,12 +19,9 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include <time.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -32,29 +29,6 @@
 namespace {
 
 constexpr int kAnswers = 20000;
-
-// Resident set size of this process in kB, from /proc/self/status.
-long residentKB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string word;
-    while (status >> word) {
-        if (word == "VmRSS:") {
-            long kb = 0;
-            status >> kb;
-            return kb;
-        }
-    }
-    return -1;
-}
-
-// CPU time of the calling thread in milliseconds.
-double threadMs()
-{
-    timespec t {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
 
 // Runs the GUI thread's event loop until `done` holds or the limit passes.
 bool runUntil(const std::function<bool()>& done, int limitMs)
@@ -72,7 +46,7 @@ double windowTime(int ms, const std::function<void()>& work)
     QEventLoop loop;
     std::atomic<bool> finished { !work };
     std::thread worker;
-    const double start = threadMs();
+    const double start = BenchAims::threadSeconds() * 1e3;
     if (work)
         worker = std::thread([&] {
             work();
@@ -86,7 +60,7 @@ double windowTime(int ms, const std::function<void()>& work)
     });
     stop.start();
     loop.exec();
-    const double spent = threadMs() - start;
+    const double spent = BenchAims::threadSeconds() * 1e3 - start;
     if (worker.joinable())
         worker.join();
     return spent;
@@ -147,13 +121,13 @@ int main(int argc, char** argv)
     const double quietSearch = windowTime(400, {});
     // Memory is taken around each flood: connecting between them reads the
     // whole console, which is no part of the flood's cost.
-    const long beforeSearchKB = residentKB();
+    const long beforeSearchKB = BenchAims::residentKB();
     foundReports = 0;
     const double searching = windowTime(400, flood);
     const int searchReports = foundReports;
     const size_t searchFound = model.found().size();
     runUntil([] { return false; }, 200);
-    const long afterSearchKB = residentKB();
+    const long afterSearchKB = BenchAims::residentKB();
 
     // Connected to the simulated console.
     model.connectTo(QStringLiteral("127.0.0.1:") + QString::number(simPort), false);
@@ -163,12 +137,12 @@ int main(int argc, char** argv)
     }
     runUntil([] { return false; }, 500);
     const double quietConnected = windowTime(400, {});
-    const long beforeConnectedKB = residentKB();
+    const long beforeConnectedKB = BenchAims::residentKB();
     foundReports = 0;
     const double connected = windowTime(400, flood);
     const int connectedReports = foundReports;
     runUntil([] { return false; }, 200);
-    const long afterConnectedKB = residentKB();
+    const long afterConnectedKB = BenchAims::residentKB();
 
     std::printf("quiet      searching %.3f ms, connected %.3f ms of window time (no flood, 0.4 s each)\n", quietSearch,
                 quietConnected);

@@ -23,6 +23,11 @@ int run(int argc, char** argv);
 // 1 once any aim was missed.
 int exitCode();
 
+// What timed tools measure: the process's resident set in kB (from
+// /proc/self/status; -1 when unreadable) and the calling thread's CPU time.
+long residentKB();
+double threadSeconds();
+
 } // namespace BenchAims
 
 #define DORVEL_AIM(name, seconds) [[maybe_unused]] static const bool name##Aim = BenchAims::add(#name, seconds)
