@@ -206,7 +206,9 @@ TEST_F(PresetApplyModel, UndoRestoresWhatTheConsoleStillHoldsAsWritten)
         EXPECT_FALSE(lib().lastApply());
         timer.advance(0.2);
         ASSERT_EQ(int(rec.sets.size()), c.restored);
-        for (const auto& [address, value] : rec.sets) {
+        for (const auto& set : rec.sets) {
+            const auto& address = set.first;
+            const auto& value = set.second;
             const auto item = std::find_if(plan.items.begin(), plan.items.end(),
                                            [&](const auto& i) { return i.address == address; });
             ASSERT_NE(item, plan.items.end());
