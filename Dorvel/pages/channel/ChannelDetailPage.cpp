@@ -213,6 +213,10 @@ void ChannelDetailPage::relayout()
     double x = 0;
     for (ChSection* card : cards_) {
         const QRect place(int(std::lround(x)), 0, int(std::lround(sizing_.cardWidth)), int(std::lround(sizing_.height)));
+        // The card takes its new layout before its new place: a proxy keeps
+        // its widget no smaller than the widget's own minimum, which the old,
+        // wider layout still sets.
+        card->setLay(lay_);
         QGraphicsProxyWidget* item = card->graphicsProxyWidget();
         if (scaled && !item) {
             card->setParent(nullptr);
@@ -230,7 +234,6 @@ void ChannelDetailPage::relayout()
             item->setGeometry(QRectF(place));
         else
             card->setGeometry(place);
-        card->setLay(lay_);
         x += sizing_.cardWidth + ChannelPageSizing::gap;
     }
     scene_->setSceneRect(QRectF(0, 0, sizing_.contentWidth, sizing_.height));
