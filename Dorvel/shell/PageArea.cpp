@@ -67,9 +67,11 @@ std::optional<PageArea::Viewport> PageArea::viewportFor(Page page, const Strip& 
         if (matrixSends(selected, profile))
             return box(780, 350, 1.0);
         // As low as the page area ever gets: at 350 the laptop's page
-        // scrolled, the send faders cut at its bottom edge.
+        // scrolled, the send faders cut at its bottom edge. The X Air
+        // page is drawn a little smaller rather than scrolled on a
+        // laptop: scrolled, its all-channels key stood cut at the edge.
         if (hasSends(selected, profile))
-            return box(x32 ? 1220 : 960, 320, 1.0);
+            return x32 ? box(1220, 320, 1.0) : box(960, 320, 0.9);
         return std::nullopt;
     case Page::main:
         if (selected.is(Kind::dca))

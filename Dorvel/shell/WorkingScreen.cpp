@@ -3,11 +3,13 @@
 #include "feedback/FeedbackCore.h"
 #include "environment/AppHooks.h"
 #include "environment/AssistantHandle.h"
+#include "pages/channel/ChannelDetailPage.h"
 #include "shell/MixerArea.h"
 #include "shell/MixerWindowLayout.h"
 #include "shell/SideDrawer.h"
 
 #include <QEvent>
+#include <QTimer>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -55,6 +57,9 @@ WorkingScreen::WorkingScreen(AppEnvironment& env, QWidget* parent)
         updateSpacing();
         relayout();
     });
+    // The channel page shown after the drawer opened learns where it lies
+    // once the page area has put it up.
+    connect(&env.model, &MixerModel::pageChanged, this, [this] { QTimer::singleShot(0, this, [this] { coverPages(); }); });
     connect(&env.feedback, &FeedbackCore::visibleChanged, this, &WorkingScreen::updateDrawer);
     connect(&env.assistant, &AssistantHandle::visibleChanged, this, &WorkingScreen::updateDrawer);
     updateSpacing();
@@ -84,8 +89,10 @@ void WorkingScreen::resizeEvent(QResizeEvent* event)
 
 bool WorkingScreen::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == mixerRow_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+    if (watched == mixerRow_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
         drawer_->place(mixerRow_->geometry());
+        coverPages();
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -103,4 +110,18 @@ void WorkingScreen::updateDrawer()
         panel = views.aiPanel(env_);
     drawer_->place(mixerRow_->geometry());
     drawer_->setPanel(panel);
+    coverPages();
+}
+
+void WorkingScreen::coverPages()
+{
+    // What the open drawer and its shadow lie over, in the window's
+    // coordinates.
+    QRect cover;
+    if (drawer_->isOpen()) {
+        const QRect frame = drawer_->geometry().adjusted(-SideDrawer::shadowWidth, 0, 0, 0);
+        cover = QRect(mapTo(window(), frame.topLeft()), frame.size());
+    }
+    for (ChannelDetailPage* page : mixerArea_->findChildren<ChannelDetailPage*>())
+        page->setCover(cover);
 }

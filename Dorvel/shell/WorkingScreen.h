@@ -33,6 +33,8 @@ protected:
 private:
     void updateDrawer();
     void updateSpacing();
+    // Tells the channel pages where the open drawer lies over them.
+    void coverPages();
 
     AppEnvironment& env_;
     QWidget* topBar_ = nullptr;

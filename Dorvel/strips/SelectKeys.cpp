@@ -47,8 +47,15 @@ void SelectFace::paint(QPainter& p, const QRectF& r, bool on, const QColor& colo
         return;
     }
     const QFont subFont = FaceText::font(subtitleSize, QFont::Medium);
-    const qreal h1 = FaceText::height(titleFont);
-    const qreal h2 = FaceText::height(subFont);
+    qreal h1 = FaceText::height(titleFont);
+    qreal h2 = FaceText::height(subFont);
+    // A key lower than the two line boxes draws its lines closer, each
+    // still centred in its share.
+    const qreal room = r.height() - 2;
+    if (room > 0 && h1 + h2 > room) {
+        h1 *= room / (h1 + h2);
+        h2 = room - h1;
+    }
     const qreal top = r.center().y() - (h1 + h2) / 2;
     FaceText::drawFitted(p, QRectF(textArea.left(), top, textArea.width(), h1), title, titleFont, ink, Qt::AlignHCenter,
                          titleMinScale);

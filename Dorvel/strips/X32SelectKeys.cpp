@@ -9,6 +9,7 @@
 #include "strips/StripLists.h"
 #include "look/TestMark.h"
 
+#include <QFontInfo>
 #include <QPainter>
 
 #include <algorithm>
@@ -127,7 +128,7 @@ void X32MainKey::paintEvent(QPaintEvent*)
 // ---- X32BusKey ------------------------------------------------------------------
 
 X32BusKey::X32BusKey(MixerModel& model, int bus, bool compact, QWidget* parent)
-    : SelectKey(model, parent), bus_(bus)
+    : SelectKey(model, parent), bus_(bus), compact_(compact)
 {
     setText(title(bus_, model.profile().buses));
     setAccessibleName(text());
@@ -173,10 +174,17 @@ QSize X32BusKey::sizeHint() const
 {
     // As tall as its lines, within its bounds.
     const QFont font = FaceText::font(titleSize, QFont::Bold);
-    qreal h = FaceText::height(font);
-    if (model_ && !model_->displayName(Strip::bus(bus_)).isEmpty())
-        h += FaceText::height(FaceText::font(8.5, QFont::Medium));
-    const int tall = std::clamp(int(std::ceil(h)) + 4, minimumHeight(), maximumHeight());
+    const QFont nameFont = FaceText::font(8.5, QFont::Medium);
+    const bool named = model_ && !model_->displayName(Strip::bus(bus_)).isEmpty();
+    qreal h = 0;
+    if (compact_) {
+        // The low form packs the lines at their glyphs' size, not the
+        // font's (tall) line box; the face draws them that close.
+        h = QFontInfo(font).pixelSize() + (named ? QFontInfo(nameFont).pixelSize() + 6 : 7);
+    } else {
+        h = FaceText::height(font) + (named ? FaceText::height(nameFont) : 0) + 4;
+    }
+    const int tall = std::clamp(int(std::ceil(h)), minimumHeight(), maximumHeight());
     return QSize(int(std::ceil(FaceText::width(font, text()))) + 16, tall);
 }
 

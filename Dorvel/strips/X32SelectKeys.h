@@ -82,6 +82,7 @@ protected:
 
 private:
     int bus_;
+    bool compact_;
 };
 
 // DCA n for the master column; a second press deselects it.

@@ -11,6 +11,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -71,6 +72,22 @@ std::vector<LitKey*> X32SelectPanel::muteKeys(qreal height)
     return out;
 }
 
+namespace {
+
+// A section title as high as its capitals' ink, not the font's line box
+// (tall for the CJK fonts the program draws with).
+SectionTitle* compactTitle(const QString& text)
+{
+    auto* title = new SectionTitle(text);
+    auto* caption = title->findChild<QLabel*>();
+    const int ink = caption->fontMetrics().tightBoundingRect(caption->text()).height();
+    caption->setFixedHeight(ink + 2);
+    title->setFixedHeight(ink + 2);
+    return title;
+}
+
+} // namespace
+
 QWidget* X32SelectPanel::panel(bool compact)
 {
     MixerModel& m = *model_;
@@ -79,7 +96,7 @@ QWidget* X32SelectPanel::panel(bool compact)
     auto* root = new QWidget;
     auto* column = new QVBoxLayout(root);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(compact ? 5 : 7);
+    column->setSpacing(compact ? 4 : 7);
 
     auto* top = new QHBoxLayout;
     top->setSpacing(4);
@@ -88,8 +105,10 @@ QWidget* X32SelectPanel::panel(bool compact)
     top->addWidget(talkKey(QStringLiteral("B")));
     column->addLayout(top);
 
-    auto* sends = new Card(compact ? 6 : 8);
-    sends->column()->setSpacing(compact ? 3 : 5);
+    // The compact form keeps every title and key whole on a laptop's
+    // sidebar: it packs the cards and rows tighter instead.
+    auto* sends = new Card(compact ? 5 : 8);
+    sends->column()->setSpacing(compact ? 2 : 5);
     if (!compact)
         sends->column()->addWidget(new SectionTitle(QStringLiteral("Sends on Fader")));
     auto* mains = new QHBoxLayout;
@@ -98,13 +117,13 @@ QWidget* X32SelectPanel::panel(bool compact)
         if (mono && !profile.hasMono)
             continue;
         X32MainKey* key = mainKey(mono);
-        key->setFixedHeight(compact ? 22 : 26);
+        key->setFixedHeight(compact ? 20 : 26);
         mains->addWidget(key);
     }
     sends->column()->addLayout(mains);
     auto* buses = new QGridLayout;
     buses->setHorizontalSpacing(5);
-    buses->setVerticalSpacing(compact ? 3 : 4);
+    buses->setVerticalSpacing(compact ? 2 : 4);
     buses->setColumnStretch(0, 1);
     buses->setColumnStretch(1, 1);
     for (int n = 1, row = 0; n <= profile.buses; n += 2, ++row) {
@@ -141,13 +160,18 @@ QWidget* X32SelectPanel::panel(bool compact)
         muteCard->column()->addLayout(row);
         column->addWidget(muteCard);
     } else {
-        auto* card = new Card(6);
-        card->column()->setSpacing(4);
+        // One card, each row under its own title: the titles keep the DCA
+        // keys and the mute group keys from reading as one grid.
+        auto* card = new Card(5);
+        card->column()->setSpacing(3);
+        card->column()->addWidget(compactTitle(QStringLiteral("DCA · Select")));
         auto* dcaRow = new QHBoxLayout;
         dcaRow->setSpacing(3);
         for (const int n : dcas)
             dcaRow->addWidget(dcaKey(n, 22));
         card->column()->addLayout(dcaRow);
+        card->column()->addSpacing(4);
+        card->column()->addWidget(compactTitle(QStringLiteral("Mute Groups")));
         auto* muteRow = new QHBoxLayout;
         muteRow->setSpacing(4);
         for (LitKey* key : muteKeys(22))

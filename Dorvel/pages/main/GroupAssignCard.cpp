@@ -139,6 +139,11 @@ void GroupKey::paintEvent(QPaintEvent*)
 
 // ---- GroupAssignCard --------------------------------------------------------------
 
+namespace {
+// The least room either side of a key grid within its column.
+constexpr double gridMargin = 8;
+} // namespace
+
 GroupAssignCard::Grid GroupAssignCard::grid(int count, double areaHeight)
 {
     if (count > 4)
@@ -189,7 +194,12 @@ void GroupAssignCard::resizeEvent(QResizeEvent*)
 
 void GroupAssignCard::paintEvent(QPaintEvent*)
 {
-    // Nothing of its own: the card frame is its caller's.
+    // The card frame is its caller's; only the rule between the columns.
+    if (divider_.isNull())
+        return;
+    QPainter p(this);
+    p.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.14f), 1));
+    p.drawLine(divider_);
 }
 
 void GroupAssignCard::place()
@@ -204,8 +214,11 @@ void GroupAssignCard::place()
     const double areaHeight = std::max(0.0, height() - top - 6);
     const double w = columnWidth(profile.isX32(), W);
     automix_->setGeometry(int(2 * w), int(top), int(std::max(W - 2 * w, 160.0)), int(areaHeight));
+    divider_ = QLineF();
+    update();
     if (!hasGroups(strip_))
         return;
+    double keysBottom = top + 38;
     for (int s = 0; s < 2; ++s) {
         const bool dca = s == 0;
         const std::vector<GroupKey*>& keys = dca ? dca_ : mute_;
@@ -224,16 +237,29 @@ void GroupAssignCard::place()
             }
         } else {
             const double rowGap = g.columns == 3 ? 8 : 6;
-            const double gridWidth = g.columns * g.columnWidth + (g.columns - 1) * 6;
+            double gap = 6;
+            double columnWidth = g.columnWidth;
+            double cell = g.cell;
+            // Two grids that fill their columns read as one: each keeps a
+            // margin either side, its keys closer and a little smaller.
+            if (g.columns * columnWidth + (g.columns - 1) * gap > w - 2 * gridMargin) {
+                gap = 4;
+                columnWidth = std::max(30.0, std::floor((w - 2 * gridMargin - (g.columns - 1) * gap) / g.columns));
+                cell = std::min(cell, columnWidth);
+            }
+            const double gridWidth = g.columns * columnWidth + (g.columns - 1) * gap;
             for (size_t i = 0; i < keys.size(); ++i) {
                 const int col = int(i) % g.columns;
                 const int row = int(i) / g.columns;
-                keys[i]->setFixedSize(int(g.cell), int(g.cell));
-                keys[i]->move(int(x0 + (w - gridWidth) / 2 + col * (g.columnWidth + 6) + (g.columnWidth - g.cell) / 2),
-                              int(keysTop + row * (g.cell + rowGap)));
+                keys[i]->setFixedSize(int(cell), int(cell));
+                keys[i]->move(int(x0 + (w - gridWidth) / 2 + col * (columnWidth + gap) + (columnWidth - cell) / 2),
+                              int(keysTop + row * (cell + rowGap)));
             }
         }
         for (GroupKey* key : keys)
+            keysBottom = std::max(keysBottom, double(key->geometry().bottom() + 1));
+        for (GroupKey* key : keys)
             key->setOpacity(opacity);
     }
+    divider_ = QLineF(std::round(w) + 0.5, top, std::round(w) + 0.5, keysBottom);
 }

@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QPointer>
+#include <QLineF>
 #include <QWidget>
 
 #include <cstdint>
@@ -88,5 +89,7 @@ private:
     std::vector<GroupKey*> dca_;
     std::vector<GroupKey*> mute_;
     QWidget* automix_;
+    // The rule between the DCA and the mute group columns (empty without).
+    QLineF divider_;
     ObservationTracker tracker_;
 };

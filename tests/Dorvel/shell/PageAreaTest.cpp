@@ -52,10 +52,10 @@ TEST(PageAreaViewport, EachPageGetsItsViewportByStripAndConsole)
         { Page::sends, Strip::bus(1), &x32, vp(780, 350, 1.0) },
         { Page::sends, Strip::lr(), &x32, vp(780, 350, 1.0) },
         { Page::sends, Strip::ch(1), &x32, vp(1220, 320, 1.0) },
-        { Page::sends, Strip::ch(1), &xr18, vp(960, 320, 1.0) },
+        { Page::sends, Strip::ch(1), &xr18, vp(960, 320, 0.9) },
         // No matrices on X Air: a bus sends nowhere, so no viewport.
         { Page::sends, Strip::bus(1), &xr18, std::nullopt },
-        { Page::sends, Strip::fxrtn(1), &xr18, vp(960, 320, 1.0) },
+        { Page::sends, Strip::fxrtn(1), &xr18, vp(960, 320, 0.9) },
         { Page::sends, Strip::dca(1), &xr18, std::nullopt },
         // Main.
         { Page::main, Strip::dca(2), &x32, std::nullopt },

@@ -100,11 +100,20 @@ TEST_F(X32SelectPanelTest, FormFollowsTheHeightOffered)
         settle();
         ASSERT_EQ(panel->form(), c.form);
         const bool titled = c.form == X32SelectPanel::Form::normal;
+        // Every form names the DCA and the mute group rows, each title
+        // above its row, so the two rows never read as one grid.
         QStringList titles;
-        for (SectionTitle* t : panel->body()->findChildren<SectionTitle*>())
+        std::map<QString, int> titleY;
+        for (SectionTitle* t : panel->body()->findChildren<SectionTitle*>()) {
             titles << t->caption();
-        EXPECT_EQ(titles.size(), titled ? 3 : 0) << titles.join(QLatin1Char(',')).toStdString();
-        EXPECT_EQ(main(false)->height(), titled ? 26 : 22);
+            titleY[t->caption()] = at(t).y();
+        }
+        EXPECT_EQ(titles.size(), titled ? 3 : 2) << titles.join(QLatin1Char(',')).toStdString();
+        ASSERT_TRUE(titleY.count(QStringLiteral("DCA · SELECT")) && titleY.count(QStringLiteral("MUTE GROUPS")));
+        EXPECT_LT(titleY[QStringLiteral("DCA · SELECT")], at(dca(1)).y());
+        EXPECT_LT(at(dca(8)).y(), titleY[QStringLiteral("MUTE GROUPS")]);
+        EXPECT_LT(titleY[QStringLiteral("MUTE GROUPS")], at(mute(1)).y());
+        EXPECT_EQ(main(false)->height(), titled ? 26 : 20);
         EXPECT_EQ(dca(1)->height(), titled ? 24 : 22);
         EXPECT_EQ(mute(1)->height(), titled ? 26 : 22);
         EXPECT_GE(bus(3)->height(), titled ? 18 : 15);

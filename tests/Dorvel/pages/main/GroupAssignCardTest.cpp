@@ -100,6 +100,18 @@ TEST_F(GroupAssignCardTest, GridsFollowTheGroupCountAndHeight)
     EXPECT_EQ(x32->dcaKeys()[2]->y(), x32->dcaKeys()[0]->y());
     EXPECT_GT(x32->dcaKeys()[3]->y(), x32->dcaKeys()[0]->y()) << "rows of three";
     EXPECT_GT(x32->dcaKeys()[6]->y(), x32->dcaKeys()[3]->y());
+
+    // Side by side in the narrowest columns (a 1280-point window) the DCA
+    // and mute grids stay two grids: the space between them is well wider
+    // than the space between keys.
+    for (const int width : { 440, 560, 720 }) {
+        const auto c = card(Strip::ch(1), { width, 320 });
+        const auto right = [](const GroupKey* k) { return k->geometry().right() + 1; };
+        const int inner = c->dcaKeys()[1]->x() - right(c->dcaKeys()[0]);
+        const int between = c->muteKeys()[0]->x() - right(c->dcaKeys()[2]);
+        EXPECT_GE(between, 3 * inner) << width;
+        EXPECT_GE(c->dcaKeys()[0]->width(), 30) << width;
+    }
 }
 
 TEST_F(GroupAssignCardTest, StripsWithoutGroupsAndTooltips)
