@@ -72,9 +72,10 @@ std::vector<View> mainViews()
 {
     std::vector<View> views;
     for (const Page page : Pages::all()) {
-        for (const auto& [label, strip] : { std::pair { QStringLiteral("ch1"), Strip::ch(1) },
-                                            std::pair { QStringLiteral("bus1"), Strip::bus(1) } }) {
-            views.push_back({ pageName(page) + QLatin1Char('-') + label, [page, strip](MixerModel& m) {
+        for (const auto& named : { std::pair { QStringLiteral("ch1"), Strip::ch(1) },
+                                   std::pair { QStringLiteral("bus1"), Strip::bus(1) } }) {
+            const Strip strip = named.second;
+            views.push_back({ pageName(page) + QLatin1Char('-') + named.first, [page, strip](MixerModel& m) {
                                  m.viewChoices().setFxDetail(false);
                                  m.setSelected(strip);
                                  m.setPage(page);
