@@ -404,7 +404,7 @@ TEST_P(LayoutFitTest, EveryOtherSheetFits)
 // knob in the face of the same line of its neighbours, and every row on
 // screen without scrolling), the names and routing of the FX slot cards,
 // and the support window's texts.
-TEST_P(LayoutFitTest, DISABLED_PaintedValuesShowWhole)
+TEST_P(LayoutFitTest, PaintedValuesShowWhole)
 {
     struct Case {
         QString name;
@@ -420,21 +420,24 @@ TEST_P(LayoutFitTest, DISABLED_PaintedValuesShowWhole)
         return false;
     };
     std::vector<Case> cases;
-    for (int slot = 1; slot <= app->model().profile().fxSlots; ++slot)
-        cases.push_back({ QStringLiteral("fx%1-knobs").arg(slot),
-                          [slot](MixerModel& m) {
-                              m.setPage(Page::fx);
-                              m.viewChoices().setFxDetail(true);
-                              m.setFxSlot(slot);
-                          },
-                          [](const QWidget* w) { return qobject_cast<const Knob*>(w) != nullptr; }, true });
-    cases.push_back({ QStringLiteral("fx-cards"),
-                      [](MixerModel& m) {
-                          m.setPage(Page::fx);
-                          m.viewChoices().setFxDetail(true);
-                          m.setFxSlot(1);
-                      },
-                      [inside](const QWidget* w) { return inside(w, "FXSlotCard"); }, false });
+    const auto showSlot = [](int slot) {
+        return [slot](MixerModel& m) {
+            m.setPage(Page::fx);
+            m.viewChoices().setFxDetail(true);
+            m.setFxSlot(slot);
+        };
+    };
+    // Every slot with knobs (a graphic EQ has its own editor instead).
+    for (int slot = 1; slot <= app->model().profile().fxSlots; ++slot) {
+        const std::optional<FXType> type = app->model().fxType(slot);
+        if (type && !type->isGraphicEQ())
+            cases.push_back({ QStringLiteral("fx%1-knobs").arg(slot), showSlot(slot),
+                              [](const QWidget* w) { return qobject_cast<const Knob*>(w) != nullptr; }, true });
+    }
+    // The cards of each bank of four slots.
+    for (int slot = 1; slot <= app->model().profile().fxSlots; slot += 4)
+        cases.push_back({ QStringLiteral("fx%1-cards").arg(slot), showSlot(slot),
+                          [inside](const QWidget* w) { return inside(w, "FXSlotCard"); }, false });
 
     const auto expectWhole = [](const std::vector<LayoutProbe::Painted>& painted, const QString& where, bool oneFace) {
         QStringList cut;
@@ -466,6 +469,7 @@ TEST_P(LayoutFitTest, DISABLED_PaintedValuesShowWhole)
             for (const Case& c : cases) {
                 c.show(app->model());
                 settle();
+                keep(QStringLiteral("%1-%2-%3-%4").arg(GetParam()).arg(s.width()).arg(c.name, tag()));
                 std::vector<LayoutProbe::Painted> picked;
                 for (const LayoutProbe::Painted& p : LayoutProbe::painted(&main())) {
                     if (c.picks(p.widget))
