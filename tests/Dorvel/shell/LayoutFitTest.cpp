@@ -6,6 +6,7 @@
 // DORVEL_LAYOUT_ALL set every fault is printed, also of views not yet held
 // to the probe.
 #include "LayoutProbe.h"
+#include "ScopedEnv.h"
 #include "WaitFor.h"
 
 #include "environment/AppHooks.h"
@@ -212,6 +213,9 @@ protected:
         return dialog;
     }
 
+    // The layout does not move with the meters; the demo's meter stream
+    // would only keep the event loop busy between views.
+    ScopedEnv stillMeters { "DORVEL_DEMO_METERS", QByteArray("0") };
     QTemporaryDir dir;
     QSize screen_ { 1280, 800 };
     std::unique_ptr<QSettings> settings;
@@ -559,14 +563,16 @@ TEST_P(LayoutFitTest, DISABLED_AWindowResizedDownMatchesAFreshOne)
     expectResizedMatchesFresh(QSize(1600, 980), QSize(1280, 800));
 }
 
-// A window made smaller while each view shows: from the default size and
-// from a large screen's down to the laptop size and to the smallest window.
+// A window made smaller while each view shows: from the default size down
+// to the laptop size, and from a large screen's down to the smallest window
+// a laptop keeps for it. One language per case, so each stays short.
 struct Shrink {
     QSize from;
     QSize to;
 };
 
-class ShrunkLayoutFitTest : public LayoutFitBase, public ::testing::WithParamInterface<std::tuple<QString, Shrink>> {
+class ShrunkLayoutFitTest : public LayoutFitBase,
+                            public ::testing::WithParamInterface<std::tuple<QString, Shrink, AppLanguage>> {
 protected:
     QString family() const override { return std::get<0>(GetParam()); }
     const Shrink& shrink() const { return std::get<1>(GetParam()); }
@@ -586,55 +592,56 @@ protected:
     }
 };
 
-TEST_P(ShrunkLayoutFitTest, DISABLED_EveryViewFitsInAWindowMadeSmaller)
+TEST_P(ShrunkLayoutFitTest, EveryPageAndDrawerFitsInAWindowMadeSmaller)
 {
-    for (const AppLanguage language : { AppLanguage::korean, AppLanguage::english }) {
-        LanguageSettings::shared().setLanguage(language);
-        for (const View& view : mainViews()) {
-            size(shrink().from);
-            view.show(app->model());
-            settle();
-            size(shrink().to);
-            keep(shot(view.name));
-            expectFits(&main(), where(view.name));
-        }
-        for (const bool feedback : { true, false }) {
-            size(shrink().from);
-            app->feedback().setVisible(feedback);
-            app->assistant().setVisible(!feedback);
-            settle();
-            size(shrink().to);
-            const QString name = feedback ? QStringLiteral("feedback") : QStringLiteral("assistant");
-            keep(shot(name));
-            expectFits(&main(), where(name));
-        }
-        app->feedback().setVisible(false);
-        app->assistant().setVisible(false);
-        for (const SheetView& sheet : sheetViews()) {
-            size(shrink().from);
-            QDialog* dialog = openSheet(sheet);
-            ASSERT_TRUE(dialog) << sheet.name.toStdString();
-            size(shrink().to);
-            const QString folder = qEnvironmentVariable("DORVEL_TEST_SHOTS");
-            if (!folder.isEmpty() && QDir().mkpath(folder))
-                dialog->grab().save(QDir(folder).filePath(shot(sheet.name) + QStringLiteral(".png")));
-            expectFits(dialog, where(sheet.name));
-            app->model().setSheet(std::nullopt);
-            settle();
-        }
+    LanguageSettings::shared().setLanguage(std::get<2>(GetParam()));
+    for (const View& view : mainViews()) {
+        size(shrink().from);
+        view.show(app->model());
+        settle();
+        size(shrink().to);
+        keep(shot(view.name));
+        expectFits(&main(), where(view.name));
+    }
+    for (const bool feedback : { true, false }) {
+        size(shrink().from);
+        app->feedback().setVisible(feedback);
+        app->assistant().setVisible(!feedback);
+        settle();
+        size(shrink().to);
+        const QString name = feedback ? QStringLiteral("feedback") : QStringLiteral("assistant");
+        keep(shot(name));
+        expectFits(&main(), where(name));
+    }
+}
+
+TEST_P(ShrunkLayoutFitTest, EverySheetFitsInAWindowMadeSmaller)
+{
+    LanguageSettings::shared().setLanguage(std::get<2>(GetParam()));
+    for (const SheetView& sheet : sheetViews()) {
+        size(shrink().from);
+        QDialog* dialog = openSheet(sheet);
+        ASSERT_TRUE(dialog) << sheet.name.toStdString();
+        size(shrink().to);
+        const QString folder = qEnvironmentVariable("DORVEL_TEST_SHOTS");
+        if (!folder.isEmpty() && QDir().mkpath(folder))
+            dialog->grab().save(QDir(folder).filePath(shot(sheet.name) + QStringLiteral(".png")));
+        expectFits(dialog, where(sheet.name));
+        app->model().setSheet(std::nullopt);
+        settle();
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Demos, ShrunkLayoutFitTest,
                          ::testing::Combine(::testing::Values(QStringLiteral("X32"), QStringLiteral("XR18")),
                                             ::testing::Values(Shrink { { 1600, 980 }, { 1280, 800 } },
-                                                              Shrink { { 1600, 980 }, { 1240, 744 } },
-                                                              Shrink { { 1920, 1200 }, { 1280, 800 } },
-                                                              Shrink { { 1920, 1200 }, { 1240, 744 } })),
+                                                              Shrink { { 1920, 1200 }, { 1240, 744 } }),
+                                            ::testing::Values(AppLanguage::korean, AppLanguage::english)),
                          [](const auto& info) {
                              const Shrink& s = std::get<1>(info.param);
                              return std::get<0>(info.param).toStdString() + "_" + std::to_string(s.from.width()) + "to"
-                                 + std::to_string(s.to.width());
+                                 + std::to_string(s.to.width())
+                                 + (std::get<2>(info.param) == AppLanguage::english ? "_en" : "_ko");
                          });
 
 INSTANTIATE_TEST_SUITE_P(Demos, LayoutFitTest, ::testing::Values(QStringLiteral("X32"), QStringLiteral("XR18")),
