@@ -618,17 +618,24 @@ TEST_P(ShrunkLayoutFitTest, EveryPageAndDrawerFitsInAWindowMadeSmaller)
 TEST_P(ShrunkLayoutFitTest, EverySheetFitsInAWindowMadeSmaller)
 {
     LanguageSettings::shared().setLanguage(std::get<2>(GetParam()));
-    for (const SheetView& sheet : sheetViews()) {
+    const std::vector<SheetView> sheets = sheetViews();
+    for (size_t k = 0; k < sheets.size(); ++k) {
+        const SheetView& sheet = sheets[k];
         size(shrink().from);
-        QDialog* dialog = openSheet(sheet);
+        // The tabs of one sheet in turn, each chosen at the larger size.
+        QDialog* dialog = k > 0 && sheets[k - 1].kind == sheet.kind ? main().rootView()->attachedSheet() : openSheet(sheet);
         ASSERT_TRUE(dialog) << sheet.name.toStdString();
+        sheet.choose(dialog);
+        settle();
         size(shrink().to);
         const QString folder = qEnvironmentVariable("DORVEL_TEST_SHOTS");
         if (!folder.isEmpty() && QDir().mkpath(folder))
             dialog->grab().save(QDir(folder).filePath(shot(sheet.name) + QStringLiteral(".png")));
         expectFits(dialog, where(sheet.name));
-        app->model().setSheet(std::nullopt);
-        settle();
+        if (k + 1 == sheets.size() || sheets[k + 1].kind != sheet.kind) {
+            app->model().setSheet(std::nullopt);
+            settle();
+        }
     }
 }
 
