@@ -69,6 +69,11 @@ double Knob::labelsHeight()
         + std::ceil(QFontMetricsF(valueFont()).height());
 }
 
+double Knob::titleWidth(const QString& title)
+{
+    return QFontMetricsF(titleFont()).horizontalAdvance(title);
+}
+
 QSize Knob::minimumSizeHint() const
 {
     const double h = titleHeight() + spacing + options_.size + spacing + valueHeight();

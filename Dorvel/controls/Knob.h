@@ -40,6 +40,8 @@ public:
     // The height the title and value lines take with their gaps to the
     // face: a knob of face f needs f + labelsHeight() points.
     static double labelsHeight();
+    // The width `title` takes on its line at full size.
+    static double titleWidth(const QString& title);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -36,14 +36,15 @@
 //  - "cut": a text wider (or a wrapped text taller) than its room, unless
 //    the widget is marked as eliding by design (LayoutMarks::markElides);
 //  - "lost": an enabled control that lies, even in part, outside what the
-//    window shows and is not inside a scroll area whose bar in that
-//    direction is shown;
+//    window shows and is not inside a scroll area that scrolls in that
+//    direction (by its bar, or by the wheel where it shows none);
 //  - "overlap": two shown siblings drawn over each other, unless one of them
 //    is marked as an overlay (LayoutMarks::markOverlay);
 //  - "painted": a text a widget paints itself whose ink its own rectangle or
 //    the painter's clip cuts, that lies outside what the window shows with
-//    no scroll bar to reach it, or that is shortened with an ellipsis by a
-//    widget not marked as eliding.
+//    no scrolling to reach it, or that is shortened with an ellipsis by a
+//    widget not marked as eliding (an ellipsis of the widget's own text,
+//    as in "Apply…", is no shortening).
 // Pages hosted in a QGraphicsView (scaled or scrolled) are walked through
 // their proxies, mapped to the screen by the view's transform.
 class LayoutProbe {
@@ -258,6 +259,15 @@ private:
         return isScrollBarPart(w);
     }
 
+    // Whether `painted` is (part of) the widget's own text, as a "…" that
+    // ends "Apply…" is, and not a text it shortened.
+    static bool ownText(const QWidget* w, const QString& painted)
+    {
+        QString own = textOf(w);
+        own.remove(QLatin1Char('&'));
+        return !own.isEmpty() && own.contains(painted);
+    }
+
     void checkPainted(QWidget* w, const QWidget* root, const Frame& frame)
     {
         if ((!reportPainted_ && !collectPainted_) || scrollsItsText(w))
@@ -280,7 +290,7 @@ private:
                         .arg(item.ink.width(), 0, 'f', 0).arg(item.ink.height(), 0, 'f', 0)
                         .arg(item.shown.x(), 0, 'f', 0).arg(item.shown.y(), 0, 'f', 0)
                         .arg(item.shown.width(), 0, 'f', 0).arg(item.shown.height(), 0, 'f', 0));
-            } else if (item.shortened() && !LayoutMarks::elides(w)) {
+            } else if (item.shortened() && !LayoutMarks::elides(w) && !ownText(w, item.text)) {
                 add(QStringLiteral("painted"), w, text + QStringLiteral(" shortened"));
             } else if ((outX && !frame.scrollsX) || (outY && !frame.scrollsY)) {
                 add(QStringLiteral("painted"), w, text + QStringLiteral(" lies outside what the window shows"));
@@ -367,9 +377,16 @@ private:
         // What this widget lets its children show.
         Frame inner = frame;
         inner.visible = clip(frame.visible, onScreen);
+        // What a scroll area's viewport leaves out is reached by scrolling:
+        // with its bar, or with the wheel where it keeps its bar off (a
+        // list of slots). A graphics view that scales a page is no list.
         if (auto* area = qobject_cast<QAbstractScrollArea*>(w->parentWidget()); area && area->viewport() == w) {
-            inner.scrollsX = frame.scrollsX || (area->horizontalScrollBar()->isVisible() && area->horizontalScrollBar()->maximum() > 0);
-            inner.scrollsY = frame.scrollsY || (area->verticalScrollBar()->isVisible() && area->verticalScrollBar()->maximum() > 0);
+            const bool list = !qobject_cast<QGraphicsView*>(area);
+            const auto reaches = [list](const QScrollBar* bar, Qt::ScrollBarPolicy policy) {
+                return bar->maximum() > 0 && (bar->isVisible() || (list && policy == Qt::ScrollBarAlwaysOff));
+            };
+            inner.scrollsX = frame.scrollsX || reaches(area->horizontalScrollBar(), area->horizontalScrollBarPolicy());
+            inner.scrollsY = frame.scrollsY || reaches(area->verticalScrollBar(), area->verticalScrollBarPolicy());
         }
         for (QObject* o : w->children()) {
             auto* child = qobject_cast<QWidget*>(o);
@@ -394,6 +411,8 @@ private:
                     return outer(inPort.translated(portAt).boundingRect());
                 };
                 hosted.visible = clip(inner.visible, portOnScreen);
+                // A view that scales a page shows no bars: what it leaves
+                // out is out of reach.
                 hosted.scrollsX = inner.scrollsX
                     || (view->horizontalScrollBar()->isVisible() && view->horizontalScrollBar()->maximum() > 0);
                 hosted.scrollsY = inner.scrollsY

@@ -35,6 +35,8 @@ constexpr double paramsGap = 8;
 constexpr double paramsRackGap = 14;
 constexpr double paramsCell = 76;
 constexpr double paramsRowGap = 10;
+// The smallest knob face a parameter row gives way to.
+constexpr double minimumKnob = 16;
 
 QLabel* paramsHeaderLabel(const QString& text, double size, QFont::Weight weight, const QColor& colour, QWidget* parent)
 {
@@ -49,7 +51,8 @@ QLabel* paramsHeaderLabel(const QString& text, double size, QFont::Weight weight
 
 } // namespace
 
-std::optional<FXParamsPanel::Layout> FXParamsPanel::layout(double w, double h, int count, double a, double labels)
+std::optional<FXParamsPanel::Layout> FXParamsPanel::layout(double w, double h, int count, double a, double labels,
+                                                          double widest)
 {
     if (!(h > 0) || !(w > 0))
         return std::nullopt;
@@ -57,12 +60,32 @@ std::optional<FXParamsPanel::Layout> FXParamsPanel::layout(double w, double h, i
     l.k = std::min(h / 140, 1.0);
     l.W = w / l.k;
     l.H = h / l.k;
-    const int c0 = count == 0 ? 1 : std::min(count, 3);
-    const double reserved = c0 * 84 + (c0 - 1) * 8;
-    const double fit = (l.W - 96 - 14 - reserved) / a;
-    l.rack = std::max(std::min({ fit, l.H - 2, 190.0 }), 72.0);
+    // A title wider than a column would be drawn smaller than its
+    // neighbours'.
+    l.cell = std::max(paramsCell, std::ceil(widest) / l.k);
+    const double column = l.cell + paramsGap;
+    int c0 = count == 0 ? 1 : std::min(count, 3);
+    double fit = (l.W - 96 - 14 - (c0 * column + (c0 - 1) * 8)) / a;
+    // A parameter row out of sight needs scrolling to be read: the rack
+    // gives the grid the columns that show every row, as long as it keeps
+    // 64 points. A row needs at least a knob of `minimumKnob` and its two
+    // lines, which are drawn unscaled.
+    const double rowNeed = (minimumKnob + labels) / l.k;
+    const int rowsShown = std::max(int(std::floor((l.H - 2 + 10) / (rowNeed + 10))), 1);
+    const int needed = (count + rowsShown - 1) / rowsShown;
+    bool makesRoom = false;
+    if (needed > c0) {
+        // A point to spare, so that rounding to pixels keeps the columns.
+        const double room = (l.W - 96 - 14 - (needed * column - paramsGap) - 1) / a;
+        if (room >= 64) {
+            c0 = needed;
+            fit = room;
+            makesRoom = true;
+        }
+    }
+    l.rack = makesRoom ? std::min({ fit, l.H - 2, 190.0 }) : std::max(std::min({ fit, l.H - 2, 190.0 }), 72.0);
     l.rackWidth = a * l.rack;
-    l.cols = std::max(int(std::floor((l.W - l.rackWidth - 96 - 14 + 8) / 84)), 1);
+    l.cols = std::max(int(std::floor((l.W - l.rackWidth - 96 - 14 + paramsGap) / column)), 1);
     l.rows = std::max(int(std::ceil(double(count) / l.cols)), 1);
     const double extra = std::max(0.0, labels - 40);
     l.rowHeight = std::max(std::min((l.H - 4 - (l.rows - 1) * 10) / l.rows, 80.0 + extra), 58.0 + extra);
@@ -100,6 +123,10 @@ public:
         content_->setAutoFillBackground(false);
         scroll_->setWidget(content_);
         setMinimumSize(0, 0);
+        for (const FXParam& p : type_.params) {
+            if (FXParamControl::kind(p) == FXParamControl::Kind::knob)
+                widest_ = std::max(widest_, Knob::titleWidth(FXParamControl::label(p)));
+        }
     }
 
     const std::optional<Layout>& last() const { return last_; }
@@ -108,7 +135,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent*) override
     {
-        last_ = FXParamsPanel::layout(width(), height(), int(type_.params.size()), aspect_, Knob::labelsHeight());
+        last_ = FXParamsPanel::layout(width(), height(), int(type_.params.size()), aspect_, Knob::labelsHeight(), widest_);
         const bool shown = last_.has_value();
         for (QWidget* w : { static_cast<QWidget*>(in_), static_cast<QWidget*>(out_), static_cast<QWidget*>(scroll_) })
             w->setVisible(shown);
@@ -144,7 +171,7 @@ protected:
         const double labels = Knob::labelsHeight();
         const double perRow = (px(l.H) - px(2) - (l.rows - 1) * px(paramsRowGap)) / double(l.rows);
         double knob = std::round(l.knob * k);
-        if (knob + labels > perRow && perRow - labels >= 16)
+        if (knob + labels > perRow && perRow - labels >= minimumKnob)
             knob = std::floor(perRow - labels);
         const int rowPx = std::max(std::min(px(l.rowHeight), int(std::floor(perRow))), int(std::ceil(knob + labels)));
         if (knob != knob_) {
@@ -175,11 +202,11 @@ protected:
             gridH = px(2) + rows * rowPx + (rows - 1) * rowGap;
             const int bar = gridH > px(l.H) ? scroll_->verticalScrollBar()->sizeHint().width() : 0;
             cellsW = std::max(0, gridWpx - bar) / k;
-            if (cols <= 1 || cols * paramsCell + (cols - 1) * paramsGap <= cellsW + 1e-6)
+            if (cols <= 1 || cols * l.cell + (cols - 1) * paramsGap <= cellsW + 1e-6)
                 break;
             --cols;
         }
-        const double cell = std::max(paramsCell, (cellsW - (cols - 1) * paramsGap) / cols);
+        const double cell = std::max(l.cell, (cellsW - (cols - 1) * paramsGap) / cols);
         for (size_t i = 0; i < controls_.size(); ++i) {
             const int row = int(i) / cols;
             const int col = int(i) % cols;
@@ -193,6 +220,7 @@ private:
     int slot_;
     FXType type_;
     double aspect_;
+    double widest_ = 0;
     FXMeter* in_;
     FXMeter* out_;
     FXRack* rack_ = nullptr;

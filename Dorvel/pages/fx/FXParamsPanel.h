@@ -37,12 +37,15 @@ public:
         int rows = 1;
         double rowHeight = 0;
         double knob = 0;
+        double cell = 76; // least column width
     };
     // None for a height of 0 (nothing is drawn then). `labels` is the
     // height a knob's title and value lines take (40 in the design); rows
     // grow by what the program's fonts need beyond that, so a knob keeps
-    // its size and its value line stays whole.
-    static std::optional<Layout> layout(double w, double h, int paramCount, double aspect, double labels = 40);
+    // its size and its value line stays whole. `widest` is the widest
+    // title a cell shows (drawn unscaled): columns widen to hold it.
+    static std::optional<Layout> layout(double w, double h, int paramCount, double aspect, double labels = 40,
+                                        double widest = 0);
     // The artwork's width over its height; 3.6 without a picture.
     static double aspect(const std::optional<FXType>& type);
 

@@ -109,7 +109,10 @@ void GRScale::paintEvent(QPaintEvent*)
         p.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.5f), 1));
         p.drawLine(QPointF(17, y), QPointF(22, y));
         p.setPen(QColor::fromRgbF(1, 1, 1, 0.75f));
-        p.drawText(QRectF(25, y - 8, std::max(width() - 25.0, 0.0), 16), Qt::AlignLeft | Qt::AlignVCenter,
+        // The end labels stand a little inside their ticks, so their digits'
+        // ink stays inside the scale.
+        const double ty = std::clamp(y, 6.0, std::max(h - 6.0, 6.0));
+        p.drawText(QRectF(25, ty - 8, std::max(width() - 25.0, 0.0), 16), Qt::AlignLeft | Qt::AlignVCenter,
                    QString::number(2 * i));
     }
 }

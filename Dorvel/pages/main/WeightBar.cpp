@@ -53,6 +53,9 @@ void WeightBar::paintEvent(QPaintEvent*)
         p.drawLine(QPointF(25, y), QPointF(30, y));
         p.setPen(QColor::fromRgbF(1, 1, 1, 0.75f));
         const QString label = dB > 0 ? QStringLiteral("+") + QString::number(dB) : QString::number(dB);
-        p.drawText(QRectF(33, y - 8, std::max(width() - 33.0, 0.0), 16), Qt::AlignLeft | Qt::AlignVCenter, label);
+        // The end labels stand a little inside their ticks, so the ink of
+        // "+12" and "-12" stays inside the bar.
+        const double ty = std::clamp(y, 6.0, std::max(h - 6.0, 6.0));
+        p.drawText(QRectF(33, ty - 8, std::max(width() - 33.0, 0.0), 16), Qt::AlignLeft | Qt::AlignVCenter, label);
     }
 }

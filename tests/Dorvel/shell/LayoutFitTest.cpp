@@ -6,6 +6,7 @@
 // DORVEL_LAYOUT_ALL set every fault is printed, also of views not yet held
 // to the probe.
 #include "LayoutProbe.h"
+#include "ScopedEnv.h"
 #include "WaitFor.h"
 
 #include "environment/AppHooks.h"
@@ -216,6 +217,9 @@ protected:
         return dialog;
     }
 
+    // The layout does not move with the meters; the demo's meter stream
+    // would only keep the event loop busy between views.
+    ScopedEnv stillMeters { "DORVEL_DEMO_METERS", QByteArray("0") };
     QTemporaryDir dir;
     QSize screen_ { 1280, 800 };
     std::unique_ptr<QSettings> settings;
@@ -416,7 +420,7 @@ TEST_P(LayoutFitTest, EveryOtherSheetFits)
 // knob in the face of the same line of its neighbours, and every row on
 // screen without scrolling), the names and routing of the FX slot cards,
 // and the support window's texts.
-TEST_P(LayoutFitTest, DISABLED_PaintedValuesShowWhole)
+TEST_P(LayoutFitTest, PaintedValuesShowWhole)
 {
     struct Case {
         QString name;
@@ -432,21 +436,24 @@ TEST_P(LayoutFitTest, DISABLED_PaintedValuesShowWhole)
         return false;
     };
     std::vector<Case> cases;
-    for (int slot = 1; slot <= app->model().profile().fxSlots; ++slot)
-        cases.push_back({ QStringLiteral("fx%1-knobs").arg(slot),
-                          [slot](MixerModel& m) {
-                              m.setPage(Page::fx);
-                              m.viewChoices().setFxDetail(true);
-                              m.setFxSlot(slot);
-                          },
-                          [](const QWidget* w) { return qobject_cast<const Knob*>(w) != nullptr; }, true });
-    cases.push_back({ QStringLiteral("fx-cards"),
-                      [](MixerModel& m) {
-                          m.setPage(Page::fx);
-                          m.viewChoices().setFxDetail(true);
-                          m.setFxSlot(1);
-                      },
-                      [inside](const QWidget* w) { return inside(w, "FXSlotCard"); }, false });
+    const auto showSlot = [](int slot) {
+        return [slot](MixerModel& m) {
+            m.setPage(Page::fx);
+            m.viewChoices().setFxDetail(true);
+            m.setFxSlot(slot);
+        };
+    };
+    // Every slot with knobs (a graphic EQ has its own editor instead).
+    for (int slot = 1; slot <= app->model().profile().fxSlots; ++slot) {
+        const std::optional<FXType> type = app->model().fxType(slot);
+        if (type && !type->isGraphicEQ())
+            cases.push_back({ QStringLiteral("fx%1-knobs").arg(slot), showSlot(slot),
+                              [](const QWidget* w) { return qobject_cast<const Knob*>(w) != nullptr; }, true });
+    }
+    // The cards of each bank of four slots.
+    for (int slot = 1; slot <= app->model().profile().fxSlots; slot += 4)
+        cases.push_back({ QStringLiteral("fx%1-cards").arg(slot), showSlot(slot),
+                          [inside](const QWidget* w) { return inside(w, "FXSlotCard"); }, false });
 
     const auto expectWhole = [](const std::vector<LayoutProbe::Painted>& painted, const QString& where, bool oneFace) {
         QStringList cut;
@@ -478,6 +485,7 @@ TEST_P(LayoutFitTest, DISABLED_PaintedValuesShowWhole)
             for (const Case& c : cases) {
                 c.show(app->model());
                 settle();
+                keep(QStringLiteral("%1-%2-%3-%4").arg(GetParam()).arg(s.width()).arg(c.name, tag()));
                 std::vector<LayoutProbe::Painted> picked;
                 for (const LayoutProbe::Painted& p : LayoutProbe::painted(&main())) {
                     if (c.picks(p.widget))
@@ -571,14 +579,16 @@ TEST_P(LayoutFitTest, AWindowResizedDownMatchesAFreshOne)
     expectResizedMatchesFresh(QSize(1600, 980), QSize(1280, 772));
 }
 
-// A window made smaller while each view shows: from the default size and
-// from a large screen's down to the laptop size and to the smallest window.
+// A window made smaller while each view shows: from the default size down
+// to the laptop size, and from a large screen's down to the smallest window
+// a laptop keeps for it. One language per case, so each stays short.
 struct Shrink {
     QSize from;
     QSize to;
 };
 
-class ShrunkLayoutFitTest : public LayoutFitBase, public ::testing::WithParamInterface<std::tuple<QString, Shrink>> {
+class ShrunkLayoutFitTest : public LayoutFitBase,
+                            public ::testing::WithParamInterface<std::tuple<QString, Shrink, AppLanguage>> {
 protected:
     QString family() const override { return std::get<0>(GetParam()); }
     const Shrink& shrink() const { return std::get<1>(GetParam()); }
@@ -598,39 +608,47 @@ protected:
     }
 };
 
-TEST_P(ShrunkLayoutFitTest, DISABLED_EveryViewFitsInAWindowMadeSmaller)
+TEST_P(ShrunkLayoutFitTest, EveryPageAndDrawerFitsInAWindowMadeSmaller)
 {
-    for (const AppLanguage language : { AppLanguage::korean, AppLanguage::english }) {
-        LanguageSettings::shared().setLanguage(language);
-        for (const View& view : mainViews()) {
-            size(shrink().from);
-            view.show(app->model());
-            settle();
-            size(shrink().to);
-            keep(shot(view.name));
-            expectFits(&main(), where(view.name));
-        }
-        for (const bool feedback : { true, false }) {
-            size(shrink().from);
-            app->feedback().setVisible(feedback);
-            app->assistant().setVisible(!feedback);
-            settle();
-            size(shrink().to);
-            const QString name = feedback ? QStringLiteral("feedback") : QStringLiteral("assistant");
-            keep(shot(name));
-            expectFits(&main(), where(name));
-        }
-        app->feedback().setVisible(false);
-        app->assistant().setVisible(false);
-        for (const SheetView& sheet : sheetViews()) {
-            size(shrink().from);
-            QDialog* dialog = openSheet(sheet);
-            ASSERT_TRUE(dialog) << sheet.name.toStdString();
-            size(shrink().to);
-            const QString folder = qEnvironmentVariable("DORVEL_TEST_SHOTS");
-            if (!folder.isEmpty() && QDir().mkpath(folder))
-                dialog->grab().save(QDir(folder).filePath(shot(sheet.name) + QStringLiteral(".png")));
-            expectFits(dialog, where(sheet.name));
+    LanguageSettings::shared().setLanguage(std::get<2>(GetParam()));
+    for (const View& view : mainViews()) {
+        size(shrink().from);
+        view.show(app->model());
+        settle();
+        size(shrink().to);
+        keep(shot(view.name));
+        expectFits(&main(), where(view.name));
+    }
+    for (const bool feedback : { true, false }) {
+        size(shrink().from);
+        app->feedback().setVisible(feedback);
+        app->assistant().setVisible(!feedback);
+        settle();
+        size(shrink().to);
+        const QString name = feedback ? QStringLiteral("feedback") : QStringLiteral("assistant");
+        keep(shot(name));
+        expectFits(&main(), where(name));
+    }
+}
+
+TEST_P(ShrunkLayoutFitTest, EverySheetFitsInAWindowMadeSmaller)
+{
+    LanguageSettings::shared().setLanguage(std::get<2>(GetParam()));
+    const std::vector<SheetView> sheets = sheetViews();
+    for (size_t k = 0; k < sheets.size(); ++k) {
+        const SheetView& sheet = sheets[k];
+        size(shrink().from);
+        // The tabs of one sheet in turn, each chosen at the larger size.
+        QDialog* dialog = k > 0 && sheets[k - 1].kind == sheet.kind ? main().rootView()->attachedSheet() : openSheet(sheet);
+        ASSERT_TRUE(dialog) << sheet.name.toStdString();
+        sheet.choose(dialog);
+        settle();
+        size(shrink().to);
+        const QString folder = qEnvironmentVariable("DORVEL_TEST_SHOTS");
+        if (!folder.isEmpty() && QDir().mkpath(folder))
+            dialog->grab().save(QDir(folder).filePath(shot(sheet.name) + QStringLiteral(".png")));
+        expectFits(dialog, where(sheet.name));
+        if (k + 1 == sheets.size() || sheets[k + 1].kind != sheet.kind) {
             app->model().setSheet(std::nullopt);
             settle();
         }
@@ -640,13 +658,13 @@ TEST_P(ShrunkLayoutFitTest, DISABLED_EveryViewFitsInAWindowMadeSmaller)
 INSTANTIATE_TEST_SUITE_P(Demos, ShrunkLayoutFitTest,
                          ::testing::Combine(::testing::Values(QStringLiteral("X32"), QStringLiteral("XR18")),
                                             ::testing::Values(Shrink { { 1600, 980 }, { 1280, 800 } },
-                                                              Shrink { { 1600, 980 }, { 1240, 744 } },
-                                                              Shrink { { 1920, 1200 }, { 1280, 800 } },
-                                                              Shrink { { 1920, 1200 }, { 1240, 744 } })),
+                                                              Shrink { { 1920, 1200 }, { 1240, 744 } }),
+                                            ::testing::Values(AppLanguage::korean, AppLanguage::english)),
                          [](const auto& info) {
                              const Shrink& s = std::get<1>(info.param);
                              return std::get<0>(info.param).toStdString() + "_" + std::to_string(s.from.width()) + "to"
-                                 + std::to_string(s.to.width());
+                                 + std::to_string(s.to.width())
+                                 + (std::get<2>(info.param) == AppLanguage::english ? "_en" : "_ko");
                          });
 
 INSTANTIATE_TEST_SUITE_P(Demos, LayoutFitTest, ::testing::Values(QStringLiteral("X32"), QStringLiteral("XR18")),

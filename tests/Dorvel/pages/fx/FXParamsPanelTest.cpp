@@ -34,6 +34,9 @@ TEST(FXParamsPanelLayout, Sizes)
         // Below 140 points the block is laid out at 140 and drawn scaled.
         { "short", 700, 100, 12, 100.0 / 140, 980, 140, 138, 4, 58, 26 },
         { "tall", 2000, 600, 12, 1, 2000, 600, 190, 14, 80, 40 },
+        // Four rows of three would need scrolling: the rack gives the grid
+        // six columns, so both rows show.
+        { "rows shown", 900, 140, 12, 1, 900, 140, (900 - 96 - 14 - 6 * 84 + 8 - 1) / a, 6, 63, 26 },
         // The rack never shrinks below 72 points; the grid keeps one column.
         { "narrow", 300, 400, 12, 1, 300, 400, 72, 1, 58, 26 },
         { "no parameters", 700, 300, 0, 1, 700, 300, (700 - 96 - 14 - 84) / a, 1, 80, 40 },
