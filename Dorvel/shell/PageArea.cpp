@@ -64,8 +64,12 @@ std::optional<PageArea::Viewport> PageArea::viewportFor(Page page, const Strip& 
             return std::nullopt;
         return box(820, 280, 0.8);
     case Page::sends:
+        // The matrix sends need their 350 for faders that can be read; the
+        // page area is lower (about 320 at every window size), so they are
+        // drawn a little smaller rather than scrolled with their faders and
+        // names cut at the bottom edge.
         if (matrixSends(selected, profile))
-            return box(780, 350, 1.0);
+            return box(780, 350, 0.9);
         // As low as the page area ever gets: at 350 the laptop's page
         // scrolled, the send faders cut at its bottom edge. The X Air
         // page is drawn a little smaller rather than scrolled on a

@@ -49,8 +49,8 @@ TEST(PageAreaViewport, EachPageGetsItsViewportByStripAndConsole)
         { Page::eq, Strip::dca(1), &xr18, std::nullopt },
         { Page::eq, Strip::fxsend(1), &xr18, std::nullopt },
         // Sends: matrix sends on consoles with matrices, else the family's width.
-        { Page::sends, Strip::bus(1), &x32, vp(780, 350, 1.0) },
-        { Page::sends, Strip::lr(), &x32, vp(780, 350, 1.0) },
+        { Page::sends, Strip::bus(1), &x32, vp(780, 350, 0.9) },
+        { Page::sends, Strip::lr(), &x32, vp(780, 350, 0.9) },
         { Page::sends, Strip::ch(1), &x32, vp(1220, 320, 1.0) },
         { Page::sends, Strip::ch(1), &xr18, vp(960, 320, 0.9) },
         // No matrices on X Air: a bus sends nowhere, so no viewport.
