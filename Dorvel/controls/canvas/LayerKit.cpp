@@ -469,6 +469,39 @@ void LayerKit::paintLayer(QPainter& painter, const Layer& l, const QPointF& offs
                               QPointF(l.end.x() * s.width(), l.end.y() * s.height()));
             g.setStops(l.gradient.stops());
             const auto shape = [&]() -> const QPainterPath& { return l.masked ? l.mask : outline(); };
+            // A square box under a vertical gradient it lies within (a meter
+            // bar's lit part over its track) is a band of one picture of the
+            // whole gradient: its top may follow a level to any fraction
+            // without a picture per level.
+            const qreal span0 = std::min(l.start.y(), l.end.y()) * s.height();
+            const qreal span1 = std::max(l.start.y(), l.end.y()) * s.height();
+            const qreal slack = 1e-6 * std::max<qreal>(1, s.height());
+            if (!l.masked && l.cornerRadius == 0 && l.start.x() == l.end.x() && span0 <= slack
+                && span1 >= s.height() - slack && span1 - span0 > 0 && s.width() > 0) {
+                const QSizeF track(s.width(), span1 - span0);
+                painter.translate(0, span0);
+                const bool banded = SpriteCache::shared().paintBand(
+                    painter, track, std::max<qreal>(0, -span0), std::min(track.height(), s.height() - span0),
+                    [&](const auto& add) {
+                        add(5);
+                        add(l.start.y() < l.end.y() ? 1 : -1);
+                        for (qsizetype k = 0; k < l.gradient.colors.size(); ++k) {
+                            SpriteCache::addColour(add, l.gradient.colors[k]);
+                            add(k < l.gradient.locations.size() ? l.gradient.locations[k] : -1.0);
+                        }
+                    },
+                    [&](QPainter& sp) {
+                        const bool down = l.start.y() < l.end.y();
+                        QLinearGradient whole(QPointF(0, down ? 0 : track.height()), QPointF(0, down ? track.height() : 0));
+                        whole.setStops(l.gradient.stops());
+                        QPainterPath box;
+                        box.addRect(QRectF(QPointF(0, 0), track));
+                        sp.fillPath(box, whole);
+                    });
+                painter.translate(0, -span0);
+                if (banded)
+                    break;
+            }
             // Boxes are kept, and so are masks of a few points: bars with cut
             // corners take few distinct heights, as levels come in steps.
             // Free-form masks (RTA curves) differ every frame and are filled.

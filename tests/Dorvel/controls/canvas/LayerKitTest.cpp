@@ -1,6 +1,7 @@
 // The layer kit: slot reuse and replacement, hiding, clip nesting, the
 // operations' geometry, the changed region and the painted picture.
 #include "controls/canvas/LayerKit.h"
+#include "controls/canvas/SpriteCache.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -311,3 +312,63 @@ TEST(LayerKit, CopiedBoxesLookLikeFreshFills)
     }
 }
 
+
+// A meter bar's lit part under the gradient of its whole track: its top
+// follows the level to any fraction. Every level must look like a fresh fill
+// (top row shaded by the share it covers), and the levels of a long show must
+// not each leave a picture behind in the sprite cache.
+TEST(LayerKit, ALevelBarLooksFreshAtEveryLevelAndKeepsNoPicturePerLevel)
+{
+    const LiveGradient gradient { { QColor(230, 40, 30), 0.0 },
+                                  { QColor(240, 200, 40), 0.1 },
+                                  { QColor(60, 200, 80), 0.3 },
+                                  { QColor(60, 200, 80, 204), 1.0 } };
+    struct Case {
+        QPointF at; // track's top left
+        double ratio;
+    };
+    const SpriteCache& cache = SpriteCache::shared();
+    for (const Case& c : { Case { { 10, 2 }, 1.0 }, Case { { 31.25, 7.375 }, 1.0 }, Case { { 10.5, 2.25 }, 2.0 } }) {
+        const QRectF track(c.at, QSizeF(8, 90));
+        LayerKit kit;
+        int pictures = -1;
+        for (int step = 0; step <= 200; ++step) {
+            // Levels to odd fractions of a pixel, down to an empty bar's sliver.
+            const double lit = step == 200 ? 0.3 : track.height() * (1 - step / 200.0) * 0.9973;
+            const QRectF bar(track.left(), track.bottom() - lit, track.width(), lit);
+            QImage fresh((canvas * c.ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+            fresh.setDevicePixelRatio(c.ratio);
+            fresh.fill(Qt::black);
+            {
+                QPainter p(&fresh);
+                p.setRenderHint(QPainter::Antialiasing);
+                QLinearGradient g(track.topLeft(), track.bottomLeft());
+                g.setStops(gradient.stops());
+                QPainterPath box;
+                box.addRect(bar);
+                p.fillPath(box, g);
+            }
+            frame(kit, [&] { kit.fillGradientRect(bar, 0, gradient, track.top(), track.bottom()); });
+            QImage image((canvas * c.ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(c.ratio);
+            image.fill(Qt::black);
+            {
+                QPainter p(&image);
+                kit.paint(p, QRect(QPoint(0, 0), canvas.toSize()));
+            }
+            int worst = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const QRgb a = image.pixel(x, y), b = fresh.pixel(x, y);
+                    worst = std::max({ worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                       std::abs(qBlue(a) - qBlue(b)) });
+                }
+            }
+            ASSERT_LE(worst, 4) << "at " << c.at.x() << "," << c.at.y() << " ratio " << c.ratio << " lit " << lit;
+            if (step == 0)
+                pictures = cache.size();
+        }
+        EXPECT_LE(cache.size(), pictures + 1) << "at " << c.at.x() << "," << c.at.y() << " ratio " << c.ratio
+                                              << ": the levels reused the track's picture";
+    }
+}
