@@ -8,6 +8,7 @@
 #include "LayoutProbe.h"
 #include "ScopedEnv.h"
 #include "WaitFor.h"
+#include "WidgetPlaces.h"
 
 #include "environment/AppHooks.h"
 #include "environment/OfflineControl.h"
@@ -31,9 +32,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QGraphicsProxyWidget>
-#include <QGraphicsScene>
-#include <QGraphicsView>
 #include <QMenuBar>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -253,27 +251,7 @@ QStringList geometryOf(QWidget* window)
         while (row->mountNext()) { }
     }
     settle();
-    QStringList out;
-    std::function<void(QWidget*, const QString&)> walk = [&](QWidget* w, const QString& path) {
-        out << path + QStringLiteral(" ") + QString::fromLatin1(w->metaObject()->className())
-                + QStringLiteral(" %1,%2 %3×%4").arg(w == window ? 0 : w->x()).arg(w == window ? 0 : w->y()).arg(w->width()).arg(w->height());
-        int k = 0;
-        for (QObject* o : w->children()) {
-            auto* child = qobject_cast<QWidget*>(o);
-            if (child && !child->isWindow() && child->isVisible())
-                walk(child, path + QLatin1Char('/') + QString::number(k++));
-        }
-        // A view that draws widgets scaled holds them in its scene.
-        if (auto* view = qobject_cast<QGraphicsView*>(w); view && view->scene()) {
-            for (QGraphicsItem* item : view->scene()->items(Qt::AscendingOrder)) {
-                auto* proxy = dynamic_cast<QGraphicsProxyWidget*>(item);
-                if (proxy && proxy->widget() && proxy->isVisible())
-                    walk(proxy->widget(), path + QStringLiteral("/scene") + QString::number(k++));
-            }
-        }
-    };
-    walk(window, QStringLiteral("."));
-    return out;
+    return widgetPlaces(window);
 }
 
 TEST_P(LayoutFitTest, EveryPageFitsAtEachSizeInBothLanguages)

@@ -3,19 +3,16 @@
 // stands in the fresh window.
 #include "RealDemo.h"
 #include "RealWindow.h"
+#include "WidgetPlaces.h"
 
 #include "model/MixerModel.h"
 #include "shell/MainWindow.h"
 #include "strips/X32Row.h"
 
 #include <QApplication>
-#include <QGraphicsProxyWidget>
-#include <QGraphicsScene>
-#include <QGraphicsView>
 
 #include <gtest/gtest.h>
 
-#include <functional>
 
 namespace {
 
@@ -41,27 +38,7 @@ QStringList geometryOf(QWidget* window)
         while (row->mountNext()) { }
     }
     settle();
-    QStringList out;
-    std::function<void(QWidget*, const QString&)> walk = [&](QWidget* w, const QString& path) {
-        out << path + QStringLiteral(" ") + QString::fromLatin1(w->metaObject()->className())
-                + QStringLiteral(" %1,%2 %3×%4").arg(w == window ? 0 : w->x()).arg(w == window ? 0 : w->y()).arg(w->width()).arg(w->height());
-        int k = 0;
-        for (QObject* o : w->children()) {
-            auto* child = qobject_cast<QWidget*>(o);
-            if (child && !child->isWindow() && child->isVisible())
-                walk(child, path + QLatin1Char('/') + QString::number(k++));
-        }
-        // A view that draws widgets scaled holds them in its scene.
-        if (auto* view = qobject_cast<QGraphicsView*>(w); view && view->scene()) {
-            for (QGraphicsItem* item : view->scene()->items(Qt::AscendingOrder)) {
-                auto* proxy = dynamic_cast<QGraphicsProxyWidget*>(item);
-                if (proxy && proxy->widget() && proxy->isVisible())
-                    walk(proxy->widget(), path + QStringLiteral("/scene") + QString::number(k++));
-            }
-        }
-    };
-    walk(window, QStringLiteral("."));
-    return out;
+    return widgetPlaces(window);
 }
 
 class RealWindowResize : public RealWindowTestP<Resize> {};
