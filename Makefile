@@ -40,16 +40,19 @@ bench: deps
 # libFuzzer targets, built with clang; each runs FUZZ_SECONDS seconds from
 # its seeds (fuzz/seeds/<target>, real files of its format) with the
 # dictionary of its format (fuzz/dict/<target>.dict) where there is one.
+# What a target finds (crash-…, leak-…, timeout-…, slow-unit-…) is written
+# into $(FUZZ_DIR)/findings/<target>/, never into the checkout.
 fuzz: deps
 	CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DDORVEL_TESTS=OFF -DDORVEL_FUZZ=ON -DDORVEL_WERROR=OFF
 	cmake --build $(FUZZ_DIR) -j $(JOBS)
-	@mkdir -p $(FUZZ_DIR)/corpus
+	@mkdir -p $(FUZZ_DIR)/corpus $(FUZZ_DIR)/findings
 	@for f in $(FUZZ_DIR)/fuzz/fuzz_*; do \
-	  [ -f "$$f" ] && [ -x "$$f" ] || continue; n=$$(basename $$f); mkdir -p $(FUZZ_DIR)/corpus/$$n; \
+	  [ -f "$$f" ] && [ -x "$$f" ] || continue; n=$$(basename $$f); mkdir -p $(FUZZ_DIR)/corpus/$$n $(FUZZ_DIR)/findings/$$n; \
 	  dict=; [ -f fuzz/dict/$$n.dict ] && dict=-dict=fuzz/dict/$$n.dict; \
 	  seeds=; [ -d fuzz/seeds/$$n ] && seeds=fuzz/seeds/$$n; \
-	  echo "== $$n"; "$$f" -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 $$dict $(FUZZ_DIR)/corpus/$$n $$seeds || exit 1; \
+	  echo "== $$n"; "$$f" -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	    -artifact_prefix=$(FUZZ_DIR)/findings/$$n/ $$dict $(FUZZ_DIR)/corpus/$$n $$seeds || exit 1; \
 	done
 
 # Installs Dorvel and dorvel-mcp side by side into $(PREFIX)/bin, with
