@@ -57,8 +57,19 @@ fuzz: deps
 
 # Installs Dorvel and dorvel-mcp side by side into $(PREFIX)/bin, with
 # build-info.json, the desktop's menu entry and the icon; DESTDIR is honoured.
-install: configure
-	cmake --build $(BUILD) -j $(JOBS) --target Dorvel dorvel-mcp
+# The owner of the build folder builds the two programs first. Root (sudo
+# make install) or another user builds nothing: a build would leave files
+# of theirs in the folder (ninja's log among them) that its owner can no
+# longer write. They install what the owner built.
+install:
+	@if [ "$$(id -u)" != 0 ] && { [ ! -e "$(BUILD)" ] || [ "$$(stat -c %u "$(BUILD)")" = "$$(id -u)" ]; }; then \
+	  $(MAKE) --no-print-directory configure && \
+	  echo "cmake --build $(BUILD) -j $(JOBS) --target Dorvel dorvel-mcp" && \
+	  cmake --build $(BUILD) -j $(JOBS) --target Dorvel dorvel-mcp; \
+	fi
+	@if [ ! -x "$(BUILD)/bin/Dorvel" ] || [ ! -x "$(BUILD)/bin/dorvel-mcp" ] || [ ! -f "$(BUILD)/cmake_install.cmake" ]; then \
+	  echo "install: nothing is built in $(BUILD); run 'make build' first (as yourself, not as root)" >&2; exit 1; \
+	fi
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 # A signed release the updater installs, from a Release build numbered

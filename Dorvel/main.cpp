@@ -4,6 +4,7 @@
 // names another.
 #include "harness/Snapshot.h"
 #include "shell/DorvelApp.h"
+#include "shell/QuitSignals.h"
 
 #include <QApplication>
 
@@ -27,5 +28,8 @@ int main(int argc, char** argv)
         Snapshot::startIfAsked(model, &fb, &ai, &env);
     };
     DorvelApp dorvel(std::move(hooks));
+    // Ctrl+C in the terminal, a logout or a closed terminal quits as the
+    // Quit command does; a second signal ends the program at once.
+    const QuitSignals quitSignals([&dorvel](int) { dorvel.quitOnSignal(); });
     return dorvel.run(QCoreApplication::arguments());
 }

@@ -2,10 +2,13 @@
 // - BM_ProposalMemory: 300 requests whose reasons are a megabyte each, then
 //   300 with reasons at the longest taken; the process may grow by no more
 //   than 20 MB ("grownMB").
-// - BM_ProposalsPanelOpen: 10,000 valid proposals, one request each, with
-//   the AI panel open and the event loop turning between requests as it does
-//   between control-server requests; the aim is under 10 s in all, and the
-//   last thousand no slower than twice the first ("lastToFirst").
+// - BM_ProposalsPanelOpen, BM_ProposalsPanelClosed: 10,000 valid proposals,
+//   one request each, with the AI panel open (or none made) and the event
+//   loop turning between requests as it does between control-server
+//   requests; the aim is under 10 s in all ("seconds"), and the last
+//   thousand no slower than 1.5 times the first ("lastToFirst"): a proposal
+//   costs no more for the proposals before it. Each case meets its aims
+//   when run alone (--benchmark_filter) as in the whole program.
 #include "BenchAims.h"
 #include "GuiBench.h"
 
@@ -25,8 +28,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -121,12 +124,14 @@ void proposals(benchmark::State& state, bool panelOpen)
         last = double(part.elapsed()) / 1000.0;
         total = double(all.elapsed()) / 1000.0;
     }
-    std::fprintf(stderr, "10,000 proposals, the panel %s: %.2f s; last thousand / first thousand: %.2f\n",
-                 panelOpen ? "open" : "closed", total, first > 0 ? last / first : 0);
+    const double ratio = first > 0 ? last / first : 0;
     state.counters["seconds"] = total;
-    state.counters["lastToFirst"] = first > 0 ? last / first : 0;
-    if (total > 10)
-        state.SkipWithError("10,000 proposals took more than 10 s");
+    state.counters["lastToFirst"] = ratio;
+    // Wall time, the event loop's turns included: checked here, and a miss
+    // fails the program like a missed time.
+    const char* panel = panelOpen ? "the panel open" : "the panel closed";
+    BenchAims::check((std::string("10,000 proposals, ") + panel).c_str(), total, 10, "s");
+    BenchAims::check((std::string("last thousand proposals against the first, ") + panel).c_str(), ratio, 1.5, "x");
 }
 
 void BM_ProposalsPanelOpen(benchmark::State& state)
@@ -144,4 +149,3 @@ void BM_ProposalsPanelClosed(benchmark::State& state)
 BENCHMARK(BM_ProposalMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ProposalsPanelClosed)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ProposalsPanelOpen)->Unit(benchmark::kMillisecond)->Iterations(1);
-DORVEL_AIM(BM_ProposalsPanelOpen, 10.0);

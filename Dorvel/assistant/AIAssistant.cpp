@@ -9,6 +9,7 @@
 #include <QSettings>
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -37,32 +38,77 @@ AIAssistant::~AIAssistant() = default;
 QUuid AIAssistant::appendMessage(const QString& role, const QString& text)
 {
     const QUuid id = QUuid::createUuid();
+    ++transcriptRevision_;
     messages_.edit([&](std::vector<Message>& lines) { lines.push_back(Message { id, role, text }); });
     return id;
 }
 
 bool AIAssistant::setMessageText(const QUuid& id, const QString& text)
 {
-    std::vector<Message> lines = messages_.peek();
-    for (Message& line : lines) {
-        if (line.id == id) {
-            line.text = text;
-            messages_.set(std::move(lines));
-            return true;
-        }
-    }
-    return false;
+    return editMessage(id, [&](Message& line) { line.text = text; });
 }
 
 bool AIAssistant::removeMessage(const QUuid& id)
 {
-    std::vector<Message> lines = messages_.peek();
-    const auto line = std::find_if(lines.begin(), lines.end(), [&](const Message& m) { return m.id == id; });
-    if (line == lines.end())
+    const std::vector<Message>& lines = messages_.peek();
+    const auto line = std::find_if(lines.rbegin(), lines.rend(), [&](const Message& m) { return m.id == id; });
+    if (line == lines.rend())
         return false;
-    lines.erase(line);
-    messages_.set(std::move(lines));
+    const auto at = std::prev(line.base());
+    ++transcriptRevision_;
+    transcriptReshaped_ = transcriptRevision_;
+    messages_.edit([&](std::vector<Message>& all) { all.erase(all.begin() + (at - lines.begin())); });
     return true;
+}
+
+void AIAssistant::setMessages(std::vector<Message> messages)
+{
+    if (!messages_.set(std::move(messages)))
+        return;
+    ++transcriptRevision_;
+    transcriptReshaped_ = transcriptRevision_;
+}
+
+bool AIAssistant::editMessage(const QUuid& id, const std::function<void(Message&)>& change)
+{
+    // Searched from the newest: a streamed reply or a replaced card is near
+    // the end of the transcript.
+    const std::vector<Message>& lines = messages_.peek();
+    const auto line = std::find_if(lines.rbegin(), lines.rend(), [&](const Message& m) { return m.id == id; });
+    if (line == lines.rend())
+        return false;
+    Message changed = *line;
+    change(changed);
+    if (changed == *line)
+        return true;
+    const size_t at = size_t(std::prev(line.base()) - lines.begin());
+    noteTranscriptEdit(id);
+    messages_.edit([&](std::vector<Message>& all) { all[at] = std::move(changed); });
+    return true;
+}
+
+void AIAssistant::noteTranscriptEdit(const QUuid& id)
+{
+    // Enough for a turn's streamed lines between two repaints; a view that
+    // fell further behind walks the transcript once.
+    constexpr size_t remembered = 64;
+    ++transcriptRevision_;
+    transcriptEdits_.emplace_back(transcriptRevision_, id);
+    if (transcriptEdits_.size() > remembered) {
+        editsKnownFrom_ = transcriptEdits_.front().first + 1;
+        transcriptEdits_.pop_front();
+    }
+}
+
+std::optional<std::vector<QUuid>> AIAssistant::transcriptEditsSince(uint64_t seen) const
+{
+    if (seen > transcriptRevision_ || transcriptReshaped_ > seen || editsKnownFrom_ > seen + 1)
+        return std::nullopt;
+    std::vector<QUuid> ids;
+    for (auto it = transcriptEdits_.rbegin(); it != transcriptEdits_.rend() && it->first > seen; ++it)
+        ids.push_back(it->second);
+    std::reverse(ids.begin(), ids.end());
+    return ids;
 }
 
 void AIAssistant::setProvider(AIProvider provider)

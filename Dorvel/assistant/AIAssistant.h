@@ -24,6 +24,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -84,6 +85,14 @@ public:
     bool setMessageText(const QUuid& id, const QString& text);
     // Takes a line out; false when there is no such line.
     bool removeMessage(const QUuid& id);
+    // Counts every change of the transcript. A view that last saw it at
+    // `seen` asks what changed since, so that it touches only that: the
+    // lines changed in place (role or text), newest last; the lines added
+    // since are those past the ones it holds. None when lines were taken
+    // out or the transcript was set anew since `seen`, or more lines were
+    // changed than are remembered: then the view walks the transcript.
+    uint64_t transcriptRevision() const { return transcriptRevision_; }
+    std::optional<std::vector<QUuid>> transcriptEditsSince(uint64_t seen) const;
 
     AIProvider provider() const { return provider_.get(); }
     // A different provider shuts the old engine down and clears the session.
@@ -282,7 +291,11 @@ private:
     void cancelQueuedRequests();
     void setQueuedRequests(std::vector<QueuedRequest> requests) { queuedRequests_.set(std::move(requests)); }
     void setActiveVenue(std::optional<AIVenueBrief> brief) { activeVenue_.set(std::move(brief)); }
-    void setMessages(std::vector<Message> messages) { messages_.set(std::move(messages)); }
+    void setMessages(std::vector<Message> messages);
+    // Changes the line `id` in place (searched from the newest) and notes
+    // the edit for the views; false when there is no such line.
+    bool editMessage(const QUuid& id, const std::function<void(Message&)>& change);
+    void noteTranscriptEdit(const QUuid& id);
     void setDeferring(QSet<int> batches);
     void setVerifyingBatches(QSet<int> batches) { verifyingBatches_.set(std::move(batches)); }
     void clearVenue();
@@ -361,6 +374,12 @@ private:
     AISessionMemory contextMemory_;
 
     Observed<std::vector<Message>> messages_;
+    uint64_t transcriptRevision_ = 0;
+    uint64_t transcriptReshaped_ = 0; // the revision lines were last taken out or set anew at
+    // The latest lines changed in place, with the revision of each change;
+    // every change from `editsKnownFrom_` on is among them.
+    std::deque<std::pair<uint64_t, QUuid>> transcriptEdits_;
+    uint64_t editsKnownFrom_ = 0;
     Observed<AIProvider> provider_;
     Observed<bool> visible_ { false };
     Observed<std::vector<Proposal>> pending_;

@@ -201,21 +201,31 @@ AIAssistant::sceneProposal(const QJsonObject& scene, MixerModel& model, const QS
 
 void AIAssistant::noteReplacedCards(int batch)
 {
-    const QSet<int> replaced = std::exchange(replacedBatches_, {});
-    std::vector<Message> lines = messages_.peek();
-    bool changed = false;
-    for (Message& line : lines) {
-        if (line.role != QLatin1String("proposal"))
-            continue;
-        const std::optional<int> shown = decimalInt(line.text);
-        // A card whose every waiting change a newer proposal took over
-        // would show nothing: its place in the conversation says so.
-        if (!shown || *shown == batch || !replaced.contains(*shown) || !batchProposals(*shown).empty())
-            continue;
-        line.role = QStringLiteral("tool");
-        line.text = L10n::text(QStringLiteral("대기하던 제안이 같은 주소의 새 제안으로 바뀜"));
-        changed = true;
+    // A card whose every waiting change a newer proposal took over would
+    // show nothing: its place in the conversation says so.
+    QSet<int> emptied;
+    for (const int replaced : std::exchange(replacedBatches_, {})) {
+        if (replaced != batch && batchProposals(replaced).empty())
+            emptied.insert(replaced);
     }
-    if (changed)
-        setMessages(std::move(lines));
+    if (emptied.isEmpty())
+        return;
+    // Their cards, found from the newest line back: a proposal mostly takes
+    // over from a recent one, and the lines before it are not walked.
+    std::vector<QUuid> cards;
+    const std::vector<Message>& lines = messages_.peek();
+    for (auto line = lines.rbegin(); line != lines.rend() && !emptied.isEmpty(); ++line) {
+        if (line->role != QLatin1String("proposal"))
+            continue;
+        const std::optional<int> shown = decimalInt(line->text);
+        if (shown && emptied.remove(*shown))
+            cards.push_back(line->id);
+    }
+    const QString note = L10n::text(QStringLiteral("대기하던 제안이 같은 주소의 새 제안으로 바뀜"));
+    for (const QUuid& card : cards) {
+        editMessage(card, [&](Message& line) {
+            line.role = QStringLiteral("tool");
+            line.text = note;
+        });
+    }
 }

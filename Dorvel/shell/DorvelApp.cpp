@@ -380,13 +380,24 @@ bool DorvelApp::requestQuit()
         return true;
     if (!delegate_->shouldTerminate())
         return false;
+    quit();
+    return true;
+}
+
+void DorvelApp::quitOnSignal()
+{
+    if (!quitting_)
+        quit();
+}
+
+void DorvelApp::quit()
+{
     quitting_ = true;
     for (const QPointer<QWidget>& window : std::as_const(windows_)) {
         if (window)
             window->close();
     }
     QCoreApplication::quit();
-    return true;
 }
 
 void DorvelApp::trackWindow(QWidget* window)

@@ -86,6 +86,10 @@ public:
     // Asks the delegate and quits when it agrees (the Quit command, or the
     // last window closing). True when the application quits.
     bool requestQuit();
+    // The same quit for a signal (Ctrl+C in the terminal, a logout), without
+    // the delegate's questions: nobody may be at the window to answer them,
+    // and a logout would wait on them.
+    void quitOnSignal();
 
     // Whether the status-area heart menu was put up.
     bool hasStatusMenu() const { return tray_ != nullptr; }
@@ -97,6 +101,9 @@ private:
     void trackWindow(QWidget* window);
     void applyLanguage();
     void putUpStatusMenu();
+    // Closes the windows and ends the event loop; what quits on the way out
+    // (the assistant's tools, the surface going dark) runs on aboutToQuit.
+    void quit();
 
     AppHooks hooks_;
     // What the user is told once the main window shows (a settings file

@@ -9,7 +9,11 @@
 # 2. A second install into another prefix, after an earlier one (as root)
 #    left files in the build folder that cannot be written: it still places
 #    the entry and the icon, because installing writes nothing there.
-# 3. A release made by scripts/release.sh from this build, unpacked into a
+# 3. `make install` run by another user than the one who built (root, and
+#    as root the user nobody): no build step runs, ninja's log is untouched,
+#    no file of the build folder changes owner and the built programs are
+#    installed; with nothing built it asks for `make build` and fails.
+# 4. A release made by scripts/release.sh from this build, unpacked into a
 #    temporary home with the README's own commands: the menu entry is valid
 #    and names the unpacked program, the program starts from there, and the
 #    release round trip (given the test program) updates that very folder.
@@ -76,7 +80,48 @@ cmake --install "$build" --prefix "$second" >/dev/null || fail "the second insta
 [ -x "$second/bin/Dorvel" ] || fail "the second install placed no program"
 check_entry "$second/share/applications/dorvel.desktop" "$second/bin/Dorvel" "$second/share/icons"
 
-# 3. A release, installed as the README says.
+# 3. The install target run by someone who did not build.
+owners() { find "$build" -path "$build/Testing" -prune -o -printf '%U %p\n' 2>/dev/null | sort; }
+ninja_log() { stat -c '%i %U %s %Y' "$build/.ninja_log" 2>/dev/null || echo none; }
+# Runs the install target as user $1 into prefix $2 and checks what it did.
+install_as() {
+  local user="$1" into="$2" log="$tmp/make-install-$1.log"
+  local before_owners before_log
+  before_owners="$(owners)"
+  before_log="$(ninja_log)"
+  mkdir -p "$into"
+  chown "$user" "$into"
+  runuser -u "$user" -- make -C "$source_dir" --no-print-directory install BUILD="$build" PREFIX="$into" \
+    >"$log" 2>&1 || fail "make install as $user failed: $(tail -5 "$log")"
+  ! grep -qE 'cmake --build|^\[[0-9]+/[0-9]+\]' "$log" || fail "make install as $user built: $(cat "$log")"
+  [ "$(ninja_log)" = "$before_log" ] || fail "make install as $user changed $build/.ninja_log"
+  local changed
+  changed="$(comm -13 <(printf '%s\n' "$before_owners") <(owners) | grep -v '^$' || true)"
+  # Only files that were there before count: a running test may add its own.
+  changed="$(while read -r _ path; do [ -n "$path" ] && grep -qF " $path" <<<"$before_owners" && echo "$path"; done <<<"$changed" || true)"
+  [ -z "$changed" ] || fail "make install as $user changed the owner of: $changed"
+  [ -x "$into/bin/Dorvel" ] && [ -x "$into/bin/dorvel-mcp" ] || fail "make install as $user installed no programs"
+}
+if [ "$(id -u)" -eq 0 ] && command -v runuser >/dev/null; then
+  install_as root "$tmp/as root"
+  if [ "$(stat -c %U "$build")" != nobody ] && runuser -u nobody -- test -r "$build/cmake_install.cmake" \
+     && runuser -u nobody -- test -r "$source_dir/Makefile"; then
+    chmod 755 "$tmp"
+    install_as nobody "$tmp/as nobody"
+  else
+    echo "install: the build folder is not readable by nobody; its install is not tried"
+  fi
+  mkdir -p "$tmp/unbuilt"
+  if make -C "$source_dir" --no-print-directory install BUILD="$tmp/unbuilt" PREFIX="$tmp/nothing" >"$tmp/unbuilt.log" 2>&1; then
+    fail "make install with nothing built succeeded"
+  fi
+  grep -q "make build" "$tmp/unbuilt.log" || fail "make install with nothing built did not ask for make build: $(cat "$tmp/unbuilt.log")"
+  ! grep -q 'cmake --build' "$tmp/unbuilt.log" || fail "make install as root built in an empty folder"
+else
+  echo "install: not root; the install as another user is not tried"
+fi
+
+# 4. A release, installed as the README says.
 if [ -n "$tests" ] && [ -n "$tool" ]; then
   cmake --install "$build" --prefix "$tmp/stage" --strip >/dev/null
   number="$(sed -n 's/.*"build": *"\([0-9]*\)".*/\1/p' "$tmp/stage/share/dorvel/build-info.json")"

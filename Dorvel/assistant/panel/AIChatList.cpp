@@ -180,7 +180,13 @@ void AIChatList::refresh()
     greetingFade_.setShown(!venue && messages.empty() && signedIn, fade, motion_);
     guide_->setVisible(!signedIn);
 
-    const bool placesMoved = rows_->setMessages(messages);
+    // Only what changed since the rows were last matched is touched; a
+    // transcript that lost lines or was set anew is walked.
+    const uint64_t revision = ai_->transcriptRevision();
+    const std::optional<std::vector<QUuid>> edited
+        = rowsRevision_ ? ai_->transcriptEditsSince(*rowsRevision_) : std::nullopt;
+    const bool placesMoved = edited ? rows_->applyEdits(messages, *edited) : rows_->setMessages(messages);
+    rowsRevision_ = revision;
     rows_->setVisible(rows_->count() > 0);
 
     StatusShown status;

@@ -124,6 +124,8 @@ private:
     AIPanelFade greetingFade_;
     std::optional<bool> lastSetup_;
     int lastCount_ = -1;
+    // The assistant's transcript revision the rows were last matched to.
+    std::optional<uint64_t> rowsRevision_;
     int scrolls_ = 0;
     AIPanelTween scroll_;
     QUuid scrollTarget_;

@@ -142,12 +142,7 @@ bool AIChatRows::setMessages(const std::vector<AIMessage>& messages)
         appended = entries_[k].msg.id == msg.id && entries_[k].msg.role == msg.role && entries_[k].msg.text == msg.text;
     }
     if (appended) {
-        // No reserve to the exact size: that would move every entry again
-        // for each new message.
-        for (size_t k = entries_.size(); k < messages.size(); ++k)
-            entries_.push_back(Entry { messages[k] });
-        place();
-        updateGeometry();
+        append(messages);
         return true;
     }
 
@@ -188,6 +183,63 @@ bool AIChatRows::setMessages(const std::vector<AIMessage>& messages)
     place();
     updateGeometry();
     return true;
+}
+
+bool AIChatRows::applyEdits(const std::vector<AIMessage>& messages, const std::vector<QUuid>& edited)
+{
+    if (messages.size() < entries_.size())
+        return setMessages(messages);
+    bool replaced = false;
+    for (const QUuid& id : edited) {
+        const int k = indexOf(id);
+        // A line added since the last call comes with the new ones below.
+        if (k < 0)
+            continue;
+        if (messages[size_t(k)].id != id)
+            return setMessages(messages);
+        replaced = renew(size_t(k), messages[size_t(k)]) || replaced;
+    }
+    if (messages.size() == entries_.size())
+        return replaced;
+    append(messages);
+    return true;
+}
+
+bool AIChatRows::renew(size_t index, const AIMessage& msg)
+{
+    Entry& e = entries_[index];
+    if (e.msg == msg)
+        return false;
+    const bool roleChanged = e.msg.role != msg.role;
+    if (e.row && roleChanged) {
+        e.row->hide();
+        e.row->deleteLater();
+        e.row = nullptr;
+        builtAt_.erase(index);
+    }
+    e.msg = msg;
+    // A built row asks for a new measure itself (a layout request).
+    if (e.row) {
+        e.row->setMessage(msg);
+    } else {
+        e.measuredWidth = -1;
+        movedBelow(index);
+    }
+    if (roleChanged) {
+        place();
+        updateGeometry();
+    }
+    return roleChanged;
+}
+
+void AIChatRows::append(const std::vector<AIMessage>& messages)
+{
+    // No reserve to the exact size: that would move every entry again for
+    // each new message.
+    for (size_t k = entries_.size(); k < messages.size(); ++k)
+        entries_.push_back(Entry { messages[k] });
+    place();
+    updateGeometry();
 }
 
 int AIChatRows::realize(const QRect& visible)

@@ -42,6 +42,11 @@ public:
     // Matches the places to the transcript. True when places came, went or
     // were replaced (not when only texts changed).
     bool setMessages(const std::vector<AIMessage>& messages);
+    // The same for a transcript that since the last call only changed the
+    // lines `edited` in place and gained lines at its end (what the
+    // assistant's edit record tells): only those places are touched, so a
+    // long transcript costs no more than a short one.
+    bool applyEdits(const std::vector<AIMessage>& messages, const std::vector<QUuid>& edited);
     int count() const { return int(entries_.size()); }
 
     // Builds the rows whose places meet `visible` (this widget's coordinates)
@@ -81,6 +86,10 @@ private:
         int measuredWidth = -1; // the width `height` was measured at
     };
     int estimate(const AIMessage& msg, int width) const;
+    // Gives the entry at `index` the message `msg` of the same id; true when
+    // its role changed (its row, if built, is let go).
+    bool renew(size_t index, const AIMessage& msg);
+    void append(const std::vector<AIMessage>& messages);
     // The built row's height, else the one measured at this width, else an estimate.
     int heightOf(const Entry& e, int width) const;
     int measure(MessageRow* row, int width) const;

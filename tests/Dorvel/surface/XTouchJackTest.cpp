@@ -1,8 +1,9 @@
 // End to end over a real JACK server: virtual ports named like the test
 // device play the surface, the simulated console plays the mixer.
 #include "JackServer.h"
-#include "WaitFor.h"
 #include "SimSync.h"
+#include "TestPaths.h"
+#include "WaitFor.h"
 
 #include "model/MixerModel.h"
 #include "sim/FakeXAir.h"
@@ -11,6 +12,7 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
@@ -23,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <iostream>
 #include <mutex>
 
@@ -389,5 +392,56 @@ TEST_F(XTouchJackTest, QuittingPutsTheSurfaceDark)
             && surface->heard({0xB0, MCU::ringCC, 0x00});
     }, 5000)) << surface->count() << " bytes heard";
 }
+
+#ifdef DORVEL_PROGRAM_PATH
+// The built program on its demo with the test's device as its surface: a
+// SIGTERM (a logout; Ctrl+C's SIGINT takes the same way) ends it through its
+// quit, which puts the surface dark, and the program returns from its event
+// loop (exit code 0) instead of dying of the signal.
+TEST(XTouchJackProgram, ASignalQuitsTheProgramThroughItsQuitAndPutsTheSurfaceDark)
+{
+    JackServer jack;
+    if (!jack.running()) {
+        if (JackServer::required())
+            FAIL() << "DORVEL_REQUIRE_JACK is set but " << jack.failure().toStdString();
+        GTEST_SKIP() << "no JACK server for the end-to-end MIDI test: " << jack.failure().toStdString();
+    }
+    VirtualSurface surface;
+    ASSERT_TRUE(surface.opened());
+
+    QTemporaryDir dir;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : env.keys()) {
+        if (name.startsWith(QLatin1String("DORVEL_")))
+            env.remove(name);
+    }
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), dir.filePath(QStringLiteral("cache")));
+    env.insert(QStringLiteral("DORVEL_CONTROL_DIR"), dir.filePath(QStringLiteral("control")));
+    // Only the test's own device is taken as a surface.
+    env.insert(QStringLiteral("DORVEL_TEST_MODE"), QStringLiteral("1"));
+    QProcess dorvel;
+    dorvel.setProcessEnvironment(env);
+    dorvel.setProcessChannelMode(QProcess::MergedChannels);
+    dorvel.start(DORVEL_PROGRAM_PATH, { QStringLiteral("--demo") });
+    ASSERT_TRUE(dorvel.waitForStarted(10000));
+    const auto said = [&] { return dorvel.readAll().toStdString(); };
+    // Lit: the selected strip's key.
+    ASSERT_TRUE(waitFor([&] { return surface.heard({0x90, MCU::select, 0x7F}); }, 60000))
+        << surface.count() << " bytes heard; the program said: " << said();
+    surface.forget();
+
+    ASSERT_EQ(::kill(pid_t(dorvel.processId()), SIGTERM), 0);
+    ASSERT_TRUE(dorvel.waitForFinished(30000)) << said();
+    EXPECT_EQ(dorvel.exitStatus(), QProcess::NormalExit) << said();
+    EXPECT_EQ(dorvel.exitCode(), 0) << said();
+    EXPECT_TRUE(waitFor([&] {
+        return surface.heard({0x90, MCU::select, 0x00}) && surface.heard({0x90, MCU::assignPan, 0x00})
+            && surface.heard({0xB0, MCU::ringCC, 0x00});
+    }, 5000)) << surface.count() << " bytes heard";
+}
+#endif
 
 } // namespace

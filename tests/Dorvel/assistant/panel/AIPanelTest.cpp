@@ -5,6 +5,7 @@
 
 #include "assistant/panel/AIAccountRow.h"
 #include "assistant/panel/AIChatList.h"
+#include "assistant/panel/AIChatRows.h"
 #include "assistant/panel/AIPanel.h"
 #include "assistant/panel/AIPanelLook.h"
 #include "assistant/panel/AIQueuedRequests.h"
@@ -532,6 +533,70 @@ TEST_F(AIPanelTest, OnlyANewMessageScrollsTheList)
     ai->setShowVenueSetup(false);
     refresh();
     EXPECT_TRUE(chat->greeting()->isVisibleTo(chat)) << "the greeting returns after clearing";
+}
+
+// The rows keep up with the transcript by what the assistant says changed
+// since they last looked: whatever the change, every place holds its line,
+// at the end of the list and, once built there, at its start.
+TEST_F(AIPanelTest, TheRowsFollowEveryKindOfTranscriptChange)
+{
+    AIChatList* chat = panel->chat();
+    const auto matches = [&]() -> ::testing::AssertionResult {
+        const std::vector<AIMessage>& lines = ai->messages();
+        if (chat->rowColumn()->count() != int(lines.size()))
+            return ::testing::AssertionFailure() << chat->rowColumn()->count() << " places for " << lines.size() << " lines";
+        int last = -1;
+        for (const MessageRow* row : chat->rows()) {
+            const int at = chat->rowColumn()->indexOf(row->message().id);
+            if (at <= last || at >= int(lines.size()) || !(lines[size_t(at)] == row->message()))
+                return ::testing::AssertionFailure() << "the row of place " << at << " shows "
+                                                     << row->message().text.toStdString();
+            last = at;
+        }
+        return ::testing::AssertionSuccess();
+    };
+    const QString fader = QStringLiteral("/ch/01/mix/fader");
+    hear(fader, OSC::Arg::f(0.75f));
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+    };
+    const std::vector<Step> steps {
+        { "lines added",
+          [&] {
+              for (int k = 0; k < 40; ++k)
+                  ai->appendMessage(QStringLiteral("user"), QStringLiteral("줄 ") + QString::number(k));
+          } },
+        { "a line far above changed", [&] { ai->setMessageText(ai->messages()[2].id, QStringLiteral("고친 줄")); } },
+        { "the newest line streamed", [&] { ai->setMessageText(ai->messages().back().id, QStringLiteral("줄 39 더")); } },
+        { "a card", [&] { propose({ change(fader, "-10 dB") }); } },
+        { "the card replaced by a newer one", [&] { propose({ change(fader, "-20 dB") }); } },
+        { "more lines changed than are remembered",
+          [&] {
+              for (int k = 0; k < 70; ++k)
+                  ai->setMessageText(ai->messages()[size_t(k % 30)].id, QStringLiteral("판 ") + QString::number(k));
+          } },
+        { "a changed line and a new one together",
+          [&] {
+              ai->setMessageText(ai->messages()[5].id, QStringLiteral("다시 고친 줄"));
+              ai->appendMessage(QStringLiteral("assistant"), QStringLiteral("답"));
+          } },
+        { "a line taken out", [&] { ai->removeMessage(ai->messages()[10].id); } },
+        { "a line added after it", [&] { ai->appendMessage(QStringLiteral("tool"), QStringLiteral("도구")); } },
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        refresh();
+        QApplication::processEvents();
+        EXPECT_TRUE(matches());
+    }
+    EXPECT_TRUE(texts("tool").contains(QStringLiteral("대기하던 제안이 같은 주소의 새 제안으로 바뀜")));
+    chat->verticalScrollBar()->setValue(0);
+    QApplication::processEvents();
+    ASSERT_FALSE(chat->rows().empty());
+    EXPECT_EQ(chat->rows().front()->message().id, ai->messages().front().id);
+    EXPECT_TRUE(matches()) << "at the start of the list";
 }
 
 TEST_F(AIPanelTest, QuestionnaireAndFocus)

@@ -1,0 +1,90 @@
+#include "shell/QuitSignals.h"
+
+#include <QSocketNotifier>
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::array<int, 3> quitSignals { SIGINT, SIGTERM, SIGHUP };
+
+// The pipe's ends; -1 while no handler is installed. Read by the handler,
+// so plain values written before the handlers are installed.
+volatile sig_atomic_t writeEnd = -1;
+int readEnd = -1;
+// What the signals did before, given back when the object goes.
+std::array<struct sigaction, quitSignals.size()> before {};
+
+void restoreDefaults()
+{
+    struct sigaction plain {};
+    plain.sa_handler = SIG_DFL;
+    sigemptyset(&plain.sa_mask);
+    for (const int s : quitSignals)
+        sigaction(s, &plain, nullptr);
+}
+
+// Only async-signal-safe calls: the event loop does the rest.
+void onSignal(int signal)
+{
+    const int saved = errno;
+    restoreDefaults();
+    const unsigned char number = static_cast<unsigned char>(signal);
+    if (writeEnd >= 0) {
+        [[maybe_unused]] const ssize_t written = ::write(writeEnd, &number, 1);
+    }
+    errno = saved;
+}
+
+} // namespace
+
+QuitSignals::QuitSignals(std::function<void(int)> quit, QObject* parent) : QObject(parent), quit_(std::move(quit))
+{
+    int ends[2];
+    if (writeEnd >= 0 || ::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    readEnd = ends[0];
+    writeEnd = ends[1];
+    notifier_ = new QSocketNotifier(qintptr(readEnd), QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, &QuitSignals::received);
+
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    for (const int s : quitSignals)
+        sigaddset(&action.sa_mask, s);
+    action.sa_flags = SA_RESTART;
+    for (size_t k = 0; k < quitSignals.size(); ++k)
+        sigaction(quitSignals[k], &action, &before[k]);
+}
+
+QuitSignals::~QuitSignals()
+{
+    if (!notifier_)
+        return;
+    for (size_t k = 0; k < quitSignals.size(); ++k)
+        sigaction(quitSignals[k], &before[k], nullptr);
+    const int w = writeEnd;
+    writeEnd = -1;
+    ::close(w);
+    ::close(readEnd);
+    readEnd = -1;
+}
+
+void QuitSignals::received()
+{
+    unsigned char number = 0;
+    int signal = 0;
+    while (::read(readEnd, &number, 1) == 1)
+        signal = number;
+    if (signal == 0 || quitting_)
+        return;
+    quitting_ = true;
+    if (quit_)
+        quit_(signal);
+}

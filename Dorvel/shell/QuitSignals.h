@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+
+class QSocketNotifier;
+
+// SIGINT (Ctrl+C in the terminal), SIGTERM (a logout, `kill`) and SIGHUP
+// (the terminal closed) end the program through its own quit, as the Quit
+// command does: the handler only writes the signal's number into a pipe and
+// hands the signals back to the system, and the event loop reads the pipe
+// and runs `quit` once. A second signal therefore ends the process at once.
+class QuitSignals : public QObject {
+    Q_OBJECT
+public:
+    explicit QuitSignals(std::function<void(int signal)> quit, QObject* parent = nullptr);
+    // The signals get back what they did before, before the pipe closes.
+    ~QuitSignals() override;
+    QuitSignals(const QuitSignals&) = delete;
+    QuitSignals& operator=(const QuitSignals&) = delete;
+
+    // False when the pipe could not be made: the signals then end the
+    // process as they would without this object.
+    bool installed() const { return notifier_ != nullptr; }
+
+private:
+    void received();
+
+    std::function<void(int)> quit_;
+    QSocketNotifier* notifier_ = nullptr;
+    bool quitting_ = false;
+};
