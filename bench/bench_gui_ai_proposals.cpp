@@ -129,9 +129,9 @@ void proposals(benchmark::State& state, bool panelOpen)
     state.counters["lastToFirst"] = ratio;
     // Wall time, the event loop's turns included: checked here, and a miss
     // fails the program like a missed time.
-    const char* panel = panelOpen ? "the panel open" : "the panel closed";
-    BenchAims::check((std::string("10,000 proposals, ") + panel).c_str(), total, 10, "s");
-    BenchAims::check((std::string("last thousand proposals against the first, ") + panel).c_str(), ratio, 1.5, "x");
+    const std::string shown = panelOpen ? "the panel open" : "the panel closed";
+    BenchAims::check(("10,000 proposals, " + shown).c_str(), total, 10, "s");
+    BenchAims::check(("last thousand proposals against the first, " + shown).c_str(), ratio, 1.5, "x");
 }
 
 void BM_ProposalsPanelOpen(benchmark::State& state)

@@ -9,6 +9,8 @@
 #include "assistant/panel/AIVenueSetup.h"
 #include "assistant/panel/MessageRow.h"
 #include "l10n/L10n.h"
+#include "runtime/Clock.h"
+#include "model/GuiTask.h"
 #include "look/Theme.h"
 
 #include <QCoreApplication>
@@ -224,11 +226,12 @@ void AIChatList::refresh()
         scrollTarget_ = count > 0 ? messages.back().id : QUuid();
         scrollToStatus_ = statusLine() != nullptr;
         ++scrolls_;
-        scrollPending_ = true;
-        // The newest rows exist at once; the list moves once the layout
-        // has placed them.
-        buildAroundTarget();
-        QTimer::singleShot(0, this, [this] { scrollToLast(); });
+        // The newest rows exist at once (unless a move is already on its
+        // way, which builds them); the list moves once the layout has
+        // placed them.
+        if (!scrollPending_)
+            buildAroundTarget();
+        askScroll();
     } else if (placesMoved) {
         // A replaced message is drawn at once, where it stands.
         realizeVisible();
@@ -318,9 +321,31 @@ void AIChatList::setScroll(int value)
     settingScroll_ = false;
 }
 
+void AIChatList::askScroll()
+{
+    // A move already asked for goes to the newest target.
+    if (scrollPending_)
+        return;
+    scrollPending_ = true;
+    const double wait = lastScrollAt_ + AIPanelMotion::frameSeconds - motion_.clockOrSystem().now();
+    if (wait <= 0) {
+        QTimer::singleShot(0, this, [this] { scrollToLast(); });
+        return;
+    }
+    // A flood of new lines (an AI tool proposing thousands of changes)
+    // moves the list once a frame, to the newest line of that moment: what
+    // scrolls past in between is never drawn.
+    motion_.timerOrQt().after(wait, [list = QPointer<AIChatList>(this)] {
+        if (list)
+            list->scrollToLast();
+    });
+}
+
 void AIChatList::scrollToLast()
 {
-    scrollPending_ = false;
+    if (!std::exchange(scrollPending_, false))
+        return;
+    lastScrollAt_ = motion_.clockOrSystem().now();
     if (!targetBottom())
         return;
     // The newest rows are built first, so the target is their real bottom.

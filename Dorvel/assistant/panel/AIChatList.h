@@ -94,6 +94,9 @@ private:
     QWidget* statusLine() const;
     // Builds the rows that will be on screen once the list stands at its target.
     void buildAroundTarget();
+    // Moves the list to the target once the layout has placed it, at most
+    // once a frame.
+    void askScroll();
     void scrollToLast();
     void setScroll(int value);
 
@@ -146,4 +149,5 @@ private:
     bool settingScroll_ = false;
     bool realizeQueued_ = false;
     bool scrollPending_ = false;
+    double lastScrollAt_ = -1e9; // on the motion's clock
 };

@@ -14,6 +14,8 @@
 #include "assistant/panel/MessageRow.h"
 #include "controls/shared/DorTypedSelect.h"
 #include "l10n/L10n.h"
+#include "model/GuiTask.h"
+#include "runtime/Clock.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -541,6 +543,13 @@ TEST_F(AIPanelTest, OnlyANewMessageScrollsTheList)
 TEST_F(AIPanelTest, TheRowsFollowEveryKindOfTranscriptChange)
 {
     AIChatList* chat = panel->chat();
+    // The list moves at most once a frame: frames come when the test says.
+    ManualClock clock { 100.0 };
+    ManualTaskTimer frames { clock };
+    AIPanelMotion motion;
+    motion.clock = &clock;
+    motion.timer = &frames;
+    chat->setMotion(motion);
     const auto matches = [&]() -> ::testing::AssertionResult {
         const std::vector<AIMessage>& lines = ai->messages();
         if (chat->rowColumn()->count() != int(lines.size()))
@@ -588,6 +597,7 @@ TEST_F(AIPanelTest, TheRowsFollowEveryKindOfTranscriptChange)
         SCOPED_TRACE(step.name);
         step.act();
         refresh();
+        frames.advance(AIPanelMotion::frameSeconds);
         QApplication::processEvents();
         EXPECT_TRUE(matches());
     }
@@ -597,6 +607,39 @@ TEST_F(AIPanelTest, TheRowsFollowEveryKindOfTranscriptChange)
     ASSERT_FALSE(chat->rows().empty());
     EXPECT_EQ(chat->rows().front()->message().id, ai->messages().front().id);
     EXPECT_TRUE(matches()) << "at the start of the list";
+}
+
+// A flood of new lines (an AI tool proposing thousands of changes) moves
+// the list once a frame, to the newest line of that moment.
+TEST_F(AIPanelTest, AFloodOfLinesMovesTheListOnceAFrame)
+{
+    AIChatList* chat = panel->chat();
+    ManualClock clock { 100.0 };
+    ManualTaskTimer frames { clock };
+    AIPanelMotion motion;
+    motion.clock = &clock;
+    motion.timer = &frames;
+    chat->setMotion(motion);
+    for (int k = 0; k < 30; ++k)
+        ai->appendMessage(QStringLiteral("user"), QStringLiteral("줄 ") + QString::number(k));
+    refresh();
+    QApplication::processEvents();
+    QScrollBar* bar = chat->verticalScrollBar();
+    ASSERT_EQ(bar->value(), bar->maximum());
+
+    const int stood = bar->value();
+    for (int k = 0; k < 20; ++k) {
+        ai->appendMessage(QStringLiteral("tool"), QStringLiteral("새 줄 ") + QString::number(k));
+        refresh();
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(bar->value(), stood) << "moved within the frame";
+    frames.advance(AIPanelMotion::frameSeconds);
+    QApplication::processEvents();
+    EXPECT_EQ(bar->value(), bar->maximum());
+    ASSERT_NE(chat->row(ai->messages().back().id), nullptr);
+    EXPECT_EQ(chat->row(ai->messages().back().id)->mapTo(chat->viewport(), QPoint(0, chat->row(ai->messages().back().id)->height())).y(),
+              chat->viewport()->height());
 }
 
 TEST_F(AIPanelTest, QuestionnaireAndFocus)
