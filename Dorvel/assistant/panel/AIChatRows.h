@@ -37,7 +37,7 @@ public:
     // How far beyond it built rows are kept.
     static constexpr int keep = 4 * reach;
     // How many proposal rows let go are kept for reuse.
-    static constexpr size_t spares = 4;
+    static constexpr size_t spares = 16;
 
     // Matches the places to the transcript. True when places came, went or
     // were replaced (not when only texts changed).
