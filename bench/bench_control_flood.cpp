@@ -6,6 +6,12 @@
 // percentile, worst). The aim: memory within 20 MB of idle, every good round
 // trip under 50 ms. The same round trips without a flood come first, as the
 // machine's own measure.
+//
+// Then a second local user sends 4 MB JSON lines without the token on 8
+// connections at once, again and again. Prints the window thread's CPU time
+// over that flood (the window otherwise idle), and, in a second round, the
+// longest the window's own 10 ms timer waited. The aim: the flood costs the
+// window thread under 50 ms in all.
 #include "BenchAims.h"
 #include "assistant/AIAssistant.h"
 #include "assistant/ModelAttachment.h"
@@ -16,6 +22,7 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -35,6 +42,9 @@ namespace {
 constexpr int kFlooders = 4;
 constexpr size_t kFloodBytes = 10 * 1000 * 1000;
 constexpr int kGoodRequests = 400;
+constexpr int kLineFlooders = 8;
+constexpr int kLinesEach = 12;
+constexpr size_t kLineBytes = 4 * 1000 * 1000;
 
 int connectTo(uint16_t port)
 {
@@ -94,6 +104,43 @@ void flood(uint16_t port, std::atomic<long>& sent)
     }
 }
 
+// Sends `count` lines, each on a new connection (the server shuts the
+// door after the first line without the token), and reads what comes back.
+void sendLines(uint16_t port, const std::string& line, int count, std::atomic<long>& sent)
+{
+    char buf[4096];
+    for (int i = 0; i < count;) {
+        const int fd = connectTo(port);
+        if (fd < 0)
+            continue;
+        size_t at = 0;
+        while (at < line.size()) {
+            const ssize_t n = ::send(fd, line.data() + at, line.size() - at, MSG_NOSIGNAL);
+            if (n <= 0)
+                break;
+            at += size_t(n);
+            sent += n;
+        }
+        while (::recv(fd, buf, sizeof buf, 0) > 0) {
+        }
+        ::close(fd);
+        ++i;
+    }
+}
+
+// A 4 MB JSON object line that a stranger might send: well formed, with a
+// token member that is not the server's.
+std::string strangerLine()
+{
+    std::string line = "{\"changes\":[";
+    const std::string item = "{\"path\":\"/ch/01/mix/fader\",\"value\":0.5},";
+    while (line.size() + item.size() < kLineBytes - 64)
+        line += item;
+    line.pop_back();
+    line += "],\"op\":\"propose\",\"token\":\"guess\"}\n";
+    return line;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -144,6 +191,21 @@ int main(int argc, char** argv)
     std::vector<double> ms;
     std::vector<double> quiet;
     std::atomic<long> flooded { 0 };
+    std::atomic<long> lineBytes { 0 };
+    double linesSeconds = 0, windowUnderLines = 0, worstGap = 0;
+    // How late the window's own timer comes: what a click would wait.
+    std::atomic<double> heartbeatGap { 0 };
+    QTimer heartbeat;
+    heartbeat.setInterval(10);
+    auto lastBeat = std::chrono::steady_clock::now();
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+        const auto now = std::chrono::steady_clock::now();
+        const double gap = std::chrono::duration<double, std::milli>(now - lastBeat).count();
+        lastBeat = now;
+        if (gap > heartbeatGap)
+            heartbeatGap = gap;
+    });
+    heartbeat.start();
     std::thread driver([&] {
         // Without a flood first: every lazy allocation happens, and the
         // round trips give the machine's own figures to compare with.
@@ -177,6 +239,42 @@ int main(int argc, char** argv)
             t.join();
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         flooding = false;
+
+        // The window thread's CPU time, read on that thread.
+        const auto windowSeconds = [&app] {
+            double s = 0;
+            QMetaObject::invokeMethod(&app, [&s] { s = BenchAims::threadSeconds(); }, Qt::BlockingQueuedConnection);
+            return s;
+        };
+        const std::string stranger = strangerLine();
+        const auto lines = [&] {
+            const auto start = std::chrono::steady_clock::now();
+            std::vector<std::thread> senders;
+            for (int i = 0; i < kLineFlooders; ++i)
+                senders.emplace_back([&] { sendLines(port, stranger, kLinesEach, lineBytes); });
+            for (std::thread& t : senders)
+                t.join();
+            return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        };
+        // First with the window idle, so all its thread does is what the
+        // lines cost it; then with its timer going, for how late it comes.
+        const auto beating = [&](bool on) {
+            QMetaObject::invokeMethod(
+                &app,
+                [&, on] {
+                    lastBeat = std::chrono::steady_clock::now();
+                    on ? heartbeat.start() : heartbeat.stop();
+                },
+                Qt::BlockingQueuedConnection);
+        };
+        beating(false);
+        const double before = windowSeconds();
+        linesSeconds = lines();
+        windowUnderLines = windowSeconds() - before;
+        heartbeatGap = 0;
+        beating(true);
+        lines();
+        worstGap = heartbeatGap.load();
         QMetaObject::invokeMethod(&app, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
     });
     app.exec();
@@ -194,6 +292,10 @@ int main(int argc, char** argv)
     std::printf("flooded    %zu requests  median %.3f ms  p95 %.3f ms\n", ms.size(), ms[ms.size() / 2],
                 ms[ms.size() * 95 / 100]);
     BenchAims::check("worst good round trip under the flood", ms.back(), 50, "ms");
+    std::printf("lines      %d connections, %ld bytes of 4 MB lines without the token in %.1f s\n", kLineFlooders,
+                lineBytes.load(), linesSeconds);
+    std::printf("window     its 10 ms timer waited up to %.1f ms under the lines\n", worstGap);
+    BenchAims::check("window thread's time the 4 MB lines cost", windowUnderLines * 1000, 50, "ms");
     std::printf("open       %d connections left\n", server.connectionCount());
     if (failures > 0) {
         std::fprintf(stderr, "bench_control_flood: %d good requests failed\n", failures);

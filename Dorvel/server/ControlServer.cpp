@@ -7,14 +7,10 @@
 #include "model/MixerModel.h"
 #include "runtime/Clock.h"
 
-#include <QCoreApplication>
-#include <QHostAddress>
 #include <QJsonDocument>
 #include <QPointer>
 #include <QRandomGenerator>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QTimer>
+#include <QThread>
 #include <QUuid>
 
 #include <algorithm>
@@ -56,35 +52,43 @@ ControlServer::ControlServer(MixerModel* model, AIAssistant* ai, bool listen, QO
 {
     if (!listen)
         return;
-    idleTimer_ = new QTimer(this);
-    idleTimer_->setInterval(500);
-    connect(idleTimer_, &QTimer::timeout, this, &ControlServer::closeIdle);
-    listener_ = new QTcpServer(this);
-    // Only the IPv4 loopback address: no other host, and no other local
-    // interface, can reach the console through this door.
-    if (!listener_->listen(QHostAddress(QHostAddress::LocalHost), 0)) {
-        delete listener_;
-        listener_ = nullptr;
+    wireThread_ = std::make_unique<QThread>();
+    wireThread_->setObjectName(QStringLiteral("control server"));
+    wire_ = new ControlWire(token_.toUtf8(), clock_);
+    // Runs on the wire's thread: the request waits in this thread's queue.
+    wire_->onRequest = [this](quint64 connection, QJsonObject request) {
+        QMetaObject::invokeMethod(
+            this, [this, connection, request = std::move(request)] { answer(connection, request); }, Qt::QueuedConnection);
+    };
+    wire_->moveToThread(wireThread_.get());
+    wireThread_->start();
+    std::optional<ControlWire::Listening> bound;
+    QMetaObject::invokeMethod(wire_, [this, &bound] { bound = wire_->listen(); }, Qt::BlockingQueuedConnection);
+    if (!bound)
         return;
-    }
-    connect(listener_, &QTcpServer::newConnection, this, [this] {
-        while (QTcpSocket* socket = listener_->nextPendingConnection())
-            serve(socket);
-    });
-    const uint16_t bound = listener_->serverPort();
+    port_ = bound->port;
     // The listening socket's inode ties the file to this listener, so a
     // client never sends the token to a program that took the port later.
-    controlFileProblem_ = ControlInfo::write(bound, token_, ControlInfo::socketInode(listener_->socketDescriptor()));
-    QMetaObject::invokeMethod(this, [this, bound] { emit listening(bound); }, Qt::QueuedConnection);
+    controlFileProblem_ = ControlInfo::write(bound->port, token_, bound->inode);
+    const uint16_t port = bound->port;
+    QMetaObject::invokeMethod(this, [this, port] { emit listening(port); }, Qt::QueuedConnection);
 }
 
-ControlServer::~ControlServer() = default;
+ControlServer::~ControlServer()
+{
+    if (!wire_)
+        return;
+    // The wire never waits for this thread, so waiting for it cannot lock.
+    QThread* home = thread();
+    QMetaObject::invokeMethod(wire_, [this, home] { wire_->shutdown(home); }, Qt::BlockingQueuedConnection);
+    wireThread_->quit();
+    wireThread_->wait();
+    delete wire_;
+}
 
 std::optional<uint16_t> ControlServer::port() const
 {
-    if (!listener_ || !listener_->isListening())
-        return std::nullopt;
-    return listener_->serverPort();
+    return port_;
 }
 
 QString ControlServer::makeToken()
@@ -92,179 +96,27 @@ QString ControlServer::makeToken()
     return randomUuid() + randomUuid();
 }
 
-bool ControlServer::tokenMatches(const QString& presented) const
+void ControlServer::setIdleLimit(double seconds)
 {
-    // Constant time over the token's length, so timing tells nothing about
-    // how much of a guess was right.
-    const QByteArray a = presented.toUtf8();
-    const QByteArray b = token_.toUtf8();
-    if (a.size() != b.size())
-        return false;
-    unsigned char diff = 0;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        diff |= uchar(a[i]) ^ uchar(b[i]);
-    return diff == 0;
-}
-
-void ControlServer::serve(QTcpSocket* socket)
-{
-    socket->setParent(this);
-    // Qt stops taking bytes off the system's socket when this much is held,
-    // so a peer that is not being read is held back by the network itself.
-    socket->setReadBufferSize(receiveLimit);
-    if (connections_.size() >= connectionLimit) {
-        QTcpSocket* oldest = nullptr;
-        double oldestAt = 0;
-        for (auto it = connections_.cbegin(); it != connections_.cend(); ++it) {
-            if (!it->authenticated && (!oldest || it->openedAt < oldestAt)) {
-                oldest = it.key();
-                oldestAt = it->openedAt;
-            }
-        }
-        if (!oldest) {
-            socket->abort();
-            socket->deleteLater();
-            return;
-        }
-        drop(oldest);
-        oldest->abort();
-    }
-    const double now = clock_->now();
-    Connection connection;
-    connection.activeAt = now;
-    connection.openedAt = now;
-    connections_.insert(socket, connection);
-    if (idleTimer_ && !idleTimer_->isActive())
-        idleTimer_->start();
-    connect(socket, &QTcpSocket::readyRead, this, [this, socket] { receive(socket); });
-    // A peer that takes its replies is active, and reading may go on once
-    // the backlog has shrunk.
-    connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] {
-        auto it = connections_.find(socket);
-        if (it == connections_.end())
-            return;
-        it->activeAt = clock_->now();
-        if (!it->closing && socket->bytesToWrite() <= backlogLimit)
-            receive(socket);
-    });
-    // The peer finished (a partial line left behind goes unanswered) or the
-    // connection failed: either way it is done.
-    connect(socket, &QTcpSocket::disconnected, this, [this, socket] { drop(socket); });
-    connect(socket, &QTcpSocket::errorOccurred, this, [socket](QAbstractSocket::SocketError) {
-        if (socket->state() != QAbstractSocket::UnconnectedState)
-            socket->abort();
-    });
-    if (socket->bytesAvailable() > 0)
-        receive(socket);
-}
-
-void ControlServer::drop(QTcpSocket* socket)
-{
-    if (connections_.remove(socket) > 0)
-        socket->deleteLater();
-    if (idleTimer_ && connections_.isEmpty())
-        idleTimer_->stop();
+    if (wire_)
+        wire_->setIdleLimit(seconds);
 }
 
 void ControlServer::closeIdle()
 {
-    const double now = clock_->now();
-    QList<QTcpSocket*> quiet;
-    for (auto it = connections_.cbegin(); it != connections_.cend(); ++it) {
-        if (now - it->activeAt > idleLimit_ || (!it->authenticated && now - it->openedAt > unauthenticatedLimit))
-            quiet << it.key();
-    }
-    for (QTcpSocket* socket : quiet) {
-        drop(socket);
-        socket->abort();
-    }
+    if (wire_)
+        QMetaObject::invokeMethod(wire_, [this] { wire_->closeIdle(); }, Qt::BlockingQueuedConnection);
 }
 
-void ControlServer::receive(QTcpSocket* socket)
+void ControlServer::answer(quint64 connection, const QJsonObject& request)
 {
-    auto it = connections_.find(socket);
-    if (it == connections_.end())
-        return;
-    if (it->closing) {
-        // A refused peer's further bytes are not looked at.
-        socket->skip(socket->bytesAvailable());
-        return;
-    }
     QPointer<ControlServer> self(this);
-    QPointer<QTcpSocket> guard(socket);
-    int answered = 0;
-    for (;;) {
-        // Replies the peer does not take stop the reading; bytesWritten
-        // resumes it.
-        if (socket->bytesToWrite() > backlogLimit)
-            return;
-        const qsizetype nl = it->buffer.indexOf('\n');
-        if (nl < 0) {
-            if (it->buffer.size() > lineLimit)
-                break;
-            if (socket->bytesAvailable() <= 0)
-                return;
-            it->buffer += socket->read(receiveLimit);
-            continue;
-        }
-        if (nl > lineLimit)
-            break;
-        if (answered == linesPerTurn) {
-            // The rest waits for the next turn of the event loop, so other
-            // connections and the window are not starved.
-            if (!it->turnQueued) {
-                it->turnQueued = true;
-                QMetaObject::invokeMethod(
-                    this,
-                    [this, guard] {
-                        if (!guard)
-                            return;
-                        auto again = connections_.find(guard.data());
-                        if (again == connections_.end())
-                            return;
-                        again->turnQueued = false;
-                        receive(guard.data());
-                    },
-                    Qt::QueuedConnection);
-            }
-            return;
-        }
-        const QByteArray line = it->buffer.left(nl);
-        it->buffer.remove(0, nl + 1);
-        it->activeAt = clock_->now();
-        ++answered;
-        const std::optional<QJsonObject> request = authenticated(line);
-        if (!request) {
-            if (const std::optional<QJsonObject> error = malformed(line)) {
-                // A client that holds the token and sent a broken line is told
-                // what is wrong and may go on.
-                it->authenticated = true;
-                socket->write(encode(*error));
-                continue;
-            }
-            // Whoever does not know the token gets one answer and no more:
-            // a flood of bad lines costs one reply, not one per line.
-            it->closing = true;
-            it->buffer.clear();
-            it->buffer.squeeze();
-            socket->write(encode(failure(QStringLiteral("인증 실패"))));
-            socket->skip(socket->bytesAvailable());
-            socket->disconnectFromHost();
-            return;
-        }
-        it->authenticated = true;
-        const QByteArray reply = encode(respond(*request));
-        // An operation may run code that ends this connection or server.
-        if (!self || !guard)
-            return;
-        it = connections_.find(socket);
-        if (it == connections_.end())
-            return;
-        socket->write(reply);
-    }
-    // A line past the bound: the peer is not a sane client.
-    drop(socket);
-    socket->abort();
+    const QJsonObject reply = respond(request);
+    // An operation may run code that ends this server, and its wire with it.
+    if (!self || !wire_)
+        return;
+    ControlWire* wire = wire_;
+    QMetaObject::invokeMethod(wire, [wire, connection, reply] { wire->answer(connection, reply); }, Qt::QueuedConnection);
 }
 
 QByteArray ControlServer::encode(const QJsonObject& reply)
@@ -275,42 +127,12 @@ QByteArray ControlServer::encode(const QJsonObject& reply)
     return out;
 }
 
-std::optional<QJsonObject> ControlServer::authenticated(const QByteArray& line) const
-{
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(line, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
-        return std::nullopt;
-    QJsonObject request = doc.object();
-    const QJsonValue token = request.value(QStringLiteral("token"));
-    if (!token.isString() || !tokenMatches(token.toString()))
-        return std::nullopt;
-    return request;
-}
-
-std::optional<QJsonObject> ControlServer::malformed(const QByteArray& line) const
-{
-    // Only a line that carries the token learns more than "인증 실패": the
-    // token is long and random, so its bytes in the line show the sender
-    // holds it, even where the JSON around it is broken.
-    if (!line.contains(token_.toUtf8()))
-        return std::nullopt;
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(line, &error);
-    if (error.error != QJsonParseError::NoError) {
-        return failure(QStringLiteral("JSON 이 아님 (") + QString::number(error.offset) + QStringLiteral("번째 바이트: ")
-                       + error.errorString() + QStringLiteral(") — NaN · Infinity 는 JSON 숫자가 아님"));
-    }
-    if (!doc.isObject())
-        return failure(QStringLiteral("요청은 JSON 객체 한 줄이어야 함"));
-    return failure(QStringLiteral("\"token\" 은 문자열 멤버여야 함"));
-}
-
 QJsonObject ControlServer::handle(const QByteArray& line)
 {
-    if (const std::optional<QJsonObject> request = authenticated(line))
-        return respond(*request);
-    return malformed(line).value_or(failure(QStringLiteral("인증 실패")));
+    ControlWire::Verdict verdict = ControlWire::inspect(line, token_.toUtf8());
+    if (verdict.kind == ControlWire::Verdict::Kind::request)
+        return respond(verdict.object);
+    return verdict.object;
 }
 
 QJsonObject ControlServer::respond(const QJsonObject& request)

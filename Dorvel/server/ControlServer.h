@@ -4,6 +4,7 @@
 #include "control/ControlFile.h"
 #include "console/Strip.h"
 #include "fx/FXType.h"
+#include "server/ControlWire.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -15,54 +16,40 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
 class AIAssistant;
 class Clock;
 class MixerModel;
-class QTcpServer;
-class QTcpSocket;
-class QTimer;
+class QThread;
 
 // The loopback door through which the AI tools (via dorvel-mcp) reach the
 // program: JSON objects one per line, each carrying the server's token,
 // answered at once from the mixer model; "propose" hands changes to the
-// assistant. GUI thread only. The model and the assistant are watched, not
-// owned, so the server never keeps them alive.
+// assistant. The sockets, the framing and the token check run on a thread
+// of their own (ControlWire); only requests with the token come to the
+// window's thread, where the operations read the model. Used on the GUI
+// thread. The model and the assistant are watched, not owned, so the server
+// never keeps them alive.
 //
-// The operations are split by concern: ControlServer.cpp (listener,
-// framing, envelope, propose), ControlServerRead.cpp (status, overview,
+// The operations are split by concern: ControlServer.cpp (the wire's
+// thread, envelope, propose), ControlServerRead.cpp (status, overview,
 // strip detail, meters), ControlServerFX.cpp, ControlServerScenes.cpp and
 // ControlServerSignal.cpp.
 class ControlServer final : public QObject {
     Q_OBJECT
 
 public:
-    // The longest line a connection may send; past it the connection is cut
-    // off: a local process must not be able to make the program buffer
-    // without bound. dorvel-mcp checks its requests against the same bound.
-    static constexpr qsizetype lineLimit = ControlInfo::lineLimit;
-    // Each read off a connection takes at most this much.
-    static constexpr qsizetype receiveLimit = 1024 * 1024;
-    // Lines answered for one connection before the others and the window get
-    // their turn.
-    static constexpr int linesPerTurn = 16;
-    // While more than this waits to be sent to a peer, nothing more is read
-    // from it: a client that writes requests and never reads the replies
-    // stalls itself, not the program.
-    static constexpr qint64 backlogLimit = 1024 * 1024;
-    // Connections held at once. A new one past this ends the connection
-    // that has waited longest without showing the token; when every held
-    // connection has shown it, the new one is closed instead: a crowd of
-    // silent connections never costs a client that knows the token its place.
-    static constexpr int connectionLimit = 32;
-    // A connection that completes no line (and takes no reply) for this long
-    // is closed.
-    static constexpr double defaultIdleLimit = 5.0;
-    // A connection that has not sent a line with the token this long after
-    // it opened is closed; dorvel-mcp sends its line at once.
-    static constexpr double unauthenticatedLimit = 2.0;
+    // The bounds and limits of the connections, kept by the wire.
+    static constexpr qsizetype lineLimit = ControlWire::lineLimit;
+    static constexpr qsizetype receiveLimit = ControlWire::receiveLimit;
+    static constexpr int linesPerTurn = ControlWire::linesPerTurn;
+    static constexpr qint64 backlogLimit = ControlWire::backlogLimit;
+    static constexpr int connectionLimit = ControlWire::connectionLimit;
+    static constexpr double defaultIdleLimit = ControlWire::defaultIdleLimit;
+    static constexpr double unauthenticatedLimit = ControlWire::unauthenticatedLimit;
 
     ControlServer(MixerModel* model, AIAssistant* ai, bool listen, QObject* parent = nullptr);
     ~ControlServer() override;
@@ -105,12 +92,12 @@ public:
     double scenesAskedAt() const { return scenesAskedAt_; }
 
     // Connections now open.
-    int connectionCount() const { return int(connections_.size()); }
+    int connectionCount() const { return wire_ ? wire_->connectionCount() : 0; }
     // Seconds on the model's clock a connection may stay quiet.
-    void setIdleLimit(double seconds) { idleLimit_ = seconds; }
+    void setIdleLimit(double seconds);
     // Closes every connection quiet for longer than the idle limit, and
-    // every one that has not shown the token within unauthenticatedLimit; a
-    // timer calls it twice a second while connections are open.
+    // every one that has not shown the token within unauthenticatedLimit
+    // (ControlWire::closeIdle); returns once that is done.
     void closeIdle();
 
 signals:
@@ -118,36 +105,18 @@ signals:
     void listening(quint16 port);
 
 private:
-    struct Connection {
-        QByteArray buffer;
-        double activeAt = 0; // the last complete line or sent reply, clock seconds
-        double openedAt = 0;
-        bool authenticated = false; // a line with the token has come
-        bool closing = false; // refused: the reply goes out, nothing more is read
-        bool turnQueued = false;
-    };
-
-    void serve(QTcpSocket* socket);
-    void receive(QTcpSocket* socket);
-    void drop(QTcpSocket* socket);
-    // The request of a line that carries the server's token; none otherwise.
-    std::optional<QJsonObject> authenticated(const QByteArray& line) const;
-    // The reply to a line that carries the token but is no request (broken
-    // JSON, not an object, the token not a text member); none when the line
-    // does not carry the token.
-    std::optional<QJsonObject> malformed(const QByteArray& line) const;
+    // A request from the wire, answered on this thread and handed back.
+    void answer(quint64 connection, const QJsonObject& request);
     QJsonObject propose(MixerModel& model, AIAssistant& ai, const QJsonObject& request);
     static QString makeToken();
-    bool tokenMatches(const QString& presented) const;
 
     QString token_;
     std::optional<ControlInfo::Problem> controlFileProblem_;
     QPointer<MixerModel> model_;
     QPointer<AIAssistant> ai_;
-    QTcpServer* listener_ = nullptr;
-    QHash<QTcpSocket*, Connection> connections_;
     double scenesAskedAt_ = 0;
     const Clock* clock_;
-    double idleLimit_ = defaultIdleLimit;
-    QTimer* idleTimer_ = nullptr;
+    std::optional<uint16_t> port_;
+    std::unique_ptr<QThread> wireThread_;
+    ControlWire* wire_ = nullptr; // lives on wireThread_
 };

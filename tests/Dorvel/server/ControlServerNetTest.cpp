@@ -16,7 +16,10 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <functional>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -276,6 +279,66 @@ TEST_F(ControlServerNet, SilentConnectionsNeverCrowdOutAClientWithTheToken)
     live->closeIdle();
     EXPECT_TRUE(waitFor([&] { return live->connectionCount() == 1; }, 3000));
     EXPECT_EQ(held->state(), QAbstractSocket::ConnectedState);
+}
+
+// Another local user churns connections as fast as they can (connect and
+// close at once, or send a line without the token and go) and sends 4 MB
+// lines without the token, while the user's own dorvel-mcp makes its calls,
+// one connection each: every call is answered.
+TEST_F(ControlServerNet, EveryOwnCallIsAnsweredUnderConnectionChurn)
+{
+    const uint16_t port = *live->port();
+    const QByteArray good = line(QStringLiteral("status"));
+    const QByteArray stranger = "{\"op\":\"status\",\"token\":\"guess\"}\n";
+    const QByteArray big = "{\"changes\":\"" + QByteArray(4 * 1000 * 1000, 'x') + "\",\"token\":\"guess\"}\n";
+    std::atomic<bool> churning { true };
+    const auto churn = [&](int kind) {
+        while (churning) {
+            QTcpSocket s;
+            s.connectToHost(QHostAddress(QHostAddress::LocalHost), port);
+            if (!s.waitForConnected(1000))
+                continue;
+            if (kind == 1) {
+                s.write(stranger);
+                s.waitForBytesWritten(1000);
+            } else if (kind == 2) {
+                s.write(big);
+                while (s.bytesToWrite() > 0 && s.waitForBytesWritten(1000)) {
+                }
+            }
+            s.abort();
+        }
+    };
+    std::vector<std::thread> churners;
+    for (int kind : { 0, 0, 1, 2 })
+        churners.emplace_back(churn, kind);
+
+    constexpr int calls = 60;
+    std::atomic<int> answered { 0 };
+    std::atomic<bool> done { false };
+    // The way dorvel-mcp calls: one connection a request, off this thread,
+    // which answers the requests.
+    std::thread caller([&] {
+        for (int call = 0; call < calls; ++call) {
+            QTcpSocket s;
+            s.connectToHost(QHostAddress(QHostAddress::LocalHost), port);
+            if (!s.waitForConnected(10000))
+                continue;
+            s.write(good);
+            QByteArray reply;
+            while (!reply.contains('\n') && s.waitForReadyRead(10000))
+                reply += s.readAll();
+            if (reply.contains("\"ok\":true"))
+                ++answered;
+        }
+        done = true;
+    });
+    waitFor([&] { return done.load(); }, 120000);
+    churning = false;
+    caller.join();
+    for (std::thread& t : churners)
+        t.join();
+    EXPECT_EQ(answered.load(), calls);
 }
 
 TEST_F(ControlServerNet, ListensOnTheLoopbackAddressOnly)
