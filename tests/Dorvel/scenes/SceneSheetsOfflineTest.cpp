@@ -38,7 +38,8 @@ protected:
         EXPECT_EQ(library.hintLabel()->text().endsWith(libraryNotice), shown)
             << library.hintLabel()->text().toStdString();
         if (!shown) {
-            EXPECT_TRUE(scenes.subtitleLabel()->text().startsWith(QStringLiteral("믹서 내장 100슬롯")));
+            EXPECT_TRUE(scenes.subtitleLabel()->text().startsWith(
+                L10n::text(QStringLiteral("믹서 내장 {0}슬롯"), scenes.slotCount())));
         }
     }
 
@@ -66,7 +67,7 @@ TEST_F(SceneSheetsOffline, AnOfflineDocumentShowsTheOfflineNotice)
                           QJsonObject { { QStringLiteral("t"), QStringLiteral("f") }, { QStringLiteral("v"), 0.5 } } } } },
     };
     ASSERT_TRUE(session->open(file(QStringLiteral("show.dorvel"), QJsonDocument(doc).toJson()), *m, false));
-    ASSERT_TRUE(synced(false));
+    // From the start, while its console is still being read.
     expectNotices(true);
 
     // Closing the document takes the notice away with it.
