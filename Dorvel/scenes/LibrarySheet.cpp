@@ -528,11 +528,11 @@ void LibrarySheet::refresh()
         fxNow_->setText(L10n::text(QStringLiteral("지금 FX {0} = {1}"), fxSlot(), type->name));
     else
         fxNow_->setText(QString());
-    // Only when no console answers: a demo or offline document recalls on
-    // its simulated console.
-    const bool away = model_.status() != MixerModel::Status::connected && model_.status() != MixerModel::Status::syncing;
-    QString hint = away ? L10n::text(QStringLiteral("오프라인 — 프리셋은 믹서 안에 있어 실물에 연결해야 사용 가능"))
-                        : L10n::text(QStringLiteral("리콜하면 대상 설정이 즉시 바뀝니다 (리콜 뒤 다시 동기화)."));
+    // A demo or offline document recalls on its simulated console, not on
+    // a real one's library.
+    QString hint = SceneText::offlineSession(model_)
+        ? L10n::text(QStringLiteral("오프라인 — 프리셋은 믹서 안에 있어 실물에 연결해야 사용 가능"))
+        : L10n::text(QStringLiteral("리콜하면 대상 설정이 즉시 바뀝니다 (리콜 뒤 다시 동기화)."));
     if (!answerNote_.isEmpty())
         hint = answerNote_ + u'\n' + hint;
     hint_->setText(hint);

@@ -4,6 +4,7 @@
 #include "controls/PlainLabel.h"
 #include "l10n/L10n.h"
 #include "look/Theme.h"
+#include "model/MixerModel.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -74,6 +75,12 @@ QString askButton(const QString& ask)
 bool askDestroys(const QString& ask)
 {
     return ask != QLatin1String("load") && ask != QLatin1String("save");
+}
+
+bool offlineSession(MixerModel& model)
+{
+    const std::function<bool()>& running = model.services().offlineRunning;
+    return running && running();
 }
 
 } // namespace SceneText

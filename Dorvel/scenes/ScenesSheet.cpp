@@ -142,15 +142,14 @@ bool ScenesSheet::ready() const
     return model_.status() == MixerModel::Status::connected && !model_.sceneLoading();
 }
 
-bool ScenesSheet::noConsole() const
+bool ScenesSheet::offline() const
 {
-    // Reading the console again (after a recall) is still being connected.
-    return model_.status() != MixerModel::Status::connected && model_.status() != MixerModel::Status::syncing;
+    return SceneText::offlineSession(model_);
 }
 
 QString ScenesSheet::subtitle() const
 {
-    if (noConsole())
+    if (offline())
         return L10n::text(QStringLiteral("오프라인 — 씬은 믹서 안에 저장되므로 실물에 연결해야 사용 가능"));
     QString text = L10n::text(QStringLiteral("믹서 내장 {0}슬롯"), slotCount());
     const int current = currentSlot();
@@ -275,7 +274,7 @@ void ScenesSheet::refresh()
         QTimer::singleShot(0, this, [this] { followCurrent(); });
     followName();
     subtitle_->setText(subtitle());
-    SceneLook::setColour(subtitle_, noConsole() ? Theme::solo : Theme::dim);
+    SceneLook::setColour(subtitle_, offline() ? Theme::solo : Theme::dim);
     pickLabel_->setText(slotLabel(pick()));
     recall_->setEnabled(canRecall());
     delete_->setEnabled(canRecall());

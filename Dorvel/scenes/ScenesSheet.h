@@ -40,10 +40,10 @@ public:
     int currentSlot() const;
     bool sceneMode() const;
     bool ready() const;
-    // No console answers: the scenes live in the console, so the header
-    // says so. A demo or offline document answers through its simulated
-    // console, where recall works as on a real one.
-    bool noConsole() const;
+    // An offline document or the demo runs: its scenes are the simulated
+    // console's (recall works there as on a real one), so the header says
+    // the real ones need a real console.
+    bool offline() const;
     QString subtitle() const;
     QString askTitle(const QString& ask) const;
     bool canRecall() const;

@@ -86,14 +86,16 @@ QJsonObject ControlServer::fxDetail(MixerModel& model, int slot)
         { QStringLiteral("types"), texts(profile.isX32() ? profile.fxTypeNames(slot) : catalogueIds()) },
     };
     // An empty slot and a slot not read yet look alike above; the AI must
-    // not take the second for the first and act on it.
+    // not take the second for the first and act on it. Only while the
+    // console is being read: without one nothing more will come, and the
+    // answer stands at once.
     const bool typeHeard = model.box(FXTable::typeAddress(slot)).v().has_value();
     const MixerModel::Status status = model.status();
-    if (!typeHeard || status == MixerModel::Status::syncing || status == MixerModel::Status::connecting) {
+    const bool reading = status == MixerModel::Status::connecting || status == MixerModel::Status::syncing
+        || (status == MixerModel::Status::connected && !typeHeard);
+    if (reading) {
         detail.insert(QStringLiteral("reading"), true);
-        detail.insert(QStringLiteral("note"),
-                      QStringLiteral("The mixer is still being read: this slot's type and values are not known yet. "
-                                     "Ask again in a moment."));
+        detail.insert(QStringLiteral("note"), QStringLiteral("FX 칸을 읽는 중(종류 · 값 모름). 잠시 뒤 다시"));
     }
     return detail;
 }

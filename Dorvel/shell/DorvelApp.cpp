@@ -58,24 +58,12 @@ bool knownModel(const QString& name)
 }
 
 
-// The user defaults, after a look at their file: something that is no file
-// in its place is moved aside (or, when it cannot be, bypassed for a
-// private file) so the start neither blocks nor breaks; what the user must
-// know goes into `notices`.
+// The user defaults, after a look at their file (SettingsFile::prepare);
+// what the user must know goes into `notices`.
 std::unique_ptr<QSettings> openUserSettings(QStringList& notices)
 {
-    const QString path = SettingsFile::path();
-    SettingsFile::replaceLink(path);
-    if (const std::optional<QString> notice = SettingsFile::setAsideIfNotRegular(path))
-        notices << *notice;
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile()) {
-        return std::make_unique<QSettings>(
-            QDir::temp().filePath(QStringLiteral("Dorvel-defaults-%1.conf").arg(QCoreApplication::applicationPid())),
-            QSettings::IniFormat);
-    }
-    if (const std::optional<QString> notice = SettingsFile::unwritable(path))
-        notices << *notice;
+    if (const std::optional<QString> standIn = SettingsFile::prepare(SettingsFile::path(), notices))
+        return std::make_unique<QSettings>(*standIn, QSettings::IniFormat);
     return std::make_unique<QSettings>();
 }
 QPointer<QObject> controlServer;

@@ -1,8 +1,6 @@
 #include "shell/SettingsFile.h"
 
 #include "l10n/L10n.h"
-#include "runtime/FileReplace.h"
-#include "runtime/RegularFile.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -23,8 +21,8 @@ QString path()
 std::optional<QString> setAsideIfNotRegular(const QString& path)
 {
     const QFileInfo info(path);
-    // QFileInfo follows a link, so a link to an ordinary file passes (see
-    // replaceLink); a broken link is no file yet.
+    // QFileInfo follows a link, so a link to an ordinary file passes (it is
+    // kept, and written through); a broken link is no file yet.
     if (!info.exists() || info.isFile())
         return std::nullopt;
     const QString aside = path + QStringLiteral(".set-aside-")
@@ -38,32 +36,34 @@ std::optional<QString> setAsideIfNotRegular(const QString& path)
                       path, aside);
 }
 
-void replaceLink(const QString& path)
-{
-    const QFileInfo info(path);
-    if (!info.isSymLink())
-        return;
-    // Settings are saved by a new file renamed into place, never through a
-    // link: the link gives way to a file of its own that starts with what
-    // the link showed (nothing when it led nowhere).
-    const RegularFile::Read read = RegularFile::read(path, maximumBytes);
-    if (read.ok())
-        FileReplace::write(path, read.bytes, 0600);
-    else if (read.refusal == RegularFile::Refusal::missing)
-        QFile::remove(path);
-}
-
 std::optional<QString> unwritable(const QString& path)
 {
-    const QFileInfo info(path);
-    // A missing folder is made by the first write.
+    // Saving writes where the link leads, even where nothing is yet.
+    QFileInfo info(path);
+    const bool linked = info.isSymLink();
+    for (int depth = 0; info.isSymLink() && depth < 40; ++depth)
+        info.setFile(info.symLinkTarget());
+    // A missing settings folder is made by the first write; a missing
+    // folder a link leads into is not.
     const QFileInfo folder(info.absolutePath());
     const bool writable = info.exists() ? info.isFile() && info.isWritable()
-                                        : !folder.exists() || (folder.isDir() && folder.isWritable());
+                                        : folder.exists() ? folder.isDir() && folder.isWritable() : !linked;
     if (writable)
         return std::nullopt;
     return L10n::text(QStringLiteral("설정 파일에 쓸 수 없습니다: {0}\n이번에 바꾸는 설정과 작업 공간은 다음 실행 때 남지 않습니다."),
                       path);
+}
+
+std::optional<QString> prepare(const QString& path, QStringList& notices)
+{
+    if (const std::optional<QString> notice = setAsideIfNotRegular(path))
+        notices << *notice;
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        return QDir::temp().filePath(QStringLiteral("Dorvel-defaults-%1.conf").arg(QCoreApplication::applicationPid()));
+    if (const std::optional<QString> notice = unwritable(path))
+        notices << *notice;
+    return std::nullopt;
 }
 
 } // namespace SettingsFile

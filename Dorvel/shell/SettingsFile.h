@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
-#include <cstdint>
 #include <optional>
 
 // The user settings file as QSettings keeps it by default
@@ -20,16 +20,21 @@ QString path();
 // "<name>.set-aside-<time>" and says so; none when there was nothing to do.
 std::optional<QString> setAsideIfNotRegular(const QString& path);
 
-// Settings files far beyond this are not copied out of a link.
-inline constexpr int64_t maximumBytes = 256 * 1024 * 1024;
-
-// A link in the settings file's place is replaced by a file holding what it
-// leads to, so saving the settings never writes through it; a link that
-// leads nowhere is removed. Anything else is left alone.
-void replaceLink(const QString& path);
+// Nothing here replaces a link in the settings file's place: only the user
+// can put one there (a dotfiles folder, say), and QSettings saves through it
+// by writing a new copy of the file it leads to and renaming that into place,
+// so the link stays and its target is replaced whole.
 
 // Says so when settings written to the path would not last: the file or,
-// while it does not exist yet, its folder is not writable.
+// while it does not exist yet, its folder is not writable. A link is judged
+// by what it leads to.
 std::optional<QString> unwritable(const QString& path);
+
+// The look at the start, before the settings are opened: something that is
+// no file in the settings file's place is moved aside (or, when it cannot
+// be, bypassed: the path of a private stand-in file is given to open
+// instead), and a file that cannot be written is named. Each notice for the
+// user goes into `notices`. A link to a file stays as it is.
+std::optional<QString> prepare(const QString& path, QStringList& notices);
 
 } // namespace SettingsFile

@@ -112,19 +112,6 @@ void XTouchController::checkSetup()
 
 void XTouchController::rescan() { rescan(false); }
 
-QStringList XTouchController::listedNames(const std::vector<MidiEndpoint>& endpoints)
-{
-    // A second device of a name is listed as "name (2)", a third as "name (3)":
-    // each can be told apart and chosen.
-    QStringList names;
-    QHash<QString, int> seen;
-    for (const MidiEndpoint& e : endpoints) {
-        const int n = ++seen[e.name];
-        names << (n == 1 ? e.name : QStringLiteral("%1 (%2)").arg(e.name).arg(n));
-    }
-    return names;
-}
-
 void XTouchController::rescan(bool reconnect)
 {
     if (!started_)
@@ -138,12 +125,18 @@ void XTouchController::rescan(bool reconnect)
     std::copy_if(seenDestinations_.begin(), seenDestinations_.end(), std::back_inserter(destinations),
                  [this](const MidiEndpoint& e) { return endpointAllowed(e); });
 
-    const QStringList names = listedNames(sources);
+    QStringList own;
+    for (const MidiEndpoint& e : sources)
+        own << e.name;
+    // A second device of a name is listed as "name (2)", a third as "name (3)":
+    // each can be told apart and chosen.
+    const QStringList names = XTouchDeviceChoice::listed(own);
+    sourceNames_.set(own);
     assign(available_, names, &XTouchController::availableChanged);
 
-    const QString wanted = preferred_.peek();
+    const XTouchDeviceChoice wanted = preferred_.peek();
     const auto qualifies = [&wanted](const MidiEndpoint& e) {
-        return wanted.isEmpty() ? e.name.toUpper().contains(QLatin1String("X-TOUCH")) : e.name == wanted;
+        return wanted.name.isEmpty() ? e.name.toUpper().contains(QLatin1String("X-TOUCH")) : e.name == wanted.name;
     };
     std::optional<size_t> chosenAt;
     if (enabled_.peek()) {
@@ -155,9 +148,14 @@ void XTouchController::rescan(bool reconnect)
                 if (sources[i].id == source_->id)
                     chosenAt = i;
         }
-        for (size_t i = 0; i < sources.size() && !chosenAt; ++i)
-            if (wanted.isEmpty() ? qualifies(sources[i]) : names[qsizetype(i)] == wanted)
-                chosenAt = i;
+        if (wanted.name.isEmpty()) {
+            for (size_t i = 0; i < sources.size() && !chosenAt; ++i)
+                if (qualifies(sources[i]))
+                    chosenAt = i;
+        } else if (!chosenAt) {
+            if (const std::optional<qsizetype> at = wanted.pick(own))
+                chosenAt = size_t(*at);
+        }
     }
     const std::optional<MidiEndpoint> chosen = chosenAt ? std::optional(sources[*chosenAt]) : std::nullopt;
     std::optional<MidiEndpoint> chosenDest;

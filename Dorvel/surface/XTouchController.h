@@ -3,6 +3,7 @@
 #include "model/GuiTask.h"
 #include "observation/Observation.h"
 #include "surface/MidiBackend.h"
+#include "surface/XTouchDeviceChoice.h"
 #include "surface/XTouchLibrary.h"
 #include "surface/XTouchSurface.h"
 
@@ -91,9 +92,12 @@ public:
     // ---- settings ------------------------------------------------------------
     bool enabled() const { return enabled_.get(); }
     void setEnabled(bool on);
-    // The chosen device's name; empty chooses automatically.
-    const QString& preferred() const { return preferred_.get(); }
-    void setPreferred(const QString& name);
+    // The chosen device as the device list shows it now ("name (2)" for the
+    // second of a name); empty chooses automatically. Set from that list: what
+    // is stored is the device's own name and its place among its namesakes.
+    QString preferred() const;
+    void setPreferred(const QString& listed);
+    const XTouchDeviceChoice& preferredChoice() const { return preferred_.get(); }
     XTouchProtocol protocolMode() const { return protocolMode_.get(); }
     void setProtocolMode(XTouchProtocol mode);
     // Standard mode's MIDI channel from 0; stored as given, clamped when used.
@@ -127,9 +131,9 @@ public:
     const QStringList& unknown() const { return unknown_.get(); }
 
     // ---- bookkeeping (not observed) --------------------------------------------
-    // What the user must be told about the stored layout library (an
-    // unreadable one set aside, or one that will be replaced), once: the
-    // first call gives it, later calls none.
+    // What the user must be told about the stored layout library (one that
+    // cannot be read, left as it is), once: the first call gives it, later
+    // calls none.
     std::optional<QString> takeLibraryNotice() { return std::exchange(libraryNotice_, std::nullopt); }
     const XTouchSurface& surface() const { return surface_; }
     const QString& contextKey() const { return contextKey_; }
@@ -165,8 +169,6 @@ private:
     void assignLibrary(const XTouchLibrary& library);
 
     void rescan(bool reconnect);
-    // The names listed for the sources, namesakes numbered apart.
-    static QStringList listedNames(const std::vector<MidiEndpoint>& endpoints);
     // `device` shows the chosen source when its connection holds, else none.
     void publishDevice(bool holds);
     void received(const MIDIBytes& bytes);
@@ -196,12 +198,14 @@ private:
     bool timers_;
 
     Observed<bool> enabled_{true};
-    Observed<QString> preferred_;
+    Observed<XTouchDeviceChoice> preferred_;
     Observed<XTouchProtocol> protocolMode_{XTouchProtocol::mc};
     Observed<int> channel_{0};
     Observed<XTouchLibrary> library_;
     Observed<int> activeLayer_{0};
     Observed<QStringList> available_;
+    // The own names of the listed sources, in the same order.
+    Observed<QStringList> sourceNames_;
     Observed<std::optional<QString>> device_;
     Observed<MCState> mcState_{MCState::unknown};
     Observed<QString> bankText_;
@@ -217,10 +221,10 @@ private:
     std::optional<QString> libraryNotice_;
     std::optional<MidiEndpoint> source_;
     std::optional<MidiEndpoint> dest_;
-    // The chosen source's listed name, and the choice ("xtouchDevice") it was
-    // made under: another choice by the user lets the device in use go.
+    // The chosen source's listed name, and the choice it was made under:
+    // another choice by the user lets the device in use go.
     std::optional<QString> sourceName_;
-    QString choiceFor_;
+    XTouchDeviceChoice choiceFor_;
     std::unique_ptr<QTimer> feedbackTimer_;
     // When the next full frame is due, on the controller's clock.
     std::optional<double> nextFullFrame_;

@@ -20,10 +20,12 @@ Q_LOGGING_CATEGORY(settingsLog, "dorvel.xtouch.settings")
 
 const QString enabledKey = QStringLiteral("xtouchEnabled");
 const QString deviceKey = QStringLiteral("xtouchDevice");
+const QString placeKey = QStringLiteral("xtouchDevicePlace");
 const QString protocolKey = QStringLiteral("xtouchProtocol");
 const QString channelKey = QStringLiteral("xtouchChannel");
 const QString libraryKey = QStringLiteral("xtouchLibrary");
-const QString rejectedKey = QStringLiteral("xtouchLibraryRejected");
+// Where an earlier version moved a library it could not read.
+const QString setAsideKey = QStringLiteral("xtouchLibraryRejected");
 
 // A stored truth value: a boolean, or the text "true" or "false" (the form
 // the settings file keeps). Anything else counts as absent.
@@ -58,40 +60,35 @@ void XTouchController::loadSettings()
     if (!settings_)
         return;
     enabled_.set(truthValue(settings_->value(enabledKey)).value_or(true));
-    preferred_.set(settings_->value(deviceKey).toString());
+    // Without a place the name is as an earlier version stored it: the
+    // listed text, "name (2)" for the second of a name.
+    const QString device = settings_->value(deviceKey).toString();
+    const QVariant place = settings_->value(placeKey);
+    bool placed = false;
+    const int n = place.toInt(&placed);
+    preferred_.set(placed && n >= 1 ? XTouchDeviceChoice { device, n } : XTouchDeviceChoice::fromListed(device, {}));
     protocolMode_.set(settings_->value(protocolKey).toString() == QLatin1String("Standard") ? XTouchProtocol::standard
                                                                                            : XTouchProtocol::mc);
     channel_.set(integerValue(settings_->value(channelKey)));
 
+    // An earlier version moved a library it could not read aside; put back
+    // where every version looks for it, unless a library was stored since.
+    if (!settings_->contains(libraryKey) && settings_->contains(setAsideKey)) {
+        settings_->setValue(libraryKey, settings_->value(setAsideKey));
+        settings_->remove(setAsideKey);
+    }
     const QVariant stored = settings_->value(libraryKey);
     const std::optional<QByteArray> bytes = stored.isValid() ? std::optional(stored.toByteArray()) : std::nullopt;
     bool rejected = false;
     library_.set(XTouchLibrary::load(bytes, &rejected));
     if (!rejected)
         return;
-    // The next change of the library would overwrite the stored bytes: move
-    // them aside first, once, so a library from another version is not lost.
-    if (settings_->contains(rejectedKey)) {
-        if (settings_->value(rejectedKey) != stored) {
-            qCWarning(settingsLog) << "the stored X-Touch layout library cannot be read and will be replaced;"
-                                   << rejectedKey << "already keeps an earlier unreadable copy";
-            libraryNotice_ = L10n::text(QStringLiteral(
-                "저장된 X-Touch 레이아웃을 읽을 수 없어 기본 레이아웃을 씁니다. 레이아웃을 바꾸면 읽지 못한 자료는 덮어써집니다 "
-                "(먼저 읽지 못한 자료는 이미 따로 보관 중)."));
-        }
-        return;
-    }
-    // Moved, not copied, so the settings file holds it once; and kept as it
-    // was stored (text stays text: written back as bytes, text would take up
-    // to four times its size in the file).
-    settings_->setValue(rejectedKey, stored);
-    settings_->remove(libraryKey);
-    libraryNotice_ = L10n::text(
-        QStringLiteral("저장된 X-Touch 레이아웃을 읽을 수 없어 기본 레이아웃을 씁니다. 읽지 못한 자료는 설정의 {0} 에 따로 보관했습니다."),
-        rejectedKey);
+    // Left where it is, unread: a newer version that wrote it reads it
+    // again. Only a change of the layouts here writes over it.
+    libraryNotice_ = L10n::text(QStringLiteral(
+        "저장된 X-Touch 레이아웃을 읽을 수 없어 기본 레이아웃을 씁니다. 저장된 자료는 그대로 두며, 레이아웃을 바꾸면 덮어써집니다."));
     qCWarning(settingsLog) << "the stored X-Touch layout library cannot be read; the default library is used and"
-                              " the stored bytes are kept under"
-                           << rejectedKey;
+                              " the stored one is left as it is until the layouts are changed";
 }
 
 void XTouchController::store(const QString& key, const QVariant& value)
@@ -130,10 +127,21 @@ void XTouchController::setEnabled(bool on)
     rescan();
 }
 
-void XTouchController::setPreferred(const QString& name)
+QString XTouchController::preferred() const
 {
-    store(deviceKey, name);
-    assign(preferred_, name, &XTouchController::preferredChanged);
+    const XTouchDeviceChoice& choice = preferred_.get();
+    // A choice whose place has gone shows as the device it falls back to.
+    if (const std::optional<qsizetype> at = choice.pick(sourceNames_.get()); at && *at < available_.get().size())
+        return available_.get()[*at];
+    return choice.listed();
+}
+
+void XTouchController::setPreferred(const QString& listed)
+{
+    const XTouchDeviceChoice choice = XTouchDeviceChoice::fromListed(listed, sourceNames_.peek());
+    store(deviceKey, choice.name);
+    store(placeKey, choice.place);
+    assign(preferred_, choice, &XTouchController::preferredChanged);
     rescan();
 }
 

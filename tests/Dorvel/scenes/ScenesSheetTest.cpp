@@ -90,33 +90,31 @@ TEST_F(SceneSheets, CurrentSlotFollowsSnapIndexAndX32ShowControl)
     }
 }
 
-// The offline notice is for a sheet no console answers; a demo or offline
-// document answers through its simulated console like a real one.
-TEST_F(SceneSheets, OfflineNoticeOnlyWhileNoConsoleAnswers)
+// The offline notice belongs to an offline document or the demo (see
+// SceneSheetsOfflineTest); the console's own status never shows it, and a
+// read after a recall is said in the header.
+TEST_F(SceneSheets, NoOfflineNoticeWhateverTheConsolesStatus)
 {
-    const QString scenesNotice = L10n::text(QStringLiteral("오프라인 — 씬은 믹서 안에 저장되므로 실물에 연결해야 사용 가능"));
     const QString libraryNotice = L10n::text(QStringLiteral("오프라인 — 프리셋은 믹서 안에 있어 실물에 연결해야 사용 가능"));
+    const struct {
+        MixerModel::Status status;
+        const char* subtitle;
+    } cases[] = {
+        { MixerModel::Status::connected, "믹서 내장 100슬롯" },
+        { MixerModel::Status::syncing, "믹서 내장 100슬롯 · 읽는 중…" },
+        { MixerModel::Status::lost, "믹서 내장 100슬롯" },
+        { MixerModel::Status::off, "믹서 내장 100슬롯" },
+    };
     console("X32");
     ScenesSheet scenes(*m, dialogs);
     LibrarySheet library(*m, dialogs);
-    scenes.refresh();
-    library.refresh();
-    EXPECT_EQ(scenes.subtitle(), QStringLiteral("믹서 내장 100슬롯"));
-    EXPECT_NE(library.hintLabel()->text(), libraryNotice);
-
-    // Reading the console again, as after every recall, is still a console.
-    m->handleStatus(MixerModel::Status::syncing, m->info());
-    scenes.refresh();
-    library.refresh();
-    EXPECT_EQ(scenes.subtitle(), QStringLiteral("믹서 내장 100슬롯 · 읽는 중…"));
-    EXPECT_NE(library.hintLabel()->text(), libraryNotice);
-
-    m->handleStatus(MixerModel::Status::lost, m->info());
-    scenes.refresh();
-    library.refresh();
-    EXPECT_EQ(scenes.subtitle(), scenesNotice);
-    EXPECT_EQ(scenes.subtitleLabel()->text(), scenesNotice);
-    EXPECT_EQ(library.hintLabel()->text(), libraryNotice);
+    for (const auto& c : cases) {
+        m->handleStatus(c.status, m->info());
+        scenes.refresh();
+        library.refresh();
+        EXPECT_EQ(scenes.subtitleLabel()->text(), QString::fromUtf8(c.subtitle)) << int(c.status);
+        EXPECT_FALSE(library.hintLabel()->text().contains(libraryNotice)) << int(c.status);
+    }
 }
 
 // The list opens on the console's current scene and follows it until the

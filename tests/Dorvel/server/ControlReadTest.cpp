@@ -269,6 +269,10 @@ TEST_F(ControlRead, FxDetailSaysWhenTheSlotIsNotReadYet)
         { "read and connected", true, MixerModel::Status::connected, false },
         { "type not heard", false, MixerModel::Status::connected, true },
         { "read again after a recall", true, MixerModel::Status::syncing, true },
+        { "being connected", false, MixerModel::Status::connecting, true },
+        // No console: nothing more will come, so asking again would only wait.
+        { "no console", false, MixerModel::Status::off, false },
+        { "console lost", false, MixerModel::Status::lost, false },
     };
     for (const auto& c : cases) {
         rebuild(QStringLiteral("XR18"));
@@ -280,7 +284,7 @@ TEST_F(ControlRead, FxDetailSaysWhenTheSlotIsNotReadYet)
         EXPECT_EQ(reply.value("ok"), true) << c.what;
         const QJsonObject fx = reply.value("fx").toObject();
         EXPECT_EQ(fx.value("reading").toBool(), c.reading) << c.what;
-        EXPECT_EQ(fx.value("note").toString().contains("not known yet"), c.reading) << c.what;
+        EXPECT_EQ(fx.value("note").toString().contains(QStringLiteral("읽는 중")), c.reading) << c.what;
     }
 }
 

@@ -47,7 +47,12 @@ protected:
         m = std::make_unique<MixerModel>();
         ASSERT_TRUE(m->connectTo(QStringLiteral("127.0.0.1:") + QString::number(sim->port()), false));
         ASSERT_TRUE(waitSynced(*m));
+        startServers();
+    }
 
+    // The control server on the model, and dorvel-mcp finding it.
+    void startServers()
+    {
         ai = std::make_unique<AIAssistant>();
         ModelAttachment::attach(*m, ai.get(), nullptr);
         server = std::make_unique<ControlServer>(m.get(), ai.get(), true);
@@ -139,5 +144,35 @@ TEST_P(McpEndToEnd, AnApprovedProposalMovesTheConsolesFader)
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, McpEndToEnd, ::testing::Values("XR18", "X32"));
+
+// Dorvel on its start screen: no console, so nothing is being read.
+class McpWithoutConsole : public McpEndToEnd {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        qputenv("DORVEL_CONTROL_DIR", dir.path().toUtf8());
+        m = std::make_unique<MixerModel>();
+        startServers();
+    }
+};
+
+TEST_F(McpWithoutConsole, FxDetailAnswersAtOnceWithoutSayingItIsReading)
+{
+    rpc(1, "initialize", { { "protocolVersion", "2024-11-05" } });
+    const QJsonObject status = tool(2, "mixer_status");
+    EXPECT_EQ(status["status"]["connection"], "off");
+
+    QElapsedTimer clock;
+    clock.start();
+    const QJsonObject reply = tool(3, "fx_detail", { { "slot", 1 } });
+    // dorvel-mcp asks again for 4 s while an answer says it is reading.
+    EXPECT_LT(clock.elapsed(), 2000);
+    ASSERT_EQ(reply.value("ok"), true) << QJsonDocument(reply).toJson().toStdString();
+    const QJsonObject fx = reply.value("fx").toObject();
+    EXPECT_FALSE(fx.contains("reading"));
+    EXPECT_FALSE(fx.contains("note"));
+    EXPECT_EQ(fx.value("type"), "?");
+}
 
 } // namespace

@@ -149,7 +149,9 @@ TEST_F(DemoStateShotsTest, X32DemoChannelPageScenesSetupAndAIDrawer)
             keepDemoShot(demoOnScreen(main()), QStringLiteral("state-%1-%2.png").arg(QLatin1String(name), demoTag()));
             // The recall question over the scenes sheet.
             if (auto* scenes = main().findChild<ScenesSheet*>(); scenes && sheet == MixerModel::Sheet::scenes) {
-                EXPECT_EQ(scenes->subtitleLabel()->text().contains(QStringLiteral("Offline")), false);
+                // The demo's scenes are the simulator's: the header says so.
+                EXPECT_EQ(scenes->subtitleLabel()->text(),
+                          L10n::text(QStringLiteral("오프라인 — 씬은 믹서 안에 저장되므로 실물에 연결해야 사용 가능")));
                 std::unique_ptr<QMessageBox> ask(WidgetSceneDialogs::box(
                     scenes, scenes->askTitle(QStringLiteral("load")), L10n::text(QStringLiteral("리콜")), false));
                 ask->show();

@@ -1,6 +1,7 @@
 // What stands where the settings file belongs, looked at before QSettings
 // opens it: anything but a file is moved aside so the start neither blocks
-// on a FIFO nor breaks; a file that cannot be written is named.
+// on a FIFO nor breaks; a file that cannot be written is named; a link the
+// user placed stays, and the settings reach the file it leads to.
 #include "shell/SettingsFile.h"
 
 #include "HostileFiles.h"
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -71,6 +74,74 @@ TEST(SettingsFile, APathThatCannotBeWrittenIsNamed)
     const std::optional<QString> notice = SettingsFile::unwritable(blocked);
     ASSERT_TRUE(notice);
     EXPECT_TRUE(notice->contains(blocked));
+}
+
+// The file's identity on disk: a copy renamed into place is another one.
+ino_t inode(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+// A user keeps the settings in a dotfiles folder behind a link: every start
+// keeps the link, and what the program stores reaches the user's file,
+// written whole as a new copy (never left half-written).
+TEST(SettingsFile, ALinkedSettingsFileStaysALinkAndItsTargetIsWritten)
+{
+    const struct {
+        const char* what;
+        const char* target;    // where the link leads, inside the test folder
+        QByteArray before;     // the target's bytes; none: it does not exist
+        bool lasts;            // what is stored reaches the target
+    } cases[] = {
+        { "an existing file", "dotfiles/Dorvel.conf", "[General]\nmine=1\n", true },
+        { "a file not made yet", "dotfiles/Dorvel.conf", {}, true },
+        { "a folder that is not there", "unmounted/Dorvel.conf", {}, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        HostileFiles files;
+        ASSERT_TRUE(QDir().mkpath(files.path(QStringLiteral("config/Dorvel"))));
+        ASSERT_TRUE(QDir().mkpath(files.path(QStringLiteral("dotfiles"))));
+        const QString path = files.path(QStringLiteral("config/Dorvel/Dorvel.conf"));
+        const QString target = files.path(QString::fromUtf8(c.target));
+        if (!c.before.isNull())
+            files.bytes(QString::fromUtf8(c.target), c.before);
+        ASSERT_TRUE(QFile::link(target, path));
+
+        for (int start = 1; start <= 2; ++start) {
+            SCOPED_TRACE(start);
+            const ino_t was = inode(target);
+            QStringList notices;
+            EXPECT_EQ(SettingsFile::prepare(path, notices), std::nullopt);
+            // A save that cannot last is named at every start.
+            EXPECT_EQ(notices.size(), c.lasts ? 0 : 1);
+            if (!c.lasts && !notices.isEmpty()) {
+                EXPECT_TRUE(notices.front().contains(path));
+            }
+            {
+                QSettings settings(path, QSettings::IniFormat);
+                settings.setValue(QStringLiteral("start"), start);
+                settings.sync();
+            }
+            EXPECT_TRUE(QFileInfo(path).isSymLink());
+            EXPECT_EQ(QFileInfo(path).symLinkTarget(), target);
+            if (!c.lasts) {
+                EXPECT_FALSE(QFileInfo::exists(QFileInfo(target).absolutePath())) << "nothing made there";
+                continue;
+            }
+            const QSettings read(target, QSettings::IniFormat);
+            EXPECT_EQ(read.value(QStringLiteral("start")).toInt(), start);
+            if (!c.before.isNull()) {
+                EXPECT_EQ(read.value(QStringLiteral("mine")).toInt(), 1);
+            }
+            if (was) {
+                EXPECT_NE(inode(target), was) << "replaced whole, not written over in place";
+            }
+            const QStringList left = QDir(files.path(QStringLiteral("dotfiles"))).entryList(QDir::Files | QDir::Hidden);
+            EXPECT_EQ(left, QStringList { QStringLiteral("Dorvel.conf") }) << "no half-written copy beside it";
+        }
+    }
 }
 
 } // namespace

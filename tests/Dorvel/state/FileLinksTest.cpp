@@ -1,18 +1,17 @@
 // Every file the program writes, found as a link to another file of the
 // user's: the write replaces the link and the other file keeps its bytes.
+// (The settings file keeps its link: see SettingsFileTest.)
 #include "StateModel.h"
 
 #include "assistant/AIShared.h"
 #include "assistant/engines/TerminalLauncher.h"
 #include "control/ControlFile.h"
 #include "presets/PresetLibrary.h"
-#include "shell/SettingsFile.h"
 #include "state/StateCapture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -54,7 +53,6 @@ TEST_F(FileLinksTest, AWriteReplacesALinkAndLeavesItsTargetAlone)
         QString path;                 // where the program writes
         std::function<void()> write;  // the program's own write
     };
-    const QString settings = dir.filePath(QStringLiteral("Dorvel.conf"));
     const QString script = dir.filePath(QStringLiteral("sign-in.sh"));
     const QString state = dir.filePath(QStringLiteral("show.dorvel"));
     const QString manual = AIShared::workDir() + QStringLiteral("/ai-manual-xair.md");
@@ -67,13 +65,6 @@ TEST_F(FileLinksTest, AWriteReplacesALinkAndLeavesItsTargetAlone)
         { "state file", state,
           [&] { EXPECT_FALSE(StateCapture::writeStateFile(*m, StateCapture::stateValues(*m), state, offline)); } },
         { "user presets", QDir(presets.folder()).filePath(PresetLibrary::userFileName()), [&] { EXPECT_FALSE(presets.addUserPreset(somePreset())); } },
-        { "settings file", settings,
-          [&] {
-              SettingsFile::replaceLink(settings);
-              QSettings store(settings, QSettings::IniFormat);
-              store.setValue(QStringLiteral("key"), 1);
-              store.sync();
-          } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -95,21 +86,6 @@ TEST_F(FileLinksTest, AWriteReplacesALinkAndLeavesItsTargetAlone)
         EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char(' ')).toStdString();
     }
     qunsetenv("DORVEL_CONTROL_DIR");
-}
-
-TEST(SettingsFileLink, ALinkLeadingNowhereGivesWayAndCreatesNothingThere)
-{
-    QTemporaryDir dir;
-    const QString settings = dir.filePath(QStringLiteral("Dorvel.conf"));
-    const QString nowhere = dir.filePath(QStringLiteral("elsewhere/never.conf"));
-    ASSERT_TRUE(QFile::link(nowhere, settings));
-    SettingsFile::replaceLink(settings);
-    QSettings store(settings, QSettings::IniFormat);
-    store.setValue(QStringLiteral("key"), 1);
-    store.sync();
-    EXPECT_FALSE(QFileInfo(settings).isSymLink());
-    EXPECT_TRUE(QFileInfo(settings).isFile());
-    EXPECT_FALSE(QFileInfo::exists(nowhere));
 }
 
 } // namespace

@@ -260,6 +260,70 @@ TEST_F(XTouchControllerTest, TheDeviceInUseStaysUntilItLeavesOrTheUserPicksAnoth
     }
 }
 
+// Two units of one model: the one chosen second is stored by its name and
+// place, not by the "(2)" the list shows, so a restart finds it again even
+// with the first unplugged; where its place has gone, the first of the name
+// stands in.
+TEST_F(XTouchControllerTest, TheSecondOfTwoNamesakesIsFoundAgainAfterARestart)
+{
+    const QString compact = QStringLiteral("X-TOUCH COMPACT");
+    const MidiEndpoint firstIn = virtualPort(compact, QStringLiteral("first-in"));
+    const MidiEndpoint firstOut = virtualPort(compact, QStringLiteral("first-out"));
+    const MidiEndpoint secondIn = virtualPort(compact, QStringLiteral("second-in"));
+    const MidiEndpoint secondOut = virtualPort(compact, QStringLiteral("second-out"));
+    const MidiEndpoint keys = port("USB Keys (2)");
+    midi.sources = {firstIn, secondIn};
+    midi.destinations = {firstOut, secondOut};
+    make();
+    c->setPreferred(QStringLiteral("X-TOUCH COMPACT (2)"));
+    ASSERT_EQ(midi.source, secondIn);
+    EXPECT_EQ(settings->value(QStringLiteral("xtouchDevice")).toString(), compact);
+    EXPECT_EQ(settings->value(QStringLiteral("xtouchDevicePlace")).toInt(), 2);
+
+    struct Case {
+        const char* what;
+        QString device;             // as stored
+        std::optional<int> place;   // as stored; none: an earlier version's store
+        std::vector<MidiEndpoint> sources;
+        std::vector<MidiEndpoint> destinations;
+        std::optional<MidiEndpoint> source;
+        std::optional<MidiEndpoint> destination;
+        QString shown;              // the device line and the list's choice
+    };
+    const Case cases[] = {
+        {"both there", compact, 2, {firstIn, secondIn}, {firstOut, secondOut}, secondIn, secondOut,
+         QStringLiteral("X-TOUCH COMPACT (2)")},
+        {"listed after the other", compact, 2, {secondIn, firstIn}, {secondOut, firstOut}, firstIn, firstOut,
+         QStringLiteral("X-TOUCH COMPACT (2)")},
+        {"the first unplugged", compact, 2, {secondIn}, {secondOut}, secondIn, secondOut, compact},
+        {"an earlier version's \"(2)\"", QStringLiteral("X-TOUCH COMPACT (2)"), std::nullopt, {firstIn, secondIn},
+         {firstOut, secondOut}, secondIn, secondOut, QStringLiteral("X-TOUCH COMPACT (2)")},
+        {"an earlier version's \"(2)\", the first unplugged", QStringLiteral("X-TOUCH COMPACT (2)"), std::nullopt,
+         {secondIn}, {secondOut}, secondIn, secondOut, compact},
+        {"a device really named so", keys.name, std::nullopt, {firstIn, keys}, {keys}, keys, keys, keys.name},
+        {"none of the name", compact, 2, {keys}, {keys}, std::nullopt, std::nullopt, {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        c.reset();
+        midi = FakeMidiBackend::State{};
+        midi.sources = k.sources;
+        midi.destinations = k.destinations;
+        settings->setValue(QStringLiteral("xtouchDevice"), k.device);
+        if (k.place)
+            settings->setValue(QStringLiteral("xtouchDevicePlace"), *k.place);
+        else
+            settings->remove(QStringLiteral("xtouchDevicePlace"));
+        make();
+        EXPECT_EQ(midi.source, k.source);
+        EXPECT_EQ(midi.destination, k.destination);
+        EXPECT_EQ(c->device(), k.source ? std::optional(k.shown) : std::nullopt);
+        if (k.source) {
+            EXPECT_EQ(c->preferred(), k.shown);
+        }
+    }
+}
+
 TEST_F(XTouchControllerTest, ADeviceThatRefusesTheConnectionIsNotShownConnected)
 {
     midi.refuses = true;

@@ -106,69 +106,81 @@ TEST_F(XTouchSettingsTest, SettingsAndLayoutsSurviveARestart)
     c.reset();
 }
 
-TEST_F(XTouchSettingsTest, UnreadableLibraryIsKeptAsideOnceBeforeItIsReplaced)
+QByteArray fileBytes(const QString& path)
 {
-    const QByteArray future = R"({"version":2,"layouts":[],"selected":"x"})";
-    settings->setValue(libraryKey, future);
-    make();
-    EXPECT_EQ(c->library().layouts.size(), 1);
-    EXPECT_EQ(settings->value(rejectedKey).toByteArray(), future);
-    EXPECT_FALSE(settings->contains(libraryKey)) << "moved aside, not copied";
-    // The user is told, once.
-    const std::optional<QString> notice = c->takeLibraryNotice();
-    ASSERT_TRUE(notice);
-    EXPECT_TRUE(notice->contains(rejectedKey));
-    EXPECT_FALSE(c->takeLibraryNotice());
-
-    c->duplicateLayout();
-    EXPECT_NE(settings->value(libraryKey).toByteArray(), future);
-    EXPECT_EQ(settings->value(rejectedKey).toByteArray(), future);
-
-    // A later unreadable library does not displace the copy kept first, and
-    // the user hears that this one will be replaced.
-    settings->setValue(libraryKey, QByteArray("not json"));
-    make();
-    EXPECT_EQ(settings->value(rejectedKey).toByteArray(), future);
-    EXPECT_TRUE(c->takeLibraryNotice());
-
-    // A readable library is taken as it is and nothing is set aside.
-    settings->remove(rejectedKey);
-    const XTouchLibrary two = c->library();
-    settings->setValue(libraryKey, *two.encoded());
-    make();
-    EXPECT_EQ(c->library(), two);
-    EXPECT_FALSE(settings->contains(rejectedKey));
-    EXPECT_FALSE(c->takeLibraryNotice());
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// A large unreadable library, stored as text by another version or by
-// hand, is set aside as that same text: the settings file does not grow.
-TEST_F(XTouchSettingsTest, ALargeLibrarySetAsideKeepsItsFormAndTheFileItsSize)
+// A library this version cannot read (a newer version's, say) stays under
+// its key as it was stored, start after start, so going back to that
+// version finds it; the default layouts are used meanwhile, and the user is
+// told at each start. Only changing the layouts here writes over it.
+TEST_F(XTouchSettingsTest, AnUnreadableLibraryIsLeftUntouchedAcrossStarts)
 {
-    QByteArray text = R"({"version":2,"layouts":[{"name":")";
-    while (text.size() < 400 * 1024)
-        text += "기본 공연 배치 \\ ";
-    text += R"("}],"selected":"x"})";
-    const QString path = dir.filePath(QStringLiteral("large.ini"));
-    auto file = settingsFile(path, "xtouchLibrary=\"" + text + "\"\n");
-    ASSERT_TRUE(file);
-    const QVariant before = file->value(libraryKey);
-    ASSERT_EQ(before.typeId(), QMetaType::QString);
-    const qint64 sizeBefore = QFileInfo(path).size();
-    store = file.get();
-    make(false);
-    file->sync();
+    QByteArray large = R"({"version":2,"layouts":[{"name":")";
+    while (large.size() < 400 * 1024)
+        large += "기본 공연 배치 \\ ";
+    large += R"("}],"selected":"x"})";
+    const struct {
+        const char* what;
+        QVariant stored;
+    } cases[] = {
+        { "a newer version's library", QByteArray(R"({"version":2,"layouts":[],"selected":"x"})") },
+        { "a large library stored as text", QString::fromUtf8(large) },
+        { "bytes that are no library", QByteArray("not json") },
+    };
+    int n = 0;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        const QString path = dir.filePath(QStringLiteral("unreadable%1.ini").arg(++n));
+        {
+            QSettings first(path, QSettings::IniFormat);
+            first.setValue(libraryKey, k.stored);
+        }
+        const QByteArray before = fileBytes(path);
+        for (int start = 1; start <= 3; ++start) {
+            SCOPED_TRACE(start);
+            QSettings file(path, QSettings::IniFormat);
+            store = &file;
+            make();
+            EXPECT_EQ(c->library().layouts.size(), 1);
+            EXPECT_EQ(c->library().active().name, XTouchLayout::defaultName());
+            EXPECT_TRUE(c->takeLibraryNotice());
+            EXPECT_FALSE(c->takeLibraryNotice()) << "told once a start";
+            if (start == 3) {
+                c->duplicateLayout();
+                EXPECT_EQ(file.value(libraryKey).toByteArray(), *c->library().encoded());
+            }
+            c.reset();
+            file.sync();
+            store = nullptr;
+            if (start < 3) {
+                EXPECT_EQ(fileBytes(path), before);
+            }
+        }
+    }
+}
+
+// An earlier version moved a library it could not read out of its key: it
+// goes back there, unless the layouts were changed since.
+TEST_F(XTouchSettingsTest, ALibraryAnEarlierStartSetAsideGoesBack)
+{
+    const QByteArray future = R"({"version":2,"layouts":[],"selected":"x"})";
+    settings->setValue(rejectedKey, future);
+    make();
+    EXPECT_EQ(settings->value(libraryKey).toByteArray(), future);
+    EXPECT_FALSE(settings->contains(rejectedKey));
     EXPECT_EQ(c->library().layouts.size(), 1);
-    EXPECT_EQ(file->value(rejectedKey), before);
-    EXPECT_LE(QFileInfo(path).size(), sizeBefore + 1024);
-    c.reset();
-    // The next start finds nothing more to set aside.
-    make(false);
-    file->sync();
-    EXPECT_EQ(file->value(rejectedKey), before);
-    EXPECT_LE(QFileInfo(path).size(), sizeBefore + 1024);
-    c.reset();
-    store = nullptr;
+    EXPECT_TRUE(c->takeLibraryNotice());
+
+    const XTouchLibrary changed = c->library();
+    settings->setValue(libraryKey, *changed.encoded());
+    settings->setValue(rejectedKey, future);
+    make();
+    EXPECT_EQ(c->library(), changed);
+    EXPECT_EQ(settings->value(rejectedKey).toByteArray(), future);
+    EXPECT_FALSE(c->takeLibraryNotice());
 }
 
 TEST_F(XTouchSettingsTest, LayoutEditsKeepTheLibraryWhole)
