@@ -300,7 +300,7 @@ void OmbrettAccountSection::refresh()
     if (account_.packsLoading())
         packs_->setText(L10n::text(QStringLiteral("받는 중…")));
     else if (count > 0)
-        packs_->setText(L10n::text(QStringLiteral("{0}개"), int(count)));
+        packs_->setText(L10n::text(QStringLiteral("팩 {0}개"), int(count)));
     else
         packs_->setText(L10n::text(QStringLiteral("아직 없음")));
 

@@ -1,5 +1,7 @@
 #include "clipboard/CopySection.h"
 
+#include "console/MixerProfile.h"
+#include "console/Strip.h"
 #include "presets/DorPresetPlanner.h"
 
 #include <QSettings>
@@ -64,10 +66,12 @@ CopySection forKey(const QString& key)
     return fromRaw(DorPresetPlanner::section(key)).value_or(CopySection::input);
 }
 
-QString label(CopySection section)
+QString label(CopySection section, bool delay)
 {
     switch (section) {
-    case CopySection::input: return QStringLiteral("Input (Gain · 48V · Ø · Low Cut · Delay)");
+    case CopySection::input:
+        return delay ? QStringLiteral("Input (Gain · 48V · Ø · Low Cut · Delay)")
+                     : QStringLiteral("Input (Gain · 48V · Ø · Low Cut)");
     case CopySection::gate: return QStringLiteral("Gate");
     case CopySection::eq: return QStringLiteral("EQ");
     case CopySection::dyn: return QStringLiteral("Comp");
@@ -77,6 +81,11 @@ QString label(CopySection section)
     case CopySection::groups: break;
     }
     return QStringLiteral("DCA · Mute Groups · Auto Mix");
+}
+
+bool hasDelay(const MixerProfile& profile, const Strip& strip)
+{
+    return profile.isX32() && strip.is(Strip::Kind::ch);
 }
 
 CopySections saved(const QSettings* settings)

@@ -7,6 +7,8 @@
 #include <vector>
 
 class QSettings;
+class Strip;
+struct MixerProfile;
 
 // The eight parts of a strip's settings that a copy can take, in their
 // canonical order.
@@ -27,8 +29,13 @@ std::optional<CopySection> fromRaw(const QString& raw);
 // The section a strip-relative key ("/eq/1/g", "#headamp/gain") belongs to;
 // anything the planner does not name counts as input.
 CopySection forKey(const QString& key);
-// The label the copy and paste sheets show (not translated).
-QString label(CopySection section);
+// The title of a section in every sheet that lists sections (copy, paste,
+// preset confirm and save; not translated). The input section names Delay
+// only where the strip has one (`delay`).
+QString label(CopySection section, bool delay);
+// Whether the strip has an input delay: an X32 channel; X Air channels and
+// X32 aux inputs have none.
+bool hasDelay(const MixerProfile& profile, const Strip& strip);
 
 // The sections the copy sheet starts with: those stored under
 // "copySections", or all eight when none is stored or none is valid.

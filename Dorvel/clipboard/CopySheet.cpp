@@ -33,7 +33,9 @@ CopySheet::CopySheet(StripCopyPaste& copier, QSettings* settings, QWidget* paren
     header->addWidget(all_);
     column->addLayout(header);
 
-    column->addLayout(SectionBoxes::column(boxes_, [this](CopySection section, bool on) { setPicked(section, on); }));
+    const bool delay = model && CopySectionText::hasDelay(model->profile(), model->selected());
+    column->addLayout(
+        SectionBoxes::column(boxes_, delay, [this](CopySection section, bool on) { setPicked(section, on); }));
 
     auto* note = new QLabel(KeyText::native(L10n::text(QStringLiteral(
         "다른 채널을 고르고 ⌘V (또는 Paste) — 붙여넣기 전에 한 번 묻습니다. 이름 · 색 · 입력 소스는 복사하지 않음."))));

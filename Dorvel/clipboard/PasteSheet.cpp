@@ -40,7 +40,10 @@ PasteSheet::PasteSheet(StripCopyPaste& copier, QWidget* parent)
     header_ = SectionBoxes::title();
     column->addWidget(header_);
 
-    column->addLayout(SectionBoxes::column(boxes_, [this](CopySection section, bool on) { setPicked(section, on); }));
+    const MixerModel* model = copier.model();
+    const bool delay = model && CopySectionText::hasDelay(model->profile(), model->selected());
+    column->addLayout(
+        SectionBoxes::column(boxes_, delay, [this](CopySection section, bool on) { setPicked(section, on); }));
 
     auto* summary = new QWidget;
     lines_ = new QVBoxLayout(summary);

@@ -20,12 +20,12 @@ QLabel* title(const QString& text)
     return label;
 }
 
-QVBoxLayout* column(QHash<int, QCheckBox*>& boxes, std::function<void(CopySection, bool)> picked)
+QVBoxLayout* column(QHash<int, QCheckBox*>& boxes, bool delay, std::function<void(CopySection, bool)> picked)
 {
     auto* layout = new QVBoxLayout;
     layout->setSpacing(6);
     for (CopySection section : CopySectionText::all()) {
-        auto* box = new QCheckBox(CopySectionText::label(section));
+        auto* box = new QCheckBox(CopySectionText::label(section, delay));
         box->setObjectName(CopySectionText::raw(section));
         QFont font = box->font();
         font.setPixelSize(13);

@@ -20,8 +20,9 @@ class QVBoxLayout;
 namespace SectionBoxes {
 
 QLabel* title(const QString& text = {});
-// The boxes go into `boxes`, keyed by int(section); `picked` hears each toggle.
-QVBoxLayout* column(QHash<int, QCheckBox*>& boxes, std::function<void(CopySection, bool)> picked);
+// The boxes go into `boxes`, keyed by int(section); `picked` hears each
+// toggle. The input box names Delay when the strip has one (`delay`).
+QVBoxLayout* column(QHash<int, QCheckBox*>& boxes, bool delay, std::function<void(CopySection, bool)> picked);
 // Cancel (rejecting `sheet`) and the default button `action`, right-aligned.
 QHBoxLayout* buttons(QDialog* sheet, QPushButton* action);
 

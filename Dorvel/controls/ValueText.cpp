@@ -52,22 +52,6 @@ double EQUI::defaultHz(int bands, int band)
     return bands == 6 ? pick(six) : pick(four);
 }
 
-QString EQUI::hzText(double hz)
-{
-    if (!std::isfinite(hz))
-        return QStringLiteral("-");
-    if (hz < 999.95)
-        return Law::fixedText(hz, 1);
-    const double k = hz / 1000;
-    const double c = std::round(k * 100);
-    if (c / 100 >= 10) {
-        const int64_t d = int64_t(std::round(k * 10));
-        return QString::number(d / 10) + QLatin1Char('k') + QString::number(d % 10);
-    }
-    const int64_t whole = int64_t(c);
-    return QString::number(whole / 100) + QLatin1Char('k') + QStringLiteral("%1").arg(whole % 100, 2, 10, QLatin1Char('0'));
-}
-
 std::vector<double> EQUI::freqMarks(double width)
 {
     return EQCore::freqMarks(width);
@@ -83,12 +67,7 @@ QStringList EQUI::names(int bands)
 
 QString ValueText::level(double position, bool plus)
 {
-    QString text = Law::dbText(Law::faderDB(position), plus);
-    // The 0 dB grid point (767/1023) lies a hair below 0 dB; its rounded
-    // level is a negative zero, which reads as unity all the same.
-    if (text == QLatin1String("-0.0"))
-        text = QStringLiteral("0.0");
-    return text;
+    return Law::dbText(Law::faderDB(position), plus);
 }
 
 QString ValueText::of(const QString& address, double value, const MixerProfile& profile)

@@ -36,9 +36,6 @@ inline constexpr double defaultQ = 0.4589794207202948;
 // with `bands` bands: the 6-band table for 6, the 4-band table otherwise;
 // band numbers outside the table take its nearest end.
 double defaultHz(int bands, int band);
-// A band frequency as the console writes it: "80.0" below 999.95 Hz, then
-// "2k45" (hundredths of a kHz) up to 9.99 kHz, "12k5" from 10 kHz.
-QString hzText(double hz);
 // Frequencies of an EQ graph's vertical marks: ten above 520 points, five otherwise.
 std::vector<double> freqMarks(double width);
 // Band names, first band first: six names for 6 bands, four otherwise.

@@ -1,10 +1,14 @@
 #include "harness/HarnessEnv.h"
 
+#include "l10n/AppLanguage.h"
+#include "shell/MainWindow.h"
+
 #include <QDir>
 #include <QLocale>
 #include <QProcessEnvironment>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <cmath>
 
 HarnessEnv HarnessEnv::process()
@@ -100,41 +104,38 @@ std::optional<QString> HarnessEnv::refusal() const
         if (const std::optional<QString> why = unwritableFolder(text(name)))
             return line(name, text(name), *why);
     }
-    const auto inRange = [this](const char* name, double lo, bool loIncluded, double hi) -> std::optional<QString> {
-        if (!has(name))
-            return std::nullopt;
-        const std::optional<double> v = number(name);
-        if (v && (loIncluded ? *v >= lo : *v > lo) && *v <= hi)
-            return std::nullopt;
-        const QString range = (loIncluded ? QStringLiteral("from ") : QStringLiteral("above "))
-            + QString::number(lo) + (loIncluded ? QStringLiteral(" to ") : QStringLiteral(" up to ")) + QString::number(hi);
-        return line(name, text(name), QStringLiteral("takes a number ") + range);
-    };
+    // A number out of range; a value that is no number falls back to the
+    // variable's default instead.
     const struct {
         const char* name;
         double lo;
         bool loIncluded;
         double hi;
     } ranges[] = {
-        { "DORVEL_W", 0, false, maximumSide },
-        { "DORVEL_H", 0, false, maximumSide },
+        // Below the main window's minimum the pages are drawn in a window
+        // no user can have.
+        { "DORVEL_W", MainWindow::minimumWidth, true, maximumSide },
+        { "DORVEL_H", MainWindow::minimumHeight, true, maximumSide },
         { "DORVEL_RACKAUDIT_SCALE", 0, false, maximumScale },
         { "DORVEL_RACKAUDIT_H", minimumRackHeight, true, maximumRackHeight },
     };
     for (const auto& r : ranges) {
-        if (std::optional<QString> refused = inRange(r.name, r.lo, r.loIncluded, r.hi))
-            return refused;
+        const std::optional<double> v = number(r.name);
+        if (!v || ((r.loIncluded ? *v >= r.lo : *v > r.lo) && *v <= r.hi))
+            continue;
+        const QString range = (r.loIncluded ? QStringLiteral("from ") : QStringLiteral("above "))
+            + QString::number(r.lo) + (r.loIncluded ? QStringLiteral(" to ") : QStringLiteral(" up to "))
+            + QString::number(r.hi);
+        return line(r.name, text(r.name), QStringLiteral("takes a number ") + range);
     }
+    // Pieces that name no tier are dropped; a list left with none draws nothing.
     if (has("DORVEL_RACKAUDIT_TAGS")) {
-        const QStringList tags = list("DORVEL_RACKAUDIT_TAGS");
         const QStringList known { QStringLiteral("lo"), QStringLiteral("mid"), QStringLiteral("hi") };
-        if (tags.isEmpty())
+        const QStringList tags = list("DORVEL_RACKAUDIT_TAGS");
+        if (std::ranges::none_of(tags, [&](const QString& tag) { return known.contains(tag); }))
             return line("DORVEL_RACKAUDIT_TAGS", text("DORVEL_RACKAUDIT_TAGS"), QStringLiteral("names no tier; take lo, mid, hi"));
-        for (const QString& tag : tags) {
-            if (!known.contains(tag))
-                return line("DORVEL_RACKAUDIT_TAGS", text("DORVEL_RACKAUDIT_TAGS"),
-                            QStringLiteral("unknown tier \"") + tag + QStringLiteral("\"; take lo, mid, hi"));
-        }
     }
+    if (has("DORVEL_LANGUAGE") && !appLanguageFromRaw(text("DORVEL_LANGUAGE")))
+        return line("DORVEL_LANGUAGE", text("DORVEL_LANGUAGE"), QStringLiteral("no language of the program; take ko or en"));
     return std::nullopt;
 }

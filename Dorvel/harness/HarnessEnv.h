@@ -49,9 +49,12 @@ public:
     static constexpr double maximumRackHeight = 1000;
 
     // One line naming the first harness variable whose value can only give
-    // nothing or harm (an empty or unwritable output folder, a size or scale
-    // out of range, a tier nobody knows); none when the run may start. The
-    // output folders are created to be tried.
+    // nothing or harm (an empty or unwritable output folder; a size, scale
+    // or height out of range, a window below the main window's minimum
+    // among them; a tier list naming no tier; a language the program does
+    // not have); none when the run may start. A value that is no number
+    // falls back to its default and is not refused. The output folders are
+    // created to be tried.
     std::optional<QString> refusal() const;
 
     // The main window's content size: DORVEL_W × DORVEL_H, each 1600 × 980

@@ -249,7 +249,8 @@ bool start(const HarnessEnv& env, MixerModel& model, FeedbackCore* fb, AIAssista
                env.has("DORVEL_HOST") && host.startsWith(QLatin1String("127.0.0.1:"))) {
         model.connectTo(host, true);
     } else {
-        printLine(QStringLiteral("DORVEL_HOST=127.0.0.1:<포트> (가짜 믹서) 필요")); // not translated
+        // Tagged as every run that ends for want of a console.
+        printLine(QStringLiteral("SNAPSHOT-NO-CONSOLE DORVEL_HOST=127.0.0.1:<포트> (가짜 믹서) 필요")); // not translated
         exit(3);
         return true;
     }

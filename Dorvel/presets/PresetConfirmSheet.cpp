@@ -1,5 +1,6 @@
 #include "presets/PresetConfirmSheet.h"
 
+#include "clipboard/CopySection.h"
 #include "controls/ControlFonts.h"
 #include "controls/RoundedPlate.h"
 #include "l10n/L10n.h"
@@ -43,31 +44,12 @@ void retireConfirmWidget(QWidget* w)
 
 } // namespace
 
-bool PresetConfirmSheet::hasDelay(const MixerProfile& profile, const Strip& strip)
-{
-    return profile.isX32() && strip.is(Strip::Kind::ch);
-}
-
 QString PresetConfirmSheet::sectionLabel(const QString& section, bool keepsLevels, bool delay)
 {
-    static const std::pair<const char*, const char*> labels[] = {
-        { "input", "Input (Gain · 48V · Ø · Low Cut · Delay)" },
-        { "gate", "Gate" },
-        { "eq", "EQ" },
-        { "dyn", "Comp" },
-        { "insert", "Insert" },
-        { "main", "Fader · Pan · Mute · Main LR" },
-        { "sends", "Bus · FX Sends" },
-        { "groups", "DCA · Mute Groups · Auto Mix" },
-    };
     if (keepsLevels && section == QLatin1String("input"))
         return QStringLiteral("Input (Low Cut)");
-    if (!delay && section == QLatin1String("input"))
-        return QStringLiteral("Input (Gain · 48V · Ø · Low Cut)");
-    for (const auto& [raw, label] : labels) {
-        if (section == QLatin1String(raw))
-            return QString::fromUtf8(label);
-    }
+    if (const std::optional<CopySection> known = CopySectionText::fromRaw(section))
+        return CopySectionText::label(*known, delay);
     return section;
 }
 
@@ -119,7 +101,7 @@ PresetConfirmSheet::PresetConfirmSheet(MixerModel& model, PresetLibrary& library
     auto* options = new QVBoxLayout;
     options->setSpacing(6);
     for (const QString& s : have()) {
-        QCheckBox* box = confirmBox(sectionLabel(s, keepsLevels, hasDelay(model_.profile(), strip_)), 13, this);
+        QCheckBox* box = confirmBox(sectionLabel(s, keepsLevels, CopySectionText::hasDelay(model_.profile(), strip_)), 13, this);
         box->setObjectName(QStringLiteral("section:") + s);
         box->setChecked(true);
         connect(box, &QCheckBox::toggled, this, [this, s](bool on) { setPick(s, on); });

@@ -34,11 +34,11 @@ public:
     PresetConfirmSheet(MixerModel& model, PresetLibrary& library, DorPreset preset, QString packName, Strip strip,
                        QWidget* parent = nullptr);
 
-    // The label of a section; "Input (Low Cut)" for a level-keeping preset
-    // when `keepsLevels`. The input section names Delay only where the strip
-    // has one (`delay`: an X32 channel; X Air channels have none).
-    static QString sectionLabel(const QString& section, bool keepsLevels = false, bool delay = true);
-    static bool hasDelay(const MixerProfile& profile, const Strip& strip);
+    // The title of a section (by its raw name) as every section sheet
+    // shows it; "Input (Low Cut)" for a level-keeping preset when
+    // `keepsLevels`. The input section names Delay only where the strip has
+    // one (`delay`).
+    static QString sectionLabel(const QString& section, bool keepsLevels, bool delay);
 
     // The sections the preset carries values for, in section order.
     QStringList have() const;

@@ -90,9 +90,9 @@ PresetSaveSheet::PresetSaveSheet(MixerModel& model, PresetLibrary& library, Pres
 
     auto* block = new QVBoxLayout;
     block->setSpacing(6);
+    const bool delay = CopySectionText::hasDelay(model_.profile(), strip_);
     for (const CopySection s : CopySectionText::all()) {
-        auto* box = new QCheckBox(PresetConfirmSheet::sectionLabel(CopySectionText::raw(s), false,
-                                                                  PresetConfirmSheet::hasDelay(model_.profile(), strip_)), this);
+        auto* box = new QCheckBox(CopySectionText::label(s, delay), this);
         box->setObjectName(QStringLiteral("section:") + CopySectionText::raw(s));
         box->setFont(ControlFonts::font(13));
         box->setChecked(pick_.count(s) > 0);

@@ -227,6 +227,11 @@ QString describe(const QString& address, const std::optional<OSC::Arg>& arg, con
         // below 10, whole numbers from 10 (the step nearest 2 is 1.96, shown 2.0).
         if (address.endsWith(QLatin1String("/q")) && address.contains(QLatin1String("/eq/")))
             return withUnit(Law::fixedText(v, std::fabs(v) < 10 ? 1 : 0), r.unit);
+        // An EQ band's frequency and the low cut's as the EQ page shows them
+        // ("5k02", "100.8"), so a value reads the same in every sheet.
+        if ((address.endsWith(QLatin1String("/f")) && address.contains(QLatin1String("/eq/")))
+            || address.endsWith(QLatin1String("/preamp/hpf")))
+            return withUnit(Law::eqHzText(v), r.unit);
         return withUnit(fmt(v), r.unit);
     }
     }

@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace Law {
@@ -91,7 +92,8 @@ QString dbText(double dB, bool plus)
 {
     if (!std::isfinite(dB) || dB <= -89.9)
         return QStringLiteral("-\u221E");
-    const double r = std::round(dB * 10) / 10;
+    // + 0.0 turns a negative zero (a level a hair below 0 dB) into zero.
+    const double r = std::round(dB * 10) / 10 + 0.0;
     QString text = fixedText(r, std::fabs(r) < 10 ? 1 : 0);
     if (plus && r > 0)
         text.prepend(QLatin1Char('+'));
@@ -107,6 +109,22 @@ QString hzText(double hz)
     if (hz >= 100)
         return fixedText(hz, 0);
     return fixedText(hz, 1);
+}
+
+QString eqHzText(double hz)
+{
+    if (!std::isfinite(hz))
+        return QStringLiteral("-");
+    if (hz < 999.95)
+        return fixedText(hz, 1);
+    const double k = hz / 1000;
+    const double c = std::round(k * 100);
+    if (c / 100 >= 10) {
+        const int64_t d = int64_t(std::round(k * 10));
+        return QString::number(d / 10) + QLatin1Char('k') + QString::number(d % 10);
+    }
+    const int64_t whole = int64_t(c);
+    return QString::number(whole / 100) + QLatin1Char('k') + QStringLiteral("%1").arg(whole % 100, 2, 10, QLatin1Char('0'));
 }
 
 } // namespace Law

@@ -25,9 +25,14 @@ double faderValue(double dB);
 
 // "-∞" at or below −89.9 dB (or not finite); one decimal below 10 dB in
 // magnitude, none above; "+" in front of positive values when plus is set.
+// A level that rounds to zero reads "0.0", never "-0.0".
 QString dbText(double dB, bool plus = false);
 // Frequency without unit: 12.5k, 1.00k, 250, 20.0.
 QString hzText(double hz);
+// An EQ frequency (band or low cut) as the console and the EQ page write
+// it: "80.0" below 999.95 Hz, then "2k45" (hundredths of a kHz) up to
+// 9.99 kHz, "12k5" from 10 kHz; "-" when not finite.
+QString eqHzText(double hz);
 
 // printf("%.*f") in the C locale, whatever the process locale is: point as
 // decimal separator, no grouping, halves rounded as printf does.

@@ -110,8 +110,9 @@ void FeedbackCore::setRtaReady(bool ready)
     emit rtaReadyChanged();
 }
 
-void FeedbackCore::setLastMiss(std::optional<QString> miss)
+void FeedbackCore::setLastMiss(std::optional<QString> miss, Cause cause)
 {
+    lastMissCause_ = miss ? cause : Cause::other;
     if (lastMiss_ == miss)
         return;
     lastMiss_ = std::move(miss);

@@ -45,6 +45,11 @@ public:
         friend bool operator==(const Notch&, const Notch&) = default;
     };
 
+    // Why a cut was refused, where the refusal must end with its cause: the
+    // notch bands all in use is an alarm that lasts only while no band is
+    // free. The reason's text is for people and may change; this is not.
+    enum class Cause { other, notchBandsFull };
+
     // A detection that was not cut.
     struct Suspect {
         QUuid id;
@@ -53,6 +58,7 @@ public:
         float prominence = 0;   // dB above the neighbouring bands
         double seen = 0;        // seconds on the controller's clock
         QString reason;         // why it was not cut
+        Cause cause = Cause::other;
         friend bool operator==(const Suspect&, const Suspect&) = default;
     };
 
@@ -220,7 +226,7 @@ private:
     // the template is the key the translation table knows it by.
     static QString line(const QString& pattern, const QStringList& values);
     void setRtaReady(bool ready);
-    void setLastMiss(std::optional<QString> miss);
+    void setLastMiss(std::optional<QString> miss, Cause cause = Cause::other);
     bool refuse(const QString& reason);
     void removeSuspectsNear(double hz, double octaves);
     double effectiveStartCut() const;
@@ -245,9 +251,9 @@ private:
 
     // ---- undo ---------------------------------------------------------------
     void cleared(double hz);
-    // Drops the suspects (and the last miss) refused for want of a free
-    // notch band, once cuts were cleared.
-    void dropFullBandSuspects();
+    // A notch left its band: the refusals for want of a free notch band
+    // (suspects and the last miss) end, since a band is free again.
+    void notchBandFreed();
     void releaseEQOn(const Strip& strip);
     int bandsOfBase(const QString& base) const;
 
@@ -265,6 +271,7 @@ private:
     float sensitivity_ = 12.0f;
     std::vector<Suspect> suggestions_;
     std::optional<QString> lastMiss_;
+    Cause lastMissCause_ = Cause::other;
     std::vector<Notch> notches_;
     QHash<Strip, std::map<int, double>> geqCutsBy_;
     std::vector<LogLine> log_;

@@ -120,6 +120,7 @@ void FeedbackCore::handle(const FeedbackDetector::Hit& hit, double now)
     cooldown_[key] = now + semitoneCooldown;
 
     QString reason;
+    Cause cause = Cause::other;
     auto* h = live();
     if (!h || !h->canWrite()) {
         reason = QStringLiteral("믹서 연결 중");
@@ -128,11 +129,13 @@ void FeedbackCore::handle(const FeedbackDetector::Hit& hit, double now)
         if (act(hit.hz, hit.level, false))
             return;
         reason = lastMiss_.value_or(QStringLiteral("자동 컷 불가"));
+        if (lastMiss_)
+            cause = lastMissCause_;
     }
 
     removeSuspectsNear(hit.hz, 1.0 / 12.0);
     suggestions_.insert(suggestions_.begin(),
-                        Suspect{QUuid::createUuid(), hit.hz, hit.level, hit.prominence, now, reason});
+                        Suspect{QUuid::createUuid(), hit.hz, hit.level, hit.prominence, now, reason, cause});
     if (suggestions_.size() > size_t(suggestionLimit))
         suggestions_.resize(size_t(suggestionLimit));
     emit suggestionsChanged();
@@ -255,7 +258,7 @@ bool FeedbackCore::act(double hz, std::optional<float> level, bool manual)
         const bool young = std::ranges::any_of(notches_, [&](const Notch& n) {
             return n.db >= startCut_ && !(t - n.since > moveAge);
         });
-        setLastMiss(QStringLiteral("노치 밴드가 다 차서 컷 불가"));
+        setLastMiss(QStringLiteral("노치 밴드가 다 차서 컷 불가"), Cause::notchBandsFull);
         if (young && deep)
             note(line(QStringLiteral("노치 밴드가 다 참 ({0} Hz) — 깊게 컷했거나 놓은 지 {1}초 안 된 노치는 자동으로 안 옮김"),
                       { Law::hzText(hz), whole(moveAge) }));

@@ -228,6 +228,7 @@ void FeedbackCore::forgetChangedNotches()
             continue;
         std::erase_if(notches_, [&](const Notch& x) { return x.id == n.id; });
         emit notchesChanged();
+        notchBandFreed();
         forget({suffixed(p, "type"), suffixed(p, "f"), suffixed(p, "g"), suffixed(p, "q")});
         note(line(QStringLiteral("밴드 {0}을(를) 사용자가 바꿈 ({1} Hz 노치 아님) — 기록에서 빼고 안 건드림"),
                   { QString::number(n.band), Law::hzText(n.hz) }));

@@ -162,8 +162,10 @@ void FeedbackCore::undoAll()
     std::erase_if(notches_, [&](const Notch& n) {
         return !saved_.count(band(n.band) + QStringLiteral("g"));
     });
-    if (notches_.size() != notchCount)
+    if (notches_.size() != notchCount) {
         emit notchesChanged();
+        notchBandFreed();
+    }
 
     for (auto it = geqCutsBy_.begin(); it != geqCutsBy_.end();) {
         const QString base = it.key().base();
@@ -255,8 +257,10 @@ bool FeedbackCore::clearNotch(int n)
         return refuse(line(QStringLiteral("밴드 {0} 지우기 실패"), { QString::number(n) }));
 
     forget(addresses);
-    if (std::erase_if(notches_, [n](const Notch& x) { return x.band == n; }) > 0)
+    if (std::erase_if(notches_, [n](const Notch& x) { return x.band == n; }) > 0) {
         emit notchesChanged();
+        notchBandFreed();
+    }
     cleared(hz);
     releaseEQOn(target_);
     const QStringList values { Law::hzText(hz), Law::fixedText(db, 0), QString::number(n) };
@@ -317,20 +321,16 @@ int FeedbackCore::clearAll()
             ++count;
     }
     note(line(QStringLiteral("{0} 노치 · 컷 {1}개 지움"), { label(target_), QString::number(count) }));
-    if (count > 0)
-        dropFullBandSuspects();
     return count;
 }
 
-void FeedbackCore::dropFullBandSuspects()
+void FeedbackCore::notchBandFreed()
 {
-    // With bands freed, the refusal for want of a free band no longer holds.
-    const auto fullBands = [](const QString& reason) { return reason == QStringLiteral("노치 밴드가 다 차서 컷 불가"); };
     const auto before = suggestions_.size();
-    std::erase_if(suggestions_, [&](const Suspect& s) { return fullBands(s.reason); });
+    std::erase_if(suggestions_, [](const Suspect& s) { return s.cause == Cause::notchBandsFull; });
     if (suggestions_.size() != before)
         emit suggestionsChanged();
-    if (lastMiss_ && (suggestions_.empty() || fullBands(*lastMiss_)))
+    if (lastMiss_ && (suggestions_.empty() || lastMissCause_ == Cause::notchBandsFull))
         setLastMiss(std::nullopt);
 }
 

@@ -64,6 +64,8 @@ void ChildProcess::closeInput()
 
 void ChildProcess::terminate(std::chrono::milliseconds grace)
 {
+    // Asked even when the end is already on its way: it was asked for.
+    stopAsked_ = true;
     if (!running())
         return;
     process_.terminate();

@@ -45,6 +45,12 @@ public:
     // Asks the child to end (SIGTERM) and kills it (SIGKILL) when it still
     // runs `grace` later, so a child that ignores the request cannot linger.
     void terminate(std::chrono::milliseconds grace = std::chrono::seconds(3));
+    // How every engine reads a child's end: it failed only when it ended by
+    // itself with a status other than 0. A child asked to end (terminate)
+    // ended as asked whatever status it then gives (a tool that catches the
+    // request leaves with its own code, 143 = 128 + SIGTERM), and so did one
+    // a signal ended.
+    bool failed(int status, bool bySignal) const { return status != 0 && !bySignal && !stopAsked_; }
 
 signals:
     void output(const QByteArray& chunk);
@@ -61,4 +67,5 @@ private:
 
     QProcess process_;
     bool done_ = false;
+    bool stopAsked_ = false;
 };

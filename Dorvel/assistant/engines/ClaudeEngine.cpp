@@ -355,12 +355,12 @@ void ClaudeEngine::turnEnded(ChildProcess* child, int status, bool bySignal, con
     // A child that a later turn or shutdown replaced ends unnoticed.
     if (!process_ || process_.data() != child)
         return;
-    const bool failed = status != 0 && !bySignal;
+    const bool failed = child->failed(status, bySignal);
     settleSession(failed);
     if (ai_)
         ai_->setRunning(false);
     process_ = nullptr;
-    // A stopped child ends by a signal, quietly.
+    // A stopped child ends quietly, however the tool leaves.
     if (!failed)
         return;
     QString message = L10n::text(TranslationText { QStringLiteral("Claude 종료 {0}"), { QString::number(status) } });

@@ -257,7 +257,6 @@ private:
     std::optional<QString> sessionID_;
     int runGen_ = 0;
     bool textOpen_ = false;
-    bool stopping_ = false;
 
     int statusGen_ = 0;
     SignInPoll poll_;

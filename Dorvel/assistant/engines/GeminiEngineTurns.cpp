@@ -121,7 +121,6 @@ void GeminiEngine::send(const QString& prompt)
                                    AIShared::childPATH(QFileInfo(*gemini).absolutePath()));
 
     textOpen_ = false;
-    stopping_ = false;
     QString error;
     const QPointer<ChildProcess> child = ChildProcess::start(spec, &error);
     if (!child) {
@@ -220,9 +219,8 @@ void GeminiEngine::finished(ChildProcess* child, int gen, int status, bool bySig
     process_ = nullptr;
     if (ai_)
         ai_->setRunning(false);
-    const bool wasStopping = stopping_;
-    stopping_ = false;
-    if (wasStopping || status == 0 || bySignal)
+    // A stopped child ends quietly, however the tool leaves.
+    if (!child->failed(status, bySignal))
         return;
 
     if (resumed && errors.contains(QStringLiteral("Error resuming session"))) {
@@ -268,7 +266,6 @@ void GeminiEngine::stop()
 {
     if (!process_)
         return;
-    stopping_ = true;
     process_->terminate(options_.killGrace);
 }
 
@@ -286,7 +283,6 @@ void GeminiEngine::abandonRun()
         process_->terminate(options_.killGrace);
     process_ = nullptr;
     textOpen_ = false;
-    stopping_ = false;
     if (ai_)
         ai_->setRunning(false);
 }

@@ -43,7 +43,7 @@ QString partsQText(double x)
 
 QString partsHzText(double x)
 {
-    return EQUI::hzText(Law::log(x, 20, 20000));
+    return Law::eqHzText(Law::log(x, 20, 20000));
 }
 
 bool partsCut(MixerModel& m, const QString& typeAddress)
@@ -186,7 +186,7 @@ LowCut::LowCut(MixerModel& model, const Strip& strip, QWidget* parent)
 {
     key_ = new LowCutKey(model, strip.base() + QStringLiteral("/preamp/hpon"), Theme::band[2], this);
     field_ = new EQValueField(model, strip.base() + QStringLiteral("/preamp/hpf"),
-                              [](double x) { return EQUI::hzText(Law::log(x, 20, 400)); }, QStringLiteral("Hz"),
+                              [](double x) { return Law::eqHzText(Law::log(x, 20, 400)); }, QStringLiteral("Hz"),
                               Theme::text, false, {}, this);
     key_->move(0, 13);
     field_->setGeometry(48, 0, 102, 24);

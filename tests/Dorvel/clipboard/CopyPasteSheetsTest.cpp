@@ -74,6 +74,32 @@ TEST_F(CopyPasteSheetsTest, TheCopySheetStartsWithThePreviousChoiceAndStoresTheN
     EXPECT_EQ(CopySectionText::saved(settings.get()), CopySectionText::allSet());
 }
 
+// The input section's title names Delay only on a strip that has one, an
+// X32 channel, in both sheets (the preset sheets take the same titles).
+TEST_F(CopyPasteSheetsTest, TheInputTitleNamesOnlyWhatTheStripHas)
+{
+    const struct {
+        const char* model;
+        Strip strip;
+        const char* title;
+    } cases[] = {
+        { "XR18", Strip::ch(1), "Input (Gain · 48V · Ø · Low Cut)" },
+        { "X32", Strip::ch(1), "Input (Gain · 48V · Ø · Low Cut · Delay)" },
+        { "X32", Strip::auxin(1), "Input (Gain · 48V · Ø · Low Cut)" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + " " + c.strip.longLabel().toStdString());
+        copier.reset();
+        build(QString::fromLatin1(c.model));
+        copier = std::make_unique<StripCopyPaste>(*m, dialogs, clipboard);
+        m->setSelected(c.strip);
+        CopySheet copy(*copier, settings.get());
+        EXPECT_EQ(box(copy, CopySection::input)->text(), QString::fromUtf8(c.title));
+        PasteSheet paste(*copier);
+        EXPECT_EQ(box(paste, CopySection::input)->text(), QString::fromUtf8(c.title));
+    }
+}
+
 TEST_F(CopyPasteSheetsTest, ThePasteSheetOffersTheClipsSectionsAndSaysWhatChanges)
 {
     hear(QStringLiteral("/ch/01/config/insrc"), OSC::Arg::i(0));

@@ -292,13 +292,14 @@ TEST_F(ClaudeTurnTest, TheToolsOwnStreams)
     }
 }
 
-// A stopped turn ends without a message or a status read, also when the
-// child ignores the request to end.
-TEST_F(ClaudeTurnTest, StopIsQuietEvenWhenTheChildIgnoresIt)
+// A stopped turn ends without a message or a status read: when the signal
+// ends the child, when the tool catches it and leaves with its own status
+// (the real tool's 143), and when the child ignores the request to end.
+TEST_F(ClaudeTurnTest, StopIsQuietHoweverTheChildEnds)
 {
     options.killGrace = 200ms;
     makeEngine();
-    for (const char* trap : { "", "trap '' TERM\n" }) {
+    for (const char* trap : { "", "trap 'exit 143' TERM\n", "trap '' TERM\n" }) {
         SCOPED_TRACE(trap);
         QFile::remove(dir.filePath(QStringLiteral("ready")));
         fakeClaude(QString::fromLatin1(trap) + QStringLiteral("touch \"$log/ready\"\nwhile :; do sleep 0.02; done\n"));

@@ -316,22 +316,27 @@ TEST_F(GeminiTurnTest, AnIgnoredAdminPolicyAbandonsTheTurn)
     EXPECT_EQ(probes("quit"), 0);
 }
 
-// A stopped turn ends quietly, also when the child ignores the request.
-TEST_F(GeminiTurnTest, StopIsQuietEvenWhenTheChildHangs)
+// A stopped turn ends quietly: when the tool catches the request and leaves
+// with a status of its own, and when the child ignores the request.
+TEST_F(GeminiTurnTest, StopIsQuietHoweverTheChildEnds)
 {
     options.killGrace = 200ms;
     makeEngine();
-    fakeGemini(QStringLiteral("trap '' TERM\ntouch \"$log/ready\"\nwhile :; do sleep 0.02; done\n"));
-    engine->send(QStringLiteral("hi"));
-    ASSERT_TRUE(ai->running());
-    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(dir.filePath(QStringLiteral("ready"))); }));
-    engine->stop();
-    EXPECT_TRUE(ai->running()); // until the child has ended
-    ASSERT_TRUE(waitFor([&] { return !ai->running(); }));
-    EXPECT_FALSE(engine->process());
-    EXPECT_FALSE(ai->lastError());
-    waitFor([] { return false; }, 100);
-    EXPECT_EQ(probes("quit"), 0);
+    for (const char* trap : { "trap 'exit 143' TERM\n", "trap '' TERM\n" }) {
+        SCOPED_TRACE(trap);
+        QFile::remove(dir.filePath(QStringLiteral("ready")));
+        fakeGemini(QString::fromLatin1(trap) + QStringLiteral("touch \"$log/ready\"\nwhile :; do sleep 0.02; done\n"));
+        engine->send(QStringLiteral("hi"));
+        ASSERT_TRUE(ai->running());
+        ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(dir.filePath(QStringLiteral("ready"))); }));
+        engine->stop();
+        EXPECT_TRUE(ai->running()); // until the child has ended
+        ASSERT_TRUE(waitFor([&] { return !ai->running(); }));
+        EXPECT_FALSE(engine->process());
+        EXPECT_FALSE(ai->lastError());
+        waitFor([] { return false; }, 100);
+        EXPECT_EQ(probes("quit"), 0);
+    }
 }
 
 // Reset during a turn: not running at once; the child's later output and

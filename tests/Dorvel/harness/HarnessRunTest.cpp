@@ -122,6 +122,24 @@ TEST_F(HarnessRunTest, AnOfflineFileWinsOverTheHost)
     EXPECT_EQ(files(QStringLiteral("*")), QStringList { QStringLiteral("Mixer.png") });
 }
 
+// A size that is no number takes the default size.
+TEST_F(HarnessRunTest, ASizeThatIsNoNumberTakesTheDefault)
+{
+    const QString port = startConsole(QStringLiteral("XR18"));
+    ASSERT_FALSE(port.isEmpty());
+    QProcessEnvironment env = environment();
+    env.insert(QStringLiteral("DORVEL_SNAPSHOT"), out());
+    env.insert(QStringLiteral("DORVEL_HOST"), QStringLiteral("127.0.0.1:") + port);
+    env.insert(QStringLiteral("DORVEL_PAGES"), QStringLiteral("Mixer"));
+    env.insert(QStringLiteral("DORVEL_W"), QStringLiteral("abc"));
+    env.insert(QStringLiteral("DORVEL_H"), QStringLiteral("tall"));
+
+    const Ended ended = runDorvel(env);
+    EXPECT_EQ(ended.code, 0) << ended.out.toStdString();
+    EXPECT_TRUE(ended.out.contains(QStringLiteral("SNAPSHOT-WINDOW content=(1600.0, 980.0)"))) << ended.out.toStdString();
+    EXPECT_EQ(QImage(QDir(out()).filePath(QStringLiteral("Mixer.png"))).size(), QSize(1600, 980));
+}
+
 TEST_F(HarnessRunTest, RefusedConsolesEndTheRunWithTheirCodes)
 {
     const QString missing = dir.filePath(QStringLiteral("missing.dorvel"));
@@ -131,8 +149,8 @@ TEST_F(HarnessRunTest, RefusedConsolesEndTheRunWithTheirCodes)
         int code;
         QString line;
     } cases[] = {
-        { std::nullopt, std::nullopt, 3, QStringLiteral("DORVEL_HOST=127.0.0.1:<포트> (가짜 믹서) 필요\n") },
-        { QStringLiteral("localhost:10024"), std::nullopt, 3, QStringLiteral("DORVEL_HOST=127.0.0.1:<포트> (가짜 믹서) 필요\n") },
+        { std::nullopt, std::nullopt, 3, QStringLiteral("SNAPSHOT-NO-CONSOLE DORVEL_HOST=127.0.0.1:<포트> (가짜 믹서) 필요\n") },
+        { QStringLiteral("localhost:10024"), std::nullopt, 3, QStringLiteral("SNAPSHOT-NO-CONSOLE DORVEL_HOST=127.0.0.1:<포트> (가짜 믹서) 필요\n") },
         // The reason follows the path.
         { QStringLiteral("127.0.0.1:9"), missing, 4,
           QStringLiteral("오프라인 파일을 못 엶: ") + missing + QStringLiteral(" (Dorvel 상태 파일이 아닙니다: missing.dorvel ") },
@@ -176,12 +194,14 @@ TEST_F(HarnessRunTest, BadHarnessValuesEndTheRunWithOneLineAndAFailure)
         { "folder under a file", { { "DORVEL_SNAPSHOT", aFile + "/shots" } }, 6, "SNAPSHOT-REFUSED DORVEL_SNAPSHOT=" },
         { "huge width", { { "DORVEL_W", "1e6" } }, 6, "SNAPSHOT-REFUSED DORVEL_W=1e6: " },
         { "negative height", { { "DORVEL_H", "-980" } }, 6, "SNAPSHOT-REFUSED DORVEL_H=-980: " },
+        { "a width below the main window's", { { "DORVEL_W", "0.5" } }, 6, "SNAPSHOT-REFUSED DORVEL_W=0.5: " },
+        { "an unknown language", { { "DORVEL_LANGUAGE", "xx" } }, 6, "SNAPSHOT-REFUSED DORVEL_LANGUAGE=xx: " },
         { "huge rack scale", { { "DORVEL_RACKAUDIT", out() }, { "DORVEL_RACKAUDIT_SCALE", "200" } }, 6,
           "SNAPSHOT-REFUSED DORVEL_RACKAUDIT_SCALE=200: " },
         { "negative rack height", { { "DORVEL_RACKAUDIT", out() }, { "DORVEL_RACKAUDIT_H", "-1" } }, 6,
           "SNAPSHOT-REFUSED DORVEL_RACKAUDIT_H=-1: " },
-        { "unknown tiers", { { "DORVEL_RACKAUDIT", out() }, { "DORVEL_RACKAUDIT_TAGS", "mid,huge" } }, 6,
-          "SNAPSHOT-REFUSED DORVEL_RACKAUDIT_TAGS=mid,huge: " },
+        { "unknown tiers only", { { "DORVEL_RACKAUDIT", out() }, { "DORVEL_RACKAUDIT_TAGS", "huge,Mid" } }, 6,
+          "SNAPSHOT-REFUSED DORVEL_RACKAUDIT_TAGS=huge,Mid: " },
         { "no tier", { { "DORVEL_RACKAUDIT", out() }, { "DORVEL_RACKAUDIT_TAGS", "" } }, 6,
           "SNAPSHOT-REFUSED DORVEL_RACKAUDIT_TAGS=: " },
         { "a console that never answers", { { "DORVEL_HOST", "127.0.0.1:" + port }, { "DORVEL_PAGES", "Mixer" } }, 3,
@@ -217,10 +237,11 @@ TEST_F(HarnessRunTest, RackArtAuditDrawsEveryFaceAtTheAskedTiers)
     // included, kept in the test's folder) and the audit ends it.
     QProcessEnvironment env = environment();
     env.insert(QStringLiteral("DORVEL_RACKAUDIT"), out());
-    env.insert(QStringLiteral("DORVEL_RACKAUDIT_TAGS"), QStringLiteral("mid"));
+    // A piece that names no tier is dropped.
+    env.insert(QStringLiteral("DORVEL_RACKAUDIT_TAGS"), QStringLiteral("mid,xx"));
 
     const Ended ended = runDorvel(env);
-    EXPECT_EQ(ended.code, 0);
+    EXPECT_EQ(ended.code, 0) << ended.out.toStdString();
     const QStringList all = files(QStringLiteral("*"));
     EXPECT_EQ(all, files(QStringLiteral("*-mid.png")));
     EXPECT_EQ(size_t(all.size()), FXTable::all().size());

@@ -63,18 +63,30 @@ TEST(HarnessEnv, ValuesThatCanOnlyGiveNothingOrHarmAreRefused)
         { "DORVEL_W", QStringLiteral("8192"), false },
         { "DORVEL_W", QStringLiteral("8193"), true },
         { "DORVEL_W", QStringLiteral("1e6"), true },
+        { "DORVEL_W", QStringLiteral("1240"), false },
+        { "DORVEL_W", QStringLiteral("1239"), true },
+        { "DORVEL_W", QStringLiteral("0.5"), true },
+        { "DORVEL_W", QStringLiteral("abc"), false }, // the default width
+        { "DORVEL_H", QStringLiteral("744"), false },
         { "DORVEL_H", QStringLiteral("0"), true },
-        { "DORVEL_H", QStringLiteral("abc"), true },
+        { "DORVEL_H", QStringLiteral("abc"), false },
         { "DORVEL_RACKAUDIT_SCALE", QStringLiteral("4"), false },
         { "DORVEL_RACKAUDIT_SCALE", QStringLiteral("0.5"), false },
         { "DORVEL_RACKAUDIT_SCALE", QStringLiteral("200"), true },
         { "DORVEL_RACKAUDIT_SCALE", QStringLiteral("0"), true },
+        { "DORVEL_RACKAUDIT_SCALE", QStringLiteral("big"), false }, // scale 1
         { "DORVEL_RACKAUDIT_H", QStringLiteral("10"), false },
         { "DORVEL_RACKAUDIT_H", QStringLiteral("-1"), true },
         { "DORVEL_RACKAUDIT_H", QStringLiteral("1001"), true },
+        { "DORVEL_RACKAUDIT_H", QStringLiteral("tall"), false }, // each face's own height
         { "DORVEL_RACKAUDIT_TAGS", QStringLiteral("hi,lo,lo"), false },
+        { "DORVEL_RACKAUDIT_TAGS", QStringLiteral("lo,xx"), false }, // "lo" alone
         { "DORVEL_RACKAUDIT_TAGS", QStringLiteral("mid2,LO"), true },
         { "DORVEL_RACKAUDIT_TAGS", QStringLiteral(","), true },
+        { "DORVEL_LANGUAGE", QStringLiteral("en"), false },
+        { "DORVEL_LANGUAGE", QStringLiteral("ko"), false },
+        { "DORVEL_LANGUAGE", QStringLiteral("xx"), true },
+        { "DORVEL_LANGUAGE", QString(), true },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + "=" + c.value.toStdString());

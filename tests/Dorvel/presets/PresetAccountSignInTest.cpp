@@ -198,7 +198,9 @@ TEST_F(PresetAccountSignIn, TheAccountButtonLinksThisComputerAndTheSheetSavesToT
         EXPECT_TRUE(section->accountRows()->isVisible());
         EXPECT_FALSE(section->linkCard()->isVisible());
         EXPECT_EQ(section->accountName()->text(), QStringLiteral("ana"));
-        EXPECT_EQ(section->packsRow()->text(), L10n::text(QStringLiteral("{0}개"), 1));
+        // One pack, counted as a pack.
+        EXPECT_EQ(section->packsRow()->text(),
+                  language == AppLanguage::english ? QStringLiteral("1 pack") : QStringLiteral("팩 1개"));
         EXPECT_EQ(sheet->accountButton()->text(), QStringLiteral("ana"));
         EXPECT_TRUE(clipped(over).isEmpty()) << clipped(over).join(" | ").toStdString();
         shoot(QStringLiteral("presets-account-signed-in"));

@@ -2,6 +2,7 @@
 // sheets, over a recording model and a library in a temporary folder.
 #include "Dorvel/model/RecordingModel.h"
 
+#include "clipboard/CopySection.h"
 #include "l10n/L10n.h"
 #include "presets/PresetConfirmSheet.h"
 #include "presets/PresetDialogs.h"
@@ -286,7 +287,7 @@ TEST(PresetConfirmSections, TheInputTitleNamesOnlyWhatTheStripHas)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
-        const bool delay = PresetConfirmSheet::hasDelay(*c.profile, c.strip);
+        const bool delay = CopySectionText::hasDelay(*c.profile, c.strip);
         EXPECT_EQ(PresetConfirmSheet::sectionLabel(QStringLiteral("input"), c.keepsLevels, delay),
                   QString::fromUtf8(c.title));
         EXPECT_EQ(PresetConfirmSheet::sectionLabel(QStringLiteral("eq"), c.keepsLevels, delay), QStringLiteral("EQ"));

@@ -467,8 +467,14 @@ TEST(HumanDescribe, Values)
         { "/lr/geq/1k", xr18(), OSC::Arg::f(0.6f), "3.00 dB" },
         { "/ch/01/dyn/knee", xr18(), OSC::Arg::f(0.5f), "2.50" },
         { "/ch/01/dyn/knee", xr18(), OSC::Arg::b({}), "0.00" },
+        // EQ frequencies as the EQ page shows them.
         { "/ch/01/eq/1/f", xr18(), OSC::Arg::f(0), "20.0 Hz" },
-        { "/ch/01/eq/1/f", xr18(), OSC::Arg::f(1), "20000 Hz" },
+        { "/ch/01/eq/1/f", xr18(), OSC::Arg::f(1), "20k0 Hz" },
+        { "/ch/01/eq/3/f", x32(), OSC::Arg::f(float(Law::unlog(5024, 20, 20000))), "5k02 Hz" },
+        { "/bus/1/eq/6/f", xr18(), OSC::Arg::f(float(Law::unlog(11913, 20, 20000))), "11k9 Hz" },
+        { "/ch/01/eq/2/f", xr18(), OSC::Arg::f(float(Law::unlog(100.8, 20, 20000))), "100.8 Hz" },
+        { "/ch/01/preamp/hpf", x32(), OSC::Arg::f(float(Law::unlog(100.8, 20, 400))), "100.8 Hz" },
+        { "/ch/01/mix/fader", x32(), OSC::Arg::f(767.0f / 1023), "0.0 dB" },
         // An EQ Q as the console and the EQ page show it: one decimal below
         // 10 (the step nearest 2, at 1.96, reads 2.0), whole from 10.
         { "/ch/01/eq/1/q", xr18(), OSC::Arg::f(0), "10" },

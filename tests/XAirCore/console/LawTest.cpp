@@ -103,7 +103,7 @@ TEST(LawText, LevelText)
         { 5, true, "+5.0" },
         { 5, false, "5.0" },
         { 0, true, "0.0" },
-        { -0.04, true, "-0.0" },
+        { -0.04, true, "0.0" }, // a negative zero reads as zero
         { 9.96, false, "10" },
         { 9.94, true, "+9.9" },
         { 10, true, "+10" },

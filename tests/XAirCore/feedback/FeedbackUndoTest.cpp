@@ -314,21 +314,22 @@ TEST(FeedbackClear, ClearAllCountsNotchesAndCuts)
 
 // A howl refused for want of a free notch band is an alarm while its cause
 // lasts: switching detection off ends every alarm (nothing listens any
-// more), and clearing the cuts ends the full-band ones (bands are free
-// again) while an alarm of another cause stays.
+// more); a notch band set free ends the full-band ones, while an alarm of
+// another cause stays; a graphic-EQ cut cleared frees no notch band.
 TEST(FeedbackClear, AlarmsEndWithTheirCause)
 {
-    const auto bandsFull = [](Rig& r) {
+    const QString full = QStringLiteral("노치 밴드가 다 차서 컷 불가");
+    const auto bandsFull = [&](Rig& r) {
+        r.fb.setEnabled(true);
         ASSERT_TRUE(r.fb.act(500));
         ASSERT_TRUE(r.fb.act(2000));
         r.fb.handle({ 1250, -18, 14 }, r.clock.now()); // both bands just placed: no move
         ASSERT_EQ(r.fb.suggestions().size(), 1u);
-        ASSERT_EQ(r.fb.lastMiss(), QStringLiteral("노치 밴드가 다 차서 컷 불가"));
+        ASSERT_EQ(r.fb.lastMiss(), full);
     };
     {
         SCOPED_TRACE("detection off");
         Rig r;
-        r.fb.setEnabled(true);
         bandsFull(r);
         r.fb.setEnabled(false);
         EXPECT_TRUE(r.fb.suggestions().empty());
@@ -339,17 +340,34 @@ TEST(FeedbackClear, AlarmsEndWithTheirCause)
         EXPECT_FALSE(r.fb.lastMiss().has_value());
     }
     {
-        SCOPED_TRACE("cuts cleared while listening");
+        SCOPED_TRACE("one notch cleared while listening");
         Rig r;
-        r.fb.setEnabled(true);
         bandsFull(r);
         r.host.writable = false;
         r.fb.handle({ 6000, -18, 14 }, r.clock.now()); // another cause: the console is busy
         ASSERT_EQ(r.fb.suggestions().size(), 2u);
         r.host.writable = true;
-        EXPECT_EQ(r.fb.clearAll(), 2);
+        // The 2 kHz notch: an octave and more from either howl.
+        EXPECT_TRUE(r.fb.clearNotch(6));
         ASSERT_EQ(r.fb.suggestions().size(), 1u);
         EXPECT_NEAR(r.fb.suggestions()[0].hz, 6000, 1e-9);
+        EXPECT_EQ(r.fb.lastMiss(), QStringLiteral("믹서 연결 중"));
+        r.fb.setEnabled(false);
+    }
+    {
+        SCOPED_TRACE("a graphic-EQ cut cleared, then a notch");
+        Rig r(MixerProfile::xr18());
+        bandsFull(r);
+        r.host.putI(QStringLiteral("/lr/eq/mode"), 1);
+        r.host.putF(QStringLiteral("/lr/geq/8k"), FeedbackCore::gainValue(0));
+        ASSERT_TRUE(r.fb.act(8000));
+        ASSERT_EQ(r.fb.geqCuts().size(), 1u);
+        EXPECT_TRUE(r.fb.clearGEQ(r.fb.geqCuts().begin()->first));
+        ASSERT_EQ(r.fb.suggestions().size(), 1u) << "both notch bands are still in use";
+        EXPECT_EQ(r.fb.lastMiss(), full);
+        EXPECT_TRUE(r.fb.clearNotch(5));
+        EXPECT_TRUE(r.fb.suggestions().empty());
+        EXPECT_FALSE(r.fb.lastMiss().has_value());
         r.fb.setEnabled(false);
     }
 }

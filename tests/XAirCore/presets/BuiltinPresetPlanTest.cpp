@@ -1,3 +1,4 @@
+#include "console/Human.h"
 #include "presets/DorBuiltinPresets.h"
 #include "presets/DorPresetPlanner.h"
 
@@ -11,9 +12,12 @@ using namespace DorPresetPlanner;
 
 namespace {
 
-// The first number in a value text ("120 Hz" → 120, "-2.5 dB" → -2.5).
+// The number in a value text ("120 Hz" → 120, "-2.5 dB" → -2.5, an EQ
+// frequency "2k45 Hz" → 2450), else its first number ("L30" → 30).
 std::optional<double> firstNumber(const QString& text)
 {
+    if (const std::optional<double> whole = Human::parseNumber(text); whole && std::isfinite(*whole))
+        return whole;
     static const QRegularExpression number(QStringLiteral("[-+]?\\d+(\\.\\d+)?"));
     const QRegularExpressionMatch m = number.match(text);
     if (!m.hasMatch())

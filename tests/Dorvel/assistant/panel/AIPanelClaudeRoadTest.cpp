@@ -7,7 +7,10 @@
 #include "Dorvel/controls/ControlEvents.h"
 
 #include "assistant/panel/AIAccountRow.h"
+#include "assistant/panel/AIPanelLook.h"
 #include "controls/HoldButton.h"
+
+#include <QPushButton>
 
 namespace {
 
@@ -49,4 +52,26 @@ TEST_F(AIPanelClaudeRoad, TypedRequestThroughClaudeAndDorvelMcpMovesTheFaders)
         }
         return true;
     })) << "the console holds the 22 new faders";
+}
+
+// ■ during a request stops it, and a stop the user asked for is no failure:
+// Claude Code leaves with its own status (143) when asked to end, and the
+// panel shows no error line and no key to send the request again.
+TEST_F(AIPanelClaudeRoad, StopEndsTheRequestWithoutAnError)
+{
+    openPanel();
+    ScopedEnv scripted { "FAKE_CLAUDE_CASE", QByteArray("hold") };
+    type(QStringLiteral("보컬이 묻혀요"));
+    ASSERT_TRUE(ai->running()) << ai->lastError().value_or(QString()).toStdString();
+    ASSERT_TRUE(waitFor([&] { return !lines(QStringLiteral("assistant")).isEmpty(); }, 30000));
+    settle();
+    AIIconButton* stop = panel->input()->stopButton();
+    ASSERT_TRUE(stop->isVisibleTo(panel.get()));
+    stop->click();
+    ASSERT_TRUE(waitFor([&] { return !ai->running(); }, 10000));
+    settle();
+    EXPECT_FALSE(ai->lastError()) << ai->lastError().value_or(QString()).toStdString();
+    EXPECT_EQ(lines(QStringLiteral("failure")), QStringList());
+    EXPECT_FALSE(panel->chat()->retryButton()->isVisibleTo(panel.get()));
+    EXPECT_EQ(lines(QStringLiteral("assistant")), QStringList { QStringLiteral("살펴보는 중입니다.") });
 }

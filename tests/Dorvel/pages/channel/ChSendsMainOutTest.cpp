@@ -180,10 +180,18 @@ TEST_F(ChSendBarTest, DragsSweepTheBarWidth)
 
 TEST_F(ChSendBarTest, DoubleClickIsUnityAndTextsFollowTheLevel)
 {
-    hear(address, OSC::Arg::f(0.2f));
-    auto b = bar();
-    doubleClick(b.get(), b->barRect().center());
-    EXPECT_NEAR(value(), 767.0 / 1023.0, 1e-7);
+    // Unity is the grid point 767/1023, a hair below 0 dB: it reads 0.0 on
+    // both families, never -0.0.
+    for (const char* model : { "XR18", "X32" }) {
+        SCOPED_TRACE(model);
+        build(QString::fromLatin1(model));
+        hear(address, OSC::Arg::f(0.2f));
+        auto b = bar();
+        doubleClick(b.get(), b->barRect().center());
+        EXPECT_NEAR(value(), 767.0 / 1023.0, 1e-7);
+        b->grab();
+        EXPECT_EQ(b->shownText(), QStringLiteral("0.0"));
+    }
     EXPECT_NEAR(Law::faderValue(0), 767.0 / 1023.0, 1e-12);
 
     struct Case { const char* what; std::optional<float> level; const char* text; bool dark; double opacity; };

@@ -3,6 +3,7 @@
 // spectrogram's colour history and the RTA source of live overlays.
 #include "Dorvel/model/RecordingModel.h"
 
+#include "console/Law.h"
 #include "controls/ValueText.h"
 #include "controls/graph/GraphStyle.h"
 #include "model/StripEQ.h"
@@ -31,7 +32,7 @@ TEST(EQTexts, FrequencyGainAndTables)
     };
     for (const auto& c : hz) {
         SCOPED_TRACE(c.hz);
-        EXPECT_EQ(EQUI::hzText(c.hz), QString::fromLatin1(c.text));
+        EXPECT_EQ(Law::eqHzText(c.hz), QString::fromLatin1(c.text));
     }
     const struct {
         double x;
