@@ -7,8 +7,9 @@
 // and keeps its error line, an answer cut off mid-text, the tool's failures
 // in Korean from the first frame, a tool that moved, and refused changes.
 // With DORVEL_TEST_SHOTS naming a folder the retry, the error after a long
-// chat, the error line kept under a failed request and the card with refused
-// changes are drawn there in Korean and English for a person to look at.
+// chat, the error line kept under a failed request, the card with refused
+// changes and the failures read in Korean are drawn there for a person to
+// look at.
 #include "AIRoadFixture.h"
 
 #include "assistant/panel/AIAccountRow.h"
@@ -280,6 +281,7 @@ TEST_F(AIPanelFailureRoad, TheToolsFailuresReadInKoreanFromTheFirstFrame)
         EXPECT_EQ(panel->chat()->errorLine()->text(), c.error);
         EXPECT_EQ(englishSentences(frames.texts), "");
         EXPECT_EQ(lines(QStringLiteral("assistant")), QStringList());
+        shot(c.script);
     }
 }
 
