@@ -3,6 +3,7 @@
 // come and a console answers, and the Presets sheet's detail with a name as
 // long as a pack may carry and not one space in it; and Qt's file dialog
 // behind the sheet's import key, in the screen's language.
+#include "FileDialogKeys.h"
 #include "HangulProbe.h"
 #include "RealWindow.h"
 
@@ -20,15 +21,11 @@
 #include "presets/PresetUI.h"
 #include "start/StartCard.h"
 
-#include <QApplication>
-#include <QDialogButtonBox>
 #include <QFile>
-#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -229,32 +226,13 @@ TEST_P(RealWindowPresetImport, TheFileDialogSpeaksTheScreensLanguage)
     ASSERT_TRUE(import && import->isVisible());
 
     // Read while the dialog is up, then cancelled.
-    QStringList keys;
-    QTimer watch;
-    watch.setInterval(20);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            auto* dialog = qobject_cast<QFileDialog*>(top);
-            if (!dialog || !dialog->isVisible())
-                continue;
-            watch.stop();
-            if (exposed(dialog)) {
-                settle(12);
-                keep(screen(globalRect(dialog)), QStringLiteral("real-import-dialog-%1.png").arg(QString::fromStdString(lookName(look))));
-                for (const char* name : { "lookInLabel", "fileNameLabel", "fileTypeLabel" }) {
-                    if (auto* label = dialog->findChild<QLabel*>(QString::fromLatin1(name)))
-                        keys << label->text();
-                }
-                if (auto* box = dialog->findChild<QDialogButtonBox*>())
-                    for (QAbstractButton* button : box->buttons())
-                        keys << button->text();
-            }
-            dialog->reject();
-            return;
+    const QStringList keys = fileDialogKeysWhile([&] { ASSERT_TRUE(click(import)); }, [&](QFileDialog& dialog) {
+        if (exposed(&dialog)) {
+            settle(12);
+            keep(screen(globalRect(&dialog)),
+                 QStringLiteral("real-import-dialog-%1.png").arg(QString::fromStdString(lookName(look))));
         }
     });
-    watch.start();
-    ASSERT_TRUE(click(import));
     settle();
     ASSERT_EQ(keys.size(), 5) << keys.join(QStringLiteral(" | ")).toStdString();
     if (look.language == AppLanguage::english) {
