@@ -11,6 +11,7 @@
 #include "feedback/FeedbackCore.h"
 #include "l10n/L10n.h"
 #include "l10n/LanguageSettings.h"
+#include "l10n/QtTranslations.h"
 #include "model/MixerModel.h"
 #include "model/FXRecall.h"
 #include "shell/AppDelegate.h"
@@ -243,6 +244,7 @@ QWidget* DorvelApp::openWindow(const QString& id)
 
 void DorvelApp::launch()
 {
+    QtTranslations::follow(*language_);
     Icons::install();
     Theme::installFonts();
     applyDarkScheme();

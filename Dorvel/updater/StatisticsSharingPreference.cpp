@@ -7,7 +7,6 @@
 
 #include <QCheckBox>
 #include <QDesktopServices>
-#include <QEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -41,14 +40,8 @@ StatisticsSharingPreference::StatisticsSharingPreference(QWidget* parent)
     });
     connect(privacy_, &QLabel::linkActivated, this,
             [] { QDesktopServices::openUrl(BuildInfo::vendorUrl(QStringLiteral("/ko/privacy"))); });
-    retranslate();
-}
-
-void StatisticsSharingPreference::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange)
-        retranslate();
+    // Set once, so they follow the language when it changes.
+    L10n::follow(this, [this] { retranslate(); });
 }
 
 void StatisticsSharingPreference::retranslate()

@@ -17,9 +17,6 @@ public:
     QCheckBox* toggle() const { return toggle_; }
     bool sharing() const { return sharing_; }
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     void retranslate();
 

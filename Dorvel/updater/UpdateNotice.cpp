@@ -33,13 +33,6 @@ QLabel* noticeLine(QWidget* parent, const QColor& colour, bool semibold = false)
     return l;
 }
 
-// The release as "0.1.0 (13)", the form of the running version in the
-// settings: builds of one version differ only in their number.
-QString releaseName(const Updater::Release& release)
-{
-    return release.version + QStringLiteral(" (") + QString::number(release.build) + QLatin1Char(')');
-}
-
 } // namespace
 
 UpdateNotice::UpdateNotice(Updater::Release release, Updater::Phase phase, std::optional<QString> blocked, bool compact,
@@ -81,7 +74,7 @@ UpdateNotice::UpdateNotice(Updater::Release release, Updater::Phase phase, std::
     notes_->hide();
     switch (phase.kind) {
     case Kind::downloading:
-        title_->setText(L10n::text(QStringLiteral("새 {0} 받는 중"), releaseName(release)));
+        title_->setText(L10n::text(QStringLiteral("새 {0} 받는 중"), release.name()));
         bar_->setValue(int(phase.fraction * 100.0 + 0.5));
         bar_->show();
         break;
@@ -89,13 +82,14 @@ UpdateNotice::UpdateNotice(Updater::Release release, Updater::Phase phase, std::
         title_->setText(L10n::text(QStringLiteral("설치하고 다시 켜는 중")));
         break;
     case Kind::failed:
-        title_->setText(phase.message);
+        // Made in the language of its moment: shown in the language of now.
+        title_->setText(L10n::display(phase.message));
         title_->setFont(notes_->font());
         title_->setStyleSheet(QStringLiteral("color: %1;").arg(noticeColour(Theme::solo)));
         title_->setWordWrap(true);
         break;
     default:
-        title_->setText(L10n::text(QStringLiteral("Dorvel {0} 업데이트가 있습니다"), releaseName(release)));
+        title_->setText(L10n::text(QStringLiteral("Dorvel {0} 업데이트가 있습니다"), release.name()));
         if (release.notes && !release.notes->isEmpty()) {
             // Notes from the network: shown as written, clipped to the lines given.
             notes_->setText(release.notes->join(QStringLiteral(" · ")));

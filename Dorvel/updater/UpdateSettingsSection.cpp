@@ -49,7 +49,7 @@ QString UpdateSettingsSection::title(const Updater& u)
     case Kind::upToDate:
         return L10n::text(QStringLiteral("최신 버전이에요"));
     case Kind::available:
-        return L10n::text(QStringLiteral("새 버전 {0}이(가) 나왔어요"), u.latest() ? u.latest()->version : QString());
+        return L10n::text(QStringLiteral("새 버전 {0}이(가) 나왔어요"), u.latest() ? u.latest()->name() : QString());
     case Kind::downloading:
         return L10n::text(QStringLiteral("받는 중…"));
     case Kind::installing:
@@ -65,8 +65,9 @@ std::optional<QString> UpdateSettingsSection::note(const Updater& u)
     if (u.automated())
         return L10n::text(QStringLiteral("시험 · 캡처 모드에선 확인하지 않아요"));
     const Updater::Phase phase = u.phase();
+    // Made in the language of its moment: shown in the language of now.
     if (phase.is(Kind::failed))
-        return phase.message;
+        return L10n::display(phase.message);
     if (phase.is(Kind::available))
         return L10n::text(QStringLiteral("행사가 끝난 뒤 누르세요 (Feedback 자동 · AI 적용 중엔 막힘). 끝나면 앱이 다시 켜져요"));
     if (const auto at = u.checkedAt())

@@ -59,6 +59,9 @@ public:
         // None when a required key is missing or any key holds another type.
         static std::optional<Release> fromJson(const QJsonValue& value);
         QJsonObject toJson() const;
+        // "0.1.0 (13)", the form of the running version in the settings:
+        // builds of one version differ only in their number.
+        QString name() const { return version + QStringLiteral(" (") + QString::number(build) + QLatin1Char(')'); }
     };
 
     // The manifest: an object whose "linux" key holds the release offered.

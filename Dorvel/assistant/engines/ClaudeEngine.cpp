@@ -275,6 +275,11 @@ void ClaudeEngine::event(const QByteArray& line)
     } else if (type.toString() == QLatin1String("assistant")) {
         // The service answered: a retry note is over.
         ai_->setTurnNote(std::nullopt);
+        // The tool's own error, written as an answer just before the error
+        // result that ends the turn: shown once, from the result, in the
+        // screen's language, never for a moment as the tool wrote it.
+        if (object.value(QStringLiteral("is_api_error_message")) == QJsonValue(true))
+            return;
         const QJsonArray content = object.value(QStringLiteral("message")).toObject().value(QStringLiteral("content")).toArray();
         for (const QJsonValue& item : content) {
             const QJsonObject block = item.toObject();
@@ -298,9 +303,9 @@ void ClaudeEngine::event(const QByteArray& line)
         if (failed) {
             const QJsonValue result = object.value(QStringLiteral("result"));
             const QString error = result.isString() ? result.toString() : L10n::text(QStringLiteral("오류"));
-            // The tool also writes its error as the answer just before: shown
-            // once, as the error.
-            // The answer before it, if any, was cut off by the error.
+            // A tool that writes its error as an answer without saying so:
+            // shown once, as the error. The answer before it, if any, was
+            // cut off by the error.
             const std::vector<AIMessage>& lines = ai_->messages();
             if (!lastAnswer_.isNull() && !lines.empty() && lines.back().id == lastAnswer_ && lines.back().text == error) {
                 ai_->removeMessage(lastAnswer_);

@@ -25,6 +25,36 @@ QString withDetail(const QString& sentence, const QString& detail)
     return detail.isEmpty() ? sentence : sentence + QStringLiteral(": ") + detail;
 }
 
+// The system's error code a connection line names: "(ECONNREFUSED)",
+// "(ConnectionRefused)".
+QString codeOf(const QString& text)
+{
+    static const QRegularExpression code(QStringLiteral(R"(\(([A-Z][A-Za-z_]*)\))"));
+    const QRegularExpressionMatch m = code.match(text);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+QString withCode(const QString& sentence, const QString& code)
+{
+    return code.isEmpty() ? sentence : sentence + QStringLiteral(" (") + code + QLatin1Char(')');
+}
+
+// The advice Claude Code adds to a service error ("This is a server-side
+// issue, usually temporary — try again in a moment. If it persists, check
+// your inference gateway (host)."), as sentences of the screen: that the
+// trouble usually passes, and where to look when it does not.
+QString claudeAdvice(const QString& advice)
+{
+    QStringList sentences { L10n::text(QStringLiteral("대개 서비스 쪽의 일시적인 문제입니다. 잠시 뒤 다시 시도해 보세요.")) };
+    static const QRegularExpression gateway(QStringLiteral(R"(check your inference gateway \(([^)\s]+)\))"));
+    static const QRegularExpression statusPage(QStringLiteral(R"(If it persists, check (https?://[^\s]+?)\.?(?:\s|$))"));
+    if (const QRegularExpressionMatch m = gateway.match(advice); m.hasMatch())
+        sentences << L10n::text(TranslationText { QStringLiteral("계속되면 AI 게이트웨이({0})를 확인해 보세요."), { m.captured(1) } });
+    else if (const QRegularExpressionMatch p = statusPage.match(advice); p.hasMatch())
+        sentences << L10n::text(TranslationText { QStringLiteral("계속되면 {0} 에서 서비스 상태를 확인해 보세요."), { p.captured(1) } });
+    return sentences.join(QLatin1Char(' '));
+}
+
 } // namespace
 
 namespace ToolWords {
@@ -32,10 +62,12 @@ namespace ToolWords {
 QString codexRetry(const QString& line)
 {
     static const QRegularExpression reconnecting(QStringLiteral(R"(^Reconnecting\.\.\.\s*(\d+)/(\d+)\s*$)"));
-    const QRegularExpressionMatch m = reconnecting.match(line.trimmed());
-    if (!m.hasMatch())
-        return line;
-    return L10n::text(TranslationText { QStringLiteral("다시 연결 중 {0}/{1}"), { m.captured(1), m.captured(2) } });
+    if (const QRegularExpressionMatch m = reconnecting.match(line.trimmed()); m.hasMatch())
+        return L10n::text(TranslationText { QStringLiteral("다시 연결 중 {0}/{1}"), { m.captured(1), m.captured(2) } });
+    // Offline the server waits for the network without counting its tries.
+    if (line.trimmed().startsWith(QLatin1String("Reconnecting... waiting for network")))
+        return L10n::text(QStringLiteral("네트워크를 기다리며 다시 연결 중"));
+    return line;
 }
 
 QString codexError(const QString& line)
@@ -49,6 +81,10 @@ QString codexError(const QString& line)
     }
     if (text.startsWith(QLatin1String("stream disconnected before completion")))
         return L10n::text(QStringLiteral("답을 받는 도중 서비스 연결이 끊김"));
+    // What the tool says for an HTTP 500 of the service.
+    static const QRegularExpression demand(QStringLiteral("^We['\u2019]re currently experiencing high demand"));
+    if (demand.match(text).hasMatch())
+        return L10n::text(QStringLiteral("지금 서비스에 요청이 몰려 잠시 오류가 날 수 있음"));
     static const QRegularExpression status(QStringLiteral(R"(^unexpected status (\d{3})[^:]*:\s*(.*)$)"));
     if (const QRegularExpressionMatch m = status.match(text); m.hasMatch()) {
         return withDetail(L10n::text(TranslationText { QStringLiteral("서비스 오류 (HTTP {0})"), { m.captured(1) } }),
@@ -74,22 +110,33 @@ QString claudeError(const QString& line)
                           m.captured(2).trimmed());
     }
     // "Connection dropped (ECONNRESET). Check the gateway …", "Connection error."
-    static const QRegularExpression dropped(QStringLiteral(R"(^Connection (?:dropped|error)(?: \(([A-Z_]+)\))?)"));
-    if (const QRegularExpressionMatch m = dropped.match(rest); m.hasMatch()) {
-        const QString sentence = L10n::text(QStringLiteral("서비스 연결이 끊김"));
-        return m.captured(1).isEmpty() ? sentence : sentence + QStringLiteral(" (") + m.captured(1) + QLatin1Char(')');
-    }
-    // "Can't reach the API server (ECONNREFUSED)", "Unable to connect to API (ENOTFOUND)"
-    static const QRegularExpression unreachable(QStringLiteral(R"(^(?:Can't reach the API server|Unable to connect to API)(?: \(([A-Z_]+)\))?)"));
-    if (const QRegularExpressionMatch m = unreachable.match(rest); m.hasMatch()) {
-        const QString sentence = L10n::text(QStringLiteral("서비스에 연결하지 못함"));
-        return m.captured(1).isEmpty() ? sentence : sentence + QStringLiteral(" (") + m.captured(1) + QLatin1Char(')');
-    }
-    // "500 {"type":"error","error":{"type":"api_error","message":"Internal server error"}}"
+    if (rest.startsWith(QLatin1String("Connection dropped")) || rest.startsWith(QLatin1String("Connection error")))
+        return withCode(L10n::text(QStringLiteral("서비스 연결이 끊김")), codeOf(rest));
+    // "Connection refused — a firewall or proxy may be blocking it (ECONNREFUSED)"
+    if (rest.startsWith(QLatin1String("Connection refused")))
+        return withCode(L10n::text(QStringLiteral("서비스가 연결을 받지 않음. 방화벽이나 프록시가 막고 있을 수 있음")), codeOf(rest));
+    // "Can't reach the API server (ECONNREFUSED)", "Unable to connect to API (ENOTFOUND)",
+    // "Can't reach the API server — check your internet or DNS (ENOTFOUND)"
+    if (rest.startsWith(QLatin1String("Can't reach the API server")) || rest.startsWith(QLatin1String("Unable to connect to API")))
+        return withCode(L10n::text(QStringLiteral("서비스에 연결하지 못함")), codeOf(rest));
+    // "500 {"type":"error","error":{"type":"api_error","message":"Internal server error"}}",
+    // "500 Internal server error. This is a server-side issue, usually temporary — …"
     static const QRegularExpression coded(QStringLiteral(R"(^(\d{3})\s+(.*)$)"), QRegularExpression::DotMatchesEverythingOption);
     if (const QRegularExpressionMatch m = coded.match(rest); m.hasMatch()) {
-        return withDetail(L10n::text(TranslationText { QStringLiteral("서비스 오류 (HTTP {0})"), { m.captured(1) } }),
-                          messageOf(m.captured(2)));
+        QString body = m.captured(2);
+        static const QRegularExpression adviceStart(QStringLiteral(R"(\s*This is a server-side issue\b)"));
+        const QRegularExpressionMatch advice = adviceStart.match(body);
+        const QString adviceText = advice.hasMatch() ? body.mid(advice.capturedStart()) : QString();
+        if (advice.hasMatch())
+            body.truncate(advice.capturedStart());
+        QString detail = messageOf(body);
+        if (detail.endsWith(QLatin1Char('.')))
+            detail.chop(1);
+        // The status says as much.
+        if (m.captured(1) == QLatin1String("500") && detail.compare(QLatin1String("Internal server error"), Qt::CaseInsensitive) == 0)
+            detail.clear();
+        const QString head = withDetail(L10n::text(TranslationText { QStringLiteral("서비스 오류 (HTTP {0})"), { m.captured(1) } }), detail);
+        return adviceText.isEmpty() ? head : head + QStringLiteral(". ") + claudeAdvice(adviceText);
     }
     return withDetail(L10n::text(QStringLiteral("서비스 오류")), rest);
 }

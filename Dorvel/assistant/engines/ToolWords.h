@@ -7,13 +7,17 @@
 // given back as the tool wrote it.
 namespace ToolWords {
 
-// Codex's retry notice ("Reconnecting... 4/5"): the working line's note.
+// Codex's retry notice ("Reconnecting... 4/5", "Reconnecting... waiting
+// for network"): the working line's note.
 QString codexRetry(const QString& line);
 // Codex's error of a failed turn ("exceeded retry limit, last status: 429
-// Too Many Requests", "stream disconnected before completion: …").
+// Too Many Requests", "stream disconnected before completion: …", "We're
+// currently experiencing high demand, …").
 QString codexError(const QString& line);
 // Claude Code's error result ("API Error: Request rejected (429) · …",
-// "API Error: Connection dropped (ECONNRESET). …", "API Error: 500 {…}").
+// "API Error: Connection dropped (ECONNRESET). …", "API Error: Connection
+// refused — … (ECONNREFUSED)", "API Error: 500 {…}", "API Error: 500
+// Internal server error. This is a server-side issue, …").
 QString claudeError(const QString& line);
 
 } // namespace ToolWords

@@ -386,6 +386,8 @@ TEST_F(CodexTurnTest, RetriesShowOnTheWorkingLineUntilTheLimit)
         { "offline",
           { QStringLiteral("Reconnecting... 1/5"), QStringLiteral("Reconnecting... 2/5"), QStringLiteral("Reconnecting... 5/5") },
           false, QStringLiteral("다시 연결 중 5/5") },
+        { "waitingForNetwork", { QStringLiteral("Reconnecting... waiting for network") }, false,
+          QStringLiteral("네트워크를 기다리며 다시 연결 중") },
         { "withoutMessage", { QString() }, false, QStringLiteral("ChatGPT 다시 연결 중") },
         { "recovers", { QStringLiteral("Reconnecting... 1/5") }, true, QStringLiteral("다시 연결 중 1/5") },
     };

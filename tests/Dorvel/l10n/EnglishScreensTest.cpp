@@ -1,10 +1,11 @@
 // The whole program in English on the demo of each family: every page (the
 // FX page in both views and banks), every sheet with each of its tabs and
 // both drawer panels, walked with the Hangul probe after a start in English
-// and after a live switch from Korean. In English the only Korean left on
-// screen may be data; a Hangul text the probe finds is a translation to add.
-// With DORVEL_TEST_SHOTS naming a folder the feedback panel with its log,
-// Setup's X-Touch tab and the FX page are written there after the switch.
+// and after a live switch from Korean (with a failed update's banner shown).
+// In English the only Korean left on screen may be data; a Hangul text the
+// probe finds is a translation to add. With DORVEL_TEST_SHOTS naming a
+// folder the feedback panel with its log, Setup's X-Touch tab and the FX
+// page are written there after the switch.
 #include "HangulProbe.h"
 #include "WaitFor.h"
 
@@ -29,6 +30,8 @@
 #include "strips/AutomixPopover.h"
 #include "strips/DCAAssignPopover.h"
 #include "topbar/TopBar.h"
+#include "updater/UpdateBanner.h"
+#include "updater/Updater.h"
 #include "utility/UtilitySheet.h"
 
 #include <QApplication>
@@ -98,6 +101,7 @@ protected:
             app.reset();
         }
         L10n::setLanguage(AppLanguage::korean);
+        Updater::shared().stage(Updater::Phase::of(Updater::Phase::Kind::idle), std::nullopt);
         TabKeys::uninstall();
         ManualUndoKeys::uninstall();
         settle();
@@ -224,6 +228,13 @@ TEST_P(EnglishScreensTest, StartInEnglish)
 TEST_P(EnglishScreensTest, LiveSwitchFromKorean)
 {
     L10n::setLanguage(AppLanguage::korean);
+    // A download that failed, its message made in Korean, in the banner
+    // above the pages.
+    Updater::Release release;
+    release.version = QStringLiteral("9.0");
+    release.build = Updater::shared().currentBuild() + 1;
+    Updater::shared().stage(Updater::Phase::failed(L10n::text(QStringLiteral("받은 파일이 손상됐어요. 다시 시도해 주세요"))),
+                            release);
     ASSERT_TRUE(start());
     // Every view built once in Korean, so none is made fresh after the switch.
     for (Page page : Pages::all()) {
@@ -248,6 +259,9 @@ TEST_P(EnglishScreensTest, LiveSwitchFromKorean)
     settle();
     const QString family = QString::fromLatin1(GetParam()).toLower();
     keep(onScreen(app->mainWindow()), QStringLiteral("switch-xtouch-%1-ko.png").arg(family));
+
+    auto* banner = app->mainWindow().findChild<UpdateBanner*>();
+    ASSERT_TRUE(banner && banner->isVisible() && banner->notice());
 
     L10n::setLanguage(AppLanguage::english);
     look(QStringLiteral("just after the switch"));

@@ -7,6 +7,7 @@
 #include "updater/Updater.h"
 
 #include "FakeVendorServer.h"
+#include "HangulProbe.h"
 #include "WaitFor.h"
 #include "l10n/L10n.h"
 #include "presets/NetworkAccountTransport.h"
@@ -135,7 +136,7 @@ TEST(UpdateViewsTest, SettingsTitleNoteAndButton)
         { "idle", Phase::of(Kind::idle), std::nullopt, "업데이트 확인", last, false },
         { "checking", Phase::of(Kind::checking), std::nullopt, "확인하는 중…", last, false },
         { "up to date", Phase::of(Kind::upToDate), offered(10), "최신 버전이에요", last, false },
-        { "available", Phase::of(Kind::available), offered(11), L10n::text(QStringLiteral("새 버전 {0}이(가) 나왔어요"), QStringLiteral("1.5")), available, true },
+        { "available", Phase::of(Kind::available), offered(11), L10n::text(QStringLiteral("새 버전 {0}이(가) 나왔어요"), QStringLiteral("1.5 (11)")), available, true },
         { "downloading", Phase::downloading(0.5), offered(11), "받는 중…", last, false },
         { "installing", Phase::of(Kind::installing), offered(11), "설치하고 다시 켜는 중…", last, false },
         { "failed check", Phase::failed("업데이트 정보를 못 받았어요"), std::nullopt, "업데이트", "업데이트 정보를 못 받았어요", false },
@@ -160,6 +161,44 @@ TEST(UpdateViewsTest, SettingsTitleNoteAndButton)
     EXPECT_EQ(UpdateSettingsSection::note(testRun), L10n::text(QStringLiteral("시험 · 캡처 모드에선 확인하지 않아요")));
     EXPECT_FALSE(UpdateSettingsSection(testRun).actionButton()->isEnabled());
     EXPECT_EQ(UpdateSettingsSection::deviceNumber(QStringLiteral("3f2a9c1e-0000-4000-8000-000000000000")), QStringLiteral("3F2A9C"));
+}
+
+// A failure made in Korean, in the banner and the settings (with the
+// statistics choice), after a live switch to English: nothing Korean is
+// left; back in Korean the failure reads in Korean again.
+TEST(UpdateViewsTest, AFailureAndTheSharingChoiceFollowALiveSwitch)
+{
+    L10n::setLanguage(AppLanguage::korean);
+    const QString damaged = QStringLiteral("받은 파일이 손상됐어요. 다시 시도해 주세요");
+    Updater u(viewConfig("public"));
+    u.stage(Phase::failed(L10n::text(damaged)), offered(11));
+    QWidget host;
+    auto* column = new QVBoxLayout(&host);
+    auto* banner = new UpdateBanner(u, true);
+    auto* section = new UpdateSettingsSection(u);
+    column->addWidget(banner);
+    column->addWidget(section);
+    host.resize(560, 720);
+    host.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(banner->notice());
+    ASSERT_TRUE(host.findChild<QCheckBox*>());
+
+    L10n::setLanguage(AppLanguage::english);
+    for (int k = 0; k < 4; ++k)
+        QApplication::processEvents();
+    HangulProbe probe;
+    const std::vector<HangulProbe::Finding> found = probe.scan(&host);
+    EXPECT_TRUE(found.empty()) << HangulProbe::report(found).toStdString();
+    ASSERT_TRUE(banner->notice());
+    EXPECT_EQ(banner->notice()->titleLine()->text(), L10n::text(damaged));
+
+    L10n::setLanguage(AppLanguage::korean);
+    for (int k = 0; k < 4; ++k)
+        QApplication::processEvents();
+    ASSERT_TRUE(banner->notice());
+    EXPECT_EQ(banner->notice()->titleLine()->text(), damaged);
+    EXPECT_EQ(UpdateSettingsSection::note(u), damaged);
 }
 
 TEST(UpdateViewsTest, InternalBuildsShowTheirMarkAndNoSwitches)

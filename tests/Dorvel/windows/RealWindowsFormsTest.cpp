@@ -1,13 +1,18 @@
 // Controls that must stay where the pointer aims, on a real window system:
 // the connection card's address field and keys while the network hints
 // come and a console answers, and the Presets sheet's detail with a name as
-// long as a pack may carry and not one space in it.
+// long as a pack may carry and not one space in it; and Qt's file dialog
+// behind the sheet's import key, in the screen's language.
+#include "FileDialogKeys.h"
+#include "HangulProbe.h"
 #include "RealWindow.h"
 
 #include "Dorvel/shell/ShellFakes.h"
 #include "Dorvel/start/StartupFixture.h"
 
 #include "account/OmbrettAccount.h"
+#include "l10n/LanguageSettings.h"
+#include "l10n/QtTranslations.h"
 #include "presets/DorPresetPack.h"
 #include "presets/PresetDetail.h"
 #include "presets/PresetDialogs.h"
@@ -194,5 +199,51 @@ TEST_P(RealWindowPresetName, ALongUnbrokenNameWrapsInsideThePane)
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, RealWindowPresetName, looks, [](const auto& info) { return lookName(info.param); });
+
+// ---- Qt's file dialog behind the Presets sheet's import key -----------------
+
+class RealWindowPresetImport : public RealWindowPresetName {};
+
+// The import key, clicked, opens Qt's own file dialog: its field labels and
+// buttons speak the screen's language, as the program loads Qt's catalogue
+// with it.
+TEST_P(RealWindowPresetImport, TheFileDialogSpeaksTheScreensLanguage)
+{
+    const Look look = GetParam();
+    QtTranslations::follow(LanguageSettings::shared());
+    lib = std::make_unique<PresetLibrary>(folder.path());
+    parent = std::make_unique<QWidget>();
+    parent->resize(look.size);
+    parent->move(0, 0);
+    parent->show();
+    ASSERT_TRUE(exposed(parent.get()));
+    sheet = std::make_unique<PresetSheet>(*m, *lib, ui, OmbrettAccount::shared(),
+                                          std::make_shared<WidgetPresetDialogs>(parent.get()), parent.get());
+    sheet->open();
+    ASSERT_TRUE(exposed(sheet.get()));
+    settle(12);
+    auto* import = sheet->findChild<QPushButton*>(QStringLiteral("import"));
+    ASSERT_TRUE(import && import->isVisible());
+
+    // Read while the dialog is up, then cancelled.
+    const QStringList keys = fileDialogKeysWhile([&] { ASSERT_TRUE(click(import)); }, [&](QFileDialog& dialog) {
+        if (exposed(&dialog)) {
+            settle(12);
+            keep(screen(globalRect(&dialog)),
+                 QStringLiteral("real-import-dialog-%1.png").arg(QString::fromStdString(lookName(look))));
+        }
+    });
+    settle();
+    ASSERT_EQ(keys.size(), 5) << keys.join(QStringLiteral(" | ")).toStdString();
+    if (look.language == AppLanguage::english) {
+        EXPECT_EQ(keys, (QStringList { QStringLiteral("Look in:"), QStringLiteral("File &name:"), QStringLiteral("Files of type:"),
+                                       QStringLiteral("&Open"), QStringLiteral("Cancel") }));
+    } else {
+        for (const QString& key : keys)
+            EXPECT_TRUE(HangulProbe::hasHangul(key)) << key.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, RealWindowPresetImport, looks, [](const auto& info) { return lookName(info.param); });
 
 } // namespace

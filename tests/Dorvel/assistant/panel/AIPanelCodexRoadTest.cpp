@@ -1,11 +1,13 @@
 // The ChatGPT provider in the panel, through the real Codex engine and a
 // stand-in app server (tests/support/fake-codex, which replays what Codex
-// 0.172.0 wrote for a stream that broke off and for HTTP 429s): a turn that
-// had to reconnect shows its retries on the working line in the screen's
-// language and leaves nothing of them in the transcript, the model menu's
-// default names the model the server says its threads run, a failed request
-// leaves no trace in what the model reads next and goes out once when sent
-// again, and an answer broken off on every try leaves one line.
+// 0.172.0 wrote for a stream that broke off, for HTTP 429s and 500s and
+// without a network): a turn that had to reconnect shows its retries on the
+// working line in the screen's language and leaves nothing of them in the
+// transcript, the model menu's default names the model the server says its
+// threads run, a failed request leaves no trace in what the model reads next
+// and goes out once when sent again, an answer broken off on every try
+// leaves one line, and the tool's failures read in Korean from the first
+// frame.
 #include "AIRoadFixture.h"
 
 #include "assistant/panel/AIAccountRow.h"
@@ -132,4 +134,37 @@ TEST_F(AIPanelCodexRoad, AnAnswerBrokenOffOnEveryTryLeavesOneLine)
               QStringList { QStringLiteral("I will look at the hall reverb first. [Re-read targe") + AIAssistant::unfinishedMark() });
     EXPECT_EQ(ai->lastError(), QStringLiteral("ChatGPT: 답을 받는 도중 서비스 연결이 끊김"));
     EXPECT_TRUE(onScreen(panel->chat()->errorLine()));
+}
+
+// Codex's failures as a tester saw them, replayed a line at a time on a
+// Korean screen: an HTTP 500 on every try, and no network, where the server
+// waits for it on the working line until the user stops the request. No
+// frame of the panel shows the tool's English.
+TEST_F(AIPanelCodexRoad, TheToolsFailuresReadInKoreanFromTheFirstFrame)
+{
+    openPanel();
+    {
+        const Frames frames(*ai);
+        steer("case", "500");
+        ask(QStringLiteral("보컬 조금 올려줘"));
+        const QString demand = QStringLiteral("ChatGPT: 지금 서비스에 요청이 몰려 잠시 오류가 날 수 있음");
+        EXPECT_EQ(ai->lastError(), demand);
+        EXPECT_EQ(panel->chat()->errorLine()->text(), demand);
+        EXPECT_EQ(englishSentences(frames.texts), "");
+    }
+    {
+        ai->newConversation();
+        settle();
+        const Frames frames(*ai);
+        steer("case", "offline");
+        type(QStringLiteral("BGM 꺼줘"));
+        const QString waiting = QStringLiteral("네트워크를 기다리며 다시 연결 중");
+        ASSERT_TRUE(waitFor([&] { return ai->turnNote() == waiting; }));
+        settle();
+        EXPECT_EQ(panel->chat()->responseText()->text(), QStringLiteral("응답 생성 중… · ") + waiting);
+        ai->stop();
+        ASSERT_TRUE(waitFor([&] { return !ai->running(); }));
+        settle();
+        EXPECT_EQ(englishSentences(frames.texts), "");
+    }
 }

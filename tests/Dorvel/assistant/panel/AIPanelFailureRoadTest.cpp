@@ -1,13 +1,15 @@
 // How failures of the AI tool and its service reach the user, through the
 // panel, the real Claude engine and a scripted stand-in `claude` (which
-// replays what Claude Code 2.1.346 wrote for a stream that broke off and for
-// HTTP 429s): retries on the working line, an error after a long chat
-// scrolled into view with a key to send the request again, a failed request
-// that never rides along with the next one and keeps its error line, an
-// answer cut off mid-text, a tool that moved, and refused changes. With
-// DORVEL_TEST_SHOTS naming a folder the retry, the error after a long chat,
-// the error line kept under a failed request and the card with refused
-// changes are drawn there in Korean and English for a person to look at.
+// replays what Claude Code 2.1.346 wrote for a stream that broke off, for
+// HTTP 429s and 500s and for a closed port): retries on the working line,
+// an error after a long chat scrolled into view with a key to send the
+// request again, a failed request that never rides along with the next one
+// and keeps its error line, an answer cut off mid-text, the tool's failures
+// in Korean from the first frame, a tool that moved, and refused changes.
+// With DORVEL_TEST_SHOTS naming a folder the retry, the error after a long
+// chat, the error line kept under a failed request, the card with refused
+// changes and the failures read in Korean are drawn there for a person to
+// look at.
 #include "AIRoadFixture.h"
 
 #include "assistant/panel/AIAccountRow.h"
@@ -131,8 +133,7 @@ TEST_F(AIPanelFailureRoad, AnErrorAfterALongChatComesIntoViewWithItsRetryKey)
         request("error", QStringLiteral("메인 EQ 를 평탄하게"));
         ASSERT_GT(bar()->maximum(), 0) << "the chat is longer than the panel";
         ASSERT_TRUE(ai->lastError());
-        EXPECT_EQ(ai->lastError(), L10n::text(TranslationText { QStringLiteral("서비스 오류 (HTTP {0})"), { QStringLiteral("500") } })
-                                       + QStringLiteral(": Internal server error"));
+        EXPECT_EQ(ai->lastError(), L10n::text(TranslationText { QStringLiteral("서비스 오류 (HTTP {0})"), { QStringLiteral("500") } }));
         EXPECT_EQ(panel->chat()->errorLine()->text(), L10n::display(*ai->lastError()));
         EXPECT_TRUE(onScreen(panel->chat()->errorLine()));
         EXPECT_TRUE(onScreen(panel->chat()->retryButton()));
@@ -254,6 +255,34 @@ TEST_F(AIPanelFailureRoad, AnAnswerCutOffMidTextIsMarkedUnfinished)
     request("429", QStringLiteral("팬 왼쪽으로"));
     EXPECT_EQ(ai->lastError(), QStringLiteral("서비스가 요청을 거절함 (HTTP 429): Number of request tokens has exceeded your per-minute rate limit"));
     EXPECT_EQ(lines(QStringLiteral("assistant")).size(), 2) << "the tool's error is not shown as an answer";
+}
+
+// Claude's failures as a tester saw them (an HTTP 500 on every try, a
+// closed port), replayed a line at a time on a Korean screen: no frame of
+// the panel shows the tool's English, not even the error line it writes as
+// an answer just before its error result.
+TEST_F(AIPanelFailureRoad, TheToolsFailuresReadInKoreanFromTheFirstFrame)
+{
+    openPanel();
+    const struct {
+        const char* script;
+        QString error;
+    } cases[] = {
+        { "500", QStringLiteral("서비스 오류 (HTTP 500). 대개 서비스 쪽의 일시적인 문제입니다. 잠시 뒤 다시 시도해 보세요. "
+                                "계속되면 AI 게이트웨이(127.0.0.1:8787)를 확인해 보세요.") },
+        { "refused", QStringLiteral("서비스가 연결을 받지 않음. 방화벽이나 프록시가 막고 있을 수 있음 (ECONNREFUSED)") },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        begin(AppLanguage::korean);
+        const Frames frames(*ai);
+        request(c.script, QStringLiteral("보컬 조금 올려줘"));
+        EXPECT_EQ(ai->lastError(), c.error);
+        EXPECT_EQ(panel->chat()->errorLine()->text(), c.error);
+        EXPECT_EQ(englishSentences(frames.texts), "");
+        EXPECT_EQ(lines(QStringLiteral("assistant")), QStringList());
+        shot(c.script);
+    }
 }
 
 // A `claude` that moved after it was found is looked up once more; one that

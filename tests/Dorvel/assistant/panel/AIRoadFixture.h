@@ -22,6 +22,7 @@
 #include "assistant/panel/AIPanel.h"
 #include "assistant/panel/AIRequestInput.h"
 #include "assistant/panel/MessageRow.h"
+#include "observation/Observation.h"
 #include "model/GuiTask.h"
 #include "model/MixerModel.h"
 #include "runtime/Clock.h"
@@ -33,12 +34,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 class AIRoadFixture : public ::testing::Test {
 protected:
@@ -162,6 +165,43 @@ protected:
             return false;
         const QRect r(w->mapTo(chat->viewport(), QPoint()), w->size());
         return chat->viewport()->rect().contains(r);
+    }
+
+    // Every text of the transcript, the working line's note and the error
+    // line, as they stood after each event-loop turn that changed any of
+    // them (what a frame of the panel could show), from now on.
+    class Frames {
+    public:
+        explicit Frames(const AIAssistant& ai) : ai_(ai) { sample(); }
+        QStringList texts;
+
+    private:
+        void sample()
+        {
+            ObservationScope scope(tracker_);
+            for (const AIMessage& line : ai_.messages())
+                texts << line.text;
+            texts << ai_.lastError().value_or(QString()) << ai_.turnNote().value_or(QString());
+            texts.removeAll(QString());
+            texts.removeDuplicates();
+        }
+        const AIAssistant& ai_;
+        QObject context_;
+        ObservationTracker tracker_ { &context_, [this] { sample(); } };
+    };
+
+    // The texts that hold an English sentence (three English words in a
+    // row), one a line: on a Korean screen only names and codes may stay
+    // in English.
+    static std::string englishSentences(const QStringList& texts)
+    {
+        static const QRegularExpression sentence(QStringLiteral("[A-Za-z][A-Za-z'\u2019]*(?:[ ,]+[A-Za-z][A-Za-z'\u2019]*){2,}"));
+        QStringList found;
+        for (const QString& text : texts) {
+            if (sentence.match(text).hasMatch())
+                found << text;
+        }
+        return found.join(QLatin1Char('\n')).toStdString();
     }
 
     QStringList lines(const QString& role) const
