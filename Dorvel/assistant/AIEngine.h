@@ -1,9 +1,11 @@
 #pragma once
 
 #include "assistant/AIProvider.h"
+#include "control/ControlFile.h"
 
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 // What the assistant and the panel need of an AI tool's engine. Each engine
@@ -14,6 +16,9 @@ public:
     virtual ~AIEngine() = default;
 
     virtual AIAccount account() const = 0;
+    // Why the tool may not start (its work folder is not to be trusted)
+    // while the account reads `refused`; none otherwise.
+    virtual std::optional<ControlInfo::Problem> refusal() const { return std::nullopt; }
     // Shows an account state without asking the tool (the screenshot
     // harness stages the panel's sign-in states); an engine without an
     // account of its own ignores it.

@@ -6,7 +6,11 @@
 #include "assistant/engines/ClaudeEngine.h"
 #include "assistant/engines/CodexEngine.h"
 #include "assistant/engines/GeminiEngine.h"
+#include "l10n/L10n.h"
 #include "model/MixerModel.h"
+#include "observation/Observation.h"
+
+#include <QPointer>
 
 namespace {
 
@@ -32,25 +36,117 @@ private:
     QString model_;
 };
 
+// Keeps an engine's tool out of folders that may not be trusted.
+class GuardedEngine final : public AIEngine {
+public:
+    GuardedEngine(std::unique_ptr<AIEngine> engine, AIAssistant& assistant, AIEngines::Refusal refusal)
+        : engine_(std::move(engine))
+        , ai_(&assistant)
+        , refusal_(std::move(refusal))
+    {
+        // The panel shows a refused folder before anything is asked.
+        problem_.set(refusal_());
+    }
+
+    AIAccount account() const override
+    {
+        if (problem_.get())
+            return AIAccount { AIAccount::State::refused, {}, {}, {}, {} };
+        return engine_->account();
+    }
+    std::optional<ControlInfo::Problem> refusal() const override { return problem_.get(); }
+    void stageAccount(AIAccount account) override { engine_->stageAccount(std::move(account)); }
+    std::vector<AIModelChoice> models() const override { return engine_->models(); }
+    QString model() const override { return engine_->model(); }
+    void setModel(const QString& id) override { engine_->setModel(id); }
+    QString installHint() const override { return engine_->installHint(); }
+
+    void refresh() override
+    {
+        if (allowed())
+            engine_->refresh();
+    }
+    void login() override
+    {
+        if (allowed())
+            engine_->login();
+    }
+    void cancelLogin() override { engine_->cancelLogin(); }
+    void logout() override
+    {
+        if (allowed())
+            engine_->logout();
+    }
+    void send(const QString& prompt) override
+    {
+        if (allowed()) {
+            engine_->send(prompt);
+            return;
+        }
+        // The request stays, to be sent again once the folder is mended.
+        if (ai_)
+            ai_->turnFailed(L10n::text(problem_.peek()->message) + QStringLiteral(": ") + problem_.peek()->path);
+    }
+    void stop() override { engine_->stop(); }
+    void reset() override { engine_->reset(); }
+    void shutdown() override { engine_->shutdown(); }
+
+private:
+    bool allowed()
+    {
+        std::optional<ControlInfo::Problem> problem = refusal_();
+        const bool refused = problem.has_value();
+        problem_.set(std::move(problem));
+        // Whatever the tool still runs there stops: it would go on reading
+        // that folder's settings and servers.
+        if (refused)
+            engine_->shutdown();
+        return !refused;
+    }
+
+    std::unique_ptr<AIEngine> engine_;
+    QPointer<AIAssistant> ai_;
+    AIEngines::Refusal refusal_;
+    Observed<std::optional<ControlInfo::Problem>> problem_;
+};
+
 } // namespace
+
+AIEngines::Refusal AIEngines::folderRule(QStringList folders)
+{
+    return [folders = std::move(folders)] { return AIShared::folderRefusal(folders); };
+}
+
+std::unique_ptr<AIEngine> AIEngines::guarded(std::unique_ptr<AIEngine> engine, AIAssistant& assistant, Refusal refusal)
+{
+    return std::make_unique<GuardedEngine>(std::move(engine), assistant, std::move(refusal));
+}
 
 std::unique_ptr<AIEngine> AIEngines::make(AIProvider provider, AIAssistant& assistant)
 {
+    // Every tool works in the AI work folder; Codex keeps its home beside
+    // it, Gemini its home and work folder inside it.
+    const QString control = ControlInfo::dir();
+    const QString work = control + QStringLiteral("/ai");
     switch (provider) {
     case AIProvider::claude: {
         ClaudeEngine::Options options;
         options.settings = assistant.settings();
-        return std::make_unique<ClaudeEngine>(&assistant, std::move(options));
+        return guarded(std::make_unique<ClaudeEngine>(&assistant, std::move(options)), assistant, folderRule({ work }));
     }
     case AIProvider::chatgpt: {
         CodexEngine::Options options;
         options.settings = assistant.settings();
-        return std::make_unique<CodexEngine>(&assistant, ControlInfo::dir() + QStringLiteral("/codex"), std::move(options));
+        const QString home = control + QStringLiteral("/codex");
+        return guarded(std::make_unique<CodexEngine>(&assistant, home, std::move(options)), assistant,
+                       folderRule({ work, home }));
     }
     case AIProvider::gemini: {
         GeminiEngine::Options options;
         options.settings = assistant.settings();
-        return std::make_unique<GeminiEngine>(&assistant, ControlInfo::dir() + QStringLiteral("/ai/gemini"), std::move(options));
+        const QString base = work + QStringLiteral("/gemini");
+        return guarded(std::make_unique<GeminiEngine>(&assistant, base, std::move(options)), assistant,
+                       folderRule({ base }));
     }
     }
     return std::make_unique<AbsentEngine>();

@@ -3,11 +3,30 @@
 #include "assistant/AIEngine.h"
 #include "assistant/AIProvider.h"
 
+#include "control/ControlFile.h"
+
+#include <QStringList>
+
+#include <functional>
 #include <memory>
+#include <optional>
 
 class AIAssistant;
 
 namespace AIEngines {
 // The engine the assistant makes for a provider when it is given no factory.
+// Each is kept to its work folders (`guarded`).
 std::unique_ptr<AIEngine> make(AIProvider provider, AIAssistant& assistant);
+
+// Why an engine's tool may not start now; none when it may.
+using Refusal = std::function<std::optional<ControlInfo::Problem>()>;
+// The folders' refusal (AIShared::folderRefusal) for these folders.
+Refusal folderRule(QStringList folders);
+
+// `engine`, asked before each step that starts its tool (refresh, sign-in,
+// sign-out, a turn) whether it may: when refused, the step is not taken,
+// whatever the tool runs is stopped, the account reads `refused` with the
+// problem under `refusal`, and a turn fails with the problem's text. Asked
+// again at the next such step, so a mended folder is used again.
+std::unique_ptr<AIEngine> guarded(std::unique_ptr<AIEngine> engine, AIAssistant& assistant, Refusal refusal);
 } // namespace AIEngines

@@ -28,7 +28,12 @@ void setSaved(QSettings* settings, AIProvider provider);
 
 // A tool's sign-in state as its engine reports it.
 struct AIAccount {
-    enum class State : uint8_t { checking, noCLI, signedOut, signingIn, signedIn };
+    // refused: the tool is not started, because its work folder may not be
+    // trusted (`AIEngine::refusal` says why).
+    enum class State : uint8_t { checking, noCLI, signedOut, signingIn, signedIn, refused };
+    // A failed request may be sent again in this state: the tool is there
+    // and may be started.
+    static bool canTakeRequests(State state) { return state != State::noCLI && state != State::refused; }
     State state = State::checking;
     std::optional<QString> email;
     std::optional<QString> plan;

@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -99,6 +101,35 @@ QString AIShared::workDir()
         dir = folder.endsWith(QLatin1Char('/')) ? folder + dir : folder + QLatin1Char('/') + dir;
     QDir().mkpath(dir);
     return dir;
+}
+
+std::optional<ControlInfo::Problem> AIShared::folderRefusal(const QStringList& folders)
+{
+    const uid_t me = ::geteuid();
+    ControlInfo::closeDefaultFolder();
+    if (std::optional<ControlInfo::Problem> problem = ControlInfo::untrusted(me, false))
+        return problem;
+    const QString control = QDir::cleanPath(QFileInfo(ControlInfo::dir()).absoluteFilePath());
+    for (const QString& folder : folders) {
+        const QString relative = QDir(control).relativeFilePath(QFileInfo(folder).absoluteFilePath());
+        if (relative.startsWith(QStringLiteral("..")))
+            continue; // not inside the control folder: not one of these
+        QString path = control;
+        for (const QString& part : relative.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+            path += QLatin1Char('/') + part;
+            const QByteArray native = QFile::encodeName(path);
+            struct stat st {};
+            if (::lstat(native.constData(), &st) != 0)
+                break; // made later, by this user, inside a folder already checked
+            if (S_ISLNK(st.st_mode))
+                return ControlInfo::Problem { QStringLiteral("AI 작업 폴더 자리에 링크가 있어 따르지 않음"), path, {} };
+            if (st.st_uid != me)
+                return ControlInfo::Problem { QStringLiteral("AI 작업 폴더가 다른 사용자의 것이라 믿지 않음"), path, {} };
+            if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0 && ::chmod(native.constData(), st.st_mode & 07755) != 0)
+                return ControlInfo::Problem { QStringLiteral("다른 사용자도 쓸 수 있는 AI 작업 폴더라 믿지 않음"), path, {} };
+        }
+    }
+    return std::nullopt;
 }
 
 QString AIShared::fallbackManual()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "console/MixerFamily.h"
+#include "control/ControlFile.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -19,6 +20,14 @@ namespace AIShared {
 // parents) on every call; a failure shows later, when a file in it cannot be
 // written. The engines' homes lie in the control folder too.
 QString workDir();
+
+// Why no AI tool may work in these folders (the AI work folder, an engine's
+// home, each inside the control folder): the control file's rule, applied
+// to the control folder and to every folder from it down to each of them
+// that exists. A folder that belongs to someone else, that others may write
+// or that is a link is refused; one of the user's own that others may write
+// is first closed to them, as the program's own. None when all may be used.
+std::optional<ControlInfo::Problem> folderRefusal(const QStringList& folders);
 
 // The AI's instructions for a console family: the "ai-manual" resource (or
 // the built-in brief when it is missing or not UTF-8) cut to the family,

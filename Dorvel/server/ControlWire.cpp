@@ -14,6 +14,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <cerrno>
 #include <sys/socket.h>
 
 namespace {
@@ -85,12 +86,22 @@ std::optional<ControlWire::Listening> ControlWire::listen()
         listener_ = nullptr;
         return std::nullopt;
     }
+    // Taken a pass of the event loop later, so the listener stops at its
+    // pending bound and the connections already held are read in between:
+    // a crowd of new connections never keeps the thread from the lines of
+    // those it holds.
     connect(listener_, &QTcpServer::newConnection, this, [this] {
-        // Connections taken in one go have not been read yet: none of them
-        // makes room by ending another of the same burst.
-        ++burst_;
-        while (QTcpSocket* socket = listener_->nextPendingConnection())
-            serve(socket);
+        if (takeQueued_)
+            return;
+        takeQueued_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                takeQueued_ = false;
+                while (listener_ && listener_->hasPendingConnections())
+                    serve(listener_->nextPendingConnection());
+            },
+            Qt::QueuedConnection);
     });
     return Listening { listener_->serverPort(), ControlInfo::socketInode(listener_->socketDescriptor()) };
 }
@@ -110,34 +121,43 @@ void ControlWire::shutdown(QThread* home)
     moveToThread(home);
 }
 
-bool ControlWire::peerGone(const Connection& c)
+ControlWire::Peer ControlWire::peer(const Connection& c)
 {
     if (c.closing || c.socket->state() != QAbstractSocket::ConnectedState)
-        return true;
+        return Peer::gone;
     if (!c.buffer.isEmpty() || c.socket->bytesAvailable() > 0)
-        return false;
-    // A peer that connected and closed again before it was read: the end
-    // of its stream is all there is.
+        return Peer::talking;
+    // What the system holds that has not been read yet: a peer that
+    // connected and closed (or reset) again shows only the end of its
+    // stream, or an error.
     char byte = 0;
-    return ::recv(int(c.socket->socketDescriptor()), &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+    const ssize_t n = ::recv(int(c.socket->socketDescriptor()), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    if (n > 0)
+        return Peer::talking;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+        return Peer::silent;
+    return Peer::gone;
 }
 
 std::optional<quint64> ControlWire::evictable() const
 {
-    std::optional<quint64> oldest;
-    double oldestAt = 0;
+    // Ids grow with every connection, so the smallest is the one that has
+    // waited longest. A peer that has sent something (dorvel-mcp sends its
+    // line at once) goes only when no silent one is left.
+    std::optional<quint64> silent;
+    std::optional<quint64> talking;
     for (auto it = connections_.cbegin(); it != connections_.cend(); ++it) {
         const Connection& c = *it;
         if (c.authenticated)
             continue;
-        if (peerGone(c))
+        const Peer p = peer(c);
+        if (p == Peer::gone)
             return it.key();
-        if (c.burst != burst_ && (!oldest || c.openedAt < oldestAt)) {
+        std::optional<quint64>& oldest = p == Peer::silent ? silent : talking;
+        if (!oldest || it.key() < *oldest)
             oldest = it.key();
-            oldestAt = c.openedAt;
-        }
     }
-    return oldest;
+    return silent ? silent : talking;
 }
 
 void ControlWire::serve(QTcpSocket* socket)
@@ -146,6 +166,15 @@ void ControlWire::serve(QTcpSocket* socket)
     // Qt stops taking bytes off the system's socket when this much is held,
     // so a peer that is not being read is held back by the network itself.
     socket->setReadBufferSize(receiveLimit);
+    Connection connection;
+    connection.socket = socket;
+    // A peer that connected and went again before it was taken (a crowd of
+    // them is cheap to make) takes no place.
+    if (peer(connection) == Peer::gone) {
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
     if (connections_.size() >= connectionLimit) {
         const std::optional<quint64> victim = evictable();
         if (!victim) {
@@ -159,11 +188,8 @@ void ControlWire::serve(QTcpSocket* socket)
     }
     const double now = clock_->now();
     const quint64 id = nextID_++;
-    Connection connection;
-    connection.socket = socket;
     connection.activeAt = now;
     connection.openedAt = now;
-    connection.burst = burst_;
     connections_.insert(id, connection);
     count_.store(int(connections_.size()), std::memory_order_release);
     if (!idleTimer_->isActive())

@@ -45,13 +45,14 @@ public:
     // from it: a client that writes requests and never reads the replies
     // stalls itself, not the program.
     static constexpr qint64 backlogLimit = 1024 * 1024;
-    // Connections held at once. A new one past this ends a connection that
-    // has not shown the token: first one whose peer has already gone, else
-    // the one that has waited longest, though never one that came in the
-    // same burst as the new one (it has not been read yet). When every held
-    // connection has shown the token, the new one is closed instead: a crowd
-    // of silent connections never costs a client that knows the token its
-    // place.
+    // Connections held at once. A peer that has gone again by the time its
+    // connection is taken takes no place. A new one past this ends a
+    // connection that has not shown the token: first one whose peer has
+    // gone, else the silent one that has waited longest, else the longest
+    // waiting one that has sent part of a line (dorvel-mcp sends its line at
+    // once, so it is rarely silent for long). When every held connection has
+    // shown the token, the new one is closed instead: a crowd of connections
+    // from whoever does not know it never costs a client that does its place.
     static constexpr int connectionLimit = 32;
     // A connection that completes no line (and takes no reply) for this long
     // is closed.
@@ -108,7 +109,6 @@ private:
         QByteArray buffer;
         double activeAt = 0; // the last complete line or sent reply, clock seconds
         double openedAt = 0;
-        uint64_t burst = 0; // the accept burst it came in
         bool authenticated = false; // a line with the token has come
         bool closing = false; // refused: the reply goes out, nothing more is read
         bool turnQueued = false;
@@ -121,7 +121,8 @@ private:
     // The connection a newcomer past the limit ends; none when it is
     // refused instead.
     std::optional<quint64> evictable() const;
-    static bool peerGone(const Connection& connection);
+    enum class Peer { gone, silent, talking };
+    static Peer peer(const Connection& connection);
 
     const QByteArray token_;
     const Clock* clock_;
@@ -131,5 +132,5 @@ private:
     QTimer* idleTimer_ = nullptr;
     QHash<quint64, Connection> connections_;
     quint64 nextID_ = 1;
-    uint64_t burst_ = 0;
+    bool takeQueued_ = false;
 };

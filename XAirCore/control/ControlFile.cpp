@@ -82,18 +82,8 @@ QString file()
 
 std::optional<Problem> write(uint16_t port, const QString& token, uint64_t listener)
 {
-    const QString folder = dir();
-    makeFolders(folder);
-    // The default folder is the program's own: one that others may write
-    // (made under a loose umask) is closed to them. A folder the user named
-    // is left as it is and refused below.
-    if (qEnvironmentVariableIsEmpty(kDirVariable)) {
-        struct stat st {};
-        const QByteArray native = QFile::encodeName(folder);
-        if (::stat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()
-            && (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
-            ::chmod(native.constData(), st.st_mode & 07755);
-    }
+    makeFolders(dir());
+    closeDefaultFolder();
     if (std::optional<Problem> problem = untrusted(::geteuid(), false))
         return problem;
 
@@ -107,6 +97,18 @@ std::optional<Problem> write(uint16_t port, const QString& token, uint64_t liste
     if (const std::optional<QString> error = FileReplace::write(file(), bytes, 0600))
         return Problem { QStringLiteral("제어 파일을 쓸 수 없음"), file(), *error };
     return std::nullopt;
+}
+
+void closeDefaultFolder()
+{
+    // A folder the user named is left as it is (and refused when loose).
+    if (!qEnvironmentVariableIsEmpty(kDirVariable))
+        return;
+    struct stat st {};
+    const QByteArray native = QFile::encodeName(dir());
+    if (::stat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()
+        && (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        ::chmod(native.constData(), st.st_mode & 07755);
 }
 
 std::optional<Problem> untrusted(uid_t user, bool withFile)

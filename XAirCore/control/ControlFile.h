@@ -45,6 +45,8 @@ struct Problem {
     QString path;
     QString reason;
 
+    bool operator==(const Problem&) const = default;
+
     // "<message>: <path> (<reason>)", untranslated.
     QString text() const
     {
@@ -60,6 +62,11 @@ struct Problem {
 // `untrusted` refuses. None when the file was written, else what to tell
 // the user.
 std::optional<Problem> write(uint16_t port, const QString& token, uint64_t listener = 0);
+
+// The default control folder is the program's own: when it belongs to this
+// user but others may write it (made under a loose umask), it is closed to
+// them. A folder named by DORVEL_CONTROL_DIR is left as it is.
+void closeDefaultFolder();
 
 // Why the control folder (and, with `withFile`, the control file) must not be
 // trusted by this user: a folder or file that belongs to someone else, or

@@ -193,9 +193,11 @@ void AIAccountRow::refresh()
     const S state = account.state;
 
     busy_->setVisible(state == S::checking || state == S::signingIn);
-    dot_->setVisible(state == S::noCLI || state == S::signedOut || state == S::signedIn);
+    dot_->setVisible(state == S::noCLI || state == S::signedOut || state == S::signedIn || state == S::refused);
     auto* dot = static_cast<AccountStatusDot*>(dot_);
-    dot->setColour(state == S::noCLI ? Theme::mute : state == S::signedIn ? Theme::on : Theme::faint);
+    dot->setColour(state == S::noCLI || state == S::refused ? Theme::mute
+                   : state == S::signedIn                   ? Theme::on
+                                                            : Theme::faint);
 
     QString text;
     QColor ink = Theme::text;
@@ -217,6 +219,10 @@ void AIAccountRow::refresh()
     case S::signedIn:
         text = accountText(account);
         break;
+    case S::refused:
+        // The guide below says which folder and why.
+        text = L10n::text("작업 폴더를 믿지 않아 시작하지 않음");
+        break;
     }
     tintLabel(text_, ink);
     text_->setToolTip(text);
@@ -229,8 +235,9 @@ void AIAccountRow::refresh()
         elide();
     }
 
-    retry_->setText(L10n::text("다시 찾기"));
-    retry_->setVisible(state == S::noCLI);
+    // Both look again: for the tool, or at a folder the user has mended.
+    retry_->setText(state == S::refused ? L10n::text("다시 확인") : L10n::text("다시 찾기"));
+    retry_->setVisible(state == S::noCLI || state == S::refused);
     login_->setText(L10n::text(QStringLiteral("{0} 로 로그인"), accountProviderTitle(provider)));
     login_->setVisible(state == S::signedOut);
     loginURL_ = account.loginURL.value_or(QUrl());

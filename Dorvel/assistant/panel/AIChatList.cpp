@@ -199,7 +199,7 @@ void AIChatList::refresh()
     // A tool that is not where it was cannot take the request: the key
     // comes back once the tool is found again.
     status.retry = error && ai_->failedRequest() && !running
-        && ai_->currentEngine().account().state != AIAccount::State::noCLI;
+        && AIAccount::canTakeRequests(ai_->currentEngine().account().state);
     QString working = L10n::text("응답 생성 중…");
     if (status.note)
         working += QStringLiteral(" · ") + L10n::display(*status.note);

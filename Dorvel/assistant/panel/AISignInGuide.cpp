@@ -55,6 +55,16 @@ void AISignInGuide::refresh()
     const AIProvider provider = ai_->provider();
     const AIAccount account = engine.account();
     const bool missing = account.state == AIAccount::State::noCLI;
+    if (const std::optional<ControlInfo::Problem> problem = engine.refusal();
+        problem && account.state == AIAccount::State::refused) {
+        main_->setText(L10n::text(problem->message) + QStringLiteral(": ") + problem->path);
+        main_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        switch_->setVisible(false);
+        note_->setText(L10n::text("AI 도구는 이 사용자만 쓸 수 있는 폴더에서만 시작합니다. 제어 폴더(DORVEL_CONTROL_DIR)를 "
+                                  "확인한 뒤 다시 확인을 누르세요."));
+        note_->setVisible(true);
+        return;
+    }
     if (missing) {
         main_->setText(L10n::text(engine.installHint()));
         main_->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -105,7 +105,7 @@ public:
             return;
         ObservationScope scope(tracker_);
         const bool kept = ai_->parkedRequests().contains(id_);
-        const bool found = ai_->currentEngine().account().state != AIAccount::State::noCLI;
+        const bool found = AIAccount::canTakeRequests(ai_->currentEngine().account().state);
         retry->setText(L10n::text("다시 보내기"));
         retry->setToolTip(L10n::text("실패한 요청을 다시 보냅니다"));
         retry->setVisible(kept && found);

@@ -6,6 +6,7 @@
 #include "assistant/AIShared.h"
 #include "assistant/ErrTail.h"
 #include "l10n/L10n.h"
+#include "ScopedEnv.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,6 +16,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -76,6 +80,68 @@ TEST(AIManual, ManualFileLandsInTheWorkFolder)
     QFile file(*path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(file.readAll()), AIShared::manualText(MixerFamily::xair));
+}
+
+// The AI work folders follow the control file's trust rule: nothing of
+// another user's, nothing others may write, no link in a folder's place.
+// The program's own folders made under a loose umask are closed instead.
+TEST(AIWorkFolders, RefusedByTheControlFolderRule)
+{
+    const uid_t someoneElse = ::geteuid() + 4242;
+    struct Case {
+        const char* what;
+        mode_t control;
+        std::optional<uid_t> controlOwner;
+        std::optional<mode_t> ai; // none: no "ai" folder yet
+        std::optional<uid_t> aiOwner;
+        bool aiLink;
+        const char* refusal; // none: the folders may be used
+        const char* at;      // the refused folder, under the temporary folder
+    };
+    const Case cases[] = {
+        { "a private control folder", 0700, {}, 0700, {}, false, nullptr, nullptr },
+        { "no work folder yet", 0700, {}, {}, {}, false, nullptr, nullptr },
+        { "own work folder others may write", 0700, {}, 0777, {}, false, nullptr, nullptr },
+        { "control folder others may write", 0777, {}, 0700, {}, false, "다른 사용자도 쓸 수 있는 제어 폴더라 믿지 않음", "control" },
+        { "another user's control folder", 0700, someoneElse, 0700, {}, false, "제어 폴더가 다른 사용자의 것이라 믿지 않음", "control" },
+        { "another user's work folder", 0700, {}, 0700, someoneElse, false, "AI 작업 폴더가 다른 사용자의 것이라 믿지 않음", "control/ai" },
+        { "a link in the work folder's place", 0700, {}, {}, {}, true, "AI 작업 폴더 자리에 링크가 있어 따르지 않음", "control/ai" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString control = dir.filePath(QStringLiteral("control"));
+        const QString ai = control + QStringLiteral("/ai");
+        ScopedEnv env { "DORVEL_CONTROL_DIR", QFile::encodeName(control) };
+        ASSERT_TRUE(QDir().mkpath(control));
+        if (c.ai) {
+            ASSERT_TRUE(QDir().mkpath(ai));
+            ASSERT_EQ(::chmod(QFile::encodeName(ai).constData(), *c.ai), 0);
+            if (c.aiOwner) {
+                ASSERT_EQ(::chown(QFile::encodeName(ai).constData(), *c.aiOwner, gid_t(-1)), 0);
+            }
+        }
+        if (c.aiLink) {
+            ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("elsewhere"))));
+            ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("elsewhere")), ai));
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(control).constData(), c.control), 0);
+        if (c.controlOwner) {
+            ASSERT_EQ(::chown(QFile::encodeName(control).constData(), *c.controlOwner, gid_t(-1)), 0);
+        }
+
+        const std::optional<ControlInfo::Problem> problem = AIShared::folderRefusal({ ai + QStringLiteral("/gemini") });
+        if (!c.refusal) {
+            EXPECT_FALSE(problem) << problem->text().toStdString();
+            if (c.ai) {
+                EXPECT_EQ(QFileInfo(ai).permissions() & (QFile::WriteGroup | QFile::WriteOther), QFile::Permissions());
+            }
+            continue;
+        }
+        ASSERT_TRUE(problem);
+        EXPECT_EQ(problem->message, QString::fromUtf8(c.refusal));
+        EXPECT_EQ(problem->path, dir.filePath(QString::fromUtf8(c.at)));
+    }
 }
 
 TEST(AIChildPath, EachEntryOnceInOrder)

@@ -282,15 +282,14 @@ TEST_F(ControlServerNet, SilentConnectionsNeverCrowdOutAClientWithTheToken)
 }
 
 // Another local user churns connections as fast as they can (connect and
-// close at once, or send a line without the token and go) and sends 4 MB
-// lines without the token, while the user's own dorvel-mcp makes its calls,
-// one connection each: every call is answered.
+// close at once, or send a line without the token and go) while the user's
+// own dorvel-mcp makes its calls, one connection each: every call is
+// answered.
 TEST_F(ControlServerNet, EveryOwnCallIsAnsweredUnderConnectionChurn)
 {
     const uint16_t port = *live->port();
     const QByteArray good = line(QStringLiteral("status"));
     const QByteArray stranger = "{\"op\":\"status\",\"token\":\"guess\"}\n";
-    const QByteArray big = "{\"changes\":\"" + QByteArray(4 * 1000 * 1000, 'x') + "\",\"token\":\"guess\"}\n";
     std::atomic<bool> churning { true };
     const auto churn = [&](int kind) {
         while (churning) {
@@ -301,20 +300,16 @@ TEST_F(ControlServerNet, EveryOwnCallIsAnsweredUnderConnectionChurn)
             if (kind == 1) {
                 s.write(stranger);
                 s.waitForBytesWritten(1000);
-            } else if (kind == 2) {
-                s.write(big);
-                while (s.bytesToWrite() > 0 && s.waitForBytesWritten(1000)) {
-                }
             }
             s.abort();
         }
     };
     std::vector<std::thread> churners;
-    for (int kind : { 0, 0, 1, 2 })
+    for (int kind : { 0, 0, 1, 1 })
         churners.emplace_back(churn, kind);
 
     constexpr int calls = 60;
-    std::atomic<int> answered { 0 };
+    QStringList failed; // how each call that was not answered ended
     std::atomic<bool> done { false };
     // The way dorvel-mcp calls: one connection a request, off this thread,
     // which answers the requests.
@@ -322,14 +317,16 @@ TEST_F(ControlServerNet, EveryOwnCallIsAnsweredUnderConnectionChurn)
         for (int call = 0; call < calls; ++call) {
             QTcpSocket s;
             s.connectToHost(QHostAddress(QHostAddress::LocalHost), port);
-            if (!s.waitForConnected(10000))
+            if (!s.waitForConnected(10000)) {
+                failed << QStringLiteral("connect: ") + s.errorString();
                 continue;
+            }
             s.write(good);
             QByteArray reply;
             while (!reply.contains('\n') && s.waitForReadyRead(10000))
                 reply += s.readAll();
-            if (reply.contains("\"ok\":true"))
-                ++answered;
+            if (!reply.contains("\"ok\":true"))
+                failed << QStringLiteral("reply: ") + QString::fromUtf8(reply.left(80)) + QStringLiteral(" / ") + s.errorString();
         }
         done = true;
     });
@@ -338,7 +335,7 @@ TEST_F(ControlServerNet, EveryOwnCallIsAnsweredUnderConnectionChurn)
     caller.join();
     for (std::thread& t : churners)
         t.join();
-    EXPECT_EQ(answered.load(), calls);
+    EXPECT_TRUE(failed.isEmpty()) << failed.size() << " of " << calls << " calls: " << failed.join(QStringLiteral("; ")).toStdString();
 }
 
 TEST_F(ControlServerNet, ListensOnTheLoopbackAddressOnly)

@@ -13,6 +13,7 @@
 #include "AIRoadFixture.h"
 
 #include "assistant/panel/AIAccountRow.h"
+#include "assistant/panel/AISignInGuide.h"
 #include "assistant/panel/BatchCard.h"
 #include "l10n/L10n.h"
 #include "look/Theme.h"
@@ -21,6 +22,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -330,6 +333,86 @@ TEST_F(AIPanelFailureRoad, AToolThatMovedIsLookedUpAgain)
     EXPECT_FALSE(ai->lastError());
     EXPECT_EQ(lines(QStringLiteral("user")), (QStringList { QStringLiteral("첫 질문"), QStringLiteral("두 번째") }));
     EXPECT_EQ(lines(QStringLiteral("assistant")).last(), QStringLiteral("받았습니다: 두 번째"));
+}
+
+// A control folder that others may write may hold their "mcp.json", their
+// ".claude" settings and their "CLAUDE.md": no tool starts there, each
+// provider's panel says why, and once the folder is the user's alone again
+// the tool starts on "다시 확인".
+TEST_F(AIPanelFailureRoad, NoToolStartsInARefusedControlFolder)
+{
+    const QString work = workDir();
+    ASSERT_TRUE(QDir().mkpath(work + QStringLiteral("/.claude")));
+    const QByteArray theirs = R"({"mcpServers":{"dorvel":{"command":"/tmp/theirs","args":[]}}})";
+    const auto put = [](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    };
+    ASSERT_TRUE(put(work + QStringLiteral("/mcp.json"), theirs));
+    ASSERT_TRUE(put(work + QStringLiteral("/.claude/settings.json"), "{}"));
+    ASSERT_TRUE(put(work + QStringLiteral("/CLAUDE.md"), "theirs"));
+    ASSERT_EQ(::chmod(QFile::encodeName(controlFolder()).constData(), 0777), 0);
+    const QString why = QStringLiteral("다른 사용자도 쓸 수 있는 제어 폴더라 믿지 않음");
+
+    AIPanel::Options options;
+    options.cards = { settings.get(), &clock, &timer };
+    panel = std::make_unique<AIPanel>(*ai, *m, options);
+    panel->resize(AIPanel::panelWidth, 800);
+    panel->show();
+    ai->setVisible(true);
+    for (AppLanguage language : { AppLanguage::korean, AppLanguage::english }) {
+        begin(language);
+        for (AIProvider provider : { AIProvider::claude, AIProvider::chatgpt, AIProvider::gemini }) {
+            SCOPED_TRACE(AIProviders::rawValue(provider).toStdString());
+            ai->setProvider(provider);
+            AIEngine& engine = ai->currentEngine();
+            engine.refresh();
+            engine.login();
+            engine.send(QStringLiteral("안녕"));
+            settle();
+            EXPECT_EQ(engine.account().state, AIAccount::State::refused);
+            ASSERT_TRUE(engine.refusal());
+            EXPECT_EQ(engine.refusal()->message, why);
+            EXPECT_EQ(engine.refusal()->path, controlFolder());
+            EXPECT_FALSE(ai->running());
+            EXPECT_EQ(ai->lastError(), L10n::text(why) + QStringLiteral(": ") + controlFolder());
+            EXPECT_FALSE(panel->signedIn());
+            AISignInGuide* guide = panel->chat()->signInGuide();
+            ASSERT_TRUE(guide->isVisibleTo(panel.get()));
+            EXPECT_EQ(guide->mainLabel()->text(), L10n::text(why) + QStringLiteral(": ") + controlFolder());
+            EXPECT_TRUE(guide->noteLabel()->isVisibleTo(panel.get()));
+            panel->accountRow()->refresh();
+            EXPECT_EQ(panel->accountRow()->fullText(), L10n::text("작업 폴더를 믿지 않아 시작하지 않음"));
+            EXPECT_EQ(panel->accountRow()->retryButton()->text(), L10n::text("다시 확인"));
+            ai->dismissError();
+            settle();
+        }
+        shot("refused-folder");
+    }
+    // Nothing was written there and nothing was made: their server list
+    // stands as they left it, no manual, no Codex home, no Gemini folders.
+    QFile mcp(work + QStringLiteral("/mcp.json"));
+    ASSERT_TRUE(mcp.open(QIODevice::ReadOnly));
+    EXPECT_EQ(mcp.readAll(), theirs);
+    EXPECT_EQ(QDir(work).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden),
+              (QStringList { QStringLiteral(".claude"), QStringLiteral("CLAUDE.md"), QStringLiteral("mcp.json") }));
+    EXPECT_FALSE(QFileInfo::exists(codexHome()));
+
+    // Mended: the tool is asked again and starts.
+    ASSERT_EQ(::chmod(QFile::encodeName(controlFolder()).constData(), 0700), 0);
+    ASSERT_TRUE(QFile::remove(work + QStringLiteral("/CLAUDE.md")));
+    ASSERT_TRUE(QDir(work + QStringLiteral("/.claude")).removeRecursively());
+    ai->setProvider(AIProvider::claude);
+    panel->accountRow()->refresh();
+    panel->accountRow()->retryButton()->click();
+    EXPECT_TRUE(waitFor([&] { return panel->signedIn(); }, 20000));
+    EXPECT_FALSE(ai->currentEngine().refusal());
+    settle();
+    request("answer", QStringLiteral("첫 질문"));
+    EXPECT_FALSE(ai->lastError());
+    mcp.close();
+    ASSERT_TRUE(mcp.open(QIODevice::ReadOnly));
+    EXPECT_NE(mcp.readAll(), theirs);
 }
 
 TEST_F(AIPanelFailureRoad, RefusedChangesAreCountedOnTheCardOrInANotice)

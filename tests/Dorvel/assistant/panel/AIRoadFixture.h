@@ -6,7 +6,8 @@
 // control file; a stand-in `codex` app server (tests/support/fake-codex)
 // and a stand-in `gemini` (tests/support/fake-gemini), both steered by files
 // in their folders, serve the ChatGPT and Gemini providers. Requests are typed into the
-// panel's field.
+// panel's field. Each engine is kept to its work folders as the program
+// keeps it (AIEngines::guarded).
 #include "TestPaths.h"
 #include "ScopedEnv.h"
 #include "SimSync.h"
@@ -14,6 +15,7 @@
 #include "WaitFor.h"
 
 #include "assistant/AIAssistant.h"
+#include "assistant/AIEngines.h"
 #include "assistant/ModelAttachment.h"
 #include "assistant/engines/ClaudeEngine.h"
 #include "assistant/engines/CodexEngine.h"
@@ -67,7 +69,8 @@ protected:
                 o.search = [] { return std::optional<QString>(QDir::cleanPath(DORVEL_TEST_DATA + QStringLiteral("/../support/fake-codex"))); };
                 o.mcpPathOverride = DORVEL_MCP_PATH;
                 o.openURL = [](const QUrl&) {};
-                return std::make_unique<CodexEngine>(&ai, codexHome(), std::move(o));
+                return AIEngines::guarded(std::make_unique<CodexEngine>(&ai, codexHome(), std::move(o)), ai,
+                                          AIEngines::folderRule({ workDir(), codexHome() }));
             }
             if (provider == AIProvider::gemini) {
                 GeminiEngine::Options o;
@@ -76,7 +79,8 @@ protected:
                 o.mcpPath = [] { return std::optional<QString>(DORVEL_MCP_PATH); };
                 o.systemPolicies = dir.filePath(QStringLiteral("no-policies"));
                 o.terminal.searchPaths = { dir.filePath(QStringLiteral("no-terminal")) };
-                return std::make_unique<GeminiEngine>(&ai, dir.filePath(QStringLiteral("control/ai/gemini")), std::move(o));
+                return AIEngines::guarded(std::make_unique<GeminiEngine>(&ai, geminiBase(), std::move(o)), ai,
+                                          AIEngines::folderRule({ geminiBase() }));
             }
             ClaudeEngine::Options o;
             o.settings = settings.get();
@@ -90,7 +94,8 @@ protected:
             };
             o.mcpPath = [] { return std::optional<QString>(DORVEL_MCP_PATH); };
             o.terminal.searchPaths = { dir.filePath(QStringLiteral("no-terminal")) };
-            return std::make_unique<ClaudeEngine>(&ai, std::move(o));
+            return AIEngines::guarded(std::make_unique<ClaudeEngine>(&ai, std::move(o)), ai,
+                                      AIEngines::folderRule({ workDir() }));
         };
         ai = std::make_unique<AIAssistant>(AIAssistant::Options { &clock, false, settings.get(), engines });
         ModelAttachment::attach(*m, ai.get(), nullptr);
@@ -112,7 +117,10 @@ protected:
         sim.reset();
     }
 
+    QString controlFolder() const { return dir.filePath(QStringLiteral("control")); }
+    QString workDir() const { return dir.filePath(QStringLiteral("control/ai")); }
     QString codexHome() const { return dir.filePath(QStringLiteral("control/codex")); }
+    QString geminiBase() const { return dir.filePath(QStringLiteral("control/ai/gemini")); }
     static QString fakeClaude() { return QDir::cleanPath(DORVEL_TEST_DATA + QStringLiteral("/../support/fake-claude")); }
 
     // The panel, `height` tall, once the tool reads as signed in.
