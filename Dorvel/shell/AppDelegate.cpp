@@ -24,7 +24,7 @@ AppDelegate::AppDelegate(OfflineControl& offline, QObject* parent)
 {
 }
 
-bool AppDelegate::shouldTerminate()
+bool AppDelegate::shouldTerminate(bool offerSupport)
 {
     MixerModel* m = model.data();
     if (!m)
@@ -36,7 +36,7 @@ bool AppDelegate::shouldTerminate()
         return false;
 
     const std::optional<QUrl> page = supportUrl ? supportUrl() : std::nullopt;
-    const bool ask = !(automated && automated()) && supportPrompt && supportPrompt->usedWorkspace && page
+    const bool ask = offerSupport && !(automated && automated()) && supportPrompt && supportPrompt->usedWorkspace && page
         && !supportPrompt->suppressed() && prompt;
     if (ask) {
         const QuitSupportPrompt::Answer answer = prompt();

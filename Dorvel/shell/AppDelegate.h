@@ -29,8 +29,10 @@ public:
     static QPointer<MixerModel> model;
     static QPointer<AssistantHandle> ai;
 
-    // True: quit now; false: the quit is cancelled.
-    bool shouldTerminate();
+    // True: quit now; false: the quit is cancelled. Without offerSupport
+    // (a quit on a signal) the donation prompt is never shown; unsaved
+    // offline changes are still asked about, since they would be lost.
+    bool shouldTerminate(bool offerSupport = true);
     // On the way out: the assistant shuts its engines down.
     void willTerminate();
 

@@ -376,8 +376,9 @@ bool DorvelApp::requestQuit()
 
 void DorvelApp::quitOnSignal()
 {
-    if (!quitting_)
-        quit();
+    if (quitting_ || !delegate_->shouldTerminate(false))
+        return;
+    quit();
 }
 
 void DorvelApp::quit()

@@ -86,9 +86,10 @@ public:
     // Asks the delegate and quits when it agrees (the Quit command, or the
     // last window closing). True when the application quits.
     bool requestQuit();
-    // The same quit for a signal (Ctrl+C in the terminal, a logout), without
-    // the delegate's questions: nobody may be at the window to answer them,
-    // and a logout would wait on them.
+    // The same quit for a signal (Ctrl+C in the terminal, a logout). Unsaved
+    // offline changes are still asked about rather than dropped; the donation
+    // prompt is not shown. While the question is up a second signal ends the
+    // program at once.
     void quitOnSignal();
 
     // Whether the status-area heart menu was put up.

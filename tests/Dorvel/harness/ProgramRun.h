@@ -2,6 +2,7 @@
 
 // Runs of the built program, offscreen, against the simulated console of
 // tools/fake-console, each in throw-away settings folders.
+#include "ProgramEnvironment.h"
 #include "TestPaths.h"
 
 #include "osc/OSC.h"
@@ -34,20 +35,7 @@ protected:
 
     // The test's environment without its DORVEL_ variables, with settings
     // kept inside the test's folder.
-    QProcessEnvironment environment() const
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const QString& name : env.keys()) {
-            if (name.startsWith(QLatin1String("DORVEL_")))
-                env.remove(name);
-        }
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), dir.filePath(QStringLiteral("cache")));
-        env.insert(QStringLiteral("DORVEL_CONTROL_DIR"), dir.filePath(QStringLiteral("control")));
-        return env;
-    }
+    QProcessEnvironment environment() const { return programEnvironment(dir); }
 
     // Starts the simulated console; its port.
     QString startConsole(const QString& model)

@@ -80,6 +80,22 @@ TEST_F(QuitDecision, KeepingUnsavedOfflineChangesCancelsTheQuit)
     EXPECT_EQ(offline.asked, 2);
 }
 
+// A quit on a signal never shows the donation prompt, yet unsaved offline
+// changes are asked about as on Ctrl+Q rather than dropped.
+TEST_F(QuitDecision, ASignalQuitKeepsTheUnsavedQuestionAndSkipsTheDonationPrompt)
+{
+    EXPECT_TRUE(delegate->shouldTerminate(false));
+    EXPECT_EQ(prompts, 0);
+
+    offline.sessionPort = 5000;
+    offline.agree = false;
+    EXPECT_FALSE(delegate->shouldTerminate(false));
+    EXPECT_EQ(offline.asked, 1);
+    offline.agree = true;
+    EXPECT_TRUE(delegate->shouldTerminate(false));
+    EXPECT_EQ(prompts, 0);
+}
+
 TEST_F(QuitDecision, DemoAndNoSessionNeverAskAboutOfflineChanges)
 {
     offline.agree = false;

@@ -1,6 +1,7 @@
 // End to end over a real JACK server: virtual ports named like the test
 // device play the surface, the simulated console plays the mixer.
 #include "JackServer.h"
+#include "ProgramEnvironment.h"
 #include "SimSync.h"
 #include "TestPaths.h"
 #include "WaitFor.h"
@@ -410,16 +411,7 @@ TEST(XTouchJackProgram, ASignalQuitsTheProgramThroughItsQuitAndPutsTheSurfaceDar
     ASSERT_TRUE(surface.opened());
 
     QTemporaryDir dir;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const QString& name : env.keys()) {
-        if (name.startsWith(QLatin1String("DORVEL_")))
-            env.remove(name);
-    }
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), dir.filePath(QStringLiteral("cache")));
-    env.insert(QStringLiteral("DORVEL_CONTROL_DIR"), dir.filePath(QStringLiteral("control")));
+    QProcessEnvironment env = programEnvironment(dir);
     // Only the test's own device is taken as a surface.
     env.insert(QStringLiteral("DORVEL_TEST_MODE"), QStringLiteral("1"));
     QProcess dorvel;

@@ -537,6 +537,25 @@ TEST_F(AIPanelTest, OnlyANewMessageScrollsTheList)
     EXPECT_TRUE(chat->greeting()->isVisibleTo(chat)) << "the greeting returns after clearing";
 }
 
+// The chat list's motion on a clock of the test's: the list's moves (at
+// most once a frame) come when the test lets a frame pass.
+struct ManualFrames {
+    explicit ManualFrames(AIChatList& chat) : chat_(chat)
+    {
+        AIPanelMotion motion;
+        motion.clock = &clock;
+        motion.timer = &timer;
+        chat.setMotion(motion);
+    }
+    ~ManualFrames() { chat_.setMotion(AIPanelMotion {}); }
+    ManualFrames(const ManualFrames&) = delete;
+    ManualFrames& operator=(const ManualFrames&) = delete;
+    void next() { timer.advance(AIPanelMotion::frameSeconds); }
+    AIChatList& chat_;
+    ManualClock clock { 100.0 };
+    ManualTaskTimer timer { clock };
+};
+
 // The rows keep up with the transcript by what the assistant says changed
 // since they last looked: whatever the change, every place holds its line,
 // at the end of the list and, once built there, at its start.
@@ -544,12 +563,7 @@ TEST_F(AIPanelTest, TheRowsFollowEveryKindOfTranscriptChange)
 {
     AIChatList* chat = panel->chat();
     // The list moves at most once a frame: frames come when the test says.
-    ManualClock clock { 100.0 };
-    ManualTaskTimer frames { clock };
-    AIPanelMotion motion;
-    motion.clock = &clock;
-    motion.timer = &frames;
-    chat->setMotion(motion);
+    ManualFrames frames(*chat);
     const auto matches = [&]() -> ::testing::AssertionResult {
         const std::vector<AIMessage>& lines = ai->messages();
         if (chat->rowColumn()->count() != int(lines.size()))
@@ -597,7 +611,7 @@ TEST_F(AIPanelTest, TheRowsFollowEveryKindOfTranscriptChange)
         SCOPED_TRACE(step.name);
         step.act();
         refresh();
-        frames.advance(AIPanelMotion::frameSeconds);
+        frames.next();
         QApplication::processEvents();
         EXPECT_TRUE(matches());
     }
@@ -614,12 +628,7 @@ TEST_F(AIPanelTest, TheRowsFollowEveryKindOfTranscriptChange)
 TEST_F(AIPanelTest, AFloodOfLinesMovesTheListOnceAFrame)
 {
     AIChatList* chat = panel->chat();
-    ManualClock clock { 100.0 };
-    ManualTaskTimer frames { clock };
-    AIPanelMotion motion;
-    motion.clock = &clock;
-    motion.timer = &frames;
-    chat->setMotion(motion);
+    ManualFrames frames(*chat);
     for (int k = 0; k < 30; ++k)
         ai->appendMessage(QStringLiteral("user"), QStringLiteral("줄 ") + QString::number(k));
     refresh();
@@ -634,7 +643,7 @@ TEST_F(AIPanelTest, AFloodOfLinesMovesTheListOnceAFrame)
         QApplication::processEvents();
     }
     EXPECT_EQ(bar->value(), stood) << "moved within the frame";
-    frames.advance(AIPanelMotion::frameSeconds);
+    frames.next();
     QApplication::processEvents();
     EXPECT_EQ(bar->value(), bar->maximum());
     ASSERT_NE(chat->row(ai->messages().back().id), nullptr);
