@@ -55,6 +55,7 @@ public:
         return engine_->account();
     }
     std::optional<ControlInfo::Problem> refusal() const override { return problem_.get(); }
+    AIEngine* kept() const { return engine_.get(); }
     void stageAccount(AIAccount account) override { engine_->stageAccount(std::move(account)); }
     std::vector<AIModelChoice> models() const override { return engine_->models(); }
     QString model() const override { return engine_->model(); }
@@ -150,4 +151,11 @@ std::unique_ptr<AIEngine> AIEngines::make(AIProvider provider, AIAssistant& assi
     }
     }
     return std::make_unique<AbsentEngine>();
+}
+
+AIEngine* AIEngines::unguarded(AIEngine* engine)
+{
+    if (auto* guard = dynamic_cast<GuardedEngine*>(engine))
+        return guard->kept();
+    return engine;
 }

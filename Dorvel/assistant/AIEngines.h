@@ -29,4 +29,6 @@ Refusal folderRule(QStringList folders);
 // problem under `refusal`, and a turn fails with the problem's text. Asked
 // again at the next such step, so a mended folder is used again.
 std::unique_ptr<AIEngine> guarded(std::unique_ptr<AIEngine> engine, AIAssistant& assistant, Refusal refusal);
+// The engine a guard keeps; `engine` itself when it is not guarded.
+AIEngine* unguarded(AIEngine* engine);
 } // namespace AIEngines

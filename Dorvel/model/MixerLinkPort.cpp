@@ -31,8 +31,8 @@ void XAirLinkPort::discover() { link_->discover(); }
 void XAirLinkPort::set(const QString& address, const OSC::Arg& value) { link_->set(address, value); }
 void XAirLinkPort::command(const QString& address, const OSC::Args& args) { link_->command(address, args); }
 void XAirLinkPort::sendRaw(const QString& address, const OSC::Arg& value) { link_->sendRaw(address, value); }
-void XAirLinkPort::query(const QString& address) { link_->query(address); }
-void XAirLinkPort::ask(const QStringList& addresses) { link_->ask(addresses); }
+void XAirLinkPort::queryConsole(const QString& address) { link_->query(address); }
+void XAirLinkPort::askConsole(const QStringList& addresses) { link_->ask(addresses); }
 void XAirLinkPort::resync() { link_->resync(); }
 void XAirLinkPort::setSyncFocus(const Strip& strip) { link_->setSyncFocus(strip); }
 void XAirLinkPort::cancelWrites() { link_->cancelWrites(); }

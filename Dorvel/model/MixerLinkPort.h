@@ -46,8 +46,21 @@ public:
     virtual void set(const QString& address, const OSC::Arg& value) = 0;
     virtual void command(const QString& address, const OSC::Args& args) = 0;
     virtual void sendRaw(const QString& address, const OSC::Arg& value) = 0;
-    virtual void query(const QString& address) = 0;
-    virtual void ask(const QStringList& addresses) = 0;
+    // Reads from the console. The port remembers every address read through
+    // it, all of them the program's own, so the model keeps their answers
+    // also where the console's tables do not reach.
+    void query(const QString& address)
+    {
+        asked_.insert(address);
+        queryConsole(address);
+    }
+    void ask(const QStringList& addresses)
+    {
+        for (const QString& address : addresses)
+            asked_.insert(address);
+        askConsole(addresses);
+    }
+    bool wasAsked(const QString& address) const { return asked_.contains(address); }
     virtual void resync() = 0;
     virtual void setSyncFocus(const Strip& strip) = 0;
     virtual void cancelWrites() = 0;
@@ -62,6 +75,13 @@ public:
     {
         return XAirLink::allowsAutomaticRetry(address, value);
     }
+
+protected:
+    virtual void queryConsole(const QString& address) = 0;
+    virtual void askConsole(const QStringList& addresses) = 0;
+
+private:
+    QSet<QString> asked_;
 };
 
 // The port over a live XAirLink.
@@ -80,8 +100,6 @@ public:
     void set(const QString& address, const OSC::Arg& value) override;
     void command(const QString& address, const OSC::Args& args) override;
     void sendRaw(const QString& address, const OSC::Arg& value) override;
-    void query(const QString& address) override;
-    void ask(const QStringList& addresses) override;
     void resync() override;
     void setSyncFocus(const Strip& strip) override;
     void cancelWrites() override;
@@ -89,6 +107,10 @@ public:
     bool isQueued(const QString& address) const override;
     void setMeterStreams(const std::optional<QSet<QString>>& wanted) override;
     void setChannelMeter(std::optional<int64_t> channel) override;
+
+protected:
+    void queryConsole(const QString& address) override;
+    void askConsole(const QStringList& addresses) override;
 
 private:
     std::unique_ptr<XAirLink> link_;

@@ -141,6 +141,11 @@ public:
     // Items between two pauses of a paced write, and the pause.
     static constexpr int pacedBurst = 20;
     static constexpr double pacedPause = 0.012;
+    // Of the values a console sends for addresses outside its tables that the
+    // program never read nor asked for, those of this many addresses of at
+    // most this length are kept; the rest are dropped.
+    static constexpr int strangerCellCap = 256;
+    static constexpr qsizetype strangerAddressLength = 64;
 
     // Timing rules.
     static constexpr double holdWindow = 0.25;
@@ -403,6 +408,9 @@ private:
     void scheduleRequeryTimer(double due);
 
     ParamBox& cell(const QString& address);
+    // Cells made for addresses outside the console's tables that the program
+    // never read nor asked for (apply).
+    int strangerCells_ = 0;
 
     const Clock* clock_;
     std::unique_ptr<MixerLinkPort> link_;

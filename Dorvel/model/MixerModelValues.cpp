@@ -1,10 +1,46 @@
 // Incoming values and meter frames.
 #include "model/MixerModel.h"
 
+#include "console/ToolAddresses.h"
+#include "fx/FXTable.h"
 #include "l10n/L10n.h"
+#include "x32/X32Sync.h"
+#include "x32/X32Tools.h"
+#include "xair/SoloConfig.h"
 #include "xair/XR18Prefs.h"
+#include "xair/XR18Sync.h"
+
+#include <algorithm>
+#include <array>
+#include <deque>
 
 namespace {
+
+// Every address the console's tables give a model: its full sync list, all
+// 64 parameters of each FX slot, the tool, setup, network and solo addresses
+// and the commands. Built once per profile (GUI thread only).
+const QSet<QString>& tableAddresses(const MixerProfile& profile)
+{
+    static std::deque<std::pair<MixerProfile, QSet<QString>>> tables; // stable references
+    for (const auto& [p, set] : tables) {
+        if (p == profile)
+            return set;
+    }
+    QStringList list = profile.isX32() ? X32::syncAddresses(profile) : XR18::syncAddresses(profile);
+    for (int slot : profile.fxSlotNumbers())
+        for (int n = 1; n <= 64; ++n)
+            list << FXTable::par(slot, n);
+    list << ToolAddresses::unsynced(profile);
+    if (profile.isX32())
+        list << X32::toolAddresses();
+    else
+        list << XR18Prefs::setupAddresses() << XR18Prefs::networkAddresses() << SoloConfig::addresses();
+    QSet<QString> set(list.begin(), list.end());
+    set.unite(MixerModel::commands());
+    tables.emplace_back(profile, std::move(set));
+    return tables.back().second;
+}
+
 QString argText(const std::optional<OSC::Arg>& v)
 {
     if (!v)
@@ -52,8 +88,37 @@ void MixerModel::addUnconfirmed(const QString& address)
     emit unconfirmedAddressesChanged();
 }
 
-void MixerModel::apply(const Values& values)
+void MixerModel::apply(const Values& batch)
 {
+    // Addresses of the console's tables, and those the program reads or
+    // asked for, are stored; of any others only a few short ones, for the
+    // life of the model: a console, or anyone posing as one, could otherwise
+    // fill memory with addresses nothing uses. The tables of both families'
+    // largest models count too: an address of the other family costs
+    // nothing, and a profile changes under values in flight.
+    std::array<const QSet<QString>*, 3> tables {};
+    const auto known = [&](const QString& address) {
+        if (boxes_.contains(address) || MixerCatalog::contains(address) || (link_ && link_->wasAsked(address)))
+            return true;
+        if (!tables[0])
+            tables = { &tableAddresses(profile_.peek()), &tableAddresses(MixerProfile::xr18()),
+                       &tableAddresses(MixerProfile::x32()) };
+        return std::any_of(tables.begin(), tables.end(), [&](const QSet<QString>* t) { return t->contains(address); });
+    };
+    Values kept;
+    const bool allKnown = std::all_of(batch.begin(), batch.end(), [&](const auto& v) { return known(v.first); });
+    if (!allKnown) {
+        for (const auto& v : batch) {
+            if (!known(v.first)) {
+                if (strangerCells_ >= strangerCellCap || v.first.size() > strangerAddressLength)
+                    continue;
+                ++strangerCells_;
+                cell(v.first);
+            }
+            kept.push_back(v);
+        }
+    }
+    const Values& values = allKnown ? batch : kept;
     if (services_.captureBlankDefaults)
         services_.captureBlankDefaults(values);
     recordCatalog(values);

@@ -3,6 +3,7 @@
 
 #include "console/MixerGrid.h"
 #include "console/ValueCheck.h"
+#include "fx/FXTable.h"
 
 #include <cmath>
 #include <limits>
@@ -22,8 +23,13 @@ bool MixerModel::put(const QString& address, const OSC::Arg& value)
         return false;
     // Every write of the program, whoever makes it, passes the one check of
     // kind and range that files and proposals pass: nothing is stored or
-    // sent that the console could not hold.
-    if (ValueCheck::refused(address, value, profile))
+    // sent that the console could not hold. An FX parameter is held to the
+    // kind its slot's current type gives it.
+    const Human::FXTypeLookup slotType = [this](int64_t slot) -> std::optional<int64_t> {
+        const ParamBox* type = existingBox(FXTable::typeAddress(slot));
+        return type && type->peek() ? type->peek()->asInt() : std::nullopt;
+    };
+    if (ValueCheck::refused(address, value, profile, slotType))
         return false;
 
     ParamBox& c = cell(address);

@@ -1,6 +1,8 @@
 #include "state/StateFile.h"
 
+#include "console/Human.h"
 #include "console/ParamKind.h"
+#include "console/ShownText.h"
 #include "console/ValueCheck.h"
 #include "fx/FXTable.h"
 #include "x32/X32Sync.h"
@@ -71,13 +73,21 @@ std::optional<OSC::Arg> decode(const QJsonValue& record)
     if (kind == QLatin1String("s")) {
         if (!v.isString())
             return std::nullopt;
-        return OSC::Arg::s(v.toString());
+        return OSC::Arg::s(ShownText::neutralised(v.toString()));
     }
     return std::nullopt;
 }
 
 Screened accept(const QJsonObject& values, const QSet<QString>& allowed, const MixerProfile& profile)
 {
+    // An FX parameter is held to the kind its slot's type in the same file
+    // gives it: the load writes that type before the parameters.
+    const Human::FXTypeLookup fileType = [&values](int64_t slot) -> std::optional<int64_t> {
+        if (slot < 1 || slot > 8)
+            return std::nullopt;
+        const std::optional<OSC::Arg> type = decode(values.value(FXTable::typeAddress(int(slot))));
+        return type ? type->asInt() : std::nullopt;
+    };
     Screened out;
     for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
         const QString address = it.key();
@@ -87,7 +97,7 @@ Screened accept(const QJsonObject& values, const QSet<QString>& allowed, const M
             ++out.ignored;
             continue;
         }
-        if (unusable(address, *value, profile)) {
+        if (ValueCheck::refused(address, *value, profile, fileType)) {
             ++out.badValue;
             continue;
         }

@@ -22,7 +22,8 @@
 namespace StateFile {
 
 // The value a record stands for: {"t": "f"|"i"|"s", "v": ...}; none for any
-// other shape, a non-finite float or one of magnitude 1 000 000 or more.
+// other shape, a non-finite float or one of magnitude 1 000 000 or more. A
+// text comes with its direction controls made visible (ShownText).
 std::optional<OSC::Arg> decode(const QJsonValue& record);
 
 struct Screened {
@@ -31,7 +32,8 @@ struct Screened {
     int badValue = 0; // decodes, but this console cannot take it
 };
 // Screens every record of a file's "values" object against the addresses the
-// program stores on this console (FX parameter addresses pass regardless).
+// program stores on this console (FX parameter addresses pass regardless,
+// held to the kind their slot's type in the same file gives them).
 Screened accept(const QJsonObject& values, const QSet<QString>& allowed, const MixerProfile& profile);
 
 // The longest text any console parameter takes, in UTF-8 bytes.

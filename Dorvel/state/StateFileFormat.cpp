@@ -1,5 +1,6 @@
 #include "state/StateFileFormat.h"
 
+#include "console/ShownText.h"
 #include "l10n/L10n.h"
 #include "runtime/RegularFile.h"
 #include "state/StateFile.h"
@@ -92,6 +93,30 @@ bool identityTooLong(const QJsonObject& document)
     return false;
 }
 
+// The "mixer" texts with their direction controls made visible, as the
+// link keeps what a console reports.
+QJsonObject withShownIdentity(QJsonObject document)
+{
+    const QJsonValue value = document.value(QLatin1String("mixer"));
+    if (!value.isObject())
+        return document;
+    QJsonObject mixer = value.toObject();
+    bool changed = false;
+    for (const char* key : { "name", "model", "firmware" }) {
+        const QJsonValue v = mixer.value(QLatin1String(key));
+        if (!v.isString())
+            continue;
+        const QString shown = ShownText::neutralised(v.toString());
+        if (shown != v.toString()) {
+            mixer.insert(QLatin1String(key), shown);
+            changed = true;
+        }
+    }
+    if (changed)
+        document.insert(QLatin1String("mixer"), mixer);
+    return document;
+}
+
 } // namespace
 
 Read read(const QByteArray& bytes)
@@ -107,7 +132,7 @@ Read read(const QByteArray& bytes)
         return notState(Read::Reason::identityTooLong);
     Read out;
     out.reason = Read::Reason::none;
-    out.document = o;
+    out.document = withShownIdentity(o);
     out.outcome = Read::Outcome::ok;
     const std::optional<QString> model = fileModel(o);
     if ((!model || model->isEmpty()) && StateFile::holdsX32Values(o.value(QLatin1String("values")).toObject()))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/MixerInfo.h"
 #include "osc/OSC.h"
 
 #include <QByteArray>
@@ -40,9 +41,9 @@ QJsonObject document(const QJsonObject& mixer, const QJsonObject& values, const 
 // Pretty-printed UTF-8 with sorted keys at every level.
 QByteArray serialise(const QJsonObject& document);
 
-// A console's own name, model or firmware text is short; a longer one is a
-// damaged file (and could not travel in one datagram of the simulator).
-constexpr qsizetype maximumIdentityChars = 128;
+// A console's own name, model or firmware text is short, and the link cuts
+// what a console reports to this length; a longer one is a damaged file.
+constexpr qsizetype maximumIdentityChars = MixerInfo::maximumTextChars;
 
 // What a reader makes of a file's bytes.
 struct Read {

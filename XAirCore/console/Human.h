@@ -89,12 +89,15 @@ struct Encoded {
 Spec spec(const QString& address, const FXTypeLookup& fxType, const MixerProfile& profile);
 std::optional<BitMask> bitMask(const QString& address, const MixerProfile& profile);
 // Whether a raw OSC value is of the wrong kind or outside the range of its
-// address (by the address tables, not an FX slot's catalogue): a text where a
-// number belongs or the other way round, a choice past its list, a switch
-// other than 0 or 1, a mask with bits it does not have, a whole number
-// outside its range, or a normalised position outside 0…1. FX parameters
-// are only held to 0…1 as floats: their kind follows the slot's type.
-bool outsideKind(const QString& address, const OSC::Arg& arg, const MixerProfile& profile);
+// address: a text where a number belongs or the other way round, a choice
+// past its list, a switch other than 0 or 1, a mask with bits it does not
+// have, a whole number outside its range, or a normalised position outside
+// 0…1. An FX parameter follows its slot's type: a choice parameter takes an
+// index within its list, any other one a float 0…1; while `fxType` knows no
+// type for the slot, or the type has no such parameter, a float 0…1 or an
+// index within the longest list of the catalogue passes.
+bool outsideKind(const QString& address, const OSC::Arg& arg, const MixerProfile& profile,
+                 const FXTypeLookup& fxType = {});
 // The DCA count for "…/grp/dca", the mute-group count for "…/grp/mute".
 std::optional<int> groupCount(const QString& address, const MixerProfile& profile);
 // "…/eq/<band>/g" with a decimal band number.

@@ -7,6 +7,7 @@
 #include "fx/FXTable.h"
 #include "x32/X32Tools.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Human {
@@ -50,7 +51,25 @@ uint64_t BitMask::all() const
     return mask;
 }
 
-bool outsideKind(const QString& address, const OSC::Arg& arg, const MixerProfile& profile)
+namespace {
+
+// The most items a choice parameter of any FX type has.
+int64_t longestFXList()
+{
+    static const int64_t longest = [] {
+        qsizetype n = 0;
+        for (const FXType& type : FXTable::all())
+            for (const FXParam& p : type.params)
+                if (p.isList() && p.items)
+                    n = std::max(n, p.items->size());
+        return int64_t(n);
+    }();
+    return longest;
+}
+
+} // namespace
+
+bool outsideKind(const QString& address, const OSC::Arg& arg, const MixerProfile& profile, const FXTypeLookup& fxType)
 {
     const ParamKind kind = profile.kind(address);
     if (kind.isText() || arg.isString() || arg.isBlob())
@@ -68,8 +87,16 @@ bool outsideKind(const QString& address, const OSC::Arg& arg, const MixerProfile
         return arg.asInt();
     };
     const AddressParts a(address);
-    if (a.n() == 4 && a.at(0) == QLatin1String("fx") && a.at(2) == QLatin1String("par"))
-        return arg.isFloat() && unitRange();
+    if (a.n() == 4 && a.at(0) == QLatin1String("fx") && a.at(2) == QLatin1String("par")) {
+        const std::optional<FXParam> param = fxType ? spec(address, fxType, profile).param : std::nullopt;
+        if (param && param->isList()) {
+            const std::optional<int64_t> n = whole();
+            return !n || *n < 0 || *n >= param->items.value_or(QStringList()).size();
+        }
+        if (arg.isFloat())
+            return unitRange();
+        return param.has_value() || arg.intValue() < 0 || arg.intValue() >= longestFXList();
+    }
     switch (kind.which()) {
     case ParamKind::Case::fader:
     case ParamKind::Case::log:

@@ -4,6 +4,7 @@
 #include "console/ChannelNamePolicy.h"
 #include "console/Human.h"
 #include "console/ParamKind.h"
+#include "console/ShownText.h"
 #include "xair/IORouting.h"
 #include "xair/XR18Prefs.h"
 
@@ -108,7 +109,8 @@ std::optional<int> fxTypeSlot(const QString& address)
     return decimalIn(parts[2], 1, 8);
 }
 
-bool refused(const QString& address, const OSC::Arg& arg, const MixerProfile& profile)
+bool refused(const QString& address, const OSC::Arg& arg, const MixerProfile& profile,
+             const Human::FXTypeLookup& fxType)
 {
     if (textRefused(arg) || notANumber(arg))
         return true;
@@ -132,19 +134,20 @@ bool refused(const QString& address, const OSC::Arg& arg, const MixerProfile& pr
         const std::optional<int64_t> n = arg.asInt();
         return !n || !profile.fxType(*slot, *n);
     }
-    return Human::outsideKind(address, arg, profile);
+    return Human::outsideKind(address, arg, profile, fxType);
 }
 
-std::optional<OSC::Arg> received(const QString& address, const OSC::Arg& arg, const MixerProfile& profile)
+std::optional<OSC::Arg> received(const QString& address, const OSC::Arg& arg, const MixerProfile& profile,
+                                 const Human::FXTypeLookup& fxType)
 {
     if (notANumber(arg))
         return std::nullopt;
-    if (!undescribed(address, profile) && Human::outsideKind(address, arg, profile))
+    if (!undescribed(address, profile) && Human::outsideKind(address, arg, profile, fxType))
         return std::nullopt;
     if (!arg.isString())
         return arg;
-    const QString kept = cut(arg.text(), textLength(address, profile));
-    if (kept.size() == arg.text().size())
+    const QString kept = ShownText::neutralised(cut(arg.text(), textLength(address, profile)));
+    if (kept == arg.text())
         return arg;
     return OSC::Arg::s(kept);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "console/Human.h"
 #include "console/MixerProfile.h"
 #include "osc/OSC.h"
 
@@ -27,15 +28,19 @@ constexpr qsizetype maximumTextBytes = 255;
 // console cannot hold, an input, key or routing source it does not have, an
 // FX type the slot does not offer, a float that is not a finite number, or
 // a value of the wrong kind or outside its address's range
-// (Human::outsideKind). The console's own setup, snapshot and action
-// addresses, and its other "/-…" addresses the kind tables do not describe,
-// take the text and number tests only.
-bool refused(const QString& address, const OSC::Arg& arg, const MixerProfile& profile);
+// (Human::outsideKind; an FX parameter by the type `fxType` gives its slot).
+// The console's own setup, snapshot and action addresses, and its other
+// "/-…" addresses the kind tables do not describe, take the text and number
+// tests only.
+bool refused(const QString& address, const OSC::Arg& arg, const MixerProfile& profile,
+             const Human::FXTypeLookup& fxType = {});
 
 // What the model may store of a value the console sent for an application
 // address: none when it is not of the address's kind or outside its range
-// (the old value stays), a text cut to `textLength`, anything else as it is.
-std::optional<OSC::Arg> received(const QString& address, const OSC::Arg& arg, const MixerProfile& profile);
+// (the old value stays), a text cut to `textLength` with its direction
+// controls made visible (ShownText::neutralised), anything else as it is.
+std::optional<OSC::Arg> received(const QString& address, const OSC::Arg& arg, const MixerProfile& profile,
+                                 const Human::FXTypeLookup& fxType = {});
 
 // The most characters the console keeps in a text at this application
 // address: strip names 12, an X Air console name 24, network names 32,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "console/ShownText.h"
+
 #include <QHashFunctions>
 #include <QString>
 
@@ -13,6 +15,18 @@ struct MixerInfo {
     QString name;
     QString model;
     QString version;
+
+    // The most UTF-16 units a name, model or firmware text keeps: more than
+    // any console reports, and what a state file's reader accepts, so a mix
+    // saved from whatever answered opens again.
+    static constexpr qsizetype maximumTextChars = 128;
+
+    // A text of the console's answer as the program keeps it: cut to
+    // maximumTextChars, direction controls made visible.
+    static QString reported(const QString& text)
+    {
+        return ShownText::neutralised(ShownText::cut(text, maximumTextChars));
+    }
 
     QString endpoint() const { return ip + QLatin1Char(':') + QString::number(port); }
     friend bool operator==(const MixerInfo&, const MixerInfo&) = default;

@@ -98,6 +98,7 @@ void XAirLink::connect(const QString& host, uint16_t port, const std::vector<uin
                 probePorts_.push_back(p);
         profile_ = MixerProfile::xr18();
         x32Meters_ = X32Meters{};
+        heardFXTypes_ = {};
         refreshMeterWire();
         dropAllWrites();
         syncQueue_.clear();
@@ -231,7 +232,8 @@ void XAirLink::packet(const QByteArray& data, const QString& host, uint16_t port
                 texts.push_back(a.text());
         if (texts.size() < 4)
             return;
-        const MixerInfo candidate{ host, port, texts[1], texts[2], texts[3] };
+        const MixerInfo candidate{ host, port, MixerInfo::reported(texts[1]), MixerInfo::reported(texts[2]),
+                                   MixerInfo::reported(texts[3]) };
         // Only a console this program asked, or the one it connects to, is
         // reported: anyone else on the network could answer without end.
         const bool fromPeer = peer_ && host == peer_->first
@@ -268,6 +270,7 @@ void XAirLink::packet(const QByteArray& data, const QString& host, uint16_t port
         if (!(detected == profile_)) {
             profile_ = detected;
             x32Meters_ = X32Meters{};
+            heardFXTypes_ = {};
             refreshMeterWire();
         }
         if (status_ == Status::connecting || status_ == Status::lost)

@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -265,6 +266,8 @@ private:
     double meterLast_ = 0;
 
     std::atomic<int64_t> droppedValues_ { 0 };
+    // The FX type of each slot 1…8 as the console last reported it.
+    std::array<std::optional<int64_t>, 9> heardFXTypes_ {};
 };
 
 // The order of a full read: the faces of every strip first (names, colours,

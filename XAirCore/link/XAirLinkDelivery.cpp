@@ -165,11 +165,20 @@ void XAirLink::deliver(const QString& received, const OSC::Args& args)
     const QString address = x32 ? X32::app(received) : received;
     readAnswered(address);
     // A value not of its address's kind is not stored (the model keeps the
-    // value it had); an over-long text is cut to what the console keeps.
-    const std::optional<OSC::Arg> kept = ValueCheck::received(address, args.front(), profile_);
+    // value it had); an over-long text is cut to what the console keeps. An
+    // FX parameter is held to the kind the slot's type, as this console
+    // last reported it, gives it.
+    const auto heardType = [this](int64_t slot) -> std::optional<int64_t> {
+        return slot >= 1 && slot < int64_t(heardFXTypes_.size()) ? heardFXTypes_[size_t(slot)] : std::nullopt;
+    };
+    const std::optional<OSC::Arg> kept = ValueCheck::received(address, args.front(), profile_, heardType);
     if (!kept) {
         droppedValues_.fetch_add(1, std::memory_order_relaxed);
         return;
+    }
+    if (address.startsWith(QLatin1String("/fx/")) && address.endsWith(QLatin1String("/type"))) {
+        if (const std::optional<int> slot = ValueCheck::fxTypeSlot(address))
+            heardFXTypes_[size_t(*slot)] = kept->asInt();
     }
     stageValue(address, *kept);
 }

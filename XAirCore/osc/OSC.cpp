@@ -82,6 +82,81 @@ inline uint32_t readBE32(const char* p)
     return qFromBigEndian<uint32_t>(p);
 }
 
+// Whether the bytes from `from` up to `to` lie inside the datagram and are
+// all NUL: the padding of a text, a tag string or a blob.
+inline bool paddedTo(const char* data, qsizetype n, qsizetype from, qsizetype to)
+{
+    if (to > n)
+        return false;
+    for (qsizetype k = from; k < to; ++k)
+        if (data[k] != 0)
+            return false;
+    return true;
+}
+
+// The length of the well-formed UTF-8 sequence at p (Unicode's table of
+// well-formed byte sequences: no overlong forms, no surrogates, nothing past
+// U+10FFFF), or 0 when the byte at p starts none.
+qsizetype wellFormedAt(const uint8_t* p, qsizetype left)
+{
+    const uint8_t b = p[0];
+    if (b < 0x80)
+        return 1;
+    qsizetype need;
+    uint8_t lo = 0x80;
+    uint8_t hi = 0xBF;
+    if (b >= 0xC2 && b <= 0xDF) {
+        need = 2;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        need = 3;
+        if (b == 0xE0)
+            lo = 0xA0;
+        else if (b == 0xED)
+            hi = 0x9F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        need = 4;
+        if (b == 0xF0)
+            lo = 0x90;
+        else if (b == 0xF4)
+            hi = 0x8F;
+    } else {
+        return 0;
+    }
+    if (left < need || p[1] < lo || p[1] > hi)
+        return 0;
+    for (qsizetype k = 2; k < need; ++k)
+        if (p[k] < 0x80 || p[k] > 0xBF)
+            return 0;
+    return need;
+}
+
+// UTF-8 bytes as text, each run of ill-formed bytes replaced by a single
+// U+FFFD: a damaged name shows one mark where it broke, not one per byte.
+QString utf8Text(const char* p, qsizetype len)
+{
+    QString text = QString::fromUtf8(p, len);
+    if (!text.contains(QChar::ReplacementCharacter))
+        return text;
+    const auto* u = reinterpret_cast<const uint8_t*>(p);
+    QByteArray clean;
+    clean.reserve(len);
+    bool broken = false;
+    for (qsizetype k = 0; k < len;) {
+        const qsizetype n = wellFormedAt(u + k, len - k);
+        if (n == 0) {
+            if (!broken)
+                clean.append("\xEF\xBF\xBD");
+            broken = true;
+            ++k;
+            continue;
+        }
+        clean.append(p + k, n);
+        broken = false;
+        k += n;
+    }
+    return QString::fromUtf8(clean);
+}
+
 // The texts of recently decoded datagrams, one table per thread. A console
 // sends the same few hundred addresses and names over and over, so most
 // texts are found here and handed out as shared copies (QString is
@@ -92,11 +167,11 @@ public:
     QString text(const char* p, qsizetype len)
     {
         if (len > kLongest)
-            return QString::fromUtf8(p, len);
+            return utf8Text(p, len);
         Slot& s = slots_[index(p, len)];
         if (s.len == len && std::memcmp(s.bytes, p, size_t(len)) == 0)
             return s.text;
-        s.text = QString::fromUtf8(p, len);
+        s.text = utf8Text(p, len);
         std::memcpy(s.bytes, p, size_t(len));
         s.len = int16_t(len);
         return s.text;
@@ -298,6 +373,11 @@ std::optional<Message> decode(const QByteArray& datagram)
 
 std::optional<Message> decode(const char* data, qsizetype n)
 {
+    // Every byte must be accounted for, as the reference OSC library reads a
+    // message: the address and the tag string end in 1 to 4 NULs up to a
+    // multiple of 4, each argument takes exactly its size and its NUL
+    // padding, and nothing follows the last argument. A message whose bytes
+    // do not add up was damaged or forged on the way and is dropped whole.
     if (n <= 0 || data == nullptr)
         return std::nullopt;
     const char* nul = static_cast<const char*>(std::memchr(data, 0, size_t(n)));
@@ -306,24 +386,28 @@ std::optional<Message> decode(const char* data, qsizetype n)
     const qsizetype addrLen = nul - data;
     if (addrLen == 0 || data[0] != '/')
         return std::nullopt;
+    qsizetype p = nextBoundary(addrLen);
+    if (!paddedTo(data, n, addrLen, p))
+        return std::nullopt;
 
     Message msg;
     msg.address = decodedText(data, addrLen);
-
-    qsizetype p = nextBoundary(addrLen);
-    if (p >= n)
+    // A message of only an address: the older form without a tag string.
+    if (p == n)
         return msg;
+    if (data[p] != ',')
+        return std::nullopt;
     const char* tagNul = static_cast<const char*>(std::memchr(data + p, 0, size_t(n - p)));
     if (!tagNul)
-        return msg;
-    const char* tags = data + p;
-    const qsizetype tagLen = tagNul - tags;
+        return std::nullopt;
+    const char* tags = data + p + 1;
+    const qsizetype tagCount = tagNul - tags;
     p = nextBoundary(tagNul - data);
-    if (tagLen == 0 || tags[0] != ',' || tagLen == 1)
-        return msg;
+    if (!paddedTo(data, n, tagNul - data, p))
+        return std::nullopt;
 
-    msg.args.reserve(size_t(tagLen - 1));
-    for (qsizetype t = 1; t < tagLen; ++t) {
+    msg.args.reserve(size_t(tagCount));
+    for (qsizetype t = 0; t < tagCount; ++t) {
         switch (tags[t]) {
         case 's': {
             if (p >= n)
@@ -331,8 +415,11 @@ std::optional<Message> decode(const char* data, qsizetype n)
             const char* end = static_cast<const char*>(std::memchr(data + p, 0, size_t(n - p)));
             if (!end)
                 return std::nullopt;
+            const qsizetype next = nextBoundary(end - data);
+            if (!paddedTo(data, n, end - data, next))
+                return std::nullopt;
             msg.args.push_back(Arg::s(decodedText(data + p, end - (data + p))));
-            p = nextBoundary(end - data);
+            p = next;
             break;
         }
         case 'i':
@@ -357,16 +444,20 @@ std::optional<Message> decode(const char* data, qsizetype n)
             p += 4;
             if (len > uint64_t(n - p))
                 return std::nullopt;
+            const qsizetype end = p + qsizetype(len);
+            const qsizetype next = (end + 3) / 4 * 4;
+            if (!paddedTo(data, n, end, next))
+                return std::nullopt;
             msg.args.push_back(Arg::b(QByteArray(data + p, qsizetype(len))));
-            p += qsizetype(len);
-            if (p % 4)
-                p = nextBoundary(p);
+            p = next;
             break;
         }
         default:
             return std::nullopt;
         }
     }
+    if (p != n)
+        return std::nullopt;
     return msg;
 }
 

@@ -222,6 +222,17 @@ void FakeXAir::setDropWhere(DropPredicate predicate)
     sock_->queue().sync([&] { dropWhere_ = std::move(predicate); });
 }
 
+void FakeXAir::sendRaw(const QByteArray& datagram)
+{
+    sock_->queue().sync([&] {
+        const double t = now();
+        for (const auto& [key, sub] : subscribers_) {
+            if (sub.until > t)
+                sock_->send(datagram, sub.host, sub.port);
+        }
+    });
+}
+
 // ---- datagram handling --------------------------------------------------------
 
 void FakeXAir::reply(const QString& address, const OSC::Args& args, const QString& host, uint16_t port)

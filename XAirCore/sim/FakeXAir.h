@@ -92,6 +92,9 @@ public:
     void setDropWrites(const QString& address, int count);
     void setRealistic(bool realistic);
     void setDropWhere(DropPredicate predicate); // empty switches it off
+    // Sends the bytes as they are to every client subscribed to changes
+    // ("/xremote"): what a broken or hostile console might send.
+    void sendRaw(const QByteArray& datagram);
 
     // ---- meters and feedback tones (synchronous on the server's queue) -----
     // Advances every tone by one frame and draws it into a 100-band RTA frame.

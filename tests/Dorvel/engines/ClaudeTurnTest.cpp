@@ -106,7 +106,7 @@ TEST_F(ClaudeTurnTest, ModelMenuSavedModelAndFactory)
 
     settings->setValue(QStringLiteral("aiModel"), QStringLiteral("not-in-menu"));
     const std::unique_ptr<AIEngine> made = AIEngines::make(AIProvider::claude, *ai);
-    ASSERT_TRUE(dynamic_cast<ClaudeEngine*>(made.get()));
+    ASSERT_TRUE(dynamic_cast<ClaudeEngine*>(AIEngines::unguarded(made.get())));
     EXPECT_EQ(made->model(), QStringLiteral("not-in-menu"));
     EXPECT_TRUE(made->installHint().contains(QStringLiteral("curl -fsSL https://claude.ai/install.sh | bash")));
 }

@@ -48,7 +48,7 @@ TEST_F(CodexAccountTest, FreshEngineAndHarnessMode)
     EXPECT_EQ(engine->model(), QStringLiteral("gpt-saved"));
     // The application's engine keeps its home in the control folder.
     const std::unique_ptr<AIEngine> made = AIEngines::make(AIProvider::chatgpt, *ai);
-    const auto* codex = dynamic_cast<CodexEngine*>(made.get());
+    const auto* codex = dynamic_cast<CodexEngine*>(AIEngines::unguarded(made.get()));
     ASSERT_TRUE(codex);
     EXPECT_EQ(codex->home(), dir.filePath(QStringLiteral("control/codex")));
     EXPECT_EQ(codex->model(), QStringLiteral("gpt-saved"));

@@ -295,7 +295,7 @@ TEST_F(GeminiSetupTest, CreationModelMenuAndFactory)
     EXPECT_TRUE(tracker.pending());
 
     const std::unique_ptr<AIEngine> made = AIEngines::make(AIProvider::gemini, *ai);
-    auto* real = dynamic_cast<GeminiEngine*>(made.get());
+    auto* real = dynamic_cast<GeminiEngine*>(AIEngines::unguarded(made.get()));
     ASSERT_TRUE(real);
     EXPECT_EQ(real->model(), QStringLiteral("pro"));
     EXPECT_EQ(real->base(), dir.filePath(QStringLiteral("control/ai/gemini")));

@@ -36,8 +36,8 @@ public:
     void set(const QString& address, const OSC::Arg& value) override { log_->sets.emplace_back(address, value); }
     void command(const QString&, const OSC::Args&) override {}
     void sendRaw(const QString&, const OSC::Arg&) override {}
-    void query(const QString&) override {}
-    void ask(const QStringList& addresses) override { log_->asks.push_back(addresses); }
+    void queryConsole(const QString&) override {}
+    void askConsole(const QStringList& addresses) override { log_->asks.push_back(addresses); }
     void resync() override {}
     void setSyncFocus(const Strip& strip) override { log_->focus.push_back(strip); }
     void cancelWrites() override { ++log_->cancelAll; }

@@ -1,5 +1,7 @@
 #include "ModelFixture.h"
 
+#include "x32/X32Sync.h"
+
 namespace {
 const QString fader = QStringLiteral("/ch/01/mix/fader");
 const QString mute = QStringLiteral("/ch/01/mix/on");
@@ -128,10 +130,16 @@ TEST_F(Reconcile, MuteReleaseAnsweredMutedIsCancelled)
 
 TEST_F(Reconcile, ResendLogStopsAtItsCap)
 {
-    // Fill the log through many separate runs on many addresses.
+    // Fill the log through many separate runs on many levels.
+    QStringList levels;
+    for (const QString& a : X32::syncAddresses(m->profile())) {
+        if (m->profile().kind(a).isFader())
+            levels << a;
+    }
+    ASSERT_GT(levels.size(), MixerModel::resendLogCap / 3 + 1);
     int made = 0;
-    for (int ch = 1; made < MixerModel::resendLogCap + 3; ++ch) {
-        const QString a = QStringLiteral("/x/%1").arg(ch);
+    for (int k = 0; made < MixerModel::resendLogCap + 3; ++k) {
+        const QString a = levels.at(k);
         seed(a, F(0.1f));
         advance(0.3);
         m->put(a, F(0.9f));
@@ -174,5 +182,38 @@ TEST_F(Reconcile, ResendLogHidesNetworkPasswords)
         EXPECT_EQ(line.contains(QStringLiteral("pass")), !c.hidden) << line.toStdString();
         // The console takes it at last; the run ends.
         hear(c.address, OSC::Arg::s(wrote));
+    }
+}
+
+// Values of addresses outside the console's tables are kept only for a few
+// short addresses, unless the program reads that address or asked for it;
+// the console's setup and tool addresses are kept like any other.
+TEST_F(Reconcile, AddressesOutsideTheConsolesTablesAreKeptOnlyWhenTheProgramUsesThem)
+{
+    const QString tooLong = QStringLiteral("/") + QString(MixerModel::strangerAddressLength, QLatin1Char('q'));
+    MixerModel::Values strangers { { tooLong, F(0.5f) } };
+    for (int k = 0; k < MixerModel::strangerCellCap + 100; ++k)
+        strangers.emplace_back(QStringLiteral("/zz/%1").arg(k), F(0.5f));
+    m->apply(strangers);
+    int kept = 0;
+    for (const auto& [address, value] : strangers)
+        kept += m->existingBox(address) ? 1 : 0;
+    EXPECT_EQ(kept, MixerModel::strangerCellCap);
+    EXPECT_EQ(m->existingBox(tooLong), nullptr);
+
+    const QString asked = QStringLiteral("/zz/asked");
+    const QString read = QStringLiteral("/zz/read");
+    m->link()->ask({ asked });
+    m->box(read);
+    m->apply({ { QStringLiteral("/zz/late"), F(0.5f) },
+               { asked, F(0.5f) },
+               { read, F(0.5f) },
+               { QStringLiteral("/-prefs/name"), OSC::Arg::s(QStringLiteral("Desk")) },
+               { QStringLiteral("/fx/8/par/64"), F(0.5f) } });
+    EXPECT_EQ(m->existingBox(QStringLiteral("/zz/late")), nullptr);
+    for (const char* address : { "/zz/asked", "/zz/read", "/-prefs/name", "/fx/8/par/64" }) {
+        const ParamBox* cell = m->existingBox(QString::fromLatin1(address));
+        ASSERT_TRUE(cell) << address;
+        EXPECT_TRUE(cell->peek().has_value()) << address;
     }
 }

@@ -49,12 +49,12 @@ public:
         r_->calls << QStringLiteral("command ") + address;
     }
     void sendRaw(const QString& address, const OSC::Arg&) override { r_->calls << QStringLiteral("raw ") + address; }
-    void query(const QString& address) override
+    void queryConsole(const QString& address) override
     {
         r_->queries << address;
         r_->calls << QStringLiteral("query ") + address;
     }
-    void ask(const QStringList& addresses) override
+    void askConsole(const QStringList& addresses) override
     {
         r_->asks.push_back(addresses);
         r_->calls << QStringLiteral("ask ") + QString::number(addresses.size());

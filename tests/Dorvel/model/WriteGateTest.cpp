@@ -15,6 +15,12 @@ using WriteGate = ModelFixture;
 
 TEST_F(WriteGate, RefusesWhatMustNotGoOut)
 {
+    const auto stereoDelay = [](MixerModel& m) {
+        m.apply({ { QStringLiteral("/fx/1/type"), OSC::Arg::i(10) },
+                  { QStringLiteral("/fx/1/par/01"), OSC::Arg::f(0.5f) },
+                  { QStringLiteral("/fx/1/par/02"), OSC::Arg::f(0.5f) },
+                  { QStringLiteral("/fx/1/par/04"), OSC::Arg::i(1) } });
+    };
     struct Case {
         const char* name;
         std::function<void(MixerModel&)> prepare;
@@ -40,6 +46,13 @@ TEST_F(WriteGate, RefusesWhatMustNotGoOut)
         { "a text on a threshold",
           [](MixerModel& m) { m.apply({ { QStringLiteral("/ch/01/dyn/thr"), OSC::Arg::f(0.5f) } }); },
           QStringLiteral("/ch/01/dyn/thr"), OSC::Arg::s(QStringLiteral("loud")) },
+        // Effect parameters of the stereo delay: a float 0…1 where the
+        // parameter is continuous, an index in its list where it is a choice.
+        { "an integer on a continuous effect parameter", stereoDelay, QStringLiteral("/fx/1/par/01"),
+          OSC::Arg::i(2147483647) },
+        { "a negative integer on a continuous effect parameter", stereoDelay, QStringLiteral("/fx/1/par/02"),
+          OSC::Arg::i(-7) },
+        { "an index past an effect parameter's list", stereoDelay, QStringLiteral("/fx/1/par/04"), OSC::Arg::i(9) },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -54,6 +67,18 @@ TEST_F(WriteGate, RefusesWhatMustNotGoOut)
         EXPECT_FALSE(m->box(c.address).writing());
         EXPECT_TRUE(m->requery().isEmpty());
     }
+}
+
+TEST_F(WriteGate, EffectParametersGoOutInTheKindOfTheirSlotsType)
+{
+    m->apply({ { QStringLiteral("/fx/1/type"), OSC::Arg::i(10) },
+               { QStringLiteral("/fx/1/par/01"), OSC::Arg::f(0.5f) },
+               { QStringLiteral("/fx/1/par/04"), OSC::Arg::i(1) } });
+    advance(1);
+    EXPECT_TRUE(m->put(QStringLiteral("/fx/1/par/04"), OSC::Arg::i(8)));
+    EXPECT_TRUE(m->put(QStringLiteral("/fx/1/par/01"), OSC::Arg::f(0.75f)));
+    ASSERT_EQ(log.sets.size(), 2u);
+    EXPECT_EQ(log.sets[0].second, OSC::Arg::i(8));
 }
 
 TEST_F(WriteGate, CommandAddressesAlwaysGoOutAndOpenNoRun)

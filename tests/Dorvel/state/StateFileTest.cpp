@@ -4,6 +4,7 @@
 #include "state/StateFile.h"
 
 #include "console/ParamKind.h"
+#include "console/ValueCheck.h"
 #include "fx/FXTable.h"
 #include "sim/FakeXAir.h"
 #include "x32/X32Sync.h"
@@ -245,6 +246,10 @@ TEST(StateFileUnusable, ValuesOutsideTheirAddressKindAreRefused)
                            { "/ch/01/eq/1/type", OSC::Arg::f(-5.0f), true },
                            { "/ch/01/dyn/thr", OSC::Arg::s(QStringLiteral("loud")), true },
                            { "/ch/01/mix/pan", OSC::Arg::b(QByteArray(8, 'x')), true },
+                           // Effect parameters are floats 0…1 or indices in a list.
+                           { "/fx/1/par/01", OSC::Arg::i(2147483647), true },
+                           { "/fx/1/par/02", OSC::Arg::i(-7), true },
+                           { "/fx/1/par/02", OSC::Arg::f(0.5f), false },
                            // The console's own setup takes texts and numbers, but never a
                            // float that is not a number.
                            { "/-prefs/lan/mode", OSC::Arg::i(2), false },
@@ -257,6 +262,42 @@ TEST(StateFileUnusable, ValuesOutsideTheirAddressKindAreRefused)
                                    { "/-ha/01/index", OSC::Arg::i(128), true },
                                    { "/-ha/01/index", OSC::Arg::i(-1), false },
                                });
+}
+
+// An effect parameter is held to the kind the same file's type of its slot
+// gives it: slot 1 holds the stereo delay, whose parameters 1 and 2 are
+// continuous and 3 to 5 choices; slot 2's type is not in the file.
+TEST(StateFileAccept, EffectParametersFollowTheirSlotsTypeInTheFile)
+{
+    const QJsonObject values = QJsonDocument::fromJson(R"({
+        "/fx/1/type": {"t": "i", "v": 10},
+        "/fx/1/par/01": {"t": "i", "v": 2147483647},
+        "/fx/1/par/02": {"t": "i", "v": 0},
+        "/fx/1/par/03": {"t": "i", "v": 2},
+        "/fx/1/par/04": {"t": "i", "v": 9},
+        "/fx/1/par/05": {"t": "f", "v": 0.5},
+        "/fx/1/par/06": {"t": "f", "v": 0.25},
+        "/fx/2/par/01": {"t": "i", "v": -7},
+        "/fx/2/par/02": {"t": "i", "v": 3},
+        "/fx/2/par/03": {"t": "f", "v": 0.5}
+    })").object();
+    for (const MixerProfile& profile : { MixerProfile::xr18(), MixerProfile::x32() }) {
+        SCOPED_TRACE(profile.model.toStdString());
+        const StateFile::Screened s = StateFile::accept(values, { QStringLiteral("/fx/1/type") }, profile);
+        EXPECT_EQ(s.badValue, 5);
+        EXPECT_EQ(QSet<QString>(s.values.keyBegin(), s.values.keyEnd()),
+                  (QSet<QString> { QStringLiteral("/fx/1/type"), QStringLiteral("/fx/1/par/03"),
+                                   QStringLiteral("/fx/1/par/06"), QStringLiteral("/fx/2/par/02"),
+                                   QStringLiteral("/fx/2/par/03") }));
+    }
+}
+
+// Texts of a file show in the order their letters were typed.
+TEST(StateFileDecode, DirectionControlsInTextsAreMadeVisible)
+{
+    const QString rlo(QChar(0x202E));
+    const QJsonObject record { { QStringLiteral("t"), QStringLiteral("s") }, { QStringLiteral("v"), rlo + "EVIL" } };
+    EXPECT_EQ(StateFile::decode(record), OSC::Arg::s(QString(QChar(0xFFFD)) + "EVIL"));
 }
 
 class RoutingLookup {
@@ -327,13 +368,18 @@ TEST(StateFileFixture, TheSimulatedConsolesValuesAreAllUsable)
         const QSet<QString> listed(sync.begin(), sync.end());
         int checked = 0;
         const auto checkAll = [&](const FakeXAir::Values& values) {
+            // Effect parameters by the types the same console holds.
+            const Human::FXTypeLookup types = [&values](int64_t slot) -> std::optional<int64_t> {
+                const auto type = values.find(FXTable::typeAddress(slot));
+                return type == values.end() ? std::nullopt : type->asInt();
+            };
             for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
                 const QString& address = it.key();
                 if ((!listed.contains(address) && !StateFile::isFXParam(address))
                     || address.startsWith(QLatin1String("/-")) || it.value().isBlob())
                     continue;
                 ++checked;
-                EXPECT_FALSE(StateFile::unusable(address, it.value(), profile))
+                EXPECT_FALSE(ValueCheck::refused(address, it.value(), profile, types))
                     << profile.model.toStdString() << " " << address.toStdString();
             }
         };

@@ -22,6 +22,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -34,12 +35,13 @@ class StateRoundTripTest : public ::testing::TestWithParam<const char*> {
 protected:
     // A simulated console (the demo mix or fresh defaults) with a model
     // connected to it that has read everything a state file covers.
-    Console connect(bool demo)
+    Console connect(bool demo, std::optional<QString> name = std::nullopt)
     {
         Console c;
         FakeXAir::Options options;
         options.model = QString::fromUtf8(GetParam());
         options.demo = demo;
+        options.name = std::move(name);
         options.meters = false;
         FakeXAir::Created created = FakeXAir::create(options);
         EXPECT_TRUE(created.server) << created.errorText.toStdString();
@@ -127,6 +129,22 @@ TEST_P(StateRoundTripTest, ADisconnectInTheMiddleOfTheTransferStopsItAndSaysSo)
     ASSERT_TRUE(waitFor([] { return !LoadState::busy(); }));
     ASSERT_EQ(dialogs.kinds().last(), QStringLiteral("warning"));
     EXPECT_EQ(dialogs.last().title, QStringLiteral("설정 적용을 중단했습니다"));
+}
+
+// A console that reports a 40,000-character name: the mix saved from it
+// opens again, its console's name cut where the link heard it.
+TEST_P(StateRoundTripTest, AMixSavedFromAConsoleWithAnEndlessNameOpensAgain)
+{
+    const QString path = dir.filePath(QStringLiteral("mix.dorvel"));
+    Console source = connect(false, QString(40000, QLatin1Char('n')));
+    ASSERT_TRUE(source.model);
+    dialogs.savePath = path;
+    saveStateToFile(*source.model, StateCommandContext { dialogs, {} });
+    ASSERT_EQ(dialogs.kinds(), QStringList { QStringLiteral("save") });
+    const StateFileFormat::Read file = StateFileFormat::readFile(path);
+    ASSERT_EQ(file.outcome, StateFileFormat::Read::Outcome::ok);
+    const QJsonObject mixer = file.document.value(QLatin1String("mixer")).toObject();
+    EXPECT_EQ(mixer.value(QLatin1String("name")).toString(), QString(MixerInfo::maximumTextChars, QLatin1Char('n')));
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, StateRoundTripTest, ::testing::Values("XR18", "X32"));

@@ -109,6 +109,13 @@ public:
             return;
         sock_->send(OSC::encode(address, args), "127.0.0.1", lastPeerPort_);
     }
+    // Sends bytes as they are, as a broken console might.
+    void pushRaw(const QByteArray& datagram)
+    {
+        std::lock_guard l(m_);
+        if (lastPeerPort_)
+            sock_->send(datagram, "127.0.0.1", lastPeerPort_);
+    }
     uint16_t peerPort()
     {
         std::lock_guard l(m_);

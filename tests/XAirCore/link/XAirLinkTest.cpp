@@ -306,15 +306,21 @@ TEST_F(LinkTest, OnlyTheConnectedConsoleReachesTheInbox)
 
 // What a broken or hostile console may send: a value of another kind than its
 // address's never reaches the model, a text longer than the console keeps is
-// cut to that length, and the link counts what it dropped.
+// cut to that length, a name shows in the order its letters were typed, and
+// a datagram whose bytes do not add up is dropped whole. The link counts the
+// values it dropped.
 TEST_F(LinkTest, ValuesNotOfTheirAddressKindAreDroppedAndLongTextsCut)
 {
     struct Case {
         const char* address;
         OSC::Arg sent;
         std::optional<OSC::Arg> stored;
+        QByteArray datagram = {}; // sent instead of `sent` when not empty
     };
     const QString longName(41849, QLatin1Char('x'));
+    const QString rlo(QChar(0x202E));
+    const QByteArray brokenName = OSC::encode("/ch/07/config/name", { OSC::Arg::s("abcd(") })
+                                      .replace("abcd", QByteArray("\xff\xfe\xfd\xfc", 4));
     const Case cases[] = {
         { "/ch/03/eq/1/g", OSC::Arg::s("NaN"), std::nullopt },
         { "/ch/03/mix/on", OSC::Arg::f(1e30f), std::nullopt },
@@ -331,27 +337,61 @@ TEST_F(LinkTest, ValuesNotOfTheirAddressKindAreDroppedAndLongTextsCut)
         { "/ch/09/config/name", OSC::Arg::s(longName), OSC::Arg::s(longName.left(12)) },
         { "/ch/10/config/name", OSC::Arg::s(QString(20, QChar(0xBCF4))), OSC::Arg::s(QString(12, QChar(0xBCF4))) },
         { "/-prefs/name", OSC::Arg::s(QString(300, QLatin1Char('n'))), OSC::Arg::s(QString(24, QLatin1Char('n'))) },
+        // Effect parameters by the slot's type, here the stereo delay: a
+        // continuous parameter is a float 0…1, a choice an index in its list.
+        { "/fx/1/type", OSC::Arg::i(10), OSC::Arg::i(10) },
+        { "/fx/1/par/01", OSC::Arg::i(2147483647), std::nullopt },
+        { "/fx/1/par/02", OSC::Arg::i(-7), std::nullopt },
+        { "/fx/1/par/06", OSC::Arg::f(0.25f), OSC::Arg::f(0.25f) },
+        { "/fx/1/par/03", OSC::Arg::i(2), OSC::Arg::i(2) },
+        { "/fx/1/par/04", OSC::Arg::i(9), std::nullopt },
+        { "/fx/1/par/05", OSC::Arg::f(0.5f), std::nullopt },
+        // Names that would lie on screen.
+        { "/ch/05/config/name", OSC::Arg::s(rlo + "EVIL"), OSC::Arg::s(QString(QChar(0xFFFD)) + "EVIL") },
+        { "/ch/07/config/name", OSC::Arg::s(""), OSC::Arg::s(QString(QChar(0xFFFD)) + "("), brokenName },
+        // A valid level followed by 13 bytes its tags do not account for.
+        { "/ch/06/mix/fader", OSC::Arg::f(0.0f), std::nullopt,
+          OSC::encode("/ch/06/mix/fader", { OSC::Arg::f(0.0f) }) + QByteArray(13, '\x41') },
     };
     ScriptedConsole c;
     connectAndSync(c);
     const int64_t droppedBefore = link->droppedValues();
     int dropped = 0;
+    QSet<QString> stored;
     for (const Case& k : cases) {
-        c.push(k.address, { k.sent });
-        dropped += k.stored ? 0 : 1;
+        if (k.datagram.isEmpty())
+            c.push(k.address, { k.sent });
+        else
+            c.pushRaw(k.datagram);
+        dropped += k.stored || !k.datagram.isEmpty() ? 0 : 1;
+        if (k.stored)
+            stored.insert(k.address);
     }
     c.push("/ch/16/mix/fader", { OSC::Arg::f(0.125f) }); // the last one
     ASSERT_TRUE(spinUntil([&] { return valueIn(batches, "/ch/16/mix/fader").has_value(); }));
     for (const Case& k : cases) {
         SCOPED_TRACE(k.address);
-        if (!k.stored)
-            continue;
-        EXPECT_EQ(valueIn(batches, k.address), k.stored);
+        if (k.stored) {
+            EXPECT_EQ(valueIn(batches, k.address), k.stored);
+        } else if (!stored.contains(k.address)) {
+            EXPECT_FALSE(valueIn(batches, k.address));
+        }
     }
-    for (const char* address : { "/ch/03/eq/1/g", "/ch/03/mix/on", "/ch/03/eq/1/type", "/ch/03/dyn/thr",
-                                 "/ch/03/mix/fader", "/ch/03/config/color", "/ch/03/config/name", "/ch/03/mix/pan" })
-        EXPECT_FALSE(valueIn(batches, address)) << address;
     EXPECT_EQ(link->droppedValues() - droppedBefore, dropped);
+}
+
+// A console's "/xinfo" name of any length is cut to what a state file keeps
+// about a console, and a direction control in it made visible.
+TEST_F(LinkTest, AConsolesOwnNameIsCutAndShownAsTyped)
+{
+    ScriptedConsole c("XR18", QString(QChar(0x202E)) + QString(40000, QLatin1Char('x')));
+    connectAndSync(c);
+    ASSERT_TRUE(infos.back());
+    const QString name = infos.back()->name;
+    EXPECT_EQ(name.size(), MixerInfo::maximumTextChars);
+    EXPECT_EQ(name.front(), QChar(0xFFFD));
+    ASSERT_FALSE(found.empty());
+    EXPECT_EQ(found.back().name, name);
 }
 
 TEST_F(LinkTest, ReportsOfOneAddressCoalesceInTheInbox)

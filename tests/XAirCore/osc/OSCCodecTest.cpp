@@ -150,9 +150,6 @@ TEST(OSCDecode, AcceptsShortFormsWithoutArguments)
     };
     const Case cases[] = {
         { "only aligned address", str4("/xinfo", 8) },
-        { "address, no NUL padding to boundary", QByteArray("/xinfo\0", 7) },
-        { "tag string lacks comma", str4("/xinfo", 8) + str4("i", 4) + bytes({ 0, 0, 0, 1 }) },
-        { "tag string lacks NUL", str4("/xinfo", 8) + QByteArray(",i") },
         { "comma only", str4("/xinfo", 8) + str4(",", 4) },
     };
     for (const Case& c : cases) {
@@ -164,12 +161,16 @@ TEST(OSCDecode, AcceptsShortFormsWithoutArguments)
     }
 }
 
+// Every byte of a message must be accounted for by its address, tag string
+// and arguments, each padded with NULs to a multiple of 4; whatever does not
+// add up was damaged or forged on the way.
 TEST(OSCDecode, RejectsMalformedDatagrams)
 {
     struct Case {
         const char* name;
         QByteArray data;
     };
+    const QByteArray fader = OSC::encode("/ch/01/mix/fader", { Arg::f(0.25f) });
     const Case cases[] = {
         { "empty", QByteArray() },
         { "no NUL anywhere", QByteArray("/xinfo") },
@@ -187,33 +188,53 @@ TEST(OSCDecode, RejectsMalformedDatagrams)
         { "blob length too long", str4("/a", 4) + str4(",b", 4) + bytes({ 0, 0, 0, 9 }) + QByteArray(8, 'x') },
         { "blob length huge", str4("/a", 4) + str4(",b", 4) + bytes({ 0xff, 0xff, 0xff, 0xff }) + QByteArray(8, 'x') },
         { "blob without length", str4("/a", 4) + str4(",b", 4) + bytes({ 0, 0 }) },
+        // Bytes the tags do not account for.
+        { "a valid float and 13 bytes more", fader + QByteArray(13, '\x7f') },
+        { "a valid float and one NUL word more", fader + QByteArray(4, '\0') },
+        { "arguments without tags", str4("/xinfo", 8) + bytes({ 0, 0, 0, 1 }) },
+        { "tag string lacks comma", str4("/xinfo", 8) + str4("i", 4) + bytes({ 0, 0, 0, 1 }) },
+        { "tag string lacks NUL", str4("/xinfo", 8) + QByteArray(",i") },
+        // Padding that is short or not NUL.
+        { "address padding short", QByteArray("/xinfo\0", 7) },
+        { "address padding not NUL", QByteArray("/abcde\0Z", 8) + str4(",", 4) },
+        { "tag padding not NUL", str4("/a", 4) + QByteArray(",i\0Z", 4) + bytes({ 0, 0, 0, 1 }) },
+        { "text padding not NUL", str4("/a", 4) + str4(",s", 4) + QByteArray("hi\0Z", 4) },
+        { "text padding short", str4("/a", 4) + str4(",s", 4) + QByteArray("hi\0", 3) },
+        { "blob padding not NUL", str4("/a", 4) + str4(",b", 4) + bytes({ 0, 0, 0, 1 }) + QByteArray("q\0\0Z", 4) },
+        { "blob padding short", str4("/a", 4) + str4(",b", 4) + bytes({ 0, 0, 0, 1 }) + QByteArray("q") },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(OSC::decode(c.data).has_value());
     }
+    ASSERT_TRUE(OSC::decode(fader));
 }
 
-TEST(OSCDecode, IsLenientWhereTheFormatAllows)
+// Ill-formed UTF-8 in an address or a text reads as one U+FFFD for each run
+// of bad bytes, however many bytes the run has.
+TEST(OSCDecode, IllFormedBytesAreReplacedOncePerRun)
 {
-    // Padding bytes need not be NUL, trailing bytes are ignored, and the last
-    // text or blob may stop short of its alignment.
-    QByteArray d = QByteArray("/ab\0", 4) + QByteArray(",sb\0", 4) + QByteArray("hi\0", 3);
-    d.append('Z');
-    d += bytes({ 0, 0, 0, 1 }) + QByteArray("q");
-    auto m = OSC::decode(d);
-    ASSERT_TRUE(m);
-    ASSERT_EQ(m->args.size(), 2u);
-    EXPECT_EQ(m->args[0], Arg::s("hi"));
-    EXPECT_EQ(m->args[1], Arg::b(QByteArray("q")));
-
-    auto t = OSC::decode(OSC::encode("/x", { Arg::i(5) }) + QByteArray("trailing"));
-    ASSERT_TRUE(t);
-    EXPECT_EQ(t->args, OSC::Args{ Arg::i(5) });
-
-    auto bad = OSC::decode(QByteArray("/\xff\xfe\0", 4));
+    const struct {
+        QByteArray bytes;
+        QString text;
+    } cases[] = {
+        { "x\xffy", QStringLiteral("x\uFFFDy") },
+        { "\xff\xfe\xfd(", QStringLiteral("\uFFFD(") },
+        { "\xed\xa0\x80(", QStringLiteral("\uFFFD(") },            // an encoded surrogate
+        { "\xc0\xa8" "ab\xe2\x80", QStringLiteral("\uFFFDab\uFFFD") }, // overlong, then cut short
+        { "\xea\xb0\x80\xef\xbf\xbd", QStringLiteral("\uAC00\uFFFD") }, // well formed, kept
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        QByteArray text = c.bytes;
+        text.append(4 - text.size() % 4, '\0');
+        const auto m = OSC::decode(str4("/a", 4) + str4(",s", 4) + text);
+        ASSERT_TRUE(m);
+        EXPECT_EQ(m->args.at(0), Arg::s(c.text));
+    }
+    const auto bad = OSC::decode(QByteArray("/\xff\xfe\0", 4));
     ASSERT_TRUE(bad);
-    EXPECT_EQ(bad->address, QString("/") + QChar(0xFFFD) + QChar(0xFFFD));
+    EXPECT_EQ(bad->address, QStringLiteral("/\uFFFD"));
 }
 
 TEST(OSCArg, EqualityFollowsCaseAndPayload)

@@ -1,0 +1,43 @@
+#include "console/ShownText.h"
+
+#include <algorithm>
+
+namespace ShownText {
+
+namespace {
+
+bool directionControl(char16_t c)
+{
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+} // namespace
+
+QString neutralised(const QString& text)
+{
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
+    qsizetype k = 0;
+    const qsizetype n = text.size();
+    while (k < n && !directionControl(p[k]))
+        ++k;
+    if (k == n)
+        return text;
+    QString out = text;
+    for (; k < n; ++k) {
+        if (directionControl(p[k]))
+            out[k] = QChar::ReplacementCharacter;
+    }
+    return out;
+}
+
+QString cut(const QString& text, qsizetype count)
+{
+    if (text.size() <= count)
+        return text;
+    qsizetype end = std::max<qsizetype>(count, 0);
+    if (end > 0 && text[end - 1].isHighSurrogate() && text[end].isLowSurrogate())
+        --end;
+    return text.left(end);
+}
+
+} // namespace ShownText
