@@ -12,6 +12,7 @@
 #include "assistant/panel/AISignInGuide.h"
 #include "assistant/panel/MessageRow.h"
 #include "controls/shared/DorTypedSelect.h"
+#include "controls/shared/SlideSwitch.h"
 #include "l10n/L10n.h"
 
 #include <QApplication>
