@@ -15,6 +15,21 @@
 namespace {
 // The room a hidden piece kept before it was hidden, to give back.
 constexpr const char* keptRoomKey = "drawerCoverKeptRoom";
+
+// Hides a piece for the drawer without marking it hidden on purpose: a
+// page that hides the piece itself meanwhile marks it so (Qt notes every
+// explicit hide or show), and the piece then stays hidden when the drawer
+// goes.
+void coverHide(QWidget* w)
+{
+    w->hide();
+    w->setAttribute(Qt::WA_WState_ExplicitShowHide, false);
+}
+
+bool pageHid(const QWidget* w)
+{
+    return w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide);
+}
 } // namespace
 
 DrawerCover::DrawerCover(QWidget* root)
@@ -76,7 +91,7 @@ bool DrawerCover::ours(const QWidget* w) const
 bool DrawerCover::shown(const QWidget* w) const
 {
     // Shown or hidden here; a widget with no room draws nothing.
-    return (w->isWindow() ? w->graphicsProxyWidget() != nullptr : true) && (!w->isHidden() || ours(w))
+    return (w->isWindow() ? w->graphicsProxyWidget() != nullptr : true) && (!w->isHidden() || (ours(w) && !pageHid(w)))
         && !w->size().isEmpty();
 }
 
@@ -95,31 +110,45 @@ bool DrawerCover::eventFilter(QObject* watched, QEvent* event)
 
 void DrawerCover::apply()
 {
-    std::vector<QWidget*> hide;
+    // Showing and hiding lay pages out again, which may come back here:
+    // that turn is taken once this one is done.
+    if (applying_) {
+        again_.start();
+        return;
+    }
+    std::vector<QWidget*> found;
     if (!cover_.isEmpty() && root_->isVisible())
-        collect(root_, hide);
+        collect(root_, found);
+    // A page may rebuild, and delete, pieces while others show or hide.
+    const std::vector<QPointer<QWidget>> hide(found.begin(), found.end());
     applying_ = true;
     // What the drawer no longer covers shows again, in the room it kept.
-    std::vector<QPointer<QWidget>> still;
-    for (const QPointer<QWidget>& w : hidden_) {
+    const std::vector<QPointer<QWidget>> before = std::move(hidden_);
+    hidden_.clear();
+    for (const QPointer<QWidget>& w : before) {
         if (!w)
             continue;
-        if (std::find(hide.begin(), hide.end(), w.data()) != hide.end()) {
-            still.push_back(w);
+        if (std::find(hide.begin(), hide.end(), w) != hide.end()) {
+            hidden_.push_back(w);
             continue;
         }
-        w->show();
+        // A piece the page hid itself since stays hidden.
+        if (!pageHid(w))
+            w->show();
+        if (!w)
+            continue;
         QSizePolicy policy = w->sizePolicy();
         policy.setRetainSizeWhenHidden(w->property(keptRoomKey).toBool());
         w->setSizePolicy(policy);
         w->setProperty(keptRoomKey, QVariant());
     }
-    hidden_ = std::move(still);
-    for (QWidget* w : hide) {
+    for (const QPointer<QWidget>& w : hide) {
+        if (!w)
+            continue;
         if (ours(w)) {
             // The page showed it again meanwhile.
             if (!w->isHidden())
-                w->hide();
+                coverHide(w);
             continue;
         }
         // Hidden, the piece keeps its room: its neighbours stay where they
@@ -128,8 +157,8 @@ void DrawerCover::apply()
         w->setProperty(keptRoomKey, policy.retainSizeWhenHidden());
         policy.setRetainSizeWhenHidden(true);
         w->setSizePolicy(policy);
-        w->hide();
         hidden_.emplace_back(w);
+        coverHide(w);
     }
     applying_ = false;
 }
@@ -155,8 +184,8 @@ void DrawerCover::visit(QWidget* w, std::vector<QWidget*>& hide) const
 {
     const QRect r = inWindow(w);
     const QRect both = r & cover_;
-    if (both.width() <= 1 || both.height() <= 1 || cover_.contains(r))
-        return; // clear of the drawer, or wholly under it
+    if (both.width() <= 1 || both.height() <= 1)
+        return; // clear of the drawer
     // A scroll bar is no piece of the page: hidden, it would leave its
     // list unscrollable.
     if (qobject_cast<QScrollBar*>(w))

@@ -12,7 +12,9 @@ class QWidget;
 // What a drawer lying over part of the mixer row does to the pages beneath
 // it, one rule for every page: a piece of a page that the drawer covers in
 // part (a card, a page column, or a single control or text outside any)
-// is hidden whole while the drawer lies there, so no sliver of it shows
+// is hidden whole while the drawer lies there, and so is one it covers
+// whole (it would show through the drawer's shadow and while the drawer
+// fades in or out), so no sliver of it shows
 // beside the drawer; it keeps its room, so nothing beside it moves, and
 // shows again once the drawer closes or no longer covers it. A piece wider
 // than the drawer (a page's body) is not hidden: its own pieces are.
