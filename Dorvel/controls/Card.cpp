@@ -1,6 +1,7 @@
 #include "controls/Card.h"
 
 #include "look/Theme.h"
+#include "look/LayoutMarks.h"
 
 #include <QChildEvent>
 #include <QPainter>
@@ -47,6 +48,7 @@ struct CardCorner {
 
 Card::Card(int margin, QWidget* parent) : QWidget(parent)
 {
+    LayoutMarks::markUnit(this);
     column_ = new QVBoxLayout(this);
     border_ = new CardBorder(this);
     column_->setContentsMargins(margin, margin, margin, margin);

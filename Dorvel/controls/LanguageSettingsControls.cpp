@@ -91,6 +91,9 @@ void LanguageSettingsControls::showLanguage(AppLanguage language)
 LanguageSettingsSection::LanguageSettingsSection(QWidget* parent) : QWidget(parent), header_(new QLabel)
 {
     auto* column = new QVBoxLayout(this);
+    // Flush with the window's other sections, whose titles start at the
+    // form's own margin.
+    column->setContentsMargins(0, 0, 0, 0);
     QFont bold = font();
     bold.setBold(true);
     header_->setFont(bold);

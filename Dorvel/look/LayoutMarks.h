@@ -9,6 +9,8 @@ namespace LayoutMarks {
 
 inline constexpr const char* elidesKey = "layoutElides";
 inline constexpr const char* overlayKey = "layoutOverlay";
+inline constexpr const char* coversKey = "layoutCovers";
+inline constexpr const char* unitKey = "layoutUnit";
 
 // The widget's text is shortened on purpose when its room is short (an
 // ellipsis, a dropped second line, a name cut to its room).
@@ -19,5 +21,15 @@ inline bool elides(const QWidget* widget) { return widget->property(elidesKey).t
 // panel, a dimming layer).
 inline void markOverlay(QWidget* widget) { widget->setProperty(overlayKey, true); }
 inline bool overlay(const QWidget* widget) { return widget->property(overlayKey).toBool(); }
+
+// The overlay hides what lies beneath it (a drawer over the page), so
+// whatever it covers in part shows as a sliver beside it.
+inline void markCovers(QWidget* widget) { widget->setProperty(coversKey, true); }
+inline bool covers(const QWidget* widget) { return widget->property(coversKey).toBool(); }
+
+// The widget is read as one piece (a card, a column of a page): an overlay
+// that covers part of it hides it whole rather than leave a sliver.
+inline void markUnit(QWidget* widget) { widget->setProperty(unitKey, true); }
+inline bool unit(const QWidget* widget) { return widget->property(unitKey).toBool(); }
 
 } // namespace LayoutMarks

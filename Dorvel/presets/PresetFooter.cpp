@@ -24,7 +24,12 @@ PresetFooter::PresetFooter(MixerModel& model, PresetLibrary& library, PresetUI& 
     row->setSpacing(10);
     status_ = PresetRows::text(QString(), 12, QFont::Normal, Theme::dim, this);
     status_->setObjectName(QStringLiteral("status"));
-    status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // The status line is the row's flexible space, there even while no
+    // status shows: the keys keep their own size and their place at the
+    // right whether or not a status comes.
+    QSizePolicy flexible(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    flexible.setRetainSizeWhenHidden(true);
+    status_->setSizePolicy(flexible);
     status_->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     undo_ = new QPushButton(this);
     undo_->setObjectName(QStringLiteral("undo"));

@@ -18,6 +18,7 @@
 #include "x32/X32Sources.h"
 #include "xair/XR18Choices.h"
 
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -265,6 +266,12 @@ QWidget* LibrarySheet::buildPanel()
     connect(save_, &QPushButton::clicked, this, [this] { press(QStringLiteral("save")); });
     connect(delete_, &QPushButton::clicked, this, [this] { press(QStringLiteral("delete")); });
     column->addLayout(buttons);
+    // The console's answer to a save or delete takes a line kept for it,
+    // empty until then: nothing the user aims at moves when it comes.
+    answer_ = SceneLook::text(QString(), 11.5, QFont::DemiBold, SceneLook::white(0.75), card);
+    answer_->setObjectName(QStringLiteral("answer"));
+    answer_->setFixedHeight(QFontMetrics(answer_->font()).height());
+    column->addWidget(answer_);
     hint_ = SceneLook::text(QString(), 11.5, QFont::Normal, SceneLook::white(0.55), card);
     hint_->setObjectName(QStringLiteral("hint"));
     hint_->setWordWrap(true);
@@ -530,12 +537,11 @@ void LibrarySheet::refresh()
         fxNow_->setText(QString());
     // A demo or offline document recalls on its simulated console, not on
     // a real one's library.
-    QString hint = SceneText::offlineSession(model_)
+    const QString hint = SceneText::offlineSession(model_)
         ? L10n::text(QStringLiteral("오프라인 — 프리셋은 믹서 안에 있어 실물에 연결해야 사용 가능"))
         : L10n::text(QStringLiteral("리콜하면 대상 설정이 즉시 바뀝니다 (리콜 뒤 다시 동기화)."));
-    if (!answerNote_.isEmpty())
-        hint = answerNote_ + u'\n' + hint;
     hint_->setText(hint);
+    answer_->setText(answerNote_);
     recall_->setEnabled(canRecall());
     save_->setEnabled(canSave());
     delete_->setEnabled(canDelete());

@@ -74,6 +74,8 @@ public:
     QPushButton* saveButton() const { return save_; }
     QPushButton* deleteButton() const { return delete_; }
     QLabel* hintLabel() const { return hint_; }
+    // What the console answered to the last save or delete.
+    QLabel* answerLabel() const { return answer_; }
     MixerModel& model() const { return model_; }
 
     void refresh();
@@ -123,5 +125,6 @@ private:
     QPushButton* save_ = nullptr;
     QPushButton* delete_ = nullptr;
     QLabel* hint_ = nullptr;
+    QLabel* answer_ = nullptr;
     ObservationTracker tracker_ { this, [this] { refresh(); } };
 };

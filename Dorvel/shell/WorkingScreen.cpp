@@ -3,13 +3,12 @@
 #include "feedback/FeedbackCore.h"
 #include "environment/AppHooks.h"
 #include "environment/AssistantHandle.h"
-#include "pages/channel/ChannelDetailPage.h"
+#include "shell/DrawerCover.h"
 #include "shell/MixerArea.h"
 #include "shell/MixerWindowLayout.h"
 #include "shell/SideDrawer.h"
 
 #include <QEvent>
-#include <QTimer>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -52,14 +51,12 @@ WorkingScreen::WorkingScreen(AppEnvironment& env, QWidget* parent)
     mixerRow_->installEventFilter(this);
 
     drawer_ = new SideDrawer(this);
+    cover_ = new DrawerCover(mixerArea_);
 
     connect(&env.model, &MixerModel::profileChanged, this, [this] {
         updateSpacing();
         relayout();
     });
-    // The channel page shown after the drawer opened learns where it lies
-    // once the page area has put it up.
-    connect(&env.model, &MixerModel::pageChanged, this, [this] { QTimer::singleShot(0, this, [this] { coverPages(); }); });
     connect(&env.feedback, &FeedbackCore::visibleChanged, this, &WorkingScreen::updateDrawer);
     connect(&env.assistant, &AssistantHandle::visibleChanged, this, &WorkingScreen::updateDrawer);
     updateSpacing();
@@ -122,6 +119,5 @@ void WorkingScreen::coverPages()
         const QRect frame = drawer_->geometry().adjusted(-SideDrawer::shadowWidth, 0, 0, 0);
         cover = QRect(mapTo(window(), frame.topLeft()), frame.size());
     }
-    for (ChannelDetailPage* page : mixerArea_->findChildren<ChannelDetailPage*>())
-        page->setCover(cover);
+    cover_->setCover(cover);
 }

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 struct AppEnvironment;
+class DrawerCover;
 class MixerArea;
 class SideDrawer;
 
@@ -33,7 +34,7 @@ protected:
 private:
     void updateDrawer();
     void updateSpacing();
-    // Tells the channel pages where the open drawer lies over them.
+    // Tells the pages where the open drawer lies over them.
     void coverPages();
 
     AppEnvironment& env_;
@@ -42,6 +43,7 @@ private:
     MixerArea* mixerArea_ = nullptr;
     QPointer<QWidget> sidebar_;
     SideDrawer* drawer_ = nullptr;
+    DrawerCover* cover_ = nullptr;
     // Which panel the drawer shows: 0 none, 1 feedback, 2 AI.
     int shown_ = 0;
 };

@@ -26,7 +26,11 @@
 #include <QSettings>
 #include <QShortcut>
 #include <QTimer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -129,9 +133,23 @@ StartCard::StartCard(MixerModel& model, std::function<void()> close, std::functi
     found->addWidget(foundCaption_);
     placeholder_ = new Placeholder(foundBox_);
     found->addWidget(placeholder_);
-    rowsLayout_ = new QVBoxLayout;
+    // The rows keep their height however many consoles answer: past a few
+    // of them the list scrolls.
+    rowsScroll_ = new QScrollArea(foundBox_);
+    rowsScroll_->setObjectName(QStringLiteral("startcard-found-rows"));
+    rowsScroll_->setFrameShape(QFrame::NoFrame);
+    rowsScroll_->setWidgetResizable(true);
+    rowsScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    rowsScroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    rowsScroll_->viewport()->setAutoFillBackground(false);
+    auto* rows = new QWidget(rowsScroll_);
+    rows->setAutoFillBackground(false);
+    rowsLayout_ = new QVBoxLayout(rows);
+    rowsLayout_->setContentsMargins(0, 0, 0, 0);
     rowsLayout_->setSpacing(6);
-    found->addLayout(rowsLayout_);
+    rowsScroll_->setWidget(rows);
+    rowsScroll_->hide();
+    found->addWidget(rowsScroll_);
     column->addWidget(foundBox_);
 
     // 3. Manual entry.
@@ -336,6 +354,21 @@ void StartCard::rebuildFound(const std::vector<MixerInfo>& found)
         connect(row, &QAbstractButton::clicked, this, [this, endpoint] { connectRow(endpoint); });
         return row;
     });
+    const int n = int(found.size());
+    const int shownRows = std::max(1, std::min(n, foundRowsShown));
+    const int height = shownRows * FoundRow::rowHeight + (shownRows - 1) * rowsLayout_->spacing();
+    // Room for the scroll bar beside the rows once the list scrolls.
+    const int bar = n > foundRowsShown ? rowsScroll_->verticalScrollBar()->sizeHint().width() + 4 : 0;
+    if (rowsScroll_->height() == height && rowsScroll_->isVisibleTo(foundBox_) == (n > 0)
+        && rowsLayout_->contentsMargins().right() == bar)
+        return;
+    rowsScroll_->setFixedHeight(height);
+    rowsScroll_->setVisible(n > 0);
+    rowsLayout_->setContentsMargins(0, 0, bar, 0);
+    // The card's height follows at once, as it did when the rows stood in
+    // the found box itself.
+    foundBox_->layout()->invalidate();
+    foundBox_->layout()->activate();
 }
 
 void StartCard::placeProgress()

@@ -20,6 +20,7 @@ class MixerModel;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QTimer;
 class QVBoxLayout;
 
@@ -105,6 +106,9 @@ public:
     QLabel* badLine() const { return badLine_; }
     QWidget* foundList() const { return foundBox_; }
     std::vector<QWidget*> foundRows() const;
+    // The found rows' scroll area: it shows at most `foundRowsShown` rows.
+    QScrollArea* foundScroll() const { return rowsScroll_; }
+    static constexpr int foundRowsShown = 5;
     QWidget* progressBar() const;
     // The texts of the hints panel as shown, top to bottom.
     QStringList hintTexts() const;
@@ -147,6 +151,7 @@ private:
     QLabel* foundCaption_ = nullptr;
     StartCardParts::Placeholder* placeholder_ = nullptr;
     QVBoxLayout* rowsLayout_ = nullptr;
+    QScrollArea* rowsScroll_ = nullptr;
     QLabel* entryLabel_ = nullptr;
     QLineEdit* field_ = nullptr;
     QPushButton* connect_ = nullptr;

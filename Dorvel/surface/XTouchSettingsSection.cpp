@@ -1,21 +1,24 @@
 #include "surface/XTouchSettingsSection.h"
 
+#include "controls/shared/SlideSwitch.h"
 #include "l10n/L10n.h"
 #include "l10n/LanguageSettings.h"
 #include "look/Theme.h"
 #include "surface/XTouchController.h"
 
-#include <QCheckBox>
 #include <QLabel>
 #include <QVBoxLayout>
 
 XTouchSettingsSection::XTouchSettingsSection(QWidget* parent) : XTouchSettingsSection(XTouchController::shared(), parent) {}
 
 XTouchSettingsSection::XTouchSettingsSection(XTouchController& controller, QWidget* parent)
-    : QWidget(parent), controller_(controller), header_(new QLabel), toggle_(new QCheckBox), device_(new QLabel),
+    : QWidget(parent), controller_(controller), header_(new QLabel), toggle_(new SlideSwitch), device_(new QLabel),
       hint_(new QLabel)
 {
     auto* column = new QVBoxLayout(this);
+    // Flush with the window's other sections, whose titles start at the
+    // form's own margin.
+    column->setContentsMargins(0, 0, 0, 0);
     QFont bold = font();
     bold.setBold(true);
     header_->setFont(bold);
@@ -23,23 +26,21 @@ XTouchSettingsSection::XTouchSettingsSection(XTouchController& controller, QWidg
     device_->setTextFormat(Qt::PlainText); // a device's name is outside text
     hint_->setTextFormat(Qt::PlainText);
     hint_->setWordWrap(true);
+    // 11.5 px, as the window's other notes (sizes are pixels at 96 dpi).
     QFont small = hint_->font();
-    small.setPointSizeF(11.5);
+    small.setPointSizeF(11.5 * 0.75);
     hint_->setFont(small);
     QPalette palette = hint_->palette();
     palette.setColor(QPalette::WindowText, Theme::dim);
     hint_->setPalette(palette);
     column->addWidget(header_);
-    column->addWidget(toggle_);
+    column->addWidget(toggle_, 0, Qt::AlignLeft);
     column->addWidget(device_);
     column->addWidget(hint_);
 
     retitle();
     showState();
-    connect(toggle_, &QCheckBox::toggled, this, [this](bool on) {
-        if (on != controller_.enabled())
-            controller_.setEnabled(on);
-    });
+    connect(toggle_, &QAbstractButton::clicked, this, [this] { controller_.setEnabled(!controller_.enabled()); });
     connect(&controller_, &XTouchController::enabledChanged, this, &XTouchSettingsSection::showState);
     connect(&controller_, &XTouchController::deviceChanged, this, &XTouchSettingsSection::showState);
     connect(&LanguageSettings::shared(), &LanguageSettings::languageChanged, this, [this] {
@@ -51,13 +52,13 @@ XTouchSettingsSection::XTouchSettingsSection(XTouchController& controller, QWidg
 void XTouchSettingsSection::retitle()
 {
     toggle_->setText(L10n::text(QStringLiteral("X-TOUCH COMPACT 쓰기")));
+    toggle_->updateGeometry();
     hint_->setText(L10n::text(QStringLiteral("모드·노브·버튼 사용자 지정: 메인 창 Setup → X-Touch")));
 }
 
 void XTouchSettingsSection::showState()
 {
-    if (toggle_->isChecked() != controller_.enabled())
-        toggle_->setChecked(controller_.enabled());
+    toggle_->setOn(controller_.enabled());
     const std::optional<QString>& device = controller_.device();
     device_->setText(device ? *device : L10n::text(QStringLiteral("기기 없음 — USB 연결을 확인하세요")));
 }

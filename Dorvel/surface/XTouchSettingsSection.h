@@ -2,8 +2,8 @@
 
 #include <QWidget>
 
-class QCheckBox;
 class QLabel;
+class SlideSwitch;
 class XTouchController;
 
 // The settings window's "X-Touch" section: the switch of the bridge, the
@@ -16,7 +16,7 @@ public:
     explicit XTouchSettingsSection(QWidget* parent = nullptr);
     XTouchSettingsSection(XTouchController& controller, QWidget* parent);
 
-    QCheckBox* toggle() const { return toggle_; }
+    SlideSwitch* toggle() const { return toggle_; }
     QLabel* deviceLine() const { return device_; }
     QLabel* hint() const { return hint_; }
 
@@ -26,7 +26,7 @@ private:
 
     XTouchController& controller_;
     QLabel* header_;
-    QCheckBox* toggle_;
+    SlideSwitch* toggle_;
     QLabel* device_;
     QLabel* hint_;
 };

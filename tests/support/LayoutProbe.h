@@ -40,6 +40,9 @@
 //    direction (by its bar, or by the wheel where it shows none);
 //  - "overlap": two shown siblings drawn over each other, unless one of them
 //    is marked as an overlay (LayoutMarks::markOverlay);
+//  - "under": a shown piece (a card, a control, a text, anything drawn)
+//    that an overlay which hides what lies beneath it (a side drawer,
+//    LayoutMarks::markCovers) covers in part, so a sliver shows beside it;
 //  - "painted": a text a widget paints itself whose ink its own rectangle or
 //    the painter's clip cuts, that lies outside what the window shows with
 //    no scrolling to reach it, or that is shortened with an ellipsis by a
@@ -52,6 +55,7 @@ public:
     static QStringList faults(QWidget* window)
     {
         LayoutProbe probe;
+        probe.findCovers(window);
         probe.walk(window, window, {});
         return probe.faults_;
     }
@@ -60,6 +64,7 @@ public:
     {
         LayoutProbe probe;
         probe.reportPainted_ = true;
+        probe.findCovers(window);
         probe.walk(window, window, {});
         return probe.faults_;
     }
@@ -245,6 +250,52 @@ private:
         }
     }
 
+    // Where the overlays of `window` that hide what lies beneath them lie
+    // (a drawer and its shadow beside it make one).
+    void findCovers(QWidget* window)
+    {
+        for (QWidget* w : window->findChildren<QWidget*>()) {
+            if (w->isVisible() && LayoutMarks::covers(w))
+                cover_ |= QRectF(w->mapTo(window, QPoint(0, 0)), QSizeF(w->size()));
+        }
+    }
+
+    void checkUnder(const QWidget* w, const Frame& frame, const QRectF& onScreen)
+    {
+        if (cover_.isEmpty())
+            return;
+        for (const QWidget* p = w; p; p = p->parentWidget()) {
+            if (LayoutMarks::covers(p))
+                return;
+        }
+        // A scroll bar is no piece of what it scrolls.
+        if (isScrollBarPart(w))
+            return;
+        // Only what is drawn: a piece read as one, or a widget with no shown
+        // children (not a bare box that draws nothing).
+        bool inner = false;
+        for (QObject* o : w->children()) {
+            auto* child = qobject_cast<QWidget*>(o);
+            inner = inner || (child && !child->isWindow() && child->isVisible() && !child->geometry().isEmpty());
+        }
+        const bool bare = w->metaObject() == &QWidget::staticMetaObject && !w->autoFillBackground();
+        if (!LayoutMarks::unit(w) && (inner || bare))
+            return;
+        const QRectF shown = onScreen & frame.visible;
+        if (shown.width() <= 1 || shown.height() <= 1)
+            return;
+        // What is wider than the overlay is the view's body, which it cuts
+        // by design.
+        if (onScreen.width() > cover_.width() + 1)
+            return;
+        const QRectF under = shown & cover_;
+        if (under.width() > 1.5 && under.height() > 1.5 && !(under.width() + 1.5 >= shown.width() && under.height() + 1.5 >= shown.height()))
+            add(QStringLiteral("under"), w,
+                QStringLiteral("at %1,%2 %3×%4 shows %5 px beside the overlay")
+                    .arg(int(shown.x())).arg(int(shown.y())).arg(int(shown.width())).arg(int(shown.height()))
+                    .arg(int(shown.width() - under.width())));
+    }
+
     // Widgets that scroll their own text (a field, a text area) cut it by
     // design; a scroll bar paints no text.
     static bool scrollsItsText(const QWidget* w)
@@ -371,6 +422,7 @@ private:
             checkText(w);
             checkPlace(w, frame, onScreen);
             checkPainted(w, root, frame);
+            checkUnder(w, frame, onScreen);
         }
         checkSiblings(w);
 
@@ -429,6 +481,7 @@ private:
         checkText(page);
         checkPainted(page, page, hosted);
         checkPlace(page, hosted, hosted.toScreen(QRectF(page->rect())).boundingRect());
+        checkUnder(page, hosted, hosted.toScreen(QRectF(page->rect())).boundingRect());
         Frame frame = hosted;
         frame.visible = clip(hosted.visible, hosted.toScreen(QRectF(page->rect())).boundingRect());
         checkSiblings(page);
@@ -440,6 +493,7 @@ private:
     }
 
     QStringList faults_;
+    QRectF cover_;
     std::vector<Painted> painted_;
     bool reportPainted_ = false;
     bool collectPainted_ = false;

@@ -9,6 +9,7 @@
 #include "assistant/panel/AIRequestInput.h"
 #include "controls/PanelClose.h"
 #include "controls/shared/DorTypedSelect.h"
+#include "controls/shared/SlideSwitch.h"
 #include "controls/shared/FaceText.h"
 #include "l10n/L10n.h"
 #include "look/Icons.h"
@@ -103,7 +104,7 @@ void AIPanel::build()
     provider_->setEnabledWhen([this] { return ai_ && !ai_->running() && !ai_->isApplying(); });
     header->addWidget(provider_);
     header->addStretch(1);
-    autoApply_ = new AISwitch(header_);
+    autoApply_ = new SlideSwitch(header_);
     connect(autoApply_, &QAbstractButton::clicked, this, [this] {
         if (ai_)
             ai_->setAutoApply(!ai_->autoApply());

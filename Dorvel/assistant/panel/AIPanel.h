@@ -17,7 +17,7 @@ class AIChatList;
 class AIIconButton;
 class AIQueuedRequests;
 class AIRequestInput;
-class AISwitch;
+class SlideSwitch;
 class DorTypedSelect;
 class MixerModel;
 class PanelClose;
@@ -67,7 +67,7 @@ public:
 
     // ---- read by tests -------------------------------------------------------
     DorTypedSelect* providerPicker() const { return provider_; }
-    AISwitch* autoApplySwitch() const { return autoApply_; }
+    SlideSwitch* autoApplySwitch() const { return autoApply_; }
     AIIconButton* newConversationButton() const { return newChat_; }
     PanelClose* closeButton() const { return close_; }
     AIAccountRow* accountRow() const { return account_; }
@@ -98,7 +98,7 @@ private:
     ObservationTracker tracker_;
     QWidget* header_ = nullptr;
     DorTypedSelect* provider_ = nullptr;
-    AISwitch* autoApply_ = nullptr;
+    SlideSwitch* autoApply_ = nullptr;
     AIIconButton* newChat_ = nullptr;
     PanelClose* close_ = nullptr;
     AIAccountRow* account_ = nullptr;

@@ -62,19 +62,3 @@ private:
     int timer_ = 0;
 };
 
-// The auto-apply switch: a title and a small sliding switch. A click emits
-// clicked(); the owner flips the value and the face follows `on`.
-class AISwitch : public QAbstractButton {
-    Q_OBJECT
-public:
-    explicit AISwitch(QWidget* parent = nullptr);
-    void setOn(bool on);
-    bool isOn() const { return on_; }
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    bool on_ = false;
-};

@@ -1,12 +1,14 @@
 #include "pages/channel/ChSection.h"
 
 #include "controls/channel/ChCard.h"
+#include "look/LayoutMarks.h"
 
 #include <QVBoxLayout>
 
 ChSection::ChSection(MixerModel& model, const Strip& strip, const ChLayout& lay, QWidget* parent)
     : QWidget(parent), model_(model), strip_(strip), lay_(lay), frame_(new QVBoxLayout(this))
 {
+    LayoutMarks::markUnit(this);
     frame_->setContentsMargins(0, 0, 0, 0);
     frame_->setSpacing(0);
 }

@@ -17,8 +17,6 @@
 #include <QScrollBar>
 #include <QStackedLayout>
 
-#include <optional>
-
 namespace {
 
 using Kind = Strip::Kind;
@@ -203,14 +201,6 @@ void ChannelDetailPage::resizeEvent(QResizeEvent* event)
     relayout();
 }
 
-void ChannelDetailPage::setCover(const QRect& inWindow)
-{
-    if (inWindow == cover_)
-        return;
-    cover_ = inWindow;
-    relayout();
-}
-
 void ChannelDetailPage::relayout()
 {
     if (shown_.empty())
@@ -220,13 +210,6 @@ void ChannelDetailPage::relayout()
     lay_ = ChLayout::make(sizing_.cardWidth, sizing_.height);
     const bool scaled = sizing_.scale < 1;
     row_->resize(int(std::lround(sizing_.contentWidth)), int(std::lround(sizing_.height)));
-    // Where a drawer starts over the row, in the row's unscaled points.
-    std::optional<double> coveredFrom;
-    if (!cover_.isEmpty() && window()) {
-        const QRect mine(mapTo(window(), QPoint(0, 0)), size());
-        if (mine.intersects(cover_))
-            coveredFrom = (cover_.left() - mine.left()) / sizing_.scale;
-    }
     double x = 0;
     for (ChSection* card : cards_) {
         const QRect place(int(std::lround(x)), 0, int(std::lround(sizing_.cardWidth)), int(std::lround(sizing_.height)));
@@ -251,11 +234,6 @@ void ChannelDetailPage::relayout()
             item->setGeometry(QRectF(place));
         else
             card->setGeometry(place);
-        const bool covered = coveredFrom && x + sizing_.cardWidth > *coveredFrom;
-        if (item)
-            item->setVisible(!covered);
-        else
-            card->setVisible(!covered);
         x += sizing_.cardWidth + ChannelPageSizing::gap;
     }
     scene_->setSceneRect(QRectF(0, 0, sizing_.contentWidth, sizing_.height));

@@ -60,12 +60,6 @@ public:
     QGraphicsView* view() const { return view_; }
     QScrollArea* plain() const { return plain_; }
 
-    // Where a drawer lies over the page, in its window's coordinates (empty:
-    // none). A card the drawer covers in part is hidden: beside the drawer
-    // it would show as a sliver.
-    void setCover(const QRect& inWindow);
-    QRect cover() const { return cover_; }
-
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
@@ -88,6 +82,5 @@ private:
     QGraphicsScene* scene_ = nullptr;
     QScrollArea* plain_ = nullptr;
     QWidget* row_ = nullptr;
-    QRect cover_;
     ObservationTracker tracker_ { this, [this] { refresh(); } };
 };

@@ -7,6 +7,7 @@
 #include "controls/canvas/LiveCanvasView.h"
 #include "controls/shared/PlainTip.h"
 #include "l10n/L10n.h"
+#include "look/LayoutMarks.h"
 #include "look/Theme.h"
 #include "model/MixerModel.h"
 #include "rack/FXImage.h"
@@ -40,6 +41,7 @@ FXSlotCard::FXSlotCard(MixerModel& model, int slot, QWidget* parent)
     : QWidget(parent), model_(&model), slot_(slot), tracker_(this, [this] { refresh(); })
 {
     setAttribute(Qt::WA_Hover);
+    LayoutMarks::markUnit(this);
     row_ = new QHBoxLayout(this);
     in_ = new FXMeter(slot, false, false, this);
     out_ = new FXMeter(slot, true, false, this);

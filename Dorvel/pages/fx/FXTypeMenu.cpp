@@ -5,6 +5,7 @@
 #include "fx/FXTable.h"
 #include "l10n/L10n.h"
 #include "look/Icons.h"
+#include "look/LayoutMarks.h"
 #include "look/Theme.h"
 #include "model/FXRecall.h"
 #include "model/MixerModel.h"
@@ -39,7 +40,9 @@ FXTypeMenu::FXTypeMenu(MixerModel& model, int slot, QWidget* parent)
         update();
     })
 {
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // Its whole name where there is room, shortened with "…" where not.
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    LayoutMarks::markElides(this);
     setCursor(Qt::PointingHandCursor);
     connect(this, &QAbstractButton::clicked, this, &FXTypeMenu::openPicker);
 }
@@ -65,6 +68,14 @@ int FXTypeMenu::current()
 FXPicker* FXTypeMenu::picker() const
 {
     return popup_ ? picker_ : nullptr;
+}
+
+QSize FXTypeMenu::minimumSizeHint() const
+{
+    // A narrow column gives the chip less than its whole name: the name
+    // then ends in "…" rather than pushing the column's other parts out.
+    const double w = typeMenuPad * 2 + QFontMetricsF(typeMenuFont()).horizontalAdvance(QStringLiteral("Wwww…")) + 4 + typeMenuIcon;
+    return QSize(std::min(int(std::ceil(w)), sizeHint().width()), int(typeMenuHeight));
 }
 
 QSize FXTypeMenu::sizeHint() const

@@ -1,6 +1,7 @@
 #include "pages/fx/X32FXColumn.h"
 
 #include "console/SendTarget.h"
+#include "look/LayoutMarks.h"
 #include "controls/ChoiceMenu.h"
 #include "controls/PlainLabel.h"
 #include "controls/ShrinkLabel.h"
@@ -84,6 +85,7 @@ X32FXColumn::Sizes X32FXColumn::sizes(double w, double h)
 X32FXColumn::X32FXColumn(MixerModel& model, int slot, QWidget* parent)
     : QWidget(parent), model_(&model), slot_(slot), tracker_(this, [this] { refresh(); })
 {
+    LayoutMarks::markUnit(this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     sizes_ = sizes(0, 0);
@@ -172,8 +174,16 @@ void X32FXColumn::column()
     spRow->setSpacing(6);
     typeLine_ = nullptr;
     if (s.tall) {
-        typeLine_ = fxColumnLabel(type ? type->name : L10n::text(QStringLiteral("대기")), 12, QFont::Medium, 0.8,
-                                  content_);
+        // A long effect name ends in an ellipsis rather than being cut
+        // through a letter where the column is narrow.
+        auto* line = new ShrinkLabel(12, QFont::Medium, 1.0, content_);
+        QColor c = Theme::text;
+        c.setAlphaF(float(c.alphaF() * 0.8));
+        QPalette pal = line->palette();
+        pal.setColor(QPalette::WindowText, c);
+        line->setPalette(pal);
+        line->setFullText(type ? type->name : L10n::text(QStringLiteral("대기")));
+        typeLine_ = line;
         typeLine_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         spRow->addWidget(typeLine_, 1);
     } else {

@@ -389,7 +389,7 @@ TEST_F(SceneSheets, ALibrarySaveOrDeleteShowsWhatTheConsoleAnswered)
         OSC::Args answer;
         bool epochMoves;
         bool filled;         // slot 7 afterwards
-        const char* hintStart; // nullptr: no word about it
+        const char* said;      // nullptr: no word about it
     } cases[] = {
         { "save done", "save", { OSC::Arg::s("libfx"), OSC::Arg::i(1) }, false, true, "07 슬롯에 저장했습니다." },
         { "save refused", "save", { OSC::Arg::s("libfx"), OSC::Arg::i(0) }, false, false,
@@ -420,11 +420,10 @@ TEST_F(SceneSheets, ALibrarySaveOrDeleteShowsWhatTheConsoleAnswered)
         if (c.filled) {
             EXPECT_EQ(sheet.slotName(7), QStringLiteral("Hall Verb")) << c.what;
         }
-        if (c.hintStart) {
-            EXPECT_TRUE(sheet.hintLabel()->text().startsWith(QString::fromUtf8(c.hintStart)))
-                << c.what << ": " << sheet.hintLabel()->text().toStdString();
+        if (c.said) {
+            EXPECT_EQ(sheet.answerLabel()->text(), QString::fromUtf8(c.said)) << c.what;
         } else {
-            EXPECT_FALSE(sheet.hintLabel()->text().contains(QStringLiteral("07 슬롯"))) << c.what;
+            EXPECT_FALSE(sheet.answerLabel()->text().contains(QStringLiteral("07 슬롯"))) << c.what;
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "assistant/panel/AIPanel.h"
 #include "clipboard/CopySheet.h"
 #include "clipboard/PasteSheet.h"
+#include "l10n/L10n.h"
 #include "menus/MixerEditMenu.h"
 #include "environment/AppHooks.h"
 #include "shell/AppSettingsView.h"
@@ -12,13 +13,17 @@
 #include "updater/UpdateSettingsSection.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDialog>
+#include <QFontInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 
 namespace {
@@ -77,6 +82,38 @@ TEST_F(AppWiringTest, TheSettingsWindowHoldsTheXTouchSection)
     XTouchSettingsSection* xtouch = view.findChild<XTouchSettingsSection*>();
     ASSERT_NE(xtouch, nullptr);
     EXPECT_NE(xtouch->toggle(), nullptr);
+}
+
+// The settings window reads as one form: every section title starts at the
+// same distance from the left, and the X-Touch hint is drawn at the size of
+// the window's other notes.
+TEST_F(AppWiringTest, TheSettingsSectionsLineUp)
+{
+    AppSettingsView view(app.environment(), &settings);
+    view.show();
+    QCoreApplication::processEvents();
+    QWidget* form = view.widget();
+    ASSERT_TRUE(form);
+    std::map<QString, int> starts;
+    QLabel* aiNote = nullptr;
+    for (QLabel* label : form->findChildren<QLabel*>()) {
+        const QString text = label->text();
+        if (text == QStringLiteral("X-Touch") || text == QStringLiteral("AI") || text == L10n::text(QStringLiteral("업데이트"))
+            || text == L10n::text(QStringLiteral("언어")))
+        {
+            // A section's title is its leftmost line of that text.
+            const int x = label->mapTo(form, QPoint(0, 0)).x() + label->contentsRect().left();
+            starts[text] = starts.count(text) ? std::min(starts[text], x) : x;
+        }
+        if (text.startsWith(L10n::text(QStringLiteral("제안이 8개 넘을 때")).left(6)))
+            aiNote = label;
+    }
+    ASSERT_EQ(starts.size(), 4u);
+    for (const auto& [title, x] : starts)
+        EXPECT_EQ(x, starts.begin()->second) << title.toStdString();
+    XTouchSettingsSection* xtouch = view.findChild<XTouchSettingsSection*>();
+    ASSERT_TRUE(xtouch && aiNote);
+    EXPECT_EQ(QFontInfo(xtouch->hint()->font()).pixelSize(), QFontInfo(aiNote->font()).pixelSize());
 }
 
 // A stored routing source the console model cannot deliver is screened out;

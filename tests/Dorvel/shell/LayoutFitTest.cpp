@@ -26,6 +26,7 @@
 #include "shell/DorvelApp.h"
 #include "shell/MainWindow.h"
 #include "shell/RootView.h"
+#include "shell/SideDrawer.h"
 #include "strips/X32Row.h"
 #include "utility/UtilitySheet.h"
 #include "controls/Knob.h"
@@ -76,6 +77,7 @@ std::vector<View> mainViews()
             const Strip strip = named.second;
             views.push_back({ pageName(page) + QLatin1Char('-') + named.first, [page, strip](MixerModel& m) {
                                  m.viewChoices().setFxDetail(false);
+                                 m.setFxSlot(1);
                                  m.setSelected(strip);
                                  m.setPage(page);
                              } });
@@ -83,8 +85,16 @@ std::vector<View> mainViews()
     }
     views.push_back({ QStringLiteral("fx-detail"), [](MixerModel& m) {
                          m.setSelected(Strip::ch(1));
+                         m.setFxSlot(1);
                          m.setPage(Page::fx);
                          m.viewChoices().setFxDetail(true);
+                     } });
+    // The second bank of four slots, where a console has one.
+    views.push_back({ QStringLiteral("fx-bank5"), [](MixerModel& m) {
+                         m.setSelected(Strip::ch(1));
+                         m.viewChoices().setFxDetail(false);
+                         m.setPage(Page::fx);
+                         m.setFxSlot(m.profile().fxSlots > 4 ? 5 : 1);
                      } });
     return views;
 }
@@ -314,6 +324,45 @@ TEST_P(LayoutFitTest, BothDrawerPanelsFit)
             app->feedback().setVisible(false);
             app->assistant().setVisible(false);
             settle();
+        }
+    }
+}
+
+// Every page with a drawer open beside it, at the laptop and the desktop
+// size: what the drawer covers in part is hidden whole, no sliver of a
+// card, a control or a text shows beside it, and all of it is back once
+// the drawer closes.
+TEST_P(LayoutFitTest, EveryPageBesideAnOpenDrawerShowsNoSliver)
+{
+    for (const AppLanguage language : { AppLanguage::korean, AppLanguage::english }) {
+        LanguageSettings::shared().setLanguage(language);
+        for (const QSize& s : { QSize(1280, 800), QSize(1600, 980) }) {
+            size(s);
+            for (const View& view : mainViews()) {
+                view.show(app->model());
+                settle();
+                const QStringList closed = geometryOf(&main());
+                for (const bool feedback : { true, false }) {
+                    app->feedback().setVisible(feedback);
+                    app->assistant().setVisible(!feedback);
+                    settle();
+                    const QString name = view.name + (feedback ? QStringLiteral("-feedback") : QStringLiteral("-assistant"));
+                    keep(QStringLiteral("%1-%2-%3-%4").arg(GetParam()).arg(s.width()).arg(name, tag()));
+                    expectFits(&main(), QStringLiteral("%1 %2×%3 %4 %5").arg(GetParam()).arg(s.width()).arg(s.height()).arg(tag(), name));
+                }
+                app->feedback().setVisible(false);
+                app->assistant().setVisible(false);
+                ASSERT_TRUE(waitFor([&] { return !main().findChild<SideDrawer*>()->isVisible(); }, 5000));
+                settle();
+                const QStringList open = geometryOf(&main());
+                QStringList differ;
+                for (qsizetype k = 0; k < std::max(open.size(), closed.size()) && differ.size() < 12; ++k) {
+                    if (open.value(k) != closed.value(k))
+                        differ << closed.value(k) + QStringLiteral("  →  ") + open.value(k);
+                }
+                EXPECT_TRUE(differ.isEmpty()) << view.name.toStdString() << ": the page is whole again once the drawer closed\n"
+                                              << differ.join(QLatin1Char('\n')).toStdString();
+            }
         }
     }
 }

@@ -4,7 +4,8 @@
 #include "l10n/L10n.h"
 #include "surface/XTouchSettingsSection.h"
 
-#include <QCheckBox>
+#include "controls/shared/SlideSwitch.h"
+
 #include <QLabel>
 
 namespace {
@@ -18,11 +19,10 @@ TEST_F(XTouchSettingsSectionTest, ShowsTheSwitchAndTheDeviceOrTheCableHint)
     midi.sources = {xtouch()}; // input only still shows the device
     make();
     XTouchSettingsSection section(*c, nullptr);
-    EXPECT_TRUE(section.toggle()->isChecked());
+    EXPECT_TRUE(section.toggle()->isOn());
     EXPECT_EQ(section.toggle()->text(), QStringLiteral("X-TOUCH COMPACT 쓰기"));
     EXPECT_EQ(section.deviceLine()->text(), QStringLiteral("X-TOUCH COMPACT"));
     EXPECT_EQ(section.deviceLine()->textFormat(), Qt::PlainText);
-    EXPECT_EQ(section.hint()->font().pointSizeF(), 11.5);
 
     section.toggle()->click();
     EXPECT_FALSE(c->enabled());
@@ -36,7 +36,7 @@ TEST_F(XTouchSettingsSectionTest, ShowsTheSwitchAndTheDeviceOrTheCableHint)
     L10n::setLanguage(AppLanguage::korean);
 
     c->setEnabled(true);
-    EXPECT_TRUE(section.toggle()->isChecked());
+    EXPECT_TRUE(section.toggle()->isOn());
     EXPECT_EQ(section.deviceLine()->text(), QStringLiteral("X-TOUCH COMPACT"));
     L10n::setLanguage(language);
 }

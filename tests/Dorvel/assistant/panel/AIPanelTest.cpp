@@ -13,6 +13,7 @@
 #include "assistant/panel/AISignInGuide.h"
 #include "assistant/panel/MessageRow.h"
 #include "controls/shared/DorTypedSelect.h"
+#include "controls/shared/SlideSwitch.h"
 #include "l10n/L10n.h"
 #include "model/GuiTask.h"
 #include "runtime/Clock.h"

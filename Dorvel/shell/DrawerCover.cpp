@@ -1,0 +1,231 @@
+#include "shell/DrawerCover.h"
+
+#include "look/LayoutMarks.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QScrollBar>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace {
+// The room a hidden piece kept before it was hidden, to give back.
+constexpr const char* keptRoomKey = "drawerCoverKeptRoom";
+
+// Hides a piece for the drawer without marking it hidden on purpose: a
+// page that hides the piece itself meanwhile marks it so (Qt notes every
+// explicit hide or show), and the piece then stays hidden when the drawer
+// goes.
+void coverHide(QWidget* w)
+{
+    w->hide();
+    w->setAttribute(Qt::WA_WState_ExplicitShowHide, false);
+}
+
+bool pageHid(const QWidget* w)
+{
+    return w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide);
+}
+} // namespace
+
+DrawerCover::DrawerCover(QWidget* root)
+    : QObject(root)
+    , root_(root)
+{
+    again_.setSingleShot(true);
+    again_.setInterval(0);
+    connect(&again_, &QTimer::timeout, this, [this] { apply(); });
+}
+
+DrawerCover::~DrawerCover()
+{
+    if (watching_)
+        qApp->removeEventFilter(this);
+}
+
+void DrawerCover::setCover(const QRect& inWindow)
+{
+    cover_ = inWindow;
+    // Pages lay themselves out, build and rebuild their pieces while the
+    // drawer lies there: what shows, moves or resizes is looked at again.
+    const bool watch = !cover_.isEmpty();
+    if (watch != watching_) {
+        watching_ = watch;
+        if (watch)
+            qApp->installEventFilter(this);
+        else
+            qApp->removeEventFilter(this);
+    }
+    apply();
+    // Layouts that the change itself set off settle in the next turn.
+    again_.start();
+}
+
+QRect DrawerCover::inWindow(const QWidget* w)
+{
+    const QWidget* top = w;
+    while (!top->isWindow() && top->parentWidget())
+        top = top->parentWidget();
+    const QPoint at = w->mapTo(top, QPoint(0, 0));
+    QGraphicsProxyWidget* proxy = top->graphicsProxyWidget();
+    if (!proxy)
+        return QRect(at, w->size());
+    const QList<QGraphicsView*> views = proxy->scene() ? proxy->scene()->views() : QList<QGraphicsView*>();
+    if (views.isEmpty())
+        return {};
+    QGraphicsView* view = views.first();
+    const QPolygonF inScene = proxy->mapToScene(QRectF(at, QSizeF(w->size())));
+    const QRectF inPort = view->viewportTransform().map(inScene).boundingRect();
+    return inPort.translated(inWindow(view->viewport()).topLeft()).toAlignedRect();
+}
+
+bool DrawerCover::ours(const QWidget* w) const
+{
+    return std::any_of(hidden_.begin(), hidden_.end(), [w](const QPointer<QWidget>& p) { return p == w; });
+}
+
+bool DrawerCover::shown(const QWidget* w) const
+{
+    // Shown or hidden here; a widget with no room draws nothing.
+    return (w->isWindow() ? w->graphicsProxyWidget() != nullptr : true) && (!w->isHidden() || (ours(w) && !pageHid(w)))
+        && !w->size().isEmpty();
+}
+
+bool DrawerCover::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (applying_ || (type != QEvent::Show && type != QEvent::Move && type != QEvent::Resize) || !watched->isWidgetType())
+        return false;
+    auto* w = static_cast<QWidget*>(watched);
+    QWidget* top = w->window();
+    const bool beneath = top == root_->window() ? root_->isAncestorOf(w) : top->graphicsProxyWidget() != nullptr;
+    if (beneath && !again_.isActive())
+        again_.start();
+    return false;
+}
+
+void DrawerCover::apply()
+{
+    // Showing and hiding lay pages out again, which may come back here:
+    // that turn is taken once this one is done.
+    if (applying_) {
+        again_.start();
+        return;
+    }
+    std::vector<QWidget*> found;
+    if (!cover_.isEmpty() && root_->isVisible())
+        collect(root_, found);
+    // A page may rebuild, and delete, pieces while others show or hide.
+    const std::vector<QPointer<QWidget>> hide(found.begin(), found.end());
+    applying_ = true;
+    // What the drawer no longer covers shows again, in the room it kept.
+    const std::vector<QPointer<QWidget>> before = std::move(hidden_);
+    hidden_.clear();
+    for (const QPointer<QWidget>& w : before) {
+        if (!w)
+            continue;
+        if (std::find(hide.begin(), hide.end(), w) != hide.end()) {
+            hidden_.push_back(w);
+            continue;
+        }
+        // A piece the page hid itself since stays hidden.
+        if (!pageHid(w))
+            w->show();
+        if (!w)
+            continue;
+        QSizePolicy policy = w->sizePolicy();
+        policy.setRetainSizeWhenHidden(w->property(keptRoomKey).toBool());
+        w->setSizePolicy(policy);
+        w->setProperty(keptRoomKey, QVariant());
+    }
+    for (const QPointer<QWidget>& w : hide) {
+        if (!w)
+            continue;
+        if (ours(w)) {
+            // The page showed it again meanwhile.
+            if (!w->isHidden())
+                coverHide(w);
+            continue;
+        }
+        // Hidden, the piece keeps its room: its neighbours stay where they
+        // are, and no other piece slides under the drawer.
+        QSizePolicy policy = w->sizePolicy();
+        w->setProperty(keptRoomKey, policy.retainSizeWhenHidden());
+        policy.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(policy);
+        hidden_.emplace_back(w);
+        coverHide(w);
+    }
+    applying_ = false;
+}
+
+void DrawerCover::collect(QWidget* w, std::vector<QWidget*>& hide) const
+{
+    for (QObject* o : w->children()) {
+        auto* child = qobject_cast<QWidget*>(o);
+        if (child && !child->isWindow() && shown(child))
+            visit(child, hide);
+    }
+    // A page a graphics view draws through proxies.
+    if (auto* view = qobject_cast<QGraphicsView*>(w); view && view->scene()) {
+        for (QGraphicsItem* item : view->scene()->items()) {
+            auto* proxy = dynamic_cast<QGraphicsProxyWidget*>(item);
+            if (proxy && proxy->widget() && shown(proxy->widget()))
+                visit(proxy->widget(), hide);
+        }
+    }
+}
+
+void DrawerCover::visit(QWidget* w, std::vector<QWidget*>& hide) const
+{
+    const QRect r = inWindow(w);
+    const QRect both = r & cover_;
+    if (both.width() <= 1 || both.height() <= 1)
+        return; // clear of the drawer
+    // A scroll bar is no piece of the page: hidden, it would leave its
+    // list unscrollable.
+    if (qobject_cast<QScrollBar*>(w))
+        return;
+    // What is wider than the drawer is the page's body: hidden, it would
+    // leave a hole wider than the drawer itself. Its own pieces are hidden
+    // instead.
+    const bool body = r.width() > cover_.width();
+    if (!body && LayoutMarks::unit(w)) {
+        hide.push_back(w);
+        return;
+    }
+    bool pieces = false;
+    for (QObject* o : w->children()) {
+        auto* child = qobject_cast<QWidget*>(o);
+        pieces = pieces || (child && !child->isWindow() && shown(child));
+    }
+    if (qobject_cast<QGraphicsView*>(w)) {
+        collect(w, hide);
+        return;
+    }
+    if (pieces) {
+        // Its pieces in turn; when none of them lies clear beside the
+        // drawer, it goes whole, not as an empty frame.
+        const size_t before = hide.size();
+        collect(w, hide);
+        bool clear = false;
+        for (QObject* o : w->children()) {
+            auto* child = qobject_cast<QWidget*>(o);
+            if (child && !child->isWindow() && shown(child)) {
+                const QRect both = inWindow(child) & cover_;
+                clear = clear || both.width() <= 1 || both.height() <= 1;
+            }
+        }
+        if (!clear && !body) {
+            hide.resize(before);
+            hide.push_back(w);
+        }
+        return;
+    }
+    if (!body)
+        hide.push_back(w);
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QTimer>
+
+#include <vector>
+
+class QWidget;
+
+// What a drawer lying over part of the mixer row does to the pages beneath
+// it, one rule for every page: a piece of a page that the drawer covers in
+// part (a card, a page column, or a single control or text outside any)
+// is hidden whole while the drawer lies there, and so is one it covers
+// whole (it would show through the drawer's shadow and while the drawer
+// fades in or out), so no sliver of it shows
+// beside the drawer; it keeps its room, so nothing beside it moves, and
+// shows again once the drawer closes or no longer covers it. A piece wider
+// than the drawer (a page's body) is not hidden: its own pieces are.
+class DrawerCover : public QObject {
+    Q_OBJECT
+public:
+    // `root` is what the drawer lies over.
+    explicit DrawerCover(QWidget* root);
+    ~DrawerCover() override;
+
+    // Where the drawer and its shadow lie, in the window's coordinates
+    // (empty: nowhere). Applied at once and again whenever a piece of the
+    // page is shown, moved or resized while the drawer lies there.
+    void setCover(const QRect& inWindow);
+    QRect cover() const { return cover_; }
+
+    // Where `w` stands in its window's coordinates, also for a widget a
+    // graphics view draws through a proxy (its bounding rectangle there).
+    static QRect inWindow(const QWidget* w);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void apply();
+    void collect(QWidget* w, std::vector<QWidget*>& hide) const;
+    void visit(QWidget* w, std::vector<QWidget*>& hide) const;
+    bool ours(const QWidget* w) const;
+    bool shown(const QWidget* w) const;
+
+    QWidget* root_;
+    QRect cover_;
+    std::vector<QPointer<QWidget>> hidden_;
+    QTimer again_;
+    bool applying_ = false;
+    bool watching_ = false;
+};
