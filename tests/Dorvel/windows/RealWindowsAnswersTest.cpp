@@ -6,6 +6,7 @@
 // many consoles answer.
 #include "RealDemo.h"
 #include "RealWindow.h"
+#include "RealWindowStartup.h"
 #include "WaitFor.h"
 
 #include "Dorvel/start/StartupFixture.h"
@@ -154,23 +155,7 @@ INSTANTIATE_TEST_SUITE_P(Looks, RealWindowPresetsAnswer, answerLooks, [](const a
 
 // ---- The start screen's found list: 64 consoles ------------------------------
 
-class RealWindowFoundList : public StartupFixture, public ::testing::WithParamInterface<AnswerLook> {
-protected:
-    void SetUp() override
-    {
-        requireX();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        StartupFixture::SetUp();
-        L10n::setLanguage(GetParam().language);
-    }
-    void TearDown() override
-    {
-        if (m)
-            StartupFixture::TearDown();
-        L10n::setLanguage(AppLanguage::korean);
-    }
-};
+class RealWindowFoundList : public RealWindowStartup<AnswerLook> {};
 
 TEST_P(RealWindowFoundList, RowsKeepTheirHeightAndTheListScrolls)
 {

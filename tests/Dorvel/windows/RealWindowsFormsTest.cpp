@@ -6,6 +6,7 @@
 #include "FileDialogKeys.h"
 #include "HangulProbe.h"
 #include "RealWindow.h"
+#include "RealWindowStartup.h"
 
 #include "Dorvel/shell/ShellFakes.h"
 #include "Dorvel/start/StartupFixture.h"
@@ -48,23 +49,7 @@ const auto looks = ::testing::Values(Look { { 1280, 800 }, AppLanguage::korean }
 
 // ---- The connection card ------------------------------------------------------
 
-class RealWindowConnectCard : public StartupFixture, public ::testing::WithParamInterface<Look> {
-protected:
-    void SetUp() override
-    {
-        requireX();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        StartupFixture::SetUp();
-        L10n::setLanguage(GetParam().language);
-    }
-    void TearDown() override
-    {
-        if (m)
-            StartupFixture::TearDown();
-        L10n::setLanguage(AppLanguage::korean);
-    }
-};
+class RealWindowConnectCard : public RealWindowStartup<Look> {};
 
 TEST_P(RealWindowConnectCard, FieldAndKeysStayWhereTheyWereAimed)
 {
