@@ -34,19 +34,6 @@ namespace {
 
 using namespace RealWindow;
 
-struct AnswerLook {
-    QSize size;
-    AppLanguage language;
-};
-
-std::string answerLookName(const AnswerLook& l)
-{
-    return std::to_string(l.size.width()) + (l.language == AppLanguage::english ? "_en" : "_ko");
-}
-
-const auto answerLooks = ::testing::Values(AnswerLook { { 1280, 800 }, AppLanguage::korean },
-                                           AnswerLook { { 1600, 980 }, AppLanguage::english });
-
 std::string placeOf(const QRect& r)
 {
     return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "×"
@@ -66,11 +53,11 @@ public:
 
 // ---- The Library sheet: Save, then Clear aimed where it stood ----------------
 
-class RealWindowLibraryAnswer : public RealWindowTestP<AnswerLook> {};
+class RealWindowLibraryAnswer : public RealWindowTestP<Look> {};
 
 TEST_P(RealWindowLibraryAnswer, KeysStayWhereTheyStoodWhenTheConsoleAnswers)
 {
-    const AnswerLook look = GetParam();
+    const Look look = GetParam();
     RealDemo demo;
     ASSERT_TRUE(demo.start(QStringLiteral("X32"), look.size, look.language));
     auto dialogs = std::make_shared<YesDialogs>();
@@ -88,7 +75,7 @@ TEST_P(RealWindowLibraryAnswer, KeysStayWhereTheyStoodWhenTheConsoleAnswers)
     std::vector<QRect> aimed;
     for (QWidget* w : aimedAt)
         aimed.push_back(globalRect(w));
-    const QString tag = QString::fromStdString(answerLookName(look));
+    const QString tag = QString::fromStdString(lookName(look));
 
     // Save by a click; the console's answer shows in its own line.
     ASSERT_TRUE(click(sheet->saveButton()));
@@ -115,15 +102,15 @@ TEST_P(RealWindowLibraryAnswer, KeysStayWhereTheyStoodWhenTheConsoleAnswers)
     sheet->close();
 }
 
-INSTANTIATE_TEST_SUITE_P(Looks, RealWindowLibraryAnswer, answerLooks, [](const auto& info) { return answerLookName(info.param); });
+INSTANTIATE_TEST_SUITE_P(Looks, RealWindowLibraryAnswer, looks(), [](const auto& info) { return lookName(info.param); });
 
 // ---- The Presets sheet: a status line comes, Close stays ---------------------
 
-class RealWindowPresetsAnswer : public RealWindowTestP<AnswerLook> {};
+class RealWindowPresetsAnswer : public RealWindowTestP<Look> {};
 
 TEST_P(RealWindowPresetsAnswer, CloseAndApplyStayWhenAStatusLineComes)
 {
-    const AnswerLook look = GetParam();
+    const Look look = GetParam();
     RealDemo demo;
     ASSERT_TRUE(demo.start(QStringLiteral("X32"), look.size, look.language));
     PresetLibrary::shared().setStatus(std::nullopt);
@@ -142,7 +129,7 @@ TEST_P(RealWindowPresetsAnswer, CloseAndApplyStayWhenAStatusLineComes)
     PresetLibrary::shared().setStatus(QStringLiteral("적용하고 확인했습니다: Lead Vox"));
     settle(12);
     ASSERT_TRUE(footer->status()->isVisible());
-    keep(demo.shot(), QStringLiteral("real-presets-status-%1.png").arg(QString::fromStdString(answerLookName(look))));
+    keep(demo.shot(), QStringLiteral("real-presets-status-%1.png").arg(QString::fromStdString(lookName(look))));
     EXPECT_EQ(globalRect(footer->close()), close) << placeOf(globalRect(footer->close()));
     EXPECT_EQ(globalRect(footer->apply()), apply) << placeOf(globalRect(footer->apply()));
     // A click where Close stood closes the sheet.
@@ -151,15 +138,15 @@ TEST_P(RealWindowPresetsAnswer, CloseAndApplyStayWhenAStatusLineComes)
     PresetLibrary::shared().setStatus(std::nullopt);
 }
 
-INSTANTIATE_TEST_SUITE_P(Looks, RealWindowPresetsAnswer, answerLooks, [](const auto& info) { return answerLookName(info.param); });
+INSTANTIATE_TEST_SUITE_P(Looks, RealWindowPresetsAnswer, looks(), [](const auto& info) { return lookName(info.param); });
 
 // ---- The start screen's found list: 64 consoles ------------------------------
 
-class RealWindowFoundList : public RealWindowStartup<AnswerLook> {};
+class RealWindowFoundList : public RealWindowStartup<Look> {};
 
 TEST_P(RealWindowFoundList, RowsKeepTheirHeightAndTheListScrolls)
 {
-    const AnswerLook look = GetParam();
+    const Look look = GetParam();
     show(look.size);
     window->move(0, 0);
     ASSERT_TRUE(exposed(window.get()));
@@ -174,7 +161,7 @@ TEST_P(RealWindowFoundList, RowsKeepTheirHeightAndTheListScrolls)
             m->recordFound(MixerInfo { QStringLiteral("192.168.1.%1").arg(k + 1), 10024, QStringLiteral("Desk %1").arg(k + 1),
                                        QStringLiteral("XR18"), QStringLiteral("1.19") });
         settle(12);
-        keep(screen(shownWindow), QStringLiteral("real-found-%1-%2.png").arg(count).arg(QString::fromStdString(answerLookName(look))));
+        keep(screen(shownWindow), QStringLiteral("real-found-%1-%2.png").arg(count).arg(QString::fromStdString(lookName(look))));
         const std::vector<QWidget*> rows = card->foundRows();
         ASSERT_EQ(int(rows.size()), count);
         for (QWidget* row : rows)
@@ -196,6 +183,6 @@ TEST_P(RealWindowFoundList, RowsKeepTheirHeightAndTheListScrolls)
     EXPECT_EQ(card->addressField()->text(), QStringLiteral("192.168.1.64:10024"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Looks, RealWindowFoundList, answerLooks, [](const auto& info) { return answerLookName(info.param); });
+INSTANTIATE_TEST_SUITE_P(Looks, RealWindowFoundList, looks(), [](const auto& info) { return lookName(info.param); });
 
 } // namespace

@@ -34,19 +34,6 @@ namespace {
 
 using namespace RealWindow;
 
-struct Look {
-    QSize size;
-    AppLanguage language;
-};
-
-std::string lookName(const Look& l)
-{
-    return std::to_string(l.size.width()) + (l.language == AppLanguage::english ? "_en" : "_ko");
-}
-
-const auto looks = ::testing::Values(Look { { 1280, 800 }, AppLanguage::korean },
-                                     Look { { 1600, 980 }, AppLanguage::english });
-
 // ---- The connection card ------------------------------------------------------
 
 class RealWindowConnectCard : public RealWindowStartup<Look> {};
@@ -96,7 +83,7 @@ TEST_P(RealWindowConnectCard, FieldAndKeysStayWhereTheyWereAimed)
     EXPECT_TRUE(card->addressField()->hasFocus());
 }
 
-INSTANTIATE_TEST_SUITE_P(Looks, RealWindowConnectCard, looks, [](const auto& info) { return lookName(info.param); });
+INSTANTIATE_TEST_SUITE_P(Looks, RealWindowConnectCard, looks(), [](const auto& info) { return lookName(info.param); });
 
 // ---- The Presets detail with a long unbroken name ----------------------------
 
@@ -183,7 +170,7 @@ TEST_P(RealWindowPresetName, ALongUnbrokenNameWrapsInsideThePane)
     EXPECT_GE(name->height(), name->heightForWidth(name->width())) << "every line of the name shows";
 }
 
-INSTANTIATE_TEST_SUITE_P(Looks, RealWindowPresetName, looks, [](const auto& info) { return lookName(info.param); });
+INSTANTIATE_TEST_SUITE_P(Looks, RealWindowPresetName, looks(), [](const auto& info) { return lookName(info.param); });
 
 // ---- Qt's file dialog behind the Presets sheet's import key -----------------
 
@@ -229,6 +216,6 @@ TEST_P(RealWindowPresetImport, TheFileDialogSpeaksTheScreensLanguage)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Looks, RealWindowPresetImport, looks, [](const auto& info) { return lookName(info.param); });
+INSTANTIATE_TEST_SUITE_P(Looks, RealWindowPresetImport, looks(), [](const auto& info) { return lookName(info.param); });
 
 } // namespace
