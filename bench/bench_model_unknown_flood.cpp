@@ -1,7 +1,7 @@
 // The connected console floods the program with values of addresses its
 // tables do not know: 100,000 distinct short addresses, then 40,000 of 4,000
 // bytes each. Prints the resident memory before and after each flood. The
-// aim: under 2 MB of growth over the 100,000 addresses. Every hundredth
+// aim: under 2 MB of growth over each flood. Every hundredth
 // datagram is a value no address takes, which the link counts as dropped: all
 // of them counted shows that the flood reached the program whole.
 #include "BenchAims.h"
@@ -117,8 +117,10 @@ int main(int argc, char** argv)
                 static_cast<long long>(longFlood.probes));
     BenchAims::check("memory growth over 100,000 unknown addresses", double(shortFlood.afterKB - shortFlood.beforeKB),
                      2048, "kB");
-    // The long flood is shown, not judged: 160 MB through loopback UDP loses
-    // datagrams on a busy machine, which says nothing of what is kept.
+    // 160 MB through loopback UDP can lose datagrams on a busy machine, so the
+    // long flood need not arrive whole; what did arrive must not be kept.
+    BenchAims::check("memory growth over 40,000 unknown addresses of 4,000 bytes",
+                     double(longFlood.afterKB - longFlood.beforeKB), 2048, "kB");
     if (shortFlood.counted != shortFlood.probes) {
         std::fprintf(stderr, "bench_model_unknown_flood: part of a flood was lost on the way\n");
         return 1;

@@ -12,21 +12,26 @@ ParamKind MixerProfile::kind(const QString& address) const
     // Looking a kind up splits and matches the address; the same few
     // thousand addresses are asked again and again (every reply the AI
     // reads names hundreds), so answers are kept per thread, one table a
-    // family. Bounded, as addresses can come from outside.
+    // family. Only what a rule names is kept, and only short addresses:
+    // the console and files can send any number of made-up addresses, which
+    // must not fill the table (they cost one walk of the rules each).
     constexpr qsizetype keep = 20000;
+    constexpr qsizetype longest = 64;
     thread_local QHash<QString, ParamKind> known[2];
     QHash<QString, ParamKind>& table = known[isX32() ? 1 : 0];
     if (auto it = table.constFind(address); it != table.constEnd())
         return *it;
-    ParamKind found = [&] {
-        if (isX32()) {
-            if (auto k = X32::kind(address))
-                return *std::move(k);
-        }
-        return XR18::kind(address);
-    }();
-    if (table.size() >= keep)
-        table.clear();
-    table.insert(address, found);
-    return found;
+    std::optional<ParamKind> found;
+    if (isX32())
+        found = X32::kind(address);
+    if (!found)
+        found = XR18::ruleKind(address);
+    if (!found)
+        return ParamKind::lin(0, 1);
+    if (address.size() <= longest) {
+        if (table.size() >= keep)
+            table.clear();
+        table.insert(address, *found);
+    }
+    return *std::move(found);
 }

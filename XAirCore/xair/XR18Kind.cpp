@@ -110,7 +110,7 @@ const std::array<Rule, 45>& rules()
           } },
         { [](const A& a) { return a.last() == L1("det"); }, [](const A&) { return choices({ "PEAK", "RMS" }); } },
         { [](const A& a) { return a.last() == L1("env"); }, [](const A&) { return choices({ "LIN", "LOG" }); } },
-        // everything else
+        // everything else: a plain 0…1 number (ruleKind leaves this one out)
         { [](const A&) { return true; }, [](const A&) { return linear(0, 1); } },
     } };
     return table;
@@ -140,13 +140,19 @@ const QStringList& rtnSources()
     return list;
 }
 
-ParamKind kind(const QString& address)
+std::optional<ParamKind> ruleKind(const QString& address)
 {
     const AddressParts a(address);
-    for (const Rule& rule : rules())
-        if (rule.when(a))
-            return rule.kind(a);
-    return ParamKind::lin(0, 1); // not reached: the last rule always holds
+    const auto& table = rules();
+    for (auto rule = table.begin(); rule != table.end() - 1; ++rule)
+        if (rule->when(a))
+            return rule->kind(a);
+    return std::nullopt;
+}
+
+ParamKind kind(const QString& address)
+{
+    return ruleKind(address).value_or(ParamKind::lin(0, 1));
 }
 
 } // namespace XR18
