@@ -126,7 +126,8 @@ TEST_P(RealWindowPresetsAnswer, CloseAndApplyStayWhenAStatusLineComes)
     EXPECT_LE(close.width(), footer->close()->sizeHint().width() + 1) << placeOf(close);
     EXPECT_GT(close.left(), globalRect(footer).center().x()) << placeOf(close);
 
-    PresetLibrary::shared().setStatus(QStringLiteral("적용하고 확인했습니다: Lead Vox"));
+    PresetLibrary::shared().setStatus(
+        L10n::text(QStringLiteral("저장: {0} ({1}개 값)"), QStringLiteral("Lead Vox"), qsizetype(24)));
     settle(12);
     ASSERT_TRUE(footer->status()->isVisible());
     keep(demo.shot(), QStringLiteral("real-presets-status-%1.png").arg(QString::fromStdString(lookName(look))));
