@@ -5,33 +5,20 @@
 // datagram is a value no address takes, which the link counts as dropped: all
 // of them counted shows that the flood reached the program whole.
 #include "BenchAims.h"
+#include "SimLinkBench.h"
 #include "link/XAirLink.h"
-#include "model/MixerLinkPort.h"
-#include "model/MixerModel.h"
 #include "osc/OSC.h"
-#include "sim/FakeXAir.h"
-
-#include <QCoreApplication>
-#include <QEventLoop>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <functional>
 #include <thread>
 
 #include <malloc.h>
 
 namespace {
 
-// Runs the GUI thread's event loop until `done` holds or the limit passes.
-bool runUntil(const std::function<bool()>& done, int limitMs)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-    while (!done() && std::chrono::steady_clock::now() < end)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
-}
+using SimLinkBench::runUntil;
 
 struct Flood {
     long beforeKB = 0;
@@ -85,29 +72,21 @@ int main(int argc, char** argv)
     qputenv("DORVEL_TEST_MODE", "1");
     QCoreApplication app(argc, argv);
 
-    FakeXAir::Options simOptions;
-    simOptions.model = QStringLiteral("XR18");
-    simOptions.meters = false;
-    FakeXAir::Created sim = FakeXAir::create(simOptions);
-    if (!sim.server) {
-        std::fprintf(stderr, "bench_model_unknown_flood: no simulated console\n");
+    std::optional<SimLinkBench::Setup> setup = SimLinkBench::make("bench_model_unknown_flood");
+    if (!setup)
         return 1;
-    }
-    MixerModel model;
-    auto* port = dynamic_cast<XAirLinkPort*>(model.link());
-    if (!port) {
-        std::fprintf(stderr, "bench_model_unknown_flood: no link\n");
-        return 1;
-    }
-    model.connectTo(QStringLiteral("127.0.0.1:") + QString::number(sim.server->port()), false);
+    FakeXAir& sim = *setup->sim;
+    MixerModel& model = *setup->model;
+    XAirLinkPort* port = setup->port;
+    model.connectTo(QStringLiteral("127.0.0.1:") + QString::number(sim.port()), false);
     if (!runUntil([&] { return model.status() == MixerModel::Status::connected; }, 20000)) {
         std::fprintf(stderr, "bench_model_unknown_flood: the simulated console did not connect\n");
         return 1;
     }
     runUntil([] { return false; }, 500);
 
-    const Flood shortFlood = flood(*sim.server, model, port->link(), 100000, 16, 0.25f);
-    const Flood longFlood = flood(*sim.server, model, port->link(), 40000, 4000, 0.75f);
+    const Flood shortFlood = flood(sim, model, port->link(), 100000, 16, 0.25f);
+    const Flood longFlood = flood(sim, model, port->link(), 40000, 4000, 0.75f);
 
     std::printf("short      100000 addresses of 16 characters: %ld -> %ld kB, %lld of %lld probes arrived\n",
                 shortFlood.beforeKB, shortFlood.afterKB, static_cast<long long>(shortFlood.counted),

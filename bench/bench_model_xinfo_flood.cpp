@@ -8,12 +8,10 @@
 // together. The same windows without a flood come first, as the machine's
 // own measure.
 #include "BenchAims.h"
+#include "SimLinkBench.h"
 #include "link/XAirLink.h"
-#include "model/MixerLinkPort.h"
-#include "model/MixerModel.h"
 #include "osc/OSC.h"
 #include "osc/UDPSocket.h"
-#include "sim/FakeXAir.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -30,14 +28,7 @@ namespace {
 
 constexpr int kAnswers = 20000;
 
-// Runs the GUI thread's event loop until `done` holds or the limit passes.
-bool runUntil(const std::function<bool()>& done, int limitMs)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-    while (!done() && std::chrono::steady_clock::now() < end)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
-}
+using SimLinkBench::runUntil;
 
 // The GUI thread's time over `ms` of its event loop while `work` runs on
 // another thread (nothing when empty). The loop sleeps until an event comes.
@@ -73,22 +64,12 @@ int main(int argc, char** argv)
     qputenv("DORVEL_TEST_MODE", "1");
     QCoreApplication app(argc, argv);
 
-    FakeXAir::Options simOptions;
-    simOptions.model = QStringLiteral("XR18");
-    simOptions.meters = false;
-    FakeXAir::Created sim = FakeXAir::create(simOptions);
-    if (!sim.server) {
-        std::fprintf(stderr, "bench_model_xinfo_flood: no simulated console\n");
+    std::optional<SimLinkBench::Setup> setup = SimLinkBench::make("bench_model_xinfo_flood");
+    if (!setup)
         return 1;
-    }
-    const uint16_t simPort = sim.server->port();
-
-    MixerModel model;
-    auto* port = dynamic_cast<XAirLinkPort*>(model.link());
-    if (!port) {
-        std::fprintf(stderr, "bench_model_xinfo_flood: no link\n");
-        return 1;
-    }
+    const uint16_t simPort = setup->sim->port();
+    MixerModel& model = *setup->model;
+    XAirLinkPort* port = setup->port;
     const uint16_t linkPort = port->link().localPort();
     int foundReports = 0;
     QObject::connect(&model, &MixerModel::foundChanged, [&] { ++foundReports; });

@@ -22,9 +22,9 @@ ParamKind headampGain(const A& a)
 // First rule whose condition holds wins; the order is part of the meaning
 // (a "mode" under "gate" is decided before the catch-all "mode" rule, a
 // "type" under "filter" before the EQ and FX types, and so on).
-const std::array<Rule, 45>& rules()
+const std::array<Rule, 44>& rules()
 {
-    static const std::array<Rule, 45> table = { {
+    static const std::array<Rule, 44> table = { {
         // empty address or slashes only
         { [](const A& a) { return a.n() == 0; }, [](const A&) { return ParamKind::text(); } },
         // links, mute groups and solo switches
@@ -110,8 +110,6 @@ const std::array<Rule, 45>& rules()
           } },
         { [](const A& a) { return a.last() == L1("det"); }, [](const A&) { return choices({ "PEAK", "RMS" }); } },
         { [](const A& a) { return a.last() == L1("env"); }, [](const A&) { return choices({ "LIN", "LOG" }); } },
-        // everything else: a plain 0…1 number (ruleKind leaves this one out)
-        { [](const A&) { return true; }, [](const A&) { return linear(0, 1); } },
     } };
     return table;
 }
@@ -143,15 +141,15 @@ const QStringList& rtnSources()
 std::optional<ParamKind> ruleKind(const QString& address)
 {
     const AddressParts a(address);
-    const auto& table = rules();
-    for (auto rule = table.begin(); rule != table.end() - 1; ++rule)
-        if (rule->when(a))
-            return rule->kind(a);
+    for (const Rule& rule : rules())
+        if (rule.when(a))
+            return rule.kind(a);
     return std::nullopt;
 }
 
 ParamKind kind(const QString& address)
 {
+    // Everything no rule names is a plain 0…1 number.
     return ruleKind(address).value_or(ParamKind::lin(0, 1));
 }
 
