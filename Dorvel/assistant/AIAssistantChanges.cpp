@@ -74,7 +74,7 @@ AIAssistant::Decision AIAssistant::change(const QString& path, const QJsonValue&
 
     const Human::Encoded encoded = Human::encode(path, Human::Value::fromJson(value), fxType, profile);
     if (!encoded.arg)
-        return reject(encoded.error ? L10n::text(*encoded.error) : L10n::text(QStringLiteral("값 오류")));
+        return reject(encoded.error ? L10n::displayStored(*encoded.error) : L10n::text(QStringLiteral("값 오류")));
     const OSC::Arg arg = *encoded.arg;
     // The conversion keeps to the address's kind; this holds it to that
     // whatever the conversion tables say.
@@ -180,7 +180,7 @@ AIAssistant::Decision AIAssistant::newTypeParameter(const QString& path, const Q
     };
     const Human::Encoded encoded = Human::encode(path, Human::Value::fromJson(value), newType, profile);
     if (!encoded.arg)
-        return reject(encoded.error ? L10n::text(*encoded.error) : L10n::text(QStringLiteral("값 오류")));
+        return reject(encoded.error ? L10n::displayStored(*encoded.error) : L10n::text(QStringLiteral("값 오류")));
 
     Proposal p;
     p.path = path;

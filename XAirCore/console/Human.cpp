@@ -29,9 +29,58 @@ bool isWhole(double n)
     return std::isfinite(n) && n == std::floor(n);
 }
 
-QString rangeText(double lo, double hi)
+// Fills each {n} of a message pattern in one pass, so a value holding
+// braces is never filled in itself. The patterns are the keys the
+// application translates the messages by.
+QString fill(const QString& pattern, const QStringList& values)
 {
-    return QStringLiteral("(") + fmt(lo) + QStringLiteral(" ~ ") + fmt(hi) + QStringLiteral(")");
+    QString out;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const qsizetype close = pattern[i] == QLatin1Char('{') ? pattern.indexOf(QLatin1Char('}'), i) : -1;
+        bool ok = false;
+        const int n = close > i + 1 ? QStringView(pattern).mid(i + 1, close - i - 1).toInt(&ok) : -1;
+        if (ok && n >= 0 && n < values.size()) {
+            out += values[n];
+            i = close;
+        } else {
+            out += pattern[i];
+        }
+    }
+    return out;
+}
+
+QString u8(const char* text) { return QString::fromUtf8(text); }
+
+QString ranged(const char* pattern, double lo, double hi)
+{
+    return fill(u8(pattern), { fmt(lo), fmt(hi) });
+}
+
+// A given text as a message quotes it: a long one cut short.
+QString quoted(const QString& text)
+{
+    constexpr int longest = 40;
+    const QString head = leftGraphemes(text, longest);
+    return head.size() < text.size() ? head + QStringLiteral("\u2026") : head;
+}
+
+// The refusal of a text the number reader cannot read: it says so and
+// names what the address takes, never that the number is out of bounds.
+QString unreadable(const QString& text, const QString& unit, double lo, double hi)
+{
+    const char* pattern = "'{0}' 을(를) 숫자로 읽을 수 없음 ({1} ~ {2})";
+    if (unit == QLatin1String("Hz"))
+        pattern = "'{0}' 을(를) 주파수로 읽을 수 없음 ({1} ~ {2})";
+    else if (unit == QLatin1String("ms") || unit == QLatin1String("s"))
+        pattern = "'{0}' 을(를) 시간으로 읽을 수 없음 ({1} ~ {2})";
+    else if (unit == QLatin1String("dB"))
+        pattern = "'{0}' 을(를) dB 값으로 읽을 수 없음 ({1} ~ {2})";
+    else if (unit == QLatin1String("%"))
+        pattern = "'{0}' 을(를) 퍼센트로 읽을 수 없음 ({1} ~ {2})";
+    else if (unit == u8("\u00B0"))
+        pattern = "'{0}' 을(를) 각도로 읽을 수 없음 ({1} ~ {2})";
+    const QString top = unit.isEmpty() ? fmt(hi) : fmt(hi) + QLatin1Char(' ') + unit;
+    return fill(u8(pattern), { quoted(text), fmt(lo), top });
 }
 
 OSC::Arg position(double y)
@@ -43,14 +92,16 @@ OSC::Arg position(double y)
 
 QString itemLabel(const BitMask& layout)
 {
-    QString label = QStringLiteral("번호 1~") + QString::number(layout.count());
+    const QString count = QString::number(layout.count());
     if (layout.names)
-        label += QStringLiteral(" 또는 이름(") + layout.names->join(QStringLiteral(", ")) + QStringLiteral(")");
-    return label;
+        return fill(u8("번호 1~{0} 또는 이름({1})"), { count, layout.names->join(QStringLiteral(", ")) });
+    return fill(u8("번호 1~{0}"), { count });
 }
 
-QString exampleSuffix() { return QStringLiteral(" (예: \"1,3\")"); }
-QString listSuffix() { return QStringLiteral(" 목록 \"1,3\""); }
+QString unreadableItem(const BitMask& layout)
+{
+    return fill(u8("{0}: {1} (예: \"1,3\")"), { layout.what, itemLabel(layout) });
+}
 
 Encoded encodeMaskText(const BitMask& layout, const QString& text)
 {
@@ -76,18 +127,18 @@ Encoded encodeMaskText(const BitMask& layout, const QString& text)
         // A space separates items as a comma does.
         const QStringList parts = piece.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (parts.isEmpty())
-            return Encoded::refused(layout.what + QStringLiteral(": ") + itemLabel(layout) + exampleSuffix());
+            return Encoded::refused(unreadableItem(layout));
         for (const QString& part : parts) {
             const auto k = AddressParts::decimal(part);
             if (!k)
-                return Encoded::refused(layout.what + QStringLiteral(": ") + itemLabel(layout) + exampleSuffix());
+                return Encoded::refused(unreadableItem(layout));
             items.push_back(*k);
         }
     }
     for (int64_t k : items) {
         if (k < 1 || k > layout.count())
-            return Encoded::refused(layout.what + QStringLiteral(" 번호는 1~") + QString::number(layout.count())
-                                    + exampleSuffix());
+            return Encoded::refused(
+                fill(u8("{0} 번호는 1~{1} (예: \"1,3\")"), { layout.what, QString::number(layout.count()) }));
     }
     uint64_t mask = 0;
     for (int64_t k : items) {
@@ -120,14 +171,12 @@ Encoded encodeMask(const BitMask& layout, const Value& value)
         QStringList bits;
         for (int b : layout.bits)
             bits << QString::number(b);
-        range = QStringLiteral("비트 ") + bits.join(QStringLiteral(" · ")) + QStringLiteral(" 만 (최대 ")
-            + QString::number(all) + QStringLiteral(")");
+        range = fill(u8("비트 {0} 만 (최대 {1})"), { bits.join(QStringLiteral(" · ")), QString::number(all) });
     }
-    QString group;
-    if (layout.what == QLatin1String("DCA") || layout.what == QStringLiteral("뮤트 그룹"))
-        group = QStringLiteral(" (그룹 ") + QString::number(count) + QStringLiteral("개)");
-    return Encoded::refused(layout.what + QStringLiteral(" 마스크는 정수 ") + range + group + QStringLiteral(" 또는 ")
-                            + itemLabel(layout) + listSuffix());
+    if (layout.what == QLatin1String("DCA") || layout.what == u8("뮤트 그룹"))
+        range = fill(u8("{0} (그룹 {1}개)"), { range, QString::number(count) });
+    return Encoded::refused(
+        fill(u8("{0} 마스크는 정수 {1} 또는 {2} 목록 \"1,3\""), { layout.what, range, itemLabel(layout) }));
 }
 
 // ---- kinds ------------------------------------------------------------------
@@ -154,10 +203,12 @@ Encoded encodeLin(const QString& address, const ParamKind::Lin& r, const Value& 
         return encodeMask(*layout, value);
 
     const auto n = readNumber(value);
+    if (!n && value.text())
+        return Encoded::refused(unreadable(*value.text(), r.unit, lo, hi));
     if (!n || !std::isfinite(*n))
-        return Encoded::refused(QStringLiteral("숫자가 필요 ") + rangeText(lo, hi));
+        return Encoded::refused(ranged("숫자가 필요 ({0} ~ {1})", lo, hi));
     if (*n < std::min(lo, hi) - 0.000001 || *n > std::max(lo, hi) + 0.000001)
-        return Encoded::refused(QStringLiteral("범위 밖 ") + rangeText(lo, hi));
+        return Encoded::refused(ranged("범위 밖 ({0} ~ {1})", lo, hi));
     // X Air EQ gains sit on a 0.25 dB grid of 121 positions.
     if (!profile.isX32() && isEQGain(address) && lo == -15 && hi == 15)
         return Encoded::ok(position(std::round((*n + 15) * 4) / 120));
@@ -167,10 +218,12 @@ Encoded encodeLin(const QString& address, const ParamKind::Lin& r, const Value& 
 Encoded encodeLog(const ParamKind::Log& r, const Value& value)
 {
     const auto n = readNumber(value);
+    if (!n && value.text())
+        return Encoded::refused(unreadable(*value.text(), r.unit, r.lo, r.hi));
     if (!n || !std::isfinite(*n) || *n <= 0)
-        return Encoded::refused(QStringLiteral("양수가 필요 ") + rangeText(r.lo, r.hi));
+        return Encoded::refused(ranged("양수가 필요 ({0} ~ {1})", r.lo, r.hi));
     if (*n < std::min(r.lo, r.hi) * 0.999 || *n > std::max(r.lo, r.hi) * 1.001)
-        return Encoded::refused(QStringLiteral("범위 밖 ") + rangeText(r.lo, r.hi));
+        return Encoded::refused(ranged("범위 밖 ({0} ~ {1})", r.lo, r.hi));
     return Encoded::ok(position(std::log(*n / r.lo) / std::log(r.hi / r.lo)));
 }
 
@@ -184,12 +237,14 @@ Encoded encodeChoice(const QStringList& items, const Value& value)
     const auto n = readNumber(value);
     if (n && isWhole(*n) && std::fabs(*n) < 1000000 && *n >= 0 && *n < double(items.size()))
         return Encoded::ok(OSC::Arg::i(int32_t(*n)));
-    return Encoded::refused(QStringLiteral("목록 값 중 하나: ") + items.mid(0, 20).join(QStringLiteral(", ")));
+    return Encoded::refused(fill(u8("목록 값 중 하나: {0}"), { items.mid(0, 20).join(QStringLiteral(", ")) }));
 }
 
 Encoded encodeFader(const Value& value)
 {
     const auto n = readNumber(value);
+    if (!n && value.text())
+        return Encoded::refused(fill(u8("'{0}' 을(를) dB 레벨로 읽을 수 없음 (예: -10, -inf)"), { quoted(*value.text()) }));
     if (!n)
         return Encoded::refused(QStringLiteral("dB 숫자가 필요 (예: -10, -inf)"));
     // −∞ is the only infinity a fader takes; +∞ would land on the same 0.

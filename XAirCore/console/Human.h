@@ -115,8 +115,10 @@ QString describe(const QString& address, const std::optional<OSC::Arg>& arg, con
 // The OSC argument to store for a given value, or the reason it is refused.
 Encoded encode(const QString& address, const Value& value, const FXTypeLookup& fxType,
                const MixerProfile& profile);
-// A number as people type it: "-3,5 dB", "2k5 Hz", "1 000", "-inf". Never
-// gives not-a-number or +∞; −∞ stands for the minus-infinity words.
+// A number as people type it: "-3,5 dB", "2k5 Hz", "3.21 kHz", "1 000",
+// "-inf", and every number text describe writes ("5k02 Hz", "-∞ dB",
+// "2.24 s", "90.0 °"). Never gives not-a-number or +∞; −∞ stands for the
+// infinity words.
 std::optional<double> parseNumber(const QString& text);
 // Typed text to a normalised position for the pages' entry fields; none for
 // choices, switches, texts, masks and pans.
@@ -129,9 +131,11 @@ std::optional<double> strictNumber(QStringView text);
 // Removes spaces and tabs (Unicode space separators and U+0009) at both
 // ends; line breaks stay.
 QString trimSpaces(const QString& text);
-// The number inside a value: numbers as they are, texts with units removed,
-// "-inf"/"-oo"/"off" as −∞ and "1.5k" as 1500; none otherwise, and none for
-// a text that reads as any other infinity or not-a-number.
+// The number inside a value: numbers as they are, texts read as
+// parseNumber reads them but with the point as the only decimal separator
+// ("1,000 ms" is no number) and only the signed words "-inf", "-oo", "-∞"
+// and "off" as −∞; none for a text that reads as any other infinity or
+// not-a-number.
 std::optional<double> readNumber(const Value& value);
 // The first n user-perceived characters (grapheme clusters) of a text.
 QString leftGraphemes(const QString& text, int n);

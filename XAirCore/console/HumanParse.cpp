@@ -98,48 +98,40 @@ QString trimSpaces(const QString& text)
     return text.mid(b, e - b);
 }
 
-std::optional<double> readNumber(const Value& value)
-{
-    if (auto n = value.number())
-        return n;
-    const QString* text = value.text();
-    if (!text)
-        return std::nullopt;
-    QString t = text->toLower();
-    for (const char* unit : { "db", "hz", "ms", "%" })
-        t.remove(QLatin1String(unit));
-    t = trimSpaces(t);
-    if (oneOf(t, { "-inf", "-oo", "off" }))
-        return minusInfinity;
-    // Only the words above stand for −∞: "inf", "Infinity", "1e999" and
-    // "nan" are no value a person means.
-    std::optional<double> n;
-    if (t.endsWith(QLatin1Char('k'))) {
-        if (auto k = strictNumber(QStringView(t).chopped(1)))
-            n = *k * 1000;
-    }
-    if (!n)
-        n = strictNumber(t);
-    if (!n || !std::isfinite(*n))
-        return std::nullopt;
-    return n;
-}
+namespace {
 
-std::optional<double> parseNumber(const QString& text)
+// The units Human::describe writes after a number, each removed once, in
+// this order and only at the end ("ms" before "s", so "10 ms" keeps its 10).
+constexpr const char* unitSuffixes[] = { "db", "hz", "ms", "s", "%", "\u00B0" };
+
+enum class Comma { decimalPoint, notANumber };
+
+// The one reading of a number text, shared by typed entry and by values
+// given to encode, so that every text describe writes reads back: units,
+// "-∞", "3k21" and "3.21 kHz" alike. Signed minus-infinity words give −∞;
+// the unsigned words "inf", "oo" and "∞" give +∞ and the caller decides
+// what they mean. A number that overflows or reads as not-a-number gives
+// nothing. C locale throughout.
+std::optional<double> readText(const QString& text, Comma comma)
 {
     QString t = trimSpaces(text.toLower());
-    for (const char* unit : { "db", "hz", "ms", "%" }) {
-        if (t.endsWith(QLatin1String(unit))) {
-            t.chop(qsizetype(qstrlen(unit)));
+    for (const char* unit : unitSuffixes) {
+        const QString suffix = QString::fromUtf8(unit);
+        if (t.endsWith(suffix)) {
+            t.chop(suffix.size());
             t = trimSpaces(t);
         }
     }
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    if (comma == Comma::decimalPoint)
+        t.replace(QLatin1Char(','), QLatin1Char('.'));
+    // "1 000" and "3.21 k" (from "3.21 kHz") close up.
     t.remove(QLatin1Char(' '));
-    if (oneOf(t, { "-inf", "-oo", "-\u221E", "inf", "oo", "\u221E", "off" }))
+    if (oneOf(t, { "-inf", "-oo", "-\u221E", "off" }))
         return minusInfinity;
+    if (oneOf(t, { "inf", "oo", "\u221E" }))
+        return -minusInfinity;
 
-    // 2k5 is 2500, 1.5k is 1500, -1k2 is -1200.
+    // 2k5 is 2500, 1.5k is 1500, -1k2 is -1200, 3k21 is 3210.
     if (const qsizetype k = t.indexOf(QLatin1Char('k')); k >= 0) {
         const QStringView left = QStringView(t).left(k);
         const QStringView right = QStringView(t).mid(k + 1);
@@ -167,6 +159,34 @@ std::optional<double> parseNumber(const QString& text)
     if (!v || !std::isfinite(*v))
         return std::nullopt;
     return v;
+}
+
+} // namespace
+
+std::optional<double> readNumber(const Value& value)
+{
+    if (auto n = value.number())
+        return n;
+    const QString* text = value.text();
+    if (!text)
+        return std::nullopt;
+    // A comma is no decimal point in a value from an AI tool or a preset:
+    // "1,000 ms" must not become 1 ms. And only the signed words mean −∞:
+    // a bare "inf" must not land on the same 0 and mute a strip.
+    const auto n = readText(*text, Comma::notANumber);
+    if (n && *n > 0 && std::isinf(*n))
+        return std::nullopt;
+    return n;
+}
+
+std::optional<double> parseNumber(const QString& text)
+{
+    // In an entry field a person's decimal comma is meant, and any infinity
+    // typed into a level means its bottom.
+    const auto n = readText(text, Comma::decimalPoint);
+    if (n && std::isinf(*n))
+        return minusInfinity;
+    return n;
 }
 
 QString leftGraphemes(const QString& text, int n)

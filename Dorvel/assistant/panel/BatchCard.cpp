@@ -357,7 +357,9 @@ void BatchCard::refresh()
     if (const std::optional<AIRefusal>& refusal = shown_.refusal) {
         QString text = L10n::text(TranslationText { QStringLiteral("거부된 변경 {0}개"), { QString::number(refusal->count) } });
         if (!refusal->why.isEmpty())
-            text += QStringLiteral(" — ") + L10n::display(refusal->why);
+            // The reason was put in words when the AI proposed; it follows the
+            // screen's language since, as the rest of the card does.
+            text += QStringLiteral(" — ") + L10n::displayStored(refusal->why);
         refused_->setText(text);
     }
     refused_->setVisible(shown_.refusal.has_value());

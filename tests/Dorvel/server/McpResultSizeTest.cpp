@@ -4,87 +4,20 @@
 // the Codex CLI, cuts a tool result beyond about 10,000 bytes (it keeps the
 // beginning and the end and drops the middle); Claude Code passes 25,000
 // tokens and Gemini CLI far more.
-#include "TestPaths.h"
-#include "assistant/AIAssistant.h"
-#include "assistant/ModelAttachment.h"
+#include "McpDemoFixture.h"
 #include "control/ControlInfo.h"
-#include "SimSync.h"
-#include "StandInDorvel.h"
-#include "WaitFor.h"
-#include "model/MixerModel.h"
-#include "server/ControlServer.h"
-#include "sim/FakeXAir.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
-#include <QProcess>
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 #include <map>
-#include <memory>
 
 namespace {
 
 // The largest tool result the Codex CLI passes whole, with room to spare.
 constexpr qsizetype resultLimit = 10000;
 
-class McpResultSize : public ::testing::TestWithParam<const char*> {
+class McpResultSize : public McpDemo {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        qputenv("DORVEL_CONTROL_DIR", dir.path().toUtf8());
-        FakeXAir::Options options;
-        options.model = QString::fromUtf8(GetParam());
-        options.meters = false;
-        options.demo = true;
-        FakeXAir::Created created = FakeXAir::create(options);
-        ASSERT_TRUE(created.server) << created.errorText.toStdString();
-        sim = std::move(created.server);
-        m = std::make_unique<MixerModel>();
-        ASSERT_TRUE(m->connectTo(QStringLiteral("127.0.0.1:") + QString::number(sim->port()), false));
-        ASSERT_TRUE(waitSynced(*m));
-        ai = std::make_unique<AIAssistant>();
-        ModelAttachment::attach(*m, ai.get(), nullptr);
-        server = std::make_unique<ControlServer>(m.get(), ai.get(), true);
-        ASSERT_TRUE(server->port());
-        standIn.publish(*server->port(), server->token());
-        mcp.start(DORVEL_MCP_PATH, {});
-        ASSERT_TRUE(mcp.waitForStarted(10000)) << mcp.errorString().toStdString();
-    }
-    void TearDown() override
-    {
-        if (mcp.state() != QProcess::NotRunning) {
-            mcp.closeWriteChannel();
-            waitFor([&] { return mcp.state() == QProcess::NotRunning; }, 5000);
-            mcp.kill();
-            mcp.waitForFinished(2000);
-        }
-        server.reset();
-        ai.reset();
-        m.reset();
-        sim.reset();
-        qunsetenv("DORVEL_CONTROL_DIR");
-    }
-
-    // The text of one tool result as the AI tool receives it.
-    QByteArray call(const QString& name, const QJsonObject& arguments = {})
-    {
-        const QJsonObject request { { "jsonrpc", "2.0" }, { "id", ++id },
-                                    { "method", "tools/call" },
-                                    { "params", QJsonObject { { "name", name }, { "arguments", arguments } } } };
-        mcp.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
-        if (!waitFor([&] { return mcp.canReadLine(); })) {
-            ADD_FAILURE() << "no reply to " << name.toStdString();
-            return {};
-        }
-        const QJsonObject result = QJsonDocument::fromJson(mcp.readLine()).object().value("result").toObject();
-        EXPECT_FALSE(result.value("isError").toBool()) << name.toStdString();
-        return result["content"][0]["text"].toString().toUtf8();
-    }
-
     // Keeps the largest result of each tool.
     void measure(const QString& tool, const QByteArray& text)
     {
@@ -93,14 +26,6 @@ protected:
             kept = text;
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<FakeXAir> sim;
-    std::unique_ptr<MixerModel> m;
-    std::unique_ptr<AIAssistant> ai;
-    std::unique_ptr<ControlServer> server;
-    StandInDorvel standIn;
-    QProcess mcp;
-    int id = 0;
     std::map<QString, QByteArray> largest;
 };
 

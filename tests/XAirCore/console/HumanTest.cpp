@@ -64,6 +64,10 @@ void check(const EncodeCase& c)
 const QString faderRange = u8("페이더 · 센드 범위는 -inf ~ +10 dB");
 const QString faderNumber = u8("dB 숫자가 필요 (예: -10, -inf)");
 const QString toggleNeeded = u8("on/off 가 필요");
+QString unreadableLevel(const char* text)
+{
+    return u8("'") + u8(text) + u8("' 을(를) dB 레벨로 읽을 수 없음 (예: -10, -inf)");
+}
 
 } // namespace
 
@@ -75,6 +79,9 @@ TEST(HumanEncode, Faders)
         { "off", a, xr18(), "off", f(0) },
         { "-oo", a, xr18(), "-OO", f(0) },
         { "number -inf", a, xr18(), -kInf, f(0) },
+        { "-∞ as shown", a, xr18(), "-\u221E dB", f(0) },
+        { "-∞ without its unit", a, xr18(), "-\u221E", f(0) },
+        { "+10 dB as shown", a, xr18(), "+10 dB", f(1) },
         { "-90", a, xr18(), "-90", f(0) },
         { "-10 rounds 511.5 up", a, xr18(), "-10", f(512.0 / 1023) },
         { "0 dB", a, xr18(), "0 dB", f(767.0 / 1023) },
@@ -83,18 +90,19 @@ TEST(HumanEncode, Faders)
         { "send level", "/ch/01/mix/03/level", xr18(), "-10", f(512.0 / 1023) },
         { "+12", a, xr18(), "+12", refused(faderRange) },
         { "-95", a, xr18(), "-95", refused(faderRange) },
-        { "loud", a, xr18(), "loud", refused(faderNumber) },
+        { "loud", a, xr18(), "loud", refused(unreadableLevel("loud")) },
         // Only the minus-infinity words mean −∞: any other infinity must not
         // land on the same 0 and mute the strip.
-        { "inf", a, xr18(), "inf", refused(faderNumber) },
-        { "+inf", a, xr18(), "+inf", refused(faderNumber) },
-        { "Infinity", a, xr18(), "Infinity", refused(faderNumber) },
-        { "-Infinity", a, xr18(), "-Infinity", refused(faderNumber) },
-        { "1e999", a, xr18(), "1e999", refused(faderNumber) },
-        { "1e999k", a, xr18(), "1e999k", refused(faderNumber) },
+        { "inf", a, xr18(), "inf", refused(unreadableLevel("inf")) },
+        { "∞", a, xr18(), "\u221E", refused(unreadableLevel("\u221E")) },
+        { "+inf", a, xr18(), "+inf", refused(unreadableLevel("+inf")) },
+        { "Infinity", a, xr18(), "Infinity", refused(unreadableLevel("Infinity")) },
+        { "-Infinity", a, xr18(), "-Infinity", refused(unreadableLevel("-Infinity")) },
+        { "1e999", a, xr18(), "1e999", refused(unreadableLevel("1e999")) },
+        { "1e999k", a, xr18(), "1e999k", refused(unreadableLevel("1e999k")) },
         { "number +inf", a, xr18(), kInf, refused(faderRange) },
         { "1e308", a, xr18(), 1e308, refused(faderRange) },
-        { "nan", a, xr18(), "nan", refused(faderNumber) },
+        { "nan", a, xr18(), "nan", refused(unreadableLevel("nan")) },
         { "number nan", a, xr18(), kNaN, refused(faderRange) },
         { "truth value", a, xr18(), true, refused(faderNumber) },
         { "no value", a, xr18(), Human::Value(), refused(faderNumber) },
@@ -111,12 +119,17 @@ TEST(HumanEncode, LinearRangesAndEQGains)
     const QString number15 = u8("숫자가 필요 (-15.0 ~ 15.0)");
     const EncodeCase cases[] = {
         { "3 dB", geq, xr18(), "3 dB", f(0.6) },
-        { "units anywhere", geq, xr18(), "3DB", f(0.6) },
-        { "1.5k after units", geq, xr18(), "1.5 khz", refused(number15) },
-        { "no number", geq, xr18(), "abc", refused(number15) },
+        { "unit in capitals", geq, xr18(), "3DB", f(0.6) },
+        { "as shown", geq, xr18(), "3.00 dB", f(0.6) },
+        { "1.5 kHz reads as 1500", geq, xr18(), "1.5 khz", refused(u8("범위 밖 (-15.0 ~ 15.0)")) },
+        { "no number", geq, xr18(), "abc", refused(u8("'abc' 을(를) dB 값으로 읽을 수 없음 (-15.0 ~ 15.0 dB)")) },
         { "infinite", geq, xr18(), kInf, refused(number15) },
         { "-inf word", geq, xr18(), "-inf", refused(number15) },
-        { "comma is no decimal point here", geq, xr18(), "1,5", refused(number15) },
+        // "1,000 ms" from an AI tool must not become 1 ms.
+        { "comma is no decimal point here", geq, xr18(), "1,5",
+          refused(u8("'1,5' 을(를) dB 값으로 읽을 수 없음 (-15.0 ~ 15.0 dB)")) },
+        { "a long text is quoted short", geq, xr18(), "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz",
+          refused(u8("'abcdefghijklmnopqrstuvwxyzabcdefghijklmn\u2026' 을(를) dB 값으로 읽을 수 없음 (-15.0 ~ 15.0 dB)")) },
         { "X Air EQ gain snaps to 0.25 dB", eq, xr18(), "3.1", f(0.6) },
         { "X Air EQ gain 3.2", eq, xr18(), 3.2, f(73.0 / 120) },
         { "X32 EQ gain does not snap", eq, x32(), "3.1", f((3.1 + 15) / 30) },
@@ -125,6 +138,10 @@ TEST(HumanEncode, LinearRangesAndEQGains)
         { "beyond the margin", eq, xr18(), 15.1, refused(u8("범위 밖 (-15.0 ~ 15.0)")) },
         { "knee", "/ch/01/dyn/knee", xr18(), 2.5, f(0.5) },
         { "mix percent", "/ch/01/dyn/mix", xr18(), "50%", f(0.5) },
+        { "mix percent unreadable", "/ch/01/dyn/mix", xr18(), "half",
+          refused(u8("'half' 을(를) 퍼센트로 읽을 수 없음 (0.00 ~ 100 %)")) },
+        { "attack unreadable", "/ch/01/dyn/attack", xr18(), "fast",
+          refused(u8("'fast' 을(를) 시간으로 읽을 수 없음 (0.00 ~ 120 ms)")) },
         { "k suffix", "/ch/01/dyn/attack", xr18(), "0.06k", f(0.5) },
         { "range message fmt", "/ch/01/dyn/attack", xr18(), 121, refused(u8("범위 밖 (0.00 ~ 120)")) },
     };
@@ -135,7 +152,7 @@ TEST(HumanEncode, LinearRangesAndEQGains)
 TEST(HumanEncode, Pans)
 {
     const char* a = "/ch/01/mix/pan";
-    const QString number = u8("숫자가 필요 (-100 ~ 100)");
+    const auto number = [](const char* text) { return u8("'") + u8(text) + u8("' 을(를) 숫자로 읽을 수 없음 (-100 ~ 100)"); };
     const EncodeCase cases[] = {
         { "C", a, xr18(), "C", f(0.5) },
         { "c", a, xr18(), "c", f(0.5) },
@@ -146,10 +163,10 @@ TEST(HumanEncode, Pans)
         { "text 50", a, xr18(), "50", f(0.75) },
         { "number -50", a, xr18(), -50, f(0.25) },
         { "text 150", a, xr18(), "150", refused(u8("범위 밖 (-100 ~ 100)")) },
-        { "space after L", a, xr18(), "L 50", refused(number) },
-        { "L alone", a, xr18(), "L", refused(number) },
-        { "LNAN is no position", a, xr18(), "LNAN", refused(number) },
-        { "Linf", a, xr18(), "Linf", refused(number) },
+        { "space after L", a, xr18(), "L 50", refused(number("L 50")) },
+        { "L alone", a, xr18(), "L", refused(number("L")) },
+        { "LNAN is no position", a, xr18(), "LNAN", refused(number("LNAN")) },
+        { "Linf", a, xr18(), "Linf", refused(number("Linf")) },
         { "send pan", "/ch/01/mix/03/pan", xr18(), "R50", f(0.75) },
     };
     for (const EncodeCase& c : cases)
@@ -161,8 +178,11 @@ TEST(HumanEncode, LogarithmicRanges)
     const char* a = "/ch/01/eq/1/f";
     const EncodeCase cases[] = {
         { "1k", a, xr18(), "1k", f(std::log(50.0) / std::log(1000.0)) },
-        { "1 kHz is refused by the value reader", a, xr18(), "1 khz",
-          refused(u8("양수가 필요 (20.0 ~ 20000)")) },
+        { "1 kHz", a, xr18(), "1 khz", f(std::log(50.0) / std::log(1000.0)) },
+        { "as the EQ page shows it", "/ch/01/eq/3/f", xr18(), "1k00 Hz", f(std::log(50.0) / std::log(1000.0)) },
+        { "3k21 Hz", a, xr18(), "3k21 Hz", f(std::log(3210.0 / 20) / std::log(1000.0)) },
+        { "3.21 kHz", a, xr18(), "3.21 kHz", f(std::log(3210.0 / 20) / std::log(1000.0)) },
+        { "unreadable", a, xr18(), "3k21x Hz", refused(u8("'3k21x Hz' 을(를) 주파수로 읽을 수 없음 (20.0 ~ 20000 Hz)")) },
         { "0", a, xr18(), "0", refused(u8("양수가 필요 (20.0 ~ 20000)")) },
         { "negative", a, xr18(), -5, refused(u8("양수가 필요 (20.0 ~ 20000)")) },
         { "19.99 inside the margin", a, xr18(), "19.99", f(0) },
@@ -339,6 +359,12 @@ TEST(HumanParseNumber, Forms)
         { " 3\t", 3 },
         { "50 %", 50 },
         { "10 ms", 10 },
+        { "2.24 s", 2.24 },
+        { "90.0 \u00B0", 90 },
+        { "3k21 Hz", 3210 },
+        { "3.21 kHz", 3210 },
+        { "-\u221E dB", -kInf },
+        { "+10 dB", 10 },
         { "1e3", 1000 },
         { "0x10", 16 },
         { "+4", 4 },

@@ -359,3 +359,60 @@ TEST_F(BatchCardTest, Pictures)
     }
     L10n::setLanguage(AppLanguage::korean);
 }
+
+TEST_F(BatchCardTest, ARefusedValueReadsInTheScreensLanguage)
+{
+    struct Case {
+        QString path;
+        QJsonValue value;
+        OSC::Arg current;
+        QString english;
+        QString korean;
+    };
+    const std::vector<Case> cases {
+        { QStringLiteral("/ch/01/eq/3/f"), QStringLiteral("3k21x Hz"), OSC::Arg::f(0.5f),
+          QStringLiteral("1 change refused — Cannot read '3k21x Hz' as a frequency (20.0 ~ 20000 Hz)"),
+          QStringLiteral("거부된 변경 1개 — '3k21x Hz' 을(를) 주파수로 읽을 수 없음 (20.0 ~ 20000 Hz)") },
+        { QStringLiteral("/ch/01/eq/3/g"), 30, OSC::Arg::f(0.5f),
+          QStringLiteral("1 change refused — Out of range (-15.0 ~ 15.0)"),
+          QStringLiteral("거부된 변경 1개 — 범위 밖 (-15.0 ~ 15.0)") },
+        { QStringLiteral("/ch/01/grp/mute"), 64, OSC::Arg::i(0),
+          QStringLiteral("1 change refused — The Mute groups mask is a whole number 0~15 (4 groups) or a list of "
+                         "number 1~4 \"1,3\""),
+          QStringLiteral("거부된 변경 1개 — 뮤트 그룹 마스크는 정수 0~15 (그룹 4개) 또는 번호 1~4 목록 \"1,3\"") },
+    };
+    Theme::installFonts();
+    const QString fader = QStringLiteral("/ch/01/mix/fader");
+    hear(fader, OSC::Arg::f(0.75f));
+    int shots = 0;
+    const auto shoot = [&](const char* tag) {
+        card->resize(380, card->hasHeightForWidth() ? card->heightForWidth(380) : card->sizeHint().height());
+        controls_test::settle(5);
+        controls_test::keepShot(card->grab(), QStringLiteral("batch-refused-%1-%2.png").arg(shots).arg(QLatin1String(tag)));
+    };
+    for (const Case& c : cases) {
+        ++shots;
+        SCOPED_TRACE(str(c.path));
+        hear(c.path, c.current);
+        // Proposed while the screen reads Korean, read on an English one.
+        L10n::setLanguage(AppLanguage::korean);
+        ai->setPending({});
+        const QJsonArray results = ai->propose(
+            { change(fader, QStringLiteral("-10 dB")), change(c.path, c.value) }, QStringLiteral("이유"), std::nullopt);
+        ASSERT_EQ(results.at(1).toObject().value(QStringLiteral("status")).toString(), QStringLiteral("rejected"));
+        ASSERT_EQ(ai->pending().size(), 1u);
+        card = std::make_unique<BatchCard>(ai->pending().front().batch, *ai, *m,
+                                           BatchCard::Options { settings.get(), &clock, &timer });
+        card->resize(380, 300);
+        card->show();
+        L10n::setLanguage(AppLanguage::english);
+        card->refresh();
+        EXPECT_EQ(str(card->refusedLine()), str(c.english));
+        shoot("en");
+        L10n::setLanguage(AppLanguage::korean);
+        card->refresh();
+        EXPECT_EQ(str(card->refusedLine()), str(c.korean));
+        shoot("ko");
+        card.reset();
+    }
+}
