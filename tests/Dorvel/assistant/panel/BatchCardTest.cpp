@@ -377,8 +377,8 @@ TEST_F(BatchCardTest, ARefusedValueReadsInTheScreensLanguage)
           QStringLiteral("1 change refused — Out of range (-15.0 ~ 15.0)"),
           QStringLiteral("거부된 변경 1개 — 범위 밖 (-15.0 ~ 15.0)") },
         { QStringLiteral("/ch/01/grp/mute"), 64, OSC::Arg::i(0),
-          QStringLiteral("1 change refused — The Mute groups mask is a whole number 0~15 (4 groups) or a list of "
-                         "number 1~4 \"1,3\""),
+          QStringLiteral("1 change refused — The Mute groups mask is a whole number 0~15 (4 groups), or a list "
+                         "such as \"1,3\" of numbers 1~4"),
           QStringLiteral("거부된 변경 1개 — 뮤트 그룹 마스크는 정수 0~15 (그룹 4개) 또는 번호 1~4 목록 \"1,3\"") },
     };
     Theme::installFonts();
