@@ -154,8 +154,13 @@ class HumanReadBack : public ::testing::TestWithParam<Family> {};
 TEST_P(HumanReadBack, EveryAddressesDescriptionEncodesToTheSameValue)
 {
     const MixerProfile& profile = GetParam().profile;
-    const QStringList addresses = profile.isX32() ? X32::syncAddresses(profile) : XR18::syncAddresses(profile);
+    QStringList addresses = profile.isX32() ? X32::syncAddresses(profile) : XR18::syncAddresses(profile);
     ASSERT_FALSE(addresses.isEmpty());
+    // Masks the mirrored state leaves to the tools that read them.
+    if (profile.isX32()) {
+        addresses << QStringLiteral("/-show/showfile/scene/001/safes") << QStringLiteral("/-libs/ch/001/flags")
+                  << QStringLiteral("/config/talk/A/destmap");
+    }
     for (const QString& address : oneOfEachShape(addresses, profile)) {
         // An icon is a number of the console's picture list, read strictly.
         if (ChannelIconPolicy::handles(address, profile) || !profile.supportsAutomixAddress(address))
