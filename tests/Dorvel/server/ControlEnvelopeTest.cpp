@@ -54,6 +54,21 @@ TEST_F(Envelope, BrokenLinesWithTheTokenAreAnsweredWithTheirError)
     EXPECT_EQ(handle("{\"slot\":NaN,\"token\":\"" + guess + "\"}").value("error").toString(), QStringLiteral("인증 실패"));
 }
 
+// A line that holds the token's bytes but whose "token" is other text
+// (the token with more after it, or the token pasted under another name) is
+// told its token is wrong, not that the member must be text.
+TEST_F(Envelope, AWrongTokenIsToldSo)
+{
+    const QByteArray token = server->token().toUtf8();
+    const QByteArray lines[] = {
+        "{\"op\":\"status\",\"token\":\"" + token + "x\"}",
+        "{\"op\":\"status\",\"key\":\"" + token + "\",\"token\":\"" + token.left(36) + "\"}",
+        "{\"op\":\"status\",\"key\":\"" + token + "\",\"token\":\"\"}",
+    };
+    for (const QByteArray& line : lines)
+        EXPECT_EQ(handle(line), (QJsonObject { { "ok", false }, { "error", QStringLiteral("인증 실패") } })) << line.data();
+}
+
 TEST_F(Envelope, TokenIsTwoRandomUuids)
 {
     const QString t = server->token();
