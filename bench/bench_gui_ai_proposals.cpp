@@ -18,6 +18,7 @@
 #include "model/MixerModel.h"
 #include "runtime/Clock.h"
 #include "server/ControlServer.h"
+#include "server/ControlWire.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -67,6 +68,14 @@ struct Setup {
         ModelAttachment::attach(*demo.model, &ai, nullptr);
         ai.setShowVenueSetup(false);
     }
+
+    // One line as the server's wire takes it: judged, then answered.
+    void send(const QByteArray& line)
+    {
+        const ControlWire::Verdict verdict = ControlWire::inspect(line, server.token().toUtf8());
+        if (verdict.kind == ControlWire::Verdict::Kind::request)
+            server.respond(verdict.object);
+    }
 };
 
 void BM_ProposalMemory(benchmark::State& state)
@@ -78,11 +87,11 @@ void BM_ProposalMemory(benchmark::State& state)
         const QString huge(1024 * 1024, QLatin1Char('x'));
         const QString longest(AIAssistant::maximumReasonChars, QLatin1Char('x'));
         for (int i = 0; i < 300; ++i) {
-            s.server.handle(proposeLine(s.server.token(), fader(i), -10 - i % 20, huge));
+            s.send(proposeLine(s.server.token(), fader(i), -10 - i % 20, huge));
             QCoreApplication::processEvents();
         }
         for (int i = 0; i < 300; ++i) {
-            s.server.handle(proposeLine(s.server.token(), fader(i), -10 - i % 20, longest));
+            s.send(proposeLine(s.server.token(), fader(i), -10 - i % 20, longest));
             QCoreApplication::processEvents();
         }
     }
@@ -114,7 +123,7 @@ void proposals(benchmark::State& state, bool panelOpen)
         QElapsedTimer part;
         part.start();
         for (int i = 0; i < 10000; ++i) {
-            s.server.handle(proposeLine(s.server.token(), fader(i), -10 - (i / 16) % 40, QStringLiteral("보컬을 살짝 내림")));
+            s.send(proposeLine(s.server.token(), fader(i), -10 - (i / 16) % 40, QStringLiteral("보컬을 살짝 내림")));
             QCoreApplication::processEvents();
             if (i == 999)
                 first = double(part.restart()) / 1000.0;

@@ -9,6 +9,7 @@
 #include "link/MixerInfo.h"
 #include "model/MixerModel.h"
 #include "server/ControlServer.h"
+#include "server/ControlWire.h"
 #include "x32/X32Sync.h"
 
 #include <QCoreApplication>
@@ -63,7 +64,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         rig = std::make_unique<Rig>();
     QByteArray line(reinterpret_cast<const char*>(data), qsizetype(size));
     line.replace("@T", rig->server->token().toUtf8());
-    const QJsonObject reply = rig->server->handle(line);
+    // As the server's wire takes a line: judged, then answered when it is a
+    // request.
+    ControlWire::Verdict verdict = ControlWire::inspect(line, rig->server->token().toUtf8());
+    const QJsonObject reply = verdict.kind == ControlWire::Verdict::Kind::request
+        ? rig->server->respond(verdict.object)
+        : verdict.object;
     if (!reply.value(QStringLiteral("ok")).isBool())
         __builtin_trap();
     QCoreApplication::processEvents();

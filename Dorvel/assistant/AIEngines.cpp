@@ -55,7 +55,6 @@ public:
         return engine_->account();
     }
     std::optional<ControlInfo::Problem> refusal() const override { return problem_.get(); }
-    AIEngine* kept() const { return engine_.get(); }
     void stageAccount(AIAccount account) override { engine_->stageAccount(std::move(account)); }
     std::vector<AIModelChoice> models() const override { return engine_->models(); }
     QString model() const override { return engine_->model(); }
@@ -123,7 +122,7 @@ std::unique_ptr<AIEngine> AIEngines::guarded(std::unique_ptr<AIEngine> engine, A
     return std::make_unique<GuardedEngine>(std::move(engine), assistant, std::move(refusal));
 }
 
-std::unique_ptr<AIEngine> AIEngines::make(AIProvider provider, AIAssistant& assistant)
+AIEngines::Tool AIEngines::tool(AIProvider provider, AIAssistant& assistant)
 {
     // Every tool works in the AI work folder; Codex keeps its home beside
     // it, Gemini its home and work folder inside it.
@@ -133,29 +132,28 @@ std::unique_ptr<AIEngine> AIEngines::make(AIProvider provider, AIAssistant& assi
     case AIProvider::claude: {
         ClaudeEngine::Options options;
         options.settings = assistant.settings();
-        return guarded(std::make_unique<ClaudeEngine>(&assistant, std::move(options)), assistant, folderRule({ work }));
+        return { std::make_unique<ClaudeEngine>(&assistant, std::move(options)), { work } };
     }
     case AIProvider::chatgpt: {
         CodexEngine::Options options;
         options.settings = assistant.settings();
         const QString home = control + QStringLiteral("/codex");
-        return guarded(std::make_unique<CodexEngine>(&assistant, home, std::move(options)), assistant,
-                       folderRule({ work, home }));
+        return { std::make_unique<CodexEngine>(&assistant, home, std::move(options)), { work, home } };
     }
     case AIProvider::gemini: {
         GeminiEngine::Options options;
         options.settings = assistant.settings();
         const QString base = work + QStringLiteral("/gemini");
-        return guarded(std::make_unique<GeminiEngine>(&assistant, base, std::move(options)), assistant,
-                       folderRule({ base }));
+        return { std::make_unique<GeminiEngine>(&assistant, base, std::move(options)), { base } };
     }
     }
-    return std::make_unique<AbsentEngine>();
+    return {};
 }
 
-AIEngine* AIEngines::unguarded(AIEngine* engine)
+std::unique_ptr<AIEngine> AIEngines::make(AIProvider provider, AIAssistant& assistant)
 {
-    if (auto* guard = dynamic_cast<GuardedEngine*>(engine))
-        return guard->kept();
-    return engine;
+    Tool made = tool(provider, assistant);
+    if (!made.engine)
+        return std::make_unique<AbsentEngine>();
+    return guarded(std::move(made.engine), assistant, folderRule(std::move(made.folders)));
 }

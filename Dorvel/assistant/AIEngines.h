@@ -14,9 +14,17 @@
 class AIAssistant;
 
 namespace AIEngines {
-// The engine the assistant makes for a provider when it is given no factory.
-// Each is kept to its work folders (`guarded`).
+// The engine the assistant makes for a provider when it is given no factory:
+// the provider's `tool`, kept to its work folders (`guarded`).
 std::unique_ptr<AIEngine> make(AIProvider provider, AIAssistant& assistant);
+
+// A provider's own engine, not yet guarded, and the folders its tool works
+// in; no engine for a provider this build has none for.
+struct Tool {
+    std::unique_ptr<AIEngine> engine;
+    QStringList folders;
+};
+Tool tool(AIProvider provider, AIAssistant& assistant);
 
 // Why an engine's tool may not start now; none when it may.
 using Refusal = std::function<std::optional<ControlInfo::Problem>()>;
@@ -29,6 +37,4 @@ Refusal folderRule(QStringList folders);
 // problem under `refusal`, and a turn fails with the problem's text. Asked
 // again at the next such step, so a mended folder is used again.
 std::unique_ptr<AIEngine> guarded(std::unique_ptr<AIEngine> engine, AIAssistant& assistant, Refusal refusal);
-// The engine a guard keeps; `engine` itself when it is not guarded.
-AIEngine* unguarded(AIEngine* engine);
 } // namespace AIEngines

@@ -1,7 +1,5 @@
 #include "clipboard/CopySection.h"
 
-#include "console/MixerProfile.h"
-#include "console/Strip.h"
 #include "presets/DorPresetPlanner.h"
 
 #include <QSettings>
@@ -81,11 +79,6 @@ QString label(CopySection section, bool delay)
     case CopySection::groups: break;
     }
     return QStringLiteral("DCA · Mute Groups · Auto Mix");
-}
-
-bool hasDelay(const MixerProfile& profile, const Strip& strip)
-{
-    return profile.isX32() && strip.is(Strip::Kind::ch);
 }
 
 CopySections saved(const QSettings* settings)

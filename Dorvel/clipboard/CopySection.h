@@ -7,8 +7,6 @@
 #include <vector>
 
 class QSettings;
-class Strip;
-struct MixerProfile;
 
 // The eight parts of a strip's settings that a copy can take, in their
 // canonical order.
@@ -31,11 +29,8 @@ std::optional<CopySection> fromRaw(const QString& raw);
 CopySection forKey(const QString& key);
 // The title of a section in every sheet that lists sections (copy, paste,
 // preset confirm and save; not translated). The input section names Delay
-// only where the strip has one (`delay`).
+// only where the strip has one (`delay`, MixerProfile::hasInputDelay).
 QString label(CopySection section, bool delay);
-// Whether the strip has an input delay: an X32 channel; X Air channels and
-// X32 aux inputs have none.
-bool hasDelay(const MixerProfile& profile, const Strip& strip);
 
 // The sections the copy sheet starts with: those stored under
 // "copySections", or all eight when none is stored or none is valid.

@@ -33,7 +33,7 @@ CopySheet::CopySheet(StripCopyPaste& copier, QSettings* settings, QWidget* paren
     header->addWidget(all_);
     column->addLayout(header);
 
-    const bool delay = model && CopySectionText::hasDelay(model->profile(), model->selected());
+    const bool delay = model && model->profile().hasInputDelay(model->selected());
     column->addLayout(
         SectionBoxes::column(boxes_, delay, [this](CopySection section, bool on) { setPicked(section, on); }));
 

@@ -41,7 +41,7 @@ PasteSheet::PasteSheet(StripCopyPaste& copier, QWidget* parent)
     column->addWidget(header_);
 
     const MixerModel* model = copier.model();
-    const bool delay = model && CopySectionText::hasDelay(model->profile(), model->selected());
+    const bool delay = model && model->profile().hasInputDelay(model->selected());
     column->addLayout(
         SectionBoxes::column(boxes_, delay, [this](CopySection section, bool on) { setPicked(section, on); }));
 

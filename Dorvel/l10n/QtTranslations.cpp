@@ -58,15 +58,15 @@ bool QtTranslations::apply(AppLanguage language, const QString& folder)
 
 void QtTranslations::follow(LanguageSettings& settings)
 {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app)
+    if (!QCoreApplication::instance())
         return;
     apply(settings.language());
-    // One connection per application object, however many times the
-    // program's frame is built in it.
-    static QPointer<QCoreApplication> following;
-    if (following == app)
+    // One connection per settings object, however many times the program's
+    // frame is built over it: the follower lives and dies with the settings.
+    static const QString name = QStringLiteral("qtTranslationsFollower");
+    if (settings.findChild<QObject*>(name, Qt::FindDirectChildrenOnly))
         return;
-    following = app;
-    QObject::connect(&settings, &LanguageSettings::languageChanged, app, [](AppLanguage language) { apply(language); });
+    auto* follower = new QObject(&settings);
+    follower->setObjectName(name);
+    QObject::connect(&settings, &LanguageSettings::languageChanged, follower, [](AppLanguage language) { apply(language); });
 }

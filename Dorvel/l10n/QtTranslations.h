@@ -17,9 +17,10 @@ namespace QtTranslations {
 QString defaultFolder();
 
 // Loads the catalogue of the settings' language now and again after every
-// change of it, for the life of the application object. Windows made after
-// a change speak the new language; a missing catalogue leaves Qt's English
-// and says so once in the log.
+// change of it, for the life of the settings object. Several settings
+// objects may be followed: the last change of any of them decides. Windows
+// made after a change speak the new language; a missing catalogue leaves
+// Qt's English and says so once in the log.
 void follow(LanguageSettings& settings);
 
 // Puts Qt's texts in `language` now: Korean installs the catalogue found

@@ -107,6 +107,12 @@ public:
         // Last-used FX parameter values: read the live ones, remember them.
         std::function<std::optional<std::vector<double>>(MixerModel&, int slot)> fxRecallLive;
         std::function<void(MixerFamily, int slot, const FXType&, const std::vector<double>&)> fxRecallRecord;
+
+        // An offline document or the demo runs: the console the model talks
+        // to is the built-in simulator. False when no session is wired in.
+        // The session reads its state observed, so a view asking inside its
+        // observation scope follows a session starting and ending.
+        bool runsOffline() const { return offlineRunning && offlineRunning(); }
     };
 
     struct Options {

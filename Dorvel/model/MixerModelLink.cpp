@@ -88,7 +88,7 @@ void MixerModel::rememberMixer(const MixerInfo& info)
 {
     if (!settings_)
         return;
-    if (services_.offlineRunning && services_.offlineRunning())
+    if (services_.runsOffline())
         return;
     if (qEnvironmentVariableIsSet("DORVEL_SNAPSHOT"))
         return;

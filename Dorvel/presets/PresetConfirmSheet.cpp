@@ -101,7 +101,7 @@ PresetConfirmSheet::PresetConfirmSheet(MixerModel& model, PresetLibrary& library
     auto* options = new QVBoxLayout;
     options->setSpacing(6);
     for (const QString& s : have()) {
-        QCheckBox* box = confirmBox(sectionLabel(s, keepsLevels, CopySectionText::hasDelay(model_.profile(), strip_)), 13, this);
+        QCheckBox* box = confirmBox(sectionLabel(s, keepsLevels, model_.profile().hasInputDelay(strip_)), 13, this);
         box->setObjectName(QStringLiteral("section:") + s);
         box->setChecked(true);
         connect(box, &QCheckBox::toggled, this, [this, s](bool on) { setPick(s, on); });

@@ -90,7 +90,7 @@ PresetSaveSheet::PresetSaveSheet(MixerModel& model, PresetLibrary& library, Pres
 
     auto* block = new QVBoxLayout;
     block->setSpacing(6);
-    const bool delay = CopySectionText::hasDelay(model_.profile(), strip_);
+    const bool delay = model_.profile().hasInputDelay(strip_);
     for (const CopySection s : CopySectionText::all()) {
         auto* box = new QCheckBox(CopySectionText::label(s, delay), this);
         box->setObjectName(QStringLiteral("section:") + CopySectionText::raw(s));

@@ -537,7 +537,7 @@ void LibrarySheet::refresh()
         fxNow_->setText(QString());
     // A demo or offline document recalls on its simulated console, not on
     // a real one's library.
-    const QString hint = SceneText::offlineSession(model_)
+    const QString hint = model_.services().runsOffline()
         ? L10n::text(QStringLiteral("오프라인 — 프리셋은 믹서 안에 있어 실물에 연결해야 사용 가능"))
         : L10n::text(QStringLiteral("리콜하면 대상 설정이 즉시 바뀝니다 (리콜 뒤 다시 동기화)."));
     hint_->setText(hint);

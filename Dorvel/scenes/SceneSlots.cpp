@@ -77,12 +77,6 @@ bool askDestroys(const QString& ask)
     return ask != QLatin1String("load") && ask != QLatin1String("save");
 }
 
-bool offlineSession(MixerModel& model)
-{
-    const std::function<bool()>& running = model.services().offlineRunning;
-    return running && running();
-}
-
 } // namespace SceneText
 
 namespace SceneLook {

@@ -33,10 +33,6 @@ void followName(QLineEdit* field, QString& followed, const QString& now);
 QString askButton(const QString& ask);
 // Whether the asked action destroys what is stored (anything but load/save).
 bool askDestroys(const QString& ask);
-// An offline document or the demo runs: the slots shown are the built-in
-// simulator's, so the sheets say that the real ones need a real console.
-// Observed: a sheet refreshing inside its scope follows the session.
-bool offlineSession(MixerModel& model);
 
 } // namespace SceneText
 

@@ -144,7 +144,7 @@ bool ScenesSheet::ready() const
 
 bool ScenesSheet::offline() const
 {
-    return SceneText::offlineSession(model_);
+    return model_.services().runsOffline();
 }
 
 QString ScenesSheet::subtitle() const

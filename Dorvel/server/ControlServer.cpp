@@ -127,14 +127,6 @@ QByteArray ControlServer::encode(const QJsonObject& reply)
     return out;
 }
 
-QJsonObject ControlServer::handle(const QByteArray& line)
-{
-    ControlWire::Verdict verdict = ControlWire::inspect(line, token_.toUtf8());
-    if (verdict.kind == ControlWire::Verdict::Kind::request)
-        return respond(verdict.object);
-    return verdict.object;
-}
-
 QJsonObject ControlServer::respond(const QJsonObject& request)
 {
     // A vanished model or assistant is the program's own state, not a

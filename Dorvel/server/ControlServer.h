@@ -61,9 +61,7 @@ public:
     // find this program); none when it was, or when nothing listens.
     const std::optional<ControlInfo::Problem>& controlFileProblem() const { return controlFileProblem_; }
 
-    // One request line: authenticated, then dispatched.
-    QJsonObject handle(const QByteArray& line);
-    // An authenticated request.
+    // An authenticated request (one the wire's ControlWire::inspect passed).
     QJsonObject respond(const QJsonObject& request);
     // Compact JSON with sorted keys and a line feed; a lone line feed when
     // the reply cannot be written.

@@ -58,8 +58,10 @@ ControlWire::Verdict ControlWire::inspect(const QByteArray& line, const QByteArr
         return { Verdict::Kind::answered, errorReply(QStringLiteral("요청은 JSON 객체 한 줄이어야 함")) };
     QJsonObject request = doc.object();
     const QJsonValue presented = request.value(QStringLiteral("token"));
-    if (!presented.isString() || !tokenMatches(presented.toString(), token))
+    if (!presented.isString())
         return { Verdict::Kind::answered, errorReply(QStringLiteral("\"token\" 은 문자열 멤버여야 함")) };
+    if (!tokenMatches(presented.toString(), token))
+        return { Verdict::Kind::answered, errorReply(QStringLiteral("인증 실패")) };
     return { Verdict::Kind::request, std::move(request) };
 }
 
@@ -280,8 +282,9 @@ void ControlWire::receive(quint64 id)
         // resumes it.
         if (socket->bytesToWrite() > backlogLimit)
             return;
-        const qsizetype nl = it->buffer.indexOf('\n');
+        const qsizetype nl = it->buffer.indexOf('\n', it->scanned);
         if (nl < 0) {
+            it->scanned = it->buffer.size();
             if (it->buffer.size() > lineLimit)
                 break;
             if (socket->bytesAvailable() <= 0)
@@ -311,6 +314,7 @@ void ControlWire::receive(quint64 id)
         }
         const QByteArray line = it->buffer.left(nl);
         it->buffer.remove(0, nl + 1);
+        it->scanned = 0;
         it->activeAt = clock_->now();
         ++dealt;
         Verdict verdict = inspect(line, token_);
@@ -333,6 +337,7 @@ void ControlWire::receive(quint64 id)
             it->closing = true;
             it->buffer.clear();
             it->buffer.squeeze();
+            it->scanned = 0;
             socket->write(ControlServer::encode(verdict.object));
             socket->skip(socket->bytesAvailable());
             socket->disconnectFromHost();

@@ -71,7 +71,8 @@ public:
     };
     // A line without the token's bytes is refused before any parsing; one
     // that holds them is parsed, and one that is no request with the token
-    // as its "token" member is told what is wrong.
+    // as its "token" member is told what is wrong ("인증 실패" when its
+    // "token" is text other than the token).
     static Verdict inspect(const QByteArray& line, const QByteArray& token);
 
     struct Listening {
@@ -107,6 +108,9 @@ private:
     struct Connection {
         QTcpSocket* socket = nullptr;
         QByteArray buffer;
+        // The first bytes of the buffer already known to hold no line feed:
+        // each read is searched once, however long the line grows.
+        qsizetype scanned = 0;
         double activeAt = 0; // the last complete line or sent reply, clock seconds
         double openedAt = 0;
         bool authenticated = false; // a line with the token has come

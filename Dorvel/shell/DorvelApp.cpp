@@ -143,8 +143,6 @@ DorvelApp::DorvelApp(AppHooks hooks, QSettings* settings, QObject* parent)
 
     MixerModel::Options options;
     options.settings = settings_;
-    // The model asks whether a simulator of ours is what it talks to.
-    options.services.offlineRunning = [this] { return offline_ && offline_->port() != 0; };
     // What the routing, setup and utility tools read beyond the full sync.
     options.services.toolAddresses = [](const MixerProfile& profile) { return ToolAddresses::unsynced(profile); };
     // The outgoing type's values are remembered before every type change.

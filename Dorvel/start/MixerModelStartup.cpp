@@ -10,7 +10,7 @@ bool MixerModel::needsStartup() const
         return false;
     // The offline session reads its port as an observed property, so a view
     // asking here follows a document or demo starting and ending.
-    if (services_.offlineRunning && services_.offlineRunning())
+    if (services_.runsOffline())
         return false;
     if (workspaceStarted())
         return false;

@@ -362,6 +362,11 @@ bool MixerProfile::hasAutomix(const Strip& strip) const
     return strip.is(Strip::Kind::ch) && strip.number() >= 1 && strip.number() <= automixChannels();
 }
 
+bool MixerProfile::hasInputDelay(const Strip& strip) const
+{
+    return isX32() && strip.is(Strip::Kind::ch);
+}
+
 namespace {
 
 // A whole decimal number with an optional sign, nothing else.

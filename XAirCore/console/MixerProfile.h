@@ -104,6 +104,9 @@ struct MixerProfile {
     bool isStereo(const Strip& strip) const;
     int automixChannels() const;
     bool hasAutomix(const Strip& strip) const;
+    // Whether the strip has an input delay: an X32 channel; X Air channels
+    // and X32 aux inputs have none.
+    bool hasInputDelay(const Strip& strip) const;
     bool supportsAutomixAddress(const QString& address) const;
     int sceneCount() const;
     bool hasUSBReturn() const { return usbAudio > 0; }

@@ -6,7 +6,8 @@
 #include <QHash>
 
 // The X32 table only knows where the X32 family differs; everything else
-// shares the X Air kinds.
+// shares the X Air kinds, and an address no rule names is a plain 0…1
+// number.
 ParamKind MixerProfile::kind(const QString& address) const
 {
     // Looking a kind up splits and matches the address; the same few

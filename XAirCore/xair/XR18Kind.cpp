@@ -147,10 +147,4 @@ std::optional<ParamKind> ruleKind(const QString& address)
     return std::nullopt;
 }
 
-ParamKind kind(const QString& address)
-{
-    // Everything no rule names is a plain 0…1 number.
-    return ruleKind(address).value_or(ParamKind::lin(0, 1));
-}
-
 } // namespace XR18

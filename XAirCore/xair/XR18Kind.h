@@ -8,11 +8,9 @@
 
 namespace XR18 {
 
-// The value kind of any X Air address. Total: an address nobody knows is a
-// plain 0…1 number. Pure and thread-safe.
-ParamKind kind(const QString& address);
-// The kind a rule of the table names, or none when the address matches no
-// rule and only the plain 0…1 default applies.
+// The kind a rule of the X Air table names for an application address, or
+// none when no rule names it (MixerProfile::kind then gives the plain 0…1
+// number). Pure and thread-safe.
 std::optional<ParamKind> ruleKind(const QString& address);
 
 // The 16 strip colours: the eight plain ones, then each inverted ("OFFi"…).

@@ -105,10 +105,10 @@ TEST_F(ClaudeTurnTest, ModelMenuSavedModelAndFactory)
     EXPECT_EQ(engine->account().state, AIAccount::State::checking);
 
     settings->setValue(QStringLiteral("aiModel"), QStringLiteral("not-in-menu"));
-    const std::unique_ptr<AIEngine> made = AIEngines::make(AIProvider::claude, *ai);
-    ASSERT_TRUE(dynamic_cast<ClaudeEngine*>(AIEngines::unguarded(made.get())));
-    EXPECT_EQ(made->model(), QStringLiteral("not-in-menu"));
-    EXPECT_TRUE(made->installHint().contains(QStringLiteral("curl -fsSL https://claude.ai/install.sh | bash")));
+    const AIEngines::Tool made = AIEngines::tool(AIProvider::claude, *ai);
+    ASSERT_TRUE(dynamic_cast<ClaudeEngine*>(made.engine.get()));
+    EXPECT_EQ(made.engine->model(), QStringLiteral("not-in-menu"));
+    EXPECT_TRUE(made.engine->installHint().contains(QStringLiteral("curl -fsSL https://claude.ai/install.sh | bash")));
 }
 
 TEST_F(ClaudeTurnTest, StreamBecomesTranscriptLines)

@@ -9,6 +9,7 @@
 #include "l10n/QtTranslations.h"
 #include "presets/PresetDialogs.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -44,6 +45,25 @@ TEST_F(QtTranslationsTest, TheFileDialogFollowsALiveSwitch)
 
     L10n::setLanguage(AppLanguage::korean);
     EXPECT_EQ(fileDialogKeysWhile(import), korean);
+}
+
+// Every settings object followed switches the catalogue, not only the first
+// one met (a second window's settings, a test's own).
+TEST_F(QtTranslationsTest, EachFollowedSettingsSwitchesTheCatalogue)
+{
+    const auto lookIn = [] { return QCoreApplication::translate("QFileDialog", "Look in:"); };
+    LanguageSettings first(nullptr, AppLanguage::english);
+    LanguageSettings second(nullptr, AppLanguage::english);
+    QtTranslations::follow(first);
+    QtTranslations::follow(second);
+    ASSERT_EQ(lookIn(), QStringLiteral("Look in:"));
+
+    for (LanguageSettings* settings : { &second, &first }) {
+        settings->setLanguage(AppLanguage::korean);
+        EXPECT_TRUE(HangulProbe::hasHangul(lookIn())) << lookIn().toStdString();
+        settings->setLanguage(AppLanguage::english);
+        EXPECT_EQ(lookIn(), QStringLiteral("Look in:"));
+    }
 }
 
 TEST_F(QtTranslationsTest, WithoutQtsCatalogueItsTextsStayEnglish)

@@ -287,7 +287,7 @@ TEST(PresetConfirmSections, TheInputTitleNamesOnlyWhatTheStripHas)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
-        const bool delay = CopySectionText::hasDelay(*c.profile, c.strip);
+        const bool delay = c.profile->hasInputDelay(c.strip);
         EXPECT_EQ(PresetConfirmSheet::sectionLabel(QStringLiteral("input"), c.keepsLevels, delay),
                   QString::fromUtf8(c.title));
         EXPECT_EQ(PresetConfirmSheet::sectionLabel(QStringLiteral("eq"), c.keepsLevels, delay), QStringLiteral("EQ"));

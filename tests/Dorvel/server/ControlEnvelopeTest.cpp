@@ -17,12 +17,12 @@ TEST_F(Envelope, RefusesLinesWithoutTheToken)
         "{\"op\":\"status\",\"token\":\"wrong\"}",
     };
     for (const QByteArray& line : lines) {
-        const QJsonObject reply = server->handle(line);
+        const QJsonObject reply = handle(line);
         EXPECT_EQ(reply, (QJsonObject { { "ok", false }, { "error", QStringLiteral("인증 실패") } })) << line.data();
     }
     // The right token with a carriage return left by the client still reads.
     const QByteArray crlf = "{\"op\":\"status\",\"token\":\"" + server->token().toUtf8() + "\"}\r";
-    EXPECT_TRUE(server->handle(crlf).value("ok").toBool());
+    EXPECT_TRUE(handle(crlf).value("ok").toBool());
 }
 
 // A line that carries the right token but is no request gets its real
@@ -45,13 +45,28 @@ TEST_F(Envelope, BrokenLinesWithTheTokenAreAnsweredWithTheirError)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QJsonObject reply = server->handle(c.line);
+        const QJsonObject reply = handle(c.line);
         EXPECT_FALSE(reply.value("ok").toBool());
         EXPECT_TRUE(reply.value("error").toString().startsWith(c.errorStart)) << reply.value("error").toString().toStdString();
     }
     // Without the token the same lines tell nothing.
     const QByteArray guess(token.size(), 'A');
-    EXPECT_EQ(server->handle("{\"slot\":NaN,\"token\":\"" + guess + "\"}").value("error").toString(), QStringLiteral("인증 실패"));
+    EXPECT_EQ(handle("{\"slot\":NaN,\"token\":\"" + guess + "\"}").value("error").toString(), QStringLiteral("인증 실패"));
+}
+
+// A line that holds the token's bytes but whose "token" is other text
+// (the token with more after it, or the token pasted under another name) is
+// told its token is wrong, not that the member must be text.
+TEST_F(Envelope, AWrongTokenIsToldSo)
+{
+    const QByteArray token = server->token().toUtf8();
+    const QByteArray lines[] = {
+        "{\"op\":\"status\",\"token\":\"" + token + "x\"}",
+        "{\"op\":\"status\",\"key\":\"" + token + "\",\"token\":\"" + token.left(36) + "\"}",
+        "{\"op\":\"status\",\"key\":\"" + token + "\",\"token\":\"\"}",
+    };
+    for (const QByteArray& line : lines)
+        EXPECT_EQ(handle(line), (QJsonObject { { "ok", false }, { "error", QStringLiteral("인증 실패") } })) << line.data();
 }
 
 TEST_F(Envelope, TokenIsTwoRandomUuids)

@@ -128,8 +128,13 @@ TEST_F(ControlServerNet, FramesLinesAcrossAndWithinSegments)
     b->write(req.left(10));
     b->flush();
     EXPECT_TRUE(replies(*b, 1, 150).isEmpty());
-    b->write(req.mid(10));
-    EXPECT_EQ(replies(*b, 1).size(), 1);
+    // Its rest comes with a line shorter than the piece searched before,
+    // which is still found: what was searched of a line goes with it.
+    b->write(req.mid(10) + "{}\n");
+    const auto both = replies(*b, 2);
+    ASSERT_EQ(both.size(), 2);
+    EXPECT_TRUE(both[0].contains("\"status\":"));
+    EXPECT_TRUE(both[1].contains("인증 실패"));
 }
 
 TEST_F(ControlServerNet, APartialLineIsDroppedWhenThePeerCloses)

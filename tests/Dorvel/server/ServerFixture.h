@@ -4,6 +4,7 @@
 #include "Dorvel/model/ModelFixture.h"
 #include "assistant/AIAssistant.h"
 #include "server/ControlServer.h"
+#include "server/ControlWire.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -29,11 +30,20 @@ protected:
         server = std::make_unique<ControlServer>(m.get(), ai.get(), false);
     }
 
+    // One request line as the server's wire takes it: judged without the
+    // model, then answered by the server when it is a request.
+    QJsonObject handle(const QByteArray& line)
+    {
+        ControlWire::Verdict verdict = ControlWire::inspect(line, server->token().toUtf8());
+        if (verdict.kind == ControlWire::Verdict::Kind::request)
+            return server->respond(verdict.object);
+        return verdict.object;
+    }
     // One request through the whole envelope: token added, line encoded.
     QJsonObject call(QJsonObject request)
     {
         request.insert(QStringLiteral("token"), server->token());
-        return server->handle(QJsonDocument(request).toJson(QJsonDocument::Compact));
+        return handle(QJsonDocument(request).toJson(QJsonDocument::Compact));
     }
     QJsonObject op(const QString& name, QJsonObject args = {})
     {

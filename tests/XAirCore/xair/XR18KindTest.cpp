@@ -165,7 +165,7 @@ TEST(XR18Kind, AddressTable)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.address);
-        EXPECT_EQ(XR18::kind(QString::fromUtf8(row.address)), row.kind);
+        EXPECT_EQ(MixerProfile::xr18().kind(QString::fromUtf8(row.address)), row.kind);
     }
 }
 
@@ -193,6 +193,6 @@ TEST(XR18Kind, SyncListHasNoUnknownAddresses)
         if (address.startsWith(QLatin1String("/fx/")) && address.contains(QLatin1String("/par/")))
             continue;
         SCOPED_TRACE(address.toStdString());
-        EXPECT_NE(XR18::kind(address), ParamKind::lin(0, 1));
+        EXPECT_TRUE(XR18::ruleKind(address)) << "no rule names it";
     }
 }
