@@ -24,6 +24,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -33,6 +34,7 @@ class ButtonWatch : public QObject {
 public:
     int presses = 0;
     int releases = 0;
+    int keyReleases = 0;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -42,6 +44,8 @@ protected:
                 ++presses;
             else if (event->type() == QEvent::MouseButtonRelease)
                 ++releases;
+            else if (event->type() == QEvent::KeyRelease)
+                ++keyReleases;
         }
         return false;
     }
@@ -90,6 +94,31 @@ public:
     {
         xcb_test_fake_input(connection_, down ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME,
                             XCB_NONE, 0, 0, 0);
+        sync();
+    }
+    // The key that gives `keysym` unshifted on the server's keyboard, 0 when none does.
+    uint8_t keycode(uint32_t keysym)
+    {
+        const xcb_setup_t* setup = xcb_get_setup(connection_);
+        const uint8_t first = setup->min_keycode;
+        const int count = setup->max_keycode - first + 1;
+        xcb_get_keyboard_mapping_reply_t* map
+            = xcb_get_keyboard_mapping_reply(connection_, xcb_get_keyboard_mapping(connection_, first, uint8_t(count)), nullptr);
+        if (!map)
+            return 0;
+        const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
+        uint8_t found = 0;
+        for (int k = 0; k < count && !found; ++k) {
+            if (map->keysyms_per_keycode > 0 && syms[k * map->keysyms_per_keycode] == keysym)
+                found = uint8_t(first + k);
+        }
+        free(map);
+        return found;
+    }
+    void key(uint8_t code, bool down)
+    {
+        xcb_test_fake_input(connection_, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, XCB_NONE, 0,
+                            0, 0);
         sync();
     }
 
@@ -192,6 +221,28 @@ bool clickAt(const QPoint& global)
     const bool released = waitUntil([&] { return w.releases > releases; }, 5000);
     settle();
     return pressed && released;
+}
+
+bool keys(std::initializer_list<uint32_t> keysyms)
+{
+    if (!input().ready())
+        return false;
+    std::vector<uint8_t> codes;
+    for (uint32_t keysym : keysyms) {
+        const uint8_t code = input().keycode(keysym);
+        if (!code)
+            return false;
+        codes.push_back(code);
+    }
+    ButtonWatch& w = watch();
+    const int releases = w.keyReleases;
+    for (uint8_t code : codes)
+        input().key(code, true);
+    for (auto it = codes.rbegin(); it != codes.rend(); ++it)
+        input().key(*it, false);
+    const bool released = waitUntil([&] { return w.keyReleases >= releases + int(codes.size()); }, 5000);
+    settle();
+    return released;
 }
 
 QPoint toScreen(const QWidget* w, const QPointF& local)
