@@ -115,6 +115,12 @@ public:
         free(map);
         return found;
     }
+    // Gives `window` the keyboard, as a window manager does for a click.
+    void focus(xcb_window_t window)
+    {
+        xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
+        sync();
+    }
     void key(uint8_t code, bool down)
     {
         xcb_test_fake_input(connection_, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, XCB_NONE, 0,
@@ -223,10 +229,17 @@ bool clickAt(const QPoint& global)
     return pressed && released;
 }
 
-bool keys(std::initializer_list<uint32_t> keysyms)
+bool keys(std::initializer_list<uint32_t> keysyms, QWidget* focusFirst)
 {
     if (!input().ready())
         return false;
+    if (focusFirst) {
+        QWidget* window = focusFirst->window();
+        input().focus(xcb_window_t(window->winId()));
+        if (!waitUntil([&] { return QApplication::activeWindow() == window; }, 5000))
+            return false;
+        settle();
+    }
     std::vector<uint8_t> codes;
     for (uint32_t keysym : keysyms) {
         const uint8_t code = input().keycode(keysym);

@@ -117,7 +117,7 @@ TEST_P(RealWindowSettings, TheLanguageListSwitchesBothWaysAndTheWindowLives)
 {
     const AppLanguage first = GetParam();
     const AppLanguage other = first == AppLanguage::english ? AppLanguage::korean : AppLanguage::english;
-    ASSERT_TRUE(keys({ settingsControlKey, settingsCommaKey })) << "Ctrl+, reaches the main window";
+    ASSERT_TRUE(keys({ settingsControlKey, settingsCommaKey }, &demo->main())) << "Ctrl+, reaches the main window";
     QWidget* window = demo->app().window(QStringLiteral("settings"));
     ASSERT_TRUE(window) << "Ctrl+, opens the settings window";
     ASSERT_TRUE(exposed(window));
@@ -190,9 +190,7 @@ TEST_P(RealWindowSettings, EveryOtherListAndSwitchTakesItsChoicesAndEscapeCloses
     ASSERT_TRUE(keys({ settingsEscapeKey }));
     EXPECT_TRUE(waitFor([&] { return !list->view()->isVisible(); }, 5000));
     EXPECT_TRUE(window->isVisible()) << "the first cancel closes the list alone";
-    window->activateWindow();
-    settle();
-    ASSERT_TRUE(keys({ settingsEscapeKey }));
+    ASSERT_TRUE(keys({ settingsEscapeKey }, window));
     EXPECT_TRUE(waitFor([&] { return !window->isVisible(); }, 5000)) << "the cancel key closes the window";
     EXPECT_EQ(L10n::language(), GetParam()) << "no choice was made on the way";
 }
