@@ -34,7 +34,7 @@ class ButtonWatch : public QObject {
 public:
     int presses = 0;
     int releases = 0;
-    int keyReleases = 0;
+    int keyPresses = 0;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -44,8 +44,8 @@ protected:
                 ++presses;
             else if (event->type() == QEvent::MouseButtonRelease)
                 ++releases;
-            else if (event->type() == QEvent::KeyRelease)
-                ++keyReleases;
+            else if (event->type() == QEvent::KeyPress)
+                ++keyPresses;
         }
         return false;
     }
@@ -247,15 +247,17 @@ bool keys(std::initializer_list<uint32_t> keysyms, QWidget* focusFirst)
             return false;
         codes.push_back(code);
     }
+    // The keys go up once the presses have been handled: a key that closes
+    // its window would otherwise see its release reach whatever lies below.
     ButtonWatch& w = watch();
-    const int releases = w.keyReleases;
+    const int presses = w.keyPresses;
     for (uint8_t code : codes)
         input().key(code, true);
+    const bool pressed = waitUntil([&] { return w.keyPresses >= presses + int(codes.size()); }, 5000);
     for (auto it = codes.rbegin(); it != codes.rend(); ++it)
         input().key(*it, false);
-    const bool released = waitUntil([&] { return w.keyReleases >= releases + int(codes.size()); }, 5000);
     settle();
-    return released;
+    return pressed;
 }
 
 QPoint toScreen(const QWidget* w, const QPointF& local)

@@ -45,7 +45,7 @@ void moveTo(const QPoint& global);
 // window of `focusFirst`, given it first as a window manager would, when
 // set): each X keysym (0xff1b Escape, 0xffe3 left Control, ...) goes down
 // in order and up in reverse, as a chord. Returns once the application has
-// handled the releases (false when a key is not on the keyboard, the
+// handled the presses (false when a key is not on the keyboard, the
 // window did not become active or nothing arrived).
 bool keys(std::initializer_list<uint32_t> keysyms, QWidget* focusFirst = nullptr);
 
