@@ -11,8 +11,10 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPixmap>
 #include <QScreen>
+#include <QSet>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -22,6 +24,7 @@
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -34,18 +37,20 @@ class ButtonWatch : public QObject {
 public:
     int presses = 0;
     int releases = 0;
-    int keyPresses = 0;
+    // The keys (X key codes) whose press reached the application: as a key
+    // press, or as the shortcut check that comes before one and may take it.
+    QSet<quint32> keysPressed;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)
+            keysPressed.insert(static_cast<QKeyEvent*>(event)->nativeScanCode());
         if (watched->isWindowType()) {
             if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
                 ++presses;
             else if (event->type() == QEvent::MouseButtonRelease)
                 ++releases;
-            else if (event->type() == QEvent::KeyPress)
-                ++keyPresses;
         }
         return false;
     }
@@ -250,10 +255,12 @@ bool keys(std::initializer_list<uint32_t> keysyms, QWidget* focusFirst)
     // The keys go up once the presses have been handled: a key that closes
     // its window would otherwise see its release reach whatever lies below.
     ButtonWatch& w = watch();
-    const int presses = w.keyPresses;
+    w.keysPressed.clear();
     for (uint8_t code : codes)
         input().key(code, true);
-    const bool pressed = waitUntil([&] { return w.keyPresses >= presses + int(codes.size()); }, 5000);
+    const bool pressed = waitUntil(
+        [&] { return std::all_of(codes.begin(), codes.end(), [&](uint8_t c) { return w.keysPressed.contains(c); }); },
+        5000);
     for (auto it = codes.rbegin(); it != codes.rend(); ++it)
         input().key(*it, false);
     settle();
