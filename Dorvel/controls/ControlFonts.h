@@ -11,4 +11,11 @@ namespace ControlFonts {
 // family whose digits all have one width, so changing numbers do not jitter.
 QFont font(double size, QFont::Weight weight = QFont::Normal, bool digits = false);
 
+// The explanatory notes under a setting, one size for all of them.
+inline constexpr double noteSize = 11.5;
+inline QFont note()
+{
+    return font(noteSize);
+}
+
 } // namespace ControlFonts

@@ -1,5 +1,6 @@
 #include "controls/LanguageSettingsControls.h"
 
+#include "controls/ControlFonts.h"
 #include "l10n/L10n.h"
 #include "l10n/LanguageSettings.h"
 #include "look/Theme.h"
@@ -18,14 +19,12 @@ QString nativeName(AppLanguage language)
     return language == AppLanguage::english ? QStringLiteral("English") : QStringLiteral("한국어"); // not translated
 }
 
-QLabel* note(int pixelSize)
+QLabel* note()
 {
     auto* label = new QLabel;
     label->setWordWrap(true);
     label->setTextFormat(Qt::PlainText);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    label->setFont(font);
+    label->setFont(ControlFonts::note());
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, Theme::dim);
     label->setPalette(palette);
@@ -39,8 +38,8 @@ LanguageSettingsControls::LanguageSettingsControls(LanguageSettings& settings, Q
     , settings_(settings)
     , title_(new QLabel)
     , select_(new QComboBox)
-    , appliesTo_(note(12))
-    , restartNote_(note(11))
+    , appliesTo_(note())
+    , restartNote_(note())
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

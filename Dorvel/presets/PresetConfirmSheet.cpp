@@ -3,6 +3,7 @@
 #include "clipboard/CopySection.h"
 #include "controls/ControlFonts.h"
 #include "controls/RoundedPlate.h"
+#include "controls/WidgetRetire.h"
 #include "l10n/L10n.h"
 #include "look/Theme.h"
 #include "presets/PresetLibrary.h"
@@ -30,16 +31,6 @@ QCheckBox* confirmBox(const QString& text, double size, QWidget* parent)
     auto* box = new QCheckBox(text, parent);
     box->setFont(ControlFonts::font(size));
     return box;
-}
-
-// Takes a row out of sight and out of the tree at once; it is freed later.
-void retireConfirmWidget(QWidget* w)
-{
-    if (!w)
-        return;
-    w->hide();
-    w->setParent(nullptr);
-    w->deleteLater();
 }
 
 } // namespace
@@ -338,10 +329,7 @@ void PresetConfirmSheet::refresh()
                            : QStringLiteral(" · 이름 · 색 · 입력 소스 · 페이더 · 센드는 그대로"));
     summary_->setText(line);
 
-    while (QLayoutItem* old = warnings_->takeAt(0)) {
-        retireConfirmWidget(old->widget());
-        delete old;
-    }
+    WidgetRetire::clear(warnings_);
     warningTexts_.clear();
     for (const QString& w : warnings) {
         warningTexts_.append(w);
@@ -355,16 +343,7 @@ void PresetConfirmSheet::refresh()
         skips_->setText(L10n::text(QStringLiteral("건너뜀 {0}개: "), qsizetype(skipped.size()))
                         + skipGroups(skipped).join(QStringLiteral(" · ")));
 
-    while (QLayoutItem* old = rows_->takeAt(0)) {
-        retireConfirmWidget(old->widget());
-        if (old->layout()) {
-            while (QLayoutItem* inner = old->layout()->takeAt(0)) {
-                retireConfirmWidget(inner->widget());
-                delete inner;
-            }
-        }
-        delete old;
-    }
+    WidgetRetire::clear(rows_);
     rowLabels_.clear();
     listWell_->setVisible(!items.empty());
     QWidget* host = rows_->parentWidget();

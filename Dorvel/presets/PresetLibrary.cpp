@@ -8,6 +8,7 @@
 
 #include "presets/AccountPresetStore.h"
 #include "presets/DorBuiltinPresets.h"
+#include "runtime/FileNameFit.h"
 #include "runtime/RegularFile.h"
 #include "runtime/FileReplace.h"
 
@@ -355,7 +356,8 @@ QString PresetLibrary::fileName(const QString& id)
             ++k;
         ++count;
     }
-    return out + QLatin1Char('.') + DorPresetPack::fileExtension;
+    // Room is kept for the "-9999" an import adds when the name is taken.
+    return FileNameFit::fit(out, QLatin1Char('.') + DorPresetPack::fileExtension, 5);
 }
 
 DorPresetPack PresetLibrary::Entry::displayPack() const

@@ -23,6 +23,7 @@
 #include "account/OmbrettAccountSheet.h"
 
 #include "presets/AccountPresetStore.h"
+#include "runtime/FileNameFit.h"
 
 #include <QDir>
 #include <QDragEnterEvent>
@@ -236,10 +237,11 @@ QString PresetSheet::exportFileName(const QString& packName)
     qsizetype dots = 0;
     while (dots < name.size() && (name[dots] == QLatin1Char('.') || name[dots].isSpace()))
         ++dots;
-    name = name.mid(dots).trimmed();
+    const QString tail = QLatin1Char('.') + DorPresetPack::fileExtension;
+    name = FileNameFit::fittedStem(name.mid(dots).trimmed(), tail);
     if (name.isEmpty())
         name = QStringLiteral("preset");
-    return name + QLatin1Char('.') + DorPresetPack::fileExtension;
+    return name + tail;
 }
 
 QString PresetSheet::targetLabel(const Strip& strip) const

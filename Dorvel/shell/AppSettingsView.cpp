@@ -3,7 +3,9 @@
 #include "assistant/panel/AICardStyle.h"
 #include "l10n/L10n.h"
 #include "l10n/LanguageSettings.h"
+#include "controls/ControlFonts.h"
 #include "controls/LanguageSettingsControls.h"
+#include "controls/WidgetRetire.h"
 #include "controls/shared/DorSegment.h"
 #include "environment/AppHooks.h"
 #include "look/Theme.h"
@@ -11,6 +13,7 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QSettings>
 #include <QVBoxLayout>
@@ -19,14 +22,12 @@ const QString AppSettingsView::rackArtKey = QStringLiteral("rackArt");
 
 namespace {
 
-QLabel* note(const QString& text, double size)
+QLabel* note(const QString& text)
 {
     auto* label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
-    QFont font = label->font();
-    font.setPointSizeF(size * 0.75); // sizes are given in pixels at 96 dpi
-    label->setFont(font);
+    label->setFont(ControlFonts::note());
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, Theme::dim);
     label->setPalette(pal);
@@ -118,6 +119,17 @@ AppSettingsView::AppSettingsView(AppEnvironment& env, QSettings* settings, QWidg
     rebuild();
 }
 
+void AppSettingsView::keyPressEvent(QKeyEvent* event)
+{
+    // The cancel key closes the window, as it closes the program's sheets;
+    // an open list takes it first (its popup has the keyboard then).
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        window()->close();
+        return;
+    }
+    QScrollArea::keyPressEvent(event);
+}
+
 int AppSettingsView::cardStyle() const
 {
     const int style = AICardStyle::of(settings_).value();
@@ -162,8 +174,7 @@ void AppSettingsView::rebuild()
         column->addWidget(section(
             L10n::text(QStringLiteral("FX 랙")),
             { titled(L10n::text(QStringLiteral("FX 랙 그림")), art),
-              note(L10n::text(QStringLiteral("원본 = R-IRI-Vora 랙 그림(기본). Dorvel = 옛 명기 느낌으로 새로 그린 우리 판 — 노브 · 단추 자리는 같고 조작도 같음")),
-                   11.5) }));
+              note(L10n::text(QStringLiteral("원본 = R-IRI-Vora 랙 그림(기본). Dorvel = 옛 명기 느낌으로 새로 그린 우리 판 — 노브 · 단추 자리는 같고 조작도 같음"))) }));
     }
 
     // AI batch cards.
@@ -181,9 +192,10 @@ void AppSettingsView::rebuild()
         column->addWidget(section(
             QStringLiteral("AI"),
             { titled(title, segment, true),
-              note(L10n::text(QStringLiteral("제안이 8개 넘을 때. 항목별 요약 = 같은 값은 한 줄로 묶고 다른 값은 전부 펼침, 채널 한 줄 표 = 채널마다 바뀌는 것을 한 줄에")),
-                   11.5) }));
+              note(L10n::text(QStringLiteral("제안이 8개 넘을 때. 항목별 요약 = 같은 값은 한 줄로 묶고 다른 값은 전부 펼침, 채널 한 줄 표 = 채널마다 바뀌는 것을 한 줄에"))) }));
     }
     column->addStretch(1);
-    setWidget(form);
+    // A new language comes from the list inside the old form, which is
+    // still busy with its choice: the old form goes after the event.
+    WidgetRetire::replace(this, form);
 }

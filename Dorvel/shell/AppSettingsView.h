@@ -22,6 +22,9 @@ public:
 
     void rebuild();
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     AppEnvironment& env_;
     QSettings* settings_;

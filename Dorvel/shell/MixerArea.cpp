@@ -1,5 +1,6 @@
 #include "shell/MixerArea.h"
 
+#include "controls/WidgetRetire.h"
 #include "environment/AppHooks.h"
 #include "shell/PageArea.h"
 
@@ -47,9 +48,7 @@ void MixerArea::rebuild()
     if (content_) {
         // Out of the tree now (lookups no longer find it), deleted later.
         layout()->removeWidget(content_);
-        content_->hide();
-        content_->setParent(nullptr);
-        content_->deleteLater();
+        WidgetRetire::later(content_);
     }
     const ShellViews& views = env_.hooks.views;
     auto make = [this](const ShellViews::Factory& factory) -> QWidget* {

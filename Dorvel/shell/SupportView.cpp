@@ -1,5 +1,6 @@
 #include "shell/SupportView.h"
 
+#include "controls/WidgetRetire.h"
 #include "l10n/L10n.h"
 #include "l10n/LanguageSettings.h"
 #include "shell/DorvelSupport.h"
@@ -60,10 +61,7 @@ SupportView::SupportView(QWidget* parent)
 void SupportView::rebuild()
 {
     auto* column = static_cast<QVBoxLayout*>(layout());
-    while (QLayoutItem* item = column->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    WidgetRetire::clear(column);
     column->setContentsMargins(28, 28, 28, 28);
     column->setSpacing(18);
 

@@ -2,6 +2,7 @@
 
 #include "console/ShownText.h"
 #include "l10n/L10n.h"
+#include "runtime/FileNameFit.h"
 #include "runtime/RegularFile.h"
 #include "state/StateFile.h"
 
@@ -226,10 +227,13 @@ QString proposedName(const QString& base, const QString& fallback, const QDateTi
     while (dots < clean.size() && clean[dots] == QLatin1Char('.'))
         ++dots;
     clean.remove(0, dots);
-    if (clean.trimmed().isEmpty())
-        clean = fallback;
-    return clean + QLatin1Char('-') + QLocale::c().toString(localNow, QStringLiteral("yyyyMMdd-HHmm"))
+    const QString tail = QLatin1Char('-') + QLocale::c().toString(localNow, QStringLiteral("yyyyMMdd-HHmm"))
         + QLatin1Char('.') + extension;
+    // A long name is shortened to what one file name may hold.
+    QString stem = FileNameFit::fittedStem(clean, tail);
+    if (stem.trimmed().isEmpty())
+        stem = FileNameFit::fittedStem(fallback, tail);
+    return stem + tail;
 }
 
 } // namespace StateFileFormat

@@ -1,5 +1,6 @@
 #include "surface/XTouchSettingsSection.h"
 
+#include "controls/ControlFonts.h"
 #include "controls/shared/SlideSwitch.h"
 #include "l10n/L10n.h"
 #include "l10n/LanguageSettings.h"
@@ -26,10 +27,7 @@ XTouchSettingsSection::XTouchSettingsSection(XTouchController& controller, QWidg
     device_->setTextFormat(Qt::PlainText); // a device's name is outside text
     hint_->setTextFormat(Qt::PlainText);
     hint_->setWordWrap(true);
-    // 11.5 px, as the window's other notes (sizes are pixels at 96 dpi).
-    QFont small = hint_->font();
-    small.setPointSizeF(11.5 * 0.75);
-    hint_->setFont(small);
+    hint_->setFont(ControlFonts::note());
     QPalette palette = hint_->palette();
     palette.setColor(QPalette::WindowText, Theme::dim);
     hint_->setPalette(palette);

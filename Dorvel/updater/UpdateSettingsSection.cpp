@@ -2,6 +2,7 @@
 
 #include "account/AppEdition.h"
 #include "account/SmallSpinner.h"
+#include "controls/ControlFonts.h"
 #include "l10n/L10n.h"
 #include "look/Theme.h"
 #include "updater/DevicePing.h"
@@ -19,13 +20,11 @@ namespace {
 
 using Kind = Updater::Phase::Kind;
 
-QLabel* settingsText(QWidget* parent, qreal points, const QColor& colour, bool wrap = false)
+QLabel* settingsText(QWidget* parent, const QFont& font, const QColor& colour, bool wrap = false)
 {
     auto* l = new QLabel(parent);
     l->setTextFormat(Qt::PlainText);
-    QFont f = l->font();
-    f.setPointSizeF(points);
-    l->setFont(f);
+    l->setFont(font);
     l->setWordWrap(wrap);
     l->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name(QColor::HexArgb)));
     return l;
@@ -105,7 +104,7 @@ UpdateSettingsSection::UpdateSettingsSection(Updater& updater, QWidget* parent)
 
     auto* versionRow = new QHBoxLayout;
     versionLabel_ = new QLabel(this);
-    version_ = settingsText(this, font().pointSizeF(), Theme::dim);
+    version_ = settingsText(this, font(), Theme::dim);
     versionRow->addWidget(versionLabel_);
     versionRow->addStretch(1);
     versionRow->addWidget(version_);
@@ -115,9 +114,11 @@ UpdateSettingsSection::UpdateSettingsSection(Updater& updater, QWidget* parent)
     stateRow->setSpacing(8);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
+    // A wrapped note keeps clear of the key beside it in either language.
+    texts->setContentsMargins(0, 0, 12, 0);
     title_ = new QLabel(this);
     title_->setTextFormat(Qt::PlainText);
-    note_ = settingsText(this, 11.5, Theme::dim, true);
+    note_ = settingsText(this, ControlFonts::note(), Theme::dim, true);
     texts->addWidget(title_);
     texts->addWidget(note_);
     stateRow->addLayout(texts, 1);
@@ -153,7 +154,7 @@ UpdateSettingsSection::UpdateSettingsSection(Updater& updater, QWidget* parent)
         sharing_ = new StatisticsSharingPreference(this);
         column->addWidget(sharing_);
     }
-    device_ = settingsText(this, 11, Theme::faint);
+    device_ = settingsText(this, ControlFonts::font(11), Theme::faint);
     device_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(device_);
     connect(&updater_, &Updater::changed, this, [this] { refresh(); });
@@ -196,7 +197,7 @@ void UpdateSettingsSection::refresh()
     const bool showNotes = phase.is(Kind::available) && latest && latest->notes && !latest->notes->isEmpty();
     if (showNotes) {
         for (const QString& line : *latest->notes) {
-            QLabel* l = settingsText(notes_, 11.5, Theme::dim, true);
+            QLabel* l = settingsText(notes_, ControlFonts::note(), Theme::dim, true);
             l->setText(QStringLiteral("· ") + line);
             notesColumn_->addWidget(l);
         }

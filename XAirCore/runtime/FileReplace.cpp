@@ -1,5 +1,7 @@
 #include "runtime/FileReplace.h"
 
+#include "runtime/FileNameFit.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -45,7 +47,14 @@ std::optional<QString> write(const QString& path, const QByteArray& bytes, mode_
         return reason(ENOENT);
     // The new file sits beside the target so the rename stays in one file
     // system; mkstemp makes it new, owner-only, and never through a link.
+    // Its name is the target's with a suffix, shortened where the target's
+    // own name already fills what one file name may hold.
     QByteArray temp = target + ".XXXXXX";
+    const qsizetype slash = target.lastIndexOf('/');
+    if (target.size() - slash - 1 + 7 > FileNameFit::maximumBytes) {
+        const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+        temp = target.left(slash + 1) + QFile::encodeName(FileNameFit::fit(name, QStringLiteral(".XXXXXX")));
+    }
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
         return reason(errno);

@@ -2,6 +2,7 @@
 
 #include "assistant/AIAssistant.h"
 #include "console/Human.h"
+#include "controls/WidgetRetire.h"
 #include "controls/shared/DorSegment.h"
 #include "controls/shared/FaceText.h"
 #include "l10n/L10n.h"
@@ -165,7 +166,7 @@ AIVenueSetup::AIVenueSetup(AIAssistant& ai, MixerModel& model, QWidget* parent)
     // it again (the draft lives in the assistant, so nothing typed is lost).
     connect(&LanguageSettings::shared(), &LanguageSettings::languageChanged, this, [this] {
         for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-            delete child;
+            WidgetRetire::later(child);
         delete layout();
         chips_.clear();
         build();

@@ -161,6 +161,9 @@ TEST(PresetLibraryFileName, MapsIdsToSafeNamesInTheFolder)
         { QString(100, QLatin1Char('a')), QString(80, QLatin1Char('a')) + QStringLiteral(".dorvelpreset") },
         { QString(79, QLatin1Char('a')) + QStringLiteral("😀b"),
           QString(79, QLatin1Char('a')) + QStringLiteral("-.dorvelpreset") },
+        // 80 letters of four bytes are more than one file name holds, with
+        // room kept for the "-9999" of a taken name.
+        { QStringLiteral("𠀀").repeated(100), QStringLiteral("𠀀").repeated(59) + QStringLiteral(".dorvelpreset") },
     };
     for (const Case& c : cases)
         EXPECT_EQ(PresetLibrary::fileName(c.id), c.expected) << c.id.toStdString();

@@ -141,6 +141,9 @@ TEST(PresetSheetNames, ExportNamesDropSeparatorsControlsAndLeadingDots)
     };
     for (const auto& c : cases)
         EXPECT_EQ(PresetSheet::exportFileName(QString::fromUtf8(c.name)), QString::fromUtf8(c.want)) << c.name;
+    // A pack name longer than a file name holds is shortened to fit.
+    EXPECT_EQ(PresetSheet::exportFileName(QStringLiteral("팩").repeated(128)),
+              QStringLiteral("팩").repeated(80) + QStringLiteral(".dorvelpreset"));
 }
 
 TEST_F(PresetSheets, SaveNeedsTheTargetsEQSwitchAndASignInFirst)

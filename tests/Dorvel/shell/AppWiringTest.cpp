@@ -1,6 +1,7 @@
 #include "assistant/panel/AIPanel.h"
 #include "clipboard/CopySheet.h"
 #include "clipboard/PasteSheet.h"
+#include "controls/ControlFonts.h"
 #include "l10n/L10n.h"
 #include "menus/MixerEditMenu.h"
 #include "environment/AppHooks.h"
@@ -11,6 +12,7 @@
 #include "strips/X32BankColumn.h"
 #include "surface/XTouchSettingsSection.h"
 #include "updater/UpdateSettingsSection.h"
+#include "updater/Updater.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -18,6 +20,7 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -150,6 +153,63 @@ TEST_F(AppWiringTest, StoredRoutingIsScreenedByTheModel)
     for (const Case& c : cases)
         EXPECT_EQ(StateFile::unusable(QString::fromLatin1(c.address), OSC::Arg::i(c.value), *c.profile), c.refused)
             << c.profile->model.toStdString() << " " << c.address << " " << c.value;
+}
+
+} // namespace
+
+namespace {
+
+// Every note of the settings window, the update section's with an offer and
+// its release notes included, is drawn at one size, in both languages; the
+// update note wraps short of the install key.
+TEST(AppSettingsNotes, EveryNoteIsOneSizeAndTheUpdateNoteKeepsClearOfItsKey)
+{
+    Updater::Config config;
+    config.automated = [] { return false; };
+    config.info = QVariantMap { { "CFBundleShortVersionString", "1.4" }, { "CFBundleVersion", "10" },
+                                { "CFBundleIdentifier", "cc.ombrett.dorvel" } };
+    config.environment = [](const char*) { return std::optional<QString>(); };
+    Updater updater(config);
+    Updater::Release offer;
+    offer.version = QStringLiteral("1.5");
+    offer.build = 11;
+    offer.url = QStringLiteral("https://ombrett.cc/dorvel/download/Dorvel-1.5.tar.gz");
+    offer.sha256 = QStringLiteral("ab");
+    offer.notes = QStringList { QStringLiteral("Faster scenes"),
+                                QStringLiteral("The EQ page keeps its handles inside the graph when a drawer is open") };
+    updater.stage(Updater::Phase::of(Updater::Phase::Kind::available), offer);
+
+    QTemporaryDir dir;
+    QSettings settings(dir.filePath(QStringLiteral("s.ini")), QSettings::IniFormat);
+    AppHooks hooks = AppWiring::hooks();
+    hooks.originalArt = [] { return true; };
+    hooks.views.updateSettingsSection = [&updater](AppEnvironment&) -> QWidget* { return new UpdateSettingsSection(updater); };
+    DorvelApp app(std::move(hooks), &settings);
+    const int noteSize = QFontInfo(ControlFonts::note()).pixelSize();
+
+    for (const AppLanguage language : { AppLanguage::korean, AppLanguage::english }) {
+        SCOPED_TRACE(language == AppLanguage::english ? "English" : "Korean");
+        L10n::setLanguage(language);
+        AppSettingsView view(app.environment(), &settings);
+        view.show();
+        QCoreApplication::processEvents();
+        auto* update = view.findChild<UpdateSettingsSection*>();
+        ASSERT_TRUE(update && update->noteLabel()->isVisible());
+        int notes = 0;
+        for (const QLabel* label : view.widget()->findChildren<QLabel*>()) {
+            if (!label->isVisible() || !label->wordWrap())
+                continue;
+            ++notes;
+            EXPECT_EQ(QFontInfo(label->font()).pixelSize(), noteSize) << label->text().toStdString();
+        }
+        // The language's two, the offer's and its two release notes, X-Touch's,
+        // the rack art's and the AI cards'.
+        EXPECT_EQ(notes, 8);
+        const int noteEnd = update->noteLabel()->mapTo(update, QPoint(update->noteLabel()->width(), 0)).x();
+        EXPECT_GE(update->actionButton()->mapTo(update, QPoint(0, 0)).x() - noteEnd, 16)
+            << "room between the note and " << update->actionButton()->text().toStdString();
+    }
+    L10n::setLanguage(AppLanguage::korean);
 }
 
 } // namespace

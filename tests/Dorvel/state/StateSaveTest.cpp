@@ -5,6 +5,7 @@
 #include "state/StateCapture.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -58,6 +59,21 @@ TEST_F(StateSaveTest, ProposesTheConsolesNameAndTimeAndWritesTheValuesOfBeforeTh
     EXPECT_EQ(doc.value(QLatin1String("values")).toObject().value(QLatin1String("/ch/01/mix/fader")).toObject().value(QLatin1String("v")).toDouble(),
               0.25);
     EXPECT_TRUE(doc.contains(QLatin1String("channelAliases")));
+}
+
+TEST_F(StateSaveTest, AConsoleNamedAsLongAsItMayBeStillSaves)
+{
+    // 128 Hangul syllables are 384 bytes: more than one file name holds.
+    identify(QStringLiteral("한").repeated(128), QStringLiteral("X32"));
+    hear(QStringLiteral("/ch/01/mix/on"), OSC::Arg::i(1));
+    // The panel answers with its suggestion in the folder, as Enter does.
+    dialogs.duringSave = [&] { dialogs.savePath = out.filePath(dialogs.last().text); };
+    saveStateToFile(*m, commands());
+    ASSERT_EQ(dialogs.kinds(), QStringList { QStringLiteral("save") });
+    const QString name = dialogs.last().text;
+    EXPECT_TRUE(name.startsWith(QStringLiteral("한").repeated(78) + QLatin1Char('-'))) << name.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(out.filePath(name))) << "the mix is written";
+    EXPECT_FALSE(written(out.filePath(name)).isEmpty());
 }
 
 TEST_F(StateSaveTest, WithoutAnIdentityTheModelNamesTheFileAndCancellingWritesNothing)

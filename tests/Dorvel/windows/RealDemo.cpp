@@ -3,11 +3,13 @@
 #include "WaitFor.h"
 
 #include "assistant/panel/AIPanel.h"
+#include "clipboard/CopyPasteKeys.h"
 #include "environment/AppHooks.h"
 #include "environment/AssistantHandle.h"
 #include "environment/OfflineControl.h"
 #include "environment/TabKeys.h"
 #include "l10n/LanguageSettings.h"
+#include "menus/PageKeys.h"
 #include "model/MixerModel.h"
 #include "model/UndoKeyMonitor.h"
 #include "shell/DorvelApp.h"
@@ -15,7 +17,7 @@
 
 #include <QApplication>
 
-RealDemo::RealDemo()
+RealDemo::RealDemo(const std::function<void(AppHooks&)>& adjust)
 {
     settings_ = std::make_unique<QSettings>(dir_.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat);
     AppHooks hooks = AppWiring::hooks();
@@ -26,6 +28,8 @@ RealDemo::RealDemo()
         options.motion.animate = true;
         return new AIPanel(*env.assistant.assistant(), env.model, options);
     };
+    if (adjust)
+        adjust(hooks);
     app_ = std::make_unique<DorvelApp>(std::move(hooks), settings_.get());
 }
 
@@ -39,6 +43,9 @@ RealDemo::~RealDemo()
     LanguageSettings::shared().setLanguage(AppLanguage::korean);
     TabKeys::uninstall();
     ManualUndoKeys::uninstall();
+    // The key monitors hold the copier of the model that just went.
+    CopyPasteKeys::uninstall();
+    PageKeys::uninstall();
     RealWindow::settle();
 }
 

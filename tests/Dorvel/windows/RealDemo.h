@@ -14,6 +14,7 @@
 #include <memory>
 
 class DorvelApp;
+struct AppHooks;
 class MainWindow;
 class MixerModel;
 
@@ -21,7 +22,8 @@ class MixerModel;
 // test's X server at a given size and language.
 class RealDemo {
 public:
-    RealDemo();
+    // `adjust`, when given, changes the program's hooks before it is made.
+    explicit RealDemo(const std::function<void(AppHooks&)>& adjust = nullptr);
     ~RealDemo();
     RealDemo(const RealDemo&) = delete;
     RealDemo& operator=(const RealDemo&) = delete;

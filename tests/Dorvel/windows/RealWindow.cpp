@@ -11,8 +11,10 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPixmap>
 #include <QScreen>
+#include <QSet>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -22,8 +24,10 @@
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -33,10 +37,15 @@ class ButtonWatch : public QObject {
 public:
     int presses = 0;
     int releases = 0;
+    // The keys (X key codes) whose press reached the application: as a key
+    // press, or as the shortcut check that comes before one and may take it.
+    QSet<quint32> keysPressed;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)
+            keysPressed.insert(static_cast<QKeyEvent*>(event)->nativeScanCode());
         if (watched->isWindowType()) {
             if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
                 ++presses;
@@ -90,6 +99,37 @@ public:
     {
         xcb_test_fake_input(connection_, down ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME,
                             XCB_NONE, 0, 0, 0);
+        sync();
+    }
+    // The key that gives `keysym` unshifted on the server's keyboard, 0 when none does.
+    uint8_t keycode(uint32_t keysym)
+    {
+        const xcb_setup_t* setup = xcb_get_setup(connection_);
+        const uint8_t first = setup->min_keycode;
+        const int count = setup->max_keycode - first + 1;
+        xcb_get_keyboard_mapping_reply_t* map
+            = xcb_get_keyboard_mapping_reply(connection_, xcb_get_keyboard_mapping(connection_, first, uint8_t(count)), nullptr);
+        if (!map)
+            return 0;
+        const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
+        uint8_t found = 0;
+        for (int k = 0; k < count && !found; ++k) {
+            if (map->keysyms_per_keycode > 0 && syms[k * map->keysyms_per_keycode] == keysym)
+                found = uint8_t(first + k);
+        }
+        free(map);
+        return found;
+    }
+    // Gives `window` the keyboard, as a window manager does for a click.
+    void focus(xcb_window_t window)
+    {
+        xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
+        sync();
+    }
+    void key(uint8_t code, bool down)
+    {
+        xcb_test_fake_input(connection_, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, XCB_NONE, 0,
+                            0, 0);
         sync();
     }
 
@@ -192,6 +232,39 @@ bool clickAt(const QPoint& global)
     const bool released = waitUntil([&] { return w.releases > releases; }, 5000);
     settle();
     return pressed && released;
+}
+
+bool keys(std::initializer_list<uint32_t> keysyms, QWidget* focusFirst)
+{
+    if (!input().ready())
+        return false;
+    if (focusFirst) {
+        QWidget* window = focusFirst->window();
+        input().focus(xcb_window_t(window->winId()));
+        if (!waitUntil([&] { return QApplication::activeWindow() == window; }, 5000))
+            return false;
+        settle();
+    }
+    std::vector<uint8_t> codes;
+    for (uint32_t keysym : keysyms) {
+        const uint8_t code = input().keycode(keysym);
+        if (!code)
+            return false;
+        codes.push_back(code);
+    }
+    // The keys go up once the presses have been handled: a key that closes
+    // its window would otherwise see its release reach whatever lies below.
+    ButtonWatch& w = watch();
+    w.keysPressed.clear();
+    for (uint8_t code : codes)
+        input().key(code, true);
+    const bool pressed = waitUntil(
+        [&] { return std::all_of(codes.begin(), codes.end(), [&](uint8_t c) { return w.keysPressed.contains(c); }); },
+        5000);
+    for (auto it = codes.rbegin(); it != codes.rend(); ++it)
+        input().key(*it, false);
+    settle();
+    return pressed;
 }
 
 QPoint toScreen(const QWidget* w, const QPointF& local)

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <initializer_list>
+
 class QWidget;
 
 // The real-window tier: tests that run on an X server of their own (the
@@ -38,6 +41,13 @@ bool clickAt(const QPoint& global);
 bool click(QWidget* w, const QPoint& local = QPoint(-1, -1));
 // Moves the pointer (a hover, or away from everything).
 void moveTo(const QPoint& global);
+// Keys through the X server to the window that has the keyboard (the
+// window of `focusFirst`, given it first as a window manager would, when
+// set): each X keysym (0xff1b Escape, 0xffe3 left Control, ...) goes down
+// in order and up in reverse, as a chord. Returns once the application has
+// handled the presses (false when a key is not on the keyboard, the
+// window did not become active or nothing arrived).
+bool keys(std::initializer_list<uint32_t> keysyms, QWidget* focusFirst = nullptr);
 
 // What the screen shows now in `global` (read back from the X server).
 QImage screen(const QRect& global);

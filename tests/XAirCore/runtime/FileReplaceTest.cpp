@@ -65,6 +65,22 @@ TEST(FileReplace, TakesThePlaceOfWhateverFileOrLinkStoodThere)
     }
 }
 
+// A name that fills what one file name may hold (85 Hangul syllables are
+// 255 bytes) is written too: the new file beside it takes a shorter name.
+TEST(FileReplace, WritesANameAsLongAsAFileNameMayBe)
+{
+    QTemporaryDir dir;
+    for (const QString& name : { QStringLiteral("믹").repeated(85), QString(255, QLatin1Char('a')) }) {
+        const QString path = dir.filePath(name);
+        ASSERT_EQ(QFile::encodeName(name).size(), 255);
+        EXPECT_EQ(FileReplace::write(path, "new"), std::nullopt) << name.toStdString();
+        EXPECT_EQ(FileReplace::write(path, "newer"), std::nullopt) << "and over itself";
+        EXPECT_EQ(readAll(path), QByteArray("newer"));
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 2)
+        << "nothing left beside them";
+}
+
 TEST(FileReplace, AFailureSaysWhyAndLeavesTheOldFile)
 {
     QTemporaryDir dir;
