@@ -33,11 +33,13 @@ test: build
 
 # The whole suite, the real-window tier included, with everything built
 # with AddressSanitizer and UndefinedBehaviorSanitizer in a folder of its
-# own. Every process the tests start writes what it finds to
-# $(ASAN_DIR)/sanitizer/report.<pid>, the test programs and the programs
-# they start alike; a report there fails the run, as a failing test does.
-# Leaks count; tests/sanitizers/leaks.supp names the outside libraries whose
-# own leaks are left out.
+# own. Every process the tests start, the test programs and the programs
+# they start alike, writes what AddressSanitizer and its leak check find to
+# $(ASAN_DIR)/sanitizer/report.<pid>; a report there fails the run, as a
+# failing test does. tests/sanitizers/leaks.supp names the outside
+# libraries whose own leaks are left out. Undefined behaviour ends the
+# process at once, its report on that process's error output (GCC's
+# UndefinedBehaviorSanitizer writes nowhere else beside AddressSanitizer).
 SANITIZER_LOG = $(abspath $(ASAN_DIR))/sanitizer/report
 test-asan: deps
 	cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDORVEL_SANITIZE=ON -DDORVEL_WERROR=OFF
@@ -45,7 +47,7 @@ test-asan: deps
 	@rm -rf $(ASAN_DIR)/sanitizer && mkdir -p $(ASAN_DIR)/sanitizer
 	@cd $(ASAN_DIR) && \
 	  ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1:log_path=$(SANITIZER_LOG) \
-	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:log_path=$(SANITIZER_LOG) \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/leaks.supp:print_suppressions=0 \
 	  QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS); rc=$$?; \
 	  cd $(CURDIR); found=$$(ls $(ASAN_DIR)/sanitizer); \
