@@ -3,12 +3,13 @@
 BUILD      ?= build
 BENCH_DIR  ?= build-bench
 FUZZ_DIR   ?= build-fuzz
+ASAN_DIR   ?= build-asan
 JOBS       ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 PREFIX     ?= /usr/local
 RELEASE_DIR ?= build-release
 
-.PHONY: deps configure build run test bench fuzz install release clean
+.PHONY: deps configure build run test test-asan bench fuzz install release clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -29,6 +30,30 @@ run: build
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# The whole suite, the real-window tier included, with everything built
+# with AddressSanitizer and UndefinedBehaviorSanitizer in a folder of its
+# own. Every process the tests start, the test programs and the programs
+# they start alike, writes what AddressSanitizer and its leak check find to
+# $(ASAN_DIR)/sanitizer/report.<pid>; a report there fails the run, as a
+# failing test does. tests/sanitizers/leaks.supp names the outside
+# libraries whose own leaks are left out. Undefined behaviour ends the
+# process at once, its report on that process's error output (GCC's
+# UndefinedBehaviorSanitizer writes nowhere else beside AddressSanitizer).
+SANITIZER_LOG = $(abspath $(ASAN_DIR))/sanitizer/report
+test-asan: deps
+	cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDORVEL_SANITIZE=ON -DDORVEL_WERROR=OFF
+	cmake --build $(ASAN_DIR) -j $(JOBS)
+	@rm -rf $(ASAN_DIR)/sanitizer && mkdir -p $(ASAN_DIR)/sanitizer
+	@cd $(ASAN_DIR) && \
+	  ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1:log_path=$(SANITIZER_LOG) \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/leaks.supp:print_suppressions=0 \
+	  QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS); rc=$$?; \
+	  cd $(CURDIR); found=$$(ls $(ASAN_DIR)/sanitizer); \
+	  for f in $$found; do echo "== $(ASAN_DIR)/sanitizer/$$f"; cat $(ASAN_DIR)/sanitizer/$$f; done; \
+	  if [ -n "$$found" ]; then echo "test-asan: the sanitizers found faults (reports above, in $(ASAN_DIR)/sanitizer/)"; exit 1; fi; \
+	  exit $$rc
 
 bench: deps
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DDORVEL_TESTS=OFF -DDORVEL_BENCH=ON -DDORVEL_WERROR=OFF
@@ -81,4 +106,4 @@ release: deps
 	  $(if $(RELEASE_URL),--url-base "$(RELEASE_URL)") $(if $(RELEASE_NOTES),--notes "$(RELEASE_NOTES)")
 
 clean:
-	rm -rf $(BUILD) $(BENCH_DIR) $(FUZZ_DIR) $(RELEASE_DIR)
+	rm -rf $(BUILD) $(BENCH_DIR) $(FUZZ_DIR) $(ASAN_DIR) $(RELEASE_DIR)

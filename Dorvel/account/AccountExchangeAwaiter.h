@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/GuiTask.h"
 #include "presets/AccountTransport.h"
 
 #include <coroutine>
@@ -9,8 +10,9 @@
 // Lets a GuiTask wait for one HTTP exchange: `AccountExchange x = co_await
 // awaitExchange(transport, request);`. The task resumes on the thread the
 // transport answers on (the GUI thread). A transport destroyed before it
-// answers drops the callback, and the task then stays suspended; callers
-// hold what they need weakly and re-check it after every wait.
+// answers drops the callback, and the task's frames are then freed (see
+// TaskResume); callers hold what they need weakly and re-check it after
+// every wait.
 class AccountExchangeAwaiter {
 public:
     AccountExchangeAwaiter(std::shared_ptr<AccountTransport> transport, AccountRequest request)
@@ -19,17 +21,21 @@ public:
     }
 
     bool await_ready() const noexcept { return false; }
-    bool await_suspend(std::coroutine_handle<> handle)
+    template<typename Promise>
+    bool await_suspend(std::coroutine_handle<Promise> handle)
     {
         std::shared_ptr<State> state = state_;
-        transport_->send(request_, [state](AccountExchange outcome) {
+        const TaskResume resume(handle, handle.promise().root());
+        transport_->send(request_, [state, resume](AccountExchange outcome) {
             state->outcome = std::move(outcome);
-            if (state->handle)
-                std::exchange(state->handle, {}).resume();
+            if (state->suspended)
+                resume();
         });
-        if (state->outcome) // answered at once: do not suspend
+        if (state->outcome) { // answered at once: do not suspend
+            resume.forget();
             return false;
-        state->handle = handle;
+        }
+        state->suspended = true;
         return true;
     }
     AccountExchange await_resume() { return std::move(*state_->outcome); }
@@ -37,7 +43,7 @@ public:
 private:
     struct State {
         std::optional<AccountExchange> outcome;
-        std::coroutine_handle<> handle;
+        bool suspended = false;
     };
     std::shared_ptr<AccountTransport> transport_;
     AccountRequest request_;

@@ -30,6 +30,8 @@ private:
     SheetBackdrop(QDialog* sheet, QWidget* window);
     void cover();
 
-    QPointer<QDialog> sheet_;
+    // Held as a widget: the sheet's events still come while it is being
+    // destroyed, when it is a QDialog no more.
+    QPointer<QWidget> sheet_;
     QPointer<QWidget> window_;
 };

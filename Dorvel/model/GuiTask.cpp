@@ -65,29 +65,34 @@ void TaskToken::cancel()
         return;
     state_->cancelled = true;
     // The paused task resumes from the event loop, not inside the caller.
-    if (std::shared_ptr<Wait> wait = state_->wait.lock(); wait && !wait->fired)
-        state_->timer->after(0, [wait] { wait->fire(); });
+    if (std::shared_ptr<TaskResume::State> wait = state_->wait.lock(); wait && !wait->used)
+        state_->timer->after(0, [resume = TaskResume(wait)] { resume(); });
 }
 
-void TaskToken::Wait::fire()
+TaskResume::TaskResume(std::coroutine_handle<> waiting, std::coroutine_handle<> root)
+    : state_(std::make_shared<State>())
 {
-    if (fired)
+    state_->waiting = waiting;
+    state_->root = root;
+}
+
+void TaskResume::operator()() const
+{
+    if (state_->used)
         return;
-    fired = true;
-    handle.resume();
+    state_->used = true;
+    state_->waiting.resume();
 }
 
-void PauseAwaiter::await_suspend(std::coroutine_handle<> handle)
+TaskResume::State::~State()
 {
-    wait_ = std::make_shared<TaskToken::Wait>();
-    wait_->handle = handle;
-    token_.state_->wait = wait_;
-    std::shared_ptr<TaskToken::Wait> wait = wait_;
-    token_.timer().after(seconds_, [wait] { wait->fire(); });
+    if (!used && root)
+        root.destroy();
 }
 
-bool PauseAwaiter::await_resume() noexcept
+void PauseAwaiter::suspend(std::coroutine_handle<> handle, std::coroutine_handle<> root)
 {
-    wait_.reset();
-    return !token_.cancelled();
+    TaskResume resume(handle, root);
+    token_.state_->wait = resume.state_;
+    token_.timer().after(seconds_, [resume] { resume(); });
 }

@@ -47,7 +47,10 @@
 //   `MixerModel::TransferContext`, whose acceptance test checks it.
 // - A task must not outlive what it refers to unless it re-checks it after
 //   every pause (hold a QPointer to QObjects). A pending pause keeps the
-//   coroutine suspended; nothing destroys a suspended task from outside.
+//   coroutine suspended. Once nothing can resume it any more (its timer went
+//   away with the pause still pending, or a transport dropped its answer),
+//   the task's frames are freed, from the one `startTask` began down to the
+//   waiting one, and its `done` is never called.
 
 // Where pauses are timed. Wakes run on the thread that scheduled them.
 class TaskTimer {
@@ -84,6 +87,30 @@ private:
     uint64_t next_ = 0;
 };
 
+// What resumes one suspended task (a pause's timer wake, an answer's
+// callback); copies share it and resume the task once. When the last copy is
+// gone and none has resumed it, nothing can: the task's whole chain of frames
+// is freed from its root, the frame `startTask` began.
+class TaskResume {
+public:
+    TaskResume(std::coroutine_handle<> waiting, std::coroutine_handle<> root);
+    void operator()() const;
+    // The task goes on without this one (it was answered before suspending).
+    void forget() const { state_->used = true; }
+
+private:
+    friend class TaskToken;
+    friend class PauseAwaiter;
+    struct State {
+        std::coroutine_handle<> waiting;
+        std::coroutine_handle<> root;
+        bool used = false;
+        ~State();
+    };
+    explicit TaskResume(std::shared_ptr<State> state) : state_(std::move(state)) {}
+    std::shared_ptr<State> state_;
+};
+
 // The cancellation state of one task; copies share it.
 class TaskToken {
 public:
@@ -100,15 +127,11 @@ public:
 
 private:
     friend class PauseAwaiter;
-    struct Wait {
-        std::coroutine_handle<> handle;
-        bool fired = false;
-        void fire();
-    };
     struct State {
         TaskTimer* timer = nullptr;
         bool cancelled = false;
-        std::weak_ptr<Wait> wait;
+        // The pending pause's resume, shared with its timer wake.
+        std::weak_ptr<TaskResume::State> wait;
     };
     std::shared_ptr<State> state_;
 };
@@ -117,14 +140,18 @@ class PauseAwaiter {
 public:
     PauseAwaiter(TaskToken token, double seconds) : token_(std::move(token)), seconds_(seconds) {}
     bool await_ready() const noexcept { return token_.cancelled(); }
-    void await_suspend(std::coroutine_handle<> handle);
+    template<typename Promise>
+    void await_suspend(std::coroutine_handle<Promise> handle)
+    {
+        suspend(handle, handle.promise().root());
+    }
     // True when the whole time passed, false when cancelled.
-    bool await_resume() noexcept;
+    bool await_resume() noexcept { return !token_.cancelled(); }
 
 private:
+    void suspend(std::coroutine_handle<> handle, std::coroutine_handle<> root);
     TaskToken token_;
     double seconds_;
-    std::shared_ptr<TaskToken::Wait> wait_;
 };
 
 // Suspends the calling GuiTask for `seconds` or until `token` is cancelled.
@@ -154,6 +181,9 @@ class [[nodiscard]] GuiTask {
 public:
     struct promise_type : gui_task_detail::Result<T> {
         std::coroutine_handle<> continuation;
+        // The frame `startTask` began, which owns this one through the tasks awaiting.
+        std::coroutine_handle<> root_;
+        std::coroutine_handle<> root() const { return root_; }
 
         GuiTask get_return_object() { return GuiTask(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
@@ -194,9 +224,11 @@ public:
 
     // Awaiting runs the task and resumes the awaiting one when it ends.
     bool await_ready() const noexcept { return !h_ || h_.done(); }
-    std::coroutine_handle<> await_suspend(std::coroutine_handle<> awaiting) noexcept
+    template<typename Promise>
+    std::coroutine_handle<> await_suspend(std::coroutine_handle<Promise> awaiting) noexcept
     {
         h_.promise().continuation = awaiting;
+        h_.promise().root_ = awaiting.promise().root();
         return h_;
     }
     T await_resume() { return h_.promise().take(); }
@@ -211,6 +243,7 @@ namespace gui_task_detail {
 // A coroutine that starts at once and frees itself when it ends.
 struct Detached {
     struct promise_type {
+        std::coroutine_handle<> root() { return std::coroutine_handle<promise_type>::from_promise(*this); }
         Detached get_return_object() { return {}; }
         std::suspend_never initial_suspend() noexcept { return {}; }
         std::suspend_never final_suspend() noexcept { return {}; }

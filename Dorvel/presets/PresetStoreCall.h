@@ -24,22 +24,25 @@ public:
     explicit PresetStoreCall(Start start) : start_(std::move(start)) {}
 
     bool await_ready() const noexcept { return false; }
-    bool await_suspend(std::coroutine_handle<> handle)
+    template<typename Promise>
+    bool await_suspend(std::coroutine_handle<Promise> handle)
     {
         auto state = state_;
+        const TaskResume resume(handle, handle.promise().root());
         state->inside = true;
-        start_([state](const std::optional<Failure>& failure) {
+        start_([state, resume](const std::optional<Failure>& failure) {
             if (state->done)
                 return;
             state->done = true;
             state->result = failure;
-            if (!state->inside && state->handle)
-                state->handle.resume();
+            if (!state->inside)
+                resume();
         });
         state->inside = false;
-        if (state->done)
+        if (state->done) {
+            resume.forget();
             return false;
-        state->handle = handle;
+        }
         return true;
     }
     std::optional<Failure> await_resume() { return state_->result; }
@@ -49,7 +52,6 @@ private:
         bool inside = false;
         bool done = false;
         std::optional<Failure> result;
-        std::coroutine_handle<> handle;
     };
     Start start_;
     std::shared_ptr<State> state_ = std::make_shared<State>();

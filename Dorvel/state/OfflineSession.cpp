@@ -124,8 +124,10 @@ void OfflineSession::stopServer()
 {
     if (!fake_)
         return;
-    std::shared_ptr<FakeXAir> held(fake_.release());
-    QTimer::singleShot(releaseDelayMs, this, [held] {});
+    // Kept by the session, not by the timer: a timer that never fires (the
+    // program quits first) would keep the simulator and its thread forever.
+    retired_.push_back(std::move(fake_));
+    QTimer::singleShot(releaseDelayMs, this, [this] { retired_.erase(retired_.begin()); });
 }
 
 void OfflineSession::detach(MixerModel& model)

@@ -162,6 +162,8 @@ private:
     Observed<std::optional<QString>> url_;
     QJsonObject fileMixer_;
     std::unique_ptr<FakeXAir> fake_;
+    // Replaced or closed simulators, oldest first, until their release delay ends.
+    std::vector<std::unique_ptr<FakeXAir>> retired_;
     Observed<uint16_t> port_ { 0 };
     Values baseline_;
     QHash<QString, QString> baselineAliases_;

@@ -101,9 +101,14 @@ kill -TERM "$pid" 2>/dev/null || true
 for _ in $(seq 1 100); do kill -0 "$runner" 2>/dev/null || break; sleep 0.1; done
 
 # Who provides each mapped file. Debian lists some files under /lib where
-# they are mapped from /usr/lib (and the other way round).
+# they are mapped from /usr/lib (and the other way round). A sanitizer build
+# (make test-asan) loads the sanitizers' libraries, which belong to that
+# build, not to the program.
 files=()
 while read -r path; do
+  if [ -n "${DORVEL_SANITIZER_BUILD:-}" ]; then
+    case "$path" in */libasan.so*|*/libubsan.so*) continue ;; esac
+  fi
   case "$path" in
     /usr/*|/lib*|/bin/*|/sbin/*|/etc/*|/opt/*) files+=("$path") ;;
   esac

@@ -59,11 +59,12 @@ protected:
         settle();
     }
 
+    // Before the window: a field still editing commits as the window goes.
+    std::vector<QString> commits;
+    int ends = 0;
     std::unique_ptr<QWidget> window;
     EntryField* field = nullptr;
     QLabel* other = nullptr;
-    std::vector<QString> commits;
-    int ends = 0;
 };
 
 TEST_F(EntryFieldTest, StartsWithItsTextAndTheFocus)

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -100,6 +101,36 @@ TEST_F(GuiTaskTest, CopiesOfATokenShareItsCancellation)
     TaskToken(copy).cancel();
     EXPECT_TRUE(token.cancelled());
     EXPECT_FALSE(TaskToken(timer).cancelled());
+}
+
+GuiTask<int> holding(TaskToken token, std::shared_ptr<int> held, std::vector<QString>& trail)
+{
+    const int done = co_await steps(token, trail, 3);
+    co_return done + *held;
+}
+
+// A task whose timer goes away in the middle of a pause (its view closed, the
+// program quit) can never go on: its frames, the nested ones too, are freed
+// with what they hold, and its end is never reported.
+TEST(GuiTaskTimerGone, APausedTaskIsFreedWithItsTimer)
+{
+    for (const bool cancelled : { false, true }) {
+        ManualClock clock { 0.0 };
+        auto timer = std::make_unique<ManualTaskTimer>(clock);
+        TaskToken token(*timer);
+        std::vector<QString> trail;
+        const auto held = std::make_shared<int>(7);
+        bool ended = false;
+        startTask(holding(token, held, trail), [&](int) { ended = true; });
+        timer->advance(0.125);
+        if (cancelled)
+            token.cancel(); // a second wake of the same pause waits too
+        EXPECT_EQ(held.use_count(), 2) << cancelled;
+        timer.reset();
+        EXPECT_EQ(held.use_count(), 1) << cancelled;
+        EXPECT_FALSE(ended) << cancelled;
+        EXPECT_EQ(trail.size(), 2u) << cancelled;
+    }
 }
 
 GuiTask<void> mark(TaskToken token, bool& reached)

@@ -277,8 +277,15 @@ TEST_F(RootViewTest, SettledPagesPaintNothingMore)
         show();
         for (Page page : Pages::all()) {
             m->setPage(page);
-            for (int pass = 0; pass < 5; ++pass)
+            // Settled: a turn that paints nothing (on a slow machine the
+            // first show takes more turns); a view that paints forever
+            // never settles and is caught below.
+            for (int pass = 0; pass < 50; ++pass) {
+                PaintCount settling;
                 QApplication::processEvents();
+                if (pass >= 4 && settling.painted.isEmpty())
+                    break;
+            }
             PaintCount count;
             for (int pass = 0; pass < 10; ++pass)
                 QApplication::processEvents();
