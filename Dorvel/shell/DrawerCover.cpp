@@ -1,6 +1,7 @@
 #include "shell/DrawerCover.h"
 
-#include "look/LayoutMarks.h"
+#include "look/CoveredPart.h"
+
 
 #include <QApplication>
 #include <QEvent>
@@ -50,6 +51,8 @@ DrawerCover::~DrawerCover()
 void DrawerCover::setCover(const QRect& inWindow)
 {
     cover_ = inWindow;
+    // Views that paint their own marks leave out those the drawer would cut.
+    CoveredPart::set(root_, cover_);
     // Pages lay themselves out, build and rebuild their pieces while the
     // drawer lies there: what shows, moves or resizes is looked at again.
     const bool watch = !cover_.isEmpty();
@@ -192,40 +195,12 @@ void DrawerCover::visit(QWidget* w, std::vector<QWidget*>& hide) const
         return;
     // What is wider than the drawer is the page's body: hidden, it would
     // leave a hole wider than the drawer itself. Its own pieces are hidden
-    // instead.
-    const bool body = r.width() > cover_.width();
-    if (!body && LayoutMarks::unit(w)) {
+    // instead. Anything narrower goes whole: a group that lost its title or
+    // some of its keys would leave the rest alone beside the drawer.
+    // A graphics view is looked into: its proxies are the pieces.
+    if (r.width() <= cover_.width() && !qobject_cast<QGraphicsView*>(w)) {
         hide.push_back(w);
         return;
     }
-    bool pieces = false;
-    for (QObject* o : w->children()) {
-        auto* child = qobject_cast<QWidget*>(o);
-        pieces = pieces || (child && !child->isWindow() && shown(child));
-    }
-    if (qobject_cast<QGraphicsView*>(w)) {
-        collect(w, hide);
-        return;
-    }
-    if (pieces) {
-        // Its pieces in turn; when none of them lies clear beside the
-        // drawer, it goes whole, not as an empty frame.
-        const size_t before = hide.size();
-        collect(w, hide);
-        bool clear = false;
-        for (QObject* o : w->children()) {
-            auto* child = qobject_cast<QWidget*>(o);
-            if (child && !child->isWindow() && shown(child)) {
-                const QRect both = inWindow(child) & cover_;
-                clear = clear || both.width() <= 1 || both.height() <= 1;
-            }
-        }
-        if (!clear && !body) {
-            hide.resize(before);
-            hide.push_back(w);
-        }
-        return;
-    }
-    if (!body)
-        hide.push_back(w);
+    collect(w, hide);
 }
