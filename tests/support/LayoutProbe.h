@@ -205,9 +205,10 @@ private:
                 return;
             QString text = button->text();
             text.remove(QLatin1Char('&'));
-            // Room for the style's bevel, unless the button draws none.
+            // Room for the style's bevel and an inset on either side of the
+            // text, unless the button draws none.
             const bool bare = button->isFlat() || !button->styleSheet().isEmpty();
-            int need = w->fontMetrics().horizontalAdvance(text) + (bare ? 0 : 8);
+            int need = w->fontMetrics().horizontalAdvance(text) + (bare ? 0 : 16);
             if (!button->icon().isNull())
                 need += button->iconSize().width() + 4;
             if (need > size.width() + 1)
