@@ -3,6 +3,7 @@
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QPolygonF>
 #include <QVariant>
 #include <QWidget>
 
@@ -49,16 +50,37 @@ const QWidget* CoveredPart::root(const QWidget* w, QRect* inWindow)
     return nullptr;
 }
 
+QRect CoveredPart::inWindow(const QWidget* w)
+{
+    const QWidget* top = w;
+    while (!top->isWindow() && top->parentWidget())
+        top = top->parentWidget();
+    const QPoint at = w->mapTo(top, QPoint(0, 0));
+    QGraphicsProxyWidget* proxy = top->graphicsProxyWidget();
+    if (!proxy)
+        return QRect(at, w->size());
+    const QList<QGraphicsView*> views = proxy->scene() ? proxy->scene()->views() : QList<QGraphicsView*>();
+    if (views.isEmpty())
+        return {};
+    QGraphicsView* view = views.first();
+    const QPolygonF inScene = proxy->mapToScene(QRectF(at, QSizeF(w->size())));
+    const QRectF inPort = view->viewportTransform().map(inScene).boundingRect();
+    return inPort.translated(inWindow(view->viewport()).topLeft()).toAlignedRect();
+}
+
 QRect CoveredPart::of(const QWidget* w)
 {
     QRect cover;
-    const QWidget* r = root(w, &cover);
-    if (!r || cover.isEmpty())
+    if (!root(w, &cover) || cover.isEmpty() || w->size().isEmpty())
         return {};
-    // Pages drawn through a graphics view are scaled: they are looked at
-    // piece by piece by the drawer itself.
-    if (w->window() != r->window())
+    // A page a graphics view draws scaled: the drawer's place is scaled
+    // back into the page's own coordinates.
+    const QRect at = inWindow(w);
+    const QRect both = at & cover;
+    if (both.isEmpty() || at.isEmpty())
         return {};
-    const QPoint at = w->mapTo(w->window(), QPoint(0, 0));
-    return cover.translated(-at) & w->rect();
+    const double sx = double(w->width()) / at.width();
+    const double sy = double(w->height()) / at.height();
+    const QRectF local((both.left() - at.left()) * sx, (both.top() - at.top()) * sy, both.width() * sx, both.height() * sy);
+    return local.toAlignedRect() & w->rect();
 }

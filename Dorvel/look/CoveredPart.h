@@ -18,6 +18,10 @@ void set(QWidget* root, const QRect& inWindow);
 // none does.
 QRect of(const QWidget* w);
 
+// Where `w` stands in its window's coordinates, also for a widget a
+// graphics view draws through a proxy (its bounding rectangle there).
+QRect inWindow(const QWidget* w);
+
 // The root a drawer lies over that `w` lies beneath, and where the drawer
 // lies in the window's coordinates; null when none.
 const QWidget* root(const QWidget* w, QRect* inWindow = nullptr);

@@ -68,24 +68,6 @@ void DrawerCover::setCover(const QRect& inWindow)
     again_.start();
 }
 
-QRect DrawerCover::inWindow(const QWidget* w)
-{
-    const QWidget* top = w;
-    while (!top->isWindow() && top->parentWidget())
-        top = top->parentWidget();
-    const QPoint at = w->mapTo(top, QPoint(0, 0));
-    QGraphicsProxyWidget* proxy = top->graphicsProxyWidget();
-    if (!proxy)
-        return QRect(at, w->size());
-    const QList<QGraphicsView*> views = proxy->scene() ? proxy->scene()->views() : QList<QGraphicsView*>();
-    if (views.isEmpty())
-        return {};
-    QGraphicsView* view = views.first();
-    const QPolygonF inScene = proxy->mapToScene(QRectF(at, QSizeF(w->size())));
-    const QRectF inPort = view->viewportTransform().map(inScene).boundingRect();
-    return inPort.translated(inWindow(view->viewport()).topLeft()).toAlignedRect();
-}
-
 bool DrawerCover::ours(const QWidget* w) const
 {
     return std::any_of(hidden_.begin(), hidden_.end(), [w](const QPointer<QWidget>& p) { return p == w; });
@@ -185,7 +167,7 @@ void DrawerCover::collect(QWidget* w, std::vector<QWidget*>& hide) const
 
 void DrawerCover::visit(QWidget* w, std::vector<QWidget*>& hide) const
 {
-    const QRect r = inWindow(w);
+    const QRect r = CoveredPart::inWindow(w);
     const QRect both = r & cover_;
     if (both.width() <= 1 || both.height() <= 1)
         return; // clear of the drawer
