@@ -9,7 +9,6 @@ namespace LayoutMarks {
 
 inline constexpr const char* elidesKey = "layoutElides";
 inline constexpr const char* overlayKey = "layoutOverlay";
-inline constexpr const char* coversKey = "layoutCovers";
 inline constexpr const char* unitKey = "layoutUnit";
 
 // The widget's text is shortened on purpose when its room is short (an
@@ -21,11 +20,6 @@ inline bool elides(const QWidget* widget) { return widget->property(elidesKey).t
 // panel, a dimming layer).
 inline void markOverlay(QWidget* widget) { widget->setProperty(overlayKey, true); }
 inline bool overlay(const QWidget* widget) { return widget->property(overlayKey).toBool(); }
-
-// The overlay hides what lies beneath it (a drawer over the page), so
-// whatever it covers in part shows as a sliver beside it.
-inline void markCovers(QWidget* widget) { widget->setProperty(coversKey, true); }
-inline bool covers(const QWidget* widget) { return widget->property(coversKey).toBool(); }
 
 // The widget is read as one piece (a card, a column of a page): an overlay
 // that covers part of it hides it whole rather than leave a sliver.

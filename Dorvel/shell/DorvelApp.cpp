@@ -1,4 +1,6 @@
 #include "shell/DorvelApp.h"
+
+#include "controls/shared/AppStyle.h"
 #include "updater/Updater.h"
 #include "controls/SheetBackdrop.h"
 
@@ -81,8 +83,7 @@ void applyDarkScheme()
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     if (!app)
         return;
-    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
-        QApplication::setStyle(fusion);
+    QApplication::setStyle(new AppStyle);
     QApplication::setPalette(DorvelApp::darkPalette());
     // No window system draws a sheet's dimmed backdrop here: the program does.
     SheetBackdrop::installEverywhere();

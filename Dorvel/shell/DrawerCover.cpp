@@ -1,6 +1,7 @@
 #include "shell/DrawerCover.h"
 
-#include "look/LayoutMarks.h"
+#include "look/CoveredPart.h"
+
 
 #include <QApplication>
 #include <QEvent>
@@ -50,6 +51,8 @@ DrawerCover::~DrawerCover()
 void DrawerCover::setCover(const QRect& inWindow)
 {
     cover_ = inWindow;
+    // Views that paint their own marks leave out those the drawer would cut.
+    CoveredPart::set(root_, cover_);
     // Pages lay themselves out, build and rebuild their pieces while the
     // drawer lies there: what shows, moves or resizes is looked at again.
     const bool watch = !cover_.isEmpty();
@@ -63,24 +66,6 @@ void DrawerCover::setCover(const QRect& inWindow)
     apply();
     // Layouts that the change itself set off settle in the next turn.
     again_.start();
-}
-
-QRect DrawerCover::inWindow(const QWidget* w)
-{
-    const QWidget* top = w;
-    while (!top->isWindow() && top->parentWidget())
-        top = top->parentWidget();
-    const QPoint at = w->mapTo(top, QPoint(0, 0));
-    QGraphicsProxyWidget* proxy = top->graphicsProxyWidget();
-    if (!proxy)
-        return QRect(at, w->size());
-    const QList<QGraphicsView*> views = proxy->scene() ? proxy->scene()->views() : QList<QGraphicsView*>();
-    if (views.isEmpty())
-        return {};
-    QGraphicsView* view = views.first();
-    const QPolygonF inScene = proxy->mapToScene(QRectF(at, QSizeF(w->size())));
-    const QRectF inPort = view->viewportTransform().map(inScene).boundingRect();
-    return inPort.translated(inWindow(view->viewport()).topLeft()).toAlignedRect();
 }
 
 bool DrawerCover::ours(const QWidget* w) const
@@ -182,7 +167,7 @@ void DrawerCover::collect(QWidget* w, std::vector<QWidget*>& hide) const
 
 void DrawerCover::visit(QWidget* w, std::vector<QWidget*>& hide) const
 {
-    const QRect r = inWindow(w);
+    const QRect r = CoveredPart::inWindow(w);
     const QRect both = r & cover_;
     if (both.width() <= 1 || both.height() <= 1)
         return; // clear of the drawer
@@ -192,40 +177,12 @@ void DrawerCover::visit(QWidget* w, std::vector<QWidget*>& hide) const
         return;
     // What is wider than the drawer is the page's body: hidden, it would
     // leave a hole wider than the drawer itself. Its own pieces are hidden
-    // instead.
-    const bool body = r.width() > cover_.width();
-    if (!body && LayoutMarks::unit(w)) {
+    // instead. Anything narrower goes whole: a group that lost its title or
+    // some of its keys would leave the rest alone beside the drawer.
+    // A graphics view is looked into: its proxies are the pieces.
+    if (r.width() <= cover_.width() && !qobject_cast<QGraphicsView*>(w)) {
         hide.push_back(w);
         return;
     }
-    bool pieces = false;
-    for (QObject* o : w->children()) {
-        auto* child = qobject_cast<QWidget*>(o);
-        pieces = pieces || (child && !child->isWindow() && shown(child));
-    }
-    if (qobject_cast<QGraphicsView*>(w)) {
-        collect(w, hide);
-        return;
-    }
-    if (pieces) {
-        // Its pieces in turn; when none of them lies clear beside the
-        // drawer, it goes whole, not as an empty frame.
-        const size_t before = hide.size();
-        collect(w, hide);
-        bool clear = false;
-        for (QObject* o : w->children()) {
-            auto* child = qobject_cast<QWidget*>(o);
-            if (child && !child->isWindow() && shown(child)) {
-                const QRect both = inWindow(child) & cover_;
-                clear = clear || both.width() <= 1 || both.height() <= 1;
-            }
-        }
-        if (!clear && !body) {
-            hide.resize(before);
-            hide.push_back(w);
-        }
-        return;
-    }
-    if (!body)
-        hide.push_back(w);
+    collect(w, hide);
 }

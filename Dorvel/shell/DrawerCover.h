@@ -31,10 +31,6 @@ public:
     void setCover(const QRect& inWindow);
     QRect cover() const { return cover_; }
 
-    // Where `w` stands in its window's coordinates, also for a widget a
-    // graphics view draws through a proxy (its bounding rectangle there).
-    static QRect inWindow(const QWidget* w);
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

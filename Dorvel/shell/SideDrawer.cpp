@@ -44,8 +44,6 @@ SideDrawer::SideDrawer(QWidget* host)
     // The drawer and its shadow lie over the mixer on purpose.
     LayoutMarks::markOverlay(this);
     LayoutMarks::markOverlay(shadow_);
-    LayoutMarks::markCovers(this);
-    LayoutMarks::markCovers(shadow_);
     hide();
     shadow_->hide();
     animation_->setDuration(fadeMs);

@@ -354,11 +354,33 @@ void StartCard::rebuildFound(const std::vector<MixerInfo>& found)
         connect(row, &QAbstractButton::clicked, this, [this, endpoint] { connectRow(endpoint); });
         return row;
     });
-    const int n = int(found.size());
-    const int shownRows = std::max(1, std::min(n, foundRowsShown));
-    const int height = shownRows * FoundRow::rowHeight + (shownRows - 1) * rowsLayout_->spacing();
+    sizeFoundList();
+}
+
+int StartCard::rowsHeight(int rows) const
+{
+    return rows * FoundRow::rowHeight + (rows - 1) * rowsLayout_->spacing();
+}
+
+void StartCard::sizeFoundList()
+{
+    const int n = int(foundRows().size());
+    int height = rowsHeight(std::max(1, std::min(n, foundRowsShown)));
+    // Past a few consoles the list takes the room the card keeps for the
+    // hidden hints rather than leave it empty below the address field; the
+    // card keeps its height.
+    const bool lend = hintsKeepRoom_ && n > foundRowsShown && !hints_->isVisibleTo(this);
+    if (lend) {
+        // The room the layout kept for the hints, where they last stood.
+        height = std::min(rowsHeight(n), height + hints_->height() + layout()->spacing());
+    }
+    QSizePolicy hintsPolicy = hints_->sizePolicy();
+    if (hintsPolicy.retainSizeWhenHidden() != (hintsKeepRoom_ && !lend)) {
+        hintsPolicy.setRetainSizeWhenHidden(hintsKeepRoom_ && !lend);
+        hints_->setSizePolicy(hintsPolicy);
+    }
     // Room for the scroll bar beside the rows once the list scrolls.
-    const int bar = n > foundRowsShown ? rowsScroll_->verticalScrollBar()->sizeHint().width() + 4 : 0;
+    const int bar = rowsHeight(std::max(n, 1)) > height ? rowsScroll_->verticalScrollBar()->sizeHint().width() + 4 : 0;
     if (rowsScroll_->height() == height && rowsScroll_->isVisibleTo(foundBox_) == (n > 0)
         && rowsLayout_->contentsMargins().right() == bar)
         return;
@@ -437,14 +459,11 @@ void StartCard::refresh()
     // searches, so their coming and going moves nothing: a click or typing
     // aimed at the address field or a key lands where aimed.
     const bool mayHint = status == Status::connecting || status == Status::off;
-    QSizePolicy hintsPolicy = hints_->sizePolicy();
-    if (hintsPolicy.retainSizeWhenHidden() != mayHint) {
-        hintsPolicy.setRetainSizeWhenHidden(mayHint);
-        hints_->setSizePolicy(hintsPolicy);
-    }
+    hintsKeepRoom_ = mayHint;
     hints_->setVisible(nf && (status == Status::connecting || found.empty()));
     if (mayHint || hints_->isVisibleTo(this))
         refreshHints();
+    sizeFoundList();
 
     if (auto* back = qobject_cast<QPushButton*>(back_))
         back->setText(L10n::text(QStringLiteral("시작 방식 선택")));

@@ -106,7 +106,9 @@ public:
     QLabel* badLine() const { return badLine_; }
     QWidget* foundList() const { return foundBox_; }
     std::vector<QWidget*> foundRows() const;
-    // The found rows' scroll area: it shows at most `foundRowsShown` rows.
+    // The found rows' scroll area: it shows `foundRowsShown` rows and, while
+    // the card keeps the hidden hints' room, takes that room too; it
+    // scrolls past what it shows.
     QScrollArea* foundScroll() const { return rowsScroll_; }
     static constexpr int foundRowsShown = 5;
     QWidget* progressBar() const;
@@ -125,6 +127,8 @@ private:
     void buildHints(QVBoxLayout* column);
     void refreshHints();
     void rebuildFound(const std::vector<MixerInfo>& found);
+    void sizeFoundList();
+    int rowsHeight(int rows) const;
     void connectRow(const QString& endpoint);
     void placeProgress();
     QString lastName() const;
@@ -157,6 +161,8 @@ private:
     QPushButton* connect_ = nullptr;
     QLabel* badLine_ = nullptr;
     QWidget* hints_ = nullptr;
+    // The card keeps the hints' room while it searches.
+    bool hintsKeepRoom_ = false;
     QLabel* hintsHere_ = nullptr;
     QLabel* hintsNetworks_ = nullptr;
     QLabel* hintsNone_ = nullptr;

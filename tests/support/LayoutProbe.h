@@ -2,6 +2,7 @@
 
 #include "PaintedText.h"
 #include "controls/ValueControl.h"
+#include "look/CoveredPart.h"
 #include "look/LayoutMarks.h"
 
 #include <QAbstractButton>
@@ -40,9 +41,12 @@
 //    direction (by its bar, or by the wheel where it shows none);
 //  - "overlap": two shown siblings drawn over each other, unless one of them
 //    is marked as an overlay (LayoutMarks::markOverlay);
-//  - "under": a shown piece (a card, a control, a text, anything drawn)
-//    that an overlay which hides what lies beneath it (a side drawer,
-//    LayoutMarks::markCovers) covers in part, so a sliver shows beside it;
+//  - "under": where a drawer lies over a view (CoveredPart), a shown piece
+//    (a card, a control, a text, anything drawn) it covers in part, so a
+//    sliver shows beside it; a text or a small shape (a handle, a badge) a
+//    view paints itself that the drawer's edge cuts through; a group
+//    narrower than the drawer that lost some of its pieces under it while
+//    others stay beside it;
 //  - "painted": a text a widget paints itself whose ink its own rectangle or
 //    the painter's clip cuts, that lies outside what the window shows with
 //    no scrolling to reach it, or that is shortened with an ellipsis by a
@@ -201,9 +205,10 @@ private:
                 return;
             QString text = button->text();
             text.remove(QLatin1Char('&'));
-            // Room for the style's bevel, unless the button draws none.
+            // Room for the style's bevel and an inset on either side of the
+            // text, unless the button draws none.
             const bool bare = button->isFlat() || !button->styleSheet().isEmpty();
-            int need = w->fontMetrics().horizontalAdvance(text) + (bare ? 0 : 8);
+            int need = w->fontMetrics().horizontalAdvance(text) + (bare ? 0 : 16);
             if (!button->icon().isNull())
                 need += button->iconSize().width() + 4;
             if (need > size.width() + 1)
@@ -250,27 +255,45 @@ private:
         }
     }
 
-    // Where the overlays of `window` that hide what lies beneath them lie
-    // (a drawer and its shadow beside it make one).
+    // Where a drawer lies over a view of `window` (with its shadow).
     void findCovers(QWidget* window)
     {
         for (QWidget* w : window->findChildren<QWidget*>()) {
-            if (w->isVisible() && LayoutMarks::covers(w))
-                cover_ |= QRectF(w->mapTo(window, QPoint(0, 0)), QSizeF(w->size()));
+            QRect inWindow;
+            if (w->isVisible() && CoveredPart::root(w, &inWindow) == w)
+                cover_ |= QRectF(inWindow);
         }
     }
 
-    void checkUnder(const QWidget* w, const Frame& frame, const QRectF& onScreen)
+    // How much of `r` lies under the covers and how much beside them, across.
+    std::pair<double, double> underAndBeside(const QRectF& r) const
     {
-        if (cover_.isEmpty())
+        const double under = (r & cover_).width();
+        return { under, r.width() - under };
+    }
+    bool cutByCover(const QRectF& r) const
+    {
+        const auto [under, beside] = underAndBeside(r);
+        return r.height() > 1.5 && (r & cover_).height() > 1.5 && under > 1.5 && beside > 1.5;
+    }
+
+    void checkUnder(QWidget* w, const QWidget* root, const Frame& frame, const QRectF& onScreen)
+    {
+        // Only what the drawer lies over, not the drawer itself.
+        if (cover_.isEmpty() || !CoveredPart::root(w))
             return;
-        for (const QWidget* p = w; p; p = p->parentWidget()) {
-            if (LayoutMarks::covers(p))
-                return;
-        }
         // A scroll bar is no piece of what it scrolls.
         if (isScrollBarPart(w))
             return;
+        const QRectF shown = onScreen & frame.visible;
+        if (shown.width() <= 1 || shown.height() <= 1)
+            return;
+        // What the widget paints itself, also one wider than the overlay (a
+        // graph, a grid of taps): a text or a small shape (a handle, a
+        // badge, a key's face) the overlay's edge cuts through.
+        if (cutByCover(shown))
+            checkPaintedUnder(w, root, frame);
+        checkGroupUnder(w, root, frame, shown);
         // Only what is drawn: a piece read as one, or a widget with no shown
         // children (not a bare box that draws nothing).
         bool inner = false;
@@ -280,9 +303,6 @@ private:
         }
         const bool bare = w->metaObject() == &QWidget::staticMetaObject && !w->autoFillBackground();
         if (!LayoutMarks::unit(w) && (inner || bare))
-            return;
-        const QRectF shown = onScreen & frame.visible;
-        if (shown.width() <= 1 || shown.height() <= 1)
             return;
         // What is wider than the overlay is the view's body, which it cuts
         // by design.
@@ -294,6 +314,59 @@ private:
                 QStringLiteral("at %1,%2 %3×%4 shows %5 px beside the overlay")
                     .arg(int(shown.x())).arg(int(shown.y())).arg(int(shown.width())).arg(int(shown.height()))
                     .arg(int(shown.width() - under.width())));
+    }
+
+    void checkPaintedUnder(QWidget* w, const QWidget* root, const Frame& frame)
+    {
+        const QPointF at = w->mapTo(root, QPoint(0, 0));
+        const auto onScreen = [&](const QRectF& r, const QRectF& clip) {
+            return frame.toScreen(r.translated(at)).boundingRect() & frame.toScreen(clip.translated(at)).boundingRect()
+                & frame.visible;
+        };
+        for (const PaintedText::Item& item : PaintedText::of(w)) {
+            const QRectF ink = onScreen(item.ink, item.shown);
+            if (cutByCover(ink))
+                add(QStringLiteral("under"), w,
+                    QStringLiteral("paints \"%1\" with %2 px of its ink beside the overlay and %3 px under it")
+                        .arg(item.text.left(40)).arg(int(underAndBeside(ink).second)).arg(int(underAndBeside(ink).first)));
+        }
+        for (const PaintedText::Shape& shape : PaintedText::shapesOf(w)) {
+            // A handle, a badge, a key; not a curve, a frame or a fill
+            // across the view.
+            const QRectF box = frame.toScreen(shape.box.translated(at)).boundingRect();
+            if (box.width() < 5 || box.height() < 5 || box.width() > 48 || box.height() > 48)
+                continue;
+            const QRectF seen = onScreen(shape.box, shape.shown);
+            if (cutByCover(seen))
+                add(QStringLiteral("under"), w,
+                    QStringLiteral("paints a shape at %1,%2 %3×%4 with %5 px beside the overlay")
+                        .arg(int(box.x())).arg(int(box.y())).arg(int(box.width())).arg(int(box.height()))
+                        .arg(int(underAndBeside(seen).second)));
+        }
+    }
+
+    // A group (a box of a title and its keys, narrower than the overlay)
+    // that the overlay took in part: some of its pieces went while others
+    // stay beside it.
+    void checkGroupUnder(const QWidget* w, const QWidget* root, const Frame& frame, const QRectF& shown)
+    {
+        if (shown.width() > cover_.width() + 1 || !cutByCover(shown))
+            return;
+        QStringList gone;
+        QStringList stay;
+        for (QObject* o : w->children()) {
+            auto* child = qobject_cast<QWidget*>(o);
+            if (!child || child->isWindow() || child->geometry().isEmpty() || LayoutMarks::overlay(child))
+                continue;
+            const QRectF r = frame.toScreen(QRectF(child->mapTo(root, QPoint(0, 0)), QSizeF(child->size()))).boundingRect();
+            if (child->isHidden() && (r & cover_).width() > 1.5)
+                gone << describe(child);
+            else if (child->isVisible() && (r & cover_).width() < 1.5)
+                stay << describe(child);
+        }
+        if (!gone.isEmpty() && !stay.isEmpty())
+            add(QStringLiteral("under"), w,
+                QStringLiteral("lost %1 under the overlay while %2 stays beside it").arg(gone.join(QStringLiteral(", ")), stay.join(QStringLiteral(", "))));
     }
 
     // Widgets that scroll their own text (a field, a text area) cut it by
@@ -422,7 +495,7 @@ private:
             checkText(w);
             checkPlace(w, frame, onScreen);
             checkPainted(w, root, frame);
-            checkUnder(w, frame, onScreen);
+            checkUnder(w, root, frame, onScreen);
         }
         checkSiblings(w);
 
@@ -481,7 +554,7 @@ private:
         checkText(page);
         checkPainted(page, page, hosted);
         checkPlace(page, hosted, hosted.toScreen(QRectF(page->rect())).boundingRect());
-        checkUnder(page, hosted, hosted.toScreen(QRectF(page->rect())).boundingRect());
+        checkUnder(page, page, hosted, hosted.toScreen(QRectF(page->rect())).boundingRect());
         Frame frame = hosted;
         frame.visible = clip(hosted.visible, hosted.toScreen(QRectF(page->rect())).boundingRect());
         checkSiblings(page);

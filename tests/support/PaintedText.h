@@ -3,6 +3,7 @@
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainterPath>
+#include <QPolygonF>
 #include <QRegion>
 #include <QString>
 #include <QTextItem>
@@ -43,6 +44,20 @@ public:
         return device.engine.items;
     }
 
+    // A shape the widget paints (a handle, a badge, a key's face): the
+    // rectangle it covers and what the painter let show around it, in the
+    // widget's coordinates. Lines, filled rectangles and images are left out.
+    struct Shape {
+        QRectF box;
+        QRectF shown;
+    };
+    static std::vector<Shape> shapesOf(QWidget* widget)
+    {
+        Device device(widget->size());
+        widget->render(&device, QPoint(), QRegion(), QWidget::RenderFlags());
+        return device.engine.shapes;
+    }
+
 private:
     class Engine : public QPaintEngine {
     public:
@@ -78,9 +93,18 @@ private:
         }
         void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
         void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
-        void drawPath(const QPainterPath&) override {}
-        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
-        void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
+        void drawPath(const QPainterPath& path) override
+        {
+            shapes.push_back(Shape { transform_.map(path).boundingRect(), clip_ });
+        }
+        void drawPolygon(const QPointF* points, int count, PolygonDrawMode) override
+        {
+            shapes.push_back(Shape { transform_.map(QPolygonF(QList<QPointF>(points, points + count))).boundingRect(), clip_ });
+        }
+        void drawPolygon(const QPoint* points, int count, PolygonDrawMode) override
+        {
+            shapes.push_back(Shape { transform_.map(QPolygonF(QPolygon(QList<QPoint>(points, points + count)))).boundingRect(), clip_ });
+        }
         void drawTextItem(const QPointF& at, const QTextItem& item) override
         {
             const QString text = item.text();
@@ -96,6 +120,7 @@ private:
         Type type() const override { return QPaintEngine::User; }
 
         std::vector<Item> items;
+        std::vector<Shape> shapes;
 
     private:
         QRectF bounds_;

@@ -1,5 +1,7 @@
 #include "pages/meter/MeterPage.h"
 
+#include "look/CoveredPart.h"
+
 #include "controls/Card.h"
 #include "controls/canvas/LiveCanvasView.h"
 #include "controls/meters/MeterHub.h"
@@ -18,6 +20,9 @@
 #include <cmath>
 
 namespace {
+
+// How far left of a side meter its scale's numbers reach.
+constexpr double sideReach = 52;
 
 // Keeps the first n values, or fills a shorter array up with `fill`.
 std::vector<float> fitted(const std::vector<float>& values, size_t n, float fill)
@@ -70,6 +75,12 @@ protected:
     }
     void paintEvent(QPaintEvent*) override
     {
+        // A drawer came or went over the bridge: its groups are laid out
+        // again, without those it lies over.
+        if (const QRect covered = CoveredPart::of(this); covered != covered_) {
+            covered_ = covered;
+            page_.relayout();
+        }
         const qreal dpr = devicePixelRatioF();
         if (frame_.isNull() || frame_.size() != size() * dpr) {
             frame_ = QPixmap(size() * dpr);
@@ -85,6 +96,7 @@ protected:
 private:
     MeterPage& page_;
     QPixmap frame_;
+    QRect covered_;
 };
 
 std::vector<float> MeterPage::read(const Meters& meters, double now)
@@ -181,6 +193,14 @@ void MeterPage::relayout()
                                        : MeterLayout::xair(size, profile);
     if (canvas_)
         canvas_->setGeometry(bridge_->rect());
+    // A group or a side meter a drawer lies over, even in part, is left
+    // out whole: no sliver of its scale or its letters shows beside it.
+    if (const QRect covered = CoveredPart::of(bridge_); !covered.isEmpty()) {
+        const auto clear = [&](double x0, double x1) { return x1 < covered.left() || x0 > covered.right() + 1; };
+        for (MeterLayout::Row& row : next.rows)
+            std::erase_if(row.groups, [&](const MeterLayout::Group& g) { return !clear(g.x0, g.x1); });
+        std::erase_if(next.side, [&](const MeterLayout::Side& e) { return !clear(e.x - sideReach, e.x + 24); });
+    }
     if (next == layout_)
         return;
     layout_ = std::move(next);

@@ -2,6 +2,7 @@
 
 #include "controls/ControlFonts.h"
 #include "l10n/L10n.h"
+#include "look/CoveredPart.h"
 #include "look/Theme.h"
 #include "model/MixerModel.h"
 #include "pages/sends/SendsPage.h"
@@ -71,6 +72,9 @@ void TapGrid::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setFont(ControlFonts::font(narrow_ ? 12.5 : 14, QFont::Medium));
+    // A tap's name the drawer would cut is left out whole.
+    const QRect covered = CoveredPart::of(this);
+    const QFontMetricsF metrics(p.font());
     QColor ink = Theme::text;
     ink.setAlphaF(ink.alphaF() * 0.86f);
     QColor line(Qt::white);
@@ -81,7 +85,9 @@ void TapGrid::paintEvent(QPaintEvent*)
         const double y = std::round(2 * rowY(i)) / 2 + 0.25;
         const QString name = SendsPage::tapName(i);
         p.setPen(ink);
-        p.drawText(QRectF(0, y - 10, std::max(0.0, busX - r - 8), 20), Qt::AlignRight | Qt::AlignVCenter, name);
+        const double leftEnd = std::max(0.0, busX - r - 8);
+        if (CoveredPart::clear(covered, QRectF(leftEnd - metrics.horizontalAdvance(name), y - 10, metrics.horizontalAdvance(name), 20)))
+            p.drawText(QRectF(0, y - 10, leftEnd, 20), Qt::AlignRight | Qt::AlignVCenter, name);
         p.setPen(QPen(line, 1));
         for (int k = 1; k < profile.buses; ++k) {
             const double from = x(SendTarget::bus(k)) + r + 8;
@@ -97,8 +103,9 @@ void TapGrid::paintEvent(QPaintEvent*)
                     p.drawLine(QPointF(from, y), QPointF(to, y));
             }
             p.setPen(ink);
-            p.drawText(QRectF(lastFx + r + 8, y - 10, std::max(0.0, width() - lastFx - r - 8), 20),
-                       Qt::AlignLeft | Qt::AlignVCenter, name);
+            if (CoveredPart::clear(covered, QRectF(lastFx + r + 8, y - 10, metrics.horizontalAdvance(name), 20)))
+                p.drawText(QRectF(lastFx + r + 8, y - 10, std::max(0.0, width() - lastFx - r - 8), 20),
+                           Qt::AlignLeft | Qt::AlignVCenter, name);
         }
     }
 }

@@ -172,6 +172,18 @@ TEST_P(RealWindowFoundList, RowsKeepTheirHeightAndTheListScrolls)
         EXPECT_TRUE(shownWindow.contains(globalRect(card))) << "the card lies in the window: " << placeOf(globalRect(card));
         const bool scrolls = count > StartCard::foundRowsShown;
         EXPECT_EQ(list->verticalScrollBar()->isVisible(), scrolls);
+        // Past a few rows the list takes the room the card keeps below the
+        // address field for the hidden hints: no row's height of it stays
+        // empty above the divider.
+        if (scrolls) {
+            QWidget* hints = card->hints();
+            const QRect entry = globalRect(card->addressField());
+            const int empty = hints->isVisible() ? 0 : globalRect(card->closeButton()).top() - entry.bottom();
+            EXPECT_LT(empty, StartCardParts::FoundRow::rowHeight + 60)
+                << "below the address field " << empty << " px stay empty";
+            EXPECT_GT(list->height(), StartCard::foundRowsShown * StartCardParts::FoundRow::rowHeight)
+                << "the list shows more than a few rows";
+        }
         // The rows in sight do not overlap.
         for (size_t k = 1; k < rows.size(); ++k)
             ASSERT_GE(rows[k]->geometry().top(), rows[k - 1]->geometry().bottom()) << k;
