@@ -29,7 +29,9 @@ int main(int argc, char** argv)
     };
     DorvelApp dorvel(std::move(hooks));
     // Ctrl+C in the terminal, a logout or a closed terminal quits as the
-    // Quit command does; a second signal ends the program at once.
-    const QuitSignals quitSignals([&dorvel](int) { dorvel.quitOnSignal(); });
+    // Quit command does; a second signal while that quit asks about unsaved
+    // changes ends the program at once, and one after the user kept it
+    // running asks again.
+    const QuitSignals quitSignals([&dorvel](int) { return dorvel.quitOnSignal(); });
     return dorvel.run(QCoreApplication::arguments());
 }

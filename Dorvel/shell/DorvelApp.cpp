@@ -373,11 +373,14 @@ bool DorvelApp::requestQuit()
     return true;
 }
 
-void DorvelApp::quitOnSignal()
+bool DorvelApp::quitOnSignal()
 {
-    if (quitting_ || !delegate_->shouldTerminate(false))
-        return;
+    if (quitting_)
+        return true;
+    if (!delegate_->shouldTerminate(false))
+        return false;
     quit();
+    return true;
 }
 
 void DorvelApp::quit()

@@ -89,8 +89,9 @@ public:
     // The same quit for a signal (Ctrl+C in the terminal, a logout). Unsaved
     // offline changes are still asked about rather than dropped; the donation
     // prompt is not shown. While the question is up a second signal ends the
-    // program at once.
-    void quitOnSignal();
+    // program at once. True when the application quits; false when the user
+    // kept it running, which then hears the next signal as the first.
+    bool quitOnSignal();
 
     // Whether the status-area heart menu was put up.
     bool hasStatusMenu() const { return tray_ != nullptr; }

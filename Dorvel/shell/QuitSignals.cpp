@@ -41,9 +41,23 @@ void onSignal(int signal)
     errno = saved;
 }
 
+// Takes the signals; what they did before is kept in `before` only the
+// first time.
+void takeSignals(bool first)
+{
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    for (const int s : quitSignals)
+        sigaddset(&action.sa_mask, s);
+    action.sa_flags = SA_RESTART;
+    for (size_t k = 0; k < quitSignals.size(); ++k)
+        sigaction(quitSignals[k], &action, first ? &before[k] : nullptr);
+}
+
 } // namespace
 
-QuitSignals::QuitSignals(std::function<void(int)> quit, QObject* parent) : QObject(parent), quit_(std::move(quit))
+QuitSignals::QuitSignals(std::function<bool(int)> quit, QObject* parent) : QObject(parent), quit_(std::move(quit))
 {
     int ends[2];
     if (writeEnd >= 0 || ::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0)
@@ -52,15 +66,7 @@ QuitSignals::QuitSignals(std::function<void(int)> quit, QObject* parent) : QObje
     writeEnd = ends[1];
     notifier_ = new QSocketNotifier(qintptr(readEnd), QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &QuitSignals::received);
-
-    struct sigaction action {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    for (const int s : quitSignals)
-        sigaddset(&action.sa_mask, s);
-    action.sa_flags = SA_RESTART;
-    for (size_t k = 0; k < quitSignals.size(); ++k)
-        sigaction(quitSignals[k], &action, &before[k]);
+    takeSignals(true);
 }
 
 QuitSignals::~QuitSignals()
@@ -85,6 +91,10 @@ void QuitSignals::received()
     if (signal == 0 || quitting_)
         return;
     quitting_ = true;
-    if (quit_)
-        quit_(signal);
+    if (!quit_ || quit_(signal))
+        return;
+    // Kept running: as before the first signal. Nothing can be waiting in
+    // the pipe: a signal while the quit ran ended the process.
+    quitting_ = false;
+    takeSignals(false);
 }

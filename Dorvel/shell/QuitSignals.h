@@ -10,11 +10,16 @@ class QSocketNotifier;
 // (the terminal closed) end the program through its own quit, as the Quit
 // command does: the handler only writes the signal's number into a pipe and
 // hands the signals back to the system, and the event loop reads the pipe
-// and runs `quit` once. A second signal therefore ends the process at once.
+// and runs `quit`. A second signal while that quit runs (its question about
+// unsaved changes open, say) therefore ends the process at once.
+//
+// `quit` returns whether the program is on its way out. When it is not (the
+// user kept it running), the signals are taken again: the program is as
+// before, and the next signal asks again.
 class QuitSignals : public QObject {
     Q_OBJECT
 public:
-    explicit QuitSignals(std::function<void(int signal)> quit, QObject* parent = nullptr);
+    explicit QuitSignals(std::function<bool(int signal)> quit, QObject* parent = nullptr);
     // The signals get back what they did before, before the pipe closes.
     ~QuitSignals() override;
     QuitSignals(const QuitSignals&) = delete;
@@ -27,7 +32,7 @@ public:
 private:
     void received();
 
-    std::function<void(int)> quit_;
+    std::function<bool(int)> quit_;
     QSocketNotifier* notifier_ = nullptr;
     bool quitting_ = false;
 };

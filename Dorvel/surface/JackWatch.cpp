@@ -3,6 +3,7 @@
 #include "surface/MidiPortName.h"
 
 #include <QLoggingCategory>
+#include <QSet>
 
 #include <jack/jack.h>
 
@@ -13,7 +14,23 @@ namespace {
 // Off unless asked for (QT_LOGGING_RULES): JACK is talkative while no server runs.
 Q_LOGGING_CATEGORY(jackLog, "dorvel.xtouch.jack", QtInfoMsg)
 
-void jackMessage(const char* text) { qCDebug(jackLog) << text; }
+// JACK repeats its complaints on every attempt to reach a server: each is
+// logged once. JACK calls this from any of its threads.
+void jackMessage(const char* text)
+{
+    static std::mutex mutex;
+    // Kept to the very end: JACK's threads may still talk during exit.
+    static auto* said = new QSet<QString>;
+    constexpr qsizetype mostKept = 256;
+    const QString message = QString::fromLocal8Bit(text).trimmed();
+    {
+        const std::lock_guard lock(mutex);
+        if (said->contains(message) || said->size() >= mostKept)
+            return;
+        said->insert(message);
+    }
+    qCDebug(jackLog).noquote() << message;
+}
 
 } // namespace
 

@@ -12,7 +12,8 @@
 // connections; a restarted server leaves every client of the old one dead.
 //
 // JACK's own messages (it prints on every failed attempt to reach a server)
-// go to the "dorvel.xtouch.jack" log category instead of the terminal.
+// go to the "dorvel.xtouch.jack" log category instead of the terminal, each
+// text once.
 class JackWatch {
 public:
     // None when no server answers; asks the server named by

@@ -3,12 +3,16 @@
 #include "surface/JackMidiIn.h"
 #include "surface/JackWatch.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QTimer>
 
 #include <RtMidi.h>
 
 #include <utility>
+
+#include <unistd.h>
 
 namespace {
 
@@ -23,8 +27,8 @@ RtMidi::Api rtApi(MidiPortName::System system)
 
 } // namespace
 
-RtMidiBackend::RtMidiBackend(Choice choice, const QString& clientName)
-    : choice_(choice), clientName_(clientName), timers_(std::make_unique<QObject>())
+RtMidiBackend::RtMidiBackend(Choice choice, const QString& clientName, MidiSystemPlaces places)
+    : choice_(choice), clientName_(clientName), places_(std::move(places)), timers_(std::make_unique<QObject>())
 {
 }
 
@@ -92,10 +96,14 @@ bool RtMidiBackend::start(Receive receive)
     started_ = true;
     receive_ = std::move(receive);
     using S = MidiPortName::System;
-    if (choice_ != Choice::jack && open(S::alsa))
+    // Without its device ALSA is not asked: it would only print its failure.
+    alsaTried_ = choice_ != Choice::jack && QFileInfo::exists(places_.alsaSequencer);
+    if (alsaTried_ && open(S::alsa))
         return true;
-    if (choice_ == Choice::alsa)
+    if (choice_ == Choice::alsa) {
+        sayMissing(QStringLiteral("no ALSA sequencer"));
         return false;
+    }
     // JACK: the clients are made once a server answers, now or at a later look.
     system_ = S::jack;
     jackReady();
@@ -119,15 +127,36 @@ bool RtMidiBackend::jackReady()
     if (lastServerTry_ && now - *lastServerTry_ < serverRetry)
         return false;
     lastServerTry_ = now;
-    watch_ = JackWatch::open(clientName_);
-    if (!watch_)
-        return false;
-    if (!open(MidiPortName::System::jack)) {
-        watch_.reset();
+    // JACK's library is not even asked without a folder it can use: it
+    // would print its complaint about it on every attempt.
+    const QFileInfo folder(places_.jackFolder);
+    if (!folder.isDir() || ::access(QFile::encodeName(places_.jackFolder).constData(), W_OK | X_OK) != 0) {
+        sayMissing(QStringLiteral("no JACK server (%1 cannot be written)").arg(places_.jackFolder));
         return false;
     }
+    watch_ = JackWatch::open(clientName_);
+    if (!watch_ || !open(MidiPortName::System::jack)) {
+        watch_.reset();
+        sayMissing(QStringLiteral("no JACK server"));
+        return false;
+    }
+    saidMissing_.clear();
     qCInfo(midiLog) << "JACK server found; MIDI clients made";
     return true;
+}
+
+void RtMidiBackend::sayMissing(const QString& cause)
+{
+    if (cause == saidMissing_)
+        return;
+    saidMissing_ = cause;
+    QString text = QStringLiteral("no MIDI system for the X-Touch: ");
+    if (choice_ == Choice::automatic)
+        text += alsaTried_ ? QStringLiteral("the ALSA sequencer did not open, ") : QStringLiteral("no ALSA sequencer, ");
+    text += cause;
+    if (choice_ != Choice::alsa)
+        text += QStringLiteral("; a JACK server started later is found");
+    qCInfo(midiLog).noquote() << text;
 }
 
 void RtMidiBackend::onMessage(double, std::vector<unsigned char>* message, void* self)
@@ -251,8 +280,11 @@ void RtMidiBackend::connectDestination(const std::optional<MidiEndpoint>& destin
     wantedDestination_ = destination;
     if (!out_)
         return;
-    held_.clear();
+    // What is still held back was meant for the destination being let go
+    // (its last words, putting it dark): it goes out before the port closes.
     holdUntil_.reset();
+    for (const MIDIBytes& message : std::exchange(held_, {}))
+        write(message);
     try {
         if (out_->isPortOpen())
             out_->closePort();

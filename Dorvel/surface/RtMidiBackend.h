@@ -16,6 +16,15 @@ class JackWatch;
 class RtMidiIn;
 class RtMidiOut;
 
+// Where the two MIDI systems live on this machine. Without the sequencer's
+// device there is no ALSA MIDI; without a JACK folder this user can write
+// into, no JACK server can be reached (the server keeps its sockets there,
+// and the library its own data, which it complains about on every attempt).
+struct MidiSystemPlaces {
+    QString alsaSequencer = QStringLiteral("/dev/snd/seq");
+    QString jackFolder = QStringLiteral("/dev/shm");
+};
+
 // The system's MIDI through RtMidi: the ALSA sequencer where it opens, else
 // JACK. Each RtMidi object is one client of the system ("Dorvel X-Touch");
 // the input port "Dorvel X-Touch In" and the output port "Dorvel X-Touch
@@ -29,6 +38,10 @@ class RtMidiOut;
 // `serverRetry`). The watch also tells whether the connections made still
 // stand, which a port that left and came back under its old name does not.
 //
+// Where neither system is there the log says so once, and again only when
+// the cause changes (a JACK server came and went); the look for a server
+// every `serverRetry` stays quiet.
+//
 // JACK routes a new connection only after a few of its cycles, and on a
 // busy machine a message sent in that time can be lost (the greeting of a
 // device just plugged in, say). Output to a JACK destination is therefore
@@ -39,7 +52,8 @@ public:
     static constexpr auto serverRetry = std::chrono::milliseconds(500);
     static constexpr auto connectionSettle = std::chrono::milliseconds(250);
 
-    explicit RtMidiBackend(Choice choice = Choice::automatic, const QString& clientName = defaultClientName());
+    explicit RtMidiBackend(Choice choice = Choice::automatic, const QString& clientName = defaultClientName(),
+                           MidiSystemPlaces places = {});
     ~RtMidiBackend() override;
     RtMidiBackend(const RtMidiBackend&) = delete;
     RtMidiBackend& operator=(const RtMidiBackend&) = delete;
@@ -62,6 +76,8 @@ private:
     bool open(MidiPortName::System system);
     void close();
     bool jackReady();
+    // Tells the log, once per cause, that no MIDI system is there.
+    void sayMissing(const QString& cause);
     template<class Port>
     std::vector<MidiEndpoint> list(Port* port);
     template<class Port>
@@ -71,6 +87,9 @@ private:
 
     Choice choice_;
     QString clientName_;
+    MidiSystemPlaces places_;
+    bool alsaTried_ = false;
+    QString saidMissing_;
     std::optional<MidiPortName::System> system_;
     Receive receive_;
     bool started_ = false;

@@ -184,6 +184,12 @@ void XTouchController::rescan(bool reconnect)
             chosenDest = destinations[*at];
     }
 
+    // A unit the bridge stops driving (switched off, or another chosen) is
+    // put dark first, as at quit, while it is still connected; one that was
+    // unplugged has nobody to hear it.
+    if (dest_ && dest_ != chosenDest
+        && std::find(destinations.begin(), destinations.end(), *dest_) != destinations.end())
+        send(surface_.darkness());
     if (source_ && source_ != chosen)
         backend_->connectSource(std::nullopt);
     const bool other = source_ != chosen || dest_ != chosenDest;

@@ -9,36 +9,97 @@
 
 namespace {
 
-void (*handlerOf(int signal))(int)
+using Handler = void (*)(int);
+
+Handler handlerOf(int signal)
 {
     struct sigaction now {};
     sigaction(signal, nullptr, &now);
     return now.sa_handler;
 }
 
-// Each of the three signals reaches the quit once, on the event loop; the
-// handler has then handed all three back to the system, so that a second
-// signal ends the process at once; the object gives back what was there.
-class QuitSignalsTest : public ::testing::TestWithParam<int> {};
+constexpr int allThree[] = { SIGINT, SIGTERM, SIGHUP };
 
+// Whether all three signals are handled by `handler` now.
+::testing::AssertionResult allHandledBy(Handler handler)
+{
+    for (const int s : allThree) {
+        if (handlerOf(s) != handler)
+            return ::testing::AssertionFailure() << "signal " << s << " has another handler";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+class QuitSignalsTest : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override
+    {
+        for (const int s : allThree)
+            std::signal(s, SIG_IGN);
+    }
+    void TearDown() override
+    {
+        for (const int s : allThree) {
+            EXPECT_EQ(handlerOf(s), SIG_IGN) << "signal " << s << " not given back";
+            std::signal(s, SIG_DFL);
+        }
+    }
+};
+
+// Each of the three signals reaches the quit once, on the event loop; the
+// handler has by then handed all three back to the system, so that a second
+// signal while the quit runs ends the process at once. A quit under way
+// leaves them there; the object gives back what was there before.
 TEST_P(QuitSignalsTest, TheFirstSignalQuitsOnceAndTheNextIsTheSystems)
 {
     const int sent = GetParam();
-    for (const int s : { SIGINT, SIGTERM, SIGHUP })
-        std::signal(s, SIG_IGN);
+    std::vector<int> quits;
+    bool systemsWhileQuitting = false;
     {
-        std::vector<int> quits;
-        QuitSignals signalsQuit([&](int signal) { quits.push_back(signal); });
+        QuitSignals signalsQuit([&](int signal) {
+            quits.push_back(signal);
+            systemsWhileQuitting = allHandledBy(SIG_DFL);
+            return true;
+        });
         ASSERT_TRUE(signalsQuit.installed());
         ASSERT_EQ(std::raise(sent), 0);
         EXPECT_TRUE(waitFor([&] { return !quits.empty(); }, 5000));
         EXPECT_EQ(quits, std::vector<int> { sent });
-        for (const int s : { SIGINT, SIGTERM, SIGHUP })
-            EXPECT_EQ(handlerOf(s), SIG_DFL) << "signal " << s;
+        EXPECT_TRUE(systemsWhileQuitting);
+        EXPECT_TRUE(allHandledBy(SIG_DFL));
     }
-    for (const int s : { SIGINT, SIGTERM, SIGHUP }) {
-        EXPECT_EQ(handlerOf(s), SIG_IGN) << "signal " << s;
-        std::signal(s, SIG_DFL);
+}
+
+// A quit the user refuses (unsaved changes kept) leaves the program as it
+// was: the signals are taken again, and the next one, of any of the three,
+// reaches the quit again rather than ending the process.
+TEST_P(QuitSignalsTest, AfterARefusedQuitTheNextSignalQuitsAgain)
+{
+    const int first = GetParam();
+    const int second = first == SIGTERM ? SIGINT : SIGTERM;
+    std::vector<int> quits;
+    std::vector<bool> systemsWhileQuitting;
+    {
+        QuitSignals signalsQuit([&](int signal) {
+            quits.push_back(signal);
+            systemsWhileQuitting.push_back(allHandledBy(SIG_DFL));
+            return quits.size() > 1;
+        });
+        ASSERT_TRUE(signalsQuit.installed());
+        const Handler own = handlerOf(first);
+        ASSERT_TRUE(allHandledBy(own));
+
+        ASSERT_EQ(std::raise(first), 0);
+        ASSERT_TRUE(waitFor([&] { return quits.size() == 1; }, 5000));
+        // Refused: taken again. Were they not, the next signal would end this test.
+        ASSERT_TRUE(allHandledBy(own));
+
+        ASSERT_EQ(std::raise(second), 0);
+        ASSERT_TRUE(waitFor([&] { return quits.size() == 2; }, 5000));
+        EXPECT_EQ(quits, (std::vector<int> { first, second }));
+        EXPECT_EQ(systemsWhileQuitting, (std::vector<bool> { true, true }));
+        // On its way out: the system's, for good.
+        EXPECT_TRUE(allHandledBy(SIG_DFL));
     }
 }
 

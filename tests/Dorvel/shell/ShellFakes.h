@@ -4,6 +4,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 // An offline session whose state and answer a test sets.
 class FakeOffline : public OfflineControl {
     Q_OBJECT
@@ -13,12 +15,16 @@ public:
     bool agree = true;
     int asked = 0;
     int demos = 0;
+    // Runs while the question is open, before it is answered with `agree`.
+    std::function<void()> whileAsking;
 
     uint16_t port() const override { return sessionPort; }
     bool demo() const override { return isDemo; }
     bool confirmDiscard(MixerModel&) override
     {
         ++asked;
+        if (whileAsking)
+            whileAsking();
         return agree;
     }
     void startDemo(MixerModel&, const std::optional<QString>&) override { ++demos; }

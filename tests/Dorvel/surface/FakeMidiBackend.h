@@ -28,6 +28,7 @@ public:
         bool refuses = false;
         int sourceConnects = 0;
         std::vector<MIDIBytes> sent; // one message each
+        std::vector<MidiEndpoint> sentTo; // the destination of each message in `sent`
         Receive receive;
 
         // Input from the connected device, as the MIDI thread hands it on.
@@ -52,6 +53,17 @@ public:
             for (const MIDIBytes& m : sent)
                 out.insert(out.end(), m.begin(), m.end());
             sent.clear();
+            sentTo.clear();
+            return out;
+        }
+        // What went to `port` since the last take, as one byte list.
+        MIDIBytes sentToPort(const MidiEndpoint& port) const
+        {
+            MIDIBytes out;
+            for (size_t i = 0; i < sent.size(); ++i) {
+                if (sentTo[i] == port)
+                    out.insert(out.end(), sent[i].begin(), sent[i].end());
+            }
             return out;
         }
     };
@@ -85,8 +97,10 @@ public:
     }
     void send(const MIDIBytes& message) override
     {
-        if (s_->destination)
+        if (s_->destination) {
             s_->sent.push_back(message);
+            s_->sentTo.push_back(*s_->destination);
+        }
     }
 
     bool connectionsLost() override

@@ -395,6 +395,59 @@ TEST_F(XTouchControllerTest, QuittingPutsTheSurfaceDark)
     EXPECT_TRUE(contains(midi.take(), {0x90, MCU::select, 0x00}));
 }
 
+// A unit the bridge lets go is put dark as at quit, while it still listens:
+// choosing the other of two units, switching the bridge off. The unit taken
+// is greeted and gets no darkness; one unplugged is sent nothing.
+TEST_F(XTouchControllerTest, AUnitLetGoIsPutDark)
+{
+    const QString compact = QStringLiteral("X-TOUCH COMPACT");
+    const MidiEndpoint firstIn = virtualPort(compact, QStringLiteral("first-in"));
+    const MidiEndpoint firstOut = virtualPort(compact, QStringLiteral("first-out"));
+    const MidiEndpoint secondIn = virtualPort(compact, QStringLiteral("second-in"));
+    const MidiEndpoint secondOut = virtualPort(compact, QStringLiteral("second-out"));
+    midi.sources = {firstIn, secondIn};
+    midi.destinations = {firstOut, secondOut};
+    make();
+    ASSERT_EQ(midi.destination, firstOut);
+    c->tick();
+    midi.take();
+
+    const MIDIBytes dark{0x90, MCU::assignPan, 0x00}; // lit in pan mode while driven
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        std::optional<MidiEndpoint> darkened;
+        std::optional<MidiEndpoint> greeted;
+    };
+    const Step steps[] = {
+        {"the other unit chosen", [&] { c->setPreferred(compact + QStringLiteral(" (2)")); }, firstOut, secondOut},
+        {"switched off", [&] { c->setEnabled(false); }, secondOut, std::nullopt},
+        {"switched on", [&] { c->setEnabled(true); }, std::nullopt, secondOut},
+        {"the first chosen again", [&] { c->setPreferred(compact); }, secondOut, firstOut},
+        // The one in use unplugged: the other takes over.
+        {"unplugged", [&] {
+             midi.sources = {secondIn};
+             midi.destinations = {secondOut};
+             c->checkSetup();
+         }, std::nullopt, secondOut},
+    };
+    for (const Step& k : steps) {
+        SCOPED_TRACE(k.what);
+        k.act();
+        for (const MidiEndpoint& unit : {firstOut, secondOut}) {
+            const MIDIBytes heard = midi.sentToPort(unit);
+            const bool darkened = k.darkened == unit;
+            EXPECT_EQ(contains(heard, dark), darkened) << unit.id.toStdString();
+            EXPECT_EQ(contains(heard, XTouchSurface::hello()), k.greeted == unit) << unit.id.toStdString();
+            if (darkened) {
+                EXPECT_TRUE(contains(heard, {0xB0, MCU::ringCC, 0x00}));
+                EXPECT_FALSE(hasPitchBend(heard, 0)) << "a fader moved";
+            }
+        }
+        midi.take();
+    }
+}
+
 TEST_F(XTouchControllerTest, WholeStateGoesOutAgainNowAndThenButNeverUnderAFinger)
 {
     plug(xtouch());

@@ -364,6 +364,35 @@ TEST_F(XTouchJackTest, TheSurfaceInUseStaysWhenAnotherReturnsAndTheChosenOneIsDr
     EXPECT_TRUE(muteKeyReachesTheConsole());
 }
 
+// A unit the bridge lets go is put dark as at quit: the one left when the
+// user picks the other of two, then that one when the bridge is switched off.
+TEST_F(XTouchJackTest, AUnitLetGoIsPutDark)
+{
+    const MIDIBytes lit{0x90, MCU::assignPan, 0x7F}; // pan mode's key while driven
+    const MIDIBytes dark{0x90, MCU::assignPan, 0x00};
+    const MIDIBytes ringDark{0xB0, MCU::ringCC, 0x00};
+    plugIn();
+    auto second = std::make_unique<VirtualSurface>();
+    ASSERT_TRUE(second->opened());
+    ASSERT_TRUE(waitFor([&] { return c->available().size() == 2; }));
+    ASSERT_TRUE(waitFor([&] { return surface->heard(lit); }));
+    surface->forget();
+
+    const QString other = c->available().at(c->available().indexOf(*c->device()) == 0 ? 1 : 0);
+    c->setPreferred(other);
+    EXPECT_TRUE(waitFor([&] { return surface->heard(dark) && surface->heard(ringDark); }, 5000))
+        << "the unit let go stays lit; " << surface->count() << " bytes heard";
+    ASSERT_TRUE(waitFor([&] { return second->heard(XTouchSurface::hello()) && second->heard(lit); }));
+    EXPECT_FALSE(second->heard(dark));
+
+    second->forget();
+    surface->forget();
+    c->setEnabled(false);
+    EXPECT_TRUE(waitFor([&] { return second->heard(dark) && second->heard(ringDark); }, 5000))
+        << "the unit stays lit with the bridge off; " << second->count() << " bytes heard";
+    EXPECT_FALSE(surface->heard(lit)) << "the unit let go earlier was lit again";
+}
+
 TEST_F(XTouchJackTest, ADeviceThatCannotBeConnectedIsNotShownConnected)
 {
     const QString name = QString::fromStdString(deviceName);

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 
 #include <arpa/inet.h>
 #include <cerrno>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <algorithm>
@@ -118,21 +120,74 @@ TEST(UDPSocket, BindFailureReportsThePlatformError)
     EXPECT_EQ(b.error, EADDRINUSE);
 }
 
+// Descriptors this process holds open now.
+int openDescriptors()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
+}
+
+// Raises the soft limit of open files towards the hard one for its life.
+class MoreOpenFiles {
+public:
+    explicit MoreOpenFiles(rlim_t wanted)
+    {
+        ::getrlimit(RLIMIT_NOFILE, &before_);
+        rlimit raised = before_;
+        raised.rlim_cur = std::max(before_.rlim_cur, std::min(wanted, before_.rlim_max));
+        ::setrlimit(RLIMIT_NOFILE, &raised);
+    }
+    ~MoreOpenFiles() { ::setrlimit(RLIMIT_NOFILE, &before_); }
+    MoreOpenFiles(const MoreOpenFiles&) = delete;
+    MoreOpenFiles& operator=(const MoreOpenFiles&) = delete;
+    static rlim_t now()
+    {
+        rlimit limit{};
+        ::getrlimit(RLIMIT_NOFILE, &limit);
+        return limit.rlim_cur;
+    }
+
+private:
+    rlimit before_{};
+};
+
 // Many sockets on ports the system picks, as parallel runs of the program
 // and its simulated consoles make them: no two share a port, or one would
-// hear the other's replies.
+// hear the other's replies. Two sockets that both let their address be
+// shared meet on one port once a few hundred are open, so each round holds
+// 800 at once, or as many as the open-file limit leaves room for (a socket
+// holds a descriptor of its own and one of its receive queue) and never
+// fewer than 400; 1,600 are made in all.
 TEST(UDPSocket, PortsTheSystemPicksAreNeverShared)
 {
-    std::vector<std::unique_ptr<UDPSocket>> sockets;
-    std::vector<uint16_t> ports;
-    for (int k = 0; k < 800; ++k) {
-        auto made = UDPSocket::create(0, k % 2 == 0, "test.many", {});
-        ASSERT_TRUE(made.socket) << k;
-        ports.push_back(made.socket->localPort());
-        sockets.push_back(std::move(made.socket));
+    constexpr int wanted = 800;
+    constexpr int fewest = 400;
+    constexpr int total = 1600;
+    const MoreOpenFiles limit(4096);
+
+    const int before = openDescriptors();
+    std::vector<std::unique_ptr<UDPSocket>> probes;
+    for (int k = 0; k < 4; ++k)
+        probes.push_back(UDPSocket::create(0, true, "test.probe", {}).socket);
+    const int each = std::max(1, (openDescriptors() - before + 3) / 4);
+    probes.clear();
+    const long room = (long(MoreOpenFiles::now()) - openDescriptors() - 64) / each;
+    const int perRound = int(std::min<long>(wanted, room));
+    ASSERT_GE(perRound, fewest) << "the open-file limit (" << MoreOpenFiles::now() << ") leaves room for "
+                                << room << " sockets";
+
+    for (int made = 0; made < total; made += perRound) {
+        std::vector<std::unique_ptr<UDPSocket>> sockets;
+        std::vector<uint16_t> ports;
+        for (int k = 0; k < perRound; ++k) {
+            auto socket = UDPSocket::create(0, k % 2 == 0, "test.many", {});
+            ASSERT_TRUE(socket.socket) << "socket " << made + k << ": error " << socket.error;
+            ports.push_back(socket.socket->localPort());
+            sockets.push_back(std::move(socket.socket));
+        }
+        std::sort(ports.begin(), ports.end());
+        ASSERT_EQ(std::adjacent_find(ports.begin(), ports.end()), ports.end())
+            << "a port handed out twice among " << perRound;
     }
-    std::sort(ports.begin(), ports.end());
-    EXPECT_EQ(std::adjacent_find(ports.begin(), ports.end()), ports.end()) << "a port handed out twice";
 }
 
 TEST(UDPSocket, CloseIsIdempotentAndStopsSending)

@@ -439,14 +439,18 @@ TEST_F(AIPanelFailureRoad, RefusedChangesAreCountedOnTheCardOrInANotice)
         EXPECT_TRUE(onScreen(card));
         shot("refused-card");
 
-        // Nothing accepted: no card, a notice line.
+        // Nothing accepted: no card, a notice line. The tool's own progress
+        // line comes through its output, the refusal through the control
+        // server: either may come first.
         const size_t cards = lines(QStringLiteral("proposal")).size();
+        const qsizetype toolLines = lines(QStringLiteral("tool")).size();
         request("refused-whole", QStringLiteral("없는 채널 올려줘"));
         EXPECT_EQ(lines(QStringLiteral("proposal")).size(), cards);
-        const QString notice = lines(QStringLiteral("tool")).last();
-        EXPECT_TRUE(notice.startsWith(
-            L10n::text(TranslationText { QStringLiteral("AI 제안이 모두 거부됨 ({0}개)"), { QStringLiteral("3") } })
-            + QStringLiteral(" — ")))
-            << notice.toStdString();
+        const QStringList added = lines(QStringLiteral("tool")).mid(toolLines);
+        const QString refusedAll
+            = L10n::text(TranslationText { QStringLiteral("AI 제안이 모두 거부됨 ({0}개)"), { QStringLiteral("3") } })
+            + QStringLiteral(" — ");
+        EXPECT_EQ(std::count_if(added.begin(), added.end(), [&](const QString& line) { return line.startsWith(refusedAll); }), 1)
+            << added.join(QLatin1Char('\n')).toStdString();
     }
 }

@@ -33,6 +33,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -154,14 +155,18 @@ protected:
         settle();
     }
 
-    // Lets the views catch up (the list glides at once: no motion).
+    // Lets the views catch up (the list glides at once: no motion). The
+    // list moves at most once a frame: a move asked for right after the
+    // last one comes a frame later, so the views are given two.
     void settle()
     {
-        for (int k = 0; k < 3; ++k) {
+        QElapsedTimer waited;
+        waited.start();
+        do {
             QApplication::processEvents();
             panel->refresh();
             panel->chat()->refresh();
-        }
+        } while (waited.elapsed() < qint64(2000 * AIPanelMotion::frameSeconds) + 1);
         QApplication::processEvents();
     }
 

@@ -1,0 +1,113 @@
+// The program's quit on a signal, as main() wires it: the question about
+// unsaved offline changes, a quit the user refuses, and the X-Touch left
+// dark once the program really quits.
+#include "ShellFakes.h"
+
+#include "Dorvel/surface/FakeMidiBackend.h"
+
+#include "model/MixerModel.h"
+#include "shell/DorvelApp.h"
+#include "shell/QuitSignals.h"
+#include "shell/QuitSupportPrompt.h"
+#include "surface/XTouchController.h"
+
+#include <QCoreApplication>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+
+namespace {
+
+bool systemsNow(int signal)
+{
+    struct sigaction now {};
+    sigaction(signal, nullptr, &now);
+    return now.sa_handler == SIG_DFL;
+}
+
+bool contains(const MIDIBytes& bytes, const MIDIBytes& part)
+{
+    return std::search(bytes.begin(), bytes.end(), part.begin(), part.end()) != bytes.end();
+}
+
+// SIGINT with an unsaved offline change: the question comes, the user keeps
+// the change (Cancel), and the program runs on with its surface lit. A
+// SIGTERM later (a logout) asks again instead of ending the process; agreed
+// to, the program quits through its event loop and puts the surface dark.
+TEST(SignalQuit, ASignalAfterACancelledQuestionAsksAgainAndTheQuitPutsTheSurfaceDark)
+{
+    QTemporaryDir dir;
+    QSettings settings(dir.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat);
+    QuitSupportPrompt::shared().usedWorkspace = false;
+
+    FakeMidiBackend::State midi;
+    const MidiEndpoint xtouch = virtualPort(QStringLiteral("X-TOUCH COMPACT"));
+    midi.sources = { xtouch };
+    midi.destinations = { xtouch };
+    XTouchController::Options options;
+    options.settings = &settings;
+    options.backend = std::make_unique<FakeMidiBackend>(&midi);
+    options.testRun = false;
+    options.timers = false;
+    XTouchController surface(std::move(options));
+
+    AppHooks hooks;
+    FakeOffline* offline = nullptr;
+    hooks.makeOffline = [&offline](MixerModel&) -> std::unique_ptr<OfflineControl> {
+        auto session = std::make_unique<FakeOffline>();
+        offline = session.get();
+        return session;
+    };
+    hooks.attachXTouch = [&surface](MixerModel& model) { surface.attach(model); };
+    DorvelApp app(std::move(hooks), &settings);
+    ASSERT_TRUE(offline);
+    offline->sessionPort = 4000; // an open document with a change
+    offline->agree = false;
+    const QuitSignals signalsQuit([&app](int) { return app.quitOnSignal(); });
+    ASSERT_TRUE(signalsQuit.installed());
+
+    // Assign pan lit in pan mode; sent 0 only when the surface goes dark.
+    const MIDIBytes dark { 0x90, MCU::assignPan, 0x00 };
+    std::vector<bool> secondSignalEnds;
+    bool darkBeforeTheQuit = false;
+    offline->whileAsking = [&] {
+        secondSignalEnds.push_back(systemsNow(SIGTERM) && systemsNow(SIGINT) && systemsNow(SIGHUP));
+        if (offline->asked == 1) {
+            // Cancel; a while later the session ends.
+            QTimer::singleShot(100, [] {
+                if (systemsNow(SIGTERM)) {
+                    ADD_FAILURE() << "after Cancel a SIGTERM would end the program";
+                    QCoreApplication::exit(2);
+                    return;
+                }
+                std::raise(SIGTERM);
+            });
+            return;
+        }
+        darkBeforeTheQuit = contains(midi.take(), dark);
+        offline->agree = true;
+    };
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(surface.feedbackTimerActive()) << "the surface is not driven";
+        midi.take();
+        std::raise(SIGINT);
+    });
+    QTimer::singleShot(20000, [] {
+        ADD_FAILURE() << "no quit";
+        QCoreApplication::exit(3);
+    });
+
+    EXPECT_EQ(app.run({ QStringLiteral("Dorvel") }), 0);
+    EXPECT_EQ(offline->asked, 2);
+    EXPECT_EQ(secondSignalEnds, (std::vector<bool> { true, true })) << "a second signal while asking ends at once";
+    EXPECT_FALSE(darkBeforeTheQuit);
+    EXPECT_TRUE(contains(midi.take(), dark)) << "the surface was left lit";
+    EXPECT_TRUE(systemsNow(SIGTERM));
+}
+
+} // namespace
