@@ -246,9 +246,9 @@ void CodexEngine::attach(std::shared_ptr<CodexTransport> transport)
         if (self && self->transport_.get() == raw)
             self->receive(line);
     };
-    raw->onExit = [self, raw](const QString& errors) {
+    raw->onExit = [self, raw](const QString& errors, std::optional<int> crash) {
         if (self && self->transport_.get() == raw)
-            self->serverExited(errors);
+            self->serverExited(errors, crash);
     };
 
     const QString version = QCoreApplication::applicationVersion();
@@ -441,7 +441,7 @@ void CodexEngine::notification(const QString& method, const QJsonObject& params)
     }
 }
 
-void CodexEngine::serverExited(const QString& errors)
+void CodexEngine::serverExited(const QString& errors, std::optional<int> crash)
 {
     const bool inUse = transport_ && ai_ && ai_->running();
     transport_.reset();
@@ -474,6 +474,9 @@ void CodexEngine::serverExited(const QString& errors)
 
     if (inUse && ai_) {
         ai_->setRunning(false);
-        ai_->turnFailed(errors.isEmpty() ? stopped : stopped + QStringLiteral(": ") + lastCharacters(errors, errorShown));
+        // Only what the server said since this turn began, as plain text.
+        const QString frame = crash ? crashText(QStringLiteral("Codex"), *crash) : stopped;
+        const QString said = shownErrors(errors);
+        ai_->turnFailed(said.isEmpty() ? frame : frame + QStringLiteral(": ") + said);
     }
 }

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+#include <csignal>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -315,7 +316,8 @@ TEST_F(AIPanelFailureRoad, AToolThatMovedIsLookedUpAgain)
     const QString gone = L10n::text(TranslationText {
         QStringLiteral("Claude Code(claude) 가 있던 곳({0})에 없습니다. 다시 찾기로 찾으면 요청을 다시 보낼 수 있습니다."), { moved } });
     EXPECT_EQ(ai->lastError(), gone);
-    EXPECT_EQ(panel->chat()->errorLine()->text(), gone);
+    // A long path gets chances to wrap, nothing more.
+    EXPECT_EQ(panel->chat()->errorLine()->text().remove(QChar(0x200B)), gone);
     ASSERT_TRUE(ai->failedRequest());
     EXPECT_EQ(ai->failedRequest()->text, QStringLiteral("두 번째"));
     EXPECT_EQ(ai->currentEngine().account().state, AIAccount::State::noCLI);
@@ -333,6 +335,46 @@ TEST_F(AIPanelFailureRoad, AToolThatMovedIsLookedUpAgain)
     EXPECT_FALSE(ai->lastError());
     EXPECT_EQ(lines(QStringLiteral("user")), (QStringList { QStringLiteral("첫 질문"), QStringLiteral("두 번째") }));
     EXPECT_EQ(lines(QStringLiteral("assistant")).last(), QStringLiteral("받았습니다: 두 번째"));
+}
+
+// A tool that dies mid-answer by a signal Dorvel did not send is a failure,
+// said as one in the screen's language with the key to send the request
+// again: only what that run wrote to its error output, without terminal
+// codes, and a long path in it wraps inside the panel.
+TEST_F(AIPanelFailureRoad, AToolKilledMidAnswerIsAFailureShownAsOne)
+{
+    openPanel(600);
+    const QString pidFile = dir.filePath(QStringLiteral("claude.pid"));
+    ScopedEnv pid { "FAKE_CLAUDE_PID", QFile::encodeName(pidFile) };
+    const QString said = QStringLiteral("Error: MCP server \"dorvel\" log at ") + workDir()
+        + QStringLiteral("/.cache/claude-cli-nodejs/-home-engineer--local-share-Dorvel-ai/mcp-logs-dorvel/2026-12-15T07-15-37-829Z.jsonl");
+    for (const AppLanguage language : languages) {
+        SCOPED_TRACE(int(language));
+        begin(language);
+        QFile::remove(pidFile);
+        {
+            ScopedEnv scripted { "FAKE_CLAUDE_CASE", QByteArray("noisy-hold") };
+            type(QStringLiteral("보컬 올려줘"));
+        }
+        ASSERT_TRUE(waitFor([&] { return QFileInfo(pidFile).size() > 0; }));
+        QFile file(pidFile);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        ASSERT_EQ(::kill(pid_t(file.readAll().toInt()), SIGSEGV), 0);
+        ASSERT_TRUE(waitFor([&] { return !ai->running(); }));
+        settle();
+
+        const QString frame = language == AppLanguage::english ? QStringLiteral("Claude stopped unexpectedly (signal 11)")
+                                                               : QStringLiteral("Claude 가 예기치 않게 멈춤 (신호 11)");
+        EXPECT_EQ(ai->lastError(), frame + QStringLiteral(": ") + said);
+        EXPECT_TRUE(panel->chat()->retryButton()->isVisibleTo(panel.get()));
+        EXPECT_EQ(panel->chat()->errorLine()->text().remove(QChar(0x200B)), frame + QStringLiteral(": ") + said);
+        for (QWidget* w : { static_cast<QWidget*>(panel->chat()->errorLine()), static_cast<QWidget*>(panel->chat()->retryButton()),
+                            static_cast<QWidget*>(panel->chat()->dismissButton()) }) {
+            EXPECT_TRUE(onScreen(w)) << w->metaObject()->className();
+        }
+        EXPECT_LE(panel->chat()->widget()->width(), panel->chat()->viewport()->width());
+        shot("crash");
+    }
 }
 
 // A control folder that others may write may hold their "mcp.json", their
