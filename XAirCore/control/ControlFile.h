@@ -68,6 +68,15 @@ std::optional<Problem> write(uint16_t port, const QString& token, uint64_t liste
 // them. A folder named by DORVEL_CONTROL_DIR is left as it is.
 void closeDefaultFolder();
 
+// Whether `path` is the folder the user named by DORVEL_CONTROL_DIR or lies
+// inside it. Such a folder and everything in it are never changed: what is
+// not fit to use there is refused with the reason, never mended.
+bool userNamed(const QString& path);
+
+// Creates every missing folder of `path` owner-only (0700); folders that
+// exist are left as they are. False when the folder is not there afterwards.
+bool makeFolders(const QString& path);
+
 // Why the control folder (and, with `withFile`, the control file) must not be
 // trusted by this user: a folder or file that belongs to someone else, or
 // that others may write (a shared folder such as /tmp), or a link in the

@@ -8,6 +8,7 @@
 #include "assistant/ErrTail.h"
 #include "assistant/AIShared.h"
 #include "assistant/engines/OffThread.h"
+#include "control/ControlFile.h"
 #include "l10n/L10n.h"
 #include "model/MixerModel.h"
 #include "runtime/FileReplace.h"
@@ -225,12 +226,13 @@ void CodexEngine::locate(std::function<void(std::optional<QString>)> then)
 std::optional<QString> CodexEngine::prepareHome(const std::optional<QString>& mcp)
 {
     // The tool keeps the user's sign-in in this folder: owner only, also
-    // when it was made looser before.
-    QDir().mkpath(QDir::cleanPath(home_ + QStringLiteral("/.."))); // a failure shows in the next step
+    // when it was made looser before (but never inside a folder the user
+    // named, which is refused instead when others may write it).
+    ControlInfo::makeFolders(QDir::cleanPath(home_ + QStringLiteral("/.."))); // a failure shows in the next step
     const QByteArray path = QFile::encodeName(home_);
     if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
         return qt_error_string(errno);
-    if (::chmod(path.constData(), 0700) != 0)
+    if (!ControlInfo::userNamed(home_) && ::chmod(path.constData(), 0700) != 0)
         return qt_error_string(errno);
 
     const QDir dir(home_);
