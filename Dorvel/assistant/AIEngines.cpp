@@ -102,6 +102,8 @@ private:
         // that folder's settings and servers.
         if (refused)
             engine_->shutdown();
+        else if (ai_)
+            emit ai_->foldersTrusted();
         return !refused;
     }
 

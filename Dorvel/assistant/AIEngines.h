@@ -27,7 +27,8 @@ Refusal folderRule(QStringList folders);
 // sign-out, a turn) whether it may: when refused, the step is not taken,
 // whatever the tool runs is stopped, the account reads `refused` with the
 // problem under `refusal`, and a turn fails with the problem's text. Asked
-// again at the next such step, so a mended folder is used again.
+// again at the next such step, so a mended folder is used again; each time
+// the folders are found fit, the assistant says so (`foldersTrusted`).
 std::unique_ptr<AIEngine> guarded(std::unique_ptr<AIEngine> engine, AIAssistant& assistant, Refusal refusal);
 // The engine a guard keeps; `engine` itself when it is not guarded.
 AIEngine* unguarded(AIEngine* engine);

@@ -62,7 +62,7 @@ QString file()
                                              : folder + QStringLiteral("/control.json");
 }
 
-std::optional<Problem> write(uint16_t port, const QString& token, uint64_t listener)
+std::optional<Problem> write(uint16_t port, const QString& token, uint64_t listener, int32_t pid)
 {
     makeFolders(dir());
     closeDefaultFolder();
@@ -72,7 +72,7 @@ std::optional<Problem> write(uint16_t port, const QString& token, uint64_t liste
     QJsonObject o;
     o.insert(QStringLiteral("port"), int(port));
     o.insert(QStringLiteral("token"), token);
-    o.insert(QStringLiteral("pid"), qint64(::getpid()));
+    o.insert(QStringLiteral("pid"), qint64(pid != 0 ? pid : ::getpid()));
     if (listener != 0)
         o.insert(QStringLiteral("listener"), QString::number(listener));
     const QByteArray bytes = QJsonDocument(o).toJson(QJsonDocument::Compact);

@@ -378,9 +378,10 @@ TEST_F(AIPanelFailureRoad, AToolKilledMidAnswerIsAFailureShownAsOne)
 }
 
 // A control folder that others may write may hold their "mcp.json", their
-// ".claude" settings and their "CLAUDE.md": no tool starts there, each
-// provider's panel says why, and once the folder is the user's alone again
-// the tool starts on "다시 확인".
+// ".claude" settings and their "CLAUDE.md": Dorvel starts without writing
+// its control file there, no tool starts there, each provider's panel says
+// why, and once the folder is the user's alone again the tool starts on
+// "다시 확인" and reaches Dorvel through dorvel-mcp, with no restart.
 TEST_F(AIPanelFailureRoad, NoToolStartsInARefusedControlFolder)
 {
     const QString work = workDir();
@@ -395,6 +396,15 @@ TEST_F(AIPanelFailureRoad, NoToolStartsInARefusedControlFolder)
     ASSERT_TRUE(put(work + QStringLiteral("/CLAUDE.md"), "theirs"));
     ASSERT_EQ(::chmod(QFile::encodeName(controlFolder()).constData(), 0777), 0);
     const QString why = QStringLiteral("다른 사용자도 쓸 수 있는 제어 폴더라 믿지 않음");
+    server.reset();
+    ASSERT_TRUE(QFile::remove(ControlInfo::file()));
+    server = std::make_unique<ControlServer>(m.get(), ai.get(), true);
+    ASSERT_TRUE(server->port());
+    // dorvel-mcp hands the token only to a running Dorvel, which this test
+    // program is not called: the file names the stand-in's id from now on.
+    server->setPublishedPid(standIn.pid());
+    ASSERT_TRUE(server->controlFileProblem());
+    EXPECT_EQ(server->controlFileProblem()->message, why);
 
     AIPanel::Options options;
     options.cards = { settings.get(), &clock, &timer };
@@ -439,6 +449,7 @@ TEST_F(AIPanelFailureRoad, NoToolStartsInARefusedControlFolder)
     EXPECT_EQ(QDir(work).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden),
               (QStringList { QStringLiteral(".claude"), QStringLiteral("CLAUDE.md"), QStringLiteral("mcp.json") }));
     EXPECT_FALSE(QFileInfo::exists(codexHome()));
+    EXPECT_FALSE(QFileInfo::exists(ControlInfo::file()));
 
     // Mended: the tool is asked again and starts.
     ASSERT_EQ(::chmod(QFile::encodeName(controlFolder()).constData(), 0700), 0);
@@ -449,9 +460,17 @@ TEST_F(AIPanelFailureRoad, NoToolStartsInARefusedControlFolder)
     panel->accountRow()->retryButton()->click();
     EXPECT_TRUE(waitFor([&] { return panel->signedIn(); }, 20000));
     EXPECT_FALSE(ai->currentEngine().refusal());
-    settle();
-    request("answer", QStringLiteral("첫 질문"));
-    EXPECT_FALSE(ai->lastError());
+    // The control file names this very server now.
+    const std::optional<ControlInfo::Info> published = ControlInfo::read();
+    ASSERT_TRUE(published);
+    EXPECT_EQ(published->port, *server->port());
+    EXPECT_EQ(published->token, server->token());
+    EXPECT_EQ(published->listener, ControlInfo::listenerInode(*server->port()));
+    EXPECT_EQ(published->pid, standIn.pid());
+    EXPECT_FALSE(server->controlFileProblem());
+    request(nullptr, QStringLiteral("모든 페이더 조금 낮춰"));
+    EXPECT_FALSE(ai->lastError()) << ai->lastError()->toStdString();
+    EXPECT_EQ(ai->pending().size(), 22u) << "the proposal came through dorvel-mcp";
     mcp.close();
     ASSERT_TRUE(mcp.open(QIODevice::ReadOnly));
     EXPECT_NE(mcp.readAll(), theirs);
