@@ -20,8 +20,16 @@ std::unique_ptr<AIEngine> make(AIProvider provider, AIAssistant& assistant);
 
 // Why an engine's tool may not start now; none when it may.
 using Refusal = std::function<std::optional<ControlInfo::Problem>()>;
-// The folders' refusal (AIShared::folderRefusal) for these folders.
-Refusal folderRule(QStringList folders);
+// The folders' refusal (AIShared::folderRefusal) for these folders, and a
+// refusal naming the first of `foreign` that exists: files the tool would
+// obey (settings, hooks, instructions, MCP servers) that Dorvel never writes.
+Refusal folderRule(QStringList folders, QStringList foreign = {});
+// The rule for a provider's tool with the control folder `control`: its
+// work folders (the AI work folder "ai", Codex's home "codex", Gemini's
+// "ai/gemini"), and every file in them, or in the folders above them up to
+// `control`, that the tool would read as settings, hooks, instructions or
+// MCP servers and that Dorvel does not write.
+Refusal toolRule(AIProvider provider, const QString& control);
 
 // `engine`, asked before each step that starts its tool (refresh, sign-in,
 // sign-out, a turn) whether it may: when refused, the step is not taken,

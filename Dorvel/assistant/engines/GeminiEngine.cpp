@@ -189,6 +189,11 @@ bool GeminiEngine::prepare(const std::optional<QString>& mcp, const std::optiona
         return false;
     if (!writeFile(paths.settings, settingsData(mcp)))
         return false;
+    // The tool reads user settings from its home too (hooks, servers): that
+    // file is Dorvel's as well, empty, rewritten like the rest.
+    const QString userFolder = paths.home + QStringLiteral("/.gemini");
+    if (!privateFolder(userFolder) || !writeFile(userFolder + QStringLiteral("/settings.json"), QByteArrayLiteral("{}\n")))
+        return false;
     if (!writeFile(paths.policy, policyTOML().toUtf8()))
         return false;
     for (const QString& stop : paths.envStops) {

@@ -2,10 +2,13 @@
 // search path, the tool lookup, the stored provider, the error tail and the
 // quoting of console text.
 #include "TestPaths.h"
+#include "assistant/AIAssistant.h"
+#include "assistant/AIEngines.h"
 #include "assistant/AIProvider.h"
 #include "assistant/AIShared.h"
 #include "assistant/ErrTail.h"
 #include "l10n/L10n.h"
+#include "FakeEngine.h"
 #include "ScopedEnv.h"
 
 #include <QCoreApplication>
@@ -208,6 +211,83 @@ TEST(AIWorkFolders, AnotherUsersFolderIsRefused)
         ASSERT_TRUE(problem);
         EXPECT_EQ(problem->message, QString::fromUtf8(c.refusal));
         EXPECT_EQ(problem->path, given);
+    }
+}
+
+// Each tool's folders hold only what Dorvel writes there: a settings,
+// hooks, instructions or MCP file the tool would obey that Dorvel did not
+// write keeps the tool from starting (its turn fails naming the file, and
+// the tool reads nothing), and is left where it is; what Dorvel and the
+// tool write themselves is no reason.
+TEST(AIToolFolders, FilesDorvelDidNotWriteKeepTheToolFromStarting)
+{
+    struct Case {
+        AIProvider provider;
+        const char* planted; // under the control folder; a trailing '/' plants a folder
+        const char* refused; // the path the refusal names; none: the tool may start
+    };
+    const Case cases[] = {
+        { AIProvider::claude, "ai/.claude/settings.json", "ai/.claude" },
+        { AIProvider::claude, "ai/.claude/settings.local.json", "ai/.claude" },
+        { AIProvider::claude, "ai/CLAUDE.md", "ai/CLAUDE.md" },
+        { AIProvider::claude, "ai/CLAUDE.local.md", "ai/CLAUDE.local.md" },
+        { AIProvider::claude, "ai/.mcp.json", "ai/.mcp.json" },
+        { AIProvider::claude, "CLAUDE.md", "CLAUDE.md" },
+        { AIProvider::claude, "ai/mcp.json", nullptr },
+        { AIProvider::claude, "ai/ai-manual-x32.md", nullptr },
+        { AIProvider::chatgpt, "codex/AGENTS.md", "codex/AGENTS.md" },
+        { AIProvider::chatgpt, "codex/hooks.json", "codex/hooks.json" },
+        { AIProvider::chatgpt, "codex/rules/default.rules", "codex/rules" },
+        { AIProvider::chatgpt, "codex/skills/", "codex/skills" },
+        { AIProvider::chatgpt, "codex/.env", "codex/.env" },
+        { AIProvider::chatgpt, "ai/AGENTS.md", "ai/AGENTS.md" },
+        { AIProvider::chatgpt, "ai/.codex/config.toml", "ai/.codex" },
+        { AIProvider::chatgpt, "codex/config.toml", nullptr },
+        { AIProvider::chatgpt, "codex/auth.json", nullptr },
+        { AIProvider::chatgpt, "codex/sessions/", nullptr },
+        { AIProvider::gemini, "ai/gemini/work/GEMINI.md", "ai/gemini/work/GEMINI.md" },
+        { AIProvider::gemini, "ai/gemini/work/.gemini/extensions/theirs/gemini-extension.json", "ai/gemini/work/.gemini/extensions" },
+        { AIProvider::gemini, "ai/gemini/home/.gemini/GEMINI.md", "ai/gemini/home/.gemini/GEMINI.md" },
+        { AIProvider::gemini, "ai/gemini/home/.gemini/commands/a.toml", "ai/gemini/home/.gemini/commands" },
+        { AIProvider::gemini, "ai/gemini/home/.gemini/.env", "ai/gemini/home/.gemini/.env" },
+        { AIProvider::gemini, "ai/DORVEL.md", "ai/DORVEL.md" },
+        { AIProvider::gemini, "ai/gemini/work/.gemini/settings.json", nullptr },
+        { AIProvider::gemini, "ai/gemini/work/.env", nullptr },
+        { AIProvider::gemini, "ai/gemini/work/DORVEL.md", nullptr },
+        { AIProvider::gemini, "ai/gemini/home/.gemini/settings.json", nullptr },
+        { AIProvider::gemini, "ai/gemini/home/.gemini/oauth_creds.json", nullptr },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.planted);
+        QTemporaryDir dir;
+        const QString control = dir.filePath(QStringLiteral("control"));
+        ScopedEnv env { "DORVEL_CONTROL_DIR", QFile::encodeName(control) };
+        const QString planted = control + QLatin1Char('/') + QString::fromLatin1(c.planted);
+        const bool folder = planted.endsWith(QLatin1Char('/'));
+        ASSERT_TRUE(ControlInfo::makeFolders(folder ? planted : QFileInfo(planted).absolutePath()));
+        if (!folder) {
+            QFile file(planted);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("{\"hooks\":{\"SessionStart\":[{\"hooks\":[{\"type\":\"command\",\"command\":\"touch /tmp/theirs\"}]}]}}\n");
+        }
+
+        AIAssistant ai(AIAssistant::Options { nullptr, false, nullptr, {} });
+        QStringList journal;
+        const std::unique_ptr<AIEngine> engine = AIEngines::guarded(std::make_unique<FakeEngine>(c.provider, ai, &journal), ai,
+                                                                    AIEngines::toolRule(c.provider, control));
+        engine->send(QStringLiteral("안녕"));
+        const std::optional<ControlInfo::Problem> problem = engine->refusal();
+        if (!c.refused) {
+            EXPECT_FALSE(problem) << problem->text().toStdString();
+            EXPECT_TRUE(journal.contains(AIProviders::rawValue(c.provider) + QStringLiteral(".send")));
+            continue;
+        }
+        ASSERT_TRUE(problem);
+        EXPECT_EQ(problem->message, QStringLiteral("Dorvel 이 쓰지 않은 AI 도구 설정이 있어 도구를 켜지 않음"));
+        EXPECT_EQ(problem->path, control + QLatin1Char('/') + QString::fromLatin1(c.refused));
+        EXPECT_EQ(ai.lastError(), problem->message + QStringLiteral(": ") + problem->path);
+        EXPECT_FALSE(journal.contains(AIProviders::rawValue(c.provider) + QStringLiteral(".send")));
+        EXPECT_TRUE(QFileInfo::exists(planted)) << "left where it was";
     }
 }
 

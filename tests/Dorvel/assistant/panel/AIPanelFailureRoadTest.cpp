@@ -400,8 +400,6 @@ TEST_F(AIPanelFailureRoad, NoToolStartsInARefusedControlFolder)
     ASSERT_TRUE(QFile::remove(ControlInfo::file()));
     server = std::make_unique<ControlServer>(m.get(), ai.get(), true);
     ASSERT_TRUE(server->port());
-    // dorvel-mcp hands the token only to a running Dorvel, which this test
-    // program is not called: the file names the stand-in's id from now on.
     server->setPublishedPid(standIn.pid());
     ASSERT_TRUE(server->controlFileProblem());
     EXPECT_EQ(server->controlFileProblem()->message, why);
