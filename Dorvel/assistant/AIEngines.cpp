@@ -116,6 +116,11 @@ private:
 
 } // namespace
 
+QString AIEngines::foreignFileRefusal()
+{
+    return QStringLiteral("Dorvel 이 쓰지 않은 AI 도구 설정이 있어 도구를 켜지 않음");
+}
+
 AIEngines::Refusal AIEngines::folderRule(QStringList folders, QStringList foreign)
 {
     return [folders = std::move(folders), foreign = std::move(foreign)]() -> std::optional<ControlInfo::Problem> {
@@ -125,7 +130,7 @@ AIEngines::Refusal AIEngines::folderRule(QStringList folders, QStringList foreig
         // own; the user is told which one to take away instead.
         for (const QString& path : foreign) {
             if (QFileInfo(path).exists() || QFileInfo(path).isSymLink())
-                return ControlInfo::Problem { QStringLiteral("Dorvel 이 쓰지 않은 AI 도구 설정이 있어 도구를 켜지 않음"), path, {} };
+                return ControlInfo::Problem { foreignFileRefusal(), path, {} };
         }
         return std::nullopt;
     };

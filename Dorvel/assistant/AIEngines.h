@@ -20,6 +20,10 @@ std::unique_ptr<AIEngine> make(AIProvider provider, AIAssistant& assistant);
 
 // Why an engine's tool may not start now; none when it may.
 using Refusal = std::function<std::optional<ControlInfo::Problem>()>;
+// Why a tool did not start when its folders hold a file it would obey that
+// Dorvel did not write (the message of `folderRule`'s refusal).
+QString foreignFileRefusal();
+
 // The folders' refusal (AIShared::folderRefusal) for these folders, and a
 // refusal naming the first of `foreign` that exists: files the tool would
 // obey (settings, hooks, instructions, MCP servers) that Dorvel never writes.
