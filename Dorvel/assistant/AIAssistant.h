@@ -285,6 +285,13 @@ public:
     // makes a cell, so addresses an AI invents leave no trace in the model.
     static const ParamBox* valued(const MixerModel& model, const QString& address);
 
+signals:
+    // An engine found its work folders, and the control folder they lie in,
+    // fit to use just before it started its tool (AIEngines::guarded): the
+    // control server publishes its file there, so a folder mended since the
+    // start is reached at once.
+    void foldersTrusted();
+
 private:
     void providerChanged(AIProvider old);
     void sessionCleared();

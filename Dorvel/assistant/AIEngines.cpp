@@ -10,6 +10,7 @@
 #include "model/MixerModel.h"
 #include "observation/Observation.h"
 
+#include <QFileInfo>
 #include <QPointer>
 
 namespace {
@@ -101,6 +102,8 @@ private:
         // that folder's settings and servers.
         if (refused)
             engine_->shutdown();
+        else if (ai_)
+            emit ai_->foldersTrusted();
         return !refused;
     }
 
@@ -112,9 +115,69 @@ private:
 
 } // namespace
 
-AIEngines::Refusal AIEngines::folderRule(QStringList folders)
+QString AIEngines::foreignFileRefusal()
 {
-    return [folders = std::move(folders)] { return AIShared::folderRefusal(folders); };
+    return QStringLiteral("Dorvel 이 쓰지 않은 AI 도구 설정이 있어 도구를 켜지 않음");
+}
+
+AIEngines::Refusal AIEngines::folderRule(QStringList folders, QStringList foreign)
+{
+    return [folders = std::move(folders), foreign = std::move(foreign)]() -> std::optional<ControlInfo::Problem> {
+        if (std::optional<ControlInfo::Problem> problem = AIShared::folderRefusal(folders))
+            return problem;
+        // Moving them aside would change a folder that may be the user's
+        // own; the user is told which one to take away instead.
+        for (const QString& path : foreign) {
+            if (QFileInfo(path).exists() || QFileInfo(path).isSymLink())
+                return ControlInfo::Problem { foreignFileRefusal(), path, {} };
+        }
+        return std::nullopt;
+    };
+}
+
+AIEngines::Refusal AIEngines::toolRule(AIProvider provider, const QString& control)
+{
+    const QString work = control + QStringLiteral("/ai");
+    const auto in = [](const QString& folder, std::initializer_list<const char*> names) {
+        QStringList out;
+        for (const char* name : names)
+            out << folder + QLatin1Char('/') + QString::fromLatin1(name);
+        return out;
+    };
+    switch (provider) {
+    case AIProvider::claude:
+        // Project settings, hooks, commands and agents under ".claude";
+        // instructions in every folder from the work folder up.
+        return folderRule({ work }, in(work, { ".claude", "CLAUDE.md", "CLAUDE.local.md", ".mcp.json" })
+                                        + in(control, { "CLAUDE.md", "CLAUDE.local.md" }));
+    case AIProvider::chatgpt: {
+        const QString home = control + QStringLiteral("/codex");
+        // "config.toml" in its home is Dorvel's, rewritten at each start.
+        return folderRule({ work, home },
+                          in(work, { ".codex", ".agents", "AGENTS.md", "AGENTS.override.md" })
+                              + in(control, { "AGENTS.md", "AGENTS.override.md" })
+                              + in(home, { "AGENTS.md", "AGENTS.override.md", "hooks.json", "hooks", "rules", "prompts",
+                                           "skills", ".env", "managed_config.toml", "requirements.toml" }));
+    }
+    case AIProvider::gemini: {
+        const QString base = work + QStringLiteral("/gemini");
+        const GeminiEngine::Paths paths(base);
+        // Its workspace settings, environment stops and context file, and
+        // the user settings in its home, are Dorvel's, rewritten before
+        // each start; the context file is looked for upwards too.
+        const QString user = paths.home + QStringLiteral("/.gemini");
+        return folderRule({ base },
+                          in(paths.work, { "GEMINI.md", "AGENTS.md", ".geminiignore" })
+                              + in(paths.work + QStringLiteral("/.gemini"),
+                                   { "commands", "extensions", "policies", "agents", "skills", "hooks", "system.md" })
+                              + in(user, { "GEMINI.md", "DORVEL.md", "AGENTS.md", "commands", "extensions", "policies",
+                                           "agents", "skills", "hooks", "system.md", ".env" })
+                              + in(paths.home, { ".env" })
+                              + in(base, { "DORVEL.md", "GEMINI.md" })
+                              + in(work, { "DORVEL.md", "GEMINI.md" }) + in(control, { "DORVEL.md", "GEMINI.md" }));
+    }
+    }
+    return folderRule({ work });
 }
 
 std::unique_ptr<AIEngine> AIEngines::guarded(std::unique_ptr<AIEngine> engine, AIAssistant& assistant, Refusal refusal)
@@ -155,5 +218,5 @@ std::unique_ptr<AIEngine> AIEngines::make(AIProvider provider, AIAssistant& assi
     Tool made = tool(provider, assistant);
     if (!made.engine)
         return std::make_unique<AbsentEngine>();
-    return guarded(std::move(made.engine), assistant, folderRule(std::move(made.folders)));
+    return guarded(std::move(made.engine), assistant, toolRule(provider, ControlInfo::dir()));
 }

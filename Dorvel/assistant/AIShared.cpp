@@ -99,7 +99,8 @@ QString AIShared::workDir()
     QString dir = QStringLiteral("ai");
     if (!folder.isEmpty())
         dir = folder.endsWith(QLatin1Char('/')) ? folder + dir : folder + QLatin1Char('/') + dir;
-    QDir().mkpath(dir);
+    // Made owner-only: a folder others could enter would be refused.
+    ControlInfo::makeFolders(dir);
     return dir;
 }
 
@@ -125,7 +126,10 @@ std::optional<ControlInfo::Problem> AIShared::folderRefusal(const QStringList& f
                 return ControlInfo::Problem { QStringLiteral("AI 작업 폴더 자리에 링크가 있어 따르지 않음"), path, {} };
             if (st.st_uid != me)
                 return ControlInfo::Problem { QStringLiteral("AI 작업 폴더가 다른 사용자의 것이라 믿지 않음"), path, {} };
-            if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0 && ::chmod(native.constData(), st.st_mode & 07755) != 0)
+            // The program's own folder is closed to the others; one in a
+            // folder the user named is left as it is, and refused.
+            if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0
+                && (ControlInfo::userNamed(path) || ::chmod(native.constData(), st.st_mode & 07755) != 0))
                 return ControlInfo::Problem { QStringLiteral("다른 사용자도 쓸 수 있는 AI 작업 폴더라 믿지 않음"), path, {} };
         }
     }

@@ -16,8 +16,8 @@
 // of the MCP tools. GUI thread, except where a line says otherwise.
 namespace AIShared {
 
-// "ai" in the control folder (`ControlInfo::dir`), created (with its
-// parents) on every call; a failure shows later, when a file in it cannot be
+// "ai" in the control folder (`ControlInfo::dir`), created owner-only (with
+// its parents) on every call; a failure shows later, when a file in it cannot be
 // written. The engines' homes lie in the control folder too.
 QString workDir();
 
@@ -26,7 +26,9 @@ QString workDir();
 // to the control folder and to every folder from it down to each of them
 // that exists. A folder that belongs to someone else, that others may write
 // or that is a link is refused; one of the user's own that others may write
-// is first closed to them, as the program's own. None when all may be used.
+// is first closed to them, as the program's own, unless it lies in a folder
+// the user named (`ControlInfo::userNamed`): that is refused and left as it
+// is. None when all may be used.
 std::optional<ControlInfo::Problem> folderRefusal(const QStringList& folders);
 
 // The AI's instructions for a console family: the "ai-manual" resource (or

@@ -17,6 +17,8 @@ public:
     void append(const QByteArray& chunk);
     // The kept bytes as UTF-8; broken sequences read as U+FFFD.
     QString text() const;
+    // Forgets what was kept: the text then holds only what comes after.
+    void clear();
 
 private:
     mutable QMutex lock_;
@@ -35,3 +37,12 @@ inline QString lastCharacters(const QString& text, qsizetype count)
         tail.remove(0, 1);
     return tail;
 }
+
+// What a failure line shows of a tool's error output: terminal codes
+// (colours, cursor moves, titles) and other control characters taken out,
+// blank lines dropped, at most `errorShown` characters from its end.
+QString shownErrors(const QString& errors);
+
+// "<tool> stopped unexpectedly (signal <n>)", in the screen's language: a
+// tool that died by a signal Dorvel did not send.
+QString crashText(const QString& tool, int signal);

@@ -67,9 +67,13 @@ ControlServer::ControlServer(MixerModel* model, AIAssistant* ai, bool listen, QO
     if (!bound)
         return;
     port_ = bound->port;
-    // The listening socket's inode ties the file to this listener, so a
-    // client never sends the token to a program that took the port later.
-    controlFileProblem_ = ControlInfo::write(bound->port, token_, bound->inode);
+    inode_ = bound->inode;
+    publish();
+    // Whenever an AI tool is about to start, its folders were just found fit:
+    // the file goes there too, so a control folder mended after the start
+    // (refused then, so never written) needs no restart.
+    if (ai)
+        connect(ai, &AIAssistant::foldersTrusted, this, &ControlServer::publish);
     const uint16_t port = bound->port;
     QMetaObject::invokeMethod(this, [this, port] { emit listening(port); }, Qt::QueuedConnection);
 }
@@ -89,6 +93,15 @@ ControlServer::~ControlServer()
 std::optional<uint16_t> ControlServer::port() const
 {
     return port_;
+}
+
+void ControlServer::publish()
+{
+    if (!port_)
+        return;
+    // The listening socket's inode ties the file to this listener, so a
+    // client never sends the token to a program that took the port later.
+    controlFileProblem_ = ControlInfo::write(*port_, token_, inode_, publishedPid_);
 }
 
 QString ControlServer::makeToken()

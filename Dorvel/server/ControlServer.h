@@ -98,6 +98,15 @@ public:
     // (ControlWire::closeIdle); returns once that is done.
     void closeIdle();
 
+    // Writes the control file again (a folder refused at the start may
+    // have been mended since); none when nothing listens. The file's
+    // problem, if any, is kept as `controlFileProblem`.
+    void publish();
+    // The process id the control file names from the next publish on: a
+    // test program, which is not called Dorvel, lends a stand-in's so that
+    // dorvel-mcp hands it the token. This process's id when 0.
+    void setPublishedPid(int32_t pid) { publishedPid_ = pid; }
+
 signals:
     // The listener is ready and the control file names this port.
     void listening(quint16 port);
@@ -115,6 +124,8 @@ private:
     double scenesAskedAt_ = 0;
     const Clock* clock_;
     std::optional<uint16_t> port_;
+    uint64_t inode_ = 0; // the listening socket's
+    int32_t publishedPid_ = 0;
     std::unique_ptr<QThread> wireThread_;
     ControlWire* wire_ = nullptr; // lives on wireThread_
 };

@@ -26,24 +26,6 @@ const char* const kDirVariable = "DORVEL_CONTROL_DIR";
 // The file holds three short members; anything far larger is not ours.
 constexpr qint64 kMaxFileSize = 64 * 1024;
 
-// Creates every missing folder of the path owner-only; existing folders are
-// left as they are. Errors show up when the file is created.
-void makeFolders(const QString& path)
-{
-    if (path.isEmpty())
-        return;
-    const QByteArray native = QFile::encodeName(path);
-    for (qsizetype i = 1; i <= native.size(); ++i) {
-        if (i < native.size() && native.at(i) != '/')
-            continue;
-        const QByteArray prefix = native.left(i);
-        if (prefix.endsWith('/'))
-            continue;
-        if (::mkdir(prefix.constData(), 0700) != 0 && errno != EEXIST)
-            return;
-    }
-}
-
 // A JSON number that is a whole number within [lo, hi].
 template <typename T>
 std::optional<T> wholeNumber(const QJsonValue& v)
@@ -80,7 +62,7 @@ QString file()
                                              : folder + QStringLiteral("/control.json");
 }
 
-std::optional<Problem> write(uint16_t port, const QString& token, uint64_t listener)
+std::optional<Problem> write(uint16_t port, const QString& token, uint64_t listener, int32_t pid)
 {
     makeFolders(dir());
     closeDefaultFolder();
@@ -90,13 +72,40 @@ std::optional<Problem> write(uint16_t port, const QString& token, uint64_t liste
     QJsonObject o;
     o.insert(QStringLiteral("port"), int(port));
     o.insert(QStringLiteral("token"), token);
-    o.insert(QStringLiteral("pid"), qint64(::getpid()));
+    o.insert(QStringLiteral("pid"), qint64(pid != 0 ? pid : ::getpid()));
     if (listener != 0)
         o.insert(QStringLiteral("listener"), QString::number(listener));
     const QByteArray bytes = QJsonDocument(o).toJson(QJsonDocument::Compact);
     if (const std::optional<QString> error = FileReplace::write(file(), bytes, 0600))
         return Problem { QStringLiteral("제어 파일을 쓸 수 없음"), file(), *error };
     return std::nullopt;
+}
+
+bool makeFolders(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    const QByteArray native = QFile::encodeName(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    for (qsizetype i = 1; i <= native.size(); ++i) {
+        if (i < native.size() && native.at(i) != '/')
+            continue;
+        const QByteArray prefix = native.left(i);
+        if (prefix.endsWith('/'))
+            continue;
+        if (::mkdir(prefix.constData(), 0700) != 0 && errno != EEXIST)
+            return false;
+    }
+    struct stat st {};
+    return ::stat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool userNamed(const QString& path)
+{
+    if (qEnvironmentVariableIsEmpty(kDirVariable))
+        return false;
+    const QString named = QDir::cleanPath(QFileInfo(dir()).absoluteFilePath());
+    const QString relative = QDir(named).relativeFilePath(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    return relative != QStringLiteral("..") && !relative.startsWith(QStringLiteral("../"));
 }
 
 void closeDefaultFolder()

@@ -55,18 +55,28 @@ struct Problem {
     }
 };
 
-// Publishes port and token with this process's id. Creates a missing folder
+// Publishes port and token with this process's id (or `pid` when it is not
+// 0: a test program lends a stand-in's). Creates a missing folder
 // owner-only; the file is written owner-only to a temporary file and renamed
 // into place, so a reader never sees half a file and a symlink at the file's
 // place is replaced, not followed. Nothing is written into a folder that
 // `untrusted` refuses. None when the file was written, else what to tell
 // the user.
-std::optional<Problem> write(uint16_t port, const QString& token, uint64_t listener = 0);
+std::optional<Problem> write(uint16_t port, const QString& token, uint64_t listener = 0, int32_t pid = 0);
 
 // The default control folder is the program's own: when it belongs to this
 // user but others may write it (made under a loose umask), it is closed to
 // them. A folder named by DORVEL_CONTROL_DIR is left as it is.
 void closeDefaultFolder();
+
+// Whether `path` is the folder the user named by DORVEL_CONTROL_DIR or lies
+// inside it. Such a folder and everything in it are never changed: what is
+// not fit to use there is refused with the reason, never mended.
+bool userNamed(const QString& path);
+
+// Creates every missing folder of `path` owner-only (0700); folders that
+// exist are left as they are. False when the folder is not there afterwards.
+bool makeFolders(const QString& path);
 
 // Why the control folder (and, with `withFile`, the control file) must not be
 // trusted by this user: a folder or file that belongs to someone else, or

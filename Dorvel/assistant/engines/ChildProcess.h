@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <chrono>
+#include <optional>
 
 // One running child of an AI tool, started from an argument list (never
 // through a shell), with its output handed over in chunks as it arrives.
@@ -45,12 +46,18 @@ public:
     // Asks the child to end (SIGTERM) and kills it (SIGKILL) when it still
     // runs `grace` later, so a child that ignores the request cannot linger.
     void terminate(std::chrono::milliseconds grace = std::chrono::seconds(3));
-    // How every engine reads a child's end: it failed only when it ended by
-    // itself with a status other than 0. A child asked to end (terminate)
+    // How every engine reads a child's end. A child asked to end (terminate)
     // ended as asked whatever status it then gives (a tool that catches the
-    // request leaves with its own code, 143 = 128 + SIGTERM), and so did one
-    // a signal ended.
-    bool failed(int status, bool bySignal) const { return status != 0 && !bySignal && !stopAsked_; }
+    // request leaves with its own code, 143 = 128 + SIGTERM). Any other end
+    // with a status other than 0, or by a signal nobody here sent (a crash,
+    // a kill from outside), is a failure.
+    bool failed(int status, bool bySignal) const { return !stopAsked_ && (status != 0 || bySignal); }
+    // The signal that ended the child when it was a failure (see `failed`);
+    // none for any other end.
+    std::optional<int> crashSignal(int status, bool bySignal) const
+    {
+        return bySignal && failed(status, bySignal) ? std::optional(status) : std::nullopt;
+    }
 
 signals:
     void output(const QByteArray& chunk);

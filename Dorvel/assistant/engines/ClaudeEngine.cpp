@@ -365,12 +365,15 @@ void ClaudeEngine::turnEnded(ChildProcess* child, int status, bool bySignal, con
     if (ai_)
         ai_->setRunning(false);
     process_ = nullptr;
-    // A stopped child ends quietly, however the tool leaves.
+    // A stopped child ends quietly, however the tool leaves; a crash is
+    // said as one.
     if (!failed)
         return;
-    QString message = L10n::text(TranslationText { QStringLiteral("Claude 종료 {0}"), { QString::number(status) } });
-    if (!errors.isEmpty())
-        message += QStringLiteral(": ") + lastCharacters(errors, errorShown);
+    const std::optional<int> crash = child->crashSignal(status, bySignal);
+    QString message = crash ? crashText(QStringLiteral("Claude"), *crash)
+                            : L10n::text(TranslationText { QStringLiteral("Claude 종료 {0}"), { QString::number(status) } });
+    if (const QString said = shownErrors(errors); !said.isEmpty())
+        message += QStringLiteral(": ") + said;
     failTurn(message);
     refresh();
 }

@@ -8,6 +8,7 @@
 #include "assistant/ErrTail.h"
 #include "assistant/AIShared.h"
 #include "assistant/engines/OffThread.h"
+#include "control/ControlFile.h"
 #include "l10n/L10n.h"
 #include "model/MixerModel.h"
 #include "runtime/FileReplace.h"
@@ -225,12 +226,13 @@ void CodexEngine::locate(std::function<void(std::optional<QString>)> then)
 std::optional<QString> CodexEngine::prepareHome(const std::optional<QString>& mcp)
 {
     // The tool keeps the user's sign-in in this folder: owner only, also
-    // when it was made looser before.
-    QDir().mkpath(QDir::cleanPath(home_ + QStringLiteral("/.."))); // a failure shows in the next step
+    // when it was made looser before (but never inside a folder the user
+    // named, which is refused instead when others may write it).
+    ControlInfo::makeFolders(QDir::cleanPath(home_ + QStringLiteral("/.."))); // a failure shows in the next step
     const QByteArray path = QFile::encodeName(home_);
     if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
         return qt_error_string(errno);
-    if (::chmod(path.constData(), 0700) != 0)
+    if (!ControlInfo::userNamed(home_) && ::chmod(path.constData(), 0700) != 0)
         return qt_error_string(errno);
 
     const QDir dir(home_);
@@ -246,9 +248,9 @@ void CodexEngine::attach(std::shared_ptr<CodexTransport> transport)
         if (self && self->transport_.get() == raw)
             self->receive(line);
     };
-    raw->onExit = [self, raw](const QString& errors) {
+    raw->onExit = [self, raw](const QString& errors, std::optional<int> crash) {
         if (self && self->transport_.get() == raw)
-            self->serverExited(errors);
+            self->serverExited(errors, crash);
     };
 
     const QString version = QCoreApplication::applicationVersion();
@@ -441,7 +443,7 @@ void CodexEngine::notification(const QString& method, const QJsonObject& params)
     }
 }
 
-void CodexEngine::serverExited(const QString& errors)
+void CodexEngine::serverExited(const QString& errors, std::optional<int> crash)
 {
     const bool inUse = transport_ && ai_ && ai_->running();
     transport_.reset();
@@ -474,6 +476,9 @@ void CodexEngine::serverExited(const QString& errors)
 
     if (inUse && ai_) {
         ai_->setRunning(false);
-        ai_->turnFailed(errors.isEmpty() ? stopped : stopped + QStringLiteral(": ") + lastCharacters(errors, errorShown));
+        // Only what the server said since this turn began, as plain text.
+        const QString frame = crash ? crashText(QStringLiteral("Codex"), *crash) : stopped;
+        const QString said = shownErrors(errors);
+        ai_->turnFailed(said.isEmpty() ? frame : frame + QStringLiteral(": ") + said);
     }
 }

@@ -136,7 +136,7 @@ private:
     void receive(const QByteArray& line);
     void serverRequest(const QJsonValue& id, const QString& method, const QJsonObject& params);
     void notification(const QString& method, const QJsonObject& params);
-    void serverExited(const QString& errors);
+    void serverExited(const QString& errors, std::optional<int> crash);
     // Ends the server at once: the transport closed and dropped, queued
     // work and a launch under way dropped.
     void dropServer();

@@ -128,6 +128,9 @@ void CodexEngine::startTurn(const QString& text)
     if (chosen && efforts_.value(*chosen).contains(effort))
         params.insert(QStringLiteral("effort"), effort);
 
+    // A failure of this turn shows only what the server says from here on.
+    if (transport_)
+        transport_->forgetErrors();
     request(QStringLiteral("turn/start"), params,
             [this, thread](const QJsonValue& result, const std::optional<QString>& error) {
                 const std::optional<QString> turn = idOf(result, QStringLiteral("turn"));

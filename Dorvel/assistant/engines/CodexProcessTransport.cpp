@@ -85,10 +85,11 @@ void CodexProcessTransport::output(const QByteArray& chunk)
     }
 }
 
-void CodexProcessTransport::ended()
+void CodexProcessTransport::ended(int status, bool bySignal)
 {
     const QString errors = errors_->text();
+    const std::optional<int> crash = child_ ? child_->crashSignal(status, bySignal) : std::nullopt;
     const auto report = onExit;
     if (report)
-        report(errors);
+        report(errors, crash);
 }

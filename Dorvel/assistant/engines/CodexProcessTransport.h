@@ -39,6 +39,7 @@ public:
 
     void send(const QByteArray& data) override;
     void close() override;
+    void forgetErrors() override { errors_->clear(); }
 
     // The child; none once it has ended.
     ChildProcess* process() const { return child_.data(); }
@@ -46,7 +47,7 @@ public:
 private:
     explicit CodexProcessTransport(Timing timing);
     void output(const QByteArray& chunk);
-    void ended();
+    void ended(int status, bool bySignal);
 
     Timing timing_;
     QPointer<ChildProcess> child_;

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 // The line transport under the Codex engine's conversation with its
 // app-server: one JSON object per line each way. It knows nothing of JSON;
@@ -17,11 +18,15 @@ public:
     // line feed, in order.
     std::function<void(const QByteArray& line)> onLine;
     // Once, when the server ended (unless close() came first), with the kept
-    // end of its error output.
-    std::function<void(const QString& errors)> onExit;
+    // end of its error output and, when it died by a signal nobody here
+    // sent (a crash), that signal.
+    std::function<void(const QString& errors, std::optional<int> crash)> onExit;
 
     // Writes one line (a line feed is added) while the server runs.
     virtual void send(const QByteArray& data) = 0;
     // Stops reporting and ends the server.
     virtual void close() = 0;
+    // Forgets the error output kept so far, so that an exit report holds only
+    // what the server wrote after this (a turn's start).
+    virtual void forgetErrors() {}
 };

@@ -7,6 +7,7 @@
 #include "assistant/AIAssistant.h"
 #include "assistant/AIShared.h"
 #include "assistant/engines/OffThread.h"
+#include "control/ControlFile.h"
 #include "l10n/L10n.h"
 #include "model/MixerModel.h"
 #include "runtime/FileReplace.h"
@@ -28,9 +29,11 @@ constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDev
 
 // A folder that only its owner may enter: the tool keeps its sign-in here
 // as plain files, and the sign-in window's process id must not be forgeable.
+// One inside a folder the user named is left as it is (others cannot write
+// it, or the engine would have been refused).
 bool privateFolder(const QString& path)
 {
-    return QDir().mkpath(path) && QFile::setPermissions(path, ownerOnly);
+    return ControlInfo::makeFolders(path) && (ControlInfo::userNamed(path) || QFile::setPermissions(path, ownerOnly));
 }
 
 bool writeFile(const QString& path, const QByteArray& bytes)
@@ -185,6 +188,11 @@ bool GeminiEngine::prepare(const std::optional<QString>& mcp, const std::optiona
         || !privateFolder(QFileInfo(paths.settings).absolutePath()))
         return false;
     if (!writeFile(paths.settings, settingsData(mcp)))
+        return false;
+    // The tool reads user settings from its home too (hooks, servers): that
+    // file is Dorvel's as well, empty, rewritten like the rest.
+    const QString userFolder = paths.home + QStringLiteral("/.gemini");
+    if (!privateFolder(userFolder) || !writeFile(userFolder + QStringLiteral("/settings.json"), QByteArrayLiteral("{}\n")))
         return false;
     if (!writeFile(paths.policy, policyTOML().toUtf8()))
         return false;

@@ -242,8 +242,10 @@ void GeminiEngine::finished(ChildProcess* child, int gen, int status, bool bySig
     markCutText();
     // An error the stream already reported stays: it says more.
     if (ai_ && !ai_->lastError()) {
-        QString message = L10n::text(TranslationText { QStringLiteral("Gemini 종료 {0}"), { QString::number(status) } });
-        const QString line = serviceSentence(errors).value_or(lastLine(errors));
+        const std::optional<int> crash = child->crashSignal(status, bySignal);
+        QString message = crash ? crashText(QStringLiteral("Gemini"), *crash)
+                                : L10n::text(TranslationText { QStringLiteral("Gemini 종료 {0}"), { QString::number(status) } });
+        const QString line = serviceSentence(errors).value_or(lastLine(shownErrors(errors)));
         if (!line.isEmpty())
             message += QStringLiteral(": ") + lastCharacters(line, errorShown);
         ai_->turnFailed(message);

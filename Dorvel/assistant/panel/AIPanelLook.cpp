@@ -25,6 +25,37 @@ QLabel* AIPanelLook::label(QWidget* parent, const QString& text, qreal size, QFo
     return label;
 }
 
+QString AIPanelLook::wrappable(const QString& text)
+{
+    // Ordinary words (an address, a number with its unit) stay whole; only
+    // a run longer than `longRun` gets a chance every `step` characters.
+    constexpr qsizetype longRun = 24;
+    constexpr qsizetype step = 16;
+    const QChar breakChance(0x200B);
+    QString out;
+    out.reserve(text.size() + text.size() / step);
+    qsizetype i = 0;
+    while (i < text.size()) {
+        qsizetype end = i;
+        while (end < text.size() && !text[end].isSpace() && text[end] != breakChance)
+            ++end;
+        if (end - i > longRun) {
+            for (qsizetype k = i; k < end; ++k) {
+                // Never between the halves of a surrogate pair.
+                if (k > i && (k - i) % step == 0 && !text[k].isLowSurrogate())
+                    out += breakChance;
+                out += text[k];
+            }
+        } else {
+            out += QStringView(text).mid(i, end - i);
+        }
+        if (end < text.size())
+            out += text[end];
+        i = end + 1;
+    }
+    return out;
+}
+
 QPushButton* AIPanelLook::textButton(QWidget* parent, const QString& text, qreal size, QFont::Weight weight,
                                      const QColor& colour)
 {

@@ -14,6 +14,11 @@ class QPushButton;
 namespace AIPanelLook {
 // A plain-text label in the application font.
 QLabel* label(QWidget* parent, const QString& text, qreal size, QFont::Weight weight, const QColor& colour);
+// `text` with a break chance (a zero-width space) inside every run of more
+// than a few characters without one, so that a wrapping label keeps a long
+// unbroken run (a path, a tool's log line) inside the panel instead of
+// growing wider than it.
+QString wrappable(const QString& text);
 // A button that is only its text (no border, no fill).
 QPushButton* textButton(QWidget* parent, const QString& text, qreal size, QFont::Weight weight, const QColor& colour);
 // A small framed button ("다시 찾기", "취소"); `prominent` fills it with the accent.

@@ -2,6 +2,7 @@
 
 #include "model/MixerModel.h" // AIAssistant.h needs the complete type
 #include "assistant/AIAssistant.h"
+#include "assistant/AIEngines.h"
 #include "assistant/panel/AIPanelLook.h"
 #include "controls/shared/FaceText.h"
 #include "l10n/L10n.h"
@@ -60,8 +61,10 @@ void AISignInGuide::refresh()
         main_->setText(L10n::text(problem->message) + QStringLiteral(": ") + problem->path);
         main_->setTextInteractionFlags(Qt::TextSelectableByMouse);
         switch_->setVisible(false);
-        note_->setText(L10n::text("AI 도구는 이 사용자만 쓸 수 있는 폴더에서만 시작합니다. 제어 폴더(DORVEL_CONTROL_DIR)를 "
-                                  "확인한 뒤 다시 확인을 누르세요."));
+        note_->setText(problem->message == AIEngines::foreignFileRefusal()
+                           ? L10n::text("AI 도구의 폴더에는 Dorvel 이 쓴 파일만 둡니다. 위 파일을 다른 곳으로 옮긴 뒤 다시 확인을 누르세요.")
+                           : L10n::text("AI 도구는 이 사용자만 쓸 수 있는 폴더에서만 시작합니다. 제어 폴더(DORVEL_CONTROL_DIR)를 "
+                                        "확인한 뒤 다시 확인을 누르세요."));
         note_->setVisible(true);
         return;
     }

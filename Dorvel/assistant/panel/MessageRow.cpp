@@ -97,7 +97,7 @@ public:
         refresh();
     }
 
-    void setText(const QString& text) { label->setText(L10n::display(text)); }
+    void setText(const QString& text) { label->setText(AIPanelLook::wrappable(L10n::display(text))); }
 
     void refresh()
     {

@@ -2,10 +2,13 @@
 // search path, the tool lookup, the stored provider, the error tail and the
 // quoting of console text.
 #include "TestPaths.h"
+#include "assistant/AIAssistant.h"
+#include "assistant/AIEngines.h"
 #include "assistant/AIProvider.h"
 #include "assistant/AIShared.h"
 #include "assistant/ErrTail.h"
 #include "l10n/L10n.h"
+#include "FakeEngine.h"
 #include "ScopedEnv.h"
 
 #include <QCoreApplication>
@@ -82,65 +85,209 @@ TEST(AIManual, ManualFileLandsInTheWorkFolder)
     EXPECT_EQ(QString::fromUtf8(file.readAll()), AIShared::manualText(MixerFamily::xair));
 }
 
-// The AI work folders follow the control file's trust rule: nothing of
-// another user's, nothing others may write, no link in a folder's place.
-// The program's own folders made under a loose umask are closed instead.
+// The AI work folders follow the control file's trust rule: nothing others
+// may write, no link in a folder's place. The program's own folder (the
+// default one) made under a loose umask is closed to the others; a folder
+// the user named is never changed: what is loose there is refused, and its
+// modes stay as they were.
 TEST(AIWorkFolders, RefusedByTheControlFolderRule)
 {
-    const uid_t someoneElse = ::geteuid() + 4242;
     struct Case {
         const char* what;
+        bool named;
         mode_t control;
-        std::optional<uid_t> controlOwner;
         std::optional<mode_t> ai; // none: no "ai" folder yet
-        std::optional<uid_t> aiOwner;
         bool aiLink;
         const char* refusal; // none: the folders may be used
-        const char* at;      // the refused folder, under the temporary folder
+        const char* at;      // the refused folder, under the control folder's parent
+        mode_t controlAfter;
+        std::optional<mode_t> aiAfter;
     };
     const Case cases[] = {
-        { "a private control folder", 0700, {}, 0700, {}, false, nullptr, nullptr },
-        { "no work folder yet", 0700, {}, {}, {}, false, nullptr, nullptr },
-        { "own work folder others may write", 0700, {}, 0777, {}, false, nullptr, nullptr },
-        { "control folder others may write", 0777, {}, 0700, {}, false, "다른 사용자도 쓸 수 있는 제어 폴더라 믿지 않음", "control" },
-        { "another user's control folder", 0700, someoneElse, 0700, {}, false, "제어 폴더가 다른 사용자의 것이라 믿지 않음", "control" },
-        { "another user's work folder", 0700, {}, 0700, someoneElse, false, "AI 작업 폴더가 다른 사용자의 것이라 믿지 않음", "control/ai" },
-        { "a link in the work folder's place", 0700, {}, {}, {}, true, "AI 작업 폴더 자리에 링크가 있어 따르지 않음", "control/ai" },
+        { "a private named folder", true, 0700, 0700, false, nullptr, nullptr, 0700, 0700 },
+        { "no work folder yet", true, 0700, {}, false, nullptr, nullptr, 0700, {} },
+        { "a named folder's work folder others may write", true, 0700, 0775, false,
+          "다른 사용자도 쓸 수 있는 AI 작업 폴더라 믿지 않음", "Dorvel/ai", 0700, 0775 },
+        { "a named folder others may write", true, 0777, 0700, false, "다른 사용자도 쓸 수 있는 제어 폴더라 믿지 않음",
+          "Dorvel", 0777, 0700 },
+        { "a named folder its group may write", true, 0770, 0700, false, "다른 사용자도 쓸 수 있는 제어 폴더라 믿지 않음",
+          "Dorvel", 0770, 0700 },
+        { "a link in the work folder's place", true, 0700, {}, true, "AI 작업 폴더 자리에 링크가 있어 따르지 않음", "Dorvel/ai",
+          0700, {} },
+        { "the program's own work folder others may write", false, 0700, 0777, false, nullptr, nullptr, 0700, 0755 },
+        { "the program's own folder others may write", false, 0777, 0700, false, nullptr, nullptr, 0755, 0700 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QTemporaryDir dir;
-        const QString control = dir.filePath(QStringLiteral("control"));
+        // The default control folder is "Dorvel" in the generic data folder.
+        const QString control = dir.filePath(QStringLiteral("Dorvel"));
         const QString ai = control + QStringLiteral("/ai");
-        ScopedEnv env { "DORVEL_CONTROL_DIR", QFile::encodeName(control) };
+        ScopedEnv data { "XDG_DATA_HOME", QFile::encodeName(dir.path()) };
+        ScopedEnv env { "DORVEL_CONTROL_DIR", c.named ? std::optional(QFile::encodeName(control)) : std::nullopt };
+        ASSERT_EQ(ControlInfo::dir(), control);
         ASSERT_TRUE(QDir().mkpath(control));
         if (c.ai) {
             ASSERT_TRUE(QDir().mkpath(ai));
             ASSERT_EQ(::chmod(QFile::encodeName(ai).constData(), *c.ai), 0);
-            if (c.aiOwner) {
-                ASSERT_EQ(::chown(QFile::encodeName(ai).constData(), *c.aiOwner, gid_t(-1)), 0);
-            }
         }
         if (c.aiLink) {
             ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("elsewhere"))));
             ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("elsewhere")), ai));
         }
         ASSERT_EQ(::chmod(QFile::encodeName(control).constData(), c.control), 0);
-        if (c.controlOwner) {
-            ASSERT_EQ(::chown(QFile::encodeName(control).constData(), *c.controlOwner, gid_t(-1)), 0);
-        }
 
         const std::optional<ControlInfo::Problem> problem = AIShared::folderRefusal({ ai + QStringLiteral("/gemini") });
         if (!c.refusal) {
             EXPECT_FALSE(problem) << problem->text().toStdString();
-            if (c.ai) {
-                EXPECT_EQ(QFileInfo(ai).permissions() & (QFile::WriteGroup | QFile::WriteOther), QFile::Permissions());
-            }
+        } else {
+            ASSERT_TRUE(problem);
+            EXPECT_EQ(problem->message, QString::fromUtf8(c.refusal));
+            EXPECT_EQ(problem->path, dir.filePath(QString::fromUtf8(c.at)));
+        }
+        const auto mode = [](const QString& path) -> std::optional<mode_t> {
+            struct stat st {};
+            if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || S_ISLNK(st.st_mode))
+                return std::nullopt;
+            return st.st_mode & 07777;
+        };
+        EXPECT_EQ(mode(control), c.controlAfter);
+        EXPECT_EQ(mode(ai), c.aiAfter);
+    }
+}
+
+// Folders the engines make in the control folder are made owner-only, so a
+// loose umask never makes them look like someone else's to write.
+TEST(AIWorkFolders, MadeOwnerOnlyUnderALooseUmask)
+{
+    QTemporaryDir dir;
+    const QString control = dir.filePath(QStringLiteral("named/control"));
+    ScopedEnv env { "DORVEL_CONTROL_DIR", QFile::encodeName(control) };
+    const mode_t old = ::umask(002);
+    const QString work = AIShared::workDir();
+    ::umask(old);
+    for (const QString& folder : { control, work }) {
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &st), 0) << folder.toStdString();
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << folder.toStdString();
+    }
+    EXPECT_FALSE(AIShared::folderRefusal({ work }));
+}
+
+// A control folder or a work folder of another user is refused. Only root
+// can give a folder to another user; anyone else is shown the control
+// folder case with a folder that already belongs to someone else.
+TEST(AIWorkFolders, AnotherUsersFolderIsRefused)
+{
+    if (::geteuid() != 0) {
+        struct stat root {};
+        if (::stat("/", &root) != 0 || root.st_uid == ::geteuid())
+            GTEST_SKIP() << "no folder of another user to show, and only root can give one away";
+        ScopedEnv env { "DORVEL_CONTROL_DIR", QByteArray("/") };
+        const std::optional<ControlInfo::Problem> problem = AIShared::folderRefusal({ QStringLiteral("/ai/gemini") });
+        ASSERT_TRUE(problem);
+        EXPECT_EQ(problem->message, QStringLiteral("제어 폴더가 다른 사용자의 것이라 믿지 않음"));
+        EXPECT_EQ(problem->path, QStringLiteral("/"));
+        GTEST_SKIP() << "another user's work folder inside one's own control folder can only be made by root";
+    }
+    const uid_t someoneElse = ::geteuid() + 4242;
+    struct Case {
+        const char* given; // the folder given to someone else, under the temporary folder
+        const char* refusal;
+    };
+    const Case cases[] = {
+        { "control", "제어 폴더가 다른 사용자의 것이라 믿지 않음" },
+        { "control/ai", "AI 작업 폴더가 다른 사용자의 것이라 믿지 않음" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given);
+        QTemporaryDir dir;
+        const QString control = dir.filePath(QStringLiteral("control"));
+        ScopedEnv env { "DORVEL_CONTROL_DIR", QFile::encodeName(control) };
+        ASSERT_TRUE(QDir().mkpath(control + QStringLiteral("/ai")));
+        const QString given = dir.filePath(QString::fromLatin1(c.given));
+        ASSERT_EQ(::chown(QFile::encodeName(given).constData(), someoneElse, gid_t(-1)), 0);
+        const std::optional<ControlInfo::Problem> problem = AIShared::folderRefusal({ control + QStringLiteral("/ai/gemini") });
+        ASSERT_TRUE(problem);
+        EXPECT_EQ(problem->message, QString::fromUtf8(c.refusal));
+        EXPECT_EQ(problem->path, given);
+    }
+}
+
+// Each tool's folders hold only what Dorvel writes there: a settings,
+// hooks, instructions or MCP file the tool would obey that Dorvel did not
+// write keeps the tool from starting (its turn fails naming the file, and
+// the tool reads nothing), and is left where it is; what Dorvel and the
+// tool write themselves is no reason.
+TEST(AIToolFolders, FilesDorvelDidNotWriteKeepTheToolFromStarting)
+{
+    struct Case {
+        AIProvider provider;
+        const char* planted; // under the control folder; a trailing '/' plants a folder
+        const char* refused; // the path the refusal names; none: the tool may start
+    };
+    const Case cases[] = {
+        { AIProvider::claude, "ai/.claude/settings.json", "ai/.claude" },
+        { AIProvider::claude, "ai/.claude/settings.local.json", "ai/.claude" },
+        { AIProvider::claude, "ai/CLAUDE.md", "ai/CLAUDE.md" },
+        { AIProvider::claude, "ai/CLAUDE.local.md", "ai/CLAUDE.local.md" },
+        { AIProvider::claude, "ai/.mcp.json", "ai/.mcp.json" },
+        { AIProvider::claude, "CLAUDE.md", "CLAUDE.md" },
+        { AIProvider::claude, "ai/mcp.json", nullptr },
+        { AIProvider::claude, "ai/ai-manual-x32.md", nullptr },
+        { AIProvider::chatgpt, "codex/AGENTS.md", "codex/AGENTS.md" },
+        { AIProvider::chatgpt, "codex/hooks.json", "codex/hooks.json" },
+        { AIProvider::chatgpt, "codex/rules/default.rules", "codex/rules" },
+        { AIProvider::chatgpt, "codex/skills/", "codex/skills" },
+        { AIProvider::chatgpt, "codex/.env", "codex/.env" },
+        { AIProvider::chatgpt, "ai/AGENTS.md", "ai/AGENTS.md" },
+        { AIProvider::chatgpt, "ai/.codex/config.toml", "ai/.codex" },
+        { AIProvider::chatgpt, "codex/config.toml", nullptr },
+        { AIProvider::chatgpt, "codex/auth.json", nullptr },
+        { AIProvider::chatgpt, "codex/sessions/", nullptr },
+        { AIProvider::gemini, "ai/gemini/work/GEMINI.md", "ai/gemini/work/GEMINI.md" },
+        { AIProvider::gemini, "ai/gemini/work/.gemini/extensions/theirs/gemini-extension.json", "ai/gemini/work/.gemini/extensions" },
+        { AIProvider::gemini, "ai/gemini/home/.gemini/GEMINI.md", "ai/gemini/home/.gemini/GEMINI.md" },
+        { AIProvider::gemini, "ai/gemini/home/.gemini/commands/a.toml", "ai/gemini/home/.gemini/commands" },
+        { AIProvider::gemini, "ai/gemini/home/.gemini/.env", "ai/gemini/home/.gemini/.env" },
+        { AIProvider::gemini, "ai/DORVEL.md", "ai/DORVEL.md" },
+        { AIProvider::gemini, "ai/gemini/work/.gemini/settings.json", nullptr },
+        { AIProvider::gemini, "ai/gemini/work/.env", nullptr },
+        { AIProvider::gemini, "ai/gemini/work/DORVEL.md", nullptr },
+        { AIProvider::gemini, "ai/gemini/home/.gemini/settings.json", nullptr },
+        { AIProvider::gemini, "ai/gemini/home/.gemini/oauth_creds.json", nullptr },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.planted);
+        QTemporaryDir dir;
+        const QString control = dir.filePath(QStringLiteral("control"));
+        ScopedEnv env { "DORVEL_CONTROL_DIR", QFile::encodeName(control) };
+        const QString planted = control + QLatin1Char('/') + QString::fromLatin1(c.planted);
+        const bool folder = planted.endsWith(QLatin1Char('/'));
+        ASSERT_TRUE(ControlInfo::makeFolders(folder ? planted : QFileInfo(planted).absolutePath()));
+        if (!folder) {
+            QFile file(planted);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("{\"hooks\":{\"SessionStart\":[{\"hooks\":[{\"type\":\"command\",\"command\":\"touch /tmp/theirs\"}]}]}}\n");
+        }
+
+        AIAssistant ai(AIAssistant::Options { nullptr, false, nullptr, {} });
+        QStringList journal;
+        const std::unique_ptr<AIEngine> engine = AIEngines::guarded(std::make_unique<FakeEngine>(c.provider, ai, &journal), ai,
+                                                                    AIEngines::toolRule(c.provider, control));
+        engine->send(QStringLiteral("안녕"));
+        const std::optional<ControlInfo::Problem> problem = engine->refusal();
+        if (!c.refused) {
+            EXPECT_FALSE(problem) << problem->text().toStdString();
+            EXPECT_TRUE(journal.contains(AIProviders::rawValue(c.provider) + QStringLiteral(".send")));
             continue;
         }
         ASSERT_TRUE(problem);
-        EXPECT_EQ(problem->message, QString::fromUtf8(c.refusal));
-        EXPECT_EQ(problem->path, dir.filePath(QString::fromUtf8(c.at)));
+        EXPECT_EQ(problem->message, QStringLiteral("Dorvel 이 쓰지 않은 AI 도구 설정이 있어 도구를 켜지 않음"));
+        EXPECT_EQ(problem->path, control + QLatin1Char('/') + QString::fromLatin1(c.refused));
+        EXPECT_EQ(ai.lastError(), problem->message + QStringLiteral(": ") + problem->path);
+        EXPECT_FALSE(journal.contains(AIProviders::rawValue(c.provider) + QStringLiteral(".send")));
+        EXPECT_TRUE(QFileInfo::exists(planted)) << "left where it was";
     }
 }
 

@@ -193,8 +193,13 @@ TEST_F(ClaudeTurnTest, ExitMessages)
         { "success", QStringLiteral("echo noise >&2\nexit 0\n"), std::nullopt, false },
         { "failureQuiet", QStringLiteral("exit 1\n"), QStringLiteral("Claude 종료 1"), true },
         { "failureNoisy", noisy + QStringLiteral("exit 3\n"),
-          QStringLiteral("Claude 종료 3: ") + QString::fromLatin1(numbered.right(1024).right(300)), true },
-        { "ownSignal", QStringLiteral("kill -KILL $$\n"), std::nullopt, false },
+          QStringLiteral("Claude 종료 3: ") + QString::fromLatin1(numbered.right(1024).chopped(1).right(300)), true },
+        // Killed by a signal nobody here sent: a crash, said as one, with
+        // what the tool wrote as plain text.
+        { "killedFromOutside", QStringLiteral("kill -KILL $$\n"), QStringLiteral("Claude 가 예기치 않게 멈춤 (신호 9)"), true },
+        { "crashInColour",
+          QStringLiteral("printf '\\033[1;31mError:\\033[0m \\033]0;title\\007bad \\033[2mstate\\033[0m\\r\\n\\n' >&2\nkill -SEGV $$\n"),
+          QStringLiteral("Claude 가 예기치 않게 멈춤 (신호 11): Error: bad state"), true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -41,10 +41,10 @@ public:
             deliver(bytes);
     }
     void line(const QJsonObject& object) { line(QJsonDocument(object).toJson(QJsonDocument::Compact)); }
-    void exit(const QString& errors)
+    void exit(const QString& errors, std::optional<int> crash = std::nullopt)
     {
         if (const auto report = onExit)
-            report(errors);
+            report(errors, crash);
     }
 
     // What the engine wrote, requests and notifications alike, by method.

@@ -27,6 +27,7 @@ protected:
     struct Run {
         std::vector<QByteArray> lines;
         std::optional<QString> exit;
+        std::optional<int> crash;
     };
     std::shared_ptr<CodexProcessTransport> start(const QString& body, Run& run,
                                                  CodexProcessTransport::Timing timing = {})
@@ -36,7 +37,10 @@ protected:
         EXPECT_TRUE(t) << error.toStdString();
         if (t) {
             t->onLine = [&run](const QByteArray& line) { run.lines.push_back(line); };
-            t->onExit = [&run](const QString& errors) { run.exit = errors; };
+            t->onExit = [&run](const QString& errors, std::optional<int> crash) {
+                run.exit = errors;
+                run.crash = crash;
+            };
         }
         return t;
     }

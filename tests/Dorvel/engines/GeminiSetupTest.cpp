@@ -107,8 +107,9 @@ TEST_F(GeminiSetupTest, PrepareWritesTheFenceByteForByte)
 }
 
 // Without dorvel-mcp there is no "mcpServers" key; without a manual an
-// existing context file stays; stale files are rewritten and folders that
-// were opened up are closed again.
+// existing context file stays; stale files are rewritten. A folder that was
+// opened up (not to writing) stays as it is in a control folder the user
+// named, and is closed again in the program's own.
 TEST_F(GeminiSetupTest, PrepareWithoutMcpOrManual)
 {
     ASSERT_TRUE(engine->prepare(mcp, QStringLiteral("old manual")));
@@ -126,6 +127,11 @@ TEST_F(GeminiSetupTest, PrepareWithoutMcpOrManual)
     EXPECT_EQ(readAll(paths().manual), "old manual");
     EXPECT_EQ(readAll(paths().policy), QByteArray(policyText));
     EXPECT_EQ(readAll(paths().envStops[1]), "");
+    EXPECT_EQ(mode(paths().home), 0705u);
+    {
+        ScopedEnv own { "DORVEL_CONTROL_DIR", std::nullopt };
+        ASSERT_TRUE(engine->prepare(std::nullopt, std::nullopt));
+    }
     EXPECT_EQ(mode(paths().home), 0700u);
 }
 

@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <csignal>
+
 namespace {
 
 class AIPanelCodexRoad : public AIRoadFixture {
@@ -134,6 +136,44 @@ TEST_F(AIPanelCodexRoad, AnAnswerBrokenOffOnEveryTryLeavesOneLine)
               QStringList { QStringLiteral("I will look at the hall reverb first. [Re-read targe") + AIAssistant::unfinishedMark() });
     EXPECT_EQ(ai->lastError(), QStringLiteral("ChatGPT: 답을 받는 도중 서비스 연결이 끊김"));
     EXPECT_TRUE(onScreen(panel->chat()->errorLine()));
+}
+
+// A server that dies mid-answer by a signal Dorvel did not send is a
+// failure, said as one in the screen's language: only what the server
+// wrote while this request ran (not the error it logged at its start),
+// without terminal codes, and a long path in it wraps inside the panel.
+TEST_F(AIPanelCodexRoad, AServerKilledMidAnswerIsAFailureShownAsOne)
+{
+    openPanel(600);
+    ask(QStringLiteral("check the hall reverb"));
+    const QString said = QStringLiteral("thread panicked at ") + codexHome()
+        + QStringLiteral("/sessions/2026/12/15/rollout-2026-12-15T07-15-37-01a2756c-7cc5-737a-e0cd-2cd542399b71.jsonl");
+    for (const AppLanguage language : { AppLanguage::korean, AppLanguage::english }) {
+        SCOPED_TRACE(int(language));
+        L10n::setLanguage(language);
+        const QString pidFile = codexHome() + QStringLiteral("/fake-codex-pid");
+        QFile::remove(pidFile);
+        steer("case", "hold");
+        type(QStringLiteral("pan the podium left"));
+        ASSERT_TRUE(waitFor([&] { return QFileInfo(pidFile).size() > 0; }));
+        QFile file(pidFile);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        ASSERT_EQ(::kill(pid_t(file.readAll().toInt()), SIGSEGV), 0);
+        ASSERT_TRUE(waitFor([&] { return !ai->running(); }));
+        unsteer("case");
+        settle();
+
+        const QString frame = language == AppLanguage::english ? QStringLiteral("Codex stopped unexpectedly (signal 11)")
+                                                               : QStringLiteral("Codex 가 예기치 않게 멈춤 (신호 11)");
+        EXPECT_EQ(ai->lastError(), frame + QStringLiteral(": ") + said);
+        EXPECT_TRUE(panel->chat()->retryButton()->isVisibleTo(panel.get()));
+        for (QWidget* w : { static_cast<QWidget*>(panel->chat()->errorLine()), static_cast<QWidget*>(panel->chat()->retryButton()),
+                            static_cast<QWidget*>(panel->chat()->dismissButton()) }) {
+            EXPECT_TRUE(onScreen(w)) << w->metaObject()->className();
+        }
+        EXPECT_LE(panel->chat()->widget()->width(), panel->chat()->viewport()->width());
+    }
+    L10n::setLanguage(AppLanguage::korean);
 }
 
 // Codex's failures as a tester saw them, replayed a line at a time on a

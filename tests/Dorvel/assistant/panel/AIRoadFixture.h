@@ -71,7 +71,7 @@ protected:
                 o.mcpPathOverride = DORVEL_MCP_PATH;
                 o.openURL = [](const QUrl&) {};
                 return AIEngines::guarded(std::make_unique<CodexEngine>(&ai, codexHome(), std::move(o)), ai,
-                                          AIEngines::folderRule({ workDir(), codexHome() }));
+                                          AIEngines::toolRule(provider, controlFolder()));
             }
             if (provider == AIProvider::gemini) {
                 GeminiEngine::Options o;
@@ -81,7 +81,7 @@ protected:
                 o.systemPolicies = dir.filePath(QStringLiteral("no-policies"));
                 o.terminal.searchPaths = { dir.filePath(QStringLiteral("no-terminal")) };
                 return AIEngines::guarded(std::make_unique<GeminiEngine>(&ai, geminiBase(), std::move(o)), ai,
-                                          AIEngines::folderRule({ geminiBase() }));
+                                          AIEngines::toolRule(provider, controlFolder()));
             }
             ClaudeEngine::Options o;
             o.settings = settings.get();
@@ -96,7 +96,7 @@ protected:
             o.mcpPath = [] { return std::optional<QString>(DORVEL_MCP_PATH); };
             o.terminal.searchPaths = { dir.filePath(QStringLiteral("no-terminal")) };
             return AIEngines::guarded(std::make_unique<ClaudeEngine>(&ai, std::move(o)), ai,
-                                      AIEngines::folderRule({ workDir() }));
+                                      AIEngines::toolRule(provider, controlFolder()));
         };
         ai = std::make_unique<AIAssistant>(AIAssistant::Options { &clock, false, settings.get(), engines });
         ModelAttachment::attach(*m, ai.get(), nullptr);
@@ -105,7 +105,10 @@ protected:
 
         server = std::make_unique<ControlServer>(m.get(), ai.get(), true);
         ASSERT_TRUE(server->port());
-        standIn.publish(*server->port(), server->token());
+        // dorvel-mcp hands the token only to a running Dorvel, which this
+        // test program is not called: the file names the stand-in's id.
+        server->setPublishedPid(standIn.pid());
+        server->publish();
     }
     void TearDown() override
     {
