@@ -47,7 +47,9 @@ std::pair<const char*, double> unitFor(double seconds)
     return { "ns", 1e-9 };
 }
 
-void judged(const std::string& what, std::vector<double> runs, double limit, double scale, const char* unit)
+// Prints the line of a judged aim (to `out` when given, else at once).
+void judged(const std::string& what, std::vector<double> runs, double limit, double scale, const char* unit,
+            std::string* out = nullptr)
 {
     std::sort(runs.begin(), runs.end());
     const double fastest = runs.front();
@@ -59,15 +61,22 @@ void judged(const std::string& what, std::vector<double> runs, double limit, dou
         std::snprintf(text, sizeof text, v / scale >= 100 ? "%.1f" : "%.3f", v / scale);
         return std::string(text);
     };
+    char line[1024];
     if (runs.size() == 1) {
-        std::printf("  %s: %s %s, one run (aim: under %s %s) %s\n", what.c_str(), at(fastest).c_str(), unit,
-                    at(limit).c_str(), unit, met ? "met" : "MISSED");
+        std::snprintf(line, sizeof line, "  %s: %s %s, one run (aim: under %s %s) %s\n", what.c_str(),
+                      at(fastest).c_str(), unit, at(limit).c_str(), unit, met ? "met" : "MISSED");
     } else {
-        std::printf("  %s: fastest %s %s of %zu runs (spread %s–%s %s, median %s) (aim: under %s %s) %s\n",
-                    what.c_str(), at(fastest).c_str(), unit, runs.size(), at(runs.front()).c_str(),
-                    at(runs.back()).c_str(), unit, at(runs[runs.size() / 2]).c_str(), at(limit).c_str(), unit,
-                    met ? "met" : "MISSED");
+        std::snprintf(line, sizeof line,
+                      "  %s: fastest %s %s of %zu runs (spread %s–%s %s, median %s) (aim: under %s %s) %s\n",
+                      what.c_str(), at(fastest).c_str(), unit, runs.size(), at(runs.front()).c_str(),
+                      at(runs.back()).c_str(), unit, at(runs[runs.size() / 2]).c_str(), at(limit).c_str(), unit,
+                      met ? "met" : "MISSED");
     }
+    if (out) {
+        *out += line;
+        return;
+    }
+    std::fputs(line, stdout);
     std::fflush(stdout);
 }
 
@@ -98,15 +107,30 @@ public:
             perIteration.push_back(r.cpu_accumulated_time / double(r.iterations));
         }
         // With repetitions, each run's own line would only repeat what the
-        // aggregates and the aim's line say.
+        // aggregates and the aim's line say; the aim's line follows the
+        // aggregates, which Google Benchmark reports next.
         if (perIteration.size() <= 1 || runs.size() != perIteration.size())
             ConsoleReporter::ReportRuns(runs);
+        std::fflush(stdout);
+        std::fputs(pending_.c_str(), stdout);
+        pending_.clear();
         const auto found = aims().find(function);
-        if (perIteration.empty() || found == aims().end())
-            return;
-        const auto [unit, scale] = unitFor(found->second);
-        judged(name, perIteration, found->second, scale, unit);
+        if (!perIteration.empty() && found != aims().end()) {
+            const auto [unit, scale] = unitFor(found->second);
+            judged(name, perIteration, found->second, scale, unit, perIteration.size() > 1 ? &pending_ : nullptr);
+        }
+        std::fflush(stdout);
     }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        std::fputs(pending_.c_str(), stdout);
+        pending_.clear();
+        std::fflush(stdout);
+    }
+
+private:
+    std::string pending_;
 };
 
 bool given(int argc, char** argv, const char* flag)
