@@ -58,8 +58,10 @@ test-asan: deps
 bench: deps
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DDORVEL_TESTS=OFF -DDORVEL_BENCH=ON -DDORVEL_WERROR=OFF
 	cmake --build $(BENCH_DIR) -j $(JOBS)
-	@failed=; for b in $(BENCH_DIR)/bench/bench_*; do [ -f "$$b" ] && [ -x "$$b" ] || continue; \
-	  "$$b" || failed="$$failed $$(basename $$b)"; done; \
+	@failed=; all=$$(date +%s); for b in $(BENCH_DIR)/bench/bench_*; do [ -f "$$b" ] && [ -x "$$b" ] || continue; \
+	  start=$$(date +%s); "$$b" || failed="$$failed $$(basename $$b)"; \
+	  echo "== $$(basename $$b) took $$(( $$(date +%s) - start )) s"; done; \
+	  echo "bench: the programs took $$(( $$(date +%s) - all )) s"; \
 	  if [ -n "$$failed" ]; then echo "bench: aims missed or runs failed in:$$failed"; exit 1; fi
 
 # libFuzzer targets, built with clang; each runs FUZZ_SECONDS seconds from

@@ -291,11 +291,11 @@ int main(int argc, char** argv)
     BenchAims::check("memory growth under the flood", double(peakKB.load() - idleKB.load()), 20480, "kB");
     std::printf("flooded    %zu requests  median %.3f ms  p95 %.3f ms\n", ms.size(), ms[ms.size() / 2],
                 ms[ms.size() * 95 / 100]);
-    BenchAims::check("worst good round trip under the flood", ms.back(), 50, "ms");
+    BenchAims::judge("worst good round trip under the flood", { ms.back() }, 50, "ms");
     std::printf("lines      %d connections, %ld bytes of 4 MB lines without the token in %.1f s\n", kLineFlooders,
                 lineBytes.load(), linesSeconds);
     std::printf("window     its 10 ms timer waited up to %.1f ms under the lines\n", worstGap);
-    BenchAims::check("window thread's time the 4 MB lines cost", windowUnderLines * 1000, 50, "ms");
+    BenchAims::judge("window thread's time the 4 MB lines cost", { windowUnderLines * 1000 }, 50, "ms");
     std::printf("open       %d connections left\n", server.connectionCount());
     if (failures > 0) {
         std::fprintf(stderr, "bench_control_flood: %d good requests failed\n", failures);

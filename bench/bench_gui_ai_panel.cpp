@@ -61,5 +61,5 @@ void BM_AIPanelStreamedChange(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_AIPanelStreamedChange)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_AIPanelStreamedChange)->Unit(benchmark::kMicrosecond)->MinTime(0.25);
 DORVEL_AIM(BM_AIPanelStreamedChange, 2e-3);

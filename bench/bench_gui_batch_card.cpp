@@ -65,5 +65,5 @@ void BM_BatchCardVerification(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_BatchCardVerification)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_BatchCardVerification)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)->MinTime(0.25);
 DORVEL_AIM(BM_BatchCardVerification, 4e-3);

@@ -91,9 +91,9 @@ void BM_ChannelPageXR18InViewport(benchmark::State& s) { channelFrame(s, QString
 
 } // namespace
 
-BENCHMARK(BM_ChannelPageXR18)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ChannelPageXR18)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 DORVEL_AIM(BM_ChannelPageXR18, 0.3e-3);
-BENCHMARK(BM_ChannelPageX32)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ChannelPageX32)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 DORVEL_AIM(BM_ChannelPageX32, 0.3e-3);
-BENCHMARK(BM_ChannelPageXR18InViewport)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ChannelPageXR18InViewport)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 DORVEL_AIM(BM_ChannelPageXR18InViewport, 0.3e-3);

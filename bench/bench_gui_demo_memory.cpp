@@ -164,5 +164,6 @@ void BM_X32DemoMixerPageMemory(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_X32DemoPagesMemory)->Unit(benchmark::kSecond)->Iterations(1);
-BENCHMARK(BM_X32DemoMixerPageMemory)->Unit(benchmark::kSecond)->Iterations(1);
+// Memory runs: one each, their figures are not times.
+BENCHMARK(BM_X32DemoPagesMemory)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(1);
+BENCHMARK(BM_X32DemoMixerPageMemory)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(1);

@@ -204,15 +204,15 @@ void BM_GatePageRepaint(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_DynamicsMeterFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_DynamicsMeterFrame)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 DORVEL_AIM(BM_DynamicsMeterFrame, 200e-6);
-BENCHMARK(BM_TransferDotFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_TransferDotFrame)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 DORVEL_AIM(BM_TransferDotFrame, 100e-6);
-BENCHMARK(BM_TransferSettingChange)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_TransferSettingChange)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 DORVEL_AIM(BM_TransferSettingChange, 2e-3);
-BENCHMARK(BM_SideChainSettingChange)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_SideChainSettingChange)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 DORVEL_AIM(BM_SideChainSettingChange, 1e-3);
-BENCHMARK(BM_GatePageMeterFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_GatePageMeterFrame)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 DORVEL_AIM(BM_GatePageMeterFrame, 300e-6);
-BENCHMARK(BM_GatePageRepaint)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_GatePageRepaint)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 DORVEL_AIM(BM_GatePageRepaint, 8e-3);

@@ -70,5 +70,5 @@ void BM_FeedbackPanelMeterFrame(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_FeedbackPanelMeterFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_FeedbackPanelMeterFrame)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 DORVEL_AIM(BM_FeedbackPanelMeterFrame, 0.5e-3);

@@ -67,7 +67,7 @@ void BM_FXPageX32MeterFrame(benchmark::State& state)
     }
     hub.setClock(nullptr);
 }
-BENCHMARK(BM_FXPageX32MeterFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FXPageX32MeterFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 DORVEL_AIM(BM_FXPageX32MeterFrame, 1e-3);
 
 void BM_FXThumbCacheHit(benchmark::State& state)

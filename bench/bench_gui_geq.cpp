@@ -101,5 +101,5 @@ void BM_GEQStripMeterFrame(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_GEQFaderMove)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
-BENCHMARK(BM_GEQStripMeterFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_GEQFaderMove)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+BENCHMARK(BM_GEQStripMeterFrame)->Unit(benchmark::kMicrosecond)->MinTime(0.5);

@@ -44,4 +44,4 @@ void BM_GRScaleFrame(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_GRScaleFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_GRScaleFrame)->Unit(benchmark::kMicrosecond)->MinTime(0.5);

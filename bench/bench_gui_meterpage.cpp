@@ -71,9 +71,9 @@ void BM_MeterPageXR18(benchmark::State& s) { meterFrame(s, QStringLiteral("XR18"
 
 } // namespace
 
-BENCHMARK(BM_MeterPageX32Channels)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_MeterPageX32Channels)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 DORVEL_AIM(BM_MeterPageX32Channels, 1e-3);
-BENCHMARK(BM_MeterPageX32Buses)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_MeterPageX32Buses)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 DORVEL_AIM(BM_MeterPageX32Buses, 1e-3);
-BENCHMARK(BM_MeterPageXR18)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_MeterPageXR18)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 DORVEL_AIM(BM_MeterPageXR18, 1e-3);

@@ -68,5 +68,5 @@ void BM_OverviewX32AllMeterFrame(benchmark::State& s) { overviewMeterFrame(s, QS
 
 } // namespace
 
-BENCHMARK(BM_OverviewX32AllMeterFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_OverviewX32AllMeterFrame)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 DORVEL_AIM(BM_OverviewX32AllMeterFrame, 2e-3);

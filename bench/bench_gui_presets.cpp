@@ -178,7 +178,7 @@ void BM_PresetCategoryClick(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_PresetPackClick)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_PresetCategoryClick)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_PresetPackClick)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(0.25);
+BENCHMARK(BM_PresetCategoryClick)->Unit(benchmark::kMillisecond)->MinTime(0.25);
 DORVEL_AIM(BM_PresetPackClick, 50e-3);
 DORVEL_AIM(BM_PresetCategoryClick, 50e-3);

@@ -84,5 +84,5 @@ void BM_RackControlsPaint(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_RackControlsPaint)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_RackControlsPaint)->Unit(benchmark::kMicrosecond)->MinTime(0.25);
 DORVEL_AIM(BM_RackControlsPaint, 2e-3);

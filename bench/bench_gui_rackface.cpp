@@ -156,9 +156,9 @@ void BM_HeaviestShippedAtlasDecode(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_RackFacePaint)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_RackFacePaint)->Unit(benchmark::kMicrosecond)->MinTime(0.25);
 DORVEL_AIM(BM_RackFacePaint, 2e-3);
-BENCHMARK(BM_HeaviestShippedFacePaint)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_HeaviestShippedFacePaint)->Unit(benchmark::kMicrosecond)->MinTime(0.25);
 DORVEL_AIM(BM_HeaviestShippedFacePaint, 2e-3);
 BENCHMARK(BM_HeaviestShippedAtlasDecode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 DORVEL_AIM(BM_HeaviestShippedAtlasDecode, 30e-3);

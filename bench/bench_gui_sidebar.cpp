@@ -76,5 +76,5 @@ void BM_SidebarMeterFrame(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_SidebarMeterFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_SidebarMeterFrame)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 DORVEL_AIM(BM_SidebarMeterFrame, 0.5e-3);

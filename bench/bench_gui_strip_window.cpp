@@ -99,10 +99,10 @@ void BM_StripWindowMeterFrameX32(benchmark::State& state) { meterFrame(state, QS
 
 } // namespace
 
-BENCHMARK(BM_StripWindowFaderMoveXR18)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_StripWindowFaderMoveX32)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_StripWindowMeterFrameXR18)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_StripWindowMeterFrameX32)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_StripWindowFaderMoveXR18)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_StripWindowFaderMoveX32)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_StripWindowMeterFrameXR18)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_StripWindowMeterFrameX32)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 DORVEL_AIM(BM_StripWindowFaderMoveXR18, 1e-3);
 DORVEL_AIM(BM_StripWindowFaderMoveX32, 1e-3);
 DORVEL_AIM(BM_StripWindowMeterFrameXR18, 1e-3);

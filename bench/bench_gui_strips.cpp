@@ -51,5 +51,5 @@ void BM_StripAreaFrameX32(benchmark::State& state) { stripAreaFrame(state, QStri
 
 } // namespace
 
-BENCHMARK(BM_StripAreaFrameXR18)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_StripAreaFrameX32)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_StripAreaFrameXR18)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_StripAreaFrameX32)->Unit(benchmark::kMillisecond)->MinTime(0.5);

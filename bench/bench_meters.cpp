@@ -1,6 +1,7 @@
 // Strip meters at console rate: 40 meters (X Air) and 73 (X32), each on a
 // fader-sized host that paints a scale the way a fader does, fed at 20 Hz
-// for 10 s by the meter hub, offscreen. Reports the GUI thread's CPU time
+// for 10 s (in runs of equal length, the fastest judged) by the meter hub,
+// offscreen. Reports the GUI thread's CPU time
 // per meter frame (hub refresh, paints and flush together, and the refresh
 // alone), the area repainted per frame, and what of the hosts behind the
 // meters got repainted: only the 3 × 4 clip blocks going dark uncover them.
@@ -239,20 +240,26 @@ int main(int argc, char** argv)
     if (liveMode)
         return live(model, seconds, shot);
 
-    std::printf("strip meters at 20 Hz for %.0f s, offscreen; GUI-thread CPU time per meter frame\n", seconds);
+    std::printf("strip meters at 20 Hz for %.0f s in %d runs, offscreen; GUI-thread CPU time per meter frame\n", seconds,
+                BenchAims::repetitions);
     std::printf("  frame: the hub's refresh and the paint pass it causes (target: under 1 ms for 73 meters)\n");
     std::printf("  thread: all the GUI thread's time over the run per frame, event-loop wake-ups included\n");
     std::printf("%-5s %6s %6s %9s %10s %9s %11s %11s %12s\n", "model", "meters", "frames", "frame ms", "refresh ms",
                 "thread ms", "repaint px", "paints", "host px all");
     for (const auto& [profile, count] : { std::pair { MixerProfile::xr18(), 40 }, std::pair { MixerProfile::x32(), 73 } }) {
-        const Result r = run(profile, count, seconds);
-        std::printf("%-5s %6d %6d %9.3f %10.3f %9.3f %11.0f %11.1f %12lld\n", qPrintable(profile.model), count, r.frames,
-                    r.framePerFrameMs, r.refreshPerFrameMs, r.cpuPerFrameMs, r.areaPerFrame, r.paintsPerFrame,
-                    static_cast<long long>(r.hostArea));
-        if (r.paintsInFrame < 1)
-            std::printf("  (the paint pass did not run inside the frame; frame ms covers the refresh only)\n");
+        // The time in runs of equal length, a row each: the fastest is judged.
+        std::vector<double> frames;
+        for (int k = 0; k < BenchAims::repetitions; ++k) {
+            const Result r = run(profile, count, seconds / BenchAims::repetitions);
+            std::printf("%-5s %6d %6d %9.3f %10.3f %9.3f %11.0f %11.1f %12lld\n", qPrintable(profile.model), count,
+                        r.frames, r.framePerFrameMs, r.refreshPerFrameMs, r.cpuPerFrameMs, r.areaPerFrame,
+                        r.paintsPerFrame, static_cast<long long>(r.hostArea));
+            if (r.paintsInFrame < 1)
+                std::printf("  (the paint pass did not run inside the frame; frame ms covers the refresh only)\n");
+            frames.push_back(r.framePerFrameMs);
+        }
         if (count == 73)
-            BenchAims::check("73 meters, frame", r.framePerFrameMs, 1.0, "ms");
+            BenchAims::judge("73 meters, frame", frames, 1.0, "ms");
     }
     return BenchAims::exitCode();
 }

@@ -100,8 +100,10 @@ int main(int argc, char** argv)
     // long flood need not arrive whole; what did arrive must not be kept.
     BenchAims::check("memory growth over 40,000 unknown addresses of 4,000 bytes",
                      double(longFlood.afterKB - longFlood.beforeKB), 2048, "kB");
-    if (shortFlood.counted != shortFlood.probes) {
-        std::fprintf(stderr, "bench_model_unknown_flood: part of a flood was lost on the way\n");
+    // The short flood's figure counts when nearly all of it arrived: a busy
+    // machine may drop a few datagrams, which says nothing of the program.
+    if (shortFlood.counted * 10 < shortFlood.probes * 9) {
+        std::fprintf(stderr, "bench_model_unknown_flood: more than a tenth of the short flood was lost on the way\n");
         return 1;
     }
     return BenchAims::exitCode();

@@ -131,7 +131,7 @@ int main(int argc, char** argv)
                 kAnswers, searching, searchReports, searchFound);
     std::printf("connected  %d answers from a stranger: %.3f ms of window time, %d list reports\n", kAnswers,
                 connected, connectedReports);
-    BenchAims::check("window time of both floods", searching + connected, 50, "ms");
+    BenchAims::judge("window time of both floods", { searching + connected }, 50, "ms");
     const long growthKB = (afterSearchKB - beforeSearchKB) + (afterConnectedKB - beforeConnectedKB);
     std::printf("memory     searching %ld -> %ld kB, connected %ld -> %ld kB\n", beforeSearchKB, afterSearchKB,
                 beforeConnectedKB, afterConnectedKB);

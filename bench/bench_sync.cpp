@@ -1,6 +1,7 @@
 // Full sync of an XR18 and of an X32 against the simulated console on
 // loopback, in real time, next to the pacing bound: the sync list size over
 // 24 datagrams per 10 ms tick.
+#include "BenchAims.h"
 #include "link/XAirLink.h"
 #include "sim/FakeXAir.h"
 #include "x32/X32Sync.h"
@@ -61,5 +62,5 @@ int main(int argc, char** argv)
         std::printf("%-5s sync of %lld addresses: %.3f s (best of 3); pacing bound %.3f s; ratio %.2f\n", model,
                     static_cast<long long>(size), best, bound, best / bound);
     }
-    return failures == 0 ? 0 : 1;
+    return failures == 0 ? BenchAims::exitCode() : 1;
 }

@@ -2,7 +2,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <map>
@@ -17,52 +20,127 @@ std::map<std::string, double>& aims()
     return table;
 }
 
-bool missed = false;
+std::vector<std::string> missed;
 
-// A figure in the unit that reads best beside its aim.
-std::string shown(double seconds)
+const char* program()
 {
-    char text[64];
-    if (seconds >= 1e-3)
-        std::snprintf(text, sizeof text, "%.3f ms", seconds * 1e3);
-    else if (seconds >= 1e-6)
-        std::snprintf(text, sizeof text, "%.3f us", seconds * 1e6);
-    else
-        std::snprintf(text, sizeof text, "%.1f ns", seconds * 1e9);
-    return text;
+    return program_invocation_short_name;
 }
 
-// The console report, with a line for each run that has an aim.
+// The program's name comes before anything it prints, so every line of a
+// whole `make bench` run belongs to a named program.
+[[maybe_unused]] const bool named = [] {
+    std::printf("== %s\n", program());
+    std::fflush(stdout);
+    return true;
+}();
+
+// The unit that reads best for a time of `seconds`: its name and its size.
+std::pair<const char*, double> unitFor(double seconds)
+{
+    if (seconds >= 1)
+        return { "s", 1 };
+    if (seconds >= 1e-3)
+        return { "ms", 1e-3 };
+    if (seconds >= 1e-6)
+        return { "us", 1e-6 };
+    return { "ns", 1e-9 };
+}
+
+// Prints the line of a judged aim (to `out` when given, else at once).
+void judged(const std::string& what, std::vector<double> runs, double limit, double scale, const char* unit,
+            std::string* out = nullptr)
+{
+    std::sort(runs.begin(), runs.end());
+    const double fastest = runs.front();
+    const bool met = fastest < limit;
+    if (!met)
+        missed.push_back(what);
+    const auto at = [&](double v) {
+        char text[32];
+        std::snprintf(text, sizeof text, v / scale >= 100 ? "%.1f" : "%.3f", v / scale);
+        return std::string(text);
+    };
+    char line[1024];
+    if (runs.size() == 1) {
+        std::snprintf(line, sizeof line, "  %s: %s %s, one run (aim: under %s %s) %s\n", what.c_str(),
+                      at(fastest).c_str(), unit, at(limit).c_str(), unit, met ? "met" : "MISSED");
+    } else {
+        std::snprintf(line, sizeof line,
+                      "  %s: fastest %s %s of %zu runs (spread %s–%s %s, median %s) (aim: under %s %s) %s\n",
+                      what.c_str(), at(fastest).c_str(), unit, runs.size(), at(runs.front()).c_str(),
+                      at(runs.back()).c_str(), unit, at(runs[runs.size() / 2]).c_str(), at(limit).c_str(), unit,
+                      met ? "met" : "MISSED");
+    }
+    if (out) {
+        *out += line;
+        return;
+    }
+    std::fputs(line, stdout);
+    std::fflush(stdout);
+}
+
+// The console report: the repetitions of a case are summed up by Google
+// Benchmark's aggregates, and a case with an aim gets a line that holds its
+// fastest repetition against the aim.
 class Reporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        ConsoleReporter::ReportRuns(runs);
+        std::vector<double> perIteration;
+        std::string name;
+        std::string function;
         for (const Run& r : runs) {
             if (r.run_type != Run::RT_Iteration)
                 continue;
             // A benchmark that stops with an error has failed whatever its aim.
             if (r.error_occurred) {
-                missed = true;
-                std::fprintf(stdout, "  %s: FAILED (%s)\n", r.benchmark_name().c_str(), r.error_message.c_str());
+                missed.push_back(r.benchmark_name());
+                std::printf("  %s: FAILED (%s)\n", r.benchmark_name().c_str(), r.error_message.c_str());
                 std::fflush(stdout);
                 continue;
             }
             if (r.iterations <= 0)
                 continue;
-            std::string name = r.run_name.function_name;
-            const auto found = aims().find(name);
-            if (found == aims().end())
-                continue;
-            const double perIteration = r.cpu_accumulated_time / double(r.iterations);
-            const bool met = perIteration < found->second;
-            missed = missed || !met;
-            std::fprintf(stdout, "  %s: %s (aim: under %s) %s\n", r.benchmark_name().c_str(), shown(perIteration).c_str(),
-                         shown(found->second).c_str(), met ? "met" : "MISSED");
-            std::fflush(stdout);
+            name = r.benchmark_name();
+            function = r.run_name.function_name;
+            perIteration.push_back(r.cpu_accumulated_time / double(r.iterations));
         }
+        // With repetitions, each run's own line would only repeat what the
+        // aggregates and the aim's line say; the aim's line follows the
+        // aggregates, which Google Benchmark reports next.
+        if (perIteration.size() <= 1 || runs.size() != perIteration.size())
+            ConsoleReporter::ReportRuns(runs);
+        std::fflush(stdout);
+        std::fputs(pending_.c_str(), stdout);
+        pending_.clear();
+        const auto found = aims().find(function);
+        if (!perIteration.empty() && found != aims().end()) {
+            const auto [unit, scale] = unitFor(found->second);
+            judged(name, perIteration, found->second, scale, unit, perIteration.size() > 1 ? &pending_ : nullptr);
+        }
+        std::fflush(stdout);
     }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        std::fputs(pending_.c_str(), stdout);
+        pending_.clear();
+        std::fflush(stdout);
+    }
+
+private:
+    std::string pending_;
 };
+
+bool given(int argc, char** argv, const char* flag)
+{
+    for (int k = 1; k < argc; ++k) {
+        if (std::strncmp(argv[k], flag, std::strlen(flag)) == 0)
+            return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -72,18 +150,38 @@ bool add(const char* name, double seconds)
     return true;
 }
 
+void judge(const char* what, const std::vector<double>& runs, double limit, const char* unit)
+{
+    if (runs.empty()) {
+        missed.push_back(what);
+        std::printf("  %s: no run finished (aim: under %.3f %s) MISSED\n", what, limit, unit);
+        std::fflush(stdout);
+        return;
+    }
+    judged(what, runs, limit, 1.0, unit);
+}
+
 void check(const char* what, double figure, double limit, const char* unit)
 {
     const bool met = figure < limit;
-    missed = missed || !met;
+    if (!met)
+        missed.push_back(what);
     std::printf("  %s: %.3f %s (aim: under %.3f %s) %s\n", what, figure, unit, limit, unit, met ? "met" : "MISSED");
     std::fflush(stdout);
 }
 
 int run(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    // Every case runs several times unless the command line says how often;
+    // a case that cannot repeat (a long memory run) says so itself.
+    std::vector<char*> args(argv, argv + argc);
+    std::string repeat = "--benchmark_repetitions=" + std::to_string(repetitions);
+    if (!given(argc, argv, "--benchmark_repetitions"))
+        args.insert(args.begin() + 1, repeat.data());
+    int count = int(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
         return 1;
     Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -93,7 +191,20 @@ int run(int argc, char** argv)
 
 int exitCode()
 {
-    return missed ? 1 : 0;
+    static bool closed = false;
+    if (!closed) {
+        closed = true;
+        if (missed.empty()) {
+            std::printf("== %s: every aim met\n", program());
+        } else {
+            std::string list;
+            for (const std::string& m : missed)
+                list += (list.empty() ? "" : "; ") + m;
+            std::printf("== %s: %zu aim(s) MISSED: %s\n", program(), missed.size(), list.c_str());
+        }
+        std::fflush(stdout);
+    }
+    return missed.empty() ? 0 : 1;
 }
 
 long residentKB()

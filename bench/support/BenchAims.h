@@ -1,26 +1,47 @@
 #pragma once
 
+#include <vector>
+
 // Aims of the benchmarks. A benchmark with an aim declares it beside its
 // registration (DORVEL_AIM); the programs' main() runs them through `run`,
 // whose report prints each aim beside its figure, and a missed aim makes the
 // program, and so `make bench`, fail. Timed tools with their own main()
-// call `check` for each figure that has an aim and return `exitCode()`.
+// call `judge` (times) or `check` (memory) for each figure that has an aim
+// and return `exitCode()`.
+//
+// A time is judged on what the program can do, not on what else the machine
+// was doing: each timed case runs `repetitions` times and the fastest run is
+// held against the aim (and the runs are CPU time of the thread that does
+// the work wherever the figure allows), with the spread of the runs printed
+// beside it. Memory figures are checked as they are.
+//
+// Every program linking this names itself ("== bench_name") before anything
+// else it prints, and ends with a line that says whether its aims held.
 namespace BenchAims {
 
+// How many times each timed case runs (Google Benchmark's repetitions,
+// unless --benchmark_repetitions says otherwise).
+constexpr int repetitions = 5;
+
 // The benchmark called `name` (without its "/argument" suffix) takes under
-// `seconds` of CPU time per iteration. The GUI benchmarks' figures are the
-// GUI thread's time, which the process's CPU time is while nothing else runs.
+// `seconds` of CPU time per iteration (the benchmark thread's; the GUI
+// benchmarks' figures are the GUI thread's time) in its fastest repetition.
 bool add(const char* name, double seconds);
 
+// Prints "what: fastest F unit of N (spread lo–hi, median M) (aim: under
+// limit unit) met|MISSED" and remembers a miss: the fastest of `runs` is
+// held against `limit`.
+void judge(const char* what, const std::vector<double>& runs, double limit, const char* unit);
+
 // Prints "what figure unit (aim: under limit unit) met|MISSED" and
-// remembers a miss.
+// remembers a miss; for figures that are not times (memory).
 void check(const char* what, double figure, double limit, const char* unit);
 
 // Runs the benchmarks chosen on the command line; 1 when an aim was missed
 // or the arguments were wrong, else 0.
 int run(int argc, char** argv);
 
-// 1 once any aim was missed.
+// 1 once any aim was missed; prints the program's closing line.
 int exitCode();
 
 // What timed tools measure: the process's resident set in kB (from

@@ -182,14 +182,15 @@ void AIChatList::refresh()
     greetingFade_.setShown(!venue && messages.empty() && signedIn, fade, motion_);
     guide_->setVisible(!signedIn);
 
-    // Only what changed since the rows were last matched is touched; a
-    // transcript that lost lines or was set anew is walked.
-    const uint64_t revision = ai_->transcriptRevision();
-    const std::optional<std::vector<QUuid>> edited
-        = rowsRevision_ ? ai_->transcriptEditsSince(*rowsRevision_) : std::nullopt;
-    const bool placesMoved = edited ? rows_->applyEdits(messages, *edited) : rows_->setMessages(messages);
-    rowsRevision_ = revision;
-    rows_->setVisible(rows_->count() > 0);
+    // More lines while the list is on its way to the newest one (a flood):
+    // the rows and their cards hold still until it moves, once a frame. A
+    // flood that changes lines on screen (a new proposal turning an older
+    // card into a note) would otherwise move and redraw the screen for
+    // every message.
+    const bool holding = scrollPending_;
+    if (holding)
+        rows_->putOffCards();
+    const bool placesMoved = !holding && matchRows();
 
     StatusShown status;
     status.response = running;
@@ -237,6 +238,19 @@ void AIChatList::refresh()
         realizeVisible();
     }
     lastCount_ = count;
+}
+
+bool AIChatList::matchRows()
+{
+    // Only what changed since the rows were last matched is touched; a
+    // transcript that lost lines or was set anew is walked.
+    const uint64_t revision = ai_->transcriptRevision();
+    const std::optional<std::vector<QUuid>> edited
+        = rowsRevision_ ? ai_->transcriptEditsSince(*rowsRevision_) : std::nullopt;
+    const bool placesMoved = edited ? rows_->applyEdits(ai_->messages(), *edited) : rows_->setMessages(ai_->messages());
+    rowsRevision_ = revision;
+    rows_->setVisible(rows_->count() > 0);
+    return placesMoved;
 }
 
 QWidget* AIChatList::statusLine() const
@@ -346,6 +360,8 @@ void AIChatList::scrollToLast()
     if (!std::exchange(scrollPending_, false))
         return;
     lastScrollAt_ = motion_.clockOrSystem().now();
+    if (ai_)
+        matchRows();
     if (!targetBottom())
         return;
     // The newest rows are built first, so the target is their real bottom.

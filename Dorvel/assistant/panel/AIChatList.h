@@ -79,6 +79,9 @@ protected:
 
 private:
     void build();
+    // Matches the rows to the transcript; true when places came, went or
+    // were replaced.
+    bool matchRows();
     // Lays the column out now, so places and the scroll range are current.
     void settle();
     // Builds the rows near the visible part, keeping what is on screen in place.

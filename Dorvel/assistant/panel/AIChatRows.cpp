@@ -321,6 +321,12 @@ int AIChatRows::realize(const QRect& visible)
     return grownAbove;
 }
 
+void AIChatRows::putOffCards()
+{
+    for (const size_t k : builtAt_)
+        entries_[k].row->setNear(false);
+}
+
 bool AIChatRows::remeasure()
 {
     const int w = widthNow();

@@ -55,6 +55,10 @@ public:
     // so the caller can keep what is on screen where it was.
     int realize(const QRect& visible);
 
+    // Tells every built row it is far until the next `realize`: the list is
+    // about to move, and what the rows would show meanwhile is never seen.
+    void putOffCards();
+
     // Top and bottom of the place of the message at `index`, in this
     // widget's coordinates (estimated where not built).
     std::pair<int, int> span(int index) const;
