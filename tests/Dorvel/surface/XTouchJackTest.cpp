@@ -106,8 +106,15 @@ public:
     InactiveDevice()
     {
         for (const unsigned long flags : {JackPortIsOutput, JackPortIsInput}) {
-            jack_status_t status{};
-            jack_client_t* client = jack_client_open(deviceName.c_str(), JackNoStartServer, &status);
+            // A server busy with other tests' clients may turn one away for
+            // a moment: a device that cannot open is not what is tested here.
+            jack_client_t* client = nullptr;
+            for (int attempt = 0; attempt < 5 && !client; ++attempt) {
+                if (attempt > 0)
+                    QThread::msleep(100);
+                jack_status_t status{};
+                client = jack_client_open(deviceName.c_str(), JackNoStartServer, &status);
+            }
             if (!client) {
                 ok_ = false;
                 continue;
