@@ -29,26 +29,6 @@ bool isWhole(double n)
     return std::isfinite(n) && n == std::floor(n);
 }
 
-// Fills each {n} of a message pattern in one pass, so a value holding
-// braces is never filled in itself. The patterns are the keys the
-// application translates the messages by.
-QString fill(const QString& pattern, const QStringList& values)
-{
-    QString out;
-    for (qsizetype i = 0; i < pattern.size(); ++i) {
-        const qsizetype close = pattern[i] == QLatin1Char('{') ? pattern.indexOf(QLatin1Char('}'), i) : -1;
-        bool ok = false;
-        const int n = close > i + 1 ? QStringView(pattern).mid(i + 1, close - i - 1).toInt(&ok) : -1;
-        if (ok && n >= 0 && n < values.size()) {
-            out += values[n];
-            i = close;
-        } else {
-            out += pattern[i];
-        }
-    }
-    return out;
-}
-
 QString u8(const char* text) { return QString::fromUtf8(text); }
 
 QString ranged(const char* pattern, double lo, double hi)
@@ -283,6 +263,27 @@ Encoded encodeText(const QString& address, const Value& value, const MixerProfil
 }
 
 } // namespace
+
+// Fills each {n} of a message pattern in one pass, so a value holding
+// braces is never filled in itself. The patterns are the keys the
+// application translates the messages by.
+QString fill(const QString& pattern, const QStringList& values)
+{
+    QString out;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const qsizetype close = pattern[i] == QLatin1Char('{') ? pattern.indexOf(QLatin1Char('}'), i) : -1;
+        bool ok = false;
+        const int n = close > i + 1 ? QStringView(pattern).mid(i + 1, close - i - 1).toInt(&ok) : -1;
+        if (ok && n >= 0 && n < values.size()) {
+            out += values[n];
+            i = close;
+        } else {
+            out += pattern[i];
+        }
+    }
+    return out;
+}
+
 
 Encoded encode(const QString& address, const Value& value, const FXTypeLookup& fxType, const MixerProfile& profile)
 {

@@ -140,4 +140,9 @@ std::optional<double> readNumber(const Value& value);
 // The first n user-perceived characters (grapheme clusters) of a text.
 QString leftGraphemes(const QString& text, int n);
 
+// Fills each {n} of a message pattern in one pass, so a value holding
+// braces is never filled in itself. Patterns stay the keys messages are
+// translated by.
+QString fill(const QString& pattern, const QStringList& values);
+
 } // namespace Human

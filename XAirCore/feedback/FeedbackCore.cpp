@@ -1,5 +1,6 @@
 #include "feedback/FeedbackCore.h"
 
+#include "console/Human.h"
 #include "console/Law.h"
 #include "console/MixerProfile.h"
 #include "feedback/FeedbackHost.h"
@@ -86,20 +87,7 @@ void FeedbackCore::note(const QString& text)
 
 QString FeedbackCore::line(const QString& pattern, const QStringList& values)
 {
-    // One pass, so a value that holds braces is never filled in itself.
-    QString out;
-    for (qsizetype i = 0; i < pattern.size(); ++i) {
-        const qsizetype close = pattern[i] == QLatin1Char('{') ? pattern.indexOf(QLatin1Char('}'), i) : -1;
-        bool ok = false;
-        const int n = close > i + 1 ? QStringView(pattern).mid(i + 1, close - i - 1).toInt(&ok) : -1;
-        if (ok && n >= 0 && n < values.size()) {
-            out += values[n];
-            i = close;
-        } else {
-            out += pattern[i];
-        }
-    }
-    return out;
+    return Human::fill(pattern, values);
 }
 
 void FeedbackCore::setRtaReady(bool ready)
