@@ -2,11 +2,10 @@
 
 #include "l10n/LanguageSettings.h"
 #include "model/MixerModel.h"
+#include "runtime/PrivateSettings.h"
 
 #include <QCoreApplication>
 #include <QSettings>
-#include <QTemporaryDir>
-#include <QUuid>
 
 namespace {
 const QString capStyleKey = QStringLiteral("capStyle");
@@ -18,11 +17,9 @@ ControlDefaults& ControlDefaults::shared()
     static ControlDefaults* instance = [] {
         auto* d = new ControlDefaults(nullptr); // lives as long as the process
         if (LanguageSettings::testRunnerLoaded() || MixerModel::testMode()) {
-            d->privateFolder_ = std::make_unique<QTemporaryDir>();
-            const QString name = QStringLiteral("Dorvel.faderScroll.test.")
-                + QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".ini");
-            if (d->privateFolder_->isValid())
-                d->ownStore_ = std::make_unique<QSettings>(d->privateFolder_->filePath(name), QSettings::IniFormat);
+            const QString file = PrivateSettings::file(QStringLiteral("Dorvel.faderScroll.test"));
+            if (!file.isEmpty())
+                d->ownStore_ = std::make_unique<QSettings>(file, QSettings::IniFormat);
             // Without a temporary folder the values live in memory only.
         } else {
             d->ownStore_ = std::make_unique<QSettings>();

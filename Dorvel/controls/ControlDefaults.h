@@ -8,7 +8,6 @@
 #include <memory>
 
 class QSettings;
-class QTemporaryDir;
 
 // The user defaults the shared controls follow: the fader-cap look
 // ("capStyle", default "xtouch") and the fader wheel direction
@@ -47,7 +46,6 @@ private:
     void load();
 
     QSettings* store_;
-    std::unique_ptr<QTemporaryDir> privateFolder_;
     std::unique_ptr<QSettings> ownStore_;
     Observed<QString> capStyle_ { QStringLiteral("xtouch") };
     Observed<bool> reversed_ { false };

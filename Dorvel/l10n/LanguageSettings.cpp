@@ -1,10 +1,10 @@
 #include "l10n/LanguageSettings.h"
 
+#include "runtime/PrivateSettings.h"
+
 #include <QCoreApplication>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QThread>
-#include <QUuid>
 
 // Defined (strongly) by the test programs' support code; absent from the
 // application, where the weak reference stays null.
@@ -60,7 +60,6 @@ LanguageSettings::StoreChoice LanguageSettings::storeChoice(bool testRunner)
 LanguageSettings& LanguageSettings::shared()
 {
     struct Holder {
-        std::unique_ptr<QTemporaryDir> privateFolder;
         std::unique_ptr<QSettings> store;
         std::unique_ptr<LanguageSettings> settings;
     };
@@ -69,10 +68,8 @@ LanguageSettings& LanguageSettings::shared()
         const StoreChoice choice = storeChoice(testRunnerLoaded());
         if (choice.privateStore) {
             // A private store that starts empty and vanishes with the process.
-            h.privateFolder = std::make_unique<QTemporaryDir>();
-            const QString name = QStringLiteral("Dorvel.language.test.")
-                + QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".ini");
-            h.store = std::make_unique<QSettings>(h.privateFolder->filePath(name), QSettings::IniFormat);
+            h.store = std::make_unique<QSettings>(PrivateSettings::file(QStringLiteral("Dorvel.language.test")),
+                                                  QSettings::IniFormat);
         } else {
             h.store = std::make_unique<QSettings>();
         }

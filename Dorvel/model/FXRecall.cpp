@@ -3,11 +3,10 @@
 #include "fx/FXTable.h"
 #include "l10n/LanguageSettings.h"
 #include "model/MixerModel.h"
+#include "runtime/PrivateSettings.h"
 
 #include <QCoreApplication>
 #include <QSettings>
-#include <QTemporaryDir>
-#include <QUuid>
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -44,20 +43,15 @@ FXRecall& FXRecall::shared()
         // Lives as long as the process. A test program keeps its values in
         // a private file so it never touches the user's.
         std::unique_ptr<QSettings> defaults;
-        std::unique_ptr<QTemporaryDir> folder;
         if (LanguageSettings::testRunnerLoaded() && !qEnvironmentVariableIsSet("DORVEL_SNAPSHOT")) {
-            folder = std::make_unique<QTemporaryDir>();
-            if (folder->isValid())
-                defaults = std::make_unique<QSettings>(
-                    folder->filePath(QStringLiteral("fxrecall-") + QUuid::createUuid().toString(QUuid::WithoutBraces)
-                                     + QStringLiteral(".ini")),
-                    QSettings::IniFormat);
+            const QString file = PrivateSettings::file(QStringLiteral("fxrecall"));
+            if (!file.isEmpty())
+                defaults = std::make_unique<QSettings>(file, QSettings::IniFormat);
         } else {
             defaults = openDefaults();
         }
         auto* recall = new FXRecall(defaults.get());
         recall->ownDefaults_ = std::move(defaults);
-        recall->privateFolder_ = std::move(folder);
         return recall;
     }();
     return *instance;

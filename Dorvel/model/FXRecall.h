@@ -12,7 +12,6 @@
 
 class MixerModel;
 class QSettings;
-class QTemporaryDir;
 
 // The last parameter values each FX type had, per console family and slot
 // and per family alone, so the type picker can show a type as it was left.
@@ -65,6 +64,5 @@ private:
     QSettings* defaults_;
     QHash<QString, std::vector<double>> store_;
     // Owned by the shared store only.
-    std::unique_ptr<QTemporaryDir> privateFolder_;
     std::unique_ptr<QSettings> ownDefaults_;
 };

@@ -4,12 +4,12 @@
 
 #include "l10n/L10n.h"
 #include "l10n/LanguageSettings.h"
+#include "runtime/PrivateSettings.h"
 #include "surface/XTouchLayoutTitle.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QUuid>
 
 #include <limits>
@@ -100,14 +100,12 @@ void XTouchController::store(const QString& key, const QVariant& value)
 XTouchController& XTouchController::shared()
 {
     static QPointer<XTouchController> instance;
-    static std::unique_ptr<QTemporaryDir> privateFolder;
     if (instance)
         return *instance;
     QSettings* store = nullptr;
     if (LanguageSettings::testRunnerLoaded()) {
         // A test program never touches the user's own settings.
-        privateFolder = std::make_unique<QTemporaryDir>();
-        store = new QSettings(privateFolder->filePath(QStringLiteral("xtouch.ini")), QSettings::IniFormat);
+        store = new QSettings(PrivateSettings::file(QStringLiteral("xtouch")), QSettings::IniFormat);
     } else {
         store = new QSettings;
     }

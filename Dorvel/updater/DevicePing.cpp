@@ -4,6 +4,7 @@
 #include "account/BuildInfo.h"
 #include "environment/AutomatedRun.h"
 #include "model/GuiTask.h"
+#include "runtime/PrivateSettings.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -11,7 +12,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QTimeZone>
 #include <QUuid>
 
@@ -21,7 +21,6 @@ struct PingState {
     bool started = false;
     bool sending = false;
     std::unique_ptr<QSettings> privatePreferences;
-    std::unique_ptr<QTemporaryDir> privateFolder;
     std::unique_ptr<QSettings> standard;
     std::unique_ptr<QNetworkAccessManager> network;
 };
@@ -65,11 +64,8 @@ QSettings& preferencesStore()
     auto& state = pingState();
     if (!state.privatePreferences) {
         if (pingAutomated()) {
-            state.privateFolder = std::make_unique<QTemporaryDir>();
-            const QString name = QStringLiteral("Dorvel.statistics.test.")
-                + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".ini");
-            state.privatePreferences
-                = std::make_unique<QSettings>(state.privateFolder->filePath(name), QSettings::IniFormat);
+            state.privatePreferences = std::make_unique<QSettings>(
+                PrivateSettings::file(QStringLiteral("Dorvel.statistics.test")), QSettings::IniFormat);
         } else {
             state.privatePreferences = std::make_unique<QSettings>();
         }

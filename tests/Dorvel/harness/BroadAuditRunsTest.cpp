@@ -83,6 +83,14 @@ TEST_P(BroadAuditRun, SmokeShowsEveryViewAndPicksEveryControlOfThePicture)
     EXPECT_TRUE(r.value(QStringLiteral("ok")).toBool());
     EXPECT_EQ(r.value(QStringLiteral("model")).toString(), QLatin1String(GetParam()));
     EXPECT_EQ(files(QStringLiteral("*.png")), pictures(shots));
+    // The settings an automated run keeps away from the user's go with it:
+    // run after run must not fill the temporary directory.
+    // (Qt's own "runtime-<user>" folder, made when XDG_RUNTIME_DIR is not
+    // set, is not the program's.)
+    QStringList left = QDir(dir.filePath(QStringLiteral("tmp")))
+                           .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    left.removeIf([](const QString& name) { return name.startsWith(QLatin1String("runtime-")); });
+    EXPECT_EQ(left.join(QLatin1Char(' ')).toStdString(), "");
 }
 
 TEST_P(BroadAuditRun, WorkflowUndoesItsEditAndLeavesTheFaderAsItWas)
