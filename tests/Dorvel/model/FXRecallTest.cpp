@@ -173,10 +173,10 @@ TEST_F(FXRecallTest, AMalformedStoredEntryIsDroppedAloneAndNotRewrittenAtStart)
 TEST_F(FXRecallTest, SnapshotRunsKeepTheirOwnDefaults)
 {
     // The user-scope defaults of the rest of this run land in a folder of
-    // its own, never in the user's.
-    static QTemporaryDir* home = new QTemporaryDir();
-    ASSERT_TRUE(home->isValid());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home->path());
+    // its own, never in the user's, which goes when the run ends.
+    static QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.path());
     const FXType type = threeParams();
     {
         const ScopedEnv snapshot("DORVEL_SNAPSHOT", QByteArray());
