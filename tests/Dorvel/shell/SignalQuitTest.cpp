@@ -70,6 +70,9 @@ TEST(SignalQuit, ASignalAfterACancelledQuestionAsksAgainAndTheQuitPutsTheSurface
     offline->agree = false;
     const QuitSignals signalsQuit([&app](int) { return app.quitOnSignal(); });
     ASSERT_TRUE(signalsQuit.installed());
+    // The test's timers go with it: one left over would end a later test's
+    // loop, or send it a signal, when tests share a process.
+    QObject scope;
 
     // Assign pan lit in pan mode; sent 0 only when the surface goes dark.
     const MIDIBytes dark { 0x90, MCU::assignPan, 0x00 };
@@ -79,7 +82,7 @@ TEST(SignalQuit, ASignalAfterACancelledQuestionAsksAgainAndTheQuitPutsTheSurface
         secondSignalEnds.push_back(systemsNow(SIGTERM) && systemsNow(SIGINT) && systemsNow(SIGHUP));
         if (offline->asked == 1) {
             // Cancel; a while later the session ends.
-            QTimer::singleShot(100, [] {
+            QTimer::singleShot(100, &scope, [] {
                 if (systemsNow(SIGTERM)) {
                     ADD_FAILURE() << "after Cancel a SIGTERM would end the program";
                     QCoreApplication::exit(2);
@@ -92,12 +95,12 @@ TEST(SignalQuit, ASignalAfterACancelledQuestionAsksAgainAndTheQuitPutsTheSurface
         darkBeforeTheQuit = contains(midi.take(), dark);
         offline->agree = true;
     };
-    QTimer::singleShot(0, [&] {
+    QTimer::singleShot(0, &scope, [&] {
         ASSERT_TRUE(surface.feedbackTimerActive()) << "the surface is not driven";
         midi.take();
         std::raise(SIGINT);
     });
-    QTimer::singleShot(20000, [] {
+    QTimer::singleShot(20000, &scope, [] {
         ADD_FAILURE() << "no quit";
         QCoreApplication::exit(3);
     });
