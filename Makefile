@@ -36,24 +36,23 @@ test: build
 # own. Every process the tests start, the test programs and the programs
 # they start alike, writes what AddressSanitizer and its leak check find to
 # $(ASAN_DIR)/sanitizer/report.<pid>; a report there fails the run, as a
-# failing test does. tests/sanitizers/leaks.supp names the outside
-# libraries whose own leaks are left out. Undefined behaviour ends the
-# process at once, its report on that process's error output (GCC's
-# UndefinedBehaviorSanitizer writes nowhere else beside AddressSanitizer).
+# failing test does (scripts/sanitizer-verdict.sh decides, and says why a
+# leak check that gave up is run again rather than counted).
+# tests/sanitizers/leaks.supp names the outside libraries whose own leaks
+# are left out. Undefined behaviour ends the process at once, its report on
+# that process's error output (GCC's UndefinedBehaviorSanitizer writes
+# nowhere else beside AddressSanitizer).
 SANITIZER_LOG = $(abspath $(ASAN_DIR))/sanitizer/report
 test-asan: deps
 	cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDORVEL_SANITIZE=ON -DDORVEL_WERROR=OFF
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 	@rm -rf $(ASAN_DIR)/sanitizer && mkdir -p $(ASAN_DIR)/sanitizer
-	@cd $(ASAN_DIR) && \
-	  ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1:log_path=$(SANITIZER_LOG) \
+	@export ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1:log_path=$(SANITIZER_LOG) \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/leaks.supp:print_suppressions=0 \
-	  QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS); rc=$$?; \
-	  cd $(CURDIR); found=$$(ls $(ASAN_DIR)/sanitizer); \
-	  for f in $$found; do echo "== $(ASAN_DIR)/sanitizer/$$f"; cat $(ASAN_DIR)/sanitizer/$$f; done; \
-	  if [ -n "$$found" ]; then echo "test-asan: the sanitizers found faults (reports above, in $(ASAN_DIR)/sanitizer/)"; exit 1; fi; \
-	  exit $$rc
+	  QT_QPA_PLATFORM=offscreen; \
+	  (cd $(ASAN_DIR) && ctest --output-on-failure -j $(JOBS)); \
+	  bash scripts/sanitizer-verdict.sh $(ASAN_DIR) $$?
 
 bench: deps
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DDORVEL_TESTS=OFF -DDORVEL_BENCH=ON -DDORVEL_WERROR=OFF

@@ -14,6 +14,7 @@
 #include "shell/SideDrawer.h"
 #include "environment/TabKeys.h"
 #include "shell/WorkingScreen.h"
+#include "strips/X32Row.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -277,14 +278,23 @@ TEST_F(RootViewTest, SettledPagesPaintNothingMore)
         show();
         for (Page page : Pages::all()) {
             m->setPage(page);
-            // Settled: a turn that paints nothing (on a slow machine the
-            // first show takes more turns); a view that paints forever
-            // never settles and is caught below.
-            for (int pass = 0; pass < 50; ++pass) {
+            // Settled: the X32 rows have built every strip (their background
+            // mounting, which a loaded machine spreads over the check below,
+            // is stepped to its end here instead of waited for) and three
+            // turns in a row paint nothing. A view that paints forever never
+            // settles and is caught below.
+            int quiet = 0;
+            for (int pass = 0; pass < 50 && quiet < 3; ++pass) {
                 PaintCount settling;
+                bool mounted = false;
+                for (X32Row* row : window->findChildren<X32Row*>()) {
+                    while (row->mountTimer()->isActive()) {
+                        row->mountNext();
+                        mounted = true;
+                    }
+                }
                 QApplication::processEvents();
-                if (pass >= 4 && settling.painted.isEmpty())
-                    break;
+                quiet = mounted || !settling.painted.isEmpty() ? 0 : quiet + 1;
             }
             PaintCount count;
             for (int pass = 0; pass < 10; ++pass)
