@@ -82,9 +82,12 @@ TEST_F(SetupSheetSimTest, RenameRereadAndBadAddressOnTheDemo)
     settle();
     auto* tab = qobject_cast<SetupConnectionTab*>(sheet.content());
     ASSERT_TRUE(tab);
-    // The demo never answers a sweep; it is listed as the console in use.
+    // The demo never answers a sweep; it is listed as the console in use,
+    // once, also when its own answer to the link's /xinfo (which the link
+    // reports as found) has come in by now on a slow run.
     ASSERT_TRUE(m->info());
-    ASSERT_TRUE(m->found().empty());
+    for (const MixerInfo& found : m->found())
+        ASSERT_EQ(found.endpoint(), m->info()->endpoint());
     EXPECT_EQ(tab->mixerList()->rows(), QStringList { m->info()->endpoint() });
     EXPECT_TRUE(tab->mixerList()->dotted(0));
     EXPECT_FALSE(tab->mixerList()->emptyText()->isVisible());
