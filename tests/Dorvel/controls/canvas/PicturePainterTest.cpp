@@ -1,6 +1,7 @@
 // Pictures painted off the GUI thread: requests made meanwhile collapse into
 // the latest, a cancelled picture never arrives, and destroying the painter
-// while a picture is being painted waits for it and delivers nothing.
+// while a picture is being painted waits for it and delivers nothing. The
+// worker waits on its thread for the next picture of a live stream.
 #include "controls/canvas/PicturePainter.h"
 
 #include <QCoreApplication>
@@ -81,6 +82,38 @@ TEST(PicturePainter, DestroyedWhilePaintingWaitsAndDeliversNothing)
     opener.join();
     QCoreApplication::processEvents();
     EXPECT_TRUE(rig.delivered.empty());
+}
+
+// Every picture of a stream asked for one after another (as live frames
+// are) arrives in order, whether the worker is still waiting on its thread
+// or has to be started again; the painter goes while its worker waits, and
+// while a picture handed to that worker is being painted.
+TEST(PicturePainter, AStreamOfPicturesArrivesWholeAndThePainterGoesAnyTime)
+{
+    PainterRig rig;
+    std::vector<int> asked;
+    for (int n = 1; n <= 40; ++n) {
+        rig.painter->submit(PainterRig::quick(n));
+        asked.push_back(n);
+        rig.painter->settle();
+    }
+    EXPECT_EQ(rig.delivered, asked);
+
+    rig.painter.reset(); // the worker is waiting for more
+    EXPECT_EQ(rig.delivered, asked);
+
+    rig.painter = std::make_unique<PicturePainter>(
+        [&rig](QImage picture) { rig.delivered.push_back(qRed(picture.pixel(0, 0))); });
+    rig.painter->submit(PainterRig::quick(41));
+    rig.painter->settle();
+    rig.painter->submit(rig.held(42)); // handed to the waiting worker
+    rig.started.acquire();
+    std::thread opener([&] { rig.gate.release(); });
+    rig.painter.reset();
+    opener.join();
+    QCoreApplication::processEvents();
+    asked.push_back(41);
+    EXPECT_EQ(rig.delivered, asked);
 }
 
 } // namespace
