@@ -320,6 +320,28 @@ TEST_F(CurveTest, LiveFramesLeaveTheWindowAsAWholePaintShowsIt)
     same("spectrogram after a band moved");
 }
 
+// The curve may go at any moment, also while its spectrogram picture is
+// being painted or its worker waits for the next one.
+TEST_F(CurveTest, TheCurveGoesWhileItsSpectrogramIsBeingPainted)
+{
+    for (int frames = 1; frames <= 4; ++frames) {
+        auto c = curve();
+        c->setOverlay(true, true);
+        settle();
+        for (int k = 0; k < frames; ++k) {
+            advance(0.05);
+            Meters& meters = m->meters();
+            meters.rta.assign(100, float(-60 + 10 * k));
+            meters.rtaAt = m->now();
+            hub.refresh(meters);
+            if (k + 2 < frames)
+                c->settle();
+        }
+        c.reset();
+        settle();
+    }
+}
+
 // A spectrogram frame shows one picture with the face laid in, made off the
 // GUI thread; it must look exactly like the face laid over the spectrogram
 // at paint time, also right after the face changed and before the picture
