@@ -1,45 +1,20 @@
 #include "controls/canvas/PicturePainter.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QEventLoop>
-#include <QMutex>
 #include <QThreadPool>
-#include <QWaitCondition>
-
-namespace {
-
-// How long the worker waits on its pool thread for the next request: longer
-// than the gap between live frames, short enough not to hold the thread
-// when nothing more comes.
-constexpr int lingerMs = 250;
-
-} // namespace
-
-struct PicturePainter::Worker {
-    QMutex lock;
-    QWaitCondition wake;    // a job was handed over, or the painter is going
-    QWaitCondition done;    // the worker left
-    std::optional<Job> job; // handed over, not yet taken
-    quint64 generation = 0;
-    bool running = false;   // on its pool thread, under lock
-    bool closing = false;
-};
 
 PicturePainter::PicturePainter(std::function<void(QImage)> deliver, QObject* parent)
-    : QObject(parent), deliver_(std::move(deliver)), worker_(std::make_shared<Worker>())
+    : QObject(parent), deliver_(std::move(deliver))
 {
 }
 
 PicturePainter::~PicturePainter()
 {
     // The worker posts its result to this object; it must not outlive it.
-    QMutexLocker locker(&worker_->lock);
-    worker_->closing = true;
-    worker_->job.reset();
-    worker_->wake.wakeAll();
-    while (worker_->running)
-        worker_->done.wait(&worker_->lock);
+    QMutexLocker locker(&lock_);
+    while (workers_ > 0)
+        done_.wait(&lock_);
 }
 
 void PicturePainter::submit(Job job)
@@ -68,42 +43,20 @@ void PicturePainter::start()
     Job job = std::move(*pending_);
     pending_.reset();
     running_ = true;
-    Worker& w = *worker_;
-    QMutexLocker locker(&w.lock);
-    w.job = std::move(job);
-    w.generation = generation_;
-    // A worker still on its thread takes the job before it waits or leaves.
-    if (w.running) {
-        w.wake.wakeOne();
-        return;
+    const quint64 generation = generation_;
+    {
+        // Counted, not flagged: the previous worker may still be on its way
+        // out after its result was delivered and this one started.
+        QMutexLocker locker(&lock_);
+        ++workers_;
     }
-    w.running = true;
-    QThreadPool::globalInstance()->start([this, shared = worker_] {
-        Worker& w = *shared;
-        QMutexLocker locker(&w.lock);
-        for (;;) {
-            if (w.job) {
-                std::optional<Job> job = std::move(w.job);
-                w.job.reset();
-                const quint64 generation = w.generation;
-                locker.unlock();
-                const QImage picture = (*job)();
-                job.reset(); // what it holds goes here, off the GUI thread
-                // Posted while this object still stands: its destructor
-                // waits until the worker is gone.
-                QMetaObject::invokeMethod(
-                    this, [this, generation, picture] { finished(generation, picture); }, Qt::QueuedConnection);
-                locker.relock();
-                continue;
-            }
-            if (w.closing)
-                break;
-            w.wake.wait(&w.lock, QDeadlineTimer(lingerMs));
-            if (!w.job)
-                break;
-        }
-        w.running = false;
-        w.done.wakeAll();
+    QThreadPool::globalInstance()->start([this, job = std::move(job), generation] {
+        const QImage picture = job();
+        QMetaObject::invokeMethod(
+            this, [this, generation, picture] { finished(generation, picture); }, Qt::QueuedConnection);
+        QMutexLocker locker(&lock_);
+        --workers_;
+        done_.wakeAll();
     });
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <QImage>
+#include <QMutex>
 #include <QObject>
+#include <QWaitCondition>
 
 #include <functional>
-#include <memory>
 #include <optional>
 
 // Paints a widget's still picture on a worker thread so the GUI thread
@@ -13,11 +14,6 @@
 // collapse into the latest. Painting on a pool thread is also cheaper in
 // itself: the raster engine hands large fills to worker threads only when
 // asked from outside the pool, and that hand-over costs more than the fill.
-//
-// The worker stays on its pool thread for a short while after a picture,
-// waiting for the next request: a live picture asked for every frame then
-// costs the GUI thread one wake-up instead of handing a task to the pool
-// (which starts a fresh thread when the last one has not yet gone idle).
 class PicturePainter : public QObject {
 public:
     using Job = std::function<QImage()>;
@@ -35,7 +31,6 @@ public:
     void settle();
 
 private:
-    struct Worker;
     void start();
     void finished(quint64 generation, const QImage& picture);
 
@@ -43,7 +38,7 @@ private:
     std::optional<Job> pending_;
     bool running_ = false;
     quint64 generation_ = 0;
-    // Shared with the worker, which may still be leaving its lock when this
-    // object is gone.
-    std::shared_ptr<Worker> worker_;
+    QMutex lock_;
+    QWaitCondition done_;
+    int workers_ = 0; // started and not yet returned, under lock_
 };

@@ -1,7 +1,6 @@
 // Pictures painted off the GUI thread: requests made meanwhile collapse into
 // the latest, a cancelled picture never arrives, and destroying the painter
-// while a picture is being painted waits for it and delivers nothing. The
-// worker waits on its thread for the next picture of a live stream.
+// while a picture is being painted waits for it and delivers nothing.
 #include "controls/canvas/PicturePainter.h"
 
 #include <QCoreApplication>
@@ -85,9 +84,9 @@ TEST(PicturePainter, DestroyedWhilePaintingWaitsAndDeliversNothing)
 }
 
 // Every picture of a stream asked for one after another (as live frames
-// are) arrives in order, whether the worker is still waiting on its thread
-// or has to be started again; the painter goes while its worker waits, and
-// while a picture handed to that worker is being painted.
+// are) arrives in order, the next often asked for before the last worker
+// has left; the painter goes right after a picture, and while the next one
+// is being painted.
 TEST(PicturePainter, AStreamOfPicturesArrivesWholeAndThePainterGoesAnyTime)
 {
     PainterRig rig;
@@ -99,14 +98,14 @@ TEST(PicturePainter, AStreamOfPicturesArrivesWholeAndThePainterGoesAnyTime)
     }
     EXPECT_EQ(rig.delivered, asked);
 
-    rig.painter.reset(); // the worker is waiting for more
+    rig.painter.reset(); // the last worker may still be on its way out
     EXPECT_EQ(rig.delivered, asked);
 
     rig.painter = std::make_unique<PicturePainter>(
         [&rig](QImage picture) { rig.delivered.push_back(qRed(picture.pixel(0, 0))); });
     rig.painter->submit(PainterRig::quick(41));
     rig.painter->settle();
-    rig.painter->submit(rig.held(42)); // handed to the waiting worker
+    rig.painter->submit(rig.held(42));
     rig.started.acquire();
     std::thread opener([&] { rig.gate.release(); });
     rig.painter.reset();
