@@ -89,7 +89,10 @@ QString bareDB(const QString& text)
 
 } // namespace
 
-QString ControlServer::d(MixerModel& model, const QString& address)
+namespace {
+
+// The text of `value`, which the caller already read from `address`'s cell.
+QString describeRead(MixerModel& model, const QString& address, const ParamBox::Value& value)
 {
     const Human::FXTypeLookup fxType = [&model](int64_t slot) -> std::optional<int64_t> {
         const ParamBox::Value& v = model.box(QStringLiteral("/fx/%1/type").arg(slot)).v();
@@ -97,7 +100,14 @@ QString ControlServer::d(MixerModel& model, const QString& address)
             return std::nullopt;
         return v->asInt().value_or(0);
     };
-    return Human::describe(address, model.box(address).v(), fxType, model.profile());
+    return Human::describe(address, value, fxType, model.profile());
+}
+
+} // namespace
+
+QString ControlServer::d(MixerModel& model, const QString& address)
+{
+    return describeRead(model, address, model.box(address).v());
 }
 
 std::optional<float> ControlServer::currentLevel(MixerModel& model, const Strip& strip)
@@ -174,42 +184,49 @@ QJsonObject ControlServer::overview(MixerModel& model)
                                 QStringLiteral("fader"), QStringLiteral("mute"), QStringLiteral("pan"),
                                 QStringLiteral("solo"), QStringLiteral("dca"), QStringLiteral("muteGroups"),
                                 QStringLiteral("sends"), QStringLiteral("level") };
+    // Each row is filled straight in the columns' order; what stays unset is null.
+    enum Column { id, name, consoleName, fader, mute, pan, solo, dcaColumn, muteGroups, sendsColumn, level, count };
     QJsonArray strips;
     for (const Strip& s : profile.allStrips()) {
         const QString b = s.base();
         const bool dca = s.is(Strip::Kind::dca);
-        QJsonObject o {
-            { QStringLiteral("id"), ControlInfo::key(s) },
-            { QStringLiteral("name"), model.displayName(s) },
-            { QStringLiteral("consoleName"), model.s(b + QStringLiteral("/config/name")) },
-            { QStringLiteral("fader"), bareDB(d(model, b + (dca ? QStringLiteral("/fader") : QStringLiteral("/mix/fader")))) },
-            { QStringLiteral("mute"), muteOf(model, b + (dca ? QStringLiteral("/on") : QStringLiteral("/mix/on"))) },
-        };
+        QJsonValue row[count];
+        row[id] = ControlInfo::key(s);
+        row[name] = model.displayName(s);
+        row[consoleName] = model.s(b + QStringLiteral("/config/name"));
+        row[fader] = bareDB(d(model, b + (dca ? QStringLiteral("/fader") : QStringLiteral("/mix/fader"))));
+        row[mute] = muteOf(model, b + (dca ? QStringLiteral("/on") : QStringLiteral("/mix/on")));
         if (hasPan(s))
-            o.insert(QStringLiteral("pan"), d(model, b + QStringLiteral("/mix/pan")));
-        if (const auto solo = profile.solo(s); solo && model.known(*solo))
-            o.insert(QStringLiteral("solo"), isOn(model.box(*solo).v()));
+            row[pan] = d(model, b + QStringLiteral("/mix/pan"));
+        if (const auto soloSwitch = profile.solo(s); soloSwitch && model.known(*soloSwitch))
+            row[solo] = isOn(model.box(*soloSwitch).v());
         if (hasGroups(s)) {
-            o.insert(QStringLiteral("dca"), d(model, b + QStringLiteral("/grp/dca")));
-            o.insert(QStringLiteral("muteGroups"), d(model, b + QStringLiteral("/grp/mute")));
+            row[dcaColumn] = d(model, b + QStringLiteral("/grp/dca"));
+            row[muteGroups] = d(model, b + QStringLiteral("/grp/mute"));
         }
         QJsonObject sends;
         for (size_t i = 0; i < targets.size(); ++i) {
-            const auto level = s.send(targets[i]);
-            if (level && positiveFloat(model.box(*level).v()))
-                sends.insert(targetLabels[qsizetype(i)], bareDB(d(model, *level)));
+            const auto sendLevel = s.send(targets[i]);
+            if (!sendLevel)
+                continue;
+            const ParamBox::Value& v = model.box(*sendLevel).v();
+            if (positiveFloat(v))
+                sends.insert(targetLabels[qsizetype(i)], bareDB(describeRead(model, *sendLevel, v)));
         }
         if (profile.isX32()) {
             for (int n = 1; n <= profile.matrices; ++n) {
-                const auto level = X32::mtxSend(s, n);
-                if (!level || !positiveFloat(model.box(*level).v()))
+                const auto mtxLevel = X32::mtxSend(s, n);
+                if (!mtxLevel)
+                    continue;
+                const ParamBox::Value& v = model.box(*mtxLevel).v();
+                if (!positiveFloat(v))
                     continue;
                 if (const auto on = X32::mtxSendOn(s, n)) {
-                    const ParamBox::Value& v = model.box(*on).v();
-                    if (v && !isOn(v))
+                    const ParamBox::Value& onValue = model.box(*on).v();
+                    if (onValue && !isOn(onValue))
                         continue;
                 }
-                sends.insert(QStringLiteral("Mtx ") + QString::number(n), bareDB(d(model, *level)));
+                sends.insert(QStringLiteral("Mtx ") + QString::number(n), bareDB(describeRead(model, *mtxLevel, v)));
             }
             const QString mono = b + QStringLiteral("/mix/mono");
             const QString mlevel = b + QStringLiteral("/mix/mlevel");
@@ -217,13 +234,13 @@ QJsonObject ControlServer::overview(MixerModel& model)
                 sends.insert(QStringLiteral("M/C"), bareDB(d(model, mlevel)));
         }
         if (!sends.isEmpty())
-            o.insert(QStringLiteral("sends"), sends);
-        if (const auto level = currentLevel(model, s))
-            o.insert(QStringLiteral("level"), QString::number(double(*level), 'f', 0));
-        QJsonArray row;
-        for (const QString& column : columns)
-            row.append(o.value(column).isUndefined() ? QJsonValue(QJsonValue::Null) : o.value(column));
-        strips.append(row);
+            row[sendsColumn] = sends;
+        if (const auto now = currentLevel(model, s))
+            row[level] = QString::number(double(*now), 'f', 0);
+        QJsonArray cells;
+        for (QJsonValue& cell : row)
+            cells.append(std::move(cell));
+        strips.append(cells);
     }
 
     QJsonArray fx;

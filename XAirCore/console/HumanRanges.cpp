@@ -129,6 +129,14 @@ bool outsideKind(const QString& address, const OSC::Arg& arg, const MixerProfile
 
 Spec spec(const QString& address, const FXTypeLookup& fxType, const MixerProfile& profile)
 {
+    // Only an FX slot's type and parameters are looked up by their parts;
+    // every other address (nearly all a reply describes) goes straight to
+    // its kind without being split first.
+    QStringView rest(address);
+    while (rest.startsWith(u'/'))
+        rest = rest.mid(1);
+    if (!rest.startsWith(u"fx/"))
+        return { profile.kind(address), std::nullopt };
     const AddressParts a(address);
     if (a.n() == 3 && a.at(0) == QLatin1String("fx") && a.at(2) == QLatin1String("type")) {
         if (const auto slot = AddressParts::decimal(a.at(1)))

@@ -1,13 +1,19 @@
 #include "console/Strip.h"
 
+#include <QStringBuilder>
+
 namespace {
 
 // "%02d": a leading zero below 10, every digit otherwise (negative numbers
 // are already two characters wide from 1 to 9).
 QString two(int64_t n)
 {
-    if (n >= 0 && n < 10)
-        return QLatin1Char('0') + QString::number(n);
+    // Addresses are built by the thousand for every reply that lists the
+    // console, so the usual two digits are written without formatting.
+    if (n >= 0 && n < 100) {
+        const QChar digits[2] = { QChar(u'0' + int(n / 10)), QChar(u'0' + int(n % 10)) };
+        return QString(digits, 2);
+    }
     return QString::number(n);
 }
 
@@ -122,7 +128,7 @@ std::optional<QString> Strip::send(const SendTarget& target) const
     case SendTarget::Kind::bus:
         if (!takesBus)
             return std::nullopt;
-        return base() + QStringLiteral("/mix/") + two(target.number()) + QStringLiteral("/level");
+        return base() % QLatin1String("/mix/") % two(target.number()) % QLatin1String("/level");
     case SendTarget::Kind::fx: {
         if (!takesFx)
             return std::nullopt;
@@ -130,7 +136,7 @@ std::optional<QString> Strip::send(const SendTarget& target) const
         const auto slot = plus(target.number(), 6);
         if (!slot)
             return std::nullopt;
-        return base() + QStringLiteral("/mix/") + two(*slot) + QStringLiteral("/level");
+        return base() % QLatin1String("/mix/") % two(*slot) % QLatin1String("/level");
     }
     case SendTarget::Kind::main: break;
     }

@@ -82,9 +82,16 @@ void judged(const std::string& what, std::vector<double> runs, double limit, dou
 
 // The console report: the repetitions of a case are summed up by Google
 // Benchmark's aggregates, and a case with an aim gets a line that holds its
-// fastest repetition against the aim.
+// fastest repetition against the aim. Its lines are plain text: Google
+// Benchmark's colours would put escape codes into every line a terminal, a
+// pipe or `make bench` shows (a colour reset even opens the next line), so
+// they are only used when the command line asks for them.
 class Reporter : public benchmark::ConsoleReporter {
 public:
+    explicit Reporter(bool colour)
+        : ConsoleReporter(colour ? OO_ColorTabular : OO_Tabular)
+    {
+    }
     void ReportRuns(const std::vector<Run>& runs) override
     {
         std::vector<double> perIteration;
@@ -142,6 +149,21 @@ bool given(int argc, char** argv, const char* flag)
     return false;
 }
 
+// Whether the command line asks for colours ("--benchmark_color=true"; the
+// last such argument counts, as in Google Benchmark).
+bool colourAsked(int argc, char** argv)
+{
+    static const char flag[] = "--benchmark_color=";
+    bool asked = false;
+    for (int k = 1; k < argc; ++k) {
+        if (std::strncmp(argv[k], flag, sizeof flag - 1) != 0)
+            continue;
+        const std::string value = argv[k] + sizeof flag - 1;
+        asked = value == "true" || value == "yes" || value == "1";
+    }
+    return asked;
+}
+
 } // namespace
 
 bool add(const char* name, double seconds)
@@ -183,7 +205,7 @@ int run(int argc, char** argv)
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data()))
         return 1;
-    Reporter reporter;
+    Reporter reporter(colourAsked(argc, argv));
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return exitCode();

@@ -351,11 +351,18 @@ QRegion LayerKit::end()
         const QRectF now = visibleRect(*s);
         if (!s->changed && now == s->shown)
             continue;
-        // A pixel of slack for antialiased edges.
+        // A pixel of slack for antialiased edges. An image on whole points
+        // covers exactly its rectangle: a picture filling most of the canvas
+        // then repaints nothing around it.
+        const auto area = [&s](const QRectF& r) {
+            if (s->kind == Kind::image && QRectF(r.toRect()) == r)
+                return r.toRect();
+            return r.toAlignedRect().adjusted(-1, -1, 1, 1);
+        };
         if (!s->shown.isEmpty())
-            pieces_.push_back(s->shown.toAlignedRect().adjusted(-1, -1, 1, 1));
+            pieces_.push_back(area(s->shown));
         if (!now.isEmpty())
-            pieces_.push_back(now.toAlignedRect().adjusted(-1, -1, 1, 1));
+            pieces_.push_back(area(now));
         s->shown = now;
         s->changed = false;
     }

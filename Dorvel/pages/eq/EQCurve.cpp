@@ -112,25 +112,30 @@ protected:
             ObservationScope scope(cache_);
             rebuild(dpr);
         }
-        QPainter p(this);
         QRegion region = event->region();
         // Where the spectrogram picture below already carries this picture,
         // it is not laid on again; where it carries an older one, the
         // spectrogram without it is put back first.
         const QRect cover = curve_.specCover_;
-        if (!cover.isEmpty() && curve_.specShownFace_ != 0) {
-            if (curve_.specShownFace_ == picture_.cacheKey()) {
-                region -= cover;
-            } else {
-                const QImage& bare = curve_.specShown_;
-                const qreal bareDpr = bare.devicePixelRatio();
-                for (const QRect& r : region & cover)
-                    p.drawImage(QRectF(r), bare,
-                                QRectF(QPointF(r.topLeft() - cover.topLeft()) * bareDpr, QSizeF(r.size()) * bareDpr));
-            }
+        const bool carried = !cover.isEmpty() && curve_.specShownFace_ != 0;
+        if (carried && curve_.specShownFace_ == picture_.cacheKey())
+            region -= cover;
+        // A live spectrogram frame usually leaves nothing to lay on: no
+        // painter is opened for it.
+        if (carried && curve_.specShownFace_ != picture_.cacheKey()) {
+            QPainter p(this);
+            const QImage& bare = curve_.specShown_;
+            const qreal bareDpr = bare.devicePixelRatio();
+            for (const QRect& r : region & cover)
+                p.drawImage(QRectF(r), bare,
+                            QRectF(QPointF(r.topLeft() - cover.topLeft()) * bareDpr, QSizeF(r.size()) * bareDpr));
+            for (const QRect& r : region)
+                p.drawImage(QRectF(r), picture_, QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr));
+        } else if (!region.isEmpty()) {
+            QPainter p(this);
+            for (const QRect& r : region)
+                p.drawImage(QRectF(r), picture_, QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr));
         }
-        for (const QRect& r : region)
-            p.drawImage(QRectF(r), picture_, QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr));
         if (picture_.cacheKey() != before)
             QMetaObject::invokeMethod(&curve_, [c = QPointer<EQCurve>(&curve_)] {
                 if (c)
@@ -858,11 +863,15 @@ QImage EQCurve::backdropImage()
 
 void EQCurve::paintEvent(QPaintEvent* event)
 {
+    // Under an opaque spectrogram picture the backdrop is already in it; a
+    // live frame there leaves nothing to paint here.
+    const QRegion region = event->region() - QRegion(specCover_);
+    if (region.isEmpty())
+        return;
     const QImage backdrop = backdropImage();
     const qreal dpr = backdrop.devicePixelRatio();
-    // Under an opaque spectrogram picture the backdrop is already in it.
     QPainter p(this);
-    for (const QRect& r : event->region() - QRegion(specCover_))
+    for (const QRect& r : region)
         p.drawImage(QRectF(r), backdrop, QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr));
 }
 

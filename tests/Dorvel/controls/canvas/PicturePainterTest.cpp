@@ -83,4 +83,36 @@ TEST(PicturePainter, DestroyedWhilePaintingWaitsAndDeliversNothing)
     EXPECT_TRUE(rig.delivered.empty());
 }
 
+// Every picture of a stream asked for one after another (as live frames
+// are) arrives in order, the next often asked for before the last worker
+// has left; the painter goes right after a picture, and while the next one
+// is being painted.
+TEST(PicturePainter, AStreamOfPicturesArrivesWholeAndThePainterGoesAnyTime)
+{
+    PainterRig rig;
+    std::vector<int> asked;
+    for (int n = 1; n <= 40; ++n) {
+        rig.painter->submit(PainterRig::quick(n));
+        asked.push_back(n);
+        rig.painter->settle();
+    }
+    EXPECT_EQ(rig.delivered, asked);
+
+    rig.painter.reset(); // the last worker may still be on its way out
+    EXPECT_EQ(rig.delivered, asked);
+
+    rig.painter = std::make_unique<PicturePainter>(
+        [&rig](QImage picture) { rig.delivered.push_back(qRed(picture.pixel(0, 0))); });
+    rig.painter->submit(PainterRig::quick(41));
+    rig.painter->settle();
+    rig.painter->submit(rig.held(42));
+    rig.started.acquire();
+    std::thread opener([&] { rig.gate.release(); });
+    rig.painter.reset();
+    opener.join();
+    QCoreApplication::processEvents();
+    asked.push_back(41);
+    EXPECT_EQ(rig.delivered, asked);
+}
+
 } // namespace

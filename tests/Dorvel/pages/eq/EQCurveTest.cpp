@@ -17,6 +17,8 @@
 #include "pages/eq/Spectrogram.h"
 #include "sim/FakeXAir.h"
 
+#include <QScreen>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -269,6 +271,75 @@ TEST_F(CurveTest, TheSpectrogramFollowsEachFrameInsideTheFrame)
     for (const QPoint corner : { QPoint(0, 0), QPoint(999, 0), QPoint(0, 399), QPoint(999, 399) })
         EXPECT_EQ(QColor(full.pixel(corner)), around) << corner.x() << "," << corner.y();
     EXPECT_NE(QColor(full.pixel(8, 392)), around) << "inside the frame the spectrogram shows";
+}
+
+// Live frames repaint only what they changed; what the window then shows
+// must be what painting the whole curve afresh shows: RTA bars, spectrogram
+// rows, and a band moved while the spectrogram runs.
+TEST_F(CurveTest, LiveFramesLeaveTheWindowAsAWholePaintShowsIt)
+{
+    auto c = curve();
+    QScreen* screen = c->screen();
+    ASSERT_NE(screen, nullptr);
+    int k = 0;
+    auto frame = [&] {
+        advance(0.05);
+        ++k;
+        Meters& meters = m->meters();
+        meters.rta.resize(100);
+        for (int i = 0; i < 100; ++i)
+            meters.rta[size_t(i)] = float(-60 + 40 * std::sin(0.2 * i + k));
+        meters.rtaAt = m->now();
+        hub.refresh(meters);
+        c->settle();
+        settle();
+    };
+    auto same = [&](const char* what) {
+        const QImage shown = screen->grabWindow(c->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage whole = c->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.size(), whole.size()) << what;
+        int differ = 0;
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x)
+                differ += shown.pixel(x, y) != whole.pixel(x, y);
+        EXPECT_EQ(differ, 0) << what;
+    };
+    for (int n = 0; n < 4; ++n)
+        frame();
+    same("RTA bars");
+    c->setOverlay(true, true);
+    for (int n = 0; n < 12; ++n)
+        frame();
+    same("spectrogram");
+    hear(QStringLiteral("/ch/01/eq/2/g"), OSC::Arg::f(0.8f));
+    for (int n = 0; n < 3; ++n)
+        frame();
+    c->settle();
+    settle();
+    frame();
+    same("spectrogram after a band moved");
+}
+
+// The curve may go at any moment, also while its spectrogram picture is
+// being painted or its worker waits for the next one.
+TEST_F(CurveTest, TheCurveGoesWhileItsSpectrogramIsBeingPainted)
+{
+    for (int frames = 1; frames <= 4; ++frames) {
+        auto c = curve();
+        c->setOverlay(true, true);
+        settle();
+        for (int k = 0; k < frames; ++k) {
+            advance(0.05);
+            Meters& meters = m->meters();
+            meters.rta.assign(100, float(-60 + 10 * k));
+            meters.rtaAt = m->now();
+            hub.refresh(meters);
+            if (k + 2 < frames)
+                c->settle();
+        }
+        c.reset();
+        settle();
+    }
 }
 
 // A spectrogram frame shows one picture with the face laid in, made off the
