@@ -44,7 +44,9 @@
 //  - "under": where a drawer lies over a view (CoveredPart), a shown piece
 //    (a card, a control, a text, anything drawn) it covers in part, so a
 //    sliver shows beside it; a text or a small shape (a handle, a badge) a
-//    view paints itself that the drawer's edge cuts through; a group
+//    view paints itself that the drawer's edge cuts through, or that a view
+//    keeps in a picture of its own (PaintedPicture) that the drawer meets at
+//    all (it shows through the drawer's shadow); a group
 //    narrower than the drawer that lost some of its pieces under it while
 //    others stay beside it;
 //  - "painted": a text a widget paints itself whose ink its own rectangle or
@@ -277,6 +279,16 @@ private:
         return r.height() > 1.5 && (r & cover_).height() > 1.5 && under > 1.5 && beside > 1.5;
     }
 
+    // A mark a view keeps in a picture of its own lies under the overlay
+    // at all: it shows through the overlay's shadow, or is cut by its edge.
+    // (Such a view leaves out each mark the overlay would meet, as the
+    // overlay hides a piece it covers whole.)
+    bool meetsCover(const QRectF& r) const
+    {
+        const QRectF both = r & cover_;
+        return both.width() > 0.5 && both.height() > 0.5;
+    }
+
     void checkUnder(QWidget* w, const QWidget* root, const Frame& frame, const QRectF& onScreen)
     {
         // Only what the drawer lies over, not the drawer itself.
@@ -323,25 +335,26 @@ private:
             return frame.toScreen(r.translated(at)).boundingRect() & frame.toScreen(clip.translated(at)).boundingRect()
                 & frame.visible;
         };
-        for (const PaintedText::Item& item : PaintedText::of(w)) {
+        for (const PaintedText::Item& item : PaintedText::of(w, true)) {
             const QRectF ink = onScreen(item.ink, item.shown);
-            if (cutByCover(ink))
+            if (item.fromPicture ? meetsCover(ink) : cutByCover(ink))
                 add(QStringLiteral("under"), w,
                     QStringLiteral("paints \"%1\" with %2 px of its ink beside the overlay and %3 px under it")
                         .arg(item.text.left(40)).arg(int(underAndBeside(ink).second)).arg(int(underAndBeside(ink).first)));
         }
-        for (const PaintedText::Shape& shape : PaintedText::shapesOf(w)) {
-            // A handle, a badge, a key; not a curve, a frame or a fill
-            // across the view.
+        for (const PaintedText::Shape& shape : PaintedText::shapesOf(w, true)) {
+            // A handle, a badge, a key, a group's frame; not a curve or a
+            // fill across the view.
             const QRectF box = frame.toScreen(shape.box.translated(at)).boundingRect();
-            if (box.width() < 5 || box.height() < 5 || box.width() > 48 || box.height() > 48)
+            if (box.width() < 5 || box.height() < 5 || box.width() > cover_.width() + 1)
                 continue;
             const QRectF seen = onScreen(shape.box, shape.shown);
-            if (cutByCover(seen))
+            if (shape.fromPicture ? meetsCover(seen) : cutByCover(seen))
                 add(QStringLiteral("under"), w,
-                    QStringLiteral("paints a shape at %1,%2 %3×%4 with %5 px beside the overlay")
+                    QStringLiteral("paints a shape at %1,%2 %3×%4 with %5 px beside the overlay%6")
                         .arg(int(box.x())).arg(int(box.y())).arg(int(box.width())).arg(int(box.height()))
-                        .arg(int(underAndBeside(seen).second)));
+                        .arg(int(underAndBeside(seen).second))
+                        .arg(shape.fromPicture ? QStringLiteral(", in its own picture") : QString()));
         }
     }
 

@@ -142,8 +142,11 @@ protected:
         ObservationScope scope(tracker_);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        for (BandColumn* c : page_.columns_)
-            c->paintFrame(p);
+        // A column the drawer hid takes its frame with it.
+        for (BandColumn* c : page_.columns_) {
+            if (!c->isHidden())
+                c->paintFrame(p);
+        }
         p.setFont(ControlFonts::font(12, QFont::Medium));
         QColor ink = Theme::text;
         ink.setAlphaF(0.7f);
@@ -166,6 +169,15 @@ protected:
                            p.fontMetrics().elidedText(text, Qt::ElideRight, int(sourceRect.width())));
             }
         }
+    }
+    // The row paints its columns' frames: one shown or hidden (as a drawer
+    // hides what it lies over) gains or loses its frame, which reaches past
+    // the column.
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::ShowToParent || e->type() == QEvent::HideToParent)
+            update();
+        return QWidget::eventFilter(watched, e);
     }
     bool event(QEvent* e) override
     {
@@ -362,8 +374,10 @@ void EQPage::build()
     if (strip_.is(Strip::Kind::ch))
         lowCut_ = new LowCut(m, strip_, row_);
     const int n = strip_.eqBands();
-    for (int b = 1; b <= n; ++b)
+    for (int b = 1; b <= n; ++b) {
         columns_.push_back(new BandColumn(m, strip_, b, band_ == b, [this, b] { setBand(b); }, row_, &power_));
+        columns_.back()->installEventFilter(row_);
+    }
     rtaKey_ = new EQKey(
         QStringLiteral("RTA"), [this] { return overlay_.showRTA(); }, Theme::accent, {},
         [this] { overlay_.setShowRTA(!overlay_.showRTA()); }, row_);
