@@ -335,14 +335,15 @@ private:
             return frame.toScreen(r.translated(at)).boundingRect() & frame.toScreen(clip.translated(at)).boundingRect()
                 & frame.visible;
         };
-        for (const PaintedText::Item& item : PaintedText::of(w, true)) {
+        const PaintedText::Marks marks = PaintedText::marksOf(w, true);
+        for (const PaintedText::Item& item : marks.items) {
             const QRectF ink = onScreen(item.ink, item.shown);
             if (item.fromPicture ? meetsCover(ink) : cutByCover(ink))
                 add(QStringLiteral("under"), w,
                     QStringLiteral("paints \"%1\" with %2 px of its ink beside the overlay and %3 px under it")
                         .arg(item.text.left(40)).arg(int(underAndBeside(ink).second)).arg(int(underAndBeside(ink).first)));
         }
-        for (const PaintedText::Shape& shape : PaintedText::shapesOf(w, true)) {
+        for (const PaintedText::Shape& shape : marks.shapes) {
             // A handle, a badge, a key, a group's frame; not a curve or a
             // fill across the view.
             const QRectF box = frame.toScreen(shape.box.translated(at)).boundingRect();

@@ -65,6 +65,18 @@ public:
         return device.engine.shapes;
     }
 
+    // Both at once, from one rendering.
+    struct Marks {
+        std::vector<Item> items;
+        std::vector<Shape> shapes;
+    };
+    static Marks marksOf(QWidget* widget, bool withPicture = false)
+    {
+        Device device(widget->size());
+        paint(widget, device, withPicture);
+        return { std::move(device.engine.items), std::move(device.engine.shapes) };
+    }
+
 private:
     template<class D> static void paint(QWidget* widget, D& device, bool withPicture)
     {

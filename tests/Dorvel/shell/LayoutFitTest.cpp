@@ -387,7 +387,10 @@ TEST_P(LayoutFitTest, EveryPageBesideAnOpenDrawerShowsNoSliver)
                     const QString name = view.name + (feedback ? QStringLiteral("-feedback") : QStringLiteral("-assistant"));
                     keep(QStringLiteral("%1-%2-%3-%4").arg(GetParam()).arg(s.width()).arg(name, tag()));
                     expectFits(&main(), QStringLiteral("%1 %2×%3 %4 %5").arg(GetParam()).arg(s.width()).arg(s.height()).arg(tag(), name));
-                    // A band whose handle the drawer's edge runs through.
+                    // A band whose handle the drawer's edge runs through
+                    // (either drawer's edge is the same to the curve).
+                    if (feedback)
+                        continue;
                     if (const BandAtTheEdge band(app->model()); band.placed()) {
                         keep(QStringLiteral("%1-%2-%3-band4-%4").arg(GetParam()).arg(s.width()).arg(name, tag()));
                         expectFits(&main(), QStringLiteral("%1 %2×%3 %4 %5, band 4 at the drawer's edge").arg(GetParam()).arg(s.width()).arg(s.height()).arg(tag(), name));
