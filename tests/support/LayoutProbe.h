@@ -55,7 +55,9 @@
 //    widget not marked as eliding (an ellipsis of the widget's own text,
 //    as in "Apply…", is no shortening).
 // Pages hosted in a QGraphicsView (scaled or scrolled) are walked through
-// their proxies, mapped to the screen by the view's transform.
+// their proxies, mapped to the screen by the view's transform. A widget
+// masked so that it shows nothing (as a drawer blanks what it lies over)
+// is not seen, nor anything inside it.
 class LayoutProbe {
 public:
     static QStringList faults(QWidget* window)
@@ -90,6 +92,10 @@ public:
         probe.walk(window, window, {});
         return probe.painted_;
     }
+
+    // Whether the user sees `w` at all: shown, and neither it nor a widget
+    // it lies in masked to nothing.
+    static bool seen(const QWidget* w) { return w->isVisible() && !CoveredPart::blanked(w); }
 
     // A readable name for a widget: its class, its object name and a bit
     // of its text, and the chain of named ancestors.
@@ -133,6 +139,15 @@ private:
         const double x1 = std::max(x0, std::min(a.right(), b.right()));
         const double y1 = std::max(y0, std::min(a.bottom(), b.bottom()));
         return QRectF(QPointF(x0, y0), QPointF(x1, y1));
+    }
+
+    // Shown, and not itself masked to nothing (its ancestors are walked).
+    static bool shows(const QWidget* w)
+    {
+        if (!w->isVisible())
+            return false;
+        const QRegion mask = w->mask();
+        return mask.isEmpty() || mask.intersects(w->rect());
     }
 
     static QString textOf(const QWidget* w)
@@ -311,7 +326,7 @@ private:
         bool inner = false;
         for (QObject* o : w->children()) {
             auto* child = qobject_cast<QWidget*>(o);
-            inner = inner || (child && !child->isWindow() && child->isVisible() && !child->geometry().isEmpty());
+            inner = inner || (child && !child->isWindow() && shows(child) && !child->geometry().isEmpty());
         }
         const bool bare = w->metaObject() == &QWidget::staticMetaObject && !w->autoFillBackground();
         if (!LayoutMarks::unit(w) && (inner || bare))
@@ -373,9 +388,9 @@ private:
             if (!child || child->isWindow() || child->geometry().isEmpty() || LayoutMarks::overlay(child))
                 continue;
             const QRectF r = frame.toScreen(QRectF(child->mapTo(root, QPoint(0, 0)), QSizeF(child->size()))).boundingRect();
-            if (child->isHidden() && (r & cover_).width() > 1.5)
+            if (!shows(child) && (r & cover_).width() > 1.5)
                 gone << describe(child);
-            else if (child->isVisible() && (r & cover_).width() < 1.5)
+            else if (shows(child) && (r & cover_).width() < 1.5)
                 stay << describe(child);
         }
         if (!gone.isEmpty() && !stay.isEmpty())
@@ -443,7 +458,7 @@ private:
         QList<const QWidget*> shown;
         for (QObject* o : parent->children()) {
             auto* w = qobject_cast<QWidget*>(o);
-            if (w && !w->isWindow() && w->isVisible() && !LayoutMarks::overlay(w) && !w->geometry().isEmpty()
+            if (w && !w->isWindow() && shows(w) && !LayoutMarks::overlay(w) && !w->geometry().isEmpty()
                 && !w->objectName().startsWith(QLatin1String("qt_")))
                 shown << w;
         }
@@ -483,7 +498,7 @@ private:
         bool inner = false;
         for (QObject* o : w->children()) {
             auto* child = qobject_cast<QWidget*>(o);
-            if (child && !child->isWindow() && child->isVisible() && !child->geometry().isEmpty()) {
+            if (child && !child->isWindow() && shows(child) && !child->geometry().isEmpty()) {
                 inner = true;
                 out << leaves(child, parent);
             }
@@ -529,7 +544,7 @@ private:
         }
         for (QObject* o : w->children()) {
             auto* child = qobject_cast<QWidget*>(o);
-            if (child && !child->isWindow() && child->isVisible())
+            if (child && !child->isWindow() && shows(child))
                 walk(child, root, inner);
         }
 
@@ -557,7 +572,7 @@ private:
                 hosted.scrollsY = inner.scrollsY
                     || (view->verticalScrollBar()->isVisible() && view->verticalScrollBar()->maximum() > 0);
                 QWidget* page = proxy->widget();
-                if (page->isVisible())
+                if (shows(page))
                     walkHosted(page, hosted);
             }
         }
@@ -574,7 +589,7 @@ private:
         checkSiblings(page);
         for (QObject* o : page->children()) {
             auto* child = qobject_cast<QWidget*>(o);
-            if (child && !child->isWindow() && child->isVisible())
+            if (child && !child->isWindow() && shows(child))
                 walk(child, page, frame);
         }
     }

@@ -6,6 +6,7 @@
 #include "controls/shared/PlainTip.h"
 #include "feedback/FeedbackCore.h"
 #include "l10n/L10n.h"
+#include "look/CoveredPart.h"
 #include "look/TestMark.h"
 #include "look/Theme.h"
 #include "model/MixerModel.h"
@@ -142,9 +143,9 @@ protected:
         ObservationScope scope(tracker_);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        // A column the drawer hid takes its frame with it.
+        // A column hidden, or blanked by a drawer, takes its frame with it.
         for (BandColumn* c : page_.columns_) {
-            if (!c->isHidden())
+            if (!c->isHidden() && !CoveredPart::blanked(c))
                 c->paintFrame(p);
         }
         p.setFont(ControlFonts::font(12, QFont::Medium));
@@ -170,9 +171,9 @@ protected:
             }
         }
     }
-    // The row paints its columns' frames: one shown or hidden (as a drawer
-    // hides what it lies over) gains or loses its frame, which reaches past
-    // the column.
+    // The row paints its columns' frames: one shown or hidden gains or
+    // loses its frame, which reaches past the column (a drawer that blanks
+    // a column repaints the row itself).
     bool eventFilter(QObject* watched, QEvent* e) override
     {
         if (e->type() == QEvent::ShowToParent || e->type() == QEvent::HideToParent)
