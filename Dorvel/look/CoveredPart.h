@@ -7,7 +7,7 @@ class QWidget;
 
 // Where a drawer lies over a view, told to what it lies over, so that a
 // view that paints its own marks (labels, handles, meters) leaves out each
-// one the drawer would cut, as the drawer hides a whole piece rather than
+// one the drawer would cut, as the drawer blanks a whole piece rather than
 // leave a sliver of it beside itself.
 namespace CoveredPart {
 

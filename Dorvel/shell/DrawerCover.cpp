@@ -62,17 +62,18 @@ bool DrawerCover::shown(const QWidget* w)
 bool DrawerCover::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
-    if (!watched->isWidgetType())
+    if ((type != QEvent::FocusIn && type != QEvent::Show && type != QEvent::Move && type != QEvent::Resize)
+        || !watched->isWidgetType())
         return false;
     auto* w = static_cast<QWidget*>(watched);
-    // The keyboard passes over a blanked piece: Tab to it (or a click on
-    // a label that hands it the focus) goes on to the next widget.
-    if (type == QEvent::FocusIn && !blanked_.empty() && CoveredPart::blanked(w)
-        && CoveredPart::root(w) == root_) {
-        moveFocusOn(w, static_cast<QFocusEvent*>(event)->reason() != Qt::BacktabFocusReason);
+    // The keyboard passes over a blanked piece: Tab to it (or a label's
+    // shortcut that hands it the focus) goes on to the next widget.
+    if (type == QEvent::FocusIn) {
+        if (!blanked_.empty() && CoveredPart::blanked(w) && CoveredPart::root(w) == root_)
+            moveFocusOn(w, static_cast<QFocusEvent*>(event)->reason() != Qt::BacktabFocusReason);
         return false;
     }
-    if (applying_ || (type != QEvent::Show && type != QEvent::Move && type != QEvent::Resize))
+    if (applying_)
         return false;
     QWidget* top = w->window();
     const bool beneath = top == root_->window() ? root_->isAncestorOf(w) : top->graphicsProxyWidget() != nullptr;

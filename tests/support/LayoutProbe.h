@@ -297,7 +297,7 @@ private:
     // A mark a view keeps in a picture of its own lies under the overlay
     // at all: it shows through the overlay's shadow, or is cut by its edge.
     // (Such a view leaves out each mark the overlay would meet, as the
-    // overlay hides a piece it covers whole.)
+    // overlay blanks a piece it covers whole.)
     bool meetsCover(const QRectF& r) const
     {
         const QRectF both = r & cover_;

@@ -367,7 +367,7 @@ private:
 };
 
 // Every page with a drawer open beside it, at the laptop and the desktop
-// size: what the drawer covers in part is hidden whole, no sliver of a
+// size: what the drawer covers in part is blanked whole, no sliver of a
 // card, a control or a text shows beside it, and all of it is back once
 // the drawer closes.
 TEST_P(LayoutFitTest, EveryPageBesideAnOpenDrawerShowsNoSliver)
