@@ -155,7 +155,11 @@ protected:
         const char* labels[] = { "Mode", "Gain", "Freq", "Qual" };
         for (int k = 0; k < 4; ++k)
             p.drawText(QRectF(labelsX, 4 + 29 * (k + 1), 44, 24), Qt::AlignRight | Qt::AlignVCenter, QString::fromLatin1(labels[k]));
-        if (layout.wide && !sourceRect.isEmpty()) {
+        // The RTA source is named beside the RTA key and goes with it (a
+        // drawer that blanks the key leaves no name standing alone).
+        const QWidget* rta = page_.rtaKey_;
+        const bool rtaShown = rta && !rta->isHidden() && !CoveredPart::blanked(rta);
+        if (layout.wide && !sourceRect.isEmpty() && rtaShown) {
             const std::optional<QString> name = page_.model_.rtaSourceName();
             const bool fb = page_.feedback_.enabled();
             if (name) {

@@ -32,6 +32,8 @@
 #include "controls/Knob.h"
 #include "look/CoveredPart.h"
 #include "pages/eq/EQCurve.h"
+#include "pages/eq/EQControls.h"
+#include "pages/eq/EQPage.h"
 
 #include <QApplication>
 #include <QDir>
@@ -366,6 +368,23 @@ private:
     float was_ = 0.5f;
 };
 
+// The EQ page names the RTA source beside its RTA key: a drawer that
+// blanks the key must not leave the name standing alone beside it.
+void expectNoLoneRtaSource(MixerModel& model, const QString& where)
+{
+    for (QWidget* w : QApplication::allWidgets()) {
+        auto* page = qobject_cast<EQPage*>(w);
+        if (!page || !page->isVisible() || !page->rtaKey() || !CoveredPart::blanked(page->rtaKey()))
+            continue;
+        const std::optional<QString> source = model.rtaSourceName();
+        if (!source)
+            continue;
+        for (const PaintedText::Item& item : PaintedText::of(page->rtaKey()->parentWidget()))
+            EXPECT_FALSE(item.text.startsWith(*source)) << where.toStdString() << ": \"" << item.text.toStdString()
+                                                         << "\" stands alone beside the drawer";
+    }
+}
+
 // Every page with a drawer open beside it, at the laptop and the desktop
 // size: what the drawer covers in part is blanked whole, no sliver of a
 // card, a control or a text shows beside it, and all of it is back once
@@ -387,6 +406,7 @@ TEST_P(LayoutFitTest, EveryPageBesideAnOpenDrawerShowsNoSliver)
                     const QString name = view.name + (feedback ? QStringLiteral("-feedback") : QStringLiteral("-assistant"));
                     keep(QStringLiteral("%1-%2-%3-%4").arg(GetParam()).arg(s.width()).arg(name, tag()));
                     expectFits(&main(), QStringLiteral("%1 %2×%3 %4 %5").arg(GetParam()).arg(s.width()).arg(s.height()).arg(tag(), name));
+                    expectNoLoneRtaSource(app->model(), QStringLiteral("%1 %2×%3 %4 %5").arg(GetParam()).arg(s.width()).arg(s.height()).arg(tag(), name));
                     // A band whose handle the drawer's edge runs through
                     // (either drawer's edge is the same to the curve).
                     if (feedback)
