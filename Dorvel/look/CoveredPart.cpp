@@ -84,3 +84,18 @@ QRect CoveredPart::of(const QWidget* w)
     const QRectF local((both.left() - at.left()) * sx, (both.top() - at.top()) * sy, both.width() * sx, both.height() * sy);
     return local.toAlignedRect() & w->rect();
 }
+
+QRegion CoveredPart::blankMask()
+{
+    return QRegion(-4, -4, 2, 2);
+}
+
+bool CoveredPart::blanked(const QWidget* w)
+{
+    for (const QWidget* p = w; p; p = up(p)) {
+        const QRegion mask = p->mask();
+        if (!mask.isEmpty() && !mask.intersects(p->rect()))
+            return true;
+    }
+    return false;
+}

@@ -2,9 +2,9 @@
 
 #include "look/CoveredPart.h"
 
-
 #include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsView>
@@ -12,26 +12,6 @@
 #include <QWidget>
 
 #include <algorithm>
-
-namespace {
-// The room a hidden piece kept before it was hidden, to give back.
-constexpr const char* keptRoomKey = "drawerCoverKeptRoom";
-
-// Hides a piece for the drawer without marking it hidden on purpose: a
-// page that hides the piece itself meanwhile marks it so (Qt notes every
-// explicit hide or show), and the piece then stays hidden when the drawer
-// goes.
-void coverHide(QWidget* w)
-{
-    w->hide();
-    w->setAttribute(Qt::WA_WState_ExplicitShowHide, false);
-}
-
-bool pageHid(const QWidget* w)
-{
-    return w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide);
-}
-} // namespace
 
 DrawerCover::DrawerCover(QWidget* root)
     : QObject(root)
@@ -70,22 +50,31 @@ void DrawerCover::setCover(const QRect& inWindow)
 
 bool DrawerCover::ours(const QWidget* w) const
 {
-    return std::any_of(hidden_.begin(), hidden_.end(), [w](const QPointer<QWidget>& p) { return p == w; });
+    return std::any_of(blanked_.begin(), blanked_.end(), [w](const Blanked& b) { return b.piece == w; });
 }
 
-bool DrawerCover::shown(const QWidget* w) const
+bool DrawerCover::shown(const QWidget* w)
 {
-    // Shown or hidden here; a widget with no room draws nothing.
-    return (w->isWindow() ? w->graphicsProxyWidget() != nullptr : true) && (!w->isHidden() || (ours(w) && !pageHid(w)))
-        && !w->size().isEmpty();
+    // Shown here; a widget with no room draws nothing.
+    return (w->isWindow() ? w->graphicsProxyWidget() != nullptr : true) && !w->isHidden() && !w->size().isEmpty();
 }
 
 bool DrawerCover::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
-    if (applying_ || (type != QEvent::Show && type != QEvent::Move && type != QEvent::Resize) || !watched->isWidgetType())
+    if ((type != QEvent::FocusIn && type != QEvent::Show && type != QEvent::Move && type != QEvent::Resize)
+        || !watched->isWidgetType())
         return false;
     auto* w = static_cast<QWidget*>(watched);
+    // The keyboard passes over a blanked piece: Tab to it (or a label's
+    // shortcut that hands it the focus) goes on to the next widget.
+    if (type == QEvent::FocusIn) {
+        if (!blanked_.empty() && CoveredPart::blanked(w) && CoveredPart::root(w) == root_)
+            moveFocusOn(w, static_cast<QFocusEvent*>(event)->reason() != Qt::BacktabFocusReason);
+        return false;
+    }
+    if (applying_)
+        return false;
     QWidget* top = w->window();
     const bool beneath = top == root_->window() ? root_->isAncestorOf(w) : top->graphicsProxyWidget() != nullptr;
     if (beneath && !again_.isActive())
@@ -93,10 +82,28 @@ bool DrawerCover::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
+void DrawerCover::moveFocusOn(QWidget* from, bool forward)
+{
+    // Along the focus chain, which comes round to where it started, to the
+    // first widget that takes the keyboard and shows.
+    QWidget* w = from;
+    for (int steps = 0; steps < 100000; ++steps) {
+        w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == from)
+            break;
+        if (w->window() == from->window() && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isEnabled()
+            && w->isVisible() && !w->focusProxy() && !CoveredPart::blanked(w)) {
+            w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return;
+        }
+    }
+    from->clearFocus();
+}
+
 void DrawerCover::apply()
 {
-    // Showing and hiding lay pages out again, which may come back here:
-    // that turn is taken once this one is done.
+    // A page may lay itself out again while pieces change, which may come
+    // back here: that turn is taken once this one is done.
     if (applying_) {
         again_.start();
         return;
@@ -104,85 +111,86 @@ void DrawerCover::apply()
     std::vector<QWidget*> found;
     if (!cover_.isEmpty() && root_->isVisible())
         collect(root_, found);
-    // A page may rebuild, and delete, pieces while others show or hide.
-    const std::vector<QPointer<QWidget>> hide(found.begin(), found.end());
+    // A page may rebuild, and delete, pieces meanwhile.
+    const std::vector<QPointer<QWidget>> blank(found.begin(), found.end());
     applying_ = true;
-    // What the drawer no longer covers shows again, in the room it kept.
-    const std::vector<QPointer<QWidget>> before = std::move(hidden_);
-    hidden_.clear();
-    for (const QPointer<QWidget>& w : before) {
-        if (!w)
+    const QRegion nothing = CoveredPart::blankMask();
+    // A parent may paint something of its piece (a frame round it).
+    const auto changed = [](QWidget* w) {
+        if (QWidget* parent = w->parentWidget())
+            parent->update();
+    };
+    // What the drawer no longer covers shows again, with the mask it had.
+    std::vector<Blanked> before = std::move(blanked_);
+    blanked_.clear();
+    for (Blanked& b : before) {
+        if (!b.piece)
             continue;
-        if (std::find(hide.begin(), hide.end(), w) != hide.end()) {
-            hidden_.push_back(w);
+        if (std::find(blank.begin(), blank.end(), b.piece) != blank.end()) {
+            // The page gave it a mask of its own meanwhile (a shape that
+            // follows its size): that one comes back later.
+            if (b.piece->mask() != nothing) {
+                b.own = b.piece->mask();
+                b.piece->setMask(nothing);
+            }
+            blanked_.push_back(std::move(b));
             continue;
         }
-        // A piece the page hid itself since stays hidden.
-        if (!pageHid(w))
-            w->show();
-        if (!w)
-            continue;
-        QSizePolicy policy = w->sizePolicy();
-        policy.setRetainSizeWhenHidden(w->property(keptRoomKey).toBool());
-        w->setSizePolicy(policy);
-        w->setProperty(keptRoomKey, QVariant());
+        if (b.own.isEmpty())
+            b.piece->clearMask();
+        else
+            b.piece->setMask(b.own);
+        changed(b.piece);
     }
-    for (const QPointer<QWidget>& w : hide) {
-        if (!w)
+    for (const QPointer<QWidget>& w : blank) {
+        if (!w || ours(w))
             continue;
-        if (ours(w)) {
-            // The page showed it again meanwhile.
-            if (!w->isHidden())
-                coverHide(w);
-            continue;
-        }
-        // Hidden, the piece keeps its room: its neighbours stay where they
-        // are, and no other piece slides under the drawer.
-        QSizePolicy policy = w->sizePolicy();
-        w->setProperty(keptRoomKey, policy.retainSizeWhenHidden());
-        policy.setRetainSizeWhenHidden(true);
-        w->setSizePolicy(policy);
-        hidden_.emplace_back(w);
-        coverHide(w);
+        blanked_.push_back(Blanked { w, w->mask() });
+        w->setMask(nothing);
+        changed(w);
     }
     applying_ = false;
+    // The keyboard leaves a piece it can no longer see.
+    if (QWidget* focus = QApplication::focusWidget(); focus && !blanked_.empty() && CoveredPart::blanked(focus)
+        && CoveredPart::root(focus) == root_)
+        moveFocusOn(focus, true);
 }
 
-void DrawerCover::collect(QWidget* w, std::vector<QWidget*>& hide) const
+void DrawerCover::collect(QWidget* w, std::vector<QWidget*>& blank) const
 {
     for (QObject* o : w->children()) {
         auto* child = qobject_cast<QWidget*>(o);
         if (child && !child->isWindow() && shown(child))
-            visit(child, hide);
+            visit(child, blank);
     }
     // A page a graphics view draws through proxies.
     if (auto* view = qobject_cast<QGraphicsView*>(w); view && view->scene()) {
         for (QGraphicsItem* item : view->scene()->items()) {
             auto* proxy = dynamic_cast<QGraphicsProxyWidget*>(item);
             if (proxy && proxy->widget() && shown(proxy->widget()))
-                visit(proxy->widget(), hide);
+                visit(proxy->widget(), blank);
         }
     }
 }
 
-void DrawerCover::visit(QWidget* w, std::vector<QWidget*>& hide) const
+void DrawerCover::visit(QWidget* w, std::vector<QWidget*>& blank) const
 {
     const QRect r = CoveredPart::inWindow(w);
     const QRect both = r & cover_;
     if (both.width() <= 1 || both.height() <= 1)
         return; // clear of the drawer
-    // A scroll bar is no piece of the page: hidden, it would leave its
+    // A scroll bar is no piece of the page: blanked, it would leave its
     // list unscrollable.
     if (qobject_cast<QScrollBar*>(w))
         return;
-    // What is wider than the drawer is the page's body: hidden, it would
-    // leave a hole wider than the drawer itself. Its own pieces are hidden
+    // What is wider than the drawer is the page's body: blanked, it would
+    // leave a hole wider than the drawer itself. Its own pieces are blanked
     // instead. Anything narrower goes whole: a group that lost its title or
     // some of its keys would leave the rest alone beside the drawer.
     // A graphics view is looked into: its proxies are the pieces.
     if (r.width() <= cover_.width() && !qobject_cast<QGraphicsView*>(w)) {
-        hide.push_back(w);
+        blank.push_back(w);
         return;
     }
-    collect(w, hide);
+    collect(w, blank);
 }

@@ -44,7 +44,9 @@
 //  - "under": where a drawer lies over a view (CoveredPart), a shown piece
 //    (a card, a control, a text, anything drawn) it covers in part, so a
 //    sliver shows beside it; a text or a small shape (a handle, a badge) a
-//    view paints itself that the drawer's edge cuts through; a group
+//    view paints itself that the drawer's edge cuts through, or that a view
+//    keeps in a picture of its own (PaintedPicture) that the drawer meets at
+//    all (it shows through the drawer's shadow); a group
 //    narrower than the drawer that lost some of its pieces under it while
 //    others stay beside it;
 //  - "painted": a text a widget paints itself whose ink its own rectangle or
@@ -53,7 +55,9 @@
 //    widget not marked as eliding (an ellipsis of the widget's own text,
 //    as in "Apply…", is no shortening).
 // Pages hosted in a QGraphicsView (scaled or scrolled) are walked through
-// their proxies, mapped to the screen by the view's transform.
+// their proxies, mapped to the screen by the view's transform. A widget
+// masked so that it shows nothing (as a drawer blanks what it lies over)
+// is not seen, nor anything inside it.
 class LayoutProbe {
 public:
     static QStringList faults(QWidget* window)
@@ -88,6 +92,10 @@ public:
         probe.walk(window, window, {});
         return probe.painted_;
     }
+
+    // Whether the user sees `w` at all: shown, and neither it nor a widget
+    // it lies in masked to nothing.
+    static bool seen(const QWidget* w) { return w->isVisible() && !CoveredPart::blanked(w); }
 
     // A readable name for a widget: its class, its object name and a bit
     // of its text, and the chain of named ancestors.
@@ -131,6 +139,15 @@ private:
         const double x1 = std::max(x0, std::min(a.right(), b.right()));
         const double y1 = std::max(y0, std::min(a.bottom(), b.bottom()));
         return QRectF(QPointF(x0, y0), QPointF(x1, y1));
+    }
+
+    // Shown, and not itself masked to nothing (its ancestors are walked).
+    static bool shows(const QWidget* w)
+    {
+        if (!w->isVisible())
+            return false;
+        const QRegion mask = w->mask();
+        return mask.isEmpty() || mask.intersects(w->rect());
     }
 
     static QString textOf(const QWidget* w)
@@ -277,6 +294,16 @@ private:
         return r.height() > 1.5 && (r & cover_).height() > 1.5 && under > 1.5 && beside > 1.5;
     }
 
+    // A mark a view keeps in a picture of its own lies under the overlay
+    // at all: it shows through the overlay's shadow, or is cut by its edge.
+    // (Such a view leaves out each mark the overlay would meet, as the
+    // overlay blanks a piece it covers whole.)
+    bool meetsCover(const QRectF& r) const
+    {
+        const QRectF both = r & cover_;
+        return both.width() > 0.5 && both.height() > 0.5;
+    }
+
     void checkUnder(QWidget* w, const QWidget* root, const Frame& frame, const QRectF& onScreen)
     {
         // Only what the drawer lies over, not the drawer itself.
@@ -299,7 +326,7 @@ private:
         bool inner = false;
         for (QObject* o : w->children()) {
             auto* child = qobject_cast<QWidget*>(o);
-            inner = inner || (child && !child->isWindow() && child->isVisible() && !child->geometry().isEmpty());
+            inner = inner || (child && !child->isWindow() && shows(child) && !child->geometry().isEmpty());
         }
         const bool bare = w->metaObject() == &QWidget::staticMetaObject && !w->autoFillBackground();
         if (!LayoutMarks::unit(w) && (inner || bare))
@@ -323,25 +350,27 @@ private:
             return frame.toScreen(r.translated(at)).boundingRect() & frame.toScreen(clip.translated(at)).boundingRect()
                 & frame.visible;
         };
-        for (const PaintedText::Item& item : PaintedText::of(w)) {
+        const PaintedText::Marks marks = PaintedText::marksOf(w, true);
+        for (const PaintedText::Item& item : marks.items) {
             const QRectF ink = onScreen(item.ink, item.shown);
-            if (cutByCover(ink))
+            if (item.fromPicture ? meetsCover(ink) : cutByCover(ink))
                 add(QStringLiteral("under"), w,
                     QStringLiteral("paints \"%1\" with %2 px of its ink beside the overlay and %3 px under it")
                         .arg(item.text.left(40)).arg(int(underAndBeside(ink).second)).arg(int(underAndBeside(ink).first)));
         }
-        for (const PaintedText::Shape& shape : PaintedText::shapesOf(w)) {
-            // A handle, a badge, a key; not a curve, a frame or a fill
-            // across the view.
+        for (const PaintedText::Shape& shape : marks.shapes) {
+            // A handle, a badge, a key, a group's frame; not a curve or a
+            // fill across the view.
             const QRectF box = frame.toScreen(shape.box.translated(at)).boundingRect();
-            if (box.width() < 5 || box.height() < 5 || box.width() > 48 || box.height() > 48)
+            if (box.width() < 5 || box.height() < 5 || box.width() > cover_.width() + 1)
                 continue;
             const QRectF seen = onScreen(shape.box, shape.shown);
-            if (cutByCover(seen))
+            if (shape.fromPicture ? meetsCover(seen) : cutByCover(seen))
                 add(QStringLiteral("under"), w,
-                    QStringLiteral("paints a shape at %1,%2 %3×%4 with %5 px beside the overlay")
+                    QStringLiteral("paints a shape at %1,%2 %3×%4 with %5 px beside the overlay%6")
                         .arg(int(box.x())).arg(int(box.y())).arg(int(box.width())).arg(int(box.height()))
-                        .arg(int(underAndBeside(seen).second)));
+                        .arg(int(underAndBeside(seen).second))
+                        .arg(shape.fromPicture ? QStringLiteral(", in its own picture") : QString()));
         }
     }
 
@@ -359,9 +388,9 @@ private:
             if (!child || child->isWindow() || child->geometry().isEmpty() || LayoutMarks::overlay(child))
                 continue;
             const QRectF r = frame.toScreen(QRectF(child->mapTo(root, QPoint(0, 0)), QSizeF(child->size()))).boundingRect();
-            if (child->isHidden() && (r & cover_).width() > 1.5)
+            if (!shows(child) && (r & cover_).width() > 1.5)
                 gone << describe(child);
-            else if (child->isVisible() && (r & cover_).width() < 1.5)
+            else if (shows(child) && (r & cover_).width() < 1.5)
                 stay << describe(child);
         }
         if (!gone.isEmpty() && !stay.isEmpty())
@@ -429,7 +458,7 @@ private:
         QList<const QWidget*> shown;
         for (QObject* o : parent->children()) {
             auto* w = qobject_cast<QWidget*>(o);
-            if (w && !w->isWindow() && w->isVisible() && !LayoutMarks::overlay(w) && !w->geometry().isEmpty()
+            if (w && !w->isWindow() && shows(w) && !LayoutMarks::overlay(w) && !w->geometry().isEmpty()
                 && !w->objectName().startsWith(QLatin1String("qt_")))
                 shown << w;
         }
@@ -469,7 +498,7 @@ private:
         bool inner = false;
         for (QObject* o : w->children()) {
             auto* child = qobject_cast<QWidget*>(o);
-            if (child && !child->isWindow() && child->isVisible() && !child->geometry().isEmpty()) {
+            if (child && !child->isWindow() && shows(child) && !child->geometry().isEmpty()) {
                 inner = true;
                 out << leaves(child, parent);
             }
@@ -515,7 +544,7 @@ private:
         }
         for (QObject* o : w->children()) {
             auto* child = qobject_cast<QWidget*>(o);
-            if (child && !child->isWindow() && child->isVisible())
+            if (child && !child->isWindow() && shows(child))
                 walk(child, root, inner);
         }
 
@@ -543,7 +572,7 @@ private:
                 hosted.scrollsY = inner.scrollsY
                     || (view->verticalScrollBar()->isVisible() && view->verticalScrollBar()->maximum() > 0);
                 QWidget* page = proxy->widget();
-                if (page->isVisible())
+                if (shows(page))
                     walkHosted(page, hosted);
             }
         }
@@ -560,7 +589,7 @@ private:
         checkSiblings(page);
         for (QObject* o : page->children()) {
             auto* child = qobject_cast<QWidget*>(o);
-            if (child && !child->isWindow() && child->isVisible())
+            if (child && !child->isWindow() && shows(child))
                 walk(child, page, frame);
         }
     }

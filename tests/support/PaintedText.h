@@ -1,7 +1,10 @@
 #pragma once
 
+#include "look/PaintedPicture.h"
+
 #include <QPaintDevice>
 #include <QPaintEngine>
+#include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
 #include <QRegion>
@@ -19,7 +22,9 @@
 // let it show (the widget's rectangle and any clip the paint code set), in
 // the widget's coordinates, and the pixel size it is drawn at (the font's
 // size times the painter's scale, so a face drawn scaled down shows smaller).
-// The widget's children are not painted.
+// The widget's children are not painted. With `withPicture`, a view that
+// shows a picture of its own making (PaintedPicture) is read mark by mark
+// from what that picture holds, not as one image.
 class PaintedText {
 public:
     struct Item {
@@ -27,6 +32,7 @@ public:
         QRectF ink;   // where the glyphs' ink lies
         QRectF shown; // what the painter let show around it
         double pixelSize = 0;
+        bool fromPicture = false; // read from the view's own picture
         // Less of the ink shows than there is (by more than `slack` pixels
         // on a side).
         bool cut(double slack = 1.0) const
@@ -37,10 +43,10 @@ public:
         bool shortened() const { return text.contains(QChar(0x2026)); }
     };
 
-    static std::vector<Item> of(QWidget* widget)
+    static std::vector<Item> of(QWidget* widget, bool withPicture = false)
     {
         Device device(widget->size());
-        widget->render(&device, QPoint(), QRegion(), QWidget::RenderFlags());
+        paint(widget, device, withPicture);
         return device.engine.items;
     }
 
@@ -50,15 +56,39 @@ public:
     struct Shape {
         QRectF box;
         QRectF shown;
+        bool fromPicture = false;
     };
-    static std::vector<Shape> shapesOf(QWidget* widget)
+    static std::vector<Shape> shapesOf(QWidget* widget, bool withPicture = false)
     {
         Device device(widget->size());
-        widget->render(&device, QPoint(), QRegion(), QWidget::RenderFlags());
+        paint(widget, device, withPicture);
         return device.engine.shapes;
     }
 
+    // Both at once, from one rendering.
+    struct Marks {
+        std::vector<Item> items;
+        std::vector<Shape> shapes;
+    };
+    static Marks marksOf(QWidget* widget, bool withPicture = false)
+    {
+        Device device(widget->size());
+        paint(widget, device, withPicture);
+        return { std::move(device.engine.items), std::move(device.engine.shapes) };
+    }
+
 private:
+    template<class D> static void paint(QWidget* widget, D& device, bool withPicture)
+    {
+        widget->render(&device, QPoint(), QRegion(), QWidget::RenderFlags());
+        if (const auto* picture = dynamic_cast<const PaintedPicture*>(widget); picture && withPicture) {
+            device.engine.fromPicture = true;
+            QPainter painter(&device);
+            painter.setClipRect(widget->rect());
+            picture->paintPicture(painter);
+        }
+    }
+
     class Engine : public QPaintEngine {
     public:
         Engine() : QPaintEngine(QPaintEngine::AllFeatures) {}
@@ -95,15 +125,15 @@ private:
         void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
         void drawPath(const QPainterPath& path) override
         {
-            shapes.push_back(Shape { transform_.map(path).boundingRect(), clip_ });
+            shapes.push_back(Shape { transform_.map(path).boundingRect(), clip_, fromPicture });
         }
         void drawPolygon(const QPointF* points, int count, PolygonDrawMode) override
         {
-            shapes.push_back(Shape { transform_.map(QPolygonF(QList<QPointF>(points, points + count))).boundingRect(), clip_ });
+            shapes.push_back(Shape { transform_.map(QPolygonF(QList<QPointF>(points, points + count))).boundingRect(), clip_, fromPicture });
         }
         void drawPolygon(const QPoint* points, int count, PolygonDrawMode) override
         {
-            shapes.push_back(Shape { transform_.map(QPolygonF(QPolygon(QList<QPoint>(points, points + count)))).boundingRect(), clip_ });
+            shapes.push_back(Shape { transform_.map(QPolygonF(QPolygon(QList<QPoint>(points, points + count)))).boundingRect(), clip_, fromPicture });
         }
         void drawTextItem(const QPointF& at, const QTextItem& item) override
         {
@@ -115,12 +145,13 @@ private:
             const QFont font = item.font();
             const double size = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * 96.0 / 72.0;
             const double scale = std::sqrt(std::abs(transform_.determinant()));
-            items.push_back(Item { text, transform_.map(glyphs).boundingRect(), clip_, size * scale });
+            items.push_back(Item { text, transform_.map(glyphs).boundingRect(), clip_, size * scale, fromPicture });
         }
         Type type() const override { return QPaintEngine::User; }
 
         std::vector<Item> items;
         std::vector<Shape> shapes;
+        bool fromPicture = false;
 
     private:
         QRectF bounds_;

@@ -1,7 +1,9 @@
 #include "pages/eq/EQCurve.h"
 
 #include "console/Law.h"
+#include "look/CoveredPart.h"
 #include "look/OKLab.h"
+#include "look/PaintedPicture.h"
 #include "controls/ControlFonts.h"
 #include "controls/ScrollCatcher.h"
 #include "controls/ValueControl.h"
@@ -82,7 +84,7 @@ double EQCurve::Geo::y(double db) const
 
 struct EQCurveScene;
 
-class EQCurveFace : public ValueControl {
+class EQCurveFace : public ValueControl, public PaintedPicture {
 public:
     EQCurveFace(EQCurve& curve, MixerModel& model)
         : ValueControl(model, &curve), curve_(curve), cache_(this, [this] {
@@ -103,11 +105,17 @@ public:
     void settle() { painter_.settle(); }
     const QImage& picture() const { return picture_; }
 
+    // The grid and what the picture holds over it, painted again.
+    void paintPicture(QPainter& p) const override;
+
 protected:
     void paintEvent(QPaintEvent* event) override
     {
         const qreal dpr = devicePixelRatioF();
         const qint64 before = picture_.cacheKey();
+        // A drawer came, went or moved: the marks it would cut are left out.
+        if (CoveredPart::of(this) != covered_)
+            stale_ = true;
         if (stale_ || picture_.size() != size() * dpr || picture_.devicePixelRatio() != dpr) {
             ObservationScope scope(cache_);
             rebuild(dpr);
@@ -236,7 +244,9 @@ private:
     void rebuild(qreal dpr);
     std::optional<EQCurveScene> scene(qreal dpr);
     static QImage paintScene(const EQCurveScene& s);
-    void drawGrid(QPainter& p, const EQCurve::Geo& g) const;
+    static void drawScene(QPainter& p, const EQCurveScene& s);
+    // The grid with its labels; a label a drawer lies over (`covered`) is left out.
+    static void drawGrid(QPainter& p, const EQCurve::Geo& g, const QRect& covered);
     void makeStill(qreal dpr);
 
     EQCurve& curve_;
@@ -248,6 +258,11 @@ private:
     QImage rim_;
     QColor rimSurround_;
     bool stale_ = true;
+    // Where a drawer lies over the face, in its coordinates (empty: none).
+    QRect covered_;
+    QRect gridCovered_;
+    // What the picture shows (or will show once painted off the thread).
+    std::shared_ptr<const EQCurveScene> shown_;
     PicturePainter painter_ { [this](QImage picture) {
         picture_ = std::move(picture);
         update();
@@ -259,7 +274,7 @@ private:
     ScrollCatcher catcher_ { ScrollCatcher::Mode::notches };
 };
 
-void EQCurveFace::drawGrid(QPainter& p, const EQCurve::Geo& g) const
+void EQCurveFace::drawGrid(QPainter& p, const EQCurve::Geo& g, const QRect& covered)
 {
     for (double d : { 10.0, 100.0, 1000.0, 10000.0 }) {
         for (int m = 1; m <= 9; ++m) {
@@ -280,6 +295,8 @@ void EQCurveFace::drawGrid(QPainter& p, const EQCurve::Geo& g) const
         const QString text = db == 0 ? QStringLiteral("0") : (db > 0 ? QStringLiteral("+") : QString()) + QString::number(db);
         const double tw = fm.horizontalAdvance(text), th = fm.height();
         const double y = g.y(db);
+        if (!CoveredPart::clear(covered, QRectF(4, y - th / 2 - 1, tw + 8, th + 2)))
+            continue;
         p.setPen(Qt::NoPen);
         p.setBrush(QColor::fromRgbF(0.06f, 0.06f, 0.06f, 0.9f));
         p.drawRoundedRect(QRectF(4, y - th / 2 - 1, tw + 8, th + 2), 4, 4);
@@ -293,6 +310,8 @@ void EQCurveFace::drawGrid(QPainter& p, const EQCurve::Geo& g) const
         const double tw = fm.horizontalAdvance(text), th = fm.height();
         const double left = f < 20000 ? std::max(g.x(f), 0.0) + 4 : g.w - 4 - tw;
         if (f < 20000 && left + tw + 4 > lastLeft)
+            continue;
+        if (!CoveredPart::clear(covered, QRectF(left, g.h - 9 - th / 2, tw + 2, th)))
             continue;
         p.setPen(GraphStyle::label);
         p.drawText(QRectF(left, g.h - 9 - th / 2, tw + 2, th), Qt::AlignLeft | Qt::AlignVCenter, text);
@@ -313,15 +332,31 @@ struct EQCurveScene {
     std::vector<EQCore::Coef> chain;
     EQCore::Table table;
     QFont badgeFont, offFont, lcFont;
+    // Where a drawer lies over the picture: a badge or a handle it would
+    // cut is left out whole rather than shown in part beside it.
+    QRect covered;
 };
+
+void EQCurveFace::paintPicture(QPainter& p) const
+{
+    if (!shown_)
+        return;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    drawGrid(p, shown_->g, shown_->covered);
+    drawScene(p, *shown_);
+    p.restore();
+}
 
 void EQCurveFace::makeStill(qreal dpr)
 {
     const QSize pixels = size() * dpr;
     const QColor surround = curve_.surround();
-    if (grid_.size() == pixels && grid_.devicePixelRatio() == dpr && rimSurround_ == surround)
+    const QRect covered = CoveredPart::of(this);
+    if (grid_.size() == pixels && grid_.devicePixelRatio() == dpr && rimSurround_ == surround && gridCovered_ == covered)
         return;
     rimSurround_ = surround;
+    gridCovered_ = covered;
     const EQCurve::Geo g = geo();
     grid_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
     grid_.setDevicePixelRatio(dpr);
@@ -329,7 +364,7 @@ void EQCurveFace::makeStill(qreal dpr)
     {
         QPainter p(&grid_);
         p.setRenderHint(QPainter::Antialiasing);
-        drawGrid(p, g);
+        drawGrid(p, g, covered);
     }
     rim_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
     rim_.setDevicePixelRatio(dpr);
@@ -365,18 +400,40 @@ QImage EQCurveFace::paintScene(const EQCurveScene& s)
     picture.setDevicePixelRatio(s.dpr);
     // The grid is the picture's floor: a plain copy rather than a blend.
     std::memcpy(picture.bits(), s.grid.constBits(), size_t(std::min(picture.sizeInBytes(), s.grid.sizeInBytes())));
-    const EQCurve::Geo& g = s.g;
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);
+    drawScene(p, s);
 
-    // Band markers.
+    // The rim is a 1-pt outline with the surround outside the corners: only its edge strips are laid on, not the
+    // whole transparent picture around it; in device pixels, so each strip
+    // is a plain copy.
+    const int e = int(std::ceil((curveCorner + 1) * s.dpr));
+    const int pw = s.rim.width(), ph = s.rim.height();
+    p.save();
+    p.scale(1 / s.dpr, 1 / s.dpr);
+    for (const QRect& strip : { QRect(0, 0, pw, e), QRect(0, ph - e, pw, e), QRect(0, e, e, ph - 2 * e),
+                                QRect(pw - e, e, e, ph - 2 * e) }) {
+        if (strip.width() > 0 && strip.height() > 0)
+            p.drawImage(strip, s.rim, strip);
+    }
+    p.restore();
+    return picture;
+}
+
+void EQCurveFace::drawScene(QPainter& p, const EQCurveScene& s)
+{
+    const EQCurve::Geo& g = s.g;
+
+    // Band markers; a badge the drawer would cut goes with its line.
     for (size_t i = 0; i < s.bands.size(); ++i) {
         const int n = int(i) + 1;
         const QColor c = s.dimmed[i] ? QColor::fromRgbF(0.5f, 0.5f, 0.5f) : Theme::band[size_t((n - 1) % 6)];
         const double x = g.x(s.bands[i].f);
         const bool sel = n == s.selected;
-        GraphStyle::vline(p, x, 22, g.h, curveAlpha(c, sel ? 0.85 : 0.45), sel ? 1.5 : 1);
         const QRectF badge(x - 9.5, 2.5, 19, 19);
+        if (!CoveredPart::clear(s.covered, badge.adjusted(-3, -3, 3, 3)))
+            continue;
+        GraphStyle::vline(p, x, 22, g.h, curveAlpha(c, sel ? 0.85 : 0.45), sel ? 1.5 : 1);
         p.setPen(Qt::NoPen);
         p.setBrush(curveAlpha(c, s.eqOn ? 1 : 0.5));
         p.drawEllipse(badge);
@@ -429,7 +486,9 @@ QImage EQCurveFace::paintScene(const EQCurveScene& s)
     if (!s.eqOn) {
         p.setFont(s.offFont);
         p.setPen(QColor::fromRgbF(1, 1, 1, 0.6f));
-        p.drawText(QRectF(0, 26, g.w - 10, 20), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("EQ OFF"));
+        // At the right of what the drawer leaves in sight.
+        const double right = s.covered.isEmpty() ? g.w - 10 : std::min(g.w, double(s.covered.left())) - 10;
+        p.drawText(QRectF(0, 26, right, 20), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("EQ OFF"));
     }
 
     // Handles, the picked band's last.
@@ -441,6 +500,12 @@ QImage EQCurveFace::paintScene(const EQCurveScene& s)
         if (h.first == s.selected)
             order.push_back(h);
     for (const auto& [n, at] : order) {
+        const double radius = n == s.selected ? 16 : 13;
+        // With its shadow, and the low cut's name above it.
+        const QRectF whole = QRectF(at.x() - radius - 3, at.y() - radius - 3, 2 * radius + 6, 2 * radius + 6)
+                                 .united(n == 0 ? QRectF(at.x() - 15, at.y() - 30, 30, 16) : QRectF());
+        if (!CoveredPart::clear(s.covered, whole))
+            continue;
         QColor c;
         bool dimmed = false;
         if (n > 0) {
@@ -451,28 +516,13 @@ QImage EQCurveFace::paintScene(const EQCurveScene& s)
             c = QColor::fromRgbF(0.85f, 0.85f, 0.85f);
             dimmed = !s.hpOn;
         }
-        GraphStyle::handle(p, at, c, n == s.selected ? 16 : 13, n == s.selected, dimmed);
+        GraphStyle::handle(p, at, c, radius, n == s.selected, dimmed);
         if (n == 0) {
             p.setFont(s.lcFont);
             p.setPen(curveAlpha(c, dimmed ? 0.55 : 0.9));
             p.drawText(QRectF(at.x() - 15, at.y() - 22 - 8, 30, 16), Qt::AlignCenter, QStringLiteral("LC"));
         }
     }
-
-    // The rim is a 1-pt outline with the surround outside the corners: only its edge strips are laid on, not the
-    // whole transparent picture around it; in device pixels, so each strip
-    // is a plain copy.
-    const int e = int(std::ceil((curveCorner + 1) * s.dpr));
-    const int pw = s.rim.width(), ph = s.rim.height();
-    p.save();
-    p.scale(1 / s.dpr, 1 / s.dpr);
-    for (const QRect& strip : { QRect(0, 0, pw, e), QRect(0, ph - e, pw, e), QRect(0, e, e, ph - 2 * e),
-                                QRect(pw - e, e, e, ph - 2 * e) }) {
-        if (strip.width() > 0 && strip.height() > 0)
-            p.drawImage(strip, s.rim, strip);
-    }
-    p.restore();
-    return picture;
 }
 
 std::optional<EQCurveScene> EQCurveFace::scene(qreal dpr)
@@ -504,6 +554,8 @@ std::optional<EQCurveScene> EQCurveFace::scene(qreal dpr)
     s.badgeFont = ControlFonts::font(11, QFont::Black);
     s.offFont = ControlFonts::font(12, QFont::Bold);
     s.lcFont = ControlFonts::font(10, QFont::Black);
+    s.covered = CoveredPart::of(this);
+    covered_ = s.covered;
     return s;
 }
 
@@ -514,6 +566,7 @@ void EQCurveFace::rebuild(qreal dpr)
     std::optional<EQCurveScene> s = scene(dpr);
     const QSize pixels = size() * dpr;
     if (!s) {
+        shown_.reset();
         picture_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         picture_.setDevicePixelRatio(dpr);
         picture_.fill(0);
@@ -522,12 +575,13 @@ void EQCurveFace::rebuild(qreal dpr)
     // A picture of the right size stays up while its successor is painted
     // off the GUI thread; without one (first show, a new size) it is painted
     // here and now.
+    auto shared = std::make_shared<const EQCurveScene>(std::move(*s));
+    shown_ = shared;
     if (picture_.size() != pixels || picture_.devicePixelRatio() != dpr) {
         painter_.cancel();
-        picture_ = paintScene(*s);
+        picture_ = paintScene(*shared);
         return;
     }
-    auto shared = std::make_shared<const EQCurveScene>(std::move(*s));
     painter_.submit([shared] { return paintScene(*shared); });
 }
 

@@ -6,6 +6,7 @@
 #include "controls/shared/PlainTip.h"
 #include "feedback/FeedbackCore.h"
 #include "l10n/L10n.h"
+#include "look/CoveredPart.h"
 #include "look/TestMark.h"
 #include "look/Theme.h"
 #include "model/MixerModel.h"
@@ -142,8 +143,11 @@ protected:
         ObservationScope scope(tracker_);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        for (BandColumn* c : page_.columns_)
-            c->paintFrame(p);
+        // A column hidden, or blanked by a drawer, takes its frame with it.
+        for (BandColumn* c : page_.columns_) {
+            if (!c->isHidden() && !CoveredPart::blanked(c))
+                c->paintFrame(p);
+        }
         p.setFont(ControlFonts::font(12, QFont::Medium));
         QColor ink = Theme::text;
         ink.setAlphaF(0.7f);
@@ -151,7 +155,11 @@ protected:
         const char* labels[] = { "Mode", "Gain", "Freq", "Qual" };
         for (int k = 0; k < 4; ++k)
             p.drawText(QRectF(labelsX, 4 + 29 * (k + 1), 44, 24), Qt::AlignRight | Qt::AlignVCenter, QString::fromLatin1(labels[k]));
-        if (layout.wide && !sourceRect.isEmpty()) {
+        // The RTA source is named beside the RTA key and goes with it (a
+        // drawer that blanks the key leaves no name standing alone).
+        const QWidget* rta = page_.rtaKey_;
+        const bool rtaShown = rta && !rta->isHidden() && !CoveredPart::blanked(rta);
+        if (layout.wide && !sourceRect.isEmpty() && rtaShown) {
             const std::optional<QString> name = page_.model_.rtaSourceName();
             const bool fb = page_.feedback_.enabled();
             if (name) {
@@ -166,6 +174,15 @@ protected:
                            p.fontMetrics().elidedText(text, Qt::ElideRight, int(sourceRect.width())));
             }
         }
+    }
+    // The row paints its columns' frames: one shown or hidden gains or
+    // loses its frame, which reaches past the column (a drawer that blanks
+    // a column repaints the row itself).
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::ShowToParent || e->type() == QEvent::HideToParent)
+            update();
+        return QWidget::eventFilter(watched, e);
     }
     bool event(QEvent* e) override
     {
@@ -362,8 +379,10 @@ void EQPage::build()
     if (strip_.is(Strip::Kind::ch))
         lowCut_ = new LowCut(m, strip_, row_);
     const int n = strip_.eqBands();
-    for (int b = 1; b <= n; ++b)
+    for (int b = 1; b <= n; ++b) {
         columns_.push_back(new BandColumn(m, strip_, b, band_ == b, [this, b] { setBand(b); }, row_, &power_));
+        columns_.back()->installEventFilter(row_);
+    }
     rtaKey_ = new EQKey(
         QStringLiteral("RTA"), [this] { return overlay_.showRTA(); }, Theme::accent, {},
         [this] { overlay_.setShowRTA(!overlay_.showRTA()); }, row_);

@@ -1,6 +1,7 @@
 #include "pages/meter/MeterPage.h"
 
 #include "look/CoveredPart.h"
+#include "look/PaintedPicture.h"
 
 #include "controls/Card.h"
 #include "controls/canvas/LiveCanvasView.h"
@@ -58,9 +59,10 @@ std::vector<Tab> x32TabList()
 
 // The static frame of the bridge, cached as a pixmap and drawn again only
 // when the layout changes; the live canvas of levels lies over it.
-class MeterPage::Bridge : public QWidget {
+class MeterPage::Bridge : public QWidget, public PaintedPicture {
 public:
     Bridge(MeterPage& page, QWidget* parent) : QWidget(parent), page_(page) { }
+    void paintPicture(QPainter& p) const override { page_.layout_.drawStatic(p); }
     void invalidate()
     {
         frame_ = QPixmap();
@@ -193,12 +195,28 @@ void MeterPage::relayout()
                                        : MeterLayout::xair(size, profile);
     if (canvas_)
         canvas_->setGeometry(bridge_->rect());
-    // A group or a side meter a drawer lies over, even in part, is left
-    // out whole: no sliver of its scale or its letters shows beside it.
+    // What a drawer lies over, even in part, is left out whole, so no
+    // sliver of a scale, a trough or a letter shows beside it or through
+    // its shadow: a side meter or a group narrower than the drawer goes
+    // whole; a group wider than it (a row of 32 channels) keeps the meters
+    // clear of it, its title over them.
     if (const QRect covered = CoveredPart::of(bridge_); !covered.isEmpty()) {
         const auto clear = [&](double x0, double x1) { return x1 < covered.left() || x0 > covered.right() + 1; };
-        for (MeterLayout::Row& row : next.rows)
+        for (MeterLayout::Row& row : next.rows) {
+            for (MeterLayout::Group& g : row.groups) {
+                if (g.x1 - g.x0 <= covered.width() || g.meters.empty() || clear(g.x0, g.x1))
+                    continue;
+                const double slot = (g.x1 - g.x0) / double(g.meters.size());
+                std::erase_if(g.meters, [&](const MeterLayout::Meter& m) { return !clear(m.x - slot / 2, m.x + slot / 2); });
+                if (g.meters.empty()) {
+                    g.x0 = g.x1 = covered.left() + 1; // goes below
+                    continue;
+                }
+                g.x0 = std::max(g.x0, g.meters.front().x - slot / 2);
+                g.x1 = std::min(g.x1, g.meters.back().x + slot / 2);
+            }
             std::erase_if(row.groups, [&](const MeterLayout::Group& g) { return !clear(g.x0, g.x1); });
+        }
         std::erase_if(next.side, [&](const MeterLayout::Side& e) { return !clear(e.x - sideReach, e.x + 24); });
     }
     if (next == layout_)

@@ -30,6 +30,10 @@
 #include "strips/X32Row.h"
 #include "utility/UtilitySheet.h"
 #include "controls/Knob.h"
+#include "look/CoveredPart.h"
+#include "pages/eq/EQCurve.h"
+#include "pages/eq/EQControls.h"
+#include "pages/eq/EQPage.h"
 
 #include <QApplication>
 #include <QDir>
@@ -328,8 +332,61 @@ TEST_P(LayoutFitTest, BothDrawerPanelsFit)
     }
 }
 
+// The EQ curve shown beside an open drawer, if any, with band 4 moved to
+// where the drawer's edge runs through its handle and its badge (as a user
+// may well have it); gives the band back its place when it goes.
+class BandAtTheEdge {
+public:
+    explicit BandAtTheEdge(MixerModel& model) : model_(model)
+    {
+        for (QWidget* w : QApplication::allWidgets()) {
+            auto* curve = qobject_cast<EQCurve*>(w);
+            const QRect covered = curve && curve->isVisible() ? CoveredPart::of(curve->face()) : QRect();
+            if (covered.isEmpty() || covered.left() <= 0)
+                continue;
+            address_ = curve->strip().base() + QStringLiteral("/eq/4/f");
+            was_ = model.box(address_).v() ? model.box(address_).v()->asFloat().value_or(0.5f) : 0.5f;
+            // The curve spreads a band's normalised frequency evenly across its width.
+            model.set(address_, double(covered.left()) / curve->face()->width());
+            settle();
+            curve->settle();
+            settle();
+            return;
+        }
+    }
+    ~BandAtTheEdge()
+    {
+        if (!address_.isEmpty())
+            model_.set(address_, double(was_));
+        settle();
+    }
+    bool placed() const { return !address_.isEmpty(); }
+
+private:
+    MixerModel& model_;
+    QString address_;
+    float was_ = 0.5f;
+};
+
+// The EQ page names the RTA source beside its RTA key: a drawer that
+// blanks the key must not leave the name standing alone beside it.
+void expectNoLoneRtaSource(MixerModel& model, const QString& where)
+{
+    for (QWidget* w : QApplication::allWidgets()) {
+        auto* page = qobject_cast<EQPage*>(w);
+        if (!page || !page->isVisible() || !page->rtaKey() || !CoveredPart::blanked(page->rtaKey()))
+            continue;
+        const std::optional<QString> source = model.rtaSourceName();
+        if (!source)
+            continue;
+        for (const PaintedText::Item& item : PaintedText::of(page->rtaKey()->parentWidget()))
+            EXPECT_FALSE(item.text.startsWith(*source)) << where.toStdString() << ": \"" << item.text.toStdString()
+                                                         << "\" stands alone beside the drawer";
+    }
+}
+
 // Every page with a drawer open beside it, at the laptop and the desktop
-// size: what the drawer covers in part is hidden whole, no sliver of a
+// size: what the drawer covers in part is blanked whole, no sliver of a
 // card, a control or a text shows beside it, and all of it is back once
 // the drawer closes.
 TEST_P(LayoutFitTest, EveryPageBesideAnOpenDrawerShowsNoSliver)
@@ -349,6 +406,15 @@ TEST_P(LayoutFitTest, EveryPageBesideAnOpenDrawerShowsNoSliver)
                     const QString name = view.name + (feedback ? QStringLiteral("-feedback") : QStringLiteral("-assistant"));
                     keep(QStringLiteral("%1-%2-%3-%4").arg(GetParam()).arg(s.width()).arg(name, tag()));
                     expectFits(&main(), QStringLiteral("%1 %2×%3 %4 %5").arg(GetParam()).arg(s.width()).arg(s.height()).arg(tag(), name));
+                    expectNoLoneRtaSource(app->model(), QStringLiteral("%1 %2×%3 %4 %5").arg(GetParam()).arg(s.width()).arg(s.height()).arg(tag(), name));
+                    // A band whose handle the drawer's edge runs through
+                    // (either drawer's edge is the same to the curve).
+                    if (feedback)
+                        continue;
+                    if (const BandAtTheEdge band(app->model()); band.placed()) {
+                        keep(QStringLiteral("%1-%2-%3-band4-%4").arg(GetParam()).arg(s.width()).arg(name, tag()));
+                        expectFits(&main(), QStringLiteral("%1 %2×%3 %4 %5, band 4 at the drawer's edge").arg(GetParam()).arg(s.width()).arg(s.height()).arg(tag(), name));
+                    }
                 }
                 app->feedback().setVisible(false);
                 app->assistant().setVisible(false);

@@ -3,6 +3,7 @@
 // titles and its whole mute group row; the X Air sends page shows its
 // all-channels key whole; the feedback drawer leaves no card of the channel
 // page half under it, and the cards come back when it closes.
+#include "LayoutProbe.h"
 #include "RealDemo.h"
 #include "RealWindow.h"
 
@@ -125,6 +126,8 @@ TEST_P(RealWindowLaptop, TheRightOfTheWindowShowsWhole)
     const QRect cover = globalRect(drawer).adjusted(-SideDrawer::shadowWidth, 0, 0, 0);
     int beside = 0;
     for (ChSection* card : shownAll<ChSection>()) {
+        if (!LayoutProbe::seen(card))
+            continue; // blanked by the drawer
         const QRect r = globalRect(card);
         EXPECT_FALSE(r.intersects(cover)) << "a card half under the drawer at " << where(r);
         beside += !r.intersects(cover);
@@ -133,7 +136,7 @@ TEST_P(RealWindowLaptop, TheRightOfTheWindowShowsWhole)
     demo.app().feedback().setVisible(false);
     settle(12);
     for (ChSection* card : page->cards())
-        EXPECT_TRUE(card->isVisible()) << "every card back once the drawer closed";
+        EXPECT_TRUE(LayoutProbe::seen(card)) << "every card back once the drawer closed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, RealWindowLaptop,
