@@ -75,6 +75,19 @@ protected:
                 return it->second.asFloat();
         return std::nullopt;
     }
+    // One live RTA frame, the `k`th of a moving wave, drawn to the end.
+    void waveFrame(EQCurve& c, int k)
+    {
+        advance(0.05);
+        Meters& meters = m->meters();
+        meters.rta.resize(100);
+        for (int i = 0; i < 100; ++i)
+            meters.rta[size_t(i)] = float(-60 + 40 * std::sin(0.2 * i + k));
+        meters.rtaAt = m->now();
+        hub.refresh(meters);
+        c.settle();
+        settle();
+    }
     MeterHub hub;
     EQBandPower power { nullptr };
 };
@@ -282,18 +295,7 @@ TEST_F(CurveTest, LiveFramesLeaveTheWindowAsAWholePaintShowsIt)
     QScreen* screen = c->screen();
     ASSERT_NE(screen, nullptr);
     int k = 0;
-    auto frame = [&] {
-        advance(0.05);
-        ++k;
-        Meters& meters = m->meters();
-        meters.rta.resize(100);
-        for (int i = 0; i < 100; ++i)
-            meters.rta[size_t(i)] = float(-60 + 40 * std::sin(0.2 * i + k));
-        meters.rtaAt = m->now();
-        hub.refresh(meters);
-        c->settle();
-        settle();
-    };
+    auto frame = [&] { waveFrame(*c, ++k); };
     auto same = [&](const char* what) {
         const QImage shown = screen->grabWindow(c->winId()).toImage().convertToFormat(QImage::Format_RGB32);
         const QImage whole = c->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -352,18 +354,7 @@ TEST_F(CurveTest, TheSpectrogramWithTheFaceLaidInLooksLikeTheFaceOverIt)
     c->setOverlay(true, true);
     settle();
     int k = 0;
-    auto frame = [&] {
-        advance(0.05);
-        ++k;
-        Meters& meters = m->meters();
-        meters.rta.resize(100);
-        for (int i = 0; i < 100; ++i)
-            meters.rta[size_t(i)] = float(-60 + 40 * std::sin(0.2 * i + k));
-        meters.rtaAt = m->now();
-        hub.refresh(meters);
-        c->settle();
-        settle();
-    };
+    auto frame = [&] { waveFrame(*c, ++k); };
     // The first picture is made at once, without the face.
     frame();
     ASSERT_FALSE(c->spectrogramCarriesFace());
