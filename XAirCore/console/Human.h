@@ -110,6 +110,10 @@ QString fmt(double v);
 // A short text for a stored value ("?" without one).
 QString describe(const QString& address, const std::optional<OSC::Arg>& arg, const FXTypeLookup& fxType,
                  const MixerProfile& profile);
+// The same text for a caller that already holds the address's kind (what
+// `spec` gives it), so that a reply describing many values looks each
+// address's kind up once.
+QString describeAs(const QString& address, const OSC::Arg& arg, const ParamKind& kind, const MixerProfile& profile);
 
 // ---- input ----------------------------------------------------------------
 // The OSC argument to store for a given value, or the reason it is refused.

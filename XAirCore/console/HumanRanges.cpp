@@ -213,7 +213,12 @@ QString describe(const QString& address, const std::optional<OSC::Arg>& arg, con
 {
     if (!arg)
         return QStringLiteral("?");
-    const ParamKind kind = spec(address, fxType, profile).kind;
+    return describeAs(address, *arg, spec(address, fxType, profile).kind, profile);
+}
+
+QString describeAs(const QString& address, const OSC::Arg& value, const ParamKind& kind, const MixerProfile& profile)
+{
+    const OSC::Arg* arg = &value;
     switch (kind.which()) {
     case ParamKind::Case::choice: {
         const QStringList& items = kind.asChoice()->items;
