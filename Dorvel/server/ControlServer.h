@@ -5,6 +5,7 @@
 #include "console/Strip.h"
 #include "fx/FXType.h"
 #include "server/ControlWire.h"
+#include "server/OverviewPlan.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -122,6 +123,7 @@ private:
     QPointer<MixerModel> model_;
     QPointer<AIAssistant> ai_;
     double scenesAskedAt_ = 0;
+    OverviewPlan overviewPlan_;
     const Clock* clock_;
     std::optional<uint16_t> port_;
     uint64_t inode_ = 0; // the listening socket's

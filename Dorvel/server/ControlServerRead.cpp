@@ -33,64 +33,6 @@ QString statusName(MixerModel::Status status)
     return QStringLiteral("off");
 }
 
-// The console's "on" switch reads 1 while the strip sounds.
-QJsonValue muteOf(MixerModel& model, const QString& on)
-{
-    const ParamBox::Value& v = model.box(on).v();
-    if (!v)
-        return QStringLiteral("?");
-    const auto n = v->asInt();
-    return !n || *n == 0;
-}
-
-bool isOn(const ParamBox::Value& v)
-{
-    if (!v)
-        return false;
-    const auto n = v->asInt();
-    return n && *n != 0;
-}
-
-std::optional<float> positiveFloat(const ParamBox::Value& v)
-{
-    if (!v)
-        return std::nullopt;
-    const auto f = v->asFloat();
-    if (!f || !(*f > 0))
-        return std::nullopt;
-    return f;
-}
-
-bool hasPan(const Strip& s)
-{
-    switch (s.kind()) {
-    case Strip::Kind::ch:
-    case Strip::Kind::fxrtn:
-    case Strip::Kind::bus:
-    case Strip::Kind::auxin:
-    case Strip::Kind::aux:
-    case Strip::Kind::lr:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool hasGroups(const Strip& s)
-{
-    return !s.is(Strip::Kind::dca) && !s.is(Strip::Kind::mtx) && !s.is(Strip::Kind::lr) && !s.is(Strip::Kind::mono);
-}
-
-// A decibel text without its unit, which the overview names once.
-QString bareDB(const QString& text)
-{
-    return text.endsWith(QLatin1String(" dB")) ? text.chopped(3) : text;
-}
-
-} // namespace
-
-namespace {
-
 // The text of `value`, which the caller already read from `address`'s cell.
 QString describeRead(MixerModel& model, const QString& address, const ParamBox::Value& value)
 {
@@ -171,12 +113,7 @@ QJsonObject ControlServer::status(MixerModel& model)
 
 QJsonObject ControlServer::overview(MixerModel& model)
 {
-    const MixerProfile profile = model.profile();
-    // The send targets and their labels are the same for every strip.
-    const std::vector<SendTarget> targets = profile.sendTargets();
-    QStringList targetLabels;
-    for (const SendTarget& t : targets)
-        targetLabels << t.label();
+    const MixerProfile& profile = model.profile();
     // One row a strip under the column names: the names once instead of in
     // every strip keeps an X32's 80 strips within what the AI tools pass
     // whole. A member a strip does not have is null.
@@ -184,64 +121,7 @@ QJsonObject ControlServer::overview(MixerModel& model)
                                 QStringLiteral("fader"), QStringLiteral("mute"), QStringLiteral("pan"),
                                 QStringLiteral("solo"), QStringLiteral("dca"), QStringLiteral("muteGroups"),
                                 QStringLiteral("sends"), QStringLiteral("level") };
-    // Each row is filled straight in the columns' order; what stays unset is null.
-    enum Column { id, name, consoleName, fader, mute, pan, solo, dcaColumn, muteGroups, sendsColumn, level, count };
-    QJsonArray strips;
-    for (const Strip& s : profile.allStrips()) {
-        const QString b = s.base();
-        const bool dca = s.is(Strip::Kind::dca);
-        QJsonValue row[count];
-        row[id] = ControlInfo::key(s);
-        row[name] = model.displayName(s);
-        row[consoleName] = model.s(b + QStringLiteral("/config/name"));
-        row[fader] = bareDB(d(model, b + (dca ? QStringLiteral("/fader") : QStringLiteral("/mix/fader"))));
-        row[mute] = muteOf(model, b + (dca ? QStringLiteral("/on") : QStringLiteral("/mix/on")));
-        if (hasPan(s))
-            row[pan] = d(model, b + QStringLiteral("/mix/pan"));
-        if (const auto soloSwitch = profile.solo(s); soloSwitch && model.known(*soloSwitch))
-            row[solo] = isOn(model.box(*soloSwitch).v());
-        if (hasGroups(s)) {
-            row[dcaColumn] = d(model, b + QStringLiteral("/grp/dca"));
-            row[muteGroups] = d(model, b + QStringLiteral("/grp/mute"));
-        }
-        QJsonObject sends;
-        for (size_t i = 0; i < targets.size(); ++i) {
-            const auto sendLevel = s.send(targets[i]);
-            if (!sendLevel)
-                continue;
-            const ParamBox::Value& v = model.box(*sendLevel).v();
-            if (positiveFloat(v))
-                sends.insert(targetLabels[qsizetype(i)], bareDB(describeRead(model, *sendLevel, v)));
-        }
-        if (profile.isX32()) {
-            for (int n = 1; n <= profile.matrices; ++n) {
-                const auto mtxLevel = X32::mtxSend(s, n);
-                if (!mtxLevel)
-                    continue;
-                const ParamBox::Value& v = model.box(*mtxLevel).v();
-                if (!positiveFloat(v))
-                    continue;
-                if (const auto on = X32::mtxSendOn(s, n)) {
-                    const ParamBox::Value& onValue = model.box(*on).v();
-                    if (onValue && !isOn(onValue))
-                        continue;
-                }
-                sends.insert(QStringLiteral("Mtx ") + QString::number(n), bareDB(describeRead(model, *mtxLevel, v)));
-            }
-            const QString mono = b + QStringLiteral("/mix/mono");
-            const QString mlevel = b + QStringLiteral("/mix/mlevel");
-            if (isOn(model.box(mono).v()) && model.known(mlevel))
-                sends.insert(QStringLiteral("M/C"), bareDB(d(model, mlevel)));
-        }
-        if (!sends.isEmpty())
-            row[sendsColumn] = sends;
-        if (const auto now = currentLevel(model, s))
-            row[level] = QString::number(double(*now), 'f', 0);
-        QJsonArray cells;
-        for (QJsonValue& cell : row)
-            cells.append(std::move(cell));
-        strips.append(cells);
-    }
+    const QJsonArray strips = overviewPlan_.strips(model);
 
     QJsonArray fx;
     for (int n : profile.fxSlotNumbers()) {
@@ -254,11 +134,7 @@ QJsonObject ControlServer::overview(MixerModel& model)
         });
     }
 
-    QJsonArray groupsOn;
-    for (int n : profile.muteGroupNumbers()) {
-        if (isOn(model.box(QStringLiteral("/config/mute/") + QString::number(n)).v()))
-            groupsOn.append(n);
-    }
+    const QJsonArray groupsOn = overviewPlan_.muteGroupsOn(model);
 
     return QJsonObject {
         { QStringLiteral("columns"), QJsonArray::fromStringList(columns) },
