@@ -9,6 +9,9 @@
 
 #include <QJsonObject>
 
+#include <bit>
+#include <cstdint>
+
 namespace {
 
 bool isOn(const ParamBox::Value& v)
@@ -34,6 +37,16 @@ QJsonValue muteOf(const ParamBox::Value& v)
         return QStringLiteral("?");
     const auto n = v->asInt();
     return !n || *n == 0;
+}
+
+// The same number, bit for bit (a float's sign of zero and its NaN included).
+bool sameNumber(const OSC::Arg& a, const OSC::Arg& b)
+{
+    if (a.isInt() && b.isInt())
+        return a.intValue() == b.intValue();
+    if (a.isFloat() && b.isFloat())
+        return std::bit_cast<uint32_t>(a.floatValue()) == std::bit_cast<uint32_t>(b.floatValue());
+    return false;
 }
 
 QString textOf(const ParamBox::Value& v) { return v && v->isString() ? v->text() : QString(); }
@@ -78,14 +91,27 @@ OverviewPlan::Cell OverviewPlan::cell(MixerModel& model, const QString& address)
     return c;
 }
 
-QString OverviewPlan::describe(MixerModel& model, const Cell& c) const
+QString OverviewPlan::text(MixerModel& model, Cell& c, bool bare)
 {
-    if (c.kindFollowsFX)
-        return ControlServer::d(model, c.box->address());
+    if (c.kindFollowsFX) {
+        const QString t = ControlServer::d(model, c.box->address());
+        return bare ? bareDB(t) : t;
+    }
     const ParamBox::Value& v = c.box->v();
     if (!v)
         return QStringLiteral("?");
-    return Human::describeAs(c.box->address(), *v, c.kind, model.profile());
+    if (c.shownValue && sameNumber(*c.shownValue, *v))
+        return c.shown;
+    QString t = Human::describeAs(c.box->address(), *v, c.kind, model.profile());
+    if (bare)
+        t = bareDB(std::move(t));
+    if (v->isInt() || v->isFloat()) {
+        c.shownValue = *v;
+        c.shown = t;
+    } else {
+        c.shownValue.reset();
+    }
+    return t;
 }
 
 void OverviewPlan::prepare(MixerModel& model)
@@ -133,7 +159,7 @@ void OverviewPlan::prepare(MixerModel& model)
             }
             r.mono = &model.box(b + QStringLiteral("/mix/mono"));
             r.mlevelAddress = b + QStringLiteral("/mix/mlevel");
-            r.mlevelKind = Human::spec(r.mlevelAddress, {}, profile).kind;
+            r.mlevel.kind = Human::spec(r.mlevelAddress, {}, profile).kind;
         }
         rows_.push_back(std::move(r));
     }
@@ -156,15 +182,15 @@ QJsonArray OverviewPlan::strips(MixerModel& model)
             shown = model.channelAliases().value(r.aliasCode);
         row[name] = shown.isEmpty() ? consoleText : shown;
         row[consoleName] = consoleText;
-        row[fader] = bareDB(describe(model, r.fader));
+        row[fader] = text(model, r.fader, true);
         row[mute] = muteOf(r.on->v());
         if (r.pan)
-            row[pan] = describe(model, *r.pan);
+            row[pan] = text(model, *r.pan, false);
         if (r.solo && r.solo->v())
             row[solo] = isOn(r.solo->v());
         if (r.dca) {
-            row[dcaColumn] = describe(model, *r.dca);
-            row[muteGroups] = describe(model, *r.muteGroups);
+            row[dcaColumn] = text(model, *r.dca, false);
+            row[muteGroups] = text(model, *r.muteGroups, false);
         }
         QJsonObject sends;
         for (Send& send : r.sends) {
@@ -177,13 +203,13 @@ QJsonArray OverviewPlan::strips(MixerModel& model)
                 if (onValue && !isOn(onValue))
                     continue;
             }
-            sends.insert(send.label, bareDB(describe(model, send.level)));
+            sends.insert(send.label, text(model, send.level, true));
         }
         if (x32 && isOn(r.mono->v())) {
-            if (!r.mlevel)
-                r.mlevel = &model.box(r.mlevelAddress);
-            if (r.mlevel->v())
-                sends.insert(QStringLiteral("M/C"), bareDB(describe(model, Cell { r.mlevel, r.mlevelKind, false })));
+            if (!r.mlevel.box)
+                r.mlevel.box = &model.box(r.mlevelAddress);
+            if (r.mlevel.box->v())
+                sends.insert(QStringLiteral("M/C"), text(model, r.mlevel, true));
         }
         if (!sends.isEmpty())
             row[sendsColumn] = sends;

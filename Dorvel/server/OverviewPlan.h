@@ -3,6 +3,7 @@
 #include "console/MixerProfile.h"
 #include "console/ParamKind.h"
 #include "console/Strip.h"
+#include "osc/OSC.h"
 
 #include <QJsonArray>
 #include <QPointer>
@@ -39,6 +40,10 @@ private:
         ParamKind kind;
         // An FX parameter's kind follows its slot's type, read each time.
         bool kindFollowsFX = false;
+        // The number last described and its text: most values stand still
+        // between requests, and the same number of the same kind reads the same.
+        std::optional<OSC::Arg> shownValue;
+        QString shown;
     };
     // A send listed while its level is above zero and, for a matrix send,
     // its switch is not off. The switch is looked up only once the level
@@ -63,14 +68,14 @@ private:
         std::vector<Send> sends;
         ParamBox* mono = nullptr; // X32 only, with mlevel's address below
         QString mlevelAddress;
-        ParamBox* mlevel = nullptr;
-        ParamKind mlevelKind;
+        Cell mlevel; // found once the mono switch is on
     };
 
     // Makes the plan again unless it was made for this model and console model.
     void prepare(MixerModel& model);
     Cell cell(MixerModel& model, const QString& address) const;
-    QString describe(MixerModel& model, const Cell& cell) const;
+    // The cell's value as a text, without " dB" when `bare`.
+    static QString text(MixerModel& model, Cell& cell, bool bare);
 
     QPointer<MixerModel> model_;
     std::optional<MixerProfile> profile_;
