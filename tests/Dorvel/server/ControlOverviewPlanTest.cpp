@@ -9,7 +9,6 @@
 #include "x32/X32Sync.h"
 #include "xair/XR18Sync.h"
 
-#include <QFile>
 #include <QJsonArray>
 
 namespace {
@@ -66,11 +65,6 @@ protected:
         const QByteArray answered = strips(server->overview(*m));
         ControlServer fresh(m.get(), nullptr, false);
         EXPECT_EQ(answered, strips(fresh.overview(*m))) << step;
-        if (const QByteArray dump = qgetenv("DORVEL_OVERVIEW_DUMP"); !dump.isEmpty()) {
-            QFile f(QString::fromLocal8Bit(dump));
-            if (f.open(QIODevice::Append))
-                f.write(QByteArray(step) + '\n' + answered);
-        }
         return answered;
     }
 
