@@ -51,7 +51,8 @@ if [ "$(id -u)" -ne 0 ]; then
     SUDO=sudo
   else
     echo "install-deps: not root. Run this as root, then try again:" >&2
-    echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
+    echo "  apt-get update && apt-get install -y ${missing[*]}" >&2
+    echo "install-deps: (where the machine has sudo, run it as yourself with sudo before each apt-get)" >&2
     exit 1
   fi
 else

@@ -1,4 +1,5 @@
 #include "shell/DorvelApp.h"
+#include "shell/QuitSignals.h"
 
 #include "controls/shared/AppStyle.h"
 #include "updater/Updater.h"
@@ -367,6 +368,7 @@ bool DorvelApp::requestQuit()
 {
     if (quitting_)
         return true;
+    const QuitSignals::Asking asking;
     if (!delegate_->shouldTerminate())
         return false;
     quit();

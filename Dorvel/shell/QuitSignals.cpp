@@ -19,6 +19,8 @@ volatile sig_atomic_t writeEnd = -1;
 int readEnd = -1;
 // What the signals did before, given back when the object goes.
 std::array<struct sigaction, quitSignals.size()> before {};
+// How many quit questions are open (GUI thread only).
+int questionsOpen = 0;
 
 void restoreDefaults()
 {
@@ -90,6 +92,13 @@ void QuitSignals::received()
         signal = number;
     if (signal == 0 || quitting_)
         return;
+    if (questionsOpen > 0) {
+        // Sent just before the question gave the signals back: it still
+        // ends the program rather than asking again.
+        restoreDefaults();
+        ::raise(signal);
+        return;
+    }
     quitting_ = true;
     if (!quit_ || quit_(signal))
         return;
@@ -97,4 +106,24 @@ void QuitSignals::received()
     // the pipe: a signal while the quit ran ended the process.
     quitting_ = false;
     takeSignals(false);
+}
+
+QuitSignals::Asking::Asking()
+{
+    ++questionsOpen;
+    if (writeEnd < 0)
+        return;
+    struct sigaction now {};
+    sigaction(quitSignals.front(), nullptr, &now);
+    if (now.sa_handler != onSignal)
+        return;
+    restoreDefaults();
+    gaveBack_ = true;
+}
+
+QuitSignals::Asking::~Asking()
+{
+    --questionsOpen;
+    if (gaveBack_ && writeEnd >= 0)
+        takeSignals(false);
 }

@@ -29,6 +29,22 @@ public:
     // process as they would without this object.
     bool installed() const { return notifier_ != nullptr; }
 
+    // Held while a question about quitting is open, whatever opened it (the
+    // Quit command, the last window closing): a signal then ends the
+    // process at once instead of opening a second question on top. The
+    // signals are taken again when it goes, unless they were the system's
+    // already (a quit a signal started).
+    class Asking {
+    public:
+        Asking();
+        ~Asking();
+        Asking(const Asking&) = delete;
+        Asking& operator=(const Asking&) = delete;
+
+    private:
+        bool gaveBack_ = false;
+    };
+
 private:
     void received();
 

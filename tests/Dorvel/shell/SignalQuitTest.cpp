@@ -11,7 +11,11 @@
 #include "shell/QuitSupportPrompt.h"
 #include "surface/XTouchController.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QKeySequence>
+#include <QEventLoop>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -20,6 +24,8 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -111,6 +117,63 @@ TEST(SignalQuit, ASignalAfterACancelledQuestionAsksAgainAndTheQuitPutsTheSurface
     EXPECT_FALSE(darkBeforeTheQuit);
     EXPECT_TRUE(contains(midi.take(), dark)) << "the surface was left lit";
     EXPECT_TRUE(systemsNow(SIGTERM));
+}
+
+// Ctrl+Q opens the question about unsaved offline changes; a SIGTERM while
+// it is open (a logout) ends the program there and then, with that one
+// question shown, as a second signal does during a question a signal
+// opened. Run in a child process, which the signal ends.
+TEST(SignalQuit, ASignalWhileTheQuitCommandAsksEndsTheProgramWithOneQuestion)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto run = [] {
+        QTemporaryDir dir;
+        QSettings settings(dir.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat);
+        QuitSupportPrompt::shared().usedWorkspace = false;
+        AppHooks hooks;
+        FakeOffline* offline = nullptr;
+        hooks.makeOffline = [&offline](MixerModel&) -> std::unique_ptr<OfflineControl> {
+            auto session = std::make_unique<FakeOffline>();
+            offline = session.get();
+            return session;
+        };
+        DorvelApp app(std::move(hooks), &settings);
+        offline->sessionPort = 4000;
+        offline->agree = false;
+        const QuitSignals signalsQuit([&app](int) { return app.quitOnSignal(); });
+        if (!signalsQuit.installed())
+            std::_Exit(10);
+        offline->whileAsking = [&] {
+            if (offline->asked > 1) {
+                std::fputs("a second quit question\n", stderr);
+                std::_Exit(11);
+            }
+            // The question is modal: the event loop runs while it is open.
+            std::raise(SIGTERM);
+            QEventLoop open;
+            QTimer::singleShot(500, &open, &QEventLoop::quit);
+            open.exec();
+            std::fputs("the signal did not end the program\n", stderr);
+            std::_Exit(12);
+        };
+        // The Quit command as Ctrl+Q gives it, once the windows are up.
+        QTimer::singleShot(0, &app, [] {
+            QAction* quit = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                for (QAction* a : w->findChildren<QAction*>(QStringLiteral("app.quit"))) {
+                    if (a->shortcut() == QKeySequence(QStringLiteral("Ctrl+Q")))
+                        quit = a;
+                }
+            }
+            if (!quit)
+                std::_Exit(15);
+            quit->trigger();
+        });
+        QTimer::singleShot(10000, &app, [] { std::_Exit(13); });
+        app.run({ QStringLiteral("Dorvel") });
+        std::_Exit(14);
+    };
+    EXPECT_EXIT(run(), ::testing::KilledBySignal(SIGTERM), "");
 }
 
 } // namespace

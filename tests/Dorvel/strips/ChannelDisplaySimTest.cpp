@@ -184,6 +184,9 @@ TEST_F(ChannelDisplaySimTest, ThePlatesEditorGoesWithTheLink)
     header->displayEditor()->apply();
     ASSERT_TRUE(header->displayEditor()->waiting());
     m->disconnectConsole();
+    // The link goes down on its own thread; the header hears of it when the
+    // model's status changes on this one, however long that takes.
+    ASSERT_TRUE(waitFor([&] { return m->status() != MixerModel::Status::connected; }));
     settle();
     EXPECT_FALSE(header->displayEditor());
 }
