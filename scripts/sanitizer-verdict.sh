@@ -11,12 +11,17 @@
 # check stops every thread of the process from a helper thread through
 # ptrace; in a process with many threads under load that helper now and then
 # crashes (a known, open fault of the leak checker, google/sanitizers#1353).
-# The process then ends with an error although nothing was checked, and its
-# test fails. Those reports are set aside in sanitizer/gave-up/ and the failed
-# tests run once more, so that each of them gets a leak check that finishes;
-# only when there are no more failed tests than such reports (any other
-# failure is a failure). A report of any kind from the second run, or a test
-# failing again, fails the run.
+# The process then ends with an error although nothing was checked: a test
+# program fails its test, a program a test started (Dorvel, dorvel-mcp)
+# ends 1 and the test that ran it reads that as a failed run.
+#
+# Each such report is tied to the test it came from: a test program notes
+# its gtest filter in sanitizer/ledger.<pid>, and the programs it starts
+# write their reports as report.child-<its pid>.<their pid>; the filter
+# names the ctest entry. Exactly those tests run once more, so that each
+# gets a leak check that finishes. A test that failed with no such report
+# tied to it, a report that cannot be tied to a test, a report of any kind
+# from the second run or a test failing again fails the run.
 set -u
 dir=$1
 rc=$2
@@ -27,22 +32,72 @@ gave_up() {
         && ! grep -q -E 'ERROR: AddressSanitizer|ERROR: LeakSanitizer: detected memory leaks|runtime error' "$1"
 }
 
-# Prints the reports and sorts them; sets findings and crashes.
+# The pid of the test program a report came from: its own, or that of the
+# test program that started it.
+test_pid() {
+    local name=${1##*/}
+    name=${name#report.}
+    case $name in
+        child-*) name=${name#child-}; echo "${name%%.*}" ;;
+        *) echo "$name" ;;
+    esac
+}
+
+# The ctest entries whose command runs a test program with the gtest filter
+# $1, one a line.
+ctest_names() {
+    (cd "$dir" && ctest -N -V 2>/dev/null) | awk -v want="\"--gtest_filter=$1\"" '
+        /^[0-9]+: Test command: / { n = $1; sub(":", "", n); command[n] = $0; next }
+        /^ +Test +#[0-9]+: / {
+            n = $0; sub(/^ +Test +#/, "", n); name = n; sub(/:.*/, "", n); sub(/^[0-9]+: /, "", name)
+            if (index(command[n] " ", want " ") > 0) print name
+        }'
+}
+
+# Prints the reports and sorts them; sets findings, gave_up_reports and the
+# tied tests (one a line, in the file $tied).
+tied="$reports/tied-tests"
 sort_reports() {
     findings=0
-    crashes=0
+    gave_up_reports=0
+    : > "$tied"
     for f in "$reports"/report.*; do
         [ -e "$f" ] || continue
         echo "== $f"
         cat "$f"
-        if gave_up "$f"; then
-            crashes=$((crashes + 1))
-            mkdir -p "$reports/gave-up"
-            mv "$f" "$reports/gave-up/"
-        else
+        if ! gave_up "$f"; then
             findings=$((findings + 1))
+            continue
         fi
+        gave_up_reports=$((gave_up_reports + 1))
+        mkdir -p "$reports/gave-up"
+        mv "$f" "$reports/gave-up/"
+        local pid filter names
+        pid=$(test_pid "$f")
+        filter=
+        [ -f "$reports/ledger.$pid" ] && filter=$(head -n 1 "$reports/ledger.$pid")
+        names=
+        [ -n "$filter" ] && names=$(ctest_names "$filter")
+        if [ -z "$names" ]; then
+            echo "test-asan: ${f##*/}: the leak check gave up in a process no test can be named for: a failure"
+            findings=$((findings + 1))
+            continue
+        fi
+        while IFS= read -r name; do
+            echo "test-asan: ${f##*/}: the leak check gave up in a process of test '$name'; it runs again"
+            echo "$name" >> "$tied"
+        done <<< "$names"
     done
+    sort -u -o "$tied" "$tied"
+}
+
+# An anchored ctest pattern for the names in $tied.
+pattern() {
+    local alternatives=
+    while IFS= read -r name; do
+        alternatives="$alternatives${alternatives:+|}$(printf '%s' "$name" | sed 's/[][\.*^$+?(){}|]/\\&/g')"
+    done < "$tied"
+    printf '^(%s)$' "$alternatives"
 }
 
 sort_reports
@@ -50,29 +105,32 @@ if [ "$findings" -gt 0 ]; then
     echo "test-asan: the sanitizers found faults (reports above, in $reports/)"
     exit 1
 fi
-if [ "$crashes" -eq 0 ]; then
+if [ "$gave_up_reports" -eq 0 ]; then
     exit "$rc"
 fi
 
 failed_list="$dir/Testing/Temporary/LastTestsFailed.log"
-failed=0
-[ -f "$failed_list" ] && failed=$(grep -c . "$failed_list")
-echo "test-asan: the leak check gave up in $crashes process(es) (reports in $reports/gave-up/); $failed test(s) failed"
-if [ "$rc" -ne 0 ] && [ "$failed" -eq 0 ]; then
+untied=
+if [ -f "$failed_list" ]; then
+    # Lines are "<number>:<name>".
+    while IFS= read -r line; do
+        name=${line#*:}
+        grep -qxF -- "$name" "$tied" || untied="$untied '$name'"
+    done < "$failed_list"
+fi
+if [ "$rc" -ne 0 ] && [ ! -s "$failed_list" ]; then
     exit "$rc"
 fi
-if [ "$failed" -gt "$crashes" ]; then
-    echo "test-asan: more tests failed than leak checks gave up: those are failures"
+if [ -n "$untied" ]; then
+    echo "test-asan: these tests failed with no leak check that gave up in them: those are failures:$untied"
     exit 1
 fi
-if [ "$failed" -gt 0 ]; then
-    echo "test-asan: running the failed tests once more for a leak check that finishes"
-    (cd "$dir" && ctest --rerun-failed --output-on-failure)
-    rc=$?
-    sort_reports
-    if [ "$findings" -gt 0 ] || [ "$crashes" -gt 0 ]; then
-        echo "test-asan: the second run of the failed tests left reports (above, in $reports/)"
-        exit 1
-    fi
+echo "test-asan: the leak check gave up in $gave_up_reports process(es) (reports in $reports/gave-up/); running their tests once more for a leak check that finishes"
+(cd "$dir" && ctest -R "$(pattern)" --output-on-failure)
+rc=$?
+sort_reports
+if [ "$findings" -gt 0 ] || [ "$gave_up_reports" -gt 0 ]; then
+    echo "test-asan: the second run of those tests left reports (above, in $reports/)"
+    exit 1
 fi
 exit "$rc"

@@ -46,6 +46,16 @@ public:
         for (int attempt = 0; attempt < 5 && !open(); ++attempt)
             QThread::msleep(200);
     }
+    // The recording port's callback runs on JACK's thread and writes into
+    // this object: its client is closed (which waits for a running cycle)
+    // before the members it writes into go.
+    ~VirtualSurface()
+    {
+        in_.reset();
+        out_.reset();
+    }
+    VirtualSurface(const VirtualSurface&) = delete;
+    VirtualSurface& operator=(const VirtualSurface&) = delete;
     bool opened() const { return in_ && out_; }
 
     void play(const MIDIBytes& message) { out_->sendMessage(message.data(), message.size()); }
