@@ -90,11 +90,14 @@ bool explains(const AIProposal& p, const ParamBox& cell, const OSC::Arg& current
 }
 
 // Some applied proposal of the address accounts for its current value.
-bool explainedByProposal(const QString& address, const ParamBox& cell, const OSC::Arg& current,
-                         const std::vector<AIProposal>& proposals)
+bool explainedByProposal(const QHash<QString, std::vector<const AIProposal*>>& applied, const QString& address,
+                         const ParamBox& cell, const OSC::Arg& current)
 {
-    for (const AIProposal& p : proposals) {
-        if (p.applied && p.path == address && explains(p, cell, current))
+    const auto found = applied.constFind(address);
+    if (found == applied.constEnd())
+        return false;
+    for (const AIProposal* p : *found) {
+        if (explains(*p, cell, current))
             return true;
     }
     return false;
@@ -219,29 +222,33 @@ void AISessionMemory::reconcile(MixerModel& model, const std::vector<AIProposal>
     // before and the model's journal still reaches back to then, only the
     // addresses changed since are looked at, so the cost follows the
     // changes and not the console's size.
+    std::vector<Changed> changed;
     const ChangeJournal& journal = model.changes();
+    bool whole = true;
     if (reconciled_ && reconciled_->model == &model && reconciled_->profile == model.profile()) {
-        const std::optional<QSet<QString>> changed = journal.since(reconciled_->revision);
+        const std::optional<QSet<QString>> since = journal.since(reconciled_->revision);
         const auto typeChanged = [&] {
             for (int slot : reconciled_->profile.fxSlotNumbers()) {
-                if (changed->contains(FXTable::typeAddress(slot)))
+                if (since->contains(FXTable::typeAddress(slot)))
                     return true; // the address list follows the effect types
             }
             return false;
         };
-        if (changed && !typeChanged()) {
-            for (const QString& address : *changed) {
+        if (since && !typeChanged()) {
+            for (const QString& address : *since) {
                 if (reconciled_->addresses.contains(address))
-                    compare(address, model, proposals);
+                    compare(address, model, changed);
             }
             reconciled_->revision = journal.revision();
-            return;
+            whole = false;
         }
     }
-    reconcileAll(model, proposals);
+    if (whole)
+        reconcileAll(model, changed);
+    noteChangedOutside(changed, model, proposals);
 }
 
-void AISessionMemory::compare(const QString& address, MixerModel& model, const std::vector<AIProposal>& proposals)
+void AISessionMemory::compare(const QString& address, MixerModel& model, std::vector<Changed>& changed)
 {
     const ParamBox* cell = model.existingBox(address);
     if (!cell || !cell->peek()) {
@@ -254,27 +261,53 @@ void AISessionMemory::compare(const QString& address, MixerModel& model, const s
         baseline_.insert(address, Held { current, reconcilePass_ });
         return;
     }
-    if (old->value != current)
-        changedOutside(address, *cell, old->value, current, model, proposals);
-    old->value = current;
+    if (old->value != current) {
+        changed.push_back(Changed { address, cell, old->value, current });
+        old->value = current;
+    }
 }
 
-void AISessionMemory::changedOutside(const QString& address, const ParamBox& cell, const OSC::Arg& before,
-                                     const OSC::Arg& current, MixerModel& model,
-                                     const std::vector<AIProposal>& proposals)
+void AISessionMemory::noteChangedOutside(const std::vector<Changed>& changed, MixerModel& model,
+                                         const std::vector<AIProposal>& proposals)
 {
-    if (explainedByProposal(address, cell, current, proposals))
+    if (changed.empty())
         return;
-    note(QStringLiteral("CURRENT VALUE CHANGED OUTSIDE THIS AI ACTION: ") + address + QLatin1Char(' ')
-             + valueText(address, before, model) + QStringLiteral(" -> ") + valueText(address, current, model)
-             + QStringLiteral(". Source may be manual, another controller, or Feedback. Re-read before adjusting."),
-         QStringLiteral("external:") + address);
+    QHash<QString, std::vector<const AIProposal*>> applied;
+    for (const AIProposal& p : proposals) {
+        if (p.applied)
+            applied[p.path].push_back(&p);
+    }
+    std::vector<const Changed*> outside;
+    outside.reserve(changed.size());
+    for (const Changed& c : changed) {
+        if (!explainedByProposal(applied, c.address, *c.cell, c.current))
+            outside.push_back(&c);
+    }
+    // After a scene recall thousands of values change, and the memory keeps
+    // its last `capacity` records: only the changes it will keep are
+    // described, and the rest are counted in one record after them.
+    const size_t kept = outside.size() > size_t(capacity) ? size_t(capacity) - 1 : outside.size();
+    const size_t skipped = outside.size() - kept;
+    for (size_t k = skipped; k < outside.size(); ++k) {
+        const Changed& c = *outside[k];
+        note(QStringLiteral("CURRENT VALUE CHANGED OUTSIDE THIS AI ACTION: ") + c.address + QLatin1Char(' ')
+                 + valueText(c.address, c.before, model) + QStringLiteral(" -> ")
+                 + valueText(c.address, c.current, model)
+                 + QStringLiteral(". Source may be manual, another controller, or Feedback. Re-read before adjusting."),
+             QStringLiteral("external:") + c.address);
+    }
+    if (skipped > 0) {
+        note(QString::number(skipped)
+                 + QStringLiteral(" MORE VALUES CHANGED OUTSIDE THIS AI ACTION (not listed). Source may be manual, "
+                                  "a scene recall, another controller, or Feedback. Re-read before adjusting."),
+             QStringLiteral("external:more"));
+    }
 }
 
-void AISessionMemory::reconcileAll(MixerModel& model, const std::vector<AIProposal>& proposals)
+void AISessionMemory::reconcileAll(MixerModel& model, std::vector<Changed>& changed)
 {
     // Over thousands of addresses: the baseline is updated in place, and
-    // only a changed value looks at the proposals.
+    // a changed value is only collected here.
     const quint64 pass = ++reconcilePass_;
     const QStringList addresses = model.allAddresses();
     qsizetype held = 0;
@@ -295,7 +328,7 @@ void AISessionMemory::reconcileAll(MixerModel& model, const std::vector<AIPropos
         ++held;
         if (old->value == current)
             continue;
-        changedOutside(address, *cell, old->value, current, model, proposals);
+        changed.push_back(Changed { address, cell, old->value, current });
         old->value = current;
     }
     // Addresses that lost their value, or left the address list, go.

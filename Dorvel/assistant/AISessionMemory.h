@@ -112,10 +112,18 @@ private:
         QSet<QString> addresses;
     };
     std::optional<Reconciled> reconciled_;
-    void reconcileAll(MixerModel& model, const std::vector<AIProposal>& proposals);
-    void compare(const QString& address, MixerModel& model, const std::vector<AIProposal>& proposals);
-    void changedOutside(const QString& address, const ParamBox& cell, const OSC::Arg& before, const OSC::Arg& current,
-                        MixerModel& model, const std::vector<AIProposal>& proposals);
+    // A value a reconcile found changed, noted once the reconcile knows how
+    // many of them the memory can hold.
+    struct Changed {
+        QString address;
+        const ParamBox* cell = nullptr;
+        OSC::Arg before;
+        OSC::Arg current;
+    };
+    void reconcileAll(MixerModel& model, std::vector<Changed>& changed);
+    void compare(const QString& address, MixerModel& model, std::vector<Changed>& changed);
+    void noteChangedOutside(const std::vector<Changed>& changed, MixerModel& model,
+                            const std::vector<AIProposal>& proposals);
     QHash<QString, OSC::Arg> observed_;
     bool omitted_ = false;
     std::map<QByteArray, ReadGate> reads_;

@@ -257,6 +257,45 @@ TEST_F(AISessionMemoryModel, ChangesAreFoundAfterAFloodAndAfterATypeChange)
     EXPECT_TRUE(external(onlyInLarge));
 }
 
+// A scene recall changes more values than the memory keeps: it keeps the
+// last of them with the texts a single change gets, and one record that
+// counts the rest; a change an applied proposal explains is not counted.
+TEST_F(AISessionMemoryModel, ARecallKeepsTheLastChangesAndCountsTheRest)
+{
+    QStringList addresses;
+    for (int ch = 1; ch <= 16; ++ch) {
+        for (const char* tail : { "/mix/fader", "/mix/pan", "/eq/1/g", "/eq/2/g", "/eq/3/g" })
+            addresses << QStringLiteral("/ch/%1").arg(ch, 2, 10, QLatin1Char('0')) + QLatin1String(tail);
+    }
+    for (const QString& a : addresses)
+        seed(a, OSC::Arg::f(0.5f));
+    memory.reconcile(*m, {});
+    for (const QString& a : addresses)
+        hear(a, OSC::Arg::f(0.25f));
+    AIProposal explained;
+    explained.path = addresses.first();
+    explained.applied = true;
+    explained.arg = OSC::Arg::f(0.25f);
+    explained.touchMark = m->box(explained.path).touched;
+    memory.reconcile(*m, { explained });
+
+    const std::vector<AISessionMemory::Entry>& kept = memory.entries();
+    ASSERT_EQ(kept.size(), size_t(AISessionMemory::capacity));
+    const qsizetype outside = addresses.size() - 1;
+    const qsizetype counted = outside - (AISessionMemory::capacity - 1);
+    EXPECT_EQ(kept.back().text.left(kept.back().text.indexOf(' ')), QString::number(counted));
+    EXPECT_TRUE(kept.back().text.contains("MORE VALUES CHANGED OUTSIDE THIS AI ACTION"));
+    for (size_t k = 0; k + 1 < kept.size(); ++k) {
+        const QString address = kept[k].key.mid(int(qstrlen("external:")));
+        EXPECT_NE(address, explained.path);
+        EXPECT_EQ(kept[k].text,
+                  "CURRENT VALUE CHANGED OUTSIDE THIS AI ACTION: " + address + " " + text(address, OSC::Arg::f(0.5f))
+                      + " -> " + text(address, OSC::Arg::f(0.25f))
+                      + ". Source may be manual, another controller, or Feedback. Re-read before adjusting.");
+    }
+    EXPECT_TRUE(memory.summary().contains(kept.back().text));
+}
+
 TEST_F(AISessionMemoryModel, AnAppliedProposalExplainsItsOwnChange)
 {
     seed(fader, OSC::Arg::f(0.5f));
