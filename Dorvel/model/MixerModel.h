@@ -615,6 +615,9 @@ public:
     ViewChoices& viewChoices() { return *viewChoices_; }
     // The app-side alias (X32 family), else the console's name.
     QString displayName(const Strip& strip);
+    // The same with the strip's name cell already in hand (a plan that
+    // keeps its cells between requests).
+    QString displayName(const Strip& strip, const ParamBox& consoleName);
 
     // Channel aliases and the console they belong to (strips/MixerModelAliases.cpp).
     // The (model, console name) pair the live aliases are bound to; read

@@ -5,12 +5,17 @@
 
 QString MixerModel::displayName(const Strip& strip)
 {
-    if (profile().isX32()) {
+    return displayName(strip, box(strip.base() + QStringLiteral("/config/name")));
+}
+
+QString MixerModel::displayName(const Strip& strip, const ParamBox& consoleName)
+{
+    if (profile().isX32() && !channelAliases().isEmpty()) {
         const QString alias = channelAliases().value(ChannelAliases::code(strip));
         if (!alias.isEmpty())
             return alias;
     }
-    const ParamBox::Value& v = box(strip.base() + QStringLiteral("/config/name")).v();
+    const ParamBox::Value& v = consoleName.v();
     return v && v->isString() ? v->text() : QString();
 }
 

@@ -33,8 +33,9 @@ QString statusName(MixerModel::Status status)
     return QStringLiteral("off");
 }
 
-// The text of `value`, which the caller already read from `address`'s cell.
-QString describeRead(MixerModel& model, const QString& address, const ParamBox::Value& value)
+} // namespace
+
+QString ControlServer::d(MixerModel& model, const QString& address)
 {
     const Human::FXTypeLookup fxType = [&model](int64_t slot) -> std::optional<int64_t> {
         const ParamBox::Value& v = model.box(QStringLiteral("/fx/%1/type").arg(slot)).v();
@@ -42,14 +43,7 @@ QString describeRead(MixerModel& model, const QString& address, const ParamBox::
             return std::nullopt;
         return v->asInt().value_or(0);
     };
-    return Human::describe(address, value, fxType, model.profile());
-}
-
-} // namespace
-
-QString ControlServer::d(MixerModel& model, const QString& address)
-{
-    return describeRead(model, address, model.box(address).v());
+    return Human::describe(address, model.box(address).v(), fxType, model.profile());
 }
 
 std::optional<float> ControlServer::currentLevel(MixerModel& model, const Strip& strip)

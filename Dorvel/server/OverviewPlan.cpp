@@ -51,21 +51,6 @@ bool sameNumber(const OSC::Arg& a, const OSC::Arg& b)
 
 QString textOf(const ParamBox::Value& v) { return v && v->isString() ? v->text() : QString(); }
 
-bool hasPan(const Strip& s)
-{
-    switch (s.kind()) {
-    case Strip::Kind::ch:
-    case Strip::Kind::fxrtn:
-    case Strip::Kind::bus:
-    case Strip::Kind::auxin:
-    case Strip::Kind::aux:
-    case Strip::Kind::lr:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool hasGroups(const Strip& s)
 {
     return !s.is(Strip::Kind::dca) && !s.is(Strip::Kind::mtx) && !s.is(Strip::Kind::lr) && !s.is(Strip::Kind::mono);
@@ -132,14 +117,12 @@ void OverviewPlan::prepare(MixerModel& model)
         Row r;
         r.strip = s;
         r.key = ControlInfo::key(s);
-        if (profile.isX32())
-            r.aliasCode = ChannelAliases::code(s);
         const QString b = s.base();
         const bool dca = s.is(Strip::Kind::dca);
         r.consoleName = &model.box(b + QStringLiteral("/config/name"));
         r.fader = cell(model, b + (dca ? QStringLiteral("/fader") : QStringLiteral("/mix/fader")));
         r.on = &model.box(b + (dca ? QStringLiteral("/on") : QStringLiteral("/mix/on")));
-        if (hasPan(s))
+        if (s.hasPan())
             r.pan = cell(model, b + QStringLiteral("/mix/pan"));
         if (const auto soloSwitch = profile.solo(s))
             r.solo = &model.box(*soloSwitch);
@@ -176,12 +159,8 @@ QJsonArray OverviewPlan::strips(MixerModel& model)
     for (Row& r : rows_) {
         QJsonValue row[count];
         row[id] = r.key;
-        const QString consoleText = textOf(r.consoleName->v());
-        QString shown;
-        if (x32)
-            shown = model.channelAliases().value(r.aliasCode);
-        row[name] = shown.isEmpty() ? consoleText : shown;
-        row[consoleName] = consoleText;
+        row[name] = model.displayName(r.strip, *r.consoleName);
+        row[consoleName] = textOf(r.consoleName->v());
         row[fader] = text(model, r.fader, true);
         row[mute] = muteOf(r.on->v());
         if (r.pan)

@@ -57,7 +57,6 @@ private:
     struct Row {
         Strip strip = Strip::ch(1);
         QString key;
-        QString aliasCode; // the program's name for the strip, on an X32
         ParamBox* consoleName = nullptr;
         Cell fader;
         ParamBox* on = nullptr;

@@ -60,7 +60,7 @@ QString Strip::fader() const
     return base() + (kind_ == Kind::dca ? QStringLiteral("/fader") : QStringLiteral("/mix/fader"));
 }
 
-std::optional<QString> Strip::pan() const
+bool Strip::hasPan() const
 {
     switch (kind_) {
     case Kind::ch:
@@ -68,9 +68,16 @@ std::optional<QString> Strip::pan() const
     case Kind::bus:
     case Kind::auxin:
     case Kind::aux:
-    case Kind::lr: return base() + QStringLiteral("/mix/pan");
-    default: return std::nullopt;
+    case Kind::lr: return true;
+    default: return false;
     }
+}
+
+std::optional<QString> Strip::pan() const
+{
+    if (!hasPan())
+        return std::nullopt;
+    return base() + QStringLiteral("/mix/pan");
 }
 
 std::optional<QString> Strip::muteGroup() const

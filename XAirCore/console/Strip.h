@@ -38,6 +38,10 @@ public:
     QString color() const;
     QString on() const;
     QString fader() const;
+    // Whether the strip has a pan (a balance on stereo strips) at
+    // base + "/mix/pan": inputs, FX returns, buses, aux inputs, the aux
+    // strip and Main LR.
+    bool hasPan() const;
     std::optional<QString> pan() const;
     std::optional<QString> muteGroup() const;
     std::optional<QString> dcaGroup() const;

@@ -280,18 +280,8 @@ QStringList SyncReadOrder::addresses(const QStringList& list, const MixerProfile
         place(b + QLatin1String("/config/color"));
         place(b + (dca ? QLatin1String("/fader") : QLatin1String("/mix/fader")));
         place(b + (dca ? QLatin1String("/on") : QLatin1String("/mix/on")));
-        switch (s.kind()) {
-        case Strip::Kind::ch:
-        case Strip::Kind::fxrtn:
-        case Strip::Kind::bus:
-        case Strip::Kind::auxin:
-        case Strip::Kind::aux:
-        case Strip::Kind::lr:
+        if (s.hasPan())
             place(b + QLatin1String("/mix/pan"));
-            break;
-        default:
-            break;
-        }
         if (auto solo = profile.solo(s))
             place(*solo);
         place(b + QLatin1String("/config/icon"));

@@ -124,20 +124,6 @@ QString MainOutputCard::panTitle(const Strip& strip)
                                                                         : QStringLiteral("Panorama");
 }
 
-bool MainOutputCard::hasPan(const Strip& strip)
-{
-    switch (strip.kind()) {
-    case Strip::Kind::ch:
-    case Strip::Kind::bus:
-    case Strip::Kind::auxin:
-    case Strip::Kind::fxrtn:
-    case Strip::Kind::aux:
-        return true;
-    default:
-        return false;
-    }
-}
-
 QString MainOutputCard::monoLevelText(double value)
 {
     const double dB = Law::faderDB(value);
@@ -220,7 +206,7 @@ MainOutputCard::MainOutputCard(MixerModel& model, const Strip& strip, QWidget* p
     auto* panSection = new QVBoxLayout;
     panSection->setSpacing(withMono ? 4 : 8);
     panSection->addWidget(new SubTitle(panTitle(strip_), this), 0, Qt::AlignHCenter);
-    if (hasPan(strip_)) {
+    if (strip_.hasPan()) {
         panValue_ = new QLabel(this);
         panValue_->setTextFormat(Qt::PlainText);
         panValue_->setAlignment(Qt::AlignCenter);

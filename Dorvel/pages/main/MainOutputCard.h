@@ -29,9 +29,9 @@ public:
     static std::optional<QString> lrAddress(const Strip& strip, const MixerProfile& profile);
     // Its mono/centre send, none without a mono output or a Main LR send.
     static std::optional<QString> monoAddress(const Strip& strip, const MixerProfile& profile);
-    // The pan section's title, and whether the strip has a pan control.
+    // The pan section's title; whether there is a pan is the strip's own
+    // answer (`Strip::hasPan`).
     static QString panTitle(const Strip& strip);
-    static bool hasPan(const Strip& strip);
     // The mono level as text: "-oo" at the bottom of the fader law.
     static QString monoLevelText(double value);
 
