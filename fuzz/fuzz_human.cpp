@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString address = QString::fromUtf8(p, qsizetype(split));
     const QString text = nl ? QString::fromUtf8(p + split + 1, qsizetype(size - split - 1)) : address;
 
-    if (const auto n = Human::parseNumber(text)) {
+    if (const auto n = Human::parseNumber(text, nullptr).number) {
         if (std::isnan(*n) || *n == HUGE_VAL)
             __builtin_trap();
     }

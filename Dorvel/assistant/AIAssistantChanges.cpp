@@ -22,6 +22,15 @@ bool withoutUnits(const ParamKind& kind)
     return lin && lin->lo == 0 && lin->hi == 1.0 && lin->unit.isEmpty();
 }
 
+// The value given back exactly as the address's value is shown: a text, or
+// a number written the same.
+bool shownAgain(const QJsonValue& value, const QString& shown)
+{
+    if (value.isString())
+        return value.toString() == shown;
+    return value.isDouble() && QString::number(value.toDouble(), 'g', 17) == shown;
+}
+
 QString parameterLabel(int slot, const FXType& type, int index)
 {
     return QStringLiteral("FX ") + QString::number(slot) + QStringLiteral(" · ") + type.params[size_t(index - 1)].n;
@@ -65,6 +74,16 @@ AIAssistant::Decision AIAssistant::change(const QString& path, const QJsonValue&
     if (!cell)
         return reject(L10n::text(QStringLiteral("믹서에서 아직 안 읽은 주소이거나 없는 주소")));
     const OSC::Arg current = *cell->peek();
+    const QString before = Human::describe(path, current, fxType, profile);
+    const auto unchanged = [&] {
+        return Decision { QJsonObject { { pathKey, path }, { statusKey, QStringLiteral("unchanged") },
+                                        { QStringLiteral("value"), before } },
+                          false };
+    };
+    // What the console holds, given back as it is shown, changes nothing,
+    // even where it lies outside what a write may set (an icon 0).
+    if (shownAgain(value, before))
+        return unchanged();
 
     if (withoutUnits(Human::spec(path, fxType, profile).kind)
         && (current.isInt() || path.startsWith(QLatin1String("/routing"))
@@ -83,13 +102,9 @@ AIAssistant::Decision AIAssistant::change(const QString& path, const QJsonValue&
     if (const std::optional<QString> refusal = ChannelNamePolicy::proposalError(path, arg, profile))
         return reject(L10n::text(*refusal));
 
-    const QString before = Human::describe(path, current, fxType, profile);
     const QString after = Human::describe(path, arg, fxType, profile);
-    if (current == arg || before == after) {
-        return Decision { QJsonObject { { pathKey, path }, { statusKey, QStringLiteral("unchanged") },
-                                        { QStringLiteral("value"), before } },
-                          false };
-    }
+    if (current == arg || before == after)
+        return unchanged();
 
     Proposal p;
     p.path = path;

@@ -80,9 +80,13 @@ void AIAssistant::markUnfinished(const QUuid& line)
 void AIAssistant::noteRefusals(int batch, bool made, const QJsonArray& results)
 {
     AIRefusal refusal;
+    int unchanged = 0;
     for (const QJsonValue& value : results) {
         const QJsonObject result = value.toObject();
-        if (result.value(QStringLiteral("status")).toString() != QLatin1String("rejected"))
+        const QString status = result.value(QStringLiteral("status")).toString();
+        if (status == QLatin1String("unchanged"))
+            ++unchanged;
+        if (status != QLatin1String("rejected"))
             continue;
         if (++refusal.count == 1)
             refusal.why = result.value(QStringLiteral("why")).toString();
@@ -95,8 +99,13 @@ void AIAssistant::noteRefusals(int batch, bool made, const QJsonArray& results)
         batchRefused_.set(std::move(refused));
         return;
     }
-    QString line = L10n::text(TranslationText { QStringLiteral("AI 제안이 모두 거부됨 ({0}개)"),
-                                                { QString::number(refusal.count) } });
+    // Values that already stood as proposed were not refused: the proposal
+    // was refused only in part.
+    QString line = unchanged > 0
+        ? L10n::text(TranslationText { QStringLiteral("AI 제안 중 {0}개 거부됨 · 나머지는 이미 그 값"),
+                                       { QString::number(refusal.count) } })
+        : L10n::text(TranslationText { QStringLiteral("AI 제안이 모두 거부됨 ({0}개)"),
+                                       { QString::number(refusal.count) } });
     if (!refusal.why.isEmpty())
         line += QStringLiteral(" — ") + refusal.why;
     toolLine(line);

@@ -119,7 +119,7 @@ std::optional<double> PresetEQCurve::number(const DorPresetValues& values, const
     if (it->second.isNumber())
         return it->second.numberValue();
     if (it->second.isText())
-        return Human::parseNumber(it->second.textValue());
+        return Human::parseNumber(it->second.textValue(), nullptr).number; // as stored, any unit dropped
     return std::nullopt;
 }
 

@@ -5,12 +5,13 @@
 #include "controls/ControlFonts.h"
 #include "controls/EntryField.h"
 #include "controls/ReadoutText.h"
-#include "controls/ValueText.h"
 #include "l10n/L10n.h"
 #include "model/MixerModel.h"
 #include "look/Theme.h"
 
 #include <QPainter>
+
+#include <cmath>
 
 namespace {
 
@@ -59,7 +60,13 @@ void FaderReadout::setSwitchedOff(bool off)
 
 QString FaderReadout::levelText(double position)
 {
-    return ValueText::level(position, false).replace(QStringLiteral("-\u221E"), QStringLiteral("-oo"));
+    // Tenths at every level: "-12.5" typed shows as the console holds it,
+    // and the text typed back stands for the same fader step.
+    const double dB = Law::faderDB(position);
+    if (!std::isfinite(dB) || dB <= -89.9)
+        return QStringLiteral("-oo");
+    // + 0.0 turns a negative zero (a hair below 0 dB) into zero.
+    return Law::fixedText(std::round(dB * 10) / 10 + 0.0, 1);
 }
 
 QString FaderReadout::shownText()

@@ -29,8 +29,8 @@ public:
     bool switchedOff() const { return switchedOff_; }
     void setOnTap(std::function<void()> onTap) { onTap_ = std::move(onTap); }
 
-    // The level text of a fader position: 0.1 dB steps, no plus sign, "-oo"
-    // at the bottom.
+    // The level text of a fader position: 0.1 dB steps at every level, no
+    // plus sign, "-oo" at the bottom.
     static QString levelText(double position);
     // What the box shows: nothing without an address, "대기" (translated)
     // before the first value, else the level (observed read).

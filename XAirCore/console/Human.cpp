@@ -29,11 +29,12 @@ bool isWhole(double n)
     return std::isfinite(n) && n == std::floor(n);
 }
 
-QString u8(const char* text) { return QString::fromUtf8(text); }
+QString fromUtf8(const char* text) { return QString::fromUtf8(text); }
 
-QString ranged(const char* pattern, double lo, double hi)
+// A range in a message names its unit after the top: "(20.0 ~ 20000 Hz)".
+QString ranged(const char* pattern, double lo, double hi, const QString& unit)
 {
-    return fill(u8(pattern), { fmt(lo), fmt(hi) });
+    return fill(fromUtf8(pattern), { fmt(lo), withUnit(fmt(hi), unit) });
 }
 
 // A given text as a message quotes it: a long one cut short.
@@ -48,19 +49,31 @@ QString quoted(const QString& text)
 // names what the address takes, never that the number is out of bounds.
 QString unreadable(const QString& text, const QString& unit, double lo, double hi)
 {
-    const char* pattern = "'{0}' 을(를) 숫자로 읽을 수 없음 ({1} ~ {2})";
-    if (unit == QLatin1String("Hz"))
-        pattern = "'{0}' 을(를) 주파수로 읽을 수 없음 ({1} ~ {2})";
-    else if (unit == QLatin1String("ms") || unit == QLatin1String("s"))
-        pattern = "'{0}' 을(를) 시간으로 읽을 수 없음 ({1} ~ {2})";
-    else if (unit == QLatin1String("dB"))
-        pattern = "'{0}' 을(를) dB 값으로 읽을 수 없음 ({1} ~ {2})";
-    else if (unit == QLatin1String("%"))
-        pattern = "'{0}' 을(를) 퍼센트로 읽을 수 없음 ({1} ~ {2})";
-    else if (unit == u8("\u00B0"))
-        pattern = "'{0}' 을(를) 각도로 읽을 수 없음 ({1} ~ {2})";
-    const QString top = unit.isEmpty() ? fmt(hi) : fmt(hi) + QLatin1Char(' ') + unit;
-    return fill(u8(pattern), { quoted(text), fmt(lo), top });
+    const Unit* known = unitNamed(unit);
+    const Quantity quantity = known ? known->quantity : Quantity::plain;
+    return fill(fromUtf8(wordsOf(quantity).unreadable), { quoted(text), fmt(lo), withUnit(fmt(hi), unit) });
+}
+
+// The refusal of a text in a unit of another quantity: it names the unit
+// the address takes and its range.
+QString foreign(const QString& text, const Unit& unit, const QString& lo, const QString& hi)
+{
+    const QString pattern = fromUtf8(wordsOf(unit.quantity).foreign);
+    if (unit.quantity == Quantity::plain)
+        return fill(pattern, { quoted(text), lo, hi });
+    const QString symbol = fromUtf8(unit.symbol);
+    return fill(pattern, { quoted(text), symbol, lo, withUnit(hi, symbol) });
+}
+
+// The refusal of a value in a range that gives no number in the range's
+// unit; none when the value gives one.
+std::optional<QString> unreadRange(const Value& value, const Reading& n, const QString& unit, double lo, double hi)
+{
+    if (n.number || !value.text())
+        return std::nullopt;
+    if (const Unit* taken = unitNamed(unit); n.otherQuantity && taken)
+        return foreign(*value.text(), *taken, fmt(lo), fmt(hi));
+    return unreadable(*value.text(), unit, lo, hi);
 }
 
 OSC::Arg position(double y)
@@ -74,13 +87,13 @@ QString itemLabel(const BitMask& layout)
 {
     const QString count = QString::number(layout.count());
     if (layout.names)
-        return fill(u8("번호 1~{0} 또는 이름({1})"), { count, layout.names->join(QStringLiteral(", ")) });
-    return fill(u8("번호 1~{0}"), { count });
+        return fill(fromUtf8("번호 1~{0} 또는 이름({1})"), { count, layout.names->join(QStringLiteral(", ")) });
+    return fill(fromUtf8("번호 1~{0}"), { count });
 }
 
 QString unreadableItem(const BitMask& layout)
 {
-    return fill(u8("{0}: {1} (예: \"1,3\")"), { layout.what, itemLabel(layout) });
+    return fill(fromUtf8("{0}: {1} (예: \"1,3\")"), { layout.what, itemLabel(layout) });
 }
 
 Encoded encodeMaskText(const BitMask& layout, const QString& text)
@@ -118,7 +131,7 @@ Encoded encodeMaskText(const BitMask& layout, const QString& text)
     for (int64_t k : items) {
         if (k < 1 || k > layout.count())
             return Encoded::refused(
-                fill(u8("{0} 번호는 1~{1} (예: \"1,3\")"), { layout.what, QString::number(layout.count()) }));
+                fill(fromUtf8("{0} 번호는 1~{1} (예: \"1,3\")"), { layout.what, QString::number(layout.count()) }));
     }
     uint64_t mask = 0;
     for (int64_t k : items) {
@@ -135,7 +148,7 @@ Encoded encodeMask(const BitMask& layout, const Value& value)
         return encodeMaskText(layout, *text);
 
     const uint64_t all = layout.all();
-    const auto n = readNumber(value);
+    const std::optional<double> n = readNumber(value, nullptr).number;
     // Compared as doubles first, so no out-of-range conversion happens.
     if (n && isWhole(*n) && *n >= 0 && *n <= double(all) && *n < 9.0e18) {
         const uint64_t raw = uint64_t(*n);
@@ -151,12 +164,12 @@ Encoded encodeMask(const BitMask& layout, const Value& value)
         QStringList bits;
         for (int b : layout.bits)
             bits << QString::number(b);
-        range = fill(u8("비트 {0} 만 (최대 {1})"), { bits.join(QStringLiteral(" · ")), QString::number(all) });
+        range = fill(fromUtf8("비트 {0} 만 (최대 {1})"), { bits.join(QStringLiteral(" · ")), QString::number(all) });
     }
-    if (layout.what == QLatin1String("DCA") || layout.what == u8("뮤트 그룹"))
-        range = fill(u8("{0} (그룹 {1}개)"), { range, QString::number(count) });
+    if (layout.what == QLatin1String("DCA") || layout.what == fromUtf8("뮤트 그룹"))
+        range = fill(fromUtf8("{0} (그룹 {1}개)"), { range, QString::number(count) });
     return Encoded::refused(
-        fill(u8("{0} 마스크는 정수 {1} 또는 {2} 목록 \"1,3\""), { layout.what, range, itemLabel(layout) }));
+        fill(fromUtf8("{0} 마스크는 정수 {1} 또는 {2} 목록 \"1,3\""), { layout.what, range, itemLabel(layout) }));
 }
 
 // ---- kinds ------------------------------------------------------------------
@@ -182,13 +195,14 @@ Encoded encodeLin(const QString& address, const ParamKind::Lin& r, const Value& 
     if (const auto layout = bitMask(address, profile))
         return encodeMask(*layout, value);
 
-    const auto n = readNumber(value);
-    if (!n && value.text())
-        return Encoded::refused(unreadable(*value.text(), r.unit, lo, hi));
+    const Reading reading = readNumber(value, unitNamed(r.unit));
+    if (auto message = unreadRange(value, reading, r.unit, lo, hi))
+        return Encoded::refused(*std::move(message));
+    const std::optional<double>& n = reading.number;
     if (!n || !std::isfinite(*n))
-        return Encoded::refused(ranged("숫자가 필요 ({0} ~ {1})", lo, hi));
+        return Encoded::refused(ranged("숫자가 필요 ({0} ~ {1})", lo, hi, r.unit));
     if (*n < std::min(lo, hi) - 0.000001 || *n > std::max(lo, hi) + 0.000001)
-        return Encoded::refused(ranged("범위 밖 ({0} ~ {1})", lo, hi));
+        return Encoded::refused(ranged("범위 밖 ({0} ~ {1})", lo, hi, r.unit));
     // X Air EQ gains sit on a 0.25 dB grid of 121 positions.
     if (!profile.isX32() && isEQGain(address) && lo == -15 && hi == 15)
         return Encoded::ok(position(std::round((*n + 15) * 4) / 120));
@@ -197,13 +211,14 @@ Encoded encodeLin(const QString& address, const ParamKind::Lin& r, const Value& 
 
 Encoded encodeLog(const ParamKind::Log& r, const Value& value)
 {
-    const auto n = readNumber(value);
-    if (!n && value.text())
-        return Encoded::refused(unreadable(*value.text(), r.unit, r.lo, r.hi));
+    const Reading reading = readNumber(value, unitNamed(r.unit));
+    if (auto message = unreadRange(value, reading, r.unit, r.lo, r.hi))
+        return Encoded::refused(*std::move(message));
+    const std::optional<double>& n = reading.number;
     if (!n || !std::isfinite(*n) || *n <= 0)
-        return Encoded::refused(ranged("양수가 필요 ({0} ~ {1})", r.lo, r.hi));
+        return Encoded::refused(ranged("양수가 필요 ({0} ~ {1})", r.lo, r.hi, r.unit));
     if (*n < std::min(r.lo, r.hi) * 0.999 || *n > std::max(r.lo, r.hi) * 1.001)
-        return Encoded::refused(ranged("범위 밖 ({0} ~ {1})", r.lo, r.hi));
+        return Encoded::refused(ranged("범위 밖 ({0} ~ {1})", r.lo, r.hi, r.unit));
     return Encoded::ok(position(std::log(*n / r.lo) / std::log(r.hi / r.lo)));
 }
 
@@ -214,17 +229,21 @@ Encoded encodeChoice(const QStringList& items, const Value& value)
             if (items[i].compare(*text, Qt::CaseInsensitive) == 0)
                 return Encoded::ok(OSC::Arg::i(int32_t(i)));
     }
-    const auto n = readNumber(value);
+    // A choice's items name no unit: its number reads as it always did.
+    const std::optional<double> n = readNumber(value, nullptr).number;
     if (n && isWhole(*n) && std::fabs(*n) < 1000000 && *n >= 0 && *n < double(items.size()))
         return Encoded::ok(OSC::Arg::i(int32_t(*n)));
-    return Encoded::refused(fill(u8("목록 값 중 하나: {0}"), { items.mid(0, 20).join(QStringLiteral(", ")) }));
+    return Encoded::refused(fill(fromUtf8("목록 값 중 하나: {0}"), { items.mid(0, 20).join(QStringLiteral(", ")) }));
 }
 
 Encoded encodeFader(const Value& value)
 {
-    const auto n = readNumber(value);
+    const Reading reading = readNumber(value, &decibel());
+    if (reading.otherQuantity && value.text())
+        return Encoded::refused(foreign(*value.text(), decibel(), QStringLiteral("-inf"), QStringLiteral("+10")));
+    const std::optional<double>& n = reading.number;
     if (!n && value.text())
-        return Encoded::refused(fill(u8("'{0}' 을(를) dB 레벨로 읽을 수 없음 (예: -10, -inf)"), { quoted(*value.text()) }));
+        return Encoded::refused(fill(fromUtf8("'{0}' 을(를) dB 레벨로 읽을 수 없음 (예: -10, -inf)"), { quoted(*value.text()) }));
     if (!n)
         return Encoded::refused(QStringLiteral("dB 숫자가 필요 (예: -10, -inf)"));
     // −∞ is the only infinity a fader takes; +∞ would land on the same 0.
@@ -246,7 +265,7 @@ Encoded encodeToggle(const Value& value)
             if (t == QLatin1String(word))
                 return Encoded::ok(OSC::Arg::i(0));
     }
-    const auto n = readNumber(value);
+    const std::optional<double> n = readNumber(value, nullptr).number;
     if (n && std::isfinite(*n))
         return Encoded::ok(OSC::Arg::i(*n != 0 ? 1 : 0));
     return Encoded::refused(QStringLiteral("on/off 가 필요"));
@@ -316,17 +335,30 @@ Encoded encode(const QString& address, const Value& value, const FXTypeLookup& f
 
 std::optional<double> typed(const QString& address, const QString& text, const MixerProfile& profile)
 {
-    const auto n = parseNumber(text);
+    const ParamKind kind = spec(address, FXTypeLookup(), profile).kind;
+    const Reading reading = parseNumber(text, unitOf(kind));
+    const std::optional<double>& n = reading.number;
     if (!n)
         return std::nullopt;
-    const ParamKind kind = spec(address, FXTypeLookup(), profile).kind;
+    // A person pushing past an end in the field's own unit means the end; a
+    // converted number outside the range is a slip of unit, not an end.
+    const auto limited = [&](double lo, double hi) -> std::optional<double> {
+        const double bottom = std::min(lo, hi);
+        const double top = std::max(lo, hi);
+        const double slack = 1e-9 * std::max(std::fabs(lo), std::fabs(hi));
+        if (reading.converted && (*n < bottom - slack || *n > top + slack))
+            return std::nullopt;
+        return std::clamp(*n, bottom, top);
+    };
     switch (kind.which()) {
     case ParamKind::Case::lin: {
         if (!std::isfinite(*n) || bitMask(address, profile) || address.endsWith(QLatin1String("/pan")))
             return std::nullopt;
         const ParamKind::Lin& r = *kind.asLin();
-        const double limited = std::clamp(*n, std::min(r.lo, r.hi), std::max(r.lo, r.hi));
-        const Encoded e = encode(address, Value(limited), FXTypeLookup(), profile);
+        const std::optional<double> v = limited(r.lo, r.hi);
+        if (!v)
+            return std::nullopt;
+        const Encoded e = encode(address, Value(*v), FXTypeLookup(), profile);
         if (e.arg && e.arg->isFloat())
             return double(e.arg->floatValue());
         return std::nullopt;
@@ -335,8 +367,10 @@ std::optional<double> typed(const QString& address, const QString& text, const M
         if (!std::isfinite(*n) || *n <= 0)
             return std::nullopt;
         const ParamKind::Log& r = *kind.asLog();
-        const double limited = std::clamp(*n, std::min(r.lo, r.hi), std::max(r.lo, r.hi));
-        return unit01(std::log(limited / r.lo) / std::log(r.hi / r.lo));
+        const std::optional<double> v = limited(r.lo, r.hi);
+        if (!v)
+            return std::nullopt;
+        return unit01(std::log(*v / r.lo) / std::log(r.hi / r.lo));
     }
     case ParamKind::Case::fader:
         if (std::isinf(*n))

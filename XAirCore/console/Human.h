@@ -1,5 +1,6 @@
 #pragma once
 
+#include "console/HumanUnits.h"
 #include "console/MixerProfile.h"
 #include "console/ParamKind.h"
 #include "fx/FXParam.h"
@@ -116,31 +117,46 @@ QString describe(const QString& address, const std::optional<OSC::Arg>& arg, con
 QString describeAs(const QString& address, const OSC::Arg& arg, const ParamKind& kind, const MixerProfile& profile);
 
 // ---- input ----------------------------------------------------------------
+// A number read for a value in a unit: none with the reason when there is
+// no number in the value's own terms.
+struct Reading {
+    std::optional<double> number; // in the unit read for; −∞ for the minus-infinity words
+    bool otherQuantity = false;   // no number: the text is in a unit of another quantity
+    bool converted = false;       // the number was written in another unit of the same quantity
+};
+
 // The OSC argument to store for a given value, or the reason it is refused.
 Encoded encode(const QString& address, const Value& value, const FXTypeLookup& fxType,
                const MixerProfile& profile);
-// A number as people type it: "-3,5 dB", "2k5 Hz", "3.21 kHz", "1 000",
-// "-inf", and every number text describe writes ("5k02 Hz", "-∞ dB",
-// "2.24 s", "90.0 °"). Never gives not-a-number or +∞; −∞ stands for the
-// infinity words.
-std::optional<double> parseNumber(const QString& text);
+// A number as people type it, in `unit` (Human::unitOf the address's
+// kind): "-3,5 dB", "2k5 Hz", "3.21 kHz", "1 000", "-inf", and every number
+// text describe writes ("5k02 Hz", "-∞ dB", "2.24 s", "90.0 °"). A text
+// without a unit is in `unit`; one in another unit of the same quantity is
+// converted ("1.5 s" in ms is 1500, "2k5" in Hz 2500); one in a unit of
+// another quantity ("3 Hz" for a level, "5k" for a time) gives no number.
+// A null `unit` (choices, switches) drops any unit of the table. Never gives
+// not-a-number or +∞; −∞ stands for the infinity words.
+Reading parseNumber(const QString& text, const Unit* unit);
 // Typed text to a normalised position for the pages' entry fields; none for
-// choices, switches, texts, masks and pans.
+// choices, switches, texts, masks and pans, and for text parseNumber gives
+// no number for. A number in the field's own unit stops at the ends of its
+// range; one converted from another unit ("1.5 s" in ms) must lie inside.
 std::optional<double> typed(const QString& address, const QString& text, const MixerProfile& profile);
 
 // ---- text helpers ---------------------------------------------------------
-// strtod in the C locale over the whole text: no leading white space, no
-// trailing characters. Accepts exponents, hexadecimal floats, inf and nan.
+// A decimal number over the whole text in the C locale: a sign, ASCII
+// digits with a point, an exponent. No white space, no hexadecimal, no
+// infinity or not-a-number words, no digits of other scripts.
 std::optional<double> strictNumber(QStringView text);
 // Removes spaces and tabs (Unicode space separators and U+0009) at both
 // ends; line breaks stay.
 QString trimSpaces(const QString& text);
-// The number inside a value: numbers as they are, texts read as
+// The number inside a value, in `unit`: numbers as they are, texts read as
 // parseNumber reads them but with the point as the only decimal separator
 // ("1,000 ms" is no number) and only the signed words "-inf", "-oo", "-∞"
-// and "off" as −∞; none for a text that reads as any other infinity or
+// and "off" as −∞; no number for a text that reads as any other infinity or
 // not-a-number.
-std::optional<double> readNumber(const Value& value);
+Reading readNumber(const Value& value, const Unit* unit);
 // The first n user-perceived characters (grapheme clusters) of a text.
 QString leftGraphemes(const QString& text, int n);
 

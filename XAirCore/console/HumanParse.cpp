@@ -71,17 +71,20 @@ std::optional<double> strictNumber(QStringView text)
 {
     if (text.isEmpty())
         return std::nullopt;
-    const char16_t first = text.front().unicode();
-    if (first == u' ' || (first >= u'\t' && first <= u'\r'))
-        return std::nullopt;
+    // Decimal only: strtod would also take "0x3E8", "inf" and "nan", and a
+    // digit of another script would stop it short.
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (!((u >= u'0' && u <= u'9') || u == u'.' || u == u'+' || u == u'-' || u == u'e' || u == u'E'))
+            return std::nullopt;
+    }
     const locale_t loc = cLocale();
     if (loc == locale_t(nullptr))
         return std::nullopt;
-    const QByteArray utf8 = text.toUtf8();
+    const QByteArray utf8 = text.toLatin1();
     const char* begin = utf8.constData();
     char* end = nullptr;
     const double v = strtod_l(begin, &end, loc);
-    // A NUL inside the text stops strtod early and fails this check too.
     if (end != begin + utf8.size())
         return std::nullopt;
     return v;
@@ -100,93 +103,122 @@ QString trimSpaces(const QString& text)
 
 namespace {
 
-// The units Human::describe writes after a number, each removed once, in
-// this order and only at the end ("ms" before "s", so "10 ms" keeps its 10).
-constexpr const char* unitSuffixes[] = { "db", "hz", "ms", "s", "%", "\u00B0" };
+enum class Comma { decimalPoint, notDecimalPoint };
 
-enum class Comma { decimalPoint, notANumber };
+// A number text as written: its number and the unit after it, if any.
+struct Written {
+    double number;
+    const Unit* unit;
+};
+
+bool asciiDigits(QStringView text)
+{
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    return true;
+}
 
 // The one reading of a number text, shared by typed entry and by values
-// given to encode, so that every text describe writes reads back: units,
-// "-∞", "3k21" and "3.21 kHz" alike. Signed minus-infinity words give −∞;
-// the unsigned words "inf", "oo" and "∞" give +∞ and the caller decides
-// what they mean. A number that overflows or reads as not-a-number gives
-// nothing. C locale throughout.
-std::optional<double> readText(const QString& text, Comma comma)
+// given to encode, so that every text describe writes reads back: a unit of
+// the table at the end, "-∞", "3k21" and "3.21 kHz" alike. Signed
+// minus-infinity words give −∞; the unsigned words "inf", "oo" and "∞"
+// give +∞ and the caller decides what they mean. The "k" of "2k5" is a
+// kilohertz: the number comes back in Hz. Decimal digits only, each taken:
+// a number that overflows, reads as not-a-number or holds anything else
+// gives nothing. C locale throughout.
+std::optional<Written> readText(const QString& text, Comma comma)
 {
     QString t = trimSpaces(text.toLower());
-    for (const char* unit : unitSuffixes) {
-        const QString suffix = QString::fromUtf8(unit);
-        if (t.endsWith(suffix)) {
-            t.chop(suffix.size());
-            t = trimSpaces(t);
-        }
+    const Unit* unit = unitAtEnd(t);
+    if (unit) {
+        t.chop(QString::fromUtf8(unit->symbol).size());
+        t = trimSpaces(t);
     }
     if (comma == Comma::decimalPoint)
         t.replace(QLatin1Char(','), QLatin1Char('.'));
-    // "1 000" and "3.21 k" (from "3.21 kHz") close up.
+    // "1 000" and "3.21 k" close up.
     t.remove(QLatin1Char(' '));
     if (oneOf(t, { "-inf", "-oo", "-\u221E", "off" }))
-        return minusInfinity;
+        return Written { minusInfinity, unit };
     if (oneOf(t, { "inf", "oo", "\u221E" }))
-        return -minusInfinity;
+        return Written { -minusInfinity, unit };
 
-    // 2k5 is 2500, 1.5k is 1500, -1k2 is -1200, 3k21 is 3210.
+    // 2k5 is 2500 Hz, 1.5k is 1500, -1k2 is -1200, 3k21 is 3210.
     if (const qsizetype k = t.indexOf(QLatin1Char('k')); k >= 0) {
+        const Unit* hertz = unitNamed(u"Hz");
+        if (unit && unit != hertz)
+            return std::nullopt;
         const QStringView left = QStringView(t).left(k);
         const QStringView right = QStringView(t).mid(k + 1);
         if (left.isEmpty() || left == u"-")
             return std::nullopt;
         const auto l = strictNumber(left);
-        if (!l)
+        if (!l || !asciiDigits(right))
             return std::nullopt;
-        for (const char32_t c : right.toUcs4())
-            if (!QChar::isNumber(c))
-                return std::nullopt;
         double frac = 0;
         if (!right.isEmpty()) {
             if (auto f = strictNumber(QLatin1String("0.") + right.toString()))
                 frac = *f;
         }
         const double sign = (*l < 0 || left.startsWith(u'-')) ? -1 : 1;
-        const double v = sign * (std::fabs(*l) + frac) * 1000;
+        const double v = sign * (std::fabs(*l) + frac) * kilohertz().scale;
         if (!std::isfinite(v))
             return std::nullopt;
-        return v;
+        return Written { v, hertz };
     }
 
     const auto v = strictNumber(t);
     if (!v || !std::isfinite(*v))
         return std::nullopt;
-    return v;
+    return Written { *v, unit };
+}
+
+// The written number in `unit`: converted from a unit of the same
+// quantity, refused in one of another; a bare number is in `unit` already.
+// Without a unit to read for, the written unit is dropped as it always was
+// (a kilohertz still counts its thousands).
+Reading inUnit(const std::optional<Written>& written, const Unit* unit)
+{
+    if (!written)
+        return {};
+    const Written& w = *written;
+    if (!unit)
+        return { w.unit == &kilohertz() ? w.number * kilohertz().scale : w.number, false };
+    if (!w.unit || w.unit == unit)
+        return { w.number, false };
+    if (w.unit->quantity != unit->quantity)
+        return { std::nullopt, true };
+    return { w.number * w.unit->scale / unit->scale, false, true };
 }
 
 } // namespace
 
-std::optional<double> readNumber(const Value& value)
+Reading readNumber(const Value& value, const Unit* unit)
 {
     if (auto n = value.number())
-        return n;
+        return { n, false };
     const QString* text = value.text();
     if (!text)
-        return std::nullopt;
+        return {};
     // A comma is no decimal point in a value from an AI tool or a preset:
     // "1,000 ms" must not become 1 ms. And only the signed words mean −∞:
     // a bare "inf" must not land on the same 0 and mute a strip.
-    const auto n = readText(*text, Comma::notANumber);
-    if (n && *n > 0 && std::isinf(*n))
-        return std::nullopt;
-    return n;
+    Reading r = inUnit(readText(*text, Comma::notDecimalPoint), unit);
+    if (r.number && *r.number > 0 && std::isinf(*r.number))
+        r.number.reset();
+    return r;
 }
 
-std::optional<double> parseNumber(const QString& text)
+Reading parseNumber(const QString& text, const Unit* unit)
 {
     // In an entry field a person's decimal comma is meant, and any infinity
     // typed into a level means its bottom.
-    const auto n = readText(text, Comma::decimalPoint);
-    if (n && std::isinf(*n))
-        return minusInfinity;
-    return n;
+    Reading r = inUnit(readText(text, Comma::decimalPoint), unit);
+    if (r.number && std::isinf(*r.number))
+        r.number = minusInfinity;
+    return r;
 }
 
 QString leftGraphemes(const QString& text, int n)

@@ -22,11 +22,6 @@ std::vector<int> firstBits(int count)
     return bits;
 }
 
-QString withUnit(const QString& number, const QString& unit)
-{
-    return unit.isEmpty() ? number : number + QLatin1Char(' ') + unit;
-}
-
 // The kind an FX parameter's catalogue entry describes.
 ParamKind fxParamKind(const FXParam& p)
 {
@@ -228,7 +223,8 @@ QString describeAs(const QString& address, const OSC::Arg& value, const ParamKin
         return QString::number(i);
     }
     case ParamKind::Case::fader:
-        return Law::dbText(Law::faderDB(arg->asFloat().value_or(0)), true) + QStringLiteral(" dB");
+        return withUnit(Law::dbText(Law::faderDB(arg->asFloat().value_or(0)), true),
+                        QString::fromUtf8(decibel().symbol));
     case ParamKind::Case::toggle: {
         const auto i = arg->asInt();
         return i && *i != 0 ? QStringLiteral("on") : QStringLiteral("off");

@@ -6,6 +6,7 @@
 
 #include "console/ChannelNamePolicy.h"
 #include "console/Human.h"
+#include "l10n/L10n.h"
 #include "xair/XR18Choices.h"
 
 #include <QJsonDocument>
@@ -316,6 +317,33 @@ TEST_F(AIProposeTest, X32AddressForms)
     // No FX sends on this family.
     EXPECT_EQ(why(propose({ change("/fxsend/1/mix/fader", 0) })),
               "이 믹서(X32)에 없는 스트립. 있는 것: ch1~32 · auxin1~8 · fx1~8 · bus1~16 · mtx1~6 · lr · mono · dca1~8");
+}
+
+TEST_F(AIProposeTest, WhatTheConsoleHoldsGivenBackAsShownIsUnchanged)
+{
+    // An X32 can hold icon 0, which no write may set.
+    build("X32");
+    makeAssistant();
+    const QString icon = QStringLiteral("/ch/01/config/icon");
+    hear(icon, OSC::Arg::i(0));
+    hear(fader, OSC::Arg::f(0.75f));
+    const QString shown = Human::describe(icon, OSC::Arg::i(0), {}, m->profile());
+    for (const QJsonValue& given : { QJsonValue(shown), QJsonValue(0) })
+        EXPECT_EQ(status(propose({ change(icon, given) })), "unchanged");
+    EXPECT_TRUE(ai->messages().empty()) << "nothing refused, nothing to say";
+
+    // One change refused beside it: the notice does not call the whole
+    // proposal refused.
+    const QJsonArray results = propose({ change(icon, shown), change(fader, "-6 Hz") });
+    EXPECT_EQ(status(results, 0), "unchanged");
+    EXPECT_EQ(status(results, 1), "rejected");
+    ASSERT_FALSE(ai->messages().empty());
+    const QString notice = ai->messages().back().text;
+    EXPECT_TRUE(notice.startsWith(L10n::text(
+        TranslationText { QStringLiteral("AI 제안 중 {0}개 거부됨 · 나머지는 이미 그 값"), { QStringLiteral("1") } })))
+        << notice.toStdString();
+    EXPECT_TRUE(notice.contains(QStringLiteral("'-6 Hz'"))) << notice.toStdString();
+    EXPECT_TRUE(ai->pending().empty());
 }
 
 TEST_F(AIProposeTest, AutoApplyWritesAtOnceButNeverPhantomPower)

@@ -1,6 +1,7 @@
 // What the AI reads it can write back: on the demo mixes of both families,
 // every value strip_detail and fx_detail show through the built dorvel-mcp,
-// proposed back exactly as shown, is accepted (as no change at all).
+// proposed back exactly as shown, is accepted (as no change at all); a value
+// in another unit is converted or refused, never read as a bare number.
 #include "McpDemoFixture.h"
 #include "control/ControlInfo.h"
 #include "fx/FXTable.h"
@@ -64,6 +65,46 @@ TEST_P(McpReadBack, EveryValueShownProposedBackAsShownIsAccepted)
     }
     // Nothing was written: every value stood as it was.
     EXPECT_TRUE(ai->pending().empty());
+}
+
+TEST_P(McpReadBack, AValueInAnotherUnitIsConvertedOrRefused)
+{
+    const struct {
+        const char* path;
+        const char* value;
+        const char* after;   // what is proposed, as shown
+        const char* refusal; // else: the end of the refusal, the range in the address's unit
+    } cases[] = {
+        { "/ch/01/dyn/attack", "0.02 s", "20.0 ms", nullptr },
+        { "/ch/01/gate/hold", "0.5 s", "500 ms", nullptr },
+        { "/ch/02/eq/1/g", "3 Hz", nullptr, "(-15.0 ~ 15.0 dB)" },
+        { "/ch/01/mix/fader", "-6 Hz", nullptr, "(-inf ~ +10 dB)" },
+        { "/ch/01/eq/1/f", "20 ms", nullptr, "(20.0 ~ 20000 Hz)" },
+        { "/ch/01/eq/1/f", "0x3E8", nullptr, "(20.0 ~ 20000 Hz)" },
+    };
+    QJsonArray changes;
+    for (const auto& c : cases)
+        changes.append(QJsonObject { { "path", c.path }, { "value", c.value } });
+    const QJsonObject reply
+        = QJsonDocument::fromJson(call("propose_changes", { { "changes", changes }, { "reason", "units" } })).object();
+    const QJsonArray results = reply["result"].toArray();
+    ASSERT_EQ(results.size(), changes.size());
+    for (qsizetype i = 0; i < results.size(); ++i) {
+        const auto& c = cases[i];
+        const QJsonObject r = results[i].toObject();
+        SCOPED_TRACE(std::string(c.path) + " \"" + c.value + "\"");
+        EXPECT_EQ(r["path"].toString(), QString::fromUtf8(c.path));
+        if (c.after) {
+            EXPECT_NE(r["status"].toString(), QStringLiteral("rejected")) << r["why"].toString().toStdString();
+            EXPECT_EQ(r["after"].toString(), QString::fromUtf8(c.after));
+        } else {
+            EXPECT_EQ(r["status"].toString(), QStringLiteral("rejected"));
+            const QString why = r["why"].toString();
+            EXPECT_TRUE(why.startsWith(QLatin1Char('\'') + QString::fromUtf8(c.value) + QLatin1Char('\'')))
+                << why.toStdString();
+            EXPECT_TRUE(why.endsWith(QString::fromUtf8(c.refusal))) << why.toStdString();
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, McpReadBack, ::testing::Values("XR18", "X32"));

@@ -8,6 +8,7 @@
 #include "strips/FaderReadout.h"
 
 #include <QKeyEvent>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -41,8 +42,9 @@ TEST_F(FaderReadoutTest, ShowsTheLevelWithoutSign)
         double position;
         const char* text;
     } cases[] = {
-        { 0.75, "0.0" }, { Law::faderValue(0), "0.0" }, { 0.0, "-oo" }, { 0.5, "-10" },
-        { Law::faderValue(-6), "-6.0" }, { 1.0, "10" }, { Law::faderValue(3), "3.0" },
+        { 0.75, "0.0" }, { Law::faderValue(0), "0.0" }, { 0.0, "-oo" }, { 0.5, "-10.0" },
+        { Law::faderValue(-6), "-6.0" }, { 1.0, "10.0" }, { Law::faderValue(3), "3.0" },
+        { Law::faderValue(-12.5), "-12.5" }, { Law::faderValue(-45), "-45.0" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(FaderReadout::levelText(c.position), QString::fromLatin1(c.text)) << c.position;
@@ -52,7 +54,7 @@ TEST_F(FaderReadoutTest, ShowsTheLevelWithoutSign)
     L10n::setLanguage(AppLanguage::korean);
     EXPECT_EQ(readout->shownText(), QStringLiteral("대기"));
     hear(fader, OSC::Arg::f(0.5f));
-    EXPECT_EQ(readout->shownText(), QStringLiteral("-10"));
+    EXPECT_EQ(readout->shownText(), QStringLiteral("-10.0"));
     readout->setAddress(std::nullopt);
     EXPECT_EQ(readout->shownText(), QString());
 }
@@ -66,6 +68,9 @@ TEST_F(FaderReadoutTest, TypedLevelsAreWrittenOnTheFaderLaw)
         { "-6", -6.0 }, { "+3", 3.0 }, { "3 dB", 3.0 }, { "3DB", 3.0 }, { "3,0", 3.0 },
         { "12", 10.0 }, { "-inf", -INFINITY }, { "off", -INFINITY }, { "∞", -INFINITY },
         { "abc", std::nullopt },
+        // A unit of another quantity is no level: nothing is written.
+        { "50 %", std::nullopt }, { "5k", std::nullopt }, { "1k", std::nullopt }, { "20 Hz", std::nullopt },
+        { "0x5", std::nullopt }, { "-6 ms", std::nullopt },
     };
     for (const auto& c : cases) {
         report(fader, OSC::Arg::f(0.3f));
@@ -97,7 +102,7 @@ TEST_F(FaderReadoutTest, DoubleClickOpensTheFieldOnlyOverAKnownValue)
     ASSERT_TRUE(readout->editing());
     EntryField* field = readout->field();
     settle();
-    EXPECT_EQ(field->text(), QStringLiteral("-10"));
+    EXPECT_EQ(field->text(), QStringLiteral("-10.0"));
 
     // Typing a level and pressing Return writes it and puts the readout back.
     field->setText(QStringLiteral("-6"));
@@ -106,6 +111,39 @@ TEST_F(FaderReadoutTest, DoubleClickOpensTheFieldOnlyOverAKnownValue)
     settle();
     EXPECT_FALSE(readout->editing());
     EXPECT_FLOAT_EQ(m->box(fader).peek()->floatValue(), float(Law::faderValue(-6)));
+}
+
+TEST_F(FaderReadoutTest, TypedInAnotherUnitTheFaderStaysAndAShownLevelReadsBack)
+{
+    hear(fader, OSC::Arg::f(0.75f));
+    const auto type = [&](const QString& text) {
+        doubleClick(readout.get(), QPointF(20, 10));
+        EntryField* field = readout->field();
+        if (!field) {
+            ADD_FAILURE() << "no field";
+            return;
+        }
+        field->selectAll();
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+        settle();
+    };
+    rec.sets.clear();
+    type(QStringLiteral("50 %"));
+    EXPECT_FALSE(readout->editing());
+    EXPECT_EQ(writes(fader), 0);
+    EXPECT_FLOAT_EQ(m->box(fader).peek()->floatValue(), 0.75f);
+    EXPECT_EQ(readout->shownText(), QStringLiteral("0.0"));
+
+    // A level typed with its unit shows as the console holds it, and the
+    // text shown, typed back, stands for the same step.
+    type(QStringLiteral("-12.5 dB"));
+    EXPECT_EQ(writes(fader), 1);
+    const float held = m->box(fader).peek()->floatValue();
+    EXPECT_FLOAT_EQ(held, float(Law::faderValue(-12.5)));
+    EXPECT_EQ(readout->shownText(), QStringLiteral("-12.5"));
+    type(readout->shownText());
+    EXPECT_FLOAT_EQ(m->box(fader).peek()->floatValue(), held);
 }
 
 TEST_F(FaderReadoutTest, WithoutAnAddressItIsAnInertBox)

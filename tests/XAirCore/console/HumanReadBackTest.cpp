@@ -1,6 +1,7 @@
 // Every text Human::describe writes for a value, given back to
 // Human::encode unchanged, is accepted and stands for the same value: the
-// AI tools read values in that form and write them back in it.
+// AI tools read values in that form and write them back in it. Written in
+// another unit, it is converted or refused by the unit's quantity.
 #include "console/ChannelIconPolicy.h"
 #include "console/Human.h"
 #include "console/MixerGrid.h"
@@ -104,8 +105,9 @@ void readsBack(const QString& address, const Human::FXTypeLookup& fxType, const 
         case ParamKind::Case::log: {
             // The same value within the step the text shows: described
             // again, it reads as the same number ("100" and "100.0" alike).
-            const auto shown = Human::parseNumber(text);
-            const auto reshown = Human::parseNumber(again);
+            const Human::Unit* unit = Human::unitOf(spec.kind);
+            const auto shown = Human::parseNumber(text, unit).number;
+            const auto reshown = Human::parseNumber(again, unit).number;
             same = shown && reshown
                 && (*reshown == *shown || std::fabs(*reshown - *shown) <= std::fabs(*shown) * 1e-9);
             break;
@@ -113,6 +115,77 @@ void readsBack(const QString& address, const Human::FXTypeLookup& fxType, const 
         }
         if (!same) {
             ADD_FAILURE() << where << " reads back as \"" << again.toStdString() << "\"";
+            return;
+        }
+    }
+}
+
+// Every unit of the table; "5k" is a frequency's way of writing one.
+const char* const everyUnit[] = { "dB", "Hz", "kHz", "ms", "s", "%", "\u00B0" };
+
+// One address in every unit: the value it shows at mid travel, written in
+// each other unit of its quantity, reads as the same value; written in a
+// unit of another quantity it is refused, the refusal naming the address's
+// unit, and typed into a field it writes nothing.
+void readsInEveryUnit(const QString& address, const Human::FXTypeLookup& fxType, const MixerProfile& profile)
+{
+    const Human::Spec spec = Human::spec(address, fxType, profile);
+    const Human::Unit* unit = Human::unitOf(spec.kind);
+    if (!unit || address.endsWith(QLatin1String("/pan")) || Human::bitMask(address, profile))
+        return;
+    const OSC::Arg mid = MixerGrid::snap(OSC::Arg::f(0.5f), address, profile);
+    const QString shown = Human::describe(address, mid, fxType, profile);
+    const std::optional<double> n = Human::parseNumber(shown, unit).number;
+    ASSERT_TRUE(n) << address.toStdString() << " shown as " << shown.toStdString();
+    // Typed entry follows the address tables: an FX parameter's own units are the AI's.
+    const bool typedToo = !spec.param;
+    const std::optional<double> typedShown = Human::typed(address, shown, profile);
+
+    QStringList texts;
+    for (const char* symbol : everyUnit) {
+        const Human::Unit* other = Human::unitNamed(QString::fromUtf8(symbol));
+        ASSERT_TRUE(other) << symbol;
+        if (other->quantity != unit->quantity)
+            texts << QStringLiteral("1 ") + QString::fromUtf8(symbol);
+    }
+    if (unit->quantity != Human::Quantity::frequency)
+        texts << QStringLiteral("5k");
+    for (const QString& text : texts) {
+        const std::string where = address.toStdString() + " given \"" + text.toStdString() + "\"";
+        const Human::Encoded e = Human::encode(address, Human::Value(text), fxType, profile);
+        if (!e.error) {
+            ADD_FAILURE() << where << " is not refused";
+            return;
+        }
+        const QString named = unit->quantity == Human::Quantity::plain
+            ? QStringLiteral("단위 없는 숫자가 아님")
+            : QStringLiteral("이 값의 단위는 ") + QString::fromUtf8(unit->symbol) + QStringLiteral(" (");
+        if (!e.error->startsWith(QLatin1Char('\'') + text + QLatin1Char('\'')) || !e.error->contains(named)) {
+            ADD_FAILURE() << where << " is refused as " << e.error->toStdString();
+            return;
+        }
+        if (typedToo && Human::typed(address, text, profile)) {
+            ADD_FAILURE() << where << " is typed";
+            return;
+        }
+    }
+    for (const char* symbol : everyUnit) {
+        const Human::Unit* other = Human::unitNamed(QString::fromUtf8(symbol));
+        if (other == unit || other->quantity != unit->quantity)
+            continue;
+        const QString text = QString::number(*n * unit->scale / other->scale, 'g', 15) + QLatin1Char(' ')
+            + QString::fromUtf8(symbol);
+        const std::string where = address.toStdString() + " shown as \"" + shown.toStdString() + "\", given \""
+            + text.toStdString() + "\"";
+        const Human::Encoded e = Human::encode(address, Human::Value(text), fxType, profile);
+        if (!e.arg || Human::describe(address, e.arg, fxType, profile) != shown) {
+            ADD_FAILURE() << where << " reads as "
+                          << (e.arg ? Human::describe(address, e.arg, fxType, profile) : *e.error).toStdString();
+            return;
+        }
+        const std::optional<double> typed = typedToo ? Human::typed(address, text, profile) : typedShown;
+        if (typed.has_value() != typedShown.has_value() || (typed && std::fabs(*typed - *typedShown) > 1e-9)) {
+            ADD_FAILURE() << where << " is typed otherwise";
             return;
         }
     }
@@ -166,6 +239,7 @@ TEST_P(HumanReadBack, EveryAddressesDescriptionEncodesToTheSameValue)
         if (ChannelIconPolicy::handles(address, profile) || !profile.supportsAutomixAddress(address))
             continue;
         readsBack(address, {}, profile);
+        readsInEveryUnit(address, {}, profile);
     }
 }
 
@@ -189,6 +263,7 @@ TEST_P(HumanReadBack, EveryFXParameterOfEveryTypeEncodesToTheSameValue)
             SCOPED_TRACE("type " + type.id.toStdString());
             for (int p = 1; p <= int(type.params.size()); ++p) {
                 readsBack(FXTable::par(slot, p), fxType, profile);
+                readsInEveryUnit(FXTable::par(slot, p), fxType, profile);
             }
         }
     }

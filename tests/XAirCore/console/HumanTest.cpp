@@ -116,12 +116,13 @@ TEST(HumanEncode, LinearRangesAndEQGains)
 {
     const char* geq = "/lr/geq/1k"; // −15…15 dB, not an EQ band gain
     const char* eq = "/ch/01/eq/2/g";
-    const QString number15 = u8("숫자가 필요 (-15.0 ~ 15.0)");
+    const QString number15 = u8("숫자가 필요 (-15.0 ~ 15.0 dB)");
     const EncodeCase cases[] = {
         { "3 dB", geq, xr18(), "3 dB", f(0.6) },
         { "unit in capitals", geq, xr18(), "3DB", f(0.6) },
         { "as shown", geq, xr18(), "3.00 dB", f(0.6) },
-        { "1.5 kHz reads as 1500", geq, xr18(), "1.5 khz", refused(u8("범위 밖 (-15.0 ~ 15.0)")) },
+        { "a frequency is no level", geq, xr18(), "1.5 khz",
+          refused(u8("'1.5 khz' 은(는) 레벨이 아님: 이 값의 단위는 dB (-15.0 ~ 15.0 dB)")) },
         { "no number", geq, xr18(), "abc", refused(u8("'abc' 을(를) dB 값으로 읽을 수 없음 (-15.0 ~ 15.0 dB)")) },
         { "infinite", geq, xr18(), kInf, refused(number15) },
         { "-inf word", geq, xr18(), "-inf", refused(number15) },
@@ -135,15 +136,16 @@ TEST(HumanEncode, LinearRangesAndEQGains)
         { "X32 EQ gain does not snap", eq, x32(), "3.1", f((3.1 + 15) / 30) },
         { "inside the margin", eq, xr18(), 15.0000005, f(1) },
         { "inside the low margin", eq, xr18(), -15.0000005, f(0) },
-        { "beyond the margin", eq, xr18(), 15.1, refused(u8("범위 밖 (-15.0 ~ 15.0)")) },
+        { "beyond the margin", eq, xr18(), 15.1, refused(u8("범위 밖 (-15.0 ~ 15.0 dB)")) },
         { "knee", "/ch/01/dyn/knee", xr18(), 2.5, f(0.5) },
         { "mix percent", "/ch/01/dyn/mix", xr18(), "50%", f(0.5) },
         { "mix percent unreadable", "/ch/01/dyn/mix", xr18(), "half",
           refused(u8("'half' 을(를) 퍼센트로 읽을 수 없음 (0.00 ~ 100 %)")) },
         { "attack unreadable", "/ch/01/dyn/attack", xr18(), "fast",
           refused(u8("'fast' 을(를) 시간으로 읽을 수 없음 (0.00 ~ 120 ms)")) },
-        { "k suffix", "/ch/01/dyn/attack", xr18(), "0.06k", f(0.5) },
-        { "range message fmt", "/ch/01/dyn/attack", xr18(), 121, refused(u8("범위 밖 (0.00 ~ 120)")) },
+        { "the k of a frequency is no time", "/ch/01/dyn/attack", xr18(), "0.06k",
+          refused(u8("'0.06k' 은(는) 시간이 아님: 이 값의 단위는 ms (0.00 ~ 120 ms)")) },
+        { "range message fmt", "/ch/01/dyn/attack", xr18(), 121, refused(u8("범위 밖 (0.00 ~ 120 ms)")) },
     };
     for (const EncodeCase& c : cases)
         check(c);
@@ -183,11 +185,11 @@ TEST(HumanEncode, LogarithmicRanges)
         { "3k21 Hz", a, xr18(), "3k21 Hz", f(std::log(3210.0 / 20) / std::log(1000.0)) },
         { "3.21 kHz", a, xr18(), "3.21 kHz", f(std::log(3210.0 / 20) / std::log(1000.0)) },
         { "unreadable", a, xr18(), "3k21x Hz", refused(u8("'3k21x Hz' 을(를) 주파수로 읽을 수 없음 (20.0 ~ 20000 Hz)")) },
-        { "0", a, xr18(), "0", refused(u8("양수가 필요 (20.0 ~ 20000)")) },
-        { "negative", a, xr18(), -5, refused(u8("양수가 필요 (20.0 ~ 20000)")) },
+        { "0", a, xr18(), "0", refused(u8("양수가 필요 (20.0 ~ 20000 Hz)")) },
+        { "negative", a, xr18(), -5, refused(u8("양수가 필요 (20.0 ~ 20000 Hz)")) },
         { "19.99 inside the margin", a, xr18(), "19.99", f(0) },
         { "20000", a, xr18(), 20000, f(1) },
-        { "25000", a, xr18(), 25000, refused(u8("범위 밖 (20.0 ~ 20000)")) },
+        { "25000", a, xr18(), 25000, refused(u8("범위 밖 (20.0 ~ 20000 Hz)")) },
         { "Q runs downwards", "/ch/01/eq/1/q", xr18(), 0.3, f(1) },
         { "Q 10", "/ch/01/eq/1/q", xr18(), "10", f(0) },
         { "Q message keeps lo first", "/ch/01/eq/1/q", xr18(), 20, refused(u8("범위 밖 (10.0 ~ 0.30)")) },
@@ -366,7 +368,7 @@ TEST(HumanParseNumber, Forms)
         { "-\u221E dB", -kInf },
         { "+10 dB", 10 },
         { "1e3", 1000 },
-        { "0x10", 16 },
+        { "0x10", std::nullopt }, // decimal numbers only
         { "+4", 4 },
         { "\u00A02", 2 },       // no-break space is trimmed
         { "k", std::nullopt },
@@ -374,7 +376,9 @@ TEST(HumanParseNumber, Forms)
         { "2kx", std::nullopt },
         { "k5", std::nullopt },
         { "1k2k", std::nullopt },
-        { "2k\u0663", 2000 },   // a non-ASCII digit passes the check but adds nothing
+        { "2k\u0663", std::nullopt }, // a digit of another script is not cut off
+        { "2k\u00BD", std::nullopt },
+        { "\uFF13", std::nullopt },
         { "\u221E", -kInf },
         { "inf", -kInf },
         { "-\u221E", -kInf },
@@ -390,21 +394,21 @@ TEST(HumanParseNumber, Forms)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        const auto v = Human::parseNumber(u8(c.text));
+        const auto v = Human::parseNumber(u8(c.text), nullptr).number;
         ASSERT_EQ(v.has_value(), c.value.has_value());
         if (v) {
             EXPECT_DOUBLE_EQ(*v, *c.value);
         }
     }
     // An embedded NUL ends nothing early: the whole text must convert.
-    EXPECT_EQ(Human::parseNumber(QString(u8("1")) + QChar(0) + u8("5")), std::nullopt);
+    EXPECT_EQ(Human::parseNumber(QString(u8("1")) + QChar(0) + u8("5"), nullptr).number, std::nullopt);
 }
 
 TEST(HumanParseNumber, IgnoresTheProcessLocale)
 {
     const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
     const bool switched = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") || std::setlocale(LC_NUMERIC, "fr_FR.UTF-8");
-    EXPECT_EQ(Human::parseNumber(u8("1.5")), 1.5);
+    EXPECT_EQ(Human::parseNumber(u8("1.5"), nullptr).number, 1.5);
     EXPECT_EQ(Human::strictNumber(u8("1.5")), 1.5);
     EXPECT_EQ(Human::strictNumber(u8("1,5")), std::nullopt);
     std::setlocale(LC_NUMERIC, saved.c_str());

@@ -16,7 +16,7 @@ namespace {
 // frequency "2k45 Hz" → 2450), else its first number ("L30" → 30).
 std::optional<double> firstNumber(const QString& text)
 {
-    if (const std::optional<double> whole = Human::parseNumber(text); whole && std::isfinite(*whole))
+    if (const std::optional<double> whole = Human::parseNumber(text, nullptr).number; whole && std::isfinite(*whole))
         return whole;
     static const QRegularExpression number(QStringLiteral("[-+]?\\d+(\\.\\d+)?"));
     const QRegularExpressionMatch m = number.match(text);

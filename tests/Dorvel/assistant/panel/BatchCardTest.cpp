@@ -374,8 +374,11 @@ TEST_F(BatchCardTest, ARefusedValueReadsInTheScreensLanguage)
           QStringLiteral("1 change refused — Cannot read '3k21x Hz' as a frequency (20.0 ~ 20000 Hz)"),
           QStringLiteral("거부된 변경 1개 — '3k21x Hz' 을(를) 주파수로 읽을 수 없음 (20.0 ~ 20000 Hz)") },
         { QStringLiteral("/ch/01/eq/3/g"), 30, OSC::Arg::f(0.5f),
-          QStringLiteral("1 change refused — Out of range (-15.0 ~ 15.0)"),
-          QStringLiteral("거부된 변경 1개 — 범위 밖 (-15.0 ~ 15.0)") },
+          QStringLiteral("1 change refused — Out of range (-15.0 ~ 15.0 dB)"),
+          QStringLiteral("거부된 변경 1개 — 범위 밖 (-15.0 ~ 15.0 dB)") },
+        { QStringLiteral("/ch/01/eq/3/g"), QStringLiteral("3 Hz"), OSC::Arg::f(0.5f),
+          QStringLiteral("1 change refused — '3 Hz' is not a level: this value takes dB (-15.0 ~ 15.0 dB)"),
+          QStringLiteral("거부된 변경 1개 — '3 Hz' 은(는) 레벨이 아님: 이 값의 단위는 dB (-15.0 ~ 15.0 dB)") },
         { QStringLiteral("/ch/01/grp/mute"), 64, OSC::Arg::i(0),
           QStringLiteral("1 change refused — The Mute groups mask is a whole number 0~15 (4 groups), or a list "
                          "such as \"1,3\" of numbers 1~4"),
