@@ -51,6 +51,7 @@ LanguageSettingsControls::LanguageSettingsControls(LanguageSettings& settings, Q
     title_->setFont(small);
     select_->setFont(small);
     select_->setFixedSize(164, 28);
+    select_->setObjectName(QStringLiteral("languageSelect"));
     for (AppLanguage language : allAppLanguages)
         select_->addItem(nativeName(language), appLanguageRaw(language));
     row->addWidget(title_);

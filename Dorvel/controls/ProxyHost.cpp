@@ -36,13 +36,19 @@ void ProxyHost::host(QWidget* content, QWidget* viewport, QGraphicsScene* scene,
         content->move(0, 0);
         content->show();
     } else {
-        content->hide();
-        content->setParent(nullptr);
-        proxy = scene->addWidget(content);
+        proxy = embed(content, scene);
         proxy->setPos(0, 0);
         // Taken off the viewport, the content was hidden; the proxy shows it again.
         proxy->show();
     }
+}
+
+QGraphicsProxyWidget* ProxyHost::embed(QWidget* content, QGraphicsScene* scene)
+{
+    content->hide();
+    content->setParent(nullptr);
+    content->setUpdatesEnabled(true);
+    return scene->addWidget(content);
 }
 
 QPointF ProxyHost::mapToScreen(const QWidget* w, const QPointF& local)

@@ -14,6 +14,13 @@ namespace ProxyHost {
 
 void host(QWidget* content, QWidget* viewport, QGraphicsScene* scene, QGraphicsProxyWidget*& proxy, bool direct);
 
+// Takes `content` from its parent into `scene` through a new proxy, hidden
+// (showing it shows the proxy). A widget whose parent had its updates off
+// at that moment (a stacked layout turns them off while it switches, and
+// pages lay themselves out then) keeps them off once it is a window of its
+// own, and its proxy would draw nothing: they are turned on again here.
+QGraphicsProxyWidget* embed(QWidget* content, QGraphicsScene* scene);
+
 // Where `local` in `w` stands on the screen: for a widget hosted through a
 // proxy, where the view shows it (scaled), not where its own hidden window
 // would be.

@@ -38,7 +38,7 @@ QRegion blankMask();
 bool blanked(const QWidget* w);
 
 // Whether a mark at `r` (in `w`'s coordinates) lies clear of the drawer.
-inline bool clear(const QRect& covered, const QRectF& r)
+inline bool liesClear(const QRect& covered, const QRectF& r)
 {
     return covered.isEmpty() || !r.intersects(QRectF(covered));
 }

@@ -11,6 +11,7 @@
 #include "look/Theme.h"
 #include "strips/SidebarFXArt.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -195,7 +196,14 @@ void AppSettingsView::rebuild()
               note(L10n::text(QStringLiteral("제안이 8개 넘을 때. 항목별 요약 = 같은 값은 한 줄로 묶고 다른 값은 전부 펼침, 채널 한 줄 표 = 채널마다 바뀌는 것을 한 줄에"))) }));
     }
     column->addStretch(1);
+    // The keyboard stays where it was: on the same control of the new form
+    // (the language list, after a language chosen by keys).
+    const QWidget* old = widget();
+    const QWidget* focus = QApplication::focusWidget();
+    const QString focused = old && focus && old->isAncestorOf(focus) ? focus->objectName() : QString();
     // A new language comes from the list inside the old form, which is
     // still busy with its choice: the old form goes after the event.
     WidgetRetire::replace(this, form);
+    if (QWidget* again = focused.isEmpty() ? nullptr : form->findChild<QWidget*>(focused))
+        again->setFocus(Qt::OtherFocusReason);
 }

@@ -14,8 +14,9 @@ class QWidget;
 // it, one rule for every page: a piece of a page that the drawer covers in
 // part (a card, a page column, or a single control or text outside any)
 // is blanked whole while the drawer lies there, and so is one it covers
-// whole (it would show through the drawer's shadow and while the drawer
-// fades in or out), so no sliver of it shows beside the drawer. A blanked
+// whole (it would show through the drawer while it fades in or out), so no
+// sliver of it shows beside the drawer. Only the drawer's body counts: a
+// piece its shadow alone reaches stays in sight, darkened. A blanked
 // piece is masked to nothing (CoveredPart::blankMask): it stays shown, so
 // it keeps its room and nothing beside it moves, but paints nothing, takes
 // no click and holds no keyboard focus; it shows again once the drawer
@@ -29,7 +30,7 @@ public:
     explicit DrawerCover(QWidget* root);
     ~DrawerCover() override;
 
-    // Where the drawer and its shadow lie, in the window's coordinates
+    // Where the drawer's body lies, in the window's coordinates
     // (empty: nowhere). Applied at once and again whenever a piece of the
     // page is shown, moved or resized while the drawer lies there.
     void setCover(const QRect& inWindow);

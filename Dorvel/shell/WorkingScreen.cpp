@@ -51,7 +51,9 @@ WorkingScreen::WorkingScreen(AppEnvironment& env, QWidget* parent)
     mixerRow_->installEventFilter(this);
 
     drawer_ = new SideDrawer(this);
-    cover_ = new DrawerCover(mixerArea_);
+    // The drawer lies over the whole row's corner: the page and the right
+    // sidebar beneath it alike take no click and no keyboard there.
+    cover_ = new DrawerCover(mixerRow_);
 
     connect(&env.model, &MixerModel::profileChanged, this, [this] {
         updateSpacing();
@@ -112,12 +114,10 @@ void WorkingScreen::updateDrawer()
 
 void WorkingScreen::coverPages()
 {
-    // What the open drawer and its shadow lie over, in the window's
-    // coordinates.
+    // What the open drawer's body lies over, in the window's coordinates.
+    // Its shadow only darkens what lies beside it: that stays in sight.
     QRect cover;
-    if (drawer_->isOpen()) {
-        const QRect frame = drawer_->geometry().adjusted(-SideDrawer::shadowWidth, 0, 0, 0);
-        cover = QRect(mapTo(window(), frame.topLeft()), frame.size());
-    }
+    if (drawer_->isOpen())
+        cover = QRect(mapTo(window(), drawer_->geometry().topLeft()), drawer_->size());
     cover_->setCover(cover);
 }

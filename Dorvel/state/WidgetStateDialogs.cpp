@@ -7,8 +7,11 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTextBoundaryFinder>
 
 namespace {
 
@@ -17,12 +20,41 @@ QString stateFilter()
     return QStringLiteral("Dorvel (*.") + StateFileFormat::extension + QLatin1Char(')');
 }
 
+// A word too wide for a box of reasonable width (a console or file name
+// with no space in it) may break between any two of its characters, so the
+// box wraps it rather than growing past its window.
+QString breakable(const QString& text, const QFontMetrics& metrics, int room)
+{
+    static const QRegularExpression words(QStringLiteral("\\S+"));
+    QString out;
+    qsizetype from = 0;
+    for (QRegularExpressionMatchIterator it = words.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch word = it.next();
+        out += text.mid(from, word.capturedStart() - from);
+        from = word.capturedEnd();
+        const QString w = word.captured();
+        if (metrics.horizontalAdvance(w) <= room) {
+            out += w;
+            continue;
+        }
+        QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, w);
+        qsizetype start = 0;
+        while (graphemes.toNextBoundary() > 0) {
+            if (start > 0)
+                out += QChar(0x200B);
+            out += w.mid(start, graphemes.position() - start);
+            start = graphemes.position();
+        }
+    }
+    return out + text.mid(from);
+}
+
 // Texts from consoles and files are shown as they are, never as markup.
 void plain(QMessageBox& box, const QString& title, const QString& text)
 {
     box.setTextFormat(Qt::PlainText);
-    box.setText(title);
-    box.setInformativeText(text);
+    box.setText(breakable(title, box.fontMetrics(), 360));
+    box.setInformativeText(breakable(text, box.fontMetrics(), 360));
     // The informative label guesses its format; a file name is never markup.
     if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
         label->setTextFormat(Qt::PlainText);

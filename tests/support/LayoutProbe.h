@@ -46,7 +46,7 @@
 //    sliver shows beside it; a text or a small shape (a handle, a badge) a
 //    view paints itself that the drawer's edge cuts through, or that a view
 //    keeps in a picture of its own (PaintedPicture) that the drawer meets at
-//    all (it shows through the drawer's shadow); a group
+//    all (it would show through the drawer as it fades); a group
 //    narrower than the drawer that lost some of its pieces under it while
 //    others stay beside it;
 //  - "painted": a text a widget paints itself whose ink its own rectangle or
@@ -272,7 +272,7 @@ private:
         }
     }
 
-    // Where a drawer lies over a view of `window` (with its shadow).
+    // Where a drawer's body lies over a view of `window`.
     void findCovers(QWidget* window)
     {
         for (QWidget* w : window->findChildren<QWidget*>()) {
@@ -295,7 +295,7 @@ private:
     }
 
     // A mark a view keeps in a picture of its own lies under the overlay
-    // at all: it shows through the overlay's shadow, or is cut by its edge.
+    // at all: it shows through the overlay as it fades, or is cut by its edge.
     // (Such a view leaves out each mark the overlay would meet, as the
     // overlay blanks a piece it covers whole.)
     bool meetsCover(const QRectF& r) const

@@ -9,6 +9,7 @@
 #include "look/Theme.h"
 
 #include <QDesktopServices>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -129,6 +130,7 @@ void AIAccountRow::build()
     row->addWidget(dot_);
     text_ = AIPanelLook::label(this, QString(), 12, QFont::Medium, Theme::text);
     text_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    text_->installEventFilter(this);
     row->addWidget(text_, 1);
 
     retry_ = AIPanelLook::smallButton(this, QString(), false);
@@ -267,14 +269,16 @@ void AIAccountRow::refresh()
 
 void AIAccountRow::elide()
 {
-    const int room = text_->width() > 10 ? text_->width() : 4000;
+    const int width = text_->contentsRect().width();
+    const int room = width > 10 ? width : 4000;
     text_->setText(QFontMetrics(text_->font()).elidedText(fullText_, elideMode_, room));
 }
 
-void AIAccountRow::resizeEvent(QResizeEvent* event)
+bool AIAccountRow::eventFilter(QObject* watched, QEvent* event)
 {
-    QWidget::resizeEvent(event);
-    elide();
+    if (watched == text_ && event->type() == QEvent::Resize)
+        elide();
+    return QWidget::eventFilter(watched, event);
 }
 
 void AIAccountRow::paintEvent(QPaintEvent*)

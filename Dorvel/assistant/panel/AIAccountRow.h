@@ -58,7 +58,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    // The text is shortened again whenever its label changes width (the
+    // row's layout sizes it after the row's own resize, and as the keys
+    // beside it come and go).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void elide();

@@ -1,6 +1,7 @@
 #include "pages/channel/ChannelDetailPage.h"
 
 #include "controls/NotHere.h"
+#include "controls/ProxyHost.h"
 #include "l10n/L10n.h"
 #include "look/TestMark.h"
 #include "model/MixerModel.h"
@@ -219,9 +220,8 @@ void ChannelDetailPage::relayout()
         card->setLay(lay_);
         QGraphicsProxyWidget* item = card->graphicsProxyWidget();
         if (scaled && !item) {
-            card->setParent(nullptr);
+            item = ProxyHost::embed(card, scene_);
             card->setAttribute(Qt::WA_TranslucentBackground);
-            item = scene_->addWidget(card);
             card->show();
         } else if (!scaled && item) {
             item->setWidget(nullptr);

@@ -66,6 +66,15 @@ const LiveGradient& curveRtaGradient()
     return g;
 }
 
+// Where a handle draws: with its shadow, and for the low cut (0) with its
+// name above it. The picked band's is larger.
+QRectF curveHandleBox(int n, const QPointF& at, bool picked)
+{
+    const double radius = picked ? 16 : 13;
+    return QRectF(at.x() - radius - 3, at.y() - radius - 3, 2 * radius + 6, 2 * radius + 6)
+        .united(n == 0 ? QRectF(at.x() - 15, at.y() - 30, 30, 16) : QRectF());
+}
+
 } // namespace
 
 // ---- geometry ---------------------------------------------------------------
@@ -227,6 +236,10 @@ protected:
         const std::optional<double> notches = catcher_.convert(event);
         if (!m || !notches)
             return true;
+        // The wheel sets the picked band's Q only while its handle is in sight.
+        const std::vector<EQCurve::Handle> shown = handleList(geo());
+        if (std::none_of(shown.begin(), shown.end(), [this](const EQCurve::Handle& h) { return h.first == curve_.band_; }))
+            return true;
         const QString address = curvePrefix(curve_.strip_, curve_.band_) + QStringLiteral("q");
         if (const std::optional<double> next = m->wheelValue(address, *notches, fine(modifiers)))
             writeNow(address, std::clamp(*next, 0.0, 1.0));
@@ -236,9 +249,16 @@ protected:
 private:
     EQCurve::Geo geo() const { return { double(width()), double(height()) }; }
 
+    // The handles in sight: one a drawer lies over is not drawn, and no
+    // press or drag beside the drawer reaches it.
     std::vector<EQCurve::Handle> handleList(const EQCurve::Geo& g) const
     {
-        return curve_.handles(curve_.bands(), g);
+        std::vector<EQCurve::Handle> shown = curve_.handles(curve_.bands(), g);
+        const QRect covered = CoveredPart::of(this);
+        std::erase_if(shown, [&](const EQCurve::Handle& h) {
+            return !CoveredPart::liesClear(covered, curveHandleBox(h.first, h.second, h.first == curve_.band_));
+        });
+        return shown;
     }
 
     void rebuild(qreal dpr);
@@ -295,7 +315,7 @@ void EQCurveFace::drawGrid(QPainter& p, const EQCurve::Geo& g, const QRect& cove
         const QString text = db == 0 ? QStringLiteral("0") : (db > 0 ? QStringLiteral("+") : QString()) + QString::number(db);
         const double tw = fm.horizontalAdvance(text), th = fm.height();
         const double y = g.y(db);
-        if (!CoveredPart::clear(covered, QRectF(4, y - th / 2 - 1, tw + 8, th + 2)))
+        if (!CoveredPart::liesClear(covered, QRectF(4, y - th / 2 - 1, tw + 8, th + 2)))
             continue;
         p.setPen(Qt::NoPen);
         p.setBrush(QColor::fromRgbF(0.06f, 0.06f, 0.06f, 0.9f));
@@ -311,7 +331,7 @@ void EQCurveFace::drawGrid(QPainter& p, const EQCurve::Geo& g, const QRect& cove
         const double left = f < 20000 ? std::max(g.x(f), 0.0) + 4 : g.w - 4 - tw;
         if (f < 20000 && left + tw + 4 > lastLeft)
             continue;
-        if (!CoveredPart::clear(covered, QRectF(left, g.h - 9 - th / 2, tw + 2, th)))
+        if (!CoveredPart::liesClear(covered, QRectF(left, g.h - 9 - th / 2, tw + 2, th)))
             continue;
         p.setPen(GraphStyle::label);
         p.drawText(QRectF(left, g.h - 9 - th / 2, tw + 2, th), Qt::AlignLeft | Qt::AlignVCenter, text);
@@ -431,7 +451,7 @@ void EQCurveFace::drawScene(QPainter& p, const EQCurveScene& s)
         const double x = g.x(s.bands[i].f);
         const bool sel = n == s.selected;
         const QRectF badge(x - 9.5, 2.5, 19, 19);
-        if (!CoveredPart::clear(s.covered, badge.adjusted(-3, -3, 3, 3)))
+        if (!CoveredPart::liesClear(s.covered, badge.adjusted(-3, -3, 3, 3)))
             continue;
         GraphStyle::vline(p, x, 22, g.h, curveAlpha(c, sel ? 0.85 : 0.45), sel ? 1.5 : 1);
         p.setPen(Qt::NoPen);
@@ -501,10 +521,7 @@ void EQCurveFace::drawScene(QPainter& p, const EQCurveScene& s)
             order.push_back(h);
     for (const auto& [n, at] : order) {
         const double radius = n == s.selected ? 16 : 13;
-        // With its shadow, and the low cut's name above it.
-        const QRectF whole = QRectF(at.x() - radius - 3, at.y() - radius - 3, 2 * radius + 6, 2 * radius + 6)
-                                 .united(n == 0 ? QRectF(at.x() - 15, at.y() - 30, 30, 16) : QRectF());
-        if (!CoveredPart::clear(s.covered, whole))
+        if (!CoveredPart::liesClear(s.covered, curveHandleBox(n, at, n == s.selected)))
             continue;
         QColor c;
         bool dimmed = false;

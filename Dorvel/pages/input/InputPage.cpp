@@ -181,9 +181,19 @@ private:
         place(source, g.colW());
         place(page_.usbColumn(g.barH, g.w), g.colW());
         place(page_.lowCutColumn(g.barH, g.w), g.colW());
-        place(page_.divider(), h.groupGap);
-        const double insertX = x;
-        place(page_.insertColumn(), g.insertW());
+        // The rule before the insert column goes with it: a drawer that
+        // hides the column leaves no rule standing alone.
+        auto* insertGroup = new QWidget;
+        insertGroup->setObjectName(QStringLiteral("insertGroup"));
+        const int ruleW = int(std::round(h.groupGap));
+        QWidget* rule = page_.divider();
+        rule->setParent(insertGroup);
+        rule->setGeometry(0, 0, ruleW, int(fullH));
+        QWidget* insert = page_.insertColumn();
+        insert->setParent(insertGroup);
+        insert->setGeometry(ruleW, 0, int(std::round(g.insertW())), int(fullH));
+        const double insertX = x + ruleW;
+        place(insertGroup, ruleW + g.insertW());
 
         if (auto* keys = source->findChild<QWidget*>(QStringLiteral("sourceKeys"))) {
             const QSize size = keys->size();

@@ -86,7 +86,7 @@ void TapGrid::paintEvent(QPaintEvent*)
         const QString name = SendsPage::tapName(i);
         p.setPen(ink);
         const double leftEnd = std::max(0.0, busX - r - 8);
-        if (CoveredPart::clear(covered, QRectF(leftEnd - metrics.horizontalAdvance(name), y - 10, metrics.horizontalAdvance(name), 20)))
+        if (CoveredPart::liesClear(covered, QRectF(leftEnd - metrics.horizontalAdvance(name), y - 10, metrics.horizontalAdvance(name), 20)))
             p.drawText(QRectF(0, y - 10, leftEnd, 20), Qt::AlignRight | Qt::AlignVCenter, name);
         p.setPen(QPen(line, 1));
         for (int k = 1; k < profile.buses; ++k) {
@@ -103,7 +103,7 @@ void TapGrid::paintEvent(QPaintEvent*)
                     p.drawLine(QPointF(from, y), QPointF(to, y));
             }
             p.setPen(ink);
-            if (CoveredPart::clear(covered, QRectF(lastFx + r + 8, y - 10, metrics.horizontalAdvance(name), 20)))
+            if (CoveredPart::liesClear(covered, QRectF(lastFx + r + 8, y - 10, metrics.horizontalAdvance(name), 20)))
                 p.drawText(QRectF(lastFx + r + 8, y - 10, std::max(0.0, width() - lastFx - r - 8), 20),
                            Qt::AlignLeft | Qt::AlignVCenter, name);
         }

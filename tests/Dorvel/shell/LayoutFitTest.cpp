@@ -43,8 +43,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <map>
 #include <memory>
 
@@ -333,11 +336,12 @@ TEST_P(LayoutFitTest, BothDrawerPanelsFit)
 }
 
 // The EQ curve shown beside an open drawer, if any, with band 4 moved to
-// where the drawer's edge runs through its handle and its badge (as a user
-// may well have it); gives the band back its place when it goes.
+// `offset` points from the drawer's edge (0: the edge runs through its
+// handle and its badge, as a user may well have it); gives the band back
+// its place when it goes.
 class BandAtTheEdge {
 public:
-    explicit BandAtTheEdge(MixerModel& model) : model_(model)
+    explicit BandAtTheEdge(MixerModel& model, int offset = 0) : model_(model)
     {
         for (QWidget* w : QApplication::allWidgets()) {
             auto* curve = qobject_cast<EQCurve*>(w);
@@ -347,13 +351,16 @@ public:
             address_ = curve->strip().base() + QStringLiteral("/eq/4/f");
             was_ = model.box(address_).v() ? model.box(address_).v()->asFloat().value_or(0.5f) : 0.5f;
             // The curve spreads a band's normalised frequency evenly across its width.
-            model.set(address_, double(covered.left()) / curve->face()->width());
+            model.set(address_, double(covered.left() + offset) / curve->face()->width());
             settle();
             curve->settle();
             settle();
+            curve_ = curve;
             return;
         }
     }
+    // The curve it lies on; null when no drawer lies beside one.
+    EQCurve* curve() const { return curve_; }
     ~BandAtTheEdge()
     {
         if (!address_.isEmpty())
@@ -366,7 +373,49 @@ private:
     MixerModel& model_;
     QString address_;
     float was_ = 0.5f;
+    EQCurve* curve_ = nullptr;
 };
+
+// Band 4 of `curve` lies wholly in sight beside the drawer: its badge, its
+// line and its handle are drawn whole.
+void expectBandFourWhole(EQCurve* curve, const QString& where)
+{
+    QWidget* face = curve->face();
+    const EQCurve::Geo geo { double(face->width()), double(face->height()) };
+    std::optional<QPointF> at;
+    for (const EQCurve::Handle& h : curve->handles(curve->bands(), geo)) {
+        if (h.first == 4)
+            at = h.second;
+    }
+    ASSERT_TRUE(at) << where.toStdString();
+    const PaintedText::Marks marks = PaintedText::marksOf(face, true);
+    const bool badge = std::any_of(marks.items.begin(), marks.items.end(), [&](const PaintedText::Item& item) {
+        return item.text == QLatin1String("4") && std::abs(item.ink.center().x() - at->x()) < 6;
+    });
+    const bool handle = std::any_of(marks.shapes.begin(), marks.shapes.end(), [&](const PaintedText::Shape& shape) {
+        return shape.box.contains(*at) && shape.box.width() >= 20 && shape.box.width() <= 40;
+    });
+    EXPECT_TRUE(badge) << where.toStdString() << ": band 4's badge is left out while in sight";
+    EXPECT_TRUE(handle) << where.toStdString() << ": band 4's handle is left out while in sight";
+}
+
+// Only what the drawer's body lies over is blanked: a piece its shadow
+// alone reaches stays in sight.
+void expectNoneBlankedBeside(MainWindow& main, const QString& where)
+{
+    auto* drawer = main.findChild<SideDrawer*>();
+    if (!drawer || !drawer->isOpen())
+        return;
+    const QRect body(drawer->mapTo(&main, QPoint(0, 0)), drawer->size());
+    for (QWidget* w : QApplication::allWidgets()) {
+        if (!w->isVisible() || w->mask() != CoveredPart::blankMask())
+            continue;
+        const QRect under = CoveredPart::inWindow(w) & body;
+        EXPECT_TRUE(under.width() > 1 && under.height() > 1)
+            << where.toStdString() << ": " << LayoutProbe::describe(w).toStdString() << " at "
+            << CoveredPart::inWindow(w).x() << "," << CoveredPart::inWindow(w).y() << " is hidden beside the drawer";
+    }
+}
 
 // The EQ page names the RTA source beside its RTA key: a drawer that
 // blanks the key must not leave the name standing alone beside it.
@@ -407,6 +456,7 @@ TEST_P(LayoutFitTest, EveryPageBesideAnOpenDrawerShowsNoSliver)
                     keep(QStringLiteral("%1-%2-%3-%4").arg(GetParam()).arg(s.width()).arg(name, tag()));
                     expectFits(&main(), QStringLiteral("%1 %2×%3 %4 %5").arg(GetParam()).arg(s.width()).arg(s.height()).arg(tag(), name));
                     expectNoLoneRtaSource(app->model(), QStringLiteral("%1 %2×%3 %4 %5").arg(GetParam()).arg(s.width()).arg(s.height()).arg(tag(), name));
+                    expectNoneBlankedBeside(main(), QStringLiteral("%1 %2×%3 %4 %5").arg(GetParam()).arg(s.width()).arg(s.height()).arg(tag(), name));
                     // A band whose handle the drawer's edge runs through
                     // (either drawer's edge is the same to the curve).
                     if (feedback)
@@ -415,6 +465,9 @@ TEST_P(LayoutFitTest, EveryPageBesideAnOpenDrawerShowsNoSliver)
                         keep(QStringLiteral("%1-%2-%3-band4-%4").arg(GetParam()).arg(s.width()).arg(name, tag()));
                         expectFits(&main(), QStringLiteral("%1 %2×%3 %4 %5, band 4 at the drawer's edge").arg(GetParam()).arg(s.width()).arg(s.height()).arg(tag(), name));
                     }
+                    // Just clear of the drawer's edge, handle and all.
+                    if (const BandAtTheEdge band(app->model(), -22); band.placed())
+                        expectBandFourWhole(band.curve(), QStringLiteral("%1 %2×%3 %4 %5, band 4 beside the drawer").arg(GetParam()).arg(s.width()).arg(s.height()).arg(tag(), name));
                 }
                 app->feedback().setVisible(false);
                 app->assistant().setVisible(false);

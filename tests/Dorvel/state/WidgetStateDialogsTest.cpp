@@ -2,6 +2,8 @@
 // first button of a confirmation answers yes.
 #include "state/WidgetStateDialogs.h"
 
+#include "LayoutProbe.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -49,6 +51,27 @@ TEST_F(WidgetStateDialogsTest, FileNamesAndTitlesAreShownAsPlainText)
     });
     dialogs.alert(StateDialogs::Style::warning, QStringLiteral("<b>title</b>"), QStringLiteral("<b>name</b>.dorvel"));
     EXPECT_EQ(formats, (QStringList { QStringLiteral("plain"), QStringLiteral("plain") }));
+}
+
+// A console named with 128 characters and no space (Latin or Hangul) asks
+// in a box that fits a laptop's window: the name wraps inside it and the
+// keys stay on it, nothing cut.
+TEST_F(WidgetStateDialogsTest, ALongUnbrokenNameWrapsInsideTheBox)
+{
+    for (const QString& name : { QString(128, QLatin1Char('W')), QString(128, QChar(0xD55C)) }) {
+        int width = 0;
+        QStringList faults;
+        whenShown([&](QMessageBox& box) {
+            QApplication::processEvents();
+            width = box.width();
+            faults = LayoutProbe::faults(&box);
+            box.reject();
+        });
+        dialogs.confirm(QStringLiteral("믹서 연결을 끊고 오프라인으로 엽니다"),
+                        name + QStringLiteral(" 연결을 끊습니다. 믹서 값은 바뀌지 않습니다."), QStringLiteral("끊고 열기"));
+        EXPECT_LE(width, 640) << name.size();
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 TEST_F(WidgetStateDialogsTest, OnlyTheOkButtonConfirms)

@@ -64,6 +64,18 @@ bool RealDemo::start(const QString& consoleModel, QSize size, AppLanguage langua
     return true;
 }
 
+bool RealDemo::launch(QSize size, AppLanguage language)
+{
+    LanguageSettings::shared().setLanguage(language);
+    app_->launch();
+    main().move(0, 0);
+    if (!resize(size))
+        return false;
+    main().activateWindow();
+    RealWindow::settle();
+    return true;
+}
+
 bool RealDemo::resize(QSize size)
 {
     main().resize(size);

@@ -4,6 +4,7 @@
 
 #include "l10n/L10n.h"
 
+#include <QApplication>
 #include <QSettings>
 #include <QSize>
 #include <QString>
@@ -31,6 +32,9 @@ public:
     // Starts the demo of `model` ("XR18", "X32"), shows the window at
     // `size` and waits until it is exposed and the console synced.
     bool start(const QString& model, QSize size, AppLanguage language);
+    // Opens the program on its start screen (no console yet), the window
+    // at `size`, as a user first meets it.
+    bool launch(QSize size, AppLanguage language);
     // Resizes the window through the window system and waits for the
     // new size to arrive.
     bool resize(QSize size);
@@ -61,6 +65,18 @@ private:
     std::unique_ptr<QSettings> settings_;
     std::unique_ptr<DorvelApp> app_;
 };
+
+// Shown widgets of type T anywhere, also those a scaled page draws through
+// its scene (they are not children of the main window).
+template<class T> QList<T*> shownAll()
+{
+    QList<T*> out;
+    for (QWidget* w : QApplication::allWidgets()) {
+        if (auto* t = qobject_cast<T*>(w); t && t->isVisible())
+            out << t;
+    }
+    return out;
+}
 
 template<class T> QList<T*> RealDemo::findAll() const
 {

@@ -234,6 +234,25 @@ bool clickAt(const QPoint& global)
     return pressed && released;
 }
 
+bool dragAt(const QPoint& from, const QPoint& to)
+{
+    if (!input().ready())
+        return false;
+    ButtonWatch& w = watch();
+    moveTo(from);
+    const int presses = w.presses;
+    input().button(true);
+    const bool pressed = waitUntil([&] { return w.presses > presses; }, 5000);
+    constexpr int steps = 12;
+    for (int k = 1; k <= steps; ++k)
+        moveTo(from + (to - from) * k / steps);
+    const int releases = w.releases;
+    input().button(false);
+    const bool released = waitUntil([&] { return w.releases > releases; }, 5000);
+    settle();
+    return pressed && released;
+}
+
 bool keys(std::initializer_list<uint32_t> keysyms, QWidget* focusFirst)
 {
     if (!input().ready())

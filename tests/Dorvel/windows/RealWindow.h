@@ -37,6 +37,9 @@ void settle(int turns = 8);
 // point, the left button goes down and up there. Returns once the
 // application has handled the release (false when none arrived).
 bool clickAt(const QPoint& global);
+// A drag through the X server: the left button goes down at `from`, the
+// pointer moves to `to` in small steps and the button comes up there.
+bool dragAt(const QPoint& from, const QPoint& to);
 // The same at `local` in `w` (its centre when not given).
 bool click(QWidget* w, const QPoint& local = QPoint(-1, -1));
 // Moves the pointer (a hover, or away from everything).

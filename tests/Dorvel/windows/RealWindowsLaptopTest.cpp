@@ -2,7 +2,8 @@
 // of the window stays whole. The X32 sidebar keeps its DCA and mute group
 // titles and its whole mute group row; the X Air sends page shows its
 // all-channels key whole; the feedback drawer leaves no card of the channel
-// page half under it, and the cards come back when it closes.
+// page half under it, hides none that only its shadow reaches, and the
+// cards come back when it closes.
 #include "LayoutProbe.h"
 #include "RealDemo.h"
 #include "RealWindow.h"
@@ -39,18 +40,6 @@ std::string nameOf(const Laptop& l)
 {
     return std::string(l.model) + "_" + std::to_string(l.content.width()) + "x" + std::to_string(l.content.height())
         + (l.language == AppLanguage::english ? "_en" : "_ko");
-}
-
-// Shown widgets of type T anywhere, also those a scaled page draws through
-// its scene (they are not children of the main window).
-template<class T> QList<T*> shownAll()
-{
-    QList<T*> out;
-    for (QWidget* w : QApplication::allWidgets()) {
-        if (auto* t = qobject_cast<T*>(w); t && t->isVisible())
-            out << t;
-    }
-    return out;
 }
 
 std::string where(const QRect& r)
@@ -123,14 +112,16 @@ TEST_P(RealWindowLaptop, TheRightOfTheWindowShowsWhole)
     ASSERT_TRUE(waitFor([&] { return !drawer->graphicsEffect(); }, 5000));
     settle(12);
     keep(demo.shot(), QStringLiteral("real-laptop-%1-feedback.png").arg(tag));
-    const QRect cover = globalRect(drawer).adjusted(-SideDrawer::shadowWidth, 0, 0, 0);
+    // Only the drawer's body hides a card: one its shadow alone reaches stays.
+    const QRect body = globalRect(drawer);
     int beside = 0;
     for (ChSection* card : shownAll<ChSection>()) {
-        if (!LayoutProbe::seen(card))
-            continue; // blanked by the drawer
         const QRect r = globalRect(card);
-        EXPECT_FALSE(r.intersects(cover)) << "a card half under the drawer at " << where(r);
-        beside += !r.intersects(cover);
+        const QRect under = r & body;
+        const bool covered = under.width() > 1 && under.height() > 1;
+        EXPECT_EQ(LayoutProbe::seen(card), !covered)
+            << (covered ? "a card half under the drawer at " : "a card beside the drawer hidden at ") << where(r);
+        beside += !covered;
     }
     EXPECT_GE(beside, 4) << "the cards beside the drawer stay";
     demo.app().feedback().setVisible(false);

@@ -1,6 +1,7 @@
 // The settings window on a real window system, driven by real keys and
 // clicks: Ctrl+, opens it, the language list switches the language both ways
-// and twice while the window stays open and shows the chosen language, every
+// and twice while the window stays open and shows the chosen language (and
+// the new list keeps the keyboard, so arrow keys go on switching), every
 // other list and switch of the window takes its choices, and the cancel key
 // closes it (after closing an open list first).
 #include "LayoutProbe.h"
@@ -137,6 +138,19 @@ TEST_P(RealWindowSettings, TheLanguageListSwitchesBothWaysAndTheWindowLives)
         settle(12);
         EXPECT_EQ(heard->join(QLatin1Char(' ')).toStdString(), "done gone");
         showsLanguage(language, QStringLiteral("real-settings-%1-%2-%3.png").arg(settingsTag(first)).arg(++step).arg(settingsTag(language)));
+        EXPECT_EQ(QApplication::focusWidget(), languageList()) << "the keyboard stays on the language list";
+    }
+    // By arrow keys on the list, one language after the other: each new
+    // list keeps the keyboard, so the next key works too.
+    for (const AppLanguage language : { other, first }) {
+        SCOPED_TRACE(settingsTag(language).toStdString() + " by keys");
+        QComboBox* list = languageList();
+        ASSERT_TRUE(list && QApplication::focusWidget() == list);
+        const bool down = list->findData(appLanguageRaw(language)) > list->currentIndex();
+        ASSERT_TRUE(keys({ down ? 0xff54u : 0xff52u })); // Down, Up
+        settle(12);
+        ASSERT_TRUE(waitFor([&] { return L10n::language() == language; }, 5000));
+        EXPECT_EQ(QApplication::focusWidget(), languageList()) << "the keyboard stays on the language list";
     }
 }
 

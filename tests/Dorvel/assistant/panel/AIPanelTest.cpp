@@ -185,6 +185,38 @@ TEST_F(AIPanelTest, AccountRowFormsByState)
     EXPECT_EQ(row->loginButton()->text().toStdString(), L10n::text(QStringLiteral("{0} 로 로그인"), QStringLiteral("Claude")).toStdString());
 }
 
+// The account shown in the room its row leaves it, in both languages: whole
+// when it fits, else shortened with "…", never cut through; also once the
+// panel was narrower for a while and the keys beside it came and went.
+TEST_F(AIPanelTest, AccountRowShortensTheAccountItCannotShowWhole)
+{
+    AIAccountRow* row = panel->accountRow();
+    QLabel* label = row->textLabel();
+    const auto expectShownWhole = [&](const char* when) {
+        SCOPED_TRACE(when);
+        QApplication::processEvents();
+        const QString shown = label->text();
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), label->contentsRect().width()) << shown.toStdString();
+        if (shown != row->fullText()) {
+            EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+        }
+    };
+    for (const AppLanguage language : { AppLanguage::korean, AppLanguage::english }) {
+        L10n::setLanguage(language);
+        for (const char* email : { "engineer@example.com", "front-of-house.engineer.for.the.long.tour@example-production-company.com" }) {
+            SCOPED_TRACE(email);
+            account(State::signedOut);
+            account(AIAccount { State::signedIn, QString::fromLatin1(email), QStringLiteral("pro"), {}, {} });
+            expectShownWhole("signed in");
+            panel->resize(AIPanel::panelWidth - 120, 700);
+            expectShownWhole("narrower");
+            panel->resize(AIPanel::panelWidth, 700);
+            expectShownWhole("wide again");
+        }
+    }
+    L10n::setLanguage(AppLanguage::korean);
+}
+
 TEST_F(AIPanelTest, AccountRowButtonsReachTheCurrentEngine)
 {
     AIAccountRow* row = panel->accountRow();
