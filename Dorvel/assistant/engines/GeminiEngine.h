@@ -229,7 +229,7 @@ private:
     // A failing run's answer text that was still being written is marked
     // as cut off.
     void markCutText();
-    void finished(ChildProcess* child, int gen, int status, bool bySignal, const QString& errors, bool resumed,
+    void finished(ChildProcess* child, int gen, int code, bool bySignal, const QString& errors, bool resumed,
                   const QString& prompt);
     void policyIgnored(int gen);
 

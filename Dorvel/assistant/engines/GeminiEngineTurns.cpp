@@ -162,10 +162,10 @@ void GeminiEngine::send(const QString& prompt)
     });
     ChildProcess* raw = child.data();
     connect(child, &ChildProcess::ended, this,
-            [this, raw, gen, lines, errors, emitLines, resumed, prompt](int status, bool bySignal) {
+            [this, raw, gen, lines, errors, emitLines, resumed, prompt](int code, bool bySignal) {
                 // A last line without its line feed still counts.
                 emitLines(lines->feed(QByteArrayLiteral("\n")));
-                finished(raw, gen, status, bySignal, errors->text(), resumed, prompt);
+                finished(raw, gen, code, bySignal, errors->text(), resumed, prompt);
             });
 }
 
@@ -210,7 +210,7 @@ void GeminiEngine::handle(const Event& event, int gen)
     // A warning is not shown: the turn goes on and may still succeed.
 }
 
-void GeminiEngine::finished(ChildProcess* child, int gen, int status, bool bySignal, const QString& errors, bool resumed,
+void GeminiEngine::finished(ChildProcess* child, int gen, int code, bool bySignal, const QString& errors, bool resumed,
                             const QString& prompt)
 {
     // A child that a later turn, a reset or a shutdown replaced ends unnoticed.
@@ -220,7 +220,7 @@ void GeminiEngine::finished(ChildProcess* child, int gen, int status, bool bySig
     if (ai_)
         ai_->setRunning(false);
     // A stopped child ends quietly, however the tool leaves.
-    if (!child->failed(status, bySignal))
+    if (!child->failed(code, bySignal))
         return;
 
     if (resumed && errors.contains(QStringLiteral("Error resuming session"))) {
@@ -231,7 +231,7 @@ void GeminiEngine::finished(ChildProcess* child, int gen, int status, bool bySig
         send(prompt);
         return;
     }
-    if (status == needsSignIn) {
+    if (code == needsSignIn) {
         if (ai_)
             ai_->setLastError(L10n::text(QStringLiteral("Gemini 로그인이 필요합니다. 위에서 다시 로그인하세요")));
         refresh();
@@ -242,12 +242,12 @@ void GeminiEngine::finished(ChildProcess* child, int gen, int status, bool bySig
     markCutText();
     // An error the stream already reported stays: it says more.
     if (ai_ && !ai_->lastError()) {
-        const std::optional<int> crash = child->crashSignal(status, bySignal);
+        const std::optional<int> crash = child->crashSignal(code, bySignal);
         QString message = crash ? crashText(QStringLiteral("Gemini"), *crash)
-                                : L10n::text(TranslationText { QStringLiteral("Gemini 종료 {0}"), { QString::number(status) } });
+                                : L10n::text(TranslationText { QStringLiteral("Gemini 종료 {0}"), { QString::number(code) } });
         const QString line = serviceSentence(errors).value_or(lastLine(shownErrors(errors)));
         if (!line.isEmpty())
-            message += QStringLiteral(": ") + lastCharacters(line, errorShown);
+            message += QStringLiteral(": ") + line;
         ai_->turnFailed(message);
     }
     refresh();

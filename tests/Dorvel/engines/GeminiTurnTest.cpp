@@ -198,7 +198,7 @@ TEST_F(GeminiTurnTest, ExitStatuses)
           QStringLiteral("printf '\\033[31mError: quota exceeded\\033[0m\\n    at run (cli.js:1:2)\\n    at main (cli.js:3:4)\\n}\\n' >&2\nexit 1\n"),
           QStringLiteral("Gemini 종료 1: Error: quota exceeded"), true },
         { "longLine", QStringLiteral("printf '%s\\n' ") + shellQuoted(longLine) + QStringLiteral(" >&2\nexit 2\n"),
-          QStringLiteral("Gemini 종료 2: ") + longLine.trimmed().right(300).trimmed(), true },
+          QStringLiteral("Gemini 종료 2: …") + longLine.trimmed().right(240).section(QLatin1Char(' '), 1), true },
         { "signInNeeded", QStringLiteral("echo 'Please sign in' >&2\nexit 41\n"),
           QStringLiteral("Gemini 로그인이 필요합니다. 위에서 다시 로그인하세요"), true },
     };
