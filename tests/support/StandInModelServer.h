@@ -8,8 +8,10 @@
 //   script  the model of a mixer turn: to a request whose tools hold
 //           Dorvel's, it calls mixer_overview first, propose_changes once the
 //           overview's result is back (one fader of the first channel to
-//           -20 dB), then answers `finalText`; to any other request (a
-//           title, a quota check) it answers a short text
+//           -20 dB), then answers `finalText`; a request that offers only
+//           the code tool of Codex's code mode ("exec", where MCP tools are
+//           deferred) gets the same calls as scripts for it; to any other
+//           request (a title, a quota check) it answers a short text
 //   error   every request gets `errorStatus` with `errorBody`
 //   hold    the answer's head and first event go out, then nothing: a model
 //           that thinks until the tool is stopped
@@ -76,6 +78,7 @@ private:
         int results = 0;
         QString overview;
         QString propose;
+        bool code = false; // the tools are reached through a script
     };
 
     static void names(const QJsonValue& value, QString& overview, QString& propose)
@@ -98,10 +101,36 @@ private:
                 names(inner, overview, propose);
     }
 
+    // Whether the request offers the code tool through which a tool in code
+    // mode (Codex) reaches its MCP tools: a freeform "exec" whose script
+    // calls them as `tools.mcp__<server>__<tool>(…)`.
+    static bool codeTool(const QJsonValue& value)
+    {
+        if (value.isArray()) {
+            for (const QJsonValue& item : value.toArray())
+                if (codeTool(item))
+                    return true;
+            return false;
+        }
+        if (!value.isObject())
+            return false;
+        const QJsonObject object = value.toObject();
+        if (object.value(QStringLiteral("type")) == QJsonValue(QStringLiteral("custom"))
+            && object.value(QStringLiteral("name")) == QJsonValue(QStringLiteral("exec")))
+            return true;
+        return codeTool(object.value(QStringLiteral("tools")));
+    }
+
     static std::optional<Turn> turnOf(const QJsonObject& request)
     {
         Turn turn;
         names(request.value(QStringLiteral("tools")), turn.overview, turn.propose);
+        if ((turn.overview.isEmpty() || turn.propose.isEmpty())
+            && (codeTool(request.value(QStringLiteral("tools"))) || codeTool(request.value(QStringLiteral("input"))))) {
+            turn.overview = QStringLiteral("mcp__dorvel__mixer_overview");
+            turn.propose = QStringLiteral("mcp__dorvel__propose_changes");
+            turn.code = true;
+        }
         if (turn.overview.isEmpty() || turn.propose.isEmpty())
             return std::nullopt;
         // Anthropic's messages: a user message with tool results, or the
@@ -139,19 +168,24 @@ private:
     // arguments, or a text.
     struct Step {
         QString tool;
-        QByteArray arguments;
+        QByteArray arguments; // a script for the code tool
         QString text;
+        bool code;
     };
     Step step(const QJsonObject& request) const
     {
         const std::optional<Turn> turn = turnOf(request);
         if (!turn)
-            return Step { {}, {}, QStringLiteral("OK") };
-        if (turn->results == 0)
-            return Step { turn->overview, "{}", {} };
-        if (turn->results == 1)
-            return Step { turn->propose, proposal(), {} };
-        return Step { {}, {}, finalText };
+            return Step { {}, {}, QStringLiteral("OK"), false };
+        if (turn->results >= 2)
+            return Step { {}, {}, finalText, false };
+        const QString tool = turn->results == 0 ? turn->overview : turn->propose;
+        const QByteArray arguments = turn->results == 0 ? QByteArray("{}") : proposal();
+        if (!turn->code)
+            return Step { tool, arguments, {}, false };
+        return Step { QStringLiteral("exec"),
+                      "const result = await tools." + tool.toUtf8() + "(" + arguments + ");\ntext(JSON.stringify(result));\n",
+                      {}, true };
     }
 
     static QByteArray event(const QByteArray& name, const QJsonObject& data)
@@ -229,6 +263,10 @@ private:
             out += event("response.output_item.added", { { "type", "response.output_item.added" }, { "item", item } });
             out += event("response.output_text.delta", { { "type", "response.output_text.delta" }, { "delta", now.text },
                                                           { "item_id", item.value("id") } });
+        } else if (now.code) {
+            item = { { "type", "custom_tool_call" }, { "id", QStringLiteral("ctc_%1").arg(log.size()) },
+                     { "call_id", QStringLiteral("call_%1").arg(log.size()) }, { "name", now.tool },
+                     { "input", QString::fromUtf8(now.arguments) } };
         } else {
             item = { { "type", "function_call" }, { "id", QStringLiteral("fc_%1").arg(log.size()) },
                      { "call_id", QStringLiteral("call_%1").arg(log.size()) }, { "name", now.tool },

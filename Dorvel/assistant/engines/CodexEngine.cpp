@@ -132,8 +132,13 @@ QString CodexEngine::configTOML(const std::optional<QString>& mcp)
     // only warned about and leaves the agent tools on.
     lines << QString() << QStringLiteral("[agents]") << QStringLiteral("enabled = false");
     if (mcp) {
+        // The tool starts its MCP servers with only a few variables of its
+        // own environment: a control folder the user moved
+        // (DORVEL_CONTROL_DIR) is passed on by name, or dorvel-mcp would
+        // look for Dorvel in the usual one.
         lines << QString() << QStringLiteral("[mcp_servers.dorvel]")
               << QStringLiteral("command = ") + tomlString(*mcp)
+              << QStringLiteral("env_vars = [\"DORVEL_CONTROL_DIR\"]")
               << QStringLiteral("default_tools_approval_mode = \"approve\"");
     }
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');

@@ -36,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -131,7 +132,6 @@ protected:
         env.push_back(std::make_unique<ScopedEnv>("CLAUDE_CODE_DISABLE_NONESSENTIAL_TRAFFIC", QByteArray("1")));
         env.push_back(std::make_unique<ScopedEnv>("DISABLE_AUTOUPDATER", QByteArray("1")));
         env.push_back(std::make_unique<ScopedEnv>("CLAUDE_CODE_MAX_RETRIES", QByteArray("0")));
-        env.push_back(std::make_unique<ScopedEnv>("OPENAI_BASE_URL", (service.base() + QStringLiteral("/v1")).toUtf8()));
         if (tool.provider == AIProvider::chatgpt) {
             ASSERT_NO_FATAL_FAILURE(codexSignIn());
         }
@@ -168,7 +168,21 @@ protected:
     // start, with the tool found where it was installed.
     void startDorvel()
     {
-        const QString found = program;
+        // Codex takes its service's address from its configuration only,
+        // which Dorvel writes: the tool is started through a script that
+        // adds the address as an override of its command line.
+        QString found = program;
+        if (tool.provider == AIProvider::chatgpt) {
+            found = dir.filePath(QStringLiteral("bin/codex"));
+            QDir().mkpath(QFileInfo(found).absolutePath());
+            QFile script(found);
+            if (!script.open(QIODevice::WriteOnly))
+                ADD_FAILURE() << "no script";
+            script.write("#!/bin/sh\nexec " + QFile::encodeName(program) + " \"$@\" -c 'openai_base_url=\"" + service.base().toUtf8()
+                         + "/v1\"'\n");
+            script.close();
+            script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
         AIAssistant::EngineFactory engines = [this, found](AIProvider provider, AIAssistant& ai) -> std::unique_ptr<AIEngine> {
             std::unique_ptr<AIEngine> engine;
             if (provider == AIProvider::chatgpt) {
@@ -220,7 +234,15 @@ protected:
     void ask(const QString& text)
     {
         ai->send(text);
-        ASSERT_TRUE(waitFor([&] { return !ai->running(); }, 90000));
+        const bool ended = waitFor([&] { return !ai->running(); }, 90000);
+        if (!ended) {
+            // What the tool asked the service, and what the transcript holds.
+            for (const StandInModelServer::Request& r : service.log)
+                fprintf(stderr, "asked: %s %s\n", r.method.constData(), r.path.constData());
+            for (const AIMessage& msg : ai->messages())
+                fprintf(stderr, "%s: %s\n", qPrintable(msg.role), qPrintable(msg.text));
+        }
+        ASSERT_TRUE(ended);
     }
 
     QStringList lines(const QString& role) const
@@ -273,20 +295,20 @@ protected:
     StandInDorvel standIn;
 };
 
-// Signed in, three turns that read the desk and end with a batch, one more
+// Signed in, five turns that read the desk and end with a batch, two more
 // after Dorvel started again: none refused, whatever the tool wrote into
-// its folders meanwhile. A file someone else planted there is refused, and
+// its folders meanwhile (Codex its bundled skills, sqlite files, sessions). A file someone else planted there is refused, and
 // the tool is not started.
 TEST_P(RealAITools, TurnsAcrossARestartAreNeverRefusedAPlantedFileIs)
 {
     ASSERT_NO_FATAL_FAILURE(signedIn());
-    ASSERT_NO_FATAL_FAILURE(proposingTurn("first"));
-    ASSERT_NO_FATAL_FAILURE(proposingTurn("second"));
-    ASSERT_NO_FATAL_FAILURE(proposingTurn("third"));
+    for (const char* turn : { "first", "second", "third", "fourth", "fifth" })
+        ASSERT_NO_FATAL_FAILURE(proposingTurn(turn));
     stopDorvel();
     ASSERT_NO_FATAL_FAILURE(startDorvel());
     ASSERT_NO_FATAL_FAILURE(signedIn());
-    ASSERT_NO_FATAL_FAILURE(proposingTurn("after a restart"));
+    ASSERT_NO_FATAL_FAILURE(proposingTurn("first after a restart"));
+    ASSERT_NO_FATAL_FAILURE(proposingTurn("second after a restart"));
 
     const QString planted = tool.provider == AIProvider::chatgpt
         ? AIEngines::codexHome(control()) + QStringLiteral("/skills/theirs/SKILL.md")
@@ -372,11 +394,7 @@ TEST_P(RealAITools, RequestStaysOffCommandLinesAndAKillIsACrash)
     EXPECT_FALSE(lines(QStringLiteral("proposal")).isEmpty());
 }
 
-// Codex 0.177.3 does not yet finish a turn against the stand-in service's
-// Responses stream (it signs in and starts the turn); it joins once the
-// stream is in the shape it takes.
-[[maybe_unused]] const RealTool* const pendingTools[] = { &codexCLI };
-INSTANTIATE_TEST_SUITE_P(Tools, RealAITools, ::testing::Values(claudeCode),
+INSTANTIATE_TEST_SUITE_P(Tools, RealAITools, ::testing::Values(claudeCode, codexCLI),
                          [](const ::testing::TestParamInfo<RealTool>& info) { return std::string(info.param.program); });
 
 } // namespace
