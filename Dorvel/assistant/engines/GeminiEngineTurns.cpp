@@ -48,16 +48,20 @@ QString trimHorizontal(QStringView text)
 
 } // namespace
 
-QStringList GeminiEngine::chatArgs(const QString& prompt, const QString& model, const std::optional<QString>& session,
-                                   const QString& policy)
+QString GeminiEngine::chatInput(const QString& prompt)
 {
     QString text = prompt;
-    // "@" would name a file for the tool to read; "/" starts one of its
-    // commands and "-" would read as an option.
     text.replace(QLatin1Char('@'), QStringLiteral("\\@"));
-    if (text.startsWith(QLatin1Char('/')) || text.startsWith(QLatin1Char('-')))
+    if (text.startsWith(QLatin1Char('/')))
         text.prepend(QLatin1Char(' '));
-    QStringList args { QStringLiteral("-p"), text, QStringLiteral("--output-format"), QStringLiteral("stream-json") };
+    return text;
+}
+
+QStringList GeminiEngine::chatArgs(const QString& model, const std::optional<QString>& session, const QString& policy)
+{
+    // Without -p the tool reads its request from standard input, which is
+    // not a terminal here: it answers once, without asking anything.
+    QStringList args { QStringLiteral("--output-format"), QStringLiteral("stream-json") };
     if (!model.isEmpty())
         args << QStringLiteral("--model") << model;
     args << QStringLiteral("--admin-policy") << policy << QStringLiteral("--allowed-mcp-server-names")
@@ -115,7 +119,8 @@ void GeminiEngine::send(const QString& prompt)
 
     ChildProcess::Spec spec;
     spec.program = *gemini;
-    spec.arguments = chatArgs(prompt, model_.peek(), sessionID_, paths.policy);
+    spec.arguments = chatArgs(model_.peek(), sessionID_, paths.policy);
+    spec.writableInput = true;
     spec.workingDirectory = paths.work;
     spec.environment = environment(QProcessEnvironment::systemEnvironment(), paths.home,
                                    AIShared::childPATH(QFileInfo(*gemini).absolutePath()));
@@ -127,6 +132,8 @@ void GeminiEngine::send(const QString& prompt)
         ai->setLastError(L10n::text(TranslationText { QStringLiteral("실행 실패: {0}"), { error } }));
         return;
     }
+    child->write(chatInput(prompt).toUtf8());
+    child->closeInput();
 
     const int gen = ++runGen_;
     const bool resumed = sessionID_.has_value();
