@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Dorvel builds, tests and runs with.
-# Only what is missing is installed; apt-get update runs only then.
+# Installs the Debian packages Dorvel builds, tests and runs with, and the
+# real AI tools the real-tools tier of the tests drives (from npm, into the
+# user's cache folder). Only what is missing is installed; apt-get update
+# runs only then.
 set -euo pipefail
 
 packages=(
@@ -33,6 +35,50 @@ ensure_test_locale() {
   locale-gen >/dev/null
 }
 
+# The AI tools at the versions the real-tools tier is written against.
+# Node.js and npm come from Debian's packages where the machine has none
+# (a machine with Node.js from elsewhere keeps its own).
+ai_tools=(
+  "claude-code-2.1.347 @anthropic-ai/claude-code@2.1.347"
+  "codex-0.177.3 @openai/codex@0.177.3"
+  "gemini-cli-0.61.0 @google/gemini-cli@0.61.0"
+)
+if ! command -v npm >/dev/null 2>&1; then
+  packages+=(nodejs npm)
+fi
+
+# Each tool in a folder of its own under the user's cache folder (no root
+# needed); a tool already there is left alone. Under sudo, the cache is the
+# invoking user's, who runs the tests. A failed download is said and the
+# tier then skips (or fails under DORVEL_REQUIRE_AI_TOOLS).
+install_ai_tools() {
+  command -v npm >/dev/null 2>&1 || { echo "install-deps: npm is missing; the real-tools tests will skip" >&2; return 0; }
+  local as=() cache
+  if [ "$(id -u)" -eq 0 ] && [ -n "${SUDO_USER:-}" ] && [ "$SUDO_USER" != root ]; then
+    as=(sudo -u "$SUDO_USER" -H)
+    cache=$(sudo -u "$SUDO_USER" -H sh -c 'echo "${XDG_CACHE_HOME:-$HOME/.cache}"')
+  else
+    cache=${XDG_CACHE_HOME:-$HOME/.cache}
+  fi
+  local node_major
+  node_major=$(node -p 'process.versions.node.split(".")[0]' 2>/dev/null || echo 0)
+  for entry in "${ai_tools[@]}"; do
+    local folder=${entry%% *} package=${entry#* }
+    # Gemini CLI needs Node.js 20 or newer.
+    if [ "${folder#gemini}" != "$folder" ] && [ "$node_major" -lt 20 ]; then
+      continue
+    fi
+    local target="$cache/dorvel-test-tools/$folder"
+    if [ -d "$target/node_modules/.bin" ] && [ -n "$(ls -A "$target/node_modules/.bin" 2>/dev/null)" ]; then
+      continue
+    fi
+    echo "install-deps: installing $package into $target"
+    "${as[@]}" mkdir -p "$target"
+    "${as[@]}" npm install --prefix "$target" --no-audit --no-fund --no-save --loglevel=error "$package" \
+      || echo "install-deps: could not install $package; the real-tools tests will skip" >&2
+  done
+}
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
@@ -42,6 +88,7 @@ done
 
 if [ ${#missing[@]} -eq 0 ]; then
   ensure_test_locale
+  install_ai_tools
   exit 0
 fi
 
@@ -65,3 +112,4 @@ echo "jackd2 jackd/tweak_rt_limits boolean false" | $SUDO debconf-set-selections
 $SUDO apt-get update -q
 $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
 ensure_test_locale
+install_ai_tools

@@ -285,6 +285,10 @@ public:
     // makes a cell, so addresses an AI invents leave no trace in the model.
     static const ParamBox* valued(const MixerModel& model, const QString& address);
 
+    // An engine's guard found its tool's folders fit to use just before it
+    // started its tool: said as `foldersTrusted`.
+    void noteFoldersTrusted() { emit foldersTrusted(); }
+
 signals:
     // An engine found its work folders, and the control folder they lie in,
     // fit to use just before it started its tool (AIEngines::guarded): the

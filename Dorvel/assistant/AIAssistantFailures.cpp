@@ -4,14 +4,30 @@
 // counted where the user looks.
 #include "assistant/AIAssistant.h"
 
+#include "assistant/ErrTail.h"
 #include "l10n/L10n.h"
 #include "model/MixerModel.h"
 
+#include <QLoggingCategory>
+
+namespace {
+Q_LOGGING_CATEGORY(failureLog, "dorvel.ai")
+} // namespace
+
 void AIAssistant::setLastError(std::optional<QString> error)
 {
-    if (!error)
+    if (!error) {
         failedRequest_.set(std::nullopt);
-    lastError_.set(std::move(error));
+        lastError_.set(std::nullopt);
+        return;
+    }
+    // Whatever path a failure came by (a tool's error output, a service's
+    // answer, a crash report), the panel shows one plain, short line; the
+    // whole text goes to the log.
+    const QString shown = failureLine(*error);
+    if (shown != *error)
+        qCWarning(failureLog).noquote() << "AI failure:" << *error;
+    lastError_.set(shown);
 }
 
 void AIAssistant::turnFailed(const QString& error)

@@ -10,8 +10,13 @@
 #include "model/MixerModel.h"
 #include "observation/Observation.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -103,7 +108,7 @@ private:
         if (refused)
             engine_->shutdown();
         else if (ai_)
-            emit ai_->foldersTrusted();
+            ai_->noteFoldersTrusted();
         return !refused;
     }
 
@@ -120,64 +125,168 @@ QString AIEngines::foreignFileRefusal()
     return QStringLiteral("Dorvel 이 쓰지 않은 AI 도구 설정이 있어 도구를 켜지 않음");
 }
 
-AIEngines::Refusal AIEngines::folderRule(QStringList folders, QStringList foreign)
+namespace {
+
+// Whether a user other than this one and root may write in the folder at
+// `path` (it is theirs, or open to the others or to a group not the user's).
+bool othersMayWrite(const QString& path)
 {
-    return [folders = std::move(folders), foreign = std::move(foreign)]() -> std::optional<ControlInfo::Problem> {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    if (st.st_uid != ::geteuid() && st.st_uid != 0)
+        return true;
+    return (st.st_mode & S_IWOTH) != 0 || ((st.st_mode & S_IWGRP) != 0 && st.st_gid != ::getegid());
+}
+
+bool present(const QString& path)
+{
+    return QFileInfo(path).exists() || QFileInfo(path).isSymLink();
+}
+
+// The first file of `foreign` that lies there.
+std::optional<QString> foreignFile(const std::vector<AIEngines::Foreign>& foreign)
+{
+    for (const AIEngines::Foreign& place : foreign) {
+        if (place.toolsOwn.isEmpty()) {
+            if (present(place.path))
+                return place.path;
+            continue;
+        }
+        const QDir folder(place.path);
+        const QStringList entries = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                                     QDir::Name);
+        for (const QString& name : entries) {
+            const QString path = folder.filePath(name);
+            if (!place.toolsOwn.contains(name))
+                return path;
+            // The tool's own name, put there by someone else.
+            struct stat st {};
+            if (::lstat(QFile::encodeName(path).constData(), &st) == 0 && (S_ISLNK(st.st_mode) || st.st_uid != ::geteuid()))
+                return path;
+        }
+    }
+    return std::nullopt;
+}
+
+// The first file called one of `names` in a folder above `above` that
+// others may write.
+std::optional<QString> plantedAbove(const QString& above, const QStringList& names)
+{
+    if (names.isEmpty() || above.isEmpty())
+        return std::nullopt;
+    QDir folder(QDir::cleanPath(QFileInfo(above).absoluteFilePath()));
+    while (folder.cdUp()) {
+        if (!othersMayWrite(folder.path()))
+            continue;
+        for (const QString& name : names) {
+            if (present(folder.filePath(name)))
+                return folder.filePath(name);
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+AIEngines::Refusal AIEngines::folderRule(QStringList folders, std::vector<Foreign> foreign, QStringList upward, QString above)
+{
+    return [folders = std::move(folders), foreign = std::move(foreign), upward = std::move(upward),
+            above = std::move(above)]() -> std::optional<ControlInfo::Problem> {
         if (std::optional<ControlInfo::Problem> problem = AIShared::folderRefusal(folders))
             return problem;
         // Moving them aside would change a folder that may be the user's
         // own; the user is told which one to take away instead.
-        for (const QString& path : foreign) {
-            if (QFileInfo(path).exists() || QFileInfo(path).isSymLink())
-                return ControlInfo::Problem { foreignFileRefusal(), path, {} };
-        }
+        std::optional<QString> planted = foreignFile(foreign);
+        if (!planted)
+            planted = plantedAbove(above, upward);
+        if (planted)
+            return ControlInfo::Problem { foreignFileRefusal(), *planted, {} };
         return std::nullopt;
     };
+}
+
+QString AIEngines::codexHome(const QString& control)
+{
+    return control + QStringLiteral("/codex");
+}
+
+QString AIEngines::geminiBase(const QString& control)
+{
+    return control + QStringLiteral("/ai/gemini");
+}
+
+QStringList AIEngines::folders(AIProvider provider, const QString& control)
+{
+    const QString work = control + QStringLiteral("/ai");
+    switch (provider) {
+    case AIProvider::claude:
+        return { work };
+    case AIProvider::chatgpt:
+        return { work, codexHome(control) };
+    case AIProvider::gemini:
+        return { geminiBase(control) };
+    }
+    return { work };
 }
 
 AIEngines::Refusal AIEngines::toolRule(AIProvider provider, const QString& control)
 {
     const QString work = control + QStringLiteral("/ai");
     const auto in = [](const QString& folder, std::initializer_list<const char*> names) {
-        QStringList out;
+        std::vector<Foreign> out;
         for (const char* name : names)
-            out << folder + QLatin1Char('/') + QString::fromLatin1(name);
+            out.push_back({ folder + QLatin1Char('/') + QString::fromLatin1(name) });
         return out;
     };
+    const auto all = [](std::initializer_list<std::vector<Foreign>> lists) {
+        std::vector<Foreign> out;
+        for (const std::vector<Foreign>& list : lists)
+            out.insert(out.end(), list.begin(), list.end());
+        return out;
+    };
+    const QStringList folders = AIEngines::folders(provider, control);
     switch (provider) {
     case AIProvider::claude:
         // Project settings, hooks, commands and agents under ".claude";
         // instructions in every folder from the work folder up.
-        return folderRule({ work }, in(work, { ".claude", "CLAUDE.md", "CLAUDE.local.md", ".mcp.json" })
-                                        + in(control, { "CLAUDE.md", "CLAUDE.local.md" }));
+        return folderRule(folders,
+                          all({ in(work, { ".claude", "CLAUDE.md", "CLAUDE.local.md", ".mcp.json" }),
+                                in(control, { "CLAUDE.md", "CLAUDE.local.md" }) }),
+                          { QStringLiteral("CLAUDE.md"), QStringLiteral("CLAUDE.local.md") }, control);
     case AIProvider::chatgpt: {
-        const QString home = control + QStringLiteral("/codex");
+        const QString home = codexHome(control);
         // "config.toml" in its home is Dorvel's, rewritten at each start.
-        return folderRule({ work, home },
-                          in(work, { ".codex", ".agents", "AGENTS.md", "AGENTS.override.md" })
-                              + in(control, { "AGENTS.md", "AGENTS.override.md" })
-                              + in(home, { "AGENTS.md", "AGENTS.override.md", "hooks.json", "hooks", "rules", "prompts",
-                                           "skills", ".env", "managed_config.toml", "requirements.toml" }));
+        // The tool writes its bundled skills into "skills/.system" at each
+        // start (with its sqlite files, sessions, snapshots and locks
+        // beside them); any other skill is someone else's.
+        return folderRule(folders,
+                          all({ in(work, { ".codex", ".agents", "AGENTS.md", "AGENTS.override.md" }),
+                                in(control, { "AGENTS.md", "AGENTS.override.md" }),
+                                in(home, { "AGENTS.md", "AGENTS.override.md", "hooks.json", "hooks", "rules", "prompts",
+                                           ".env", "managed_config.toml", "requirements.toml" }),
+                                { Foreign { home + QStringLiteral("/skills"), { QStringLiteral(".system") } } } }),
+                          { QStringLiteral("AGENTS.md"), QStringLiteral("AGENTS.override.md") }, control);
     }
     case AIProvider::gemini: {
-        const QString base = work + QStringLiteral("/gemini");
+        const QString base = geminiBase(control);
         const GeminiEngine::Paths paths(base);
         // Its workspace settings, environment stops and context file, and
         // the user settings in its home, are Dorvel's, rewritten before
         // each start; the context file is looked for upwards too.
         const QString user = paths.home + QStringLiteral("/.gemini");
-        return folderRule({ base },
-                          in(paths.work, { "GEMINI.md", "AGENTS.md", ".geminiignore" })
-                              + in(paths.work + QStringLiteral("/.gemini"),
-                                   { "commands", "extensions", "policies", "agents", "skills", "hooks", "system.md" })
-                              + in(user, { "GEMINI.md", "DORVEL.md", "AGENTS.md", "commands", "extensions", "policies",
-                                           "agents", "skills", "hooks", "system.md", ".env" })
-                              + in(paths.home, { ".env" })
-                              + in(base, { "DORVEL.md", "GEMINI.md" })
-                              + in(work, { "DORVEL.md", "GEMINI.md" }) + in(control, { "DORVEL.md", "GEMINI.md" }));
+        return folderRule(folders,
+                          all({ in(paths.work, { "GEMINI.md", "AGENTS.md", ".geminiignore" }),
+                                in(paths.work + QStringLiteral("/.gemini"),
+                                   { "commands", "extensions", "policies", "agents", "skills", "hooks", "system.md" }),
+                                in(user, { "GEMINI.md", "DORVEL.md", "AGENTS.md", "commands", "extensions", "policies",
+                                           "agents", "skills", "hooks", "system.md", ".env" }),
+                                in(paths.home, { ".env" }), in(base, { "DORVEL.md", "GEMINI.md" }),
+                                in(work, { "DORVEL.md", "GEMINI.md" }), in(control, { "DORVEL.md", "GEMINI.md" }) }),
+                          { QStringLiteral("DORVEL.md"), QStringLiteral("GEMINI.md") }, control);
     }
     }
-    return folderRule({ work });
+    return folderRule(folders);
 }
 
 std::unique_ptr<AIEngine> AIEngines::guarded(std::unique_ptr<AIEngine> engine, AIAssistant& assistant, Refusal refusal)
@@ -185,29 +294,24 @@ std::unique_ptr<AIEngine> AIEngines::guarded(std::unique_ptr<AIEngine> engine, A
     return std::make_unique<GuardedEngine>(std::move(engine), assistant, std::move(refusal));
 }
 
-AIEngines::Tool AIEngines::tool(AIProvider provider, AIAssistant& assistant)
+std::unique_ptr<AIEngine> AIEngines::tool(AIProvider provider, AIAssistant& assistant)
 {
-    // Every tool works in the AI work folder; Codex keeps its home beside
-    // it, Gemini its home and work folder inside it.
     const QString control = ControlInfo::dir();
-    const QString work = control + QStringLiteral("/ai");
     switch (provider) {
     case AIProvider::claude: {
         ClaudeEngine::Options options;
         options.settings = assistant.settings();
-        return { std::make_unique<ClaudeEngine>(&assistant, std::move(options)), { work } };
+        return std::make_unique<ClaudeEngine>(&assistant, std::move(options));
     }
     case AIProvider::chatgpt: {
         CodexEngine::Options options;
         options.settings = assistant.settings();
-        const QString home = control + QStringLiteral("/codex");
-        return { std::make_unique<CodexEngine>(&assistant, home, std::move(options)), { work, home } };
+        return std::make_unique<CodexEngine>(&assistant, codexHome(control), std::move(options));
     }
     case AIProvider::gemini: {
         GeminiEngine::Options options;
         options.settings = assistant.settings();
-        const QString base = work + QStringLiteral("/gemini");
-        return { std::make_unique<GeminiEngine>(&assistant, base, std::move(options)), { base } };
+        return std::make_unique<GeminiEngine>(&assistant, geminiBase(control), std::move(options));
     }
     }
     return {};
@@ -215,8 +319,8 @@ AIEngines::Tool AIEngines::tool(AIProvider provider, AIAssistant& assistant)
 
 std::unique_ptr<AIEngine> AIEngines::make(AIProvider provider, AIAssistant& assistant)
 {
-    Tool made = tool(provider, assistant);
-    if (!made.engine)
+    std::unique_ptr<AIEngine> engine = tool(provider, assistant);
+    if (!engine)
         return std::make_unique<AbsentEngine>();
-    return guarded(std::move(made.engine), assistant, toolRule(provider, ControlInfo::dir()));
+    return guarded(std::move(engine), assistant, toolRule(provider, ControlInfo::dir()));
 }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class AIAssistant;
 
@@ -18,13 +19,17 @@ namespace AIEngines {
 // the provider's `tool`, kept to its work folders (`guarded`).
 std::unique_ptr<AIEngine> make(AIProvider provider, AIAssistant& assistant);
 
-// A provider's own engine, not yet guarded, and the folders its tool works
-// in; no engine for a provider this build has none for.
-struct Tool {
-    std::unique_ptr<AIEngine> engine;
-    QStringList folders;
-};
-Tool tool(AIProvider provider, AIAssistant& assistant);
+// A provider's own engine, not yet guarded; none for a provider this build
+// has none for.
+std::unique_ptr<AIEngine> tool(AIProvider provider, AIAssistant& assistant);
+
+// The folders a provider's tool works in, with the control folder
+// `control`: every tool the AI work folder "ai"; Codex its home "codex"
+// beside it (`codexHome`), Gemini its own "ai/gemini" (`geminiBase`) in
+// place of it.
+QStringList folders(AIProvider provider, const QString& control);
+QString codexHome(const QString& control);
+QString geminiBase(const QString& control);
 
 // Why an engine's tool may not start now; none when it may.
 using Refusal = std::function<std::optional<ControlInfo::Problem>()>;
@@ -32,15 +37,28 @@ using Refusal = std::function<std::optional<ControlInfo::Problem>()>;
 // Dorvel did not write (the message of `folderRule`'s refusal).
 QString foreignFileRefusal();
 
-// The folders' refusal (AIShared::folderRefusal) for these folders, and a
-// refusal naming the first of `foreign` that exists: files the tool would
-// obey (settings, hooks, instructions, MCP servers) that Dorvel never writes.
-Refusal folderRule(QStringList folders, QStringList foreign = {});
+// Where a file may lie that the tool would obey (settings, hooks,
+// instructions, MCP servers) and that Dorvel never writes: `path` itself; or,
+// with `toolsOwn`, every entry of the folder `path` but those named there,
+// which the tool writes itself in the course of its own work (they are
+// refused only when another user owns them).
+struct Foreign {
+    QString path;
+    QStringList toolsOwn = {};
+};
+
+// The folders' refusal (AIShared::folderRefusal) for these folders; a
+// refusal naming the first file of `foreign` that exists; and one naming the
+// first file called one of `upward` in a folder above `above` that a user
+// other than the user and root may write (instructions the tool looks for
+// upwards from its work folder).
+Refusal folderRule(QStringList folders, std::vector<Foreign> foreign = {}, QStringList upward = {},
+                   QString above = {});
 // The rule for a provider's tool with the control folder `control`: its
-// work folders (the AI work folder "ai", Codex's home "codex", Gemini's
-// "ai/gemini"), and every file in them, or in the folders above them up to
+// `folders`, and every file in them, or in the folders above them up to
 // `control`, that the tool would read as settings, hooks, instructions or
-// MCP servers and that Dorvel does not write.
+// MCP servers and that neither Dorvel nor the tool writes; above `control`,
+// its instruction files in folders others may write.
 Refusal toolRule(AIProvider provider, const QString& control);
 
 // `engine`, asked before each step that starts its tool (refresh, sign-in,
@@ -48,6 +66,6 @@ Refusal toolRule(AIProvider provider, const QString& control);
 // whatever the tool runs is stopped, the account reads `refused` with the
 // problem under `refusal`, and a turn fails with the problem's text. Asked
 // again at the next such step, so a mended folder is used again; each time
-// the folders are found fit, the assistant says so (`foldersTrusted`).
+// the folders are found fit, the assistant is told (`noteFoldersTrusted`).
 std::unique_ptr<AIEngine> guarded(std::unique_ptr<AIEngine> engine, AIAssistant& assistant, Refusal refusal);
 } // namespace AIEngines

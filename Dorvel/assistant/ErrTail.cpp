@@ -3,6 +3,7 @@
 #include "l10n/L10n.h"
 
 #include <QMutexLocker>
+#include <QRegularExpression>
 #include <QStringList>
 
 void ErrTail::append(const QByteArray& chunk)
@@ -83,7 +84,42 @@ QString shownErrors(const QString& errors)
         if (!clean.isEmpty())
             kept << clean;
     }
-    return lastCharacters(kept.join(QLatin1Char('\n')), errorShown);
+    const QString all = kept.join(QLatin1Char('\n'));
+    QString tail = lastCharacters(all, errorShown);
+    if (tail.size() == all.size())
+        return tail;
+    // Cut inside a word: the shown part starts at the next one (a long
+    // unbroken run is shown as it was cut).
+    const qsizetype space = tail.indexOf(QRegularExpression(QStringLiteral("\\s")));
+    if (space >= 0 && space < 40 && space + 1 < tail.size())
+        tail = tail.mid(space + 1);
+    return QStringLiteral("…") + tail;
+}
+
+QString failureLine(const QString& text)
+{
+    // Codes written out as text, as a JSON body or a log line carries them:
+    // the escape character's name, then the code's parameters and final.
+    static const QRegularExpression written(QStringLiteral(
+        "(?:\\\\+(?:u001[bB]|u009[bB]|x1[bB]|033)|\\\\+e(?=\\[)|\\^\\[)"
+        "(?:\\[[0-9;?]*[@-~]|\\][^\\a]*?(?:\\\\+(?:u0007|a)|$))?"));
+    // Line breaks and other control characters, with the blanks around
+    // them, become one space; blanks the text set itself stay.
+    static const QRegularExpression breaks(QStringLiteral("[ \\t]*[\\x00-\\x1f\\x7f-\\x9f\\x{2028}\\x{2029}]+[ \\t]*"));
+    QString plain = withoutEscapes(QString(text).remove(written));
+    plain = plain.replace(breaks, QStringLiteral(" ")).trimmed();
+    if (plain.size() <= failureShown)
+        return plain;
+    const QString ellipsis = QStringLiteral("…");
+    qsizetype cut = failureShown - ellipsis.size();
+    // At the last space that keeps most of the line; a long unbroken run is
+    // cut where it must be, never inside a surrogate pair.
+    const qsizetype space = plain.lastIndexOf(QLatin1Char(' '), cut);
+    if (space > failureShown / 2)
+        cut = space;
+    else if (plain[cut].isLowSurrogate())
+        --cut;
+    return plain.left(cut).trimmed() + ellipsis;
 }
 
 QString crashText(const QString& tool, int signal)

@@ -26,8 +26,9 @@ private:
     const int limit_;
 };
 
-// How much of a tool's error output a failed turn or a stopped server shows.
-inline constexpr qsizetype errorShown = 300;
+// How much of a tool's error output a failed turn or a stopped server shows:
+// with the words before it, the line stays within `failureShown`.
+inline constexpr qsizetype errorShown = 240;
 
 // The last `count` characters, not starting inside a surrogate pair.
 inline QString lastCharacters(const QString& text, qsizetype count)
@@ -40,8 +41,18 @@ inline QString lastCharacters(const QString& text, qsizetype count)
 
 // What a failure line shows of a tool's error output: terminal codes
 // (colours, cursor moves, titles) and other control characters taken out,
-// blank lines dropped, at most `errorShown` characters from its end.
+// blank lines dropped, at most `errorShown` characters from its end,
+// starting at a word.
 QString shownErrors(const QString& errors);
+
+// The longest failure line the panel shows.
+inline constexpr qsizetype failureShown = 300;
+
+// A failure as the panel shows it, whatever gave it: one plain line without
+// terminal codes, real or written out as text ("\u001b[31m", "\x1b[0m",
+// "\033[1m"), nor other control characters, whitespace runs made one space,
+// at most `failureShown` characters cut at a word ("…" marks the cut).
+QString failureLine(const QString& text);
 
 // "<tool> stopped unexpectedly (signal <n>)", in the screen's language: a
 // tool that died by a signal Dorvel did not send.

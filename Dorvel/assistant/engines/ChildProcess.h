@@ -46,25 +46,25 @@ public:
     // Asks the child to end (SIGTERM) and kills it (SIGKILL) when it still
     // runs `grace` later, so a child that ignores the request cannot linger.
     void terminate(std::chrono::milliseconds grace = std::chrono::seconds(3));
-    // How every engine reads a child's end. A child asked to end (terminate)
-    // ended as asked whatever status it then gives (a tool that catches the
-    // request leaves with its own code, 143 = 128 + SIGTERM). Any other end
-    // with a status other than 0, or by a signal nobody here sent (a crash,
-    // a kill from outside), is a failure.
-    bool failed(int status, bool bySignal) const { return !stopAsked_ && (status != 0 || bySignal); }
+    // How every engine reads a child's end, given as `ended` gives it. A
+    // child asked to end (terminate) ended as asked whatever status it then
+    // gives (a tool that catches the request leaves with its own code, 143 =
+    // 128 + SIGTERM). Any other end with a status other than 0, or by a
+    // signal nobody here sent (a crash, a kill from outside), is a failure.
+    bool failed(int code, bool bySignal) const { return !stopAsked_ && (code != 0 || bySignal); }
     // The signal that ended the child when it was a failure (see `failed`);
     // none for any other end.
-    std::optional<int> crashSignal(int status, bool bySignal) const
+    std::optional<int> crashSignal(int code, bool bySignal) const
     {
-        return bySignal && failed(status, bySignal) ? std::optional(status) : std::nullopt;
+        return bySignal && failed(code, bySignal) ? std::optional(code) : std::nullopt;
     }
 
 signals:
     void output(const QByteArray& chunk);
     void errorChunk(const QByteArray& chunk);
-    // Once. `status` is the exit status, or the signal's number when
+    // Once. `code` is the exit status, or the signal's number when
     // `bySignal` (QProcess::CrashExit).
-    void ended(int status, bool bySignal);
+    void ended(int code, bool bySignal);
 
 private:
     ChildProcess();

@@ -99,14 +99,13 @@ void ClaudeEngine::locate(std::function<void(std::optional<QString>)> then)
         });
 }
 
-QStringList ClaudeEngine::arguments(const QString& prompt, const QString& mcpConfig) const
+QStringList ClaudeEngine::arguments(const QString& mcpConfig) const
 {
-    // A prompt that starts like an option would be read as one.
-    const QString text = prompt.startsWith(QLatin1Char('-')) ? QLatin1Char(' ') + prompt : prompt;
     const QString effort = options_.settings ? options_.settings->value(effortKey, QStringLiteral("low")).toString()
                                              : QStringLiteral("low");
+    // The request itself goes on standard input (see `send`).
     QStringList args {
-        QStringLiteral("-p"), text,
+        QStringLiteral("-p"),
         QStringLiteral("--output-format"), QStringLiteral("stream-json"),
         QStringLiteral("--verbose"),
         QStringLiteral("--mcp-config"), mcpConfig,
@@ -165,8 +164,12 @@ void ClaudeEngine::send(const QString& prompt)
     }
 
     ChildProcess::Spec spec;
-    spec.arguments = arguments(prompt, config);
+    spec.arguments = arguments(config);
     spec.workingDirectory = work;
+    // The request goes on standard input, which the tool reads whole in
+    // this mode: on the command line any local user could read it, and a
+    // long one would pass the system's limit for one argument.
+    spec.writableInput = true;
 
     const int generation = ++conversationGeneration_;
     QString error;
@@ -193,6 +196,9 @@ void ClaudeEngine::send(const QString& prompt)
         return;
     }
 
+    child->write(prompt.toUtf8());
+    child->closeInput();
+
     auto lines = std::make_shared<LineBuffer>();
     auto errors = std::make_shared<ErrTail>(errorKept);
     ChildProcess* raw = child.data();
@@ -206,8 +212,8 @@ void ClaudeEngine::send(const QString& prompt)
         }
     });
     connect(child, &ChildProcess::errorChunk, this, [errors](const QByteArray& chunk) { errors->append(chunk); });
-    connect(child, &ChildProcess::ended, this, [this, raw, errors](int status, bool bySignal) {
-        turnEnded(raw, status, bySignal, errors->text());
+    connect(child, &ChildProcess::ended, this, [this, raw, errors](int code, bool bySignal) {
+        turnEnded(raw, code, bySignal, errors->text());
     });
 
     process_ = child;
@@ -355,12 +361,12 @@ void ClaudeEngine::failTurn(const QString& error)
     ai_->turnFailed(error);
 }
 
-void ClaudeEngine::turnEnded(ChildProcess* child, int status, bool bySignal, const QString& errors)
+void ClaudeEngine::turnEnded(ChildProcess* child, int code, bool bySignal, const QString& errors)
 {
     // A child that a later turn or shutdown replaced ends unnoticed.
     if (!process_ || process_.data() != child)
         return;
-    const bool failed = child->failed(status, bySignal);
+    const bool failed = child->failed(code, bySignal);
     settleSession(failed);
     if (ai_)
         ai_->setRunning(false);
@@ -369,9 +375,9 @@ void ClaudeEngine::turnEnded(ChildProcess* child, int status, bool bySignal, con
     // said as one.
     if (!failed)
         return;
-    const std::optional<int> crash = child->crashSignal(status, bySignal);
+    const std::optional<int> crash = child->crashSignal(code, bySignal);
     QString message = crash ? crashText(QStringLiteral("Claude"), *crash)
-                            : L10n::text(TranslationText { QStringLiteral("Claude 종료 {0}"), { QString::number(status) } });
+                            : L10n::text(TranslationText { QStringLiteral("Claude 종료 {0}"), { QString::number(code) } });
     if (const QString said = shownErrors(errors); !said.isEmpty())
         message += QStringLiteral(": ") + said;
     failTurn(message);

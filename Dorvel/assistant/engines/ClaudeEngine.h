@@ -96,7 +96,7 @@ private:
     void locate(std::function<void(std::optional<QString>)> then);
     // The search for `claude`, to run on any thread.
     std::function<std::optional<QString>()> search() const;
-    QStringList arguments(const QString& prompt, const QString& mcpConfig) const;
+    QStringList arguments(const QString& mcpConfig) const;
     // Starts `claude` at `path` for a turn.
     static QPointer<ChildProcess> launch(const QString& path, ChildProcess::Spec spec, QString* error);
     // The tool cannot be found or started: the panel offers to look again.
@@ -109,7 +109,7 @@ private:
     void settleSession(bool failed);
     // The turn failed: the error is shown, a cut-off answer marked.
     void failTurn(const QString& error);
-    void turnEnded(ChildProcess* child, int status, bool bySignal, const QString& errors);
+    void turnEnded(ChildProcess* child, int code, bool bySignal, const QString& errors);
 
     // Sign-in (ClaudeEngineAccount.cpp).
     void readStatus(const QString& path, std::function<void()> then = {});

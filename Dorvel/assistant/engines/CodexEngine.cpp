@@ -132,8 +132,13 @@ QString CodexEngine::configTOML(const std::optional<QString>& mcp)
     // only warned about and leaves the agent tools on.
     lines << QString() << QStringLiteral("[agents]") << QStringLiteral("enabled = false");
     if (mcp) {
+        // The tool starts its MCP servers with only a few variables of its
+        // own environment: a control folder the user moved
+        // (DORVEL_CONTROL_DIR) is passed on by name, or dorvel-mcp would
+        // look for Dorvel in the usual one.
         lines << QString() << QStringLiteral("[mcp_servers.dorvel]")
               << QStringLiteral("command = ") + tomlString(*mcp)
+              << QStringLiteral("env_vars = [\"DORVEL_CONTROL_DIR\"]")
               << QStringLiteral("default_tools_approval_mode = \"approve\"");
     }
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
@@ -159,20 +164,16 @@ void CodexEngine::launch(int generation)
 {
     if (generation != launches_)
         return;
-    const auto cannotStart = [](const QString& why) {
-        return AIAccount { AIAccount::State::signedOut, {}, {},
-                           L10n::text(TranslationText { QStringLiteral("Codex 앱 서버를 못 띄움: {0}"), { why } }), {} };
-    };
     if (options_.makeTransport) {
         QString error;
         std::shared_ptr<CodexTransport> transport = options_.makeTransport(&error);
         if (!transport)
-            launchFailed(cannotStart(error));
+            startFailed(error);
         else
             attach(std::move(transport));
         return;
     }
-    locate([this, generation, cannotStart](std::optional<QString> path) {
+    locate([this, generation](std::optional<QString> path) {
         if (generation != launches_)
             return;
         if (!path) {
@@ -180,13 +181,13 @@ void CodexEngine::launch(int generation)
             return;
         }
         if (const std::optional<QString> error = prepareHome(mcpPath())) {
-            launchFailed(cannotStart(*error));
+            startFailed(*error);
             return;
         }
         QString error;
         std::shared_ptr<CodexProcessTransport> transport = CodexProcessTransport::start(*path, home_, &error, options_.timing);
         if (!transport) {
-            launchFailed(cannotStart(error));
+            startFailed(error);
             return;
         }
         attach(std::move(transport));
@@ -265,9 +266,7 @@ void CodexEngine::attach(std::shared_ptr<CodexTransport> transport)
                         const std::shared_ptr<CodexTransport> failed = std::move(transport_);
                         failed->close();
                     }
-                    launchFailed(AIAccount { AIAccount::State::signedOut, {}, {},
-                                             L10n::text(TranslationText { QStringLiteral("Codex 초기화 실패: {0}"), { *error } }),
-                                             {} });
+                    startFailed(*error);
                     return;
                 }
                 notify(QStringLiteral("initialized"));
@@ -279,6 +278,23 @@ void CodexEngine::attach(std::shared_ptr<CodexTransport> transport)
             });
 }
 
+void CodexEngine::startFailed(const QString& why)
+{
+    // A server that did not start says nothing of the sign-in: the account
+    // stays as it was known (a sign-in under way is over), with the reason.
+    AIAccount account = account_.peek();
+    if (account.state == AIAccount::State::signingIn)
+        account = AIAccount { AIAccount::State::signedOut, {}, {}, {}, {} };
+    account.loginURL.reset();
+    const QString note = L10n::text(TranslationText { QStringLiteral("Codex 를 시작하지 못함: {0}"), { why } });
+    account.note = note;
+    const bool running = ai_ && ai_->running();
+    launchFailed(std::move(account));
+    // Said where the user looks also when no turn was waiting (a refresh).
+    if (ai_ && !running)
+        ai_->setLastError(note);
+}
+
 void CodexEngine::launchFailed(AIAccount account)
 {
     launching_ = false;
@@ -287,7 +303,11 @@ void CodexEngine::launchFailed(AIAccount account)
     setAccount(std::move(account));
     if (ai_ && ai_->running()) {
         ai_->setRunning(false);
-        ai_->setLastError(note);
+        // The request stays, to be sent again.
+        if (note)
+            ai_->turnFailed(*note);
+        else
+            ai_->setLastError(note);
     }
 }
 
@@ -445,17 +465,25 @@ void CodexEngine::notification(const QString& method, const QJsonObject& params)
 
 void CodexEngine::serverExited(const QString& errors, std::optional<int> crash)
 {
-    const bool inUse = transport_ && ai_ && ai_->running();
+    // A server that ends before it is ready fails its start (the
+    // handshake's reply says so), not a turn.
+    const bool inUse = transport_ && ready_ && ai_ && ai_->running();
     transport_.reset();
     ready_ = false;
     launching_ = false;
     queue_.clear();
 
+    // Only what the server said since this turn (or its start) began, as
+    // plain text.
+    const QString stopped = L10n::text(QStringLiteral("Codex 앱 서버가 멈춤"));
+    const QString frame = crash ? crashText(QStringLiteral("Codex"), *crash) : stopped;
+    const QString said = shownErrors(errors);
+    const QString reason = said.isEmpty() ? frame : frame + QStringLiteral(": ") + said;
+
     std::map<qint64, Completion> pending = std::move(waiting_);
     waiting_.clear();
-    const QString stopped = L10n::text(QStringLiteral("Codex 앱 서버가 멈춤"));
     for (auto& [id, completion] : pending)
-        completion(QJsonValue::Undefined, stopped);
+        completion(QJsonValue::Undefined, reason);
 
     threadID_.reset();
     turnID_.reset();
@@ -470,15 +498,13 @@ void CodexEngine::serverExited(const QString& errors, std::optional<int> crash)
     deltaBuf_.clear();
     settleRetries();
 
-    const AIAccount::State state = account_.peek().state;
-    if (state == AIAccount::State::signingIn || state == AIAccount::State::checking)
+    // A sign-in under way ended with its server; whether the user is signed
+    // in is not known from a server that stopped.
+    if (account_.peek().state == AIAccount::State::signingIn)
         setAccount(AIAccount { AIAccount::State::signedOut, {}, {}, {}, {} });
 
     if (inUse && ai_) {
         ai_->setRunning(false);
-        // Only what the server said since this turn began, as plain text.
-        const QString frame = crash ? crashText(QStringLiteral("Codex"), *crash) : stopped;
-        const QString said = shownErrors(errors);
-        ai_->turnFailed(said.isEmpty() ? frame : frame + QStringLiteral(": ") + said);
+        ai_->turnFailed(reason);
     }
 }

@@ -129,6 +129,8 @@ private:
     void locate(std::function<void(std::optional<QString>)> then);
     std::optional<QString> prepareHome(const std::optional<QString>& mcp);
     void attach(std::shared_ptr<CodexTransport> transport);
+    // The server could not be started, or ended before it was ready.
+    void startFailed(const QString& why);
     void launchFailed(AIAccount account);
     void reply(const QJsonValue& id, const QJsonObject& result);
     void replyError(const QJsonValue& id, const QString& message);

@@ -85,10 +85,10 @@ void CodexProcessTransport::output(const QByteArray& chunk)
     }
 }
 
-void CodexProcessTransport::ended(int status, bool bySignal)
+void CodexProcessTransport::ended(int code, bool bySignal)
 {
     const QString errors = errors_->text();
-    const std::optional<int> crash = child_ ? child_->crashSignal(status, bySignal) : std::nullopt;
+    const std::optional<int> crash = child_ ? child_->crashSignal(code, bySignal) : std::nullopt;
     const auto report = onExit;
     if (report)
         report(errors, crash);

@@ -47,7 +47,7 @@ public:
 private:
     explicit CodexProcessTransport(Timing timing);
     void output(const QByteArray& chunk);
-    void ended(int status, bool bySignal);
+    void ended(int code, bool bySignal);
 
     Timing timing_;
     QPointer<ChildProcess> child_;

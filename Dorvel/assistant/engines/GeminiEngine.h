@@ -173,8 +173,13 @@ public:
     static QString toolName(const QString& name);
 
     // ---- turns (GeminiEngineTurns.cpp) ----------------------------------------
-    static QStringList chatArgs(const QString& prompt, const QString& model, const std::optional<QString>& session,
-                                const QString& policy);
+    // A turn's command line; the request itself goes on standard input
+    // (`chatInput`), where no other user reads it and no length limit of
+    // one argument holds.
+    static QStringList chatArgs(const QString& model, const std::optional<QString>& session, const QString& policy);
+    // The request as the tool reads it from standard input: "@" would name a
+    // file for it to read, a leading "/" one of its commands.
+    static QString chatInput(const QString& prompt);
     // The last meaningful line of the tool's error output.
     static QString lastLine(const QString& text);
     // The child of the running turn; none between turns.
@@ -229,7 +234,7 @@ private:
     // A failing run's answer text that was still being written is marked
     // as cut off.
     void markCutText();
-    void finished(ChildProcess* child, int gen, int status, bool bySignal, const QString& errors, bool resumed,
+    void finished(ChildProcess* child, int gen, int code, bool bySignal, const QString& errors, bool resumed,
                   const QString& prompt);
     void policyIgnored(int gen);
 

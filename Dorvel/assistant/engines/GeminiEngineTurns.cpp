@@ -48,16 +48,20 @@ QString trimHorizontal(QStringView text)
 
 } // namespace
 
-QStringList GeminiEngine::chatArgs(const QString& prompt, const QString& model, const std::optional<QString>& session,
-                                   const QString& policy)
+QString GeminiEngine::chatInput(const QString& prompt)
 {
     QString text = prompt;
-    // "@" would name a file for the tool to read; "/" starts one of its
-    // commands and "-" would read as an option.
     text.replace(QLatin1Char('@'), QStringLiteral("\\@"));
-    if (text.startsWith(QLatin1Char('/')) || text.startsWith(QLatin1Char('-')))
+    if (text.startsWith(QLatin1Char('/')))
         text.prepend(QLatin1Char(' '));
-    QStringList args { QStringLiteral("-p"), text, QStringLiteral("--output-format"), QStringLiteral("stream-json") };
+    return text;
+}
+
+QStringList GeminiEngine::chatArgs(const QString& model, const std::optional<QString>& session, const QString& policy)
+{
+    // Without -p the tool reads its request from standard input, which is
+    // not a terminal here: it answers once, without asking anything.
+    QStringList args { QStringLiteral("--output-format"), QStringLiteral("stream-json") };
     if (!model.isEmpty())
         args << QStringLiteral("--model") << model;
     args << QStringLiteral("--admin-policy") << policy << QStringLiteral("--allowed-mcp-server-names")
@@ -115,7 +119,8 @@ void GeminiEngine::send(const QString& prompt)
 
     ChildProcess::Spec spec;
     spec.program = *gemini;
-    spec.arguments = chatArgs(prompt, model_.peek(), sessionID_, paths.policy);
+    spec.arguments = chatArgs(model_.peek(), sessionID_, paths.policy);
+    spec.writableInput = true;
     spec.workingDirectory = paths.work;
     spec.environment = environment(QProcessEnvironment::systemEnvironment(), paths.home,
                                    AIShared::childPATH(QFileInfo(*gemini).absolutePath()));
@@ -127,6 +132,8 @@ void GeminiEngine::send(const QString& prompt)
         ai->setLastError(L10n::text(TranslationText { QStringLiteral("실행 실패: {0}"), { error } }));
         return;
     }
+    child->write(chatInput(prompt).toUtf8());
+    child->closeInput();
 
     const int gen = ++runGen_;
     const bool resumed = sessionID_.has_value();
@@ -162,10 +169,10 @@ void GeminiEngine::send(const QString& prompt)
     });
     ChildProcess* raw = child.data();
     connect(child, &ChildProcess::ended, this,
-            [this, raw, gen, lines, errors, emitLines, resumed, prompt](int status, bool bySignal) {
+            [this, raw, gen, lines, errors, emitLines, resumed, prompt](int code, bool bySignal) {
                 // A last line without its line feed still counts.
                 emitLines(lines->feed(QByteArrayLiteral("\n")));
-                finished(raw, gen, status, bySignal, errors->text(), resumed, prompt);
+                finished(raw, gen, code, bySignal, errors->text(), resumed, prompt);
             });
 }
 
@@ -210,7 +217,7 @@ void GeminiEngine::handle(const Event& event, int gen)
     // A warning is not shown: the turn goes on and may still succeed.
 }
 
-void GeminiEngine::finished(ChildProcess* child, int gen, int status, bool bySignal, const QString& errors, bool resumed,
+void GeminiEngine::finished(ChildProcess* child, int gen, int code, bool bySignal, const QString& errors, bool resumed,
                             const QString& prompt)
 {
     // A child that a later turn, a reset or a shutdown replaced ends unnoticed.
@@ -220,7 +227,7 @@ void GeminiEngine::finished(ChildProcess* child, int gen, int status, bool bySig
     if (ai_)
         ai_->setRunning(false);
     // A stopped child ends quietly, however the tool leaves.
-    if (!child->failed(status, bySignal))
+    if (!child->failed(code, bySignal))
         return;
 
     if (resumed && errors.contains(QStringLiteral("Error resuming session"))) {
@@ -231,7 +238,7 @@ void GeminiEngine::finished(ChildProcess* child, int gen, int status, bool bySig
         send(prompt);
         return;
     }
-    if (status == needsSignIn) {
+    if (code == needsSignIn) {
         if (ai_)
             ai_->setLastError(L10n::text(QStringLiteral("Gemini 로그인이 필요합니다. 위에서 다시 로그인하세요")));
         refresh();
@@ -242,12 +249,12 @@ void GeminiEngine::finished(ChildProcess* child, int gen, int status, bool bySig
     markCutText();
     // An error the stream already reported stays: it says more.
     if (ai_ && !ai_->lastError()) {
-        const std::optional<int> crash = child->crashSignal(status, bySignal);
+        const std::optional<int> crash = child->crashSignal(code, bySignal);
         QString message = crash ? crashText(QStringLiteral("Gemini"), *crash)
-                                : L10n::text(TranslationText { QStringLiteral("Gemini 종료 {0}"), { QString::number(status) } });
+                                : L10n::text(TranslationText { QStringLiteral("Gemini 종료 {0}"), { QString::number(code) } });
         const QString line = serviceSentence(errors).value_or(lastLine(shownErrors(errors)));
         if (!line.isEmpty())
-            message += QStringLiteral(": ") + lastCharacters(line, errorShown);
+            message += QStringLiteral(": ") + line;
         ai_->turnFailed(message);
     }
     refresh();

@@ -22,7 +22,8 @@
 // The fake `claude` answers `auth …` from files the test writes ("status",
 // "status.exit"; read with shell builtins, as the polling test runs it 201
 // times) and logs each such call in "auth.log"; a turn records its
-// arguments ("args"), folder ("cwd") and PATH ("path"), then runs the body
+// arguments ("args"), standard input ("input"), folder ("cwd") and PATH
+// ("path"), then runs the body
 // the test gave it.
 class ClaudeFixture : public ::testing::Test {
 protected:
@@ -70,6 +71,7 @@ protected:
                     "  exit 0\n"
                     "fi\n"
                     "printf '%s\\0' \"$@\" > \"$log/args\"\n"
+                    "cat > \"$log/input\"\n"
                     "pwd > \"$log/cwd\"\n"
                     "printf '%s' \"$PATH\" > \"$log/path\"\n")
                 + turn));
@@ -88,6 +90,7 @@ protected:
     }
     int statusReads() const { return int(authCalls().count(QStringLiteral("auth status --json"))); }
     QStringList args() const { return EngineTest::nulSeparated(EngineTest::readAll(dir.filePath(QStringLiteral("args")))); }
+    QString input() const { return QString::fromUtf8(EngineTest::readAll(dir.filePath(QStringLiteral("input")))); }
     QString workDir() const { return dir.filePath(QStringLiteral("control/ai")); }
 
     // Sends and waits for the turn's end.

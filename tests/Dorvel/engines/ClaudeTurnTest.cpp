@@ -16,10 +16,17 @@ namespace {
 
 class ClaudeTurnTest : public ClaudeFixture {
 protected:
-    // The 29 arguments every turn starts with.
-    QStringList fixedArgs(const QString& prompt, const QString& model, const QString& effort) const
+    // The end of an error output as a failure line shows it: from the first
+    // whole word on.
+    static QString tailFromWord(const QString& tail)
     {
-        return { QStringLiteral("-p"), prompt,
+        return tail.mid(tail.indexOf(QLatin1Char('\n')) + 1).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    }
+
+    // The 28 arguments every turn starts with.
+    QStringList fixedArgs(const QString& model, const QString& effort) const
+    {
+        return { QStringLiteral("-p"),
                  QStringLiteral("--output-format"), QStringLiteral("stream-json"),
                  QStringLiteral("--verbose"),
                  QStringLiteral("--mcp-config"), workDir() + QStringLiteral("/mcp.json"),
@@ -64,10 +71,11 @@ TEST_F(ClaudeTurnTest, CommandLineConfigurationFolderAndPath)
 {
     fakeClaude(QStringLiteral("echo '{\"type\":\"system\",\"subtype\":\"init\",\"session_id\":\"s-1\"}'\n"));
 
-    // First turn: defaults, no session yet; a prompt that looks like an
-    // option gets a space in front.
+    // First turn: defaults, no session yet; the request goes on standard
+    // input as it is, never on the command line (where other users read it).
     turn(QStringLiteral("--help 채널 1\n줄 둘"));
-    const QStringList firstArgs = fixedArgs(QStringLiteral(" --help 채널 1\n줄 둘"), QStringLiteral("sonnet"), QStringLiteral("low"))
+    EXPECT_EQ(input(), QStringLiteral("--help 채널 1\n줄 둘"));
+    const QStringList firstArgs = fixedArgs(QStringLiteral("sonnet"), QStringLiteral("low"))
         + QStringList { QStringLiteral("--append-system-prompt-file"), workDir() + QStringLiteral("/ai-manual-xair.md") };
     EXPECT_EQ(args(), firstArgs);
     EXPECT_EQ(QJsonDocument::fromJson(readAll(workDir() + QStringLiteral("/mcp.json"))).object(),
@@ -88,8 +96,12 @@ TEST_F(ClaudeTurnTest, CommandLineConfigurationFolderAndPath)
     EXPECT_EQ(settings->value(QStringLiteral("aiModel")).toString(), QStringLiteral("claude-next"));
     ASSERT_TRUE(QFile::remove(workDir() + QStringLiteral("/ai-manual-xair.md")));
     ASSERT_TRUE(QDir().mkpath(workDir() + QStringLiteral("/ai-manual-xair.md")));
-    turn(QStringLiteral("-"));
-    const QStringList secondArgs = fixedArgs(QStringLiteral(" -"), QStringLiteral("claude-next"), QStringLiteral("high"))
+    // A request past the system's limit for one argument (128 KiB) goes
+    // whole.
+    const QString longRequest = QStringLiteral("-") + QString(200 * 1024, QLatin1Char('x'));
+    turn(longRequest);
+    EXPECT_EQ(input(), longRequest);
+    const QStringList secondArgs = fixedArgs(QStringLiteral("claude-next"), QStringLiteral("high"))
         + QStringList { QStringLiteral("--append-system-prompt"), AIShared::fallbackManual(), QStringLiteral("--resume"),
                         QStringLiteral("s-1"), QStringLiteral("--fork-session") };
     EXPECT_EQ(args(), secondArgs);
@@ -105,10 +117,10 @@ TEST_F(ClaudeTurnTest, ModelMenuSavedModelAndFactory)
     EXPECT_EQ(engine->account().state, AIAccount::State::checking);
 
     settings->setValue(QStringLiteral("aiModel"), QStringLiteral("not-in-menu"));
-    const AIEngines::Tool made = AIEngines::tool(AIProvider::claude, *ai);
-    ASSERT_TRUE(dynamic_cast<ClaudeEngine*>(made.engine.get()));
-    EXPECT_EQ(made.engine->model(), QStringLiteral("not-in-menu"));
-    EXPECT_TRUE(made.engine->installHint().contains(QStringLiteral("curl -fsSL https://claude.ai/install.sh | bash")));
+    const std::unique_ptr<AIEngine> made = AIEngines::tool(AIProvider::claude, *ai);
+    ASSERT_TRUE(dynamic_cast<ClaudeEngine*>(made.get()));
+    EXPECT_EQ(made->model(), QStringLiteral("not-in-menu"));
+    EXPECT_TRUE(made->installHint().contains(QStringLiteral("curl -fsSL https://claude.ai/install.sh | bash")));
 }
 
 TEST_F(ClaudeTurnTest, StreamBecomesTranscriptLines)
@@ -193,7 +205,7 @@ TEST_F(ClaudeTurnTest, ExitMessages)
         { "success", QStringLiteral("echo noise >&2\nexit 0\n"), std::nullopt, false },
         { "failureQuiet", QStringLiteral("exit 1\n"), QStringLiteral("Claude 종료 1"), true },
         { "failureNoisy", noisy + QStringLiteral("exit 3\n"),
-          QStringLiteral("Claude 종료 3: ") + QString::fromLatin1(numbered.right(1024).chopped(1).right(300)), true },
+          QStringLiteral("Claude 종료 3: …") + tailFromWord(QString::fromLatin1(numbered.right(1024).chopped(1).right(240))), true },
         // Killed by a signal nobody here sent: a crash, said as one, with
         // what the tool wrote as plain text.
         { "killedFromOutside", QStringLiteral("kill -KILL $$\n"), QStringLiteral("Claude 가 예기치 않게 멈춤 (신호 9)"), true },
@@ -330,7 +342,7 @@ protected:
         // "first" waits for the file "go", then talks and names a session;
         // any other prompt answers at once.
         fakeClaude(QStringLiteral(
-            "if [ \"$2\" = first ]; then\n"
+            "if [ \"$(cat \"$log/input\")\" = first ]; then\n"
             "  trap '' TERM\n"
             "  touch \"$log/started\"\n"
             "  while [ ! -e \"$log/go\" ]; do sleep 0.02; done\n"

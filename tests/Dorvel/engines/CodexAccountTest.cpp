@@ -47,12 +47,13 @@ TEST_F(CodexAccountTest, FreshEngineAndHarnessMode)
     makeEngine();
     EXPECT_EQ(engine->model(), QStringLiteral("gpt-saved"));
     // The application's engine keeps its home in the control folder.
-    const AIEngines::Tool made = AIEngines::tool(AIProvider::chatgpt, *ai);
-    const auto* codex = dynamic_cast<CodexEngine*>(made.engine.get());
+    const std::unique_ptr<AIEngine> made = AIEngines::tool(AIProvider::chatgpt, *ai);
+    const auto* codex = dynamic_cast<CodexEngine*>(made.get());
     ASSERT_TRUE(codex);
     EXPECT_EQ(codex->home(), dir.filePath(QStringLiteral("control/codex")));
     // Its guard keeps both the work folder and its home.
-    EXPECT_EQ(made.folders, (QStringList { dir.filePath(QStringLiteral("control/ai")), codex->home() }));
+    EXPECT_EQ(AIEngines::folders(AIProvider::chatgpt, dir.filePath(QStringLiteral("control"))),
+              (QStringList { dir.filePath(QStringLiteral("control/ai")), codex->home() }));
     EXPECT_EQ(codex->model(), QStringLiteral("gpt-saved"));
 
     ScopedEnv harness("DORVEL_SNAPSHOT", QByteArray());

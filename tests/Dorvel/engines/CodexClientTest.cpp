@@ -186,35 +186,50 @@ TEST_F(CodexClientTest, ThreadFilters)
     EXPECT_FALSE(ai->lastError()); // the failure of a left conversation is not shown
 }
 
-// A launch that fails drops the waiting work, shows why on the account and
-// ends a running request with that note; the next need launches again.
+// A launch that fails (no server, a refused handshake, a server that dies
+// before it is ready) drops the waiting work, says on the account and in
+// the error line that Codex could not start and why, and ends a running
+// request with that, kept to be sent again; what the account was known to
+// be stays (a server that did not start says nothing of the sign-in). The
+// next need launches again.
 TEST_F(CodexClientTest, FailedLaunches)
 {
     struct Case {
         const char* name;
         std::optional<QString> factoryError;
-        QJsonObject initializeError;
+        QJsonObject initializeError; // empty: the server dies instead
+        bool turn;
         QString note;
     };
     const Case cases[] = {
-        { "factory", QStringLiteral("no pipe"), {}, QStringLiteral("Codex 앱 서버를 못 띄움: no pipe") },
-        { "initialize", std::nullopt, json(R"({"code":2,"message":"too old"})"), QStringLiteral("Codex 초기화 실패: too old") },
+        { "factory", QStringLiteral("no pipe"), {}, true, QStringLiteral("Codex 를 시작하지 못함: no pipe") },
+        { "initialize", std::nullopt, json(R"({"code":2,"message":"too old"})"), true,
+          QStringLiteral("Codex 를 시작하지 못함: too old") },
+        { "dies at start", std::nullopt, {}, false,
+          QStringLiteral("Codex 를 시작하지 못함: Codex 앱 서버가 멈춤: error: unknown feature `goals`") },
     };
     for (const Case& c : cases) {
         launchError = c.factoryError;
+        engine->stageAccount(AIAccount { State::signedIn, QStringLiteral("a@example.com"), QStringLiteral("plus"), {}, {} });
         ai->setLastError(std::nullopt);
-        ai->setRunning(true);
+        ai->setRunning(c.turn);
         bool ran = false;
         const size_t before = servers.size();
         engine->withServer([&ran] { ran = true; });
         if (c.factoryError) {
-            ASSERT_TRUE(waitFor([&] { return engine->account().state == State::signedOut; })) << c.name;
+            ASSERT_TRUE(waitFor([&] { return engine->account().note.has_value(); })) << c.name;
         } else {
             ASSERT_TRUE(waitFor([&] { return servers.size() > before; })) << c.name;
-            server().fail(QStringLiteral("initialize"), c.initializeError);
-            EXPECT_EQ(server().closes, 1) << c.name;
+            if (!c.initializeError.isEmpty()) {
+                server().fail(QStringLiteral("initialize"), c.initializeError);
+                EXPECT_EQ(server().closes, 1) << c.name;
+            } else {
+                server().exit(QStringLiteral("\x1b[31merror\x1b[0m: unknown feature `goals`\n"));
+            }
         }
-        EXPECT_EQ(engine->account(), (AIAccount { State::signedOut, {}, {}, c.note, {} })) << c.name;
+        EXPECT_EQ(engine->account(), (AIAccount { State::signedIn, QStringLiteral("a@example.com"), QStringLiteral("plus"),
+                                                  c.note, {} }))
+            << c.name;
         EXPECT_FALSE(ai->running()) << c.name;
         EXPECT_EQ(ai->lastError(), c.note) << c.name;
         EXPECT_FALSE(ran) << c.name;
@@ -229,7 +244,7 @@ TEST_F(CodexClientTest, FailedLaunches)
 }
 
 // A server that dies during a turn fails what was pending and ends the
-// request with the end of its error output (300 characters at most).
+// request with the end of its error output (240 characters at most).
 TEST_F(CodexClientTest, ServerDeathMidTurn)
 {
     const QString noise = QString(400, QLatin1Char('x')) + QStringLiteral("panic: 끝");
@@ -244,7 +259,7 @@ TEST_F(CodexClientTest, ServerDeathMidTurn)
         server().exit(errors);
         EXPECT_FALSE(ai->running());
         EXPECT_EQ(ai->lastError(), errors.isEmpty() ? QStringLiteral("Codex 앱 서버가 멈춤")
-                                                    : QStringLiteral("Codex 앱 서버가 멈춤: ") + noise.right(300));
+                                                    : QStringLiteral("Codex 앱 서버가 멈춤: …") + noise.right(240));
         EXPECT_FALSE(engine->threadID());
         clock.advance(0.05);
         engine->runDue();

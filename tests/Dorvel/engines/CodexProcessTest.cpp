@@ -204,7 +204,8 @@ const QString configHead = QStringLiteral(
 
 QString mcpTable(const QString& command)
 {
-    return QStringLiteral("\n[mcp_servers.dorvel]\ncommand = ") + command + QStringLiteral("\ndefault_tools_approval_mode = \"approve\"\n");
+    return QStringLiteral("\n[mcp_servers.dorvel]\ncommand = ") + command
+        + QStringLiteral("\nenv_vars = [\"DORVEL_CONTROL_DIR\"]\ndefault_tools_approval_mode = \"approve\"\n");
 }
 
 TEST(CodexConfigTest, ConfigTOML)

@@ -38,8 +38,9 @@ inline void PrintTo(const AIAccount& a, std::ostream* os)
 // holding a status, makes the next such probe wait for the file "go" and
 // then end with that status. Each probe is logged in "probes.log" and its
 // arguments, folder and environment kept ("<key>.args", "<key>.cwd",
-// "<key>.env"). A turn logs "turn" in "turns.log", keeps "args", "cwd" and
-// "env" and runs the body the test gave it.
+// "<key>.env"). A turn logs "turn" in "turns.log", keeps "args", its
+// standard input ("input"), "cwd" and "env" and runs the body the test gave
+// it.
 class GeminiFixture : public ::testing::Test {
 protected:
     void SetUp() override
@@ -98,6 +99,7 @@ protected:
                     "fi\n"
                     "echo turn >> \"$log/turns.log\"\n"
                     "printf '%s\\0' \"$@\" > \"$log/args\"\n"
+                    "cat > \"$log/input\"\n"
                     "pwd > \"$log/cwd\"\n"
                     "env -0 > \"$log/env\"\n")
                 + turn));

@@ -98,6 +98,7 @@ protected:
         p->start(gemini, { QStringLiteral("--admin-policy"), paths().policy, QStringLiteral("--allowed-mcp-server-names"),
                            QStringLiteral("dorvel") });
         EXPECT_TRUE(p->waitForStarted());
+        p->closeWriteChannel(); // what the stand-in reads as a turn's request
         EXPECT_TRUE(waitFor([&] { return QFileInfo::exists(dir.filePath(QStringLiteral("ready"))); }));
         return p;
     }

@@ -300,8 +300,8 @@ TEST_F(GeminiSetupTest, CreationModelMenuAndFactory)
     engine->setModel(QStringLiteral("pro"));
     EXPECT_TRUE(tracker.pending());
 
-    const AIEngines::Tool made = AIEngines::tool(AIProvider::gemini, *ai);
-    auto* real = dynamic_cast<GeminiEngine*>(made.engine.get());
+    const std::unique_ptr<AIEngine> made = AIEngines::tool(AIProvider::gemini, *ai);
+    auto* real = dynamic_cast<GeminiEngine*>(made.get());
     ASSERT_TRUE(real);
     EXPECT_EQ(real->model(), QStringLiteral("pro"));
     EXPECT_EQ(real->base(), dir.filePath(QStringLiteral("control/ai/gemini")));

@@ -13,32 +13,28 @@ using namespace std::chrono_literals;
 
 namespace {
 
-TEST(GeminiChatArgsTest, ArgumentLists)
+TEST(GeminiChatArgsTest, ArgumentListsAndInput)
 {
     const QString policy = QStringLiteral("/b/dorvel-policy.toml");
+    const QStringList head { QStringLiteral("--output-format"), QStringLiteral("stream-json") };
     const QStringList fence { QStringLiteral("--admin-policy"), policy, QStringLiteral("--allowed-mcp-server-names"),
                               QStringLiteral("dorvel") };
-    const auto head = [](const QString& prompt) {
-        return QStringList { QStringLiteral("-p"), prompt, QStringLiteral("--output-format"), QStringLiteral("stream-json") };
+    const QStringList flash { QStringLiteral("--model"), QStringLiteral("flash") };
+    const QStringList pro { QStringLiteral("--model"), QStringLiteral("pro") };
+    const QStringList resume { QStringLiteral("--resume"), QStringLiteral("s-1") };
+    EXPECT_EQ(GeminiEngine::chatArgs(QStringLiteral("flash"), std::nullopt, policy), head + flash + fence);
+    EXPECT_EQ(GeminiEngine::chatArgs(QString(), std::nullopt, policy), head + fence);
+    EXPECT_EQ(GeminiEngine::chatArgs(QStringLiteral("pro"), QStringLiteral("s-1"), policy), head + pro + fence + resume);
+
+    const std::pair<const char*, const char*> inputs[] = {
+        { "채널 1 @file 과 a@b", "채널 1 \\@file 과 a\\@b" },
+        { "/quit", " /quit" },
+        { "--help", "--help" },
+        { "@/etc/passwd", "\\@/etc/passwd" },
+        { "이어서", "이어서" },
     };
-    struct Case {
-        const char* prompt;
-        QString model;
-        std::optional<QString> session;
-        QStringList want;
-    };
-    const Case cases[] = {
-        { "채널 1 @file 과 a@b", QStringLiteral("flash"), std::nullopt,
-          head(QStringLiteral("채널 1 \\@file 과 a\\@b")) + QStringList { QStringLiteral("--model"), QStringLiteral("flash") } + fence },
-        { "/quit", QString(), std::nullopt, head(QStringLiteral(" /quit")) + fence },
-        { "--help", QString(), std::nullopt, head(QStringLiteral(" --help")) + fence },
-        { "@/etc/passwd", QString(), std::nullopt, head(QStringLiteral("\\@/etc/passwd")) + fence },
-        { "이어서", QStringLiteral("pro"), QStringLiteral("s-1"),
-          head(QStringLiteral("이어서")) + QStringList { QStringLiteral("--model"), QStringLiteral("pro") } + fence
-              + QStringList { QStringLiteral("--resume"), QStringLiteral("s-1") } },
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(GeminiEngine::chatArgs(QString::fromUtf8(c.prompt), c.model, c.session, policy), c.want) << c.prompt;
+    for (const auto& [prompt, want] : inputs)
+        EXPECT_EQ(GeminiEngine::chatInput(QString::fromUtf8(prompt)), QString::fromUtf8(want)) << prompt;
 }
 
 TEST(GeminiLastLineTest, LastMeaningfulLine)
@@ -69,8 +65,9 @@ TEST_F(GeminiTurnTest, CommandLineFolderAndEnvironment)
 
     turn(QStringLiteral("-v 보컬"));
     const QString policy = paths().policy;
-    EXPECT_EQ(args(), GeminiEngine::chatArgs(QStringLiteral("-v 보컬"), QStringLiteral("flash"), std::nullopt, policy));
-    EXPECT_EQ(args().at(1), QStringLiteral(" -v 보컬"));
+    EXPECT_EQ(args(), GeminiEngine::chatArgs(QStringLiteral("flash"), std::nullopt, policy));
+    // The request goes on standard input, never on the command line.
+    EXPECT_EQ(QString::fromUtf8(readAll(dir.filePath(QStringLiteral("input")))), QStringLiteral("-v 보컬"));
     EXPECT_EQ(QString::fromUtf8(readAll(dir.filePath(QStringLiteral("cwd")))).trimmed(), QFileInfo(paths().work).canonicalFilePath());
     const QHash<QString, QString> e = env();
     EXPECT_EQ(e.value(QStringLiteral("DORVEL_CONTROL_DIR")), dir.filePath(QStringLiteral("control")));
@@ -89,7 +86,7 @@ TEST_F(GeminiTurnTest, CommandLineFolderAndEnvironment)
 
     engine->setModel(QString());
     turn(QStringLiteral("다음"));
-    EXPECT_EQ(args(), GeminiEngine::chatArgs(QStringLiteral("다음"), QString(), QStringLiteral("s-1"), policy));
+    EXPECT_EQ(args(), GeminiEngine::chatArgs(QString(), QStringLiteral("s-1"), policy));
 }
 
 // Text pieces extend one answer until a tool call or a result closes it; a
@@ -198,7 +195,7 @@ TEST_F(GeminiTurnTest, ExitStatuses)
           QStringLiteral("printf '\\033[31mError: quota exceeded\\033[0m\\n    at run (cli.js:1:2)\\n    at main (cli.js:3:4)\\n}\\n' >&2\nexit 1\n"),
           QStringLiteral("Gemini 종료 1: Error: quota exceeded"), true },
         { "longLine", QStringLiteral("printf '%s\\n' ") + shellQuoted(longLine) + QStringLiteral(" >&2\nexit 2\n"),
-          QStringLiteral("Gemini 종료 2: ") + longLine.trimmed().right(300).trimmed(), true },
+          QStringLiteral("Gemini 종료 2: …") + longLine.trimmed().right(240).section(QLatin1Char(' '), 1), true },
         { "signInNeeded", QStringLiteral("echo 'Please sign in' >&2\nexit 41\n"),
           QStringLiteral("Gemini 로그인이 필요합니다. 위에서 다시 로그인하세요"), true },
     };
@@ -229,7 +226,7 @@ protected:
     {
         GeminiTurnTest::SetUp();
         fakeGemini(QStringLiteral(
-            "if [ \"$1\" = -p ] && [ \"$2\" = first ]; then echo '{\"type\":\"init\",\"session_id\":\"s-1\"}'; exit 0; fi\n"
+            "if [ \"$(cat \"$log/input\")\" = first ]; then echo '{\"type\":\"init\",\"session_id\":\"s-1\"}'; exit 0; fi\n"
             "for a in \"$@\"; do if [ \"$a\" = --resume ]; then\n"
             "  [ -e \"$log/resume.exit\" ] && { read -r code < \"$log/resume.exit\"; exit \"$code\"; }\n"
             "  echo 'Error resuming session: no session found' >&2; exit 1\n"
@@ -248,7 +245,7 @@ TEST_F(GeminiResumeTest, ALostSessionStartsANewConversationWithTheSamePrompt)
 {
     turn(QStringLiteral("again"));
     EXPECT_EQ(turns(), 2);
-    EXPECT_EQ(args(), GeminiEngine::chatArgs(QStringLiteral("again"), QStringLiteral("flash"), std::nullopt, paths().policy));
+    EXPECT_EQ(args(), GeminiEngine::chatArgs(QStringLiteral("flash"), std::nullopt, paths().policy));
     EXPECT_EQ(transcript(), (std::vector<std::pair<QString, QString>> {
                                 { QStringLiteral("tool"), QStringLiteral("이어갈 대화를 못 찾아 새 대화로") },
                                 { QStringLiteral("assistant"), QStringLiteral("새로") } }));
@@ -347,7 +344,7 @@ TEST_F(GeminiTurnTest, ResetAbandonsTheRunningTurn)
     makeEngine();
     fakeGemini(QStringLiteral(
         "echo '{\"type\":\"init\",\"session_id\":\"s-1\"}'\n"
-        "[ \"$2\" = first ] || exit 0\n"
+        "[ \"$(cat \"$log/input\")\" = first ] || exit 0\n"
         "trap '' TERM\n"
         "while [ ! -e \"$log/go\" ]; do sleep 0.02; done\n"
         "echo '{\"type\":\"init\",\"session_id\":\"late\"}'\n"
@@ -370,7 +367,7 @@ TEST_F(GeminiTurnTest, ResetAbandonsTheRunningTurn)
     EXPECT_FALSE(engine->sessionID());
 
     turn(QStringLiteral("second"));
-    EXPECT_EQ(args(), GeminiEngine::chatArgs(QStringLiteral("second"), QStringLiteral("flash"), std::nullopt, paths().policy));
+    EXPECT_EQ(args(), GeminiEngine::chatArgs(QStringLiteral("flash"), std::nullopt, paths().policy));
 }
 
 TEST_F(GeminiTurnTest, TurnsThatCannotStart)
