@@ -3,7 +3,9 @@
 // requests against an X32 model holding a full sync, in five rounds of 200.
 // Prints the median and the 95th percentile per operation; the aims are a
 // status median under 1 ms and an overview median under 5 ms, held against
-// the round with the lowest median.
+// the round with the lowest median. The same aims hold in process (GUI
+// thread time) when every value, or one in ten, changed since the request
+// before, as after a scene recall.
 #include "BenchAims.h"
 #include "assistant/AIAssistant.h"
 #include "assistant/ModelAttachment.h"
@@ -128,6 +130,51 @@ int main(int argc, char** argv)
         std::printf("%-9s in-process %.3f ms to build, %.3f ms to encode a reply\n", op,
                     std::chrono::duration<double, std::milli>(built - start).count() / 200,
                     std::chrono::duration<double, std::milli>(end - built).count() / 200);
+    }
+
+    // After a scene recall, a full sync or a preset on many strips most
+    // values differ from the last request's: every value, then one in ten,
+    // change before each request (the change is not timed). The request
+    // then describes what changed for the overview and reconciles the AI's
+    // memory with it.
+    {
+        const QStringList addresses = X32::syncAddresses(model.profile());
+        struct Share {
+            const char* what;
+            int every;
+        };
+        int flip = 0;
+        for (const Share share : { Share { "every value changed", 1 }, Share { "one value in ten changed", 10 } }) {
+            for (const char* op : { "status", "overview" }) {
+                const QJsonObject request { { QStringLiteral("op"), QString::fromLatin1(op) },
+                                            { QStringLiteral("token"), server.token() } };
+                std::vector<std::vector<double>> rounds(BenchAims::repetitions);
+                for (std::vector<double>& ms : rounds) {
+                    for (int i = 0; i < 20; ++i) {
+                        ++flip;
+                        MixerModel::Values changed;
+                        for (qsizetype k = flip % share.every; k < addresses.size(); k += share.every)
+                            changed.emplace_back(addresses[k], OSC::Arg::f(flip % 2 ? 0.25f : 0.75f));
+                        model.apply(changed);
+                        const double start = BenchAims::threadSeconds();
+                        server.respond(request);
+                        ms.push_back((BenchAims::threadSeconds() - start) * 1000);
+                    }
+                }
+                std::vector<double> medians;
+                for (std::vector<double> ms : rounds) {
+                    std::sort(ms.begin(), ms.end());
+                    medians.push_back(ms[ms.size() / 2]);
+                }
+                BenchAims::judge((std::string(op) + " in-process, " + share.what
+                                  + " since the last request: median of a round")
+                                     .c_str(),
+                                 medians, std::string(op) == "status" ? 1.0 : 5.0, "ms");
+            }
+        }
+        // The client's requests below find the console still again.
+        server.respond(QJsonObject { { QStringLiteral("op"), QStringLiteral("overview") },
+                                     { QStringLiteral("token"), server.token() } });
     }
 
     int failures = 0;

@@ -107,7 +107,9 @@ void BM_ProposalMemory(benchmark::State& state)
 }
 
 // One run of 10,000 proposals: the GUI thread's time for all, for the
-// first thousand and for the last thousand, and the wall time for all.
+// first three thousand and for the last three thousand, and the wall time
+// for all. Three thousand each, so that one noisy moment of the machine
+// does not decide whether the cost of a proposal grows with their number.
 struct Flood {
     double total = 0;
     double first = 0;
@@ -135,9 +137,9 @@ Flood flood(bool panelOpen)
     for (int i = 0; i < 10000; ++i) {
         s.send(proposeLine(s.server.token(), fader(i), -10 - (i / 16) % 40, QStringLiteral("보컬을 살짝 내림")));
         QCoreApplication::processEvents();
-        if (i == 999) {
+        if (i == 2999) {
             f.first = BenchAims::threadSeconds() - part;
-        } else if (i == 8999) {
+        } else if (i == 6999) {
             part = BenchAims::threadSeconds();
         }
     }
@@ -152,13 +154,13 @@ void proposals(benchmark::State& state, bool panelOpen)
 {
     // The flood runs a few times, each from a fresh assistant, and is judged
     // on the GUI thread's time of its fastest run; the ratio compares the
-    // fastest last thousand with the fastest first thousand.
+    // fastest last three thousand with the fastest first three thousand.
     std::vector<double> totals;
     std::vector<double> walls;
     double first = 1e9;
     double last = 1e9;
     for (auto _ : state) {
-        for (int run = 0; run < 3; ++run) {
+        for (int run = 0; run < 4; ++run) {
             const Flood f = flood(panelOpen);
             totals.push_back(f.total);
             walls.push_back(f.wall);
@@ -173,7 +175,7 @@ void proposals(benchmark::State& state, bool panelOpen)
     std::printf("  10,000 proposals, %s: wall time of the runs %.3f–%.3f s\n", shown.c_str(),
                 *std::min_element(walls.begin(), walls.end()), *std::max_element(walls.begin(), walls.end()));
     BenchAims::judge(("10,000 proposals, " + shown + ", GUI thread's time").c_str(), totals, 10, "s");
-    BenchAims::check(("fastest last thousand proposals against the fastest first, " + shown).c_str(), ratio, 1.5, "x");
+    BenchAims::check(("fastest last 3,000 proposals against the fastest first 3,000, " + shown).c_str(), ratio, 1.5, "x");
 }
 
 void BM_ProposalsPanelOpen(benchmark::State& state)

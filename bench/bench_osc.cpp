@@ -1,5 +1,6 @@
 // Encode and decode rates of the OSC codec on a realistic mix of messages,
 // next to liblo doing the same work in the same binary when it is present.
+#include "BenchAims.h"
 #include "osc/OSC.h"
 
 #include <benchmark/benchmark.h>
@@ -186,6 +187,14 @@ void BM_Liblo_Decode_Meter100(benchmark::State& s)
     loDecode(s, OSC::encode("/meters/1", { OSC::Arg::b(OSC::meterBlob(hundredLevels())) }));
 }
 BENCHMARK(BM_Liblo_Decode_Meter100);
+
+// The codec does the same work for at most what liblo takes.
+DORVEL_AIM_AGAINST(BM_Encode_Float, BM_Liblo_Encode_Float, 1.0);
+DORVEL_AIM_AGAINST(BM_Encode_SevenArgs, BM_Liblo_Encode_SevenArgs, 1.0);
+DORVEL_AIM_AGAINST(BM_Encode_Meter100, BM_Liblo_Encode_Meter100, 1.0);
+DORVEL_AIM_AGAINST(BM_Decode_Float, BM_Liblo_Decode_Float, 1.0);
+DORVEL_AIM_AGAINST(BM_Decode_SevenArgs, BM_Liblo_Decode_SevenArgs, 1.0);
+DORVEL_AIM_AGAINST(BM_Decode_Meter100, BM_Liblo_Decode_Meter100, 1.0);
 #endif
 } // namespace
 

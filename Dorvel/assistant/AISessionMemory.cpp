@@ -222,10 +222,14 @@ void AISessionMemory::reconcile(MixerModel& model, const std::vector<AIProposal>
     // before and the model's journal still reaches back to then, only the
     // addresses changed since are looked at, so the cost follows the
     // changes and not the console's size.
-    std::vector<Changed> changed;
+    Outside outside(proposals);
     const ChangeJournal& journal = model.changes();
     bool whole = true;
-    if (reconciled_ && reconciled_->model == &model && reconciled_->profile == model.profile()) {
+    // After a recall most of the console changed: the whole look is then
+    // cheaper than gathering the journal's thousands of entries first.
+    const std::optional<int64_t> changes = reconciled_ ? journal.countSince(reconciled_->revision) : std::nullopt;
+    const bool few = changes && *changes <= reconciled_->addresses.size() / 4;
+    if (few && reconciled_->model == &model && reconciled_->profile == model.profile()) {
         const std::optional<QSet<QString>> since = journal.since(reconciled_->revision);
         const auto typeChanged = [&] {
             for (int slot : reconciled_->profile.fxSlotNumbers()) {
@@ -237,18 +241,37 @@ void AISessionMemory::reconcile(MixerModel& model, const std::vector<AIProposal>
         if (since && !typeChanged()) {
             for (const QString& address : *since) {
                 if (reconciled_->addresses.contains(address))
-                    compare(address, model, changed);
+                    compare(address, model, outside);
             }
             reconciled_->revision = journal.revision();
             whole = false;
         }
     }
     if (whole)
-        reconcileAll(model, changed);
-    noteChangedOutside(changed, model, proposals);
+        reconcileAll(model, outside);
+    noteOutside(outside, model);
 }
 
-void AISessionMemory::compare(const QString& address, MixerModel& model, std::vector<Changed>& changed)
+AISessionMemory::Outside::Outside(const std::vector<AIProposal>& proposals)
+{
+    for (const AIProposal& p : proposals) {
+        if (p.applied)
+            applied_[p.path].push_back(&p);
+    }
+}
+
+void AISessionMemory::Outside::found(const QString& address, const ParamBox& cell, const OSC::Arg& before,
+                                     const OSC::Arg& current)
+{
+    if (explainedByProposal(applied_, address, cell, current))
+        return;
+    ++count;
+    kept.push_back(Change { address, before, current });
+    if (kept.size() > size_t(capacity))
+        kept.pop_front();
+}
+
+void AISessionMemory::compare(const QString& address, MixerModel& model, Outside& outside)
 {
     const ParamBox* cell = model.existingBox(address);
     if (!cell || !cell->peek()) {
@@ -262,34 +285,19 @@ void AISessionMemory::compare(const QString& address, MixerModel& model, std::ve
         return;
     }
     if (old->value != current) {
-        changed.push_back(Changed { address, cell, old->value, current });
+        outside.found(address, *cell, old->value, current);
         old->value = current;
     }
 }
 
-void AISessionMemory::noteChangedOutside(const std::vector<Changed>& changed, MixerModel& model,
-                                         const std::vector<AIProposal>& proposals)
+void AISessionMemory::noteOutside(Outside& outside, MixerModel& model)
 {
-    if (changed.empty())
-        return;
-    QHash<QString, std::vector<const AIProposal*>> applied;
-    for (const AIProposal& p : proposals) {
-        if (p.applied)
-            applied[p.path].push_back(&p);
-    }
-    std::vector<const Changed*> outside;
-    outside.reserve(changed.size());
-    for (const Changed& c : changed) {
-        if (!explainedByProposal(applied, c.address, *c.cell, c.current))
-            outside.push_back(&c);
-    }
-    // After a scene recall thousands of values change, and the memory keeps
-    // its last `capacity` records: only the changes it will keep are
-    // described, and the rest are counted in one record after them.
-    const size_t kept = outside.size() > size_t(capacity) ? size_t(capacity) - 1 : outside.size();
-    const size_t skipped = outside.size() - kept;
-    for (size_t k = skipped; k < outside.size(); ++k) {
-        const Changed& c = *outside[k];
+    // More changes than the memory keeps (a scene recall): the last of them
+    // are described, and one record after them counts the rest.
+    if (outside.count > size_t(capacity))
+        outside.kept.pop_front();
+    const size_t skipped = outside.count - outside.kept.size();
+    for (const Outside::Change& c : outside.kept) {
         note(QStringLiteral("CURRENT VALUE CHANGED OUTSIDE THIS AI ACTION: ") + c.address + QLatin1Char(' ')
                  + valueText(c.address, c.before, model) + QStringLiteral(" -> ")
                  + valueText(c.address, c.current, model)
@@ -304,10 +312,20 @@ void AISessionMemory::noteChangedOutside(const std::vector<Changed>& changed, Mi
     }
 }
 
-void AISessionMemory::reconcileAll(MixerModel& model, std::vector<Changed>& changed)
+std::vector<std::optional<int64_t>> AISessionMemory::fxTypes(MixerModel& model)
+{
+    std::vector<std::optional<int64_t>> types;
+    for (int slot : model.profile().fxSlotNumbers()) {
+        const ParamBox* cell = model.existingBox(FXTable::typeAddress(slot));
+        types.push_back(cell && cell->peek() ? cell->peek()->asInt() : std::nullopt);
+    }
+    return types;
+}
+
+void AISessionMemory::reconcileAll(MixerModel& model, Outside& outside)
 {
     // Over thousands of addresses: the baseline is updated in place, and
-    // a changed value is only collected here.
+    // only a changed value looks at the proposals.
     const quint64 pass = ++reconcilePass_;
     const QStringList addresses = model.allAddresses();
     qsizetype held = 0;
@@ -328,7 +346,7 @@ void AISessionMemory::reconcileAll(MixerModel& model, std::vector<Changed>& chan
         ++held;
         if (old->value == current)
             continue;
-        changed.push_back(Changed { address, cell, old->value, current });
+        outside.found(address, *cell, old->value, current);
         old->value = current;
     }
     // Addresses that lost their value, or left the address list, go.
@@ -340,7 +358,15 @@ void AISessionMemory::reconcileAll(MixerModel& model, std::vector<Changed>& chan
                 it = baseline_.erase(it);
         }
     }
-    reconciled_ = Reconciled { &model, model.profile(), model.changes().revision(),
+    // The address list follows the profile and the effect types: the set
+    // of it is made again only when one of them changed.
+    std::vector<std::optional<int64_t>> types = fxTypes(model);
+    if (reconciled_ && reconciled_->model == &model && reconciled_->profile == model.profile()
+        && reconciled_->fxTypes == types) {
+        reconciled_->revision = model.changes().revision();
+        return;
+    }
+    reconciled_ = Reconciled { &model, model.profile(), model.changes().revision(), std::move(types),
                                QSet<QString>(addresses.begin(), addresses.end()) };
 }
 

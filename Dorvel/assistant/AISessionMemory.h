@@ -14,6 +14,7 @@
 #include <QUuid>
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <optional>
 #include <vector>
@@ -109,21 +110,34 @@ private:
         const MixerModel* model = nullptr;
         MixerProfile profile;
         int64_t revision = 0;
+        std::vector<std::optional<int64_t>> fxTypes;
         QSet<QString> addresses;
     };
     std::optional<Reconciled> reconciled_;
-    // A value a reconcile found changed, noted once the reconcile knows how
-    // many of them the memory can hold.
-    struct Changed {
-        QString address;
-        const ParamBox* cell = nullptr;
-        OSC::Arg before;
-        OSC::Arg current;
+    // The values a reconcile finds changed that no applied proposal
+    // explains: only the last `capacity` are kept (all the memory can hold),
+    // the rest counted, so that a scene recall costs what the memory keeps.
+    class Outside {
+    public:
+        explicit Outside(const std::vector<AIProposal>& proposals);
+        void found(const QString& address, const ParamBox& cell, const OSC::Arg& before, const OSC::Arg& current);
+
+        struct Change {
+            QString address;
+            OSC::Arg before;
+            OSC::Arg current;
+        };
+        std::deque<Change> kept;
+        size_t count = 0;
+
+    private:
+        QHash<QString, std::vector<const AIProposal*>> applied_;
     };
-    void reconcileAll(MixerModel& model, std::vector<Changed>& changed);
-    void compare(const QString& address, MixerModel& model, std::vector<Changed>& changed);
-    void noteChangedOutside(const std::vector<Changed>& changed, MixerModel& model,
-                            const std::vector<AIProposal>& proposals);
+    // What the address list follows besides the profile: each FX slot's type.
+    static std::vector<std::optional<int64_t>> fxTypes(MixerModel& model);
+    void reconcileAll(MixerModel& model, Outside& outside);
+    void compare(const QString& address, MixerModel& model, Outside& outside);
+    void noteOutside(Outside& outside, MixerModel& model);
     QHash<QString, OSC::Arg> observed_;
     bool omitted_ = false;
     std::map<QByteArray, ReadGate> reads_;

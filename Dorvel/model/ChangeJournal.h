@@ -22,6 +22,14 @@ public:
     // The addresses changed after `revision`, each once; none when the
     // journal no longer reaches back that far.
     std::optional<QSet<QString>> since(int64_t revision) const;
+    // How many changes came after `revision` (an address changed twice
+    // counts twice); none when the journal no longer reaches back that far.
+    std::optional<int64_t> countSince(int64_t revision) const
+    {
+        if (revision < first_ || revision > revision_)
+            return std::nullopt;
+        return revision_ - revision;
+    }
 
 private:
     std::deque<QString> entries_; // entries_[i] is the change numbered first_ + i + 1

@@ -21,6 +21,20 @@ std::map<std::string, double>& aims()
 }
 
 std::vector<std::string> missed;
+// The fastest repetition of each case that ran, by its function's name.
+std::map<std::string, double> fastestOf;
+struct Relative {
+    std::string name;
+    std::string other;
+    double ratio;
+};
+std::vector<Relative>& relatives()
+{
+    static std::vector<Relative> r;
+    return r;
+}
+// How many figures were held against an aim.
+int judgedCount = 0;
 
 const char* program()
 {
@@ -52,6 +66,7 @@ void judged(const std::string& what, std::vector<double> runs, double limit, dou
             std::string* out = nullptr)
 {
     std::sort(runs.begin(), runs.end());
+    ++judgedCount;
     const double fastest = runs.front();
     const bool met = fastest < limit;
     if (!met)
@@ -121,6 +136,8 @@ public:
         std::fflush(stdout);
         std::fputs(pending_.c_str(), stdout);
         pending_.clear();
+        if (!perIteration.empty())
+            fastestOf[function] = *std::min_element(perIteration.begin(), perIteration.end());
         const auto found = aims().find(function);
         if (!perIteration.empty() && found != aims().end()) {
             const auto [unit, scale] = unitFor(found->second);
@@ -172,6 +189,12 @@ bool add(const char* name, double seconds)
     return true;
 }
 
+bool addAgainst(const char* name, const char* other, double ratio)
+{
+    relatives().push_back(Relative { name, other, ratio });
+    return true;
+}
+
 void judge(const char* what, const std::vector<double>& runs, double limit, const char* unit)
 {
     if (runs.empty()) {
@@ -185,6 +208,7 @@ void judge(const char* what, const std::vector<double>& runs, double limit, cons
 
 void check(const char* what, double figure, double limit, const char* unit)
 {
+    ++judgedCount;
     const bool met = figure < limit;
     if (!met)
         missed.push_back(what);
@@ -208,6 +232,21 @@ int run(int argc, char** argv)
     Reporter reporter(colourAsked(argc, argv));
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    for (const Relative& r : relatives()) {
+        const auto mine = fastestOf.find(r.name);
+        const auto theirs = fastestOf.find(r.other);
+        if (mine == fastestOf.end() || theirs == fastestOf.end() || theirs->second <= 0)
+            continue; // not chosen on the command line
+        ++judgedCount;
+        const double ratio = mine->second / theirs->second;
+        const bool met = ratio <= r.ratio;
+        const std::string what = r.name + " against " + r.other;
+        if (!met)
+            missed.push_back(what);
+        std::printf("  %s: %.2fx its time, fastest runs (aim: at most %.2fx) %s\n", what.c_str(), ratio, r.ratio,
+                    met ? "met" : "MISSED");
+    }
+    std::fflush(stdout);
     return exitCode();
 }
 
@@ -216,8 +255,10 @@ int exitCode()
     static bool closed = false;
     if (!closed) {
         closed = true;
-        if (missed.empty()) {
-            std::printf("== %s: every aim met\n", program());
+        if (missed.empty() && judgedCount == 0) {
+            std::printf("== %s: no aims here: its figures are for reading, not judged\n", program());
+        } else if (missed.empty()) {
+            std::printf("== %s: every aim met (%d judged)\n", program(), judgedCount);
         } else {
             std::string list;
             for (const std::string& m : missed)

@@ -16,7 +16,8 @@
 // beside it. Memory figures are checked as they are.
 //
 // Every program linking this names itself ("== bench_name") before anything
-// else it prints, and ends with a line that says whether its aims held.
+// else it prints, and ends with a line that says whether its aims held, or
+// that it judged none.
 namespace BenchAims {
 
 // How many times each timed case runs (Google Benchmark's repetitions,
@@ -27,6 +28,12 @@ constexpr int repetitions = 5;
 // `seconds` of CPU time per iteration (the benchmark thread's; the GUI
 // benchmarks' figures are the GUI thread's time) in its fastest repetition.
 bool add(const char* name, double seconds);
+
+// The benchmark `name` takes at most `ratio` times what the benchmark
+// `other` takes (both in the same program, fastest repetition against
+// fastest repetition): an aim held against another implementation of the
+// same work, measured side by side on the same machine at the same moment.
+bool addAgainst(const char* name, const char* other, double ratio);
 
 // Prints "what: fastest F unit of N (spread lo–hi, median M) (aim: under
 // limit unit) met|MISSED" and remembers a miss: the fastest of `runs` is
@@ -52,3 +59,5 @@ double threadSeconds();
 } // namespace BenchAims
 
 #define DORVEL_AIM(name, seconds) [[maybe_unused]] static const bool name##Aim = BenchAims::add(#name, seconds)
+#define DORVEL_AIM_AGAINST(name, other, ratio)                                                                    \
+    [[maybe_unused]] static const bool name##AimAgainst = BenchAims::addAgainst(#name, #other, ratio)

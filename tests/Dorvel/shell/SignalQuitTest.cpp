@@ -36,6 +36,19 @@ bool systemsNow(int signal)
     return now.sa_handler == SIG_DFL;
 }
 
+// Hooks whose offline session is a fake the test answers for; `offline`
+// names it once the application made it.
+AppHooks withOffline(FakeOffline*& offline)
+{
+    AppHooks hooks;
+    hooks.makeOffline = [&offline](MixerModel&) -> std::unique_ptr<OfflineControl> {
+        auto session = std::make_unique<FakeOffline>();
+        offline = session.get();
+        return session;
+    };
+    return hooks;
+}
+
 bool contains(const MIDIBytes& bytes, const MIDIBytes& part)
 {
     return std::search(bytes.begin(), bytes.end(), part.begin(), part.end()) != bytes.end();
@@ -62,13 +75,8 @@ TEST(SignalQuit, ASignalAfterACancelledQuestionAsksAgainAndTheQuitPutsTheSurface
     options.timers = false;
     XTouchController surface(std::move(options));
 
-    AppHooks hooks;
     FakeOffline* offline = nullptr;
-    hooks.makeOffline = [&offline](MixerModel&) -> std::unique_ptr<OfflineControl> {
-        auto session = std::make_unique<FakeOffline>();
-        offline = session.get();
-        return session;
-    };
+    AppHooks hooks = withOffline(offline);
     hooks.attachXTouch = [&surface](MixerModel& model) { surface.attach(model); };
     DorvelApp app(std::move(hooks), &settings);
     ASSERT_TRUE(offline);
@@ -130,13 +138,8 @@ TEST(SignalQuit, ASignalWhileTheQuitCommandAsksEndsTheProgramWithOneQuestion)
         QTemporaryDir dir;
         QSettings settings(dir.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat);
         QuitSupportPrompt::shared().usedWorkspace = false;
-        AppHooks hooks;
         FakeOffline* offline = nullptr;
-        hooks.makeOffline = [&offline](MixerModel&) -> std::unique_ptr<OfflineControl> {
-            auto session = std::make_unique<FakeOffline>();
-            offline = session.get();
-            return session;
-        };
+        AppHooks hooks = withOffline(offline);
         DorvelApp app(std::move(hooks), &settings);
         offline->sessionPort = 4000;
         offline->agree = false;

@@ -56,18 +56,18 @@ bool RealDemo::start(const QString& consoleModel, QSize size, AppLanguage langua
     app_->launch();
     if (!waitFor([&] { return model().status() == MixerModel::Status::connected; }))
         return false;
-    main().move(0, 0);
-    if (!resize(size))
-        return false;
-    main().activateWindow();
-    RealWindow::settle();
-    return true;
+    return place(size);
 }
 
 bool RealDemo::launch(QSize size, AppLanguage language)
 {
     LanguageSettings::shared().setLanguage(language);
     app_->launch();
+    return place(size);
+}
+
+bool RealDemo::place(QSize size)
+{
     main().move(0, 0);
     if (!resize(size))
         return false;

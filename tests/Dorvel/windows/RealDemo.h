@@ -59,6 +59,8 @@ public:
     template<class T> QList<T*> findAll() const;
 
 private:
+    // The window at the screen's corner at `size`, active and settled.
+    bool place(QSize size);
     QWidget* root() const;
 
     QTemporaryDir dir_;
