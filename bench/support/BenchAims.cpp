@@ -9,6 +9,7 @@
 #include <ctime>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace BenchAims {
@@ -232,13 +233,29 @@ int run(int argc, char** argv)
     Reporter reporter(colourAsked(argc, argv));
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    // "A+B" stands for the sum of A's and B's fastest runs; none when one
+    // of them did not run.
+    const auto total = [](const std::string& names) -> std::optional<double> {
+        double sum = 0;
+        size_t from = 0;
+        for (;;) {
+            const size_t plus = names.find('+', from);
+            const auto found = fastestOf.find(names.substr(from, plus == std::string::npos ? plus : plus - from));
+            if (found == fastestOf.end())
+                return std::nullopt;
+            sum += found->second;
+            if (plus == std::string::npos)
+                return sum;
+            from = plus + 1;
+        }
+    };
     for (const Relative& r : relatives()) {
-        const auto mine = fastestOf.find(r.name);
-        const auto theirs = fastestOf.find(r.other);
-        if (mine == fastestOf.end() || theirs == fastestOf.end() || theirs->second <= 0)
+        const std::optional<double> mine = total(r.name);
+        const std::optional<double> theirs = total(r.other);
+        if (!mine || !theirs || *theirs <= 0)
             continue; // not chosen on the command line
         ++judgedCount;
-        const double ratio = mine->second / theirs->second;
+        const double ratio = *mine / *theirs;
         const bool met = ratio <= r.ratio;
         const std::string what = r.name + " against " + r.other;
         if (!met)

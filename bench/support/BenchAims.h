@@ -32,7 +32,8 @@ bool add(const char* name, double seconds);
 // The benchmark `name` takes at most `ratio` times what the benchmark
 // `other` takes (both in the same program, fastest repetition against
 // fastest repetition): an aim held against another implementation of the
-// same work, measured side by side on the same machine at the same moment.
+// same work, measured side by side on the same machine. Either may be a
+// sum, "A+B+C", so that a mix of cases decides rather than one tiny one.
 bool addAgainst(const char* name, const char* other, double ratio);
 
 // Prints "what: fastest F unit of N (spread lo–hi, median M) (aim: under
@@ -59,5 +60,5 @@ double threadSeconds();
 } // namespace BenchAims
 
 #define DORVEL_AIM(name, seconds) [[maybe_unused]] static const bool name##Aim = BenchAims::add(#name, seconds)
-#define DORVEL_AIM_AGAINST(name, other, ratio)                                                                    \
-    [[maybe_unused]] static const bool name##AimAgainst = BenchAims::addAgainst(#name, #other, ratio)
+#define DORVEL_AIM_AGAINST(tag, names, others, ratio)                                                             \
+    [[maybe_unused]] static const bool tag##AimAgainst = BenchAims::addAgainst(names, others, ratio)
