@@ -44,14 +44,16 @@ test_pid() {
 }
 
 # The ctest entries whose command runs a test program with the gtest filter
-# $1, one a line.
+# $1, one a line. The suite's listing is asked for once.
+listing="$reports/ctest-listing"
 ctest_names() {
-    (cd "$dir" && ctest -N -V 2>/dev/null) | awk -v want="\"--gtest_filter=$1\"" '
+    [ -s "$listing" ] || (cd "$dir" && ctest -N -V 2>/dev/null) > "$listing"
+    awk -v want="\"--gtest_filter=$1\"" '
         /^[0-9]+: Test command: / { n = $1; sub(":", "", n); command[n] = $0; next }
         /^ +Test +#[0-9]+: / {
             n = $0; sub(/^ +Test +#/, "", n); name = n; sub(/:.*/, "", n); sub(/^[0-9]+: /, "", name)
             if (index(command[n] " ", want " ") > 0) print name
-        }'
+        }' "$listing"
 }
 
 # Prints the reports and sorts them; sets findings, gave_up_reports and the
