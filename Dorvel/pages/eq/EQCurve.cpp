@@ -114,7 +114,8 @@ public:
     void settle() { painter_.settle(); }
     const QImage& picture() const { return picture_; }
 
-    // The grid and what the picture holds over it, painted again.
+    // The whole picture, the grid drawn mark by mark rather than laid down
+    // from its cache: how a picture is made where none stands yet.
     void paintPicture(QPainter& p) const override;
 
 protected:
@@ -265,6 +266,7 @@ private:
     std::optional<EQCurveScene> scene(qreal dpr);
     static QImage paintScene(const EQCurveScene& s);
     static void drawScene(QPainter& p, const EQCurveScene& s);
+    static void drawRim(QPainter& p, const EQCurveScene& s);
     // The grid with its labels; a label a drawer lies over (`covered`) is left out.
     static void drawGrid(QPainter& p, const EQCurve::Geo& g, const QRect& covered);
     void makeStill(qreal dpr);
@@ -365,6 +367,7 @@ void EQCurveFace::paintPicture(QPainter& p) const
     p.setRenderHint(QPainter::Antialiasing);
     drawGrid(p, shown_->g, shown_->covered);
     drawScene(p, *shown_);
+    drawRim(p, *shown_);
     p.restore();
 }
 
@@ -423,7 +426,12 @@ QImage EQCurveFace::paintScene(const EQCurveScene& s)
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);
     drawScene(p, s);
+    drawRim(p, s);
+    return picture;
+}
 
+void EQCurveFace::drawRim(QPainter& p, const EQCurveScene& s)
+{
     // The rim is a 1-pt outline with the surround outside the corners: only its edge strips are laid on, not the
     // whole transparent picture around it; in device pixels, so each strip
     // is a plain copy.
@@ -437,7 +445,6 @@ QImage EQCurveFace::paintScene(const EQCurveScene& s)
             p.drawImage(strip, s.rim, strip);
     }
     p.restore();
-    return picture;
 }
 
 void EQCurveFace::drawScene(QPainter& p, const EQCurveScene& s)
@@ -596,7 +603,11 @@ void EQCurveFace::rebuild(qreal dpr)
     shown_ = shared;
     if (picture_.size() != pixels || picture_.devicePixelRatio() != dpr) {
         painter_.cancel();
-        picture_ = paintScene(*shared);
+        picture_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        picture_.setDevicePixelRatio(dpr);
+        picture_.fill(0);
+        QPainter p(&picture_);
+        paintPicture(p);
         return;
     }
     painter_.submit([shared] { return paintScene(*shared); });

@@ -89,7 +89,7 @@ protected:
             frame_.setDevicePixelRatio(dpr);
             frame_.fill(Qt::transparent);
             QPainter p(&frame_);
-            page_.layout_.drawStatic(p);
+            paintPicture(p);
         }
         QPainter painter(this);
         painter.drawPixmap(0, 0, frame_);
