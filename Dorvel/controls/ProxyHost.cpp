@@ -1,9 +1,13 @@
 #include "controls/ProxyHost.h"
 
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -19,6 +23,14 @@ QGraphicsView* shownBy(const QWidget* top)
             return view;
     }
     return views.isEmpty() ? nullptr : views.front();
+}
+
+bool takesTab(const QWidget* content)
+{
+    if (content->focusPolicy() & Qt::TabFocus)
+        return true;
+    const QList<QWidget*> inside = content->findChildren<QWidget*>();
+    return std::any_of(inside.begin(), inside.end(), [](const QWidget* w) { return w->focusPolicy() & Qt::TabFocus; });
 }
 
 } // namespace
@@ -49,6 +61,77 @@ QGraphicsProxyWidget* ProxyHost::embed(QWidget* content, QGraphicsScene* scene)
     content->setParent(nullptr);
     content->setUpdatesEnabled(true);
     return scene->addWidget(content);
+}
+
+bool ProxyHost::followFocus(QGraphicsView* view)
+{
+    bool reachable = false;
+    if (!view->scene())
+        return false;
+    for (QGraphicsItem* item : view->scene()->items()) {
+        auto* proxy = dynamic_cast<QGraphicsProxyWidget*>(item);
+        if (!proxy || !proxy->widget())
+            continue;
+        const bool takes = takesTab(proxy->widget());
+        proxy->setFocusPolicy(takes ? Qt::WheelFocus : Qt::NoFocus);
+        reachable = reachable || takes;
+    }
+    return reachable;
+}
+
+void ProxyView::focusInEvent(QFocusEvent* event)
+{
+    // Shown directly, a page's controls are the view's own children and
+    // come next in the chain; through the scene they are reached by it.
+    if (!ProxyHost::followFocus(this) && ProxyHost::byTab(event)) {
+        // With nothing else in the window to take it, the keyboard rests
+        // nowhere rather than here.
+        if (!focusNextPrevChild(event->reason() == Qt::TabFocusReason) || hasFocus())
+            clearFocus();
+        return;
+    }
+    QGraphicsView::focusInEvent(event);
+    ProxyHost::focusInside(this, event);
+}
+
+bool ProxyHost::byTab(const QFocusEvent* event)
+{
+    return event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+}
+
+void ProxyHost::focusInside(QGraphicsView* view, const QFocusEvent* event)
+{
+    QGraphicsScene* scene = view->scene();
+    if (!byTab(event) || !scene)
+        return;
+    // A scene counts the activations its views pass on; a view shown and
+    // hidden by a page switch while its window changed state can leave it
+    // counted inactive while it is on screen with the keyboard, and an
+    // inactive scene gives its items no focus.
+    if (!scene->isActive() && view->isActiveWindow() && view->isVisible()) {
+        QEvent activate(QEvent::WindowActivate);
+        QCoreApplication::sendEvent(scene, &activate);
+    }
+    const auto* holder = dynamic_cast<QGraphicsProxyWidget*>(scene->focusItem());
+    if (holder && holder->hasFocus() && holder->widget() && holder->widget()->focusWidget())
+        return;
+    // The first piece in reading order going forward, the last going back.
+    const bool forward = event->reason() == Qt::TabFocusReason;
+    QGraphicsProxyWidget* pick = nullptr;
+    const auto before = [](const QGraphicsItem* a, const QGraphicsItem* b) {
+        const QPointF pa = a->scenePos(), pb = b->scenePos();
+        return pa.y() < pb.y() || (pa.y() == pb.y() && pa.x() < pb.x());
+    };
+    for (QGraphicsItem* item : scene->items()) {
+        auto* proxy = dynamic_cast<QGraphicsProxyWidget*>(item);
+        if (!proxy || !proxy->widget() || !proxy->isVisible() || !(proxy->focusPolicy() & Qt::TabFocus))
+            continue;
+        if (!pick || (forward ? before(proxy, pick) : before(pick, proxy)))
+            pick = proxy;
+    }
+    if (pick)
+        pick->setFocus(event->reason());
+
 }
 
 QPointF ProxyHost::mapToScreen(const QWidget* w, const QPointF& local)

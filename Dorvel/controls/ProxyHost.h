@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QGraphicsView>
 #include <QPointF>
 
 class QGraphicsProxyWidget;
 class QGraphicsScene;
+class QGraphicsView;
+class QFocusEvent;
 class QWidget;
 
 // A view whose content is shown either straight on its viewport (drawn at
@@ -21,6 +24,20 @@ void host(QWidget* content, QWidget* viewport, QGraphicsScene* scene, QGraphicsP
 // own, and its proxy would draw nothing: they are turned on again here.
 QGraphicsProxyWidget* embed(QWidget* content, QGraphicsScene* scene);
 
+// A proxy takes the focus itself, also when its widget holds nothing the
+// keyboard can work: Tab would stop there with nowhere to show it, and stay.
+// Gives only the proxies with something to reach the focus (as the view
+// takes it, so controls made since count) and says whether there is one: a
+// view with none passes Tab on rather than hold the focus itself.
+bool followFocus(QGraphicsView* view);
+// The reasons a view passes the focus on for when nothing in it takes it.
+bool byTab(const QFocusEvent* event);
+// After a view took the focus by Tab: the scene may keep none, or leave it
+// with the proxy that had it last holding no control inside, and Tab would
+// pass the page by. The first piece that takes the keyboard (the last,
+// going back) is given it, and its first control (its last) with it.
+void focusInside(QGraphicsView* view, const QFocusEvent* event);
+
 // Where `local` in `w` stands on the screen: for a widget hosted through a
 // proxy, where the view shows it (scaled), not where its own hidden window
 // would be.
@@ -32,3 +49,14 @@ QPointF mapToScreen(const QWidget* w, const QPointF& local);
 QWidget* screenWindow(QWidget* w);
 
 } // namespace ProxyHost
+
+// A view that shows widgets through proxies in its scene and takes part in
+// Tab like a plain page: it hands the keyboard to the first control inside
+// (the last, going back), and passes Tab on when the scene holds none.
+class ProxyView : public QGraphicsView {
+public:
+    using QGraphicsView::QGraphicsView;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+};

@@ -1,6 +1,7 @@
 #include "rack/FXInsertBar.h"
 
 #include "controls/ControlFonts.h"
+#include "controls/shared/FaceText.h"
 #include "controls/shared/LitKey.h"
 #include "controls/shared/PlainTip.h"
 #include "l10n/L10n.h"
@@ -70,6 +71,10 @@ protected:
         p.setPen(s.titleColour);
         p.drawText(textAt, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                    QFontMetricsF(font).elidedText(s.title, Qt::ElideRight, textAt.width()));
+        if (FaceText::keyboardFocus(this)) {
+            p.setOpacity(1);
+            FaceText::focusRing(p, QRectF(rect()), 5);
+        }
     }
 
 private:

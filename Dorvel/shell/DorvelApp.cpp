@@ -1,4 +1,6 @@
 #include "shell/DorvelApp.h"
+
+#include "controls/shared/FaceText.h"
 #include "shell/QuitSignals.h"
 
 #include "controls/shared/AppStyle.h"
@@ -142,6 +144,7 @@ DorvelApp::DorvelApp(AppHooks hooks, QSettings* settings, QObject* parent)
     , settings_(settings ? settings : ownSettings_.get())
 {
     language_ = &LanguageSettings::shared();
+    FaceText::watchKeyboardFocus();
 
     MixerModel::Options options;
     options.settings = settings_;

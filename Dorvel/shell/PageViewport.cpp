@@ -22,7 +22,7 @@ PageViewport::Fit PageViewport::fit(const QSizeF& offered, const QSizeF& minimum
 }
 
 PageViewport::PageViewport(const QSizeF& minimum, double minimumScale, QWidget* content, QWidget* parent)
-    : QGraphicsView(parent)
+    : ProxyView(parent)
     , minimum_(minimum)
     , minimumScale_(minimumScale)
     , scene_(new QGraphicsScene(this))
@@ -50,7 +50,7 @@ PageViewport::~PageViewport() = default;
 
 void PageViewport::resizeEvent(QResizeEvent* event)
 {
-    QGraphicsView::resizeEvent(event);
+    ProxyView::resizeEvent(event);
     relayout();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/ProxyHost.h"
+
 #include <QGraphicsView>
 #include <QPointer>
 #include <QSizeF>
@@ -20,7 +22,7 @@ class QGraphicsScene;
 // scrolling mode the transform is 1 and the scene is larger than the view.
 // When the page fits at full size it is a plain child of the view's
 // viewport instead, which repaints far less.
-class PageViewport : public QGraphicsView {
+class PageViewport : public ProxyView {
     Q_OBJECT
 public:
     // What the viewport does with an offered size.

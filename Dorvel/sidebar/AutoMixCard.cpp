@@ -1,6 +1,7 @@
 #include "sidebar/AutoMixCard.h"
 
 #include "controls/ControlFonts.h"
+#include "controls/shared/FaceText.h"
 #include "controls/shared/LitKey.h"
 #include "l10n/L10n.h"
 #include "look/Theme.h"
@@ -79,6 +80,10 @@ protected:
             edge.addRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 2.5, 2.5);
             p.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.55f), 1));
             p.drawPath(edge);
+        }
+        if (FaceText::keyboardFocus(this)) {
+            p.setOpacity(1);
+            FaceText::focusRing(p, r, 3);
         }
     }
 

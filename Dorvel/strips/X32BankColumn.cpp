@@ -122,6 +122,8 @@ X32BankColumn::X32BankColumn(MixerModel& model, QWidget* parent)
     box->setContentsMargins(padding, padding, padding, padding);
     box->setSpacing(0);
     scroll_->setFrameShape(QFrame::NoFrame);
+    // The keys take the keyboard, not the area around them.
+    scroll_->setFocusPolicy(Qt::NoFocus);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // A column too short even for the tight keys shows its bar: the keys
     // below the fold are reached through it, never hidden.

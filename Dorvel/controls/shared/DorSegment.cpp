@@ -171,7 +171,7 @@ void DorSegment::paintEvent(QPaintEvent*)
         FaceText::drawFitted(p, r, labels_[k], FaceText::font(labelSize, on ? QFont::DemiBold : QFont::Medium),
                              on ? Theme::text : Theme::dim, Qt::AlignHCenter, 1.0);
     }
-    if (keyboardFocus_ && hasFocus())
+    if (FaceText::keyboardFocus(this))
         FaceText::focusRing(p, QRectF(rect()), trackRadius);
 }
 
@@ -223,21 +223,6 @@ void DorSegment::keyPressEvent(QKeyEvent* event)
     if (n > 0 && (!current || target != *current))
         pick(target);
     event->accept();
-}
-
-void DorSegment::focusInEvent(QFocusEvent* event)
-{
-    const Qt::FocusReason r = event->reason();
-    keyboardFocus_ = r == Qt::TabFocusReason || r == Qt::BacktabFocusReason || r == Qt::ShortcutFocusReason;
-    update();
-    QWidget::focusInEvent(event);
-}
-
-void DorSegment::focusOutEvent(QFocusEvent* event)
-{
-    keyboardFocus_ = false;
-    update();
-    QWidget::focusOutEvent(event);
 }
 
 void DorSegment::changeEvent(QEvent* event)

@@ -86,8 +86,6 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -101,7 +99,6 @@ private:
     std::function<void(int)> choose_;
     bool reduceMotion_ = false;
     int pressed_ = -1;
-    bool keyboardFocus_ = false;
     QVariantAnimation* slide_ = nullptr;
     std::optional<int> slideTarget_;
     ObservationTracker tracker_;

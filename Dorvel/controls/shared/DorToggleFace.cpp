@@ -83,19 +83,7 @@ void DorToggleFace::paintEvent(QPaintEvent*)
     }
     FaceText::drawFitted(p, QRectF(x, face.top(), face.right() - margin - x, face.height()), text(),
                          FaceText::font(fontSize_, QFont::Medium), ink);
-    if (keyboardFocus_ && hasFocus())
+    if (FaceText::keyboardFocus(this))
         FaceText::focusRing(p, face, radius);
 }
 
-void DorToggleFace::focusInEvent(QFocusEvent* event)
-{
-    const Qt::FocusReason r = event->reason();
-    keyboardFocus_ = r == Qt::TabFocusReason || r == Qt::BacktabFocusReason || r == Qt::ShortcutFocusReason;
-    QAbstractButton::focusInEvent(event);
-}
-
-void DorToggleFace::focusOutEvent(QFocusEvent* event)
-{
-    keyboardFocus_ = false;
-    QAbstractButton::focusOutEvent(event);
-}

@@ -32,14 +32,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     std::function<bool()> on_;
     qreal height_;
     qreal fontSize_;
     bool compact_;
-    bool keyboardFocus_ = false;
     ObservationTracker tracker_;
 };

@@ -189,7 +189,7 @@ void DorTypedSelect::paintEvent(QPaintEvent*)
     const QRectF face = faceRect();
     const DorMenuFace look { text, width_, height_, hovered_ && enabled, fontSize_ };
     look.paint(p, face);
-    if (keyboardFocus_ && hasFocus())
+    if (FaceText::keyboardFocus(this))
         FaceText::focusRing(p, face, DorMenuFace::radius);
 }
 
@@ -305,21 +305,6 @@ void DorTypedSelect::keyPressEvent(QKeyEvent* event)
     default:
         QWidget::keyPressEvent(event);
     }
-}
-
-void DorTypedSelect::focusInEvent(QFocusEvent* event)
-{
-    const Qt::FocusReason r = event->reason();
-    keyboardFocus_ = r == Qt::TabFocusReason || r == Qt::BacktabFocusReason || r == Qt::ShortcutFocusReason;
-    update();
-    QWidget::focusInEvent(event);
-}
-
-void DorTypedSelect::focusOutEvent(QFocusEvent* event)
-{
-    keyboardFocus_ = false;
-    update();
-    QWidget::focusOutEvent(event);
 }
 
 void DorTypedSelect::changeEvent(QEvent* event)

@@ -116,8 +116,6 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -153,7 +151,6 @@ private:
     std::function<bool()> enabledWhen_;
     bool hovered_ = false;
     bool pressed_ = false;
-    bool keyboardFocus_ = false;
     QPointer<QMenu> menu_;
     QString shownTitle_;
     std::optional<bool> shownEnabled_;

@@ -3,6 +3,9 @@
 #include "look/Theme.h"
 
 #include <QApplication>
+#include <QFocusEvent>
+#include <QPointer>
+#include <QWidget>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
@@ -119,6 +122,57 @@ void FaceText::frame(QPainter& painter, const QRectF& rect, qreal radius, const 
         painter.drawPath(rounded(rect.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5));
     }
     painter.restore();
+}
+
+namespace {
+
+// The widget the keyboard last moved the focus to (Tab, Back-tab, a
+// shortcut), as its focus event said; a click or a program moving the focus
+// elsewhere forgets it, the window coming back or a popup closing do not.
+// Read from the focus events themselves: a control drawn through a proxy
+// lies in a window of its own that never hears how the focus came.
+class TabbedFocus : public QObject {
+public:
+    QPointer<QWidget> widget;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::FocusIn || !watched->isWidgetType())
+            return false;
+        switch (static_cast<QFocusEvent*>(event)->reason()) {
+        case Qt::TabFocusReason:
+        case Qt::BacktabFocusReason:
+        case Qt::ShortcutFocusReason: widget = static_cast<QWidget*>(watched); break;
+        case Qt::ActiveWindowFocusReason:
+        case Qt::PopupFocusReason: break;
+        default: widget = nullptr; break;
+        }
+        return false;
+    }
+};
+
+TabbedFocus& tabbedFocus()
+{
+    static TabbedFocus* watch = [] {
+        auto* made = new TabbedFocus;
+        made->setParent(qApp);
+        qApp->installEventFilter(made);
+        return made;
+    }();
+    return *watch;
+}
+
+} // namespace
+
+void FaceText::watchKeyboardFocus()
+{
+    tabbedFocus();
+}
+
+bool FaceText::keyboardFocus(const QWidget* w)
+{
+    return w->hasFocus() && tabbedFocus().widget == w;
 }
 
 void FaceText::focusRing(QPainter& painter, const QRectF& rect, qreal radius)

@@ -7,6 +7,7 @@
 #include <QString>
 
 class QPainter;
+class QWidget;
 
 // Text and outline helpers shared by the painted faces (drop-down, segments,
 // toggle, styled button, lit key). Sizes are in device-independent pixels,
@@ -40,5 +41,11 @@ QPainterPath rounded(const QRectF& rect, qreal radius);
 void frame(QPainter& painter, const QRectF& rect, qreal radius, const QColor& fill, const QColor& border);
 // The keyboard focus ring, drawn just outside a framed control.
 void focusRing(QPainter& painter, const QRectF& rect, qreal radius);
+// `w` has the focus and took it from the keyboard (Tab, a shortcut), not
+// from a click: when a control shows its focus ring.
+bool keyboardFocus(const QWidget* w);
+// Starts listening for how the focus moves (once, before the first window
+// shows): `keyboardFocus` knows only what it heard.
+void watchKeyboardFocus();
 
 } // namespace FaceText

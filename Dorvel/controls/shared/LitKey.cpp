@@ -252,19 +252,7 @@ void LitKey::paintEvent(QPaintEvent*)
     p.setOpacity(faceOpacity_ * (isDown() ? pressedOpacity : 1.0));
     const QRectF r(0, (height() - height_) / 2, width(), height_);
     face().paint(p, r);
-    if (keyboardFocus_ && hasFocus())
+    if (FaceText::keyboardFocus(this))
         FaceText::focusRing(p, r, cornerRadius_);
 }
 
-void LitKey::focusInEvent(QFocusEvent* event)
-{
-    const Qt::FocusReason r = event->reason();
-    keyboardFocus_ = r == Qt::TabFocusReason || r == Qt::BacktabFocusReason || r == Qt::ShortcutFocusReason;
-    QAbstractButton::focusInEvent(event);
-}
-
-void LitKey::focusOutEvent(QFocusEvent* event)
-{
-    keyboardFocus_ = false;
-    QAbstractButton::focusOutEvent(event);
-}

@@ -79,8 +79,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     // Reads `lit` (observed) and starts the transitions when it changed.
@@ -96,7 +94,6 @@ private:
     bool lit_ = false;
     qreal lightUp_ = 0;
     qreal flash_ = 0;
-    bool keyboardFocus_ = false;
     QVariantAnimation* fade_ = nullptr;
     QVariantAnimation* pop_ = nullptr;
     ObservationTracker tracker_;

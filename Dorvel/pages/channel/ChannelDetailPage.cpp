@@ -33,9 +33,9 @@ bool isAnyOf(const Strip& strip, std::initializer_list<Kind> kinds)
 
 // The view of the card row: scrolls both ways with its bars hidden and
 // draws the row at the page's scale from its top-left corner.
-class ChannelRowView : public QGraphicsView {
+class ChannelRowView : public ProxyView {
 public:
-    ChannelRowView(QGraphicsScene* scene, QWidget* parent) : QGraphicsView(scene, parent)
+    ChannelRowView(QGraphicsScene* scene, QWidget* parent) : ProxyView(scene, parent)
     {
         setObjectName(QStringLiteral("channel-detail-row"));
         setFrameShape(QFrame::NoFrame);
@@ -103,6 +103,8 @@ ChannelDetailPage::ChannelDetailPage(MixerModel& model, const Strip& strip, QWid
     plain_ = new QScrollArea(this);
     plain_->setObjectName(QStringLiteral("channel-detail-plain"));
     plain_->setFrameShape(QFrame::NoFrame);
+    // The cards' controls take the keyboard, not the row around them.
+    plain_->setFocusPolicy(Qt::NoFocus);
     plain_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     plain_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     plain_->setWidgetResizable(false);

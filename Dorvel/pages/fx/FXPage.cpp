@@ -58,10 +58,10 @@ private:
 // Scaled, the cards live in a graphics scene (that is how Qt draws live
 // widgets smaller and maps input back into them); at full size they are
 // plain children, which repaint far less.
-class FXPage::CardRow : public QGraphicsView {
+class FXPage::CardRow : public ProxyView {
 public:
     CardRow(std::vector<FXSlotCard*> cards, bool x32, QWidget* parent)
-        : QGraphicsView(parent), cards_(std::move(cards)), x32_(x32), scene_(new QGraphicsScene(this)), inner_(new QWidget)
+        : ProxyView(parent), cards_(std::move(cards)), x32_(x32), scene_(new QGraphicsScene(this)), inner_(new QWidget)
     {
         setFrameShape(QFrame::NoFrame);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

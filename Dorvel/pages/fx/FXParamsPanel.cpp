@@ -114,6 +114,8 @@ public:
         out_ = new FXMeter(slot, true, true, this);
         scroll_ = new QScrollArea(this);
         scroll_->setFrameShape(QFrame::NoFrame);
+        // The parameters take the keyboard, not the area around them.
+        scroll_->setFocusPolicy(Qt::NoFocus);
         // Parameters below the fold, or beside it when the vertical bar takes
         // the last cell's room, are reached with a shown bar.
         scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

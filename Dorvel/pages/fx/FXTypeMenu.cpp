@@ -1,6 +1,7 @@
 #include "pages/fx/FXTypeMenu.h"
 
 #include "controls/ControlFonts.h"
+#include "controls/shared/FaceText.h"
 #include "controls/ProxyHost.h"
 #include "fx/FXTable.h"
 #include "l10n/L10n.h"
@@ -107,6 +108,8 @@ void FXTypeMenu::paintEvent(QPaintEvent*)
     iconColour.setAlphaF(float(iconColour.alphaF() * 0.6));
     const QPixmap icon = Icons::pixmap(QStringLiteral("square.grid.2x2"), int(typeMenuIcon), iconColour, devicePixelRatioF());
     p.drawPixmap(QPointF(iconX, (height() - typeMenuIcon) / 2), icon);
+    if (FaceText::keyboardFocus(this))
+        FaceText::focusRing(p, QRectF(rect()), 5);
 }
 
 void FXTypeMenu::openPicker()

@@ -2,6 +2,7 @@
 
 #include "console/SendTarget.h"
 #include "look/LayoutMarks.h"
+#include "controls/shared/FaceText.h"
 #include "controls/ChoiceMenu.h"
 #include "controls/PlainLabel.h"
 #include "controls/ShrinkLabel.h"
@@ -59,6 +60,8 @@ protected:
         p.fillPath(path, Theme::well);
         p.setPen(QPen(QColor(255, 255, 255, int(0.08 * 255)), 1));
         p.drawPath(path);
+        if (FaceText::keyboardFocus(this))
+            FaceText::focusRing(p, QRectF(rect()), 8);
     }
 };
 

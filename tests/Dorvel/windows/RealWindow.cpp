@@ -355,4 +355,22 @@ double differing(const QImage& a, const QImage& b, int tolerance)
     return double(off) / double(qint64(x.width()) * x.height());
 }
 
+QWidget* keyboardAt()
+{
+    QWidget* w = QApplication::focusWidget();
+    for (int depth = 0; w && depth < 8; ++depth) {
+        auto* view = qobject_cast<QGraphicsView*>(w);
+        if (!view && w->parentWidget())
+            view = qobject_cast<QGraphicsView*>(w->parentWidget());
+        if (!view || !view->scene())
+            return w;
+        auto* proxy = dynamic_cast<QGraphicsProxyWidget*>(view->scene()->focusItem());
+        if (!proxy || !proxy->widget())
+            return w;
+        w = proxy->widget()->focusWidget() ? proxy->widget()->focusWidget() : proxy->widget();
+    }
+    return w;
+}
+
+
 } // namespace RealWindow

@@ -59,6 +59,9 @@ QImage screen(const QRect& global);
 QPoint toScreen(const QWidget* w, const QPointF& local);
 // The global rectangle of `w` as the screen shows it.
 QRect globalRect(const QWidget* w);
+// The widget the keyboard reaches now: through a graphics view, the widget
+// that has the focus inside the page it draws.
+QWidget* keyboardAt();
 // Writes `image` as `name` into the folder DORVEL_TEST_SHOTS names, if any.
 void keep(const QImage& image, const QString& name);
 

@@ -48,25 +48,6 @@ std::string drawerCaseName(const DrawerCase& w)
         + (w.language == AppLanguage::english ? "_en" : "_ko");
 }
 
-// The widget the keyboard reaches now: through a graphics view, the widget
-// that has the focus inside the page it draws.
-QWidget* keyboardAt()
-{
-    QWidget* w = QApplication::focusWidget();
-    for (int depth = 0; w && depth < 8; ++depth) {
-        auto* view = qobject_cast<QGraphicsView*>(w);
-        if (!view && w->parentWidget())
-            view = qobject_cast<QGraphicsView*>(w->parentWidget());
-        if (!view || !view->scene())
-            return w;
-        auto* proxy = dynamic_cast<QGraphicsProxyWidget*>(view->scene()->focusItem());
-        if (!proxy || !proxy->widget())
-            return w;
-        w = proxy->widget()->focusWidget() ? proxy->widget()->focusWidget() : proxy->widget();
-    }
-    return w;
-}
-
 // The program on a demo console with the AI drawer open and at rest.
 SideDrawer* openDrawer(RealDemo& demo)
 {
