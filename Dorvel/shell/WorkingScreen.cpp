@@ -30,12 +30,21 @@ WorkingScreen::WorkingScreen(AppEnvironment& env, QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 6, 12, 12);
     column->setSpacing(10);
+    // The update notice stands close above the top bar, its own frame
+    // setting it apart: what it takes of the height is taken from the
+    // right panel's cards as well.
+    auto* head = new QVBoxLayout;
+    head->setSpacing(4);
     if (views.updateBanner) {
-        if (QWidget* banner = views.updateBanner(env))
-            column->addWidget(banner);
+        banner_ = views.updateBanner(env);
+        if (banner_) {
+            head->addWidget(banner_);
+            banner_->installEventFilter(this);
+        }
     }
     topBar_ = views.topBar ? views.topBar(env) : new QWidget;
-    column->addWidget(topBar_);
+    head->addWidget(topBar_);
+    column->addLayout(head);
 
     mixerRow_ = new QWidget(this);
     mixerRow_->setObjectName(QStringLiteral("MixerRow"));
@@ -63,6 +72,7 @@ WorkingScreen::WorkingScreen(AppEnvironment& env, QWidget* parent)
     connect(&env.assistant, &AssistantHandle::visibleChanged, this, &WorkingScreen::updateDrawer);
     updateSpacing();
     updateDrawer();
+    fitBanner();
 }
 
 void WorkingScreen::updateSpacing()
@@ -88,11 +98,20 @@ void WorkingScreen::resizeEvent(QResizeEvent* event)
 
 bool WorkingScreen::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == banner_ && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        fitBanner();
     if (watched == mixerRow_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
         drawer_->place(mixerRow_->geometry());
         coverPages();
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void WorkingScreen::fitBanner()
+{
+    // While the notice shows, the row below keeps half its bottom inset.
+    const bool shown = banner_ && banner_->isVisibleTo(this);
+    layout()->setContentsMargins(12, 6, 12, shown ? 6 : 12);
 }
 
 void WorkingScreen::updateDrawer()

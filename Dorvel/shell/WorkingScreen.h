@@ -10,7 +10,8 @@ class SideDrawer;
 
 // The screen of a running console: the update banner, the top bar and the
 // mixer row (the mixer area and the selected-channel sidebar), inset 12
-// points left, right and bottom and 6 at the top; the side drawer lies over
+// points left, right and bottom (6 at the bottom while the banner shows)
+// and 6 at the top; the side drawer lies over
 // the mixer row's top-right corner while the feedback or the AI panel is
 // shown (the feedback panel wins when both are).
 class WorkingScreen : public QWidget {
@@ -34,10 +35,13 @@ protected:
 private:
     void updateDrawer();
     void updateSpacing();
+    // The insets that follow whether the update notice shows.
+    void fitBanner();
     // Tells the pages where the open drawer lies over them.
     void coverPages();
 
     AppEnvironment& env_;
+    QWidget* banner_ = nullptr;
     QWidget* topBar_ = nullptr;
     QWidget* mixerRow_ = nullptr;
     MixerArea* mixerArea_ = nullptr;

@@ -334,6 +334,18 @@ void StartCard::connectRow(const QString& endpoint)
     field_->setText(endpoint);
     bad_ = !m_.connectTo(endpoint, true);
     refresh();
+    // The row chosen stays in sight, once the list has laid itself out.
+    QTimer::singleShot(0, this, [this, endpoint] {
+        for (QWidget* w : foundRows()) {
+            if (static_cast<FoundRow*>(w)->info().endpoint() == endpoint)
+                rowsScroll_->ensureWidgetVisible(w, 0, 0);
+        }
+    });
+}
+
+bool StartCard::lending() const
+{
+    return int(foundRows().size()) > foundRowsShown;
 }
 
 std::vector<QWidget*> StartCard::foundRows() const
@@ -367,13 +379,16 @@ void StartCard::sizeFoundList()
     const int n = int(foundRows().size());
     int height = rowsHeight(std::max(1, std::min(n, foundRowsShown)));
     // Past a few consoles the list takes the room the card keeps for the
-    // hidden hints rather than leave it empty below the address field; the
-    // card keeps its height.
-    const bool lend = hintsKeepRoom_ && n > foundRowsShown && !hints_->isVisibleTo(this);
+    // hints rather than leave it empty below the address field, and keeps
+    // it whatever the search does next (a row clicked, the console read):
+    // the list does not change its height under the pointer. The hints stay
+    // away meanwhile.
+    const bool lend = lending();
     if (lend) {
         // The room the layout kept for the hints, where they last stood.
         height = std::min(rowsHeight(n), height + hints_->height() + layout()->spacing());
     }
+
     QSizePolicy hintsPolicy = hints_->sizePolicy();
     if (hintsPolicy.retainSizeWhenHidden() != (hintsKeepRoom_ && !lend)) {
         hintsPolicy.setRetainSizeWhenHidden(hintsKeepRoom_ && !lend);
@@ -460,7 +475,7 @@ void StartCard::refresh()
     // aimed at the address field or a key lands where aimed.
     const bool mayHint = status == Status::connecting || status == Status::off;
     hintsKeepRoom_ = mayHint;
-    hints_->setVisible(nf && (status == Status::connecting || found.empty()));
+    hints_->setVisible(nf && (status == Status::connecting || found.empty()) && !lending());
     if (mayHint || hints_->isVisibleTo(this))
         refreshHints();
     sizeFoundList();

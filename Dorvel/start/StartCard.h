@@ -128,6 +128,9 @@ private:
     void refreshHints();
     void rebuildFound(const std::vector<MixerInfo>& found);
     void sizeFoundList();
+    // Whether the found list takes the hints' room: more consoles answered
+    // than it shows at once.
+    bool lending() const;
     int rowsHeight(int rows) const;
     void connectRow(const QString& endpoint);
     void placeProgress();

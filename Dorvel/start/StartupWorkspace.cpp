@@ -101,7 +101,8 @@ private:
 // Keeps a card where it first stood: centred when the layer takes a new
 // size, then growing and shrinking at its bottom, so a section that comes or
 // goes (the network hints, a console found) moves nothing above it under
-// the pointer. It moves up only as far as it must to stay whole.
+// the pointer. It moves up only as far as it must to keep a margin below it
+// as wide as the one above: grown that far, it stands centred.
 class KeptTop : public QObject {
 public:
     KeptTop(QWidget* layer, QGridLayout* holder, QWidget* card)
@@ -121,7 +122,7 @@ protected:
         if (event->type() == QEvent::Resize || top_ < 0)
             top_ = std::max(0, (room - h) / 2);
         else
-            top_ = std::clamp(top_, 0, std::max(0, room - h));
+            top_ = std::clamp(top_, 0, std::max(0, (room - h) / 2));
         holder_->setContentsMargins(0, top_, 0, 0);
         return false;
     }

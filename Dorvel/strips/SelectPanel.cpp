@@ -64,9 +64,12 @@ QWidget* SelectPanel::panel(const Form& form)
     MixerModel& m = *model_;
     const MixerProfile profile = m.profile();
     const bool compact = form.compact;
-    const int spacing = compact ? 6 : 8;
-    const int cardMargin = compact ? 6 : 8;
-    const int cardSpacing = compact ? 4 : 6;
+    // The last rendering is the one for the least room (a window no taller
+    // than a laptop's with the update notice above it): its cards and keys
+    // stand closer still, so every card shows whole.
+    const int spacing = form.minimal ? 4 : compact ? 6 : 8;
+    const int cardMargin = form.minimal ? 5 : compact ? 6 : 8;
+    const int cardSpacing = form.minimal ? 3 : compact ? 4 : 6;
 
     auto* root = new QWidget;
     auto* column = new QVBoxLayout(root);
@@ -82,7 +85,7 @@ QWidget* SelectPanel::panel(const Form& form)
     sends->column()->addWidget(targetButton(SendTarget::main(), compact));
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(rowGap);
-    grid->setVerticalSpacing(compact ? 4 : 5);
+    grid->setVerticalSpacing(form.minimal ? 2 : compact ? 4 : 5);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
     int row = 0;

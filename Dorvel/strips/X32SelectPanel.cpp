@@ -96,18 +96,23 @@ QWidget* X32SelectPanel::panel(bool compact)
     auto* root = new QWidget;
     auto* column = new QVBoxLayout(root);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(compact ? 4 : 7);
+    column->setSpacing(compact ? 3 : 7);
 
     auto* top = new QHBoxLayout;
     top->setSpacing(4);
-    top->addWidget(new ClearSoloButton(m, QStringLiteral("Clear Solo")), 1);
-    top->addWidget(talkKey(QStringLiteral("A")));
-    top->addWidget(talkKey(QStringLiteral("B")));
+    LitKey* tops[] { new ClearSoloButton(m, QStringLiteral("Clear Solo")), talkKey(QStringLiteral("A")),
+                     talkKey(QStringLiteral("B")) };
+    for (LitKey* key : tops) {
+        if (compact)
+            key->setKeyHeight(24);
+        top->addWidget(key, key == tops[0] ? 1 : 0);
+    }
     column->addLayout(top);
 
     // The compact form keeps every title and key whole on a laptop's
-    // sidebar: it packs the cards and rows tighter instead.
-    auto* sends = new Card(compact ? 5 : 8);
+    // sidebar, also below the update notice: it packs the cards and rows
+    // tighter instead.
+    auto* sends = new Card(compact ? 4 : 8);
     sends->column()->setSpacing(compact ? 2 : 5);
     if (!compact)
         sends->column()->addWidget(new SectionTitle(QStringLiteral("Sends on Fader")));
@@ -123,7 +128,7 @@ QWidget* X32SelectPanel::panel(bool compact)
     sends->column()->addLayout(mains);
     auto* buses = new QGridLayout;
     buses->setHorizontalSpacing(5);
-    buses->setVerticalSpacing(compact ? 2 : 4);
+    buses->setVerticalSpacing(compact ? 1 : 4);
     buses->setColumnStretch(0, 1);
     buses->setColumnStretch(1, 1);
     for (int n = 1, row = 0; n <= profile.buses; n += 2, ++row) {
@@ -162,19 +167,19 @@ QWidget* X32SelectPanel::panel(bool compact)
     } else {
         // One card, each row under its own title: the titles keep the DCA
         // keys and the mute group keys from reading as one grid.
-        auto* card = new Card(5);
+        auto* card = new Card(4);
         card->column()->setSpacing(3);
         card->column()->addWidget(compactTitle(QStringLiteral("DCA · Select")));
         auto* dcaRow = new QHBoxLayout;
         dcaRow->setSpacing(3);
         for (const int n : dcas)
-            dcaRow->addWidget(dcaKey(n, 22));
+            dcaRow->addWidget(dcaKey(n, 20));
         card->column()->addLayout(dcaRow);
-        card->column()->addSpacing(4);
+        card->column()->addSpacing(2);
         card->column()->addWidget(compactTitle(QStringLiteral("Mute Groups")));
         auto* muteRow = new QHBoxLayout;
         muteRow->setSpacing(4);
-        for (LitKey* key : muteKeys(22))
+        for (LitKey* key : muteKeys(20))
             muteRow->addWidget(key);
         card->column()->addLayout(muteRow);
         column->addWidget(card);

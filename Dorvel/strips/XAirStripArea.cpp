@@ -5,6 +5,7 @@
 #include "strips/SharedHScroll.h"
 #include "strips/StripLists.h"
 #include "strips/StripRow.h"
+#include "strips/WholeColumns.h"
 
 #include <QScrollBar>
 
@@ -50,6 +51,7 @@ XAirStripArea::XAirStripArea(MixerModel& model, Cell cell, bool dragChannels, QW
     , mid_(new MidReporter(scroller_, true))
 {
     scroller_->setDragChannels(dragChannels);
+    new WholeColumns(scroller_);
     refresh();
 }
 

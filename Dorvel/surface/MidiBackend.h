@@ -48,4 +48,8 @@ public:
     // back under the same name between two looks, or the system's MIDI
     // server went away. The bridge then connects both sides again.
     virtual bool connectionsLost() = 0;
+    // Why there is no MIDI system to find a device in (as "no ALSA
+    // sequencer, no JACK server"), for the user to read; none while there is
+    // one, or where the backend cannot tell.
+    virtual std::optional<QString> missing() const { return std::nullopt; }
 };

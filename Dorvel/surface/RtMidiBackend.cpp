@@ -141,6 +141,7 @@ bool RtMidiBackend::jackReady()
         return false;
     }
     saidMissing_.clear();
+    missing_.reset();
     qCInfo(midiLog) << "JACK server found; MIDI clients made";
     return true;
 }
@@ -150,14 +151,17 @@ void RtMidiBackend::sayMissing(const QString& cause)
     if (cause == saidMissing_)
         return;
     saidMissing_ = cause;
-    QString text = QStringLiteral("no MIDI system for the X-Touch: ");
+    QString text;
     if (choice_ == Choice::automatic)
         text += alsaTried_ ? QStringLiteral("the ALSA sequencer did not open, ") : QStringLiteral("no ALSA sequencer, ");
     text += cause;
+    missing_ = text;
     if (choice_ != Choice::alsa)
         text += QStringLiteral("; a JACK server started later is found");
-    qCInfo(midiLog).noquote() << text;
+    qCInfo(midiLog).noquote() << QStringLiteral("no MIDI system for the X-Touch: ") + text;
 }
+
+std::optional<QString> RtMidiBackend::missing() const { return missing_; }
 
 void RtMidiBackend::onMessage(double, std::vector<unsigned char>* message, void* self)
 {

@@ -69,6 +69,7 @@ public:
     void connectDestination(const std::optional<MidiEndpoint>& destination) override;
     void send(const MIDIBytes& message) override;
     bool connectionsLost() override;
+    std::optional<QString> missing() const override;
 
 private:
     static void onMessage(double stamp, std::vector<unsigned char>* message, void* self);
@@ -90,6 +91,8 @@ private:
     MidiSystemPlaces places_;
     bool alsaTried_ = false;
     QString saidMissing_;
+    // The whole of what was said last, until a system opens.
+    std::optional<QString> missing_;
     std::optional<MidiPortName::System> system_;
     Receive receive_;
     bool started_ = false;

@@ -56,8 +56,10 @@ void XTouchController::attach(MixerModel& model)
     if (started_)
         return;
     started_ = true;
-    if (!backend_->start([this](const MIDIBytes& bytes) { post(bytes); }))
+    if (!backend_->start([this](const MIDIBytes& bytes) { post(bytes); })) {
+        publishMissing();
         return;
+    }
     // While the event loop still turns and the MIDI client still stands.
     if (QCoreApplication::instance())
         connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &XTouchController::putDark);
@@ -104,6 +106,7 @@ void XTouchController::checkSetup()
     if (!lost && backend_->sources() == seenSources_ && backend_->destinations() == seenDestinations_) {
         // A connection JACK made after the last look holds now: say so.
         publishDevice(true);
+        publishMissing();
         sync();
         return;
     }
@@ -118,6 +121,7 @@ void XTouchController::rescan(bool reconnect)
         return;
     seenSources_ = backend_->sources();
     seenDestinations_ = backend_->destinations();
+    publishMissing();
     std::vector<MidiEndpoint> sources;
     std::vector<MidiEndpoint> destinations;
     std::copy_if(seenSources_.begin(), seenSources_.end(), std::back_inserter(sources),
@@ -228,6 +232,11 @@ void XTouchController::rescan(bool reconnect)
 void XTouchController::publishDevice(bool holds)
 {
     assign(device_, holds ? sourceName_ : std::nullopt, &XTouchController::deviceChanged);
+}
+
+void XTouchController::publishMissing()
+{
+    assign(midiMissing_, backend_->missing(), &XTouchController::midiMissingChanged);
 }
 
 // ---- input and output ---------------------------------------------------------------

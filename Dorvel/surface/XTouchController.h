@@ -122,6 +122,8 @@ public:
     int activeLayer() const { return activeLayer_.get(); }
     const QStringList& available() const { return available_.get(); }
     const std::optional<QString>& device() const { return device_.get(); }
+    // Why the system has no MIDI to find the device in; none while it has.
+    const std::optional<QString>& midiMissing() const { return midiMissing_.get(); }
     MCState mcState() const { return mcState_.get(); }
     const QString& bankText() const { return bankText_.get(); }
     const QString& modeText() const { return modeText_.get(); }
@@ -154,6 +156,7 @@ signals:
     void activeLayerChanged();
     void availableChanged();
     void deviceChanged();
+    void midiMissingChanged();
     void mcStateChanged();
     void bankTextChanged();
     void modeTextChanged();
@@ -171,6 +174,7 @@ private:
     void rescan(bool reconnect);
     // `device` shows the chosen source when its connection holds, else none.
     void publishDevice(bool holds);
+    void publishMissing();
     void received(const MIDIBytes& bytes);
     void send(const MIDIBytes& bytes);
     void sendLayer(int layer);
@@ -207,6 +211,7 @@ private:
     // The own names of the listed sources, in the same order.
     Observed<QStringList> sourceNames_;
     Observed<std::optional<QString>> device_;
+    Observed<std::optional<QString>> midiMissing_;
     Observed<MCState> mcState_{MCState::unknown};
     Observed<QString> bankText_;
     Observed<QString> modeText_;

@@ -25,6 +25,7 @@ XTouchSettingsSection::XTouchSettingsSection(XTouchController& controller, QWidg
     header_->setFont(bold);
     header_->setText(QStringLiteral("X-Touch"));
     device_->setTextFormat(Qt::PlainText); // a device's name is outside text
+    device_->setWordWrap(true);            // the cause of a missing MIDI system can be long
     hint_->setTextFormat(Qt::PlainText);
     hint_->setWordWrap(true);
     hint_->setFont(ControlFonts::note());
@@ -41,6 +42,7 @@ XTouchSettingsSection::XTouchSettingsSection(XTouchController& controller, QWidg
     connect(toggle_, &QAbstractButton::clicked, this, [this] { controller_.setEnabled(!controller_.enabled()); });
     connect(&controller_, &XTouchController::enabledChanged, this, &XTouchSettingsSection::showState);
     connect(&controller_, &XTouchController::deviceChanged, this, &XTouchSettingsSection::showState);
+    connect(&controller_, &XTouchController::midiMissingChanged, this, &XTouchSettingsSection::showState);
     connect(&LanguageSettings::shared(), &LanguageSettings::languageChanged, this, [this] {
         retitle();
         showState();
@@ -57,6 +59,16 @@ void XTouchSettingsSection::retitle()
 void XTouchSettingsSection::showState()
 {
     toggle_->setOn(controller_.enabled());
+    // What is true now, first of all: a bridge switched off looks for no
+    // device, and without a MIDI system no cable would help.
     const std::optional<QString>& device = controller_.device();
-    device_->setText(device ? *device : L10n::text(QStringLiteral("기기 없음 — USB 연결을 확인하세요")));
+    const std::optional<QString>& missing = controller_.midiMissing();
+    if (!controller_.enabled())
+        device_->setText(L10n::text(QStringLiteral("꺼짐 — 켜면 X-Touch를 찾습니다")));
+    else if (device)
+        device_->setText(*device);
+    else if (missing)
+        device_->setText(L10n::text(QStringLiteral("MIDI 시스템 없음 — {0}"), *missing));
+    else
+        device_->setText(L10n::text(QStringLiteral("기기 없음 — USB 연결을 확인하세요")));
 }

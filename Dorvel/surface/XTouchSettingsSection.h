@@ -6,8 +6,9 @@ class QLabel;
 class SlideSwitch;
 class XTouchController;
 
-// The settings window's "X-Touch" section: the switch of the bridge, the
-// connected device (or the hint to check the cable) and where the layouts
+// The settings window's "X-Touch" section: the switch of the bridge, what
+// it finds (the device; that it is off; that the system has no MIDI, and why;
+// or the hint to check the cable) and where the layouts
 // are edited. Follows the controller and the language.
 class XTouchSettingsSection : public QWidget {
     Q_OBJECT

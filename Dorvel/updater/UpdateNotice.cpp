@@ -3,8 +3,10 @@
 #include "account/SmallSpinner.h"
 #include "l10n/L10n.h"
 #include "look/Icons.h"
+#include "look/LayoutMarks.h"
 #include "look/Theme.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -12,6 +14,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -43,7 +47,7 @@ UpdateNotice::UpdateNotice(Updater::Release release, Updater::Phase phase, std::
     setObjectName(QStringLiteral("update-notice"));
     setAccessibleName(QStringLiteral("update-notice"));
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 12, 12, 12);
+    row->setContentsMargins(12, compact ? 12 : 4, 12, compact ? 12 : 4);
     row->setSpacing(12);
 
     auto* icon = new QLabel(this);
@@ -64,9 +68,22 @@ UpdateNotice::UpdateNotice(Updater::Release release, Updater::Phase phase, std::
     bar_->setStyleSheet(QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 3px; }"
                                        "QProgressBar::chunk { background: %2; border-radius: 3px; }")
                             .arg(noticeColour(Theme::well), noticeColour(Theme::accent)));
-    lines->addWidget(title_);
+    auto* head = new QHBoxLayout;
+    head->setSpacing(12);
+    head->addWidget(title_);
+    lines->addLayout(head);
     lines->addWidget(bar_);
-    lines->addWidget(notes_);
+    notesBeside_ = !compact;
+    if (notesBeside_) {
+        // Takes what the title and the keys leave; shortened with an ellipsis.
+        notes_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        notes_->setMinimumWidth(0);
+        LayoutMarks::markElides(notes_);
+        notes_->installEventFilter(this);
+        head->addWidget(notes_, 1);
+    } else {
+        lines->addWidget(notes_);
+    }
     lines->addWidget(blocked_);
     row->addLayout(lines, 1);
 
@@ -92,12 +109,13 @@ UpdateNotice::UpdateNotice(Updater::Release release, Updater::Phase phase, std::
         title_->setText(L10n::text(QStringLiteral("Dorvel {0} 업데이트가 있습니다"), release.name()));
         if (release.notes && !release.notes->isEmpty()) {
             // Notes from the network: shown as written, clipped to the lines given.
-            notes_->setText(release.notes->join(QStringLiteral(" · ")));
+            notesText_ = release.notes->join(QStringLiteral(" · "));
+            notes_->setText(notesText_);
             notes_->setWordWrap(compact);
             if (compact)
                 notes_->setMaximumHeight(notes_->fontMetrics().lineSpacing() * 2 + 2);
             else
-                notes_->setText(notes_->fontMetrics().elidedText(notes_->text(), Qt::ElideRight, 520));
+                fitNotes();
             notes_->setToolTip(release.notes->join(QStringLiteral(" · ")).toHtmlEscaped());
             notes_->show();
         }
@@ -123,9 +141,30 @@ UpdateNotice::UpdateNotice(Updater::Release release, Updater::Phase phase, std::
             if (later)
                 later();
         });
+        // Above the working screen the keys keep to the height of the line.
+        if (!compact) {
+            install_->setFixedHeight(24);
+            later_->setFixedHeight(24);
+        }
         row->addWidget(install_, 0, Qt::AlignVCenter);
         row->addWidget(later_, 0, Qt::AlignVCenter);
     }
+}
+
+bool UpdateNotice::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == notes_ && event->type() == QEvent::Resize)
+        fitNotes();
+    return QWidget::eventFilter(watched, event);
+}
+
+void UpdateNotice::fitNotes()
+{
+    if (!notesBeside_ || notesText_.isEmpty())
+        return;
+    const QString shown = notes_->fontMetrics().elidedText(notesText_, Qt::ElideRight, std::max(0, notes_->width()));
+    if (notes_->text() != shown)
+        notes_->setText(shown);
 }
 
 void UpdateNotice::paintEvent(QPaintEvent*)

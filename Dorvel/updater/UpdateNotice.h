@@ -14,7 +14,10 @@ class QPushButton;
 // The update notice: an icon, one or two lines that follow the phase (the
 // new version with its notes, the download with its bar, installing, or
 // the failure), why installing must wait now, and "update" and "later" (a
-// spinner instead while downloading or installing).
+// spinner instead while downloading or installing). Above the working
+// screen (not compact) the notes stand beside the version, shortened to the
+// room left, so the notice takes one line of the height the console's
+// panels need; on the start screen (compact) they wrap below it.
 class UpdateNotice : public QWidget {
     Q_OBJECT
 public:
@@ -31,8 +34,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The notes shortened to the width their line has now.
+    void fitNotes();
+
+    QString notesText_;
+    bool notesBeside_ = false;
     QLabel* title_;
     QLabel* notes_;
     QLabel* blocked_;

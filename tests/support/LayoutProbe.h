@@ -4,6 +4,7 @@
 #include "controls/ValueControl.h"
 #include "look/CoveredPart.h"
 #include "look/LayoutMarks.h"
+#include "strips/StripRow.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -49,6 +50,8 @@
 //    all (it would show through the drawer as it fades); a group
 //    narrower than the drawer that lost some of its pieces under it while
 //    others stay beside it;
+//  - "sliver": a column of a strip row (a strip or a separator) that the
+//    edge of its scrolling area runs through, so part of it shows;
 //  - "painted": a text a widget paints itself whose ink its own rectangle or
 //    the painter's clip cuts, that lies outside what the window shows with
 //    no scrolling to reach it, or that is shortened with an ellipsis by a
@@ -270,6 +273,20 @@ private:
                     .arg(int(onScreen.x())).arg(int(onScreen.y())).arg(int(onScreen.width())).arg(int(onScreen.height()))
                     .arg(int(shown.width())).arg(int(shown.height())));
         }
+    }
+
+    // A strip row's column is shown whole or not at all: the edge of the
+    // area it scrolls in never runs through it.
+    void checkColumn(const QWidget* w, const Frame& frame, const QRectF& onScreen)
+    {
+        const QWidget* row = w->parentWidget();
+        if (!row || !(qobject_cast<const StripRow*>(row) || row->objectName() == QLatin1String("X32RowBank")))
+            return;
+        const double shown = std::max(0.0, std::min(onScreen.right(), frame.visible.right()) - std::max(onScreen.left(), frame.visible.left()));
+        if (shown > 1.5 && shown + 1.5 < onScreen.width())
+            add(QStringLiteral("sliver"), w,
+                QStringLiteral("at %1,%2 %3 px wide shows %4 px at the edge of its row")
+                    .arg(int(onScreen.x())).arg(int(onScreen.y())).arg(int(onScreen.width())).arg(int(shown)));
     }
 
     // Where a drawer's body lies over a view of `window`.
@@ -523,6 +540,7 @@ private:
         if (w != root) {
             checkText(w);
             checkPlace(w, frame, onScreen);
+            checkColumn(w, frame, onScreen);
             checkPainted(w, root, frame);
             checkUnder(w, root, frame, onScreen);
         }
@@ -531,6 +549,10 @@ private:
         // What this widget lets its children show.
         Frame inner = frame;
         inner.visible = clip(frame.visible, onScreen);
+        // A mask that leaves part of the widget in sight clips its children
+        // to that part.
+        if (const QRegion mask = w->mask(); !mask.isEmpty() && mask.intersects(w->rect()))
+            inner.visible = clip(inner.visible, frame.toScreen(QRectF(mask.boundingRect().translated(w->mapTo(root, QPoint(0, 0))))).boundingRect());
         // What a scroll area's viewport leaves out is reached by scrolling:
         // with its bar, or with the wheel where it keeps its bar off (a
         // list of slots). A graphics view that scales a page is no list.

@@ -127,6 +127,15 @@ LitKey::LitKey(const QString& title, std::function<bool()> lit, const Glow& glow
 
 LitKey::~LitKey() = default;
 
+void LitKey::setKeyHeight(qreal height)
+{
+    if (height == height_)
+        return;
+    height_ = height;
+    updateGeometry();
+    update();
+}
+
 void LitKey::setLit(std::function<bool()> lit)
 {
     read_ = std::move(lit);

@@ -58,6 +58,8 @@ public:
     void setLit(bool lit);
     void setGlow(const Glow& glow);
     void setLevel(qreal level);
+    // The face's height, for a row that must stand lower than the key was made.
+    void setKeyHeight(qreal height);
     // The whole face's opacity: owners dim a key whose value is not known
     // yet (the key has no disabled look of its own).
     void setFaceOpacity(qreal opacity);

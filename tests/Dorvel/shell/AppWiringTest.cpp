@@ -202,9 +202,10 @@ TEST(AppSettingsNotes, EveryNoteIsOneSizeAndTheUpdateNoteKeepsClearOfItsKey)
             ++notes;
             EXPECT_EQ(QFontInfo(label->font()).pixelSize(), noteSize) << label->text().toStdString();
         }
-        // The language's two, the offer's and its two release notes, X-Touch's,
-        // the rack art's and the AI cards'.
-        EXPECT_EQ(notes, 8);
+        // The language's two, the offer's and its two release notes, X-Touch's
+        // hint and the line that says what it finds (it may wrap to tell why
+        // there is no MIDI), the rack art's and the AI cards'.
+        EXPECT_EQ(notes, 9);
         const int noteEnd = update->noteLabel()->mapTo(update, QPoint(update->noteLabel()->width(), 0)).x();
         EXPECT_GE(update->actionButton()->mapTo(update, QPoint(0, 0)).x() - noteEnd, 16)
             << "room between the note and " << update->actionButton()->text().toStdString();

@@ -28,7 +28,9 @@
 #include "shell/RootView.h"
 #include "shell/SideDrawer.h"
 #include "strips/X32Row.h"
+#include "updater/Updater.h"
 #include "utility/UtilitySheet.h"
+#include "controls/Card.h"
 #include "controls/Knob.h"
 #include "look/CoveredPart.h"
 #include "pages/eq/EQCurve.h"
@@ -333,6 +335,46 @@ TEST_P(LayoutFitTest, BothDrawerPanelsFit)
             settle();
         }
     }
+}
+
+// With an update offered, its notice above the pages takes height from the
+// right panel too: at the laptop size every card of the panel still shows
+// whole (none cut off at the window's bottom), and the notice and all the
+// rest fit, on a channel page and on the Mixer page with its strips.
+TEST_P(LayoutFitTest, EveryCardOfTheRightPanelShowsWholeBelowTheUpdateNotice)
+{
+    Updater::Release release;
+    release.version = QStringLiteral("9.9");
+    release.build = Updater::shared().currentBuild() + 1;
+    release.url = QStringLiteral("https://example.invalid/Dorvel-9.9.tar.gz");
+    release.sha256 = QStringLiteral("ab");
+    release.notes = QStringList { QStringLiteral("Faster meters"), QStringLiteral("Fixes for the scene list and the strips") };
+    Updater::shared().stage(Updater::Phase::of(Updater::Phase::Kind::available), release);
+    for (const AppLanguage language : { AppLanguage::korean, AppLanguage::english }) {
+        LanguageSettings::shared().setLanguage(language);
+        for (const QSize& s : { QSize(1280, 800), QSize(1600, 980) }) {
+            size(s);
+            for (const Page page : { Page::channel, Page::mixer }) {
+                app->model().setPage(page);
+                settle();
+                const QString where = QStringLiteral("%1 %2×%3 %4 %5 with the update notice").arg(GetParam()).arg(s.width()).arg(s.height()).arg(tag(), pageName(page));
+                keep(QStringLiteral("%1-%2-%3-update-%4").arg(GetParam()).arg(s.width()).arg(pageName(page), tag()));
+                QWidget* notice = main().findChild<QWidget*>(QStringLiteral("update-notice"));
+                ASSERT_TRUE(notice && notice->isVisible()) << where.toStdString();
+                expectFits(&main(), where);
+                QWidget* panel = main().findChild<QWidget*>(QStringLiteral("RightSidebar"));
+                ASSERT_TRUE(panel) << where.toStdString();
+                for (Card* card : panel->findChildren<Card*>()) {
+                    if (!card->isVisible())
+                        continue;
+                    EXPECT_EQ(card->visibleRegion().boundingRect(), card->rect())
+                        << where.toStdString() << ": " << LayoutProbe::describe(card).toStdString() << " shows in part";
+                }
+            }
+        }
+    }
+    Updater::shared().stage(Updater::Phase::of(Updater::Phase::Kind::idle), std::nullopt);
+    settle();
 }
 
 // The EQ curve shown beside an open drawer, if any, with band 4 moved to

@@ -114,8 +114,8 @@ TEST_F(X32SelectPanelTest, FormFollowsTheHeightOffered)
         EXPECT_LT(at(dca(8)).y(), titleY[QStringLiteral("MUTE GROUPS")]);
         EXPECT_LT(titleY[QStringLiteral("MUTE GROUPS")], at(mute(1)).y());
         EXPECT_EQ(main(false)->height(), titled ? 26 : 20);
-        EXPECT_EQ(dca(1)->height(), titled ? 24 : 22);
-        EXPECT_EQ(mute(1)->height(), titled ? 26 : 22);
+        EXPECT_EQ(dca(1)->height(), titled ? 24 : 20);
+        EXPECT_EQ(mute(1)->height(), titled ? 26 : 20);
         EXPECT_GE(bus(3)->height(), titled ? 18 : 15);
         EXPECT_LE(bus(3)->height(), 32);
         EXPECT_EQ(qobject_cast<QScrollArea*>(panel->body()) != nullptr, c.form == X32SelectPanel::Form::scrolling);

@@ -27,6 +27,8 @@ public:
         // refused (its client is not active).
         bool refuses = false;
         int sourceConnects = 0;
+        // Why the system has no MIDI, as the backend tells it.
+        std::optional<QString> missing;
         std::vector<MIDIBytes> sent; // one message each
         std::vector<MidiEndpoint> sentTo; // the destination of each message in `sent`
         Receive receive;
@@ -107,6 +109,8 @@ public:
     {
         return s_->seesConnections && (s_->source != s_->wantedSource || s_->destination != s_->wantedDestination);
     }
+
+    std::optional<QString> missing() const override { return s_->missing; }
 
 private:
     State* s_;

@@ -377,7 +377,9 @@ TEST_F(XTouchJackTest, TheSurfaceInUseStaysWhenAnotherReturnsAndTheChosenOneIsDr
     c->setPreferred(other);
     ASSERT_TRUE(waitFor([&] { return surface->heard(XTouchSurface::hello()); }));
     EXPECT_NE(c->source()->id, secondId);
-    EXPECT_EQ(c->device(), other);
+    // Shown once JACK holds the new connection, which on a busy machine may
+    // come a look after the greeting went out.
+    EXPECT_TRUE(waitFor([&] { return c->device() == other; }));
     EXPECT_TRUE(muteKeyReachesTheConsole());
 }
 

@@ -187,13 +187,33 @@ TEST_P(RealWindowFoundList, RowsKeepTheirHeightAndTheListScrolls)
         // The rows in sight do not overlap.
         for (size_t k = 1; k < rows.size(); ++k)
             ASSERT_GE(rows[k]->geometry().top(), rows[k - 1]->geometry().bottom()) << k;
+        // The card keeps as wide a margin below it as above it.
+        const QRect shownCard = globalRect(card);
+        EXPECT_GE(shownWindow.bottom() - shownCard.bottom(), shownCard.top() - shownWindow.top() - 1)
+            << "the card's margins: " << placeOf(shownCard);
     }
-    // The last console is reached by scrolling and connects by a click.
+    // The last console is reached by scrolling and connects by a click; the
+    // list keeps its height and the chosen row in sight, also once the
+    // search has gone on past its grace while the console does not answer.
     QWidget* last = card->foundRows().back();
     card->foundScroll()->ensureWidgetVisible(last);
     settle(12);
+    const int listHeight = card->foundScroll()->height();
+    const QRect cardBefore = globalRect(card);
     ASSERT_TRUE(click(last));
     EXPECT_EQ(card->addressField()->text(), QStringLiteral("192.168.1.64:10024"));
+    for (const double wait : { 0.0, StartCard::searchGrace + 1 }) {
+        SCOPED_TRACE(wait);
+        advance(wait);
+        card->tick();
+        settle(12);
+        keep(screen(shownWindow), QStringLiteral("real-found-clicked-%1-%2.png").arg(wait).arg(QString::fromStdString(lookName(look))));
+        EXPECT_EQ(card->foundScroll()->height(), listHeight);
+        EXPECT_EQ(globalRect(card).top(), cardBefore.top());
+        QWidget* port = card->foundScroll()->viewport();
+        EXPECT_TRUE(port->rect().contains(QRect(last->mapTo(port, QPoint(0, 0)), last->size())))
+            << "the chosen row is out of sight";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, RealWindowFoundList, looks(), [](const auto& info) { return lookName(info.param); });
