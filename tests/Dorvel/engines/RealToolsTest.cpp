@@ -36,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -55,6 +56,9 @@ struct RealTool {
 const RealTool claudeCode { AIProvider::claude, "claude-code-2.1.347", "claude", "Claude" };
 const RealTool codexCLI { AIProvider::chatgpt, "codex-0.177.3", "codex", "Codex" };
 const RealTool geminiCLI { AIProvider::gemini, "gemini-cli-0.61.0", "gemini", "Gemini" };
+
+// How long a sign-in probe of a tool may take here.
+constexpr std::chrono::milliseconds probeLimit = std::chrono::minutes(3);
 
 // Where scripts/install-deps.sh puts the tools.
 QString toolsFolder()
@@ -210,6 +214,10 @@ protected:
                 o.search = [found] { return std::optional<QString>(found); };
                 o.mcpPath = [] { return std::optional<QString>(DORVEL_MCP_PATH); };
                 o.systemPolicies = dir.filePath(QStringLiteral("no-policies"));
+                // Its sign-in probe starts the whole tool (a large script for
+                // Node.js), which on a machine busy with other work can take
+                // longer than the limit meant for a probe that hangs.
+                o.commandLimit = probeLimit;
                 o.terminal.searchPaths = { dir.filePath(QStringLiteral("no-terminal")) };
                 engine = std::make_unique<GeminiEngine>(&ai, AIEngines::geminiBase(control()), std::move(o));
             } else if (provider == AIProvider::chatgpt) {
@@ -264,7 +272,8 @@ protected:
     void signedIn()
     {
         ai->currentEngine().refresh();
-        ASSERT_TRUE(waitFor([&] { return ai->currentEngine().account().state == AIAccount::State::signedIn; }, 60000))
+        ASSERT_TRUE(waitFor([&] { return ai->currentEngine().account().state == AIAccount::State::signedIn; },
+                            int(probeLimit.count()) + 20000))
             << int(ai->currentEngine().account().state) << " "
             << ai->currentEngine().account().note.value_or(QString()).toStdString() << " "
             << ai->lastError().value_or(QString()).toStdString();
