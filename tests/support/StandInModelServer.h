@@ -348,7 +348,7 @@ private:
         };
         const QJsonObject request = r.json();
         const bool model = r.method == "POST"
-            && (r.path.contains("/messages") || r.path.contains("/responses") || r.path.contains("generateContent"));
+            && (r.path.contains("/messages") || r.path.contains("/responses") || r.path.contains("enerateContent"));
         if (!model) {
             if (r.path.contains("/models"))
                 send(200, "application/json", "{\"object\":\"list\",\"data\":[],\"models\":[]}");

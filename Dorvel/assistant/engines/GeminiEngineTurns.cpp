@@ -36,6 +36,14 @@ bool horizontalSpace(QChar c)
     return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
 }
 
+// What Gemini CLI writes to its error output at every start where no
+// terminal draws its screen (tests/support/recorded/gemini-0.61.0-quit.txt).
+bool startNotice(const QString& line)
+{
+    return line.startsWith(QStringLiteral("Warning: 256-color support not detected"))
+        || line.startsWith(QStringLiteral("Ripgrep is not available"));
+}
+
 QString trimHorizontal(QStringView text)
 {
     qsizetype from = 0, to = text.size();
@@ -83,9 +91,10 @@ QString GeminiEngine::lastLine(const QString& text)
             continue;
         const QString line = trimHorizontal(QStringView(plain).mid(from, at - from));
         from = at + 1;
-        // Stack frames and the closing lines of an error object say nothing.
+        // Stack frames, the closing lines of an error object and the
+        // notices the tool writes at every start say nothing of its end.
         if (line.isEmpty() || line.startsWith(QStringLiteral("at ")) || line == QLatin1String("}")
-            || line.startsWith(QStringLiteral("exitCode")))
+            || line.startsWith(QStringLiteral("exitCode")) || startNotice(line))
             continue;
         last = line;
     }

@@ -114,24 +114,18 @@ void AIChatList::build()
     confirmLine_ = chatWorkingLine(content_, confirmText_, Theme::dim);
     column_->addWidget(confirmLine_);
     errorRow_ = new QWidget(content_);
-    auto* errorRow = new QHBoxLayout(errorRow_);
-    errorRow->setContentsMargins(0, 0, 0, 0);
-    errorRow->setSpacing(8);
     error_ = AIPanelLook::label(errorRow_, QString(), 12, QFont::Normal, Theme::mute);
-    error_->setWordWrap(true);
-    errorRow->addWidget(error_, 1);
     retry_ = AIPanelLook::smallButton(errorRow_, QString(), false);
     connect(retry_, &QPushButton::clicked, this, [this] {
         if (ai_)
             ai_->retryFailed();
     });
-    errorRow->addWidget(retry_, 0, Qt::AlignTop);
     dismiss_ = AIPanelLook::smallButton(errorRow_, QString(), false);
     connect(dismiss_, &QPushButton::clicked, this, [this] {
         if (ai_)
             ai_->dismissError();
     });
-    errorRow->addWidget(dismiss_, 0, Qt::AlignTop);
+    AIPanelLook::failureLayout(errorRow_, error_, { retry_, dismiss_ });
     column_->addWidget(errorRow_);
     column_->addStretch(1);
     setWidget(content_);

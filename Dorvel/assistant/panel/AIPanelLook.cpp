@@ -4,11 +4,13 @@
 #include "look/Icons.h"
 #include "look/Theme.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
 #include <QTimerEvent>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -27,13 +29,13 @@ QLabel* AIPanelLook::label(QWidget* parent, const QString& text, qreal size, QFo
 
 QString AIPanelLook::wrappable(const QString& text)
 {
-    // Ordinary words (an address, a number with its unit) stay whole; only
-    // a run longer than `longRun` gets a chance every `step` characters.
+    // Ordinary words (an address, a number with its unit) stay whole; a run
+    // longer than `longRun` may break anywhere, so each of its lines fills
+    // the column as ordinary text does.
     constexpr qsizetype longRun = 24;
-    constexpr qsizetype step = 16;
     const QChar breakChance(0x200B);
     QString out;
-    out.reserve(text.size() + text.size() / step);
+    out.reserve(text.size() * 2);
     qsizetype i = 0;
     while (i < text.size()) {
         qsizetype end = i;
@@ -41,8 +43,9 @@ QString AIPanelLook::wrappable(const QString& text)
             ++end;
         if (end - i > longRun) {
             for (qsizetype k = i; k < end; ++k) {
-                // Never between the halves of a surrogate pair.
-                if (k > i && (k - i) % step == 0 && !text[k].isLowSurrogate())
+                // Never between the halves of a surrogate pair, nor before a
+                // mark that belongs to the character before it.
+                if (k > i && !text[k].isLowSurrogate() && !text[k].isMark())
                     out += breakChance;
                 out += text[k];
             }
@@ -54,6 +57,22 @@ QString AIPanelLook::wrappable(const QString& text)
         i = end + 1;
     }
     return out;
+}
+
+void AIPanelLook::failureLayout(QWidget* row, QLabel* text, std::initializer_list<QPushButton*> keys)
+{
+    auto* column = new QVBoxLayout(row);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    text->setWordWrap(true);
+    column->addWidget(text);
+    // Hidden keys leave no empty row behind.
+    auto* line = new QHBoxLayout;
+    line->setSpacing(8);
+    line->addStretch(1);
+    for (QPushButton* key : keys)
+        line->addWidget(key);
+    column->addLayout(line);
 }
 
 QPushButton* AIPanelLook::textButton(QWidget* parent, const QString& text, qreal size, QFont::Weight weight,

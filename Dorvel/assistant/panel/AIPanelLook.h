@@ -6,6 +6,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <initializer_list>
+
 class QLabel;
 class QPushButton;
 
@@ -14,11 +16,16 @@ class QPushButton;
 namespace AIPanelLook {
 // A plain-text label in the application font.
 QLabel* label(QWidget* parent, const QString& text, qreal size, QFont::Weight weight, const QColor& colour);
-// `text` with a break chance (a zero-width space) inside every run of more
-// than a few characters without one, so that a wrapping label keeps a long
-// unbroken run (a path, a tool's log line) inside the panel instead of
-// growing wider than it.
+// `text` with a break chance (a zero-width space) between the characters of
+// every run of more than a few characters without one, so that a wrapping
+// label keeps a long unbroken run (a path, an address, a token) inside the
+// panel instead of growing wider than it, and fills each line of the column
+// with it.
 QString wrappable(const QString& text);
+// Lays out an error line in `row`: the wrapping `text` over the whole width
+// of the panel's column, as its other lines, with its `keys` under it at the
+// right, so that they never narrow the line.
+void failureLayout(QWidget* row, QLabel* text, std::initializer_list<QPushButton*> keys);
 // A button that is only its text (no border, no fill).
 QPushButton* textButton(QWidget* parent, const QString& text, qreal size, QFont::Weight weight, const QColor& colour);
 // A small framed button ("다시 찾기", "취소"); `prominent` fills it with the accent.

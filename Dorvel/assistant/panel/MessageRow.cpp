@@ -75,24 +75,18 @@ public:
     FailureLine(const AIMessage& msg, AIAssistant& ai, QWidget* parent)
         : QWidget(parent), id_(msg.id), ai_(&ai), tracker_(this, [this] { refresh(); })
     {
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(8);
         label = AIPanelLook::label(this, QString(), 12, QFont::Normal, Theme::mute);
-        label->setWordWrap(true);
-        row->addWidget(label, 1);
         retry = AIPanelLook::smallButton(this, QString(), false);
         connect(retry, &QPushButton::clicked, this, [this] {
             if (ai_)
                 ai_->retryParked(id_);
         });
-        row->addWidget(retry, 0, Qt::AlignTop);
         dismiss = AIPanelLook::smallButton(this, QString(), false);
         connect(dismiss, &QPushButton::clicked, this, [this] {
             if (ai_)
                 ai_->dismissParked(id_);
         });
-        row->addWidget(dismiss, 0, Qt::AlignTop);
+        AIPanelLook::failureLayout(this, label, { retry, dismiss });
         setText(msg.text);
         refresh();
     }

@@ -46,6 +46,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         MeaningCase { "success", 0, "", account(State::signedIn) },
         MeaningCase { "commandDone", 42, "Loaded cached credentials.\n" + done, account(State::signedIn) },
+        // What Gemini CLI 0.61.0 wrote (tests/support/recorded/gemini-0.61.0-quit.txt).
+        MeaningCase { "commandDoneRecorded", 42,
+                      "Warning: 256-color support not detected. Using a terminal with at least 256-color support is "
+                      "recommended for a better visual experience.\nRipgrep is not available. Falling back to GrepTool.\n"
+                      "Exiting due to command result that is not supported in non-interactive mode.\n",
+                      account(State::signedIn) },
         MeaningCase { "exit42WithoutTheText", 42, "Error: bad flag\n",
                       account(State::signedOut, QStringLiteral("로그인 상태 확인 못 함 (종료 42: Error: bad flag). 창을 다시 열어 확인")) },
         MeaningCase { "signedOutWithReason", 41, "at x\n\x1b[31mAuth failed: token expired\x1b[0m\n    at y\n",

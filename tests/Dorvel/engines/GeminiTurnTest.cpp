@@ -47,6 +47,11 @@ TEST(GeminiLastLineTest, LastMeaningfulLine)
         { "Error {\n  exitCode: 1,\n}\n", "Error {" },
         { "one\r\ntwo\rthree\xe2\x80\xa8  four\t \n", "four" },
         { "\x1b[1;33mwarn\x1b[0m\n", "warn" },
+        // The notices the tool writes at every start say nothing of an end.
+        { "Warning: 256-color support not detected. Using a terminal with at least 256-color support is recommended for a "
+          "better visual experience.\nRipgrep is not available. Falling back to GrepTool.\n",
+          "" },
+        { "Error: socket hang up\nRipgrep is not available. Falling back to GrepTool.\n", "Error: socket hang up" },
     };
     for (const auto& [text, want] : cases)
         EXPECT_EQ(GeminiEngine::lastLine(QString::fromUtf8(text)), QString::fromUtf8(want)) << text;

@@ -1,5 +1,5 @@
-// The real-tools tier: Dorvel's engines with the real Claude Code and Codex,
-// at the versions scripts/install-deps.sh installs from npm into the
+// The real-tools tier: Dorvel's engines with the real Claude Code, Codex and
+// Gemini CLI, at the versions scripts/install-deps.sh installs from npm into the
 // user's cache folder, against a stand-in model service on 127.0.0.1
 // (tests/support/StandInModelServer.h), with a simulated XR18 behind the
 // control server and the built dorvel-mcp. Without the tools the tests skip
@@ -17,6 +17,7 @@
 #include "assistant/ModelAttachment.h"
 #include "assistant/engines/ClaudeEngine.h"
 #include "assistant/engines/CodexEngine.h"
+#include "assistant/engines/GeminiEngine.h"
 #include "model/MixerModel.h"
 #include "runtime/Clock.h"
 #include "server/ControlServer.h"
@@ -35,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -53,6 +55,10 @@ struct RealTool {
 
 const RealTool claudeCode { AIProvider::claude, "claude-code-2.1.347", "claude", "Claude" };
 const RealTool codexCLI { AIProvider::chatgpt, "codex-0.177.3", "codex", "Codex" };
+const RealTool geminiCLI { AIProvider::gemini, "gemini-cli-0.61.0", "gemini", "Gemini" };
+
+// How long a sign-in probe of a tool may take here.
+constexpr std::chrono::milliseconds probeLimit = std::chrono::minutes(3);
 
 // Where scripts/install-deps.sh puts the tools.
 QString toolsFolder()
@@ -60,6 +66,16 @@ QString toolsFolder()
     const QString cache = qEnvironmentVariableIsEmpty("XDG_CACHE_HOME") ? QDir::homePath() + QStringLiteral("/.cache")
                                                                         : qEnvironmentVariable("XDG_CACHE_HOME");
     return cache + QStringLiteral("/dorvel-test-tools");
+}
+
+// The major version of the machine's Node.js; 0 without one.
+int nodeMajor()
+{
+    QProcess node;
+    node.start(QStringLiteral("node"), { QStringLiteral("--version") });
+    if (!node.waitForFinished(30000))
+        return 0;
+    return QString::fromLatin1(node.readAllStandardOutput()).trimmed().remove(QLatin1Char('v')).section(QLatin1Char('.'), 0, 0).toInt();
 }
 
 // The processes this process started, and theirs, with their command lines.
@@ -101,6 +117,10 @@ protected:
         program = toolsFolder() + QLatin1Char('/') + QString::fromLatin1(tool.folder) + QStringLiteral("/node_modules/.bin/")
             + QString::fromLatin1(tool.program);
         if (!QFileInfo(program).isExecutable()) {
+            // Gemini CLI needs Node.js 20 or newer; scripts/install-deps.sh
+            // leaves it out below that, and so does the tier.
+            if (tool.provider == AIProvider::gemini && nodeMajor() < 20)
+                GTEST_SKIP() << "Gemini CLI needs Node.js 20 or newer; this machine has " << nodeMajor();
             const QString why = QStandardPaths::findExecutable(QStringLiteral("npm")).isEmpty()
                 ? QStringLiteral("npm is not installed, so neither is %1").arg(program)
                 : QStringLiteral("%1 is not installed (scripts/install-deps.sh installs it)").arg(program);
@@ -173,19 +193,34 @@ protected:
         // adds the address as an override of its command line.
         QString found = program;
         if (tool.provider == AIProvider::chatgpt) {
-            found = dir.filePath(QStringLiteral("bin/codex"));
-            QDir().mkpath(QFileInfo(found).absolutePath());
-            QFile script(found);
-            if (!script.open(QIODevice::WriteOnly))
-                ADD_FAILURE() << "no script";
-            script.write("#!/bin/sh\nexec " + QFile::encodeName(program) + " \"$@\" -c 'openai_base_url=\"" + service.base().toUtf8()
-                         + "/v1\"'\n");
-            script.close();
-            script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            found = wrapper("#!/bin/sh\nexec " + QFile::encodeName(program) + " \"$@\" -c 'openai_base_url=\"" + service.base().toUtf8()
+                            + "/v1\"'\n");
+        } else if (tool.provider == AIProvider::gemini) {
+            // Dorvel's Gemini signs in with Google, whose service (Code
+            // Assist, behind Google's own token check) has no stand-in; the
+            // Gemini API has one. The script turns the sign-in Dorvel's
+            // workspace settings name into an API key, and adds the key and
+            // the service's address to the environment Dorvel pares down.
+            found = wrapper("#!/bin/sh\n"
+                            "[ -f .gemini/settings.json ] && sed -i 's/\"oauth-personal\"/\"gemini-api-key\"/' .gemini/settings.json\n"
+                            "GEMINI_API_KEY=dorvel-test GOOGLE_GEMINI_BASE_URL="
+                            + service.base().toUtf8() + " exec " + QFile::encodeName(program) + " \"$@\"\n");
         }
         AIAssistant::EngineFactory engines = [this, found](AIProvider provider, AIAssistant& ai) -> std::unique_ptr<AIEngine> {
             std::unique_ptr<AIEngine> engine;
-            if (provider == AIProvider::chatgpt) {
+            if (provider == AIProvider::gemini) {
+                GeminiEngine::Options o;
+                o.settings = settings.get();
+                o.search = [found] { return std::optional<QString>(found); };
+                o.mcpPath = [] { return std::optional<QString>(DORVEL_MCP_PATH); };
+                o.systemPolicies = dir.filePath(QStringLiteral("no-policies"));
+                // Its sign-in probe starts the whole tool (a large script for
+                // Node.js), which on a machine busy with other work can take
+                // longer than the limit meant for a probe that hangs.
+                o.commandLimit = probeLimit;
+                o.terminal.searchPaths = { dir.filePath(QStringLiteral("no-terminal")) };
+                engine = std::make_unique<GeminiEngine>(&ai, AIEngines::geminiBase(control()), std::move(o));
+            } else if (provider == AIProvider::chatgpt) {
                 CodexEngine::Options o;
                 o.settings = settings.get();
                 o.search = [found] { return std::optional<QString>(found); };
@@ -211,6 +246,19 @@ protected:
         server->setPublishedPid(standIn.pid());
         server->publish();
     }
+    // An executable script of the test's that starts the tool.
+    QString wrapper(const QByteArray& text)
+    {
+        const QString path = dir.filePath(QStringLiteral("bin/") + QString::fromLatin1(tool.program));
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile script(path);
+        if (!script.open(QIODevice::WriteOnly))
+            ADD_FAILURE() << "no script at " << path.toStdString();
+        script.write(text);
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
+    }
     void stopDorvel()
     {
         if (ai)
@@ -224,7 +272,8 @@ protected:
     void signedIn()
     {
         ai->currentEngine().refresh();
-        ASSERT_TRUE(waitFor([&] { return ai->currentEngine().account().state == AIAccount::State::signedIn; }, 60000))
+        ASSERT_TRUE(waitFor([&] { return ai->currentEngine().account().state == AIAccount::State::signedIn; },
+                            int(probeLimit.count()) + 20000))
             << int(ai->currentEngine().account().state) << " "
             << ai->currentEngine().account().note.value_or(QString()).toStdString() << " "
             << ai->lastError().value_or(QString()).toStdString();
@@ -297,8 +346,9 @@ protected:
 
 // Signed in, five turns that read the desk and end with a batch, two more
 // after Dorvel started again: none refused, whatever the tool wrote into
-// its folders meanwhile (Codex its bundled skills, sqlite files, sessions). A file someone else planted there is refused, and
-// the tool is not started.
+// its folders meanwhile (Codex its bundled skills, sqlite files, sessions;
+// Gemini its chats, history and installation id). A file someone else
+// planted there is refused, and the tool is not started.
 TEST_P(RealAITools, TurnsAcrossARestartAreNeverRefusedAPlantedFileIs)
 {
     ASSERT_NO_FATAL_FAILURE(signedIn());
@@ -310,9 +360,9 @@ TEST_P(RealAITools, TurnsAcrossARestartAreNeverRefusedAPlantedFileIs)
     ASSERT_NO_FATAL_FAILURE(proposingTurn("first after a restart"));
     ASSERT_NO_FATAL_FAILURE(proposingTurn("second after a restart"));
 
-    const QString planted = tool.provider == AIProvider::chatgpt
-        ? AIEngines::codexHome(control()) + QStringLiteral("/skills/theirs/SKILL.md")
-        : control() + QStringLiteral("/ai/.claude/settings.json");
+    const QString planted = tool.provider == AIProvider::chatgpt ? AIEngines::codexHome(control()) + QStringLiteral("/skills/theirs/SKILL.md")
+        : tool.provider == AIProvider::gemini ? GeminiEngine::Paths(AIEngines::geminiBase(control())).home + QStringLiteral("/.gemini/GEMINI.md")
+                                              : control() + QStringLiteral("/ai/.claude/settings.json");
     ASSERT_TRUE(QDir().mkpath(QFileInfo(planted).absolutePath()));
     QFile file(planted);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -394,7 +444,7 @@ TEST_P(RealAITools, RequestStaysOffCommandLinesAndAKillIsACrash)
     EXPECT_FALSE(lines(QStringLiteral("proposal")).isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Tools, RealAITools, ::testing::Values(claudeCode, codexCLI),
+INSTANTIATE_TEST_SUITE_P(Tools, RealAITools, ::testing::Values(claudeCode, codexCLI, geminiCLI),
                          [](const ::testing::TestParamInfo<RealTool>& info) { return std::string(info.param.program); });
 
 } // namespace

@@ -10,6 +10,7 @@
 // frame.
 #include "AIRoadFixture.h"
 
+#include "assistant/ErrTail.h"
 #include "assistant/panel/AIAccountRow.h"
 
 #include "l10n/L10n.h"
@@ -174,6 +175,51 @@ TEST_F(AIPanelCodexRoad, AServerKilledMidAnswerIsAFailureShownAsOne)
         EXPECT_LE(panel->chat()->widget()->width(), panel->chat()->viewport()->width());
     }
     L10n::setLanguage(AppLanguage::korean);
+}
+
+// Codex as it runs: a launcher with the server as its child. The launcher
+// dies by a signal mid-answer, the server it leaves behind is killed, the
+// request is sent again: over and over, each end is one failure line with
+// its key, the next request starts a new server, and the last one answers.
+TEST_F(AIPanelCodexRoad, ALauncherKilledThenItsServerThenSendAgainOverAndOver)
+{
+    steer("wrap", "");
+    openPanel(600);
+    ask(QStringLiteral("check the hall reverb"));
+    const QString wrapperFile = codexHome() + QStringLiteral("/fake-codex-wrapper-pid");
+    const QString serverFile = codexHome() + QStringLiteral("/fake-codex-pid");
+    const auto pidIn = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? pid_t(file.readAll().toInt()) : pid_t(0);
+    };
+    steer("case", "hold");
+    QFile::remove(serverFile);
+    type(QStringLiteral("pan the podium left"));
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(waitFor([&] { return QFileInfo(serverFile).size() > 0 && QFileInfo(wrapperFile).size() > 0; }, 20000));
+        const pid_t wrapper = pidIn(wrapperFile);
+        const pid_t server = pidIn(serverFile);
+        QFile::remove(wrapperFile);
+        QFile::remove(serverFile);
+        ASSERT_EQ(::kill(wrapper, SIGSEGV), 0);
+        ASSERT_TRUE(waitFor([&] { return !ai->running() && ai->lastError(); }, 20000));
+        ::kill(server, SIGKILL);
+        settle();
+        EXPECT_TRUE(ai->lastError()->startsWith(crashText(QStringLiteral("Codex"), SIGSEGV))) << ai->lastError()->toStdString();
+        ASSERT_TRUE(panel->chat()->retryButton()->isVisibleTo(panel.get()));
+        if (round == 2)
+            unsteer("case");
+        panel->chat()->retryButton()->click();
+        settle();
+    }
+    ASSERT_TRUE(waitFor([&] { return !ai->running(); }, 30000));
+    settle();
+    EXPECT_FALSE(ai->lastError()) << ai->lastError().value_or(QString()).toStdString();
+    const std::vector<AIMessage>& lines = ai->messages();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().role, QStringLiteral("assistant"));
+    EXPECT_TRUE(lines.back().text.contains(QStringLiteral("pan the podium left"))) << lines.back().text.toStdString();
 }
 
 // Codex's failures as a tester saw them, replayed a line at a time on a

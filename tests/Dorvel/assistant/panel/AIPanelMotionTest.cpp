@@ -259,7 +259,7 @@ TEST_F(AIPanelMotionTest, StatusLinesGlideIntoViewAtTheEnd)
         { "error", [&] {
               ai->setRunning(false);
               ai->setLastError(QStringLiteral("API Error: 500 ") + QString(300, QLatin1Char('x')));
-          }, chat->errorLine() },
+          }, chat->errorLine()->parentWidget() }, // with its keys under it
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);

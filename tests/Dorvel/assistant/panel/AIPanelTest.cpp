@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -702,4 +703,81 @@ TEST_F(AIPanelTest, QuestionnaireAndFocus)
     refresh();
     QApplication::processEvents();
     EXPECT_TRUE(panel->input()->field()->hasFocus()) << "the field takes focus when it closes";
+}
+
+// An error line, the current one and one kept under its request, takes the
+// whole width of the panel's column, as the other lines do, whatever it
+// holds: a long unbroken run (an address, a token) breaks anywhere and fills
+// each line, long words do no worse than broken where they must be, plain
+// text wraps at its words. The panel never widens and no text is cut.
+TEST_F(AIPanelTest, AnErrorLineWrapsAcrossTheWholeColumn)
+{
+    // How many lines `text` takes `width` wide in `font` laid out `wrap`.
+    const auto linesAt = [](const QString& text, const QFont& font, int width, QTextOption::WrapMode wrap) {
+        QTextLayout layout(text, font);
+        QTextOption option;
+        option.setWrapMode(wrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        int lines = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            ++lines;
+        }
+        layout.endLayout();
+        return lines;
+    };
+    const auto linesOf = [](const QLabel* label) {
+        return qRound(double(label->heightForWidth(label->width())) / QFontMetrics(label->font()).lineSpacing());
+    };
+    QString token;
+    for (int i = 0; token.size() < 260; ++i)
+        token += QStringLiteral("x9Kq%1Zp").arg(i);
+    QString words;
+    for (int i = 0; i < 8; ++i)
+        words += QStringLiteral("configuration_value_number_%1 ").arg(i, 2, 10, QLatin1Char('0'));
+    struct Case {
+        const char* name;
+        QString text;
+        QTextOption::WrapMode mode; // at most as many lines as this gives
+        bool exact;
+    };
+    const Case cases[] = {
+        { "long unbroken run", token, QTextOption::WrapAnywhere, true },
+        { "long words", words.trimmed(), QTextOption::WrapAtWordBoundaryOrAnywhere, false },
+        { "plain text", QStringLiteral("Claude 가 예기치 않게 멈춤: the service answered with an error and the request is kept to be sent again"),
+          QTextOption::WordWrap, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ai->newConversation();
+        const QUuid reply = ai->appendMessage(QStringLiteral("assistant"),
+                                              QStringLiteral("A reply that runs over the column as any reply does, from edge to edge."));
+        const QUuid kept = ai->appendMessage(QStringLiteral("failure"), c.text);
+        ai->setLastError(c.text);
+        refresh();
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+
+        EXPECT_EQ(panel->width(), AIPanel::panelWidth);
+        MessageRow* replyRow = panel->chat()->rowColumn()->row(reply);
+        MessageRow* keptRow = panel->chat()->rowColumn()->row(kept);
+        ASSERT_TRUE(replyRow && keptRow);
+        ASSERT_TRUE(keptRow->retryButton());
+        const int column = replyRow->width();
+        EXPECT_LE(panel->chat()->widget()->width(), panel->chat()->viewport()->width());
+        const QLabel* current = panel->chat()->errorLine();
+        const QLabel* keptLine = keptRow->retryButton()->parentWidget()->findChild<QLabel*>();
+        for (const QLabel* line : { current, keptLine }) {
+            ASSERT_TRUE(line);
+            EXPECT_EQ(line->width(), column);
+            EXPECT_EQ(QString(line->text()).remove(QChar(0x200B)).toStdString(), c.text.toStdString());
+            EXPECT_GE(line->height(), line->heightForWidth(line->width())) << "cut";
+            const int want = linesAt(c.text, line->font(), line->width(), c.mode);
+            if (c.exact)
+                EXPECT_EQ(linesOf(line), want);
+            else
+                EXPECT_LE(linesOf(line), want);
+        }
+    }
 }
