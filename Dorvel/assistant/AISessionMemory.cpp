@@ -10,6 +10,7 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -17,6 +18,14 @@ namespace {
 QString uuidText(const QUuid& id)
 {
     return id.toString(QUuid::WithoutBraces).toUpper();
+}
+
+// At most `limit` graphemes of a text. A text of no more UTF-16 units than
+// that has no more graphemes either and is kept without the grapheme scan,
+// which a reconcile after a recall would otherwise run on every record.
+QString atMost(const QString& text, int limit)
+{
+    return text.size() <= limit ? text : Human::leftGraphemes(text, limit);
 }
 
 // A value as the AI reads it; text from the console goes in quotes.
@@ -119,7 +128,7 @@ void AISessionMemory::note(const QString& text, const QString& key)
 {
     std::erase_if(entries_, [&](const Entry& e) { return e.key == key; });
     const bool full = int(entries_.size()) >= capacity;
-    entries_.push_back(Entry { key, Human::leftGraphemes(text, textLimit) });
+    entries_.push_back(Entry { key, atMost(text, textLimit) });
     if (full) {
         entries_.erase(entries_.begin(), entries_.end() - capacity);
         omitted_ = true;
@@ -240,8 +249,9 @@ void AISessionMemory::reconcile(MixerModel& model, const std::vector<AIProposal>
         };
         if (since && !typeChanged()) {
             for (const QString& address : *since) {
-                if (reconciled_->addresses.contains(address))
-                    compare(address, model, outside);
+                const auto at = reconciled_->positions.constFind(address);
+                if (at != reconciled_->positions.constEnd())
+                    compare(*at, model, outside);
             }
             reconciled_->revision = journal.revision();
             whole = false;
@@ -260,33 +270,57 @@ AISessionMemory::Outside::Outside(const std::vector<AIProposal>& proposals)
     }
 }
 
-void AISessionMemory::Outside::found(const QString& address, const ParamBox& cell, const OSC::Arg& before,
-                                     const OSC::Arg& current)
+void AISessionMemory::Outside::found(qsizetype position, const QString& address, const ParamBox& cell,
+                                     const OSC::Arg& before, const OSC::Arg& current)
 {
     if (explainedByProposal(applied_, address, cell, current))
         return;
     ++count;
-    kept.push_back(Change { address, before, current });
-    if (kept.size() > size_t(capacity))
-        kept.pop_front();
+    if (ring_.size() < size_t(capacity)) {
+        ring_.reserve(size_t(capacity));
+        ring_.push_back(Change { position, before, current });
+    } else {
+        Change& oldest = ring_[next_];
+        oldest.position = position;
+        oldest.before = before;
+        oldest.current = current;
+    }
+    next_ = (next_ + 1) % size_t(capacity);
 }
 
-void AISessionMemory::compare(const QString& address, MixerModel& model, Outside& outside)
+std::vector<AISessionMemory::Outside::Change> AISessionMemory::Outside::last(size_t n) const
 {
-    const ParamBox* cell = model.existingBox(address);
+    const size_t size = ring_.size();
+    n = std::min(n, size);
+    const size_t oldest = size < size_t(capacity) ? 0 : next_;
+    std::vector<Change> changes;
+    changes.reserve(n);
+    for (size_t k = size - n; k < size; ++k)
+        changes.push_back(ring_[(oldest + k) % size]);
+    return changes;
+}
+
+void AISessionMemory::compare(qsizetype position, MixerModel& model, Outside& outside)
+{
+    const ParamBox*& cell = reconciled_->cells[size_t(position)];
+    if (!cell)
+        cell = model.existingBox(reconciled_->addresses[position]); // cells stay for the model's life
+    std::optional<OSC::Arg>& held = baseline_[size_t(position)];
     if (!cell || !cell->peek()) {
-        baseline_.remove(address);
+        held.reset();
         return;
     }
     const OSC::Arg& current = *cell->peek();
-    auto old = baseline_.find(address);
-    if (old == baseline_.end()) {
-        baseline_.insert(address, Held { current, reconcilePass_ });
+    if (!held) {
+        held = current;
         return;
     }
-    if (old->value != current) {
-        outside.found(address, *cell, old->value, current);
-        old->value = current;
+    // Floats, most of a console, are told apart here without a call.
+    const bool changed = held->isFloat() && current.isFloat() ? held->floatValue() != current.floatValue()
+                                                              : *held != current;
+    if (changed) {
+        outside.found(position, reconciled_->addresses[position], *cell, *held, current);
+        held = current;
     }
 }
 
@@ -294,15 +328,15 @@ void AISessionMemory::noteOutside(Outside& outside, MixerModel& model)
 {
     // More changes than the memory keeps (a scene recall): the last of them
     // are described, and one record after them counts the rest.
-    if (outside.count > size_t(capacity))
-        outside.kept.pop_front();
-    const size_t skipped = outside.count - outside.kept.size();
-    for (const Outside::Change& c : outside.kept) {
-        note(QStringLiteral("CURRENT VALUE CHANGED OUTSIDE THIS AI ACTION: ") + c.address + QLatin1Char(' ')
-                 + valueText(c.address, c.before, model) + QStringLiteral(" -> ")
-                 + valueText(c.address, c.current, model)
+    const size_t described = outside.count > size_t(capacity) ? size_t(capacity) - 1 : outside.count;
+    const std::vector<Outside::Change> kept = outside.last(described);
+    const size_t skipped = outside.count - kept.size();
+    for (const Outside::Change& c : kept) {
+        const QString& address = reconciled_->addresses[c.position];
+        note(QStringLiteral("CURRENT VALUE CHANGED OUTSIDE THIS AI ACTION: ") + address + QLatin1Char(' ')
+                 + valueText(address, c.before, model) + QStringLiteral(" -> ") + valueText(address, c.current, model)
                  + QStringLiteral(". Source may be manual, another controller, or Feedback. Re-read before adjusting."),
-             QStringLiteral("external:") + c.address);
+             QStringLiteral("external:") + address);
     }
     if (skipped > 0) {
         note(QString::number(skipped)
@@ -312,70 +346,72 @@ void AISessionMemory::noteOutside(Outside& outside, MixerModel& model)
     }
 }
 
-std::vector<std::optional<int64_t>> AISessionMemory::fxTypes(MixerModel& model)
+void AISessionMemory::follow(MixerModel& model)
 {
-    std::vector<std::optional<int64_t>> types;
-    for (int slot : model.profile().fxSlotNumbers()) {
-        const ParamBox* cell = model.existingBox(FXTable::typeAddress(slot));
-        types.push_back(cell && cell->peek() ? cell->peek()->asInt() : std::nullopt);
+    // The model keeps the lists it built: the same list as last time is
+    // the same list object, and nothing needs looking at.
+    const QStringList all = model.allAddresses();
+    const bool sameConsole = reconciled_ && reconciled_->model == &model && reconciled_->profile == model.profile();
+    if (sameConsole && reconciled_->list.constData() == all.constData() && reconciled_->list.size() == all.size())
+        return;
+    // The values taken so far stay by address. Another console starts the
+    // list over; on the same one the list keeps its head, the console's
+    // sync list, and changes with the effect types only in the effect
+    // parameters after it, so a recall that changes an effect type does not
+    // make the whole list again.
+    QHash<QString, OSC::Arg> moved;
+    if (!sameConsole) {
+        moved = baseline();
+        reconciled_.emplace();
+        baseline_.clear();
     }
-    return types;
+    Reconciled& r = *reconciled_;
+    qsizetype same = 0;
+    const qsizetype common = std::min(r.addresses.size(), all.size());
+    while (same < common && r.addresses[same] == all[same])
+        ++same;
+    for (qsizetype i = same; i < r.addresses.size(); ++i) {
+        if (baseline_[size_t(i)])
+            moved.insert(r.addresses[i], *baseline_[size_t(i)]);
+        r.positions.remove(r.addresses[i]);
+    }
+    r.addresses.resize(same);
+    r.cells.resize(size_t(same));
+    baseline_.resize(size_t(same));
+    for (qsizetype k = same; k < all.size(); ++k) {
+        const QString& address = all[k];
+        const qsizetype known = r.positions.size();
+        qsizetype& position = r.positions[address];
+        if (r.positions.size() == known)
+            continue; // the list may name an address twice
+        position = r.addresses.size();
+        r.addresses << address;
+        r.cells.push_back(nullptr);
+        const auto held = moved.constFind(address);
+        baseline_.push_back(held == moved.constEnd() ? std::nullopt : std::optional<OSC::Arg>(*held));
+    }
+    r.model = &model;
+    r.profile = model.profile();
+    r.list = all;
 }
 
 void AISessionMemory::reconcileAll(MixerModel& model, Outside& outside)
 {
-    // Over thousands of addresses: the baseline is updated in place, and
-    // only a changed value looks at the proposals.
-    const quint64 pass = ++reconcilePass_;
-    const QStringList addresses = model.allAddresses();
-    qsizetype held = 0;
-    for (const QString& address : addresses) {
-        const ParamBox* cell = model.existingBox(address);
-        if (!cell || !cell->peek())
-            continue;
-        const OSC::Arg& current = *cell->peek();
-        auto old = baseline_.find(address);
-        if (old == baseline_.end()) {
-            baseline_.insert(address, Held { current, pass });
-            ++held;
-            continue;
-        }
-        if (old->pass == pass) // the address list names it twice
-            continue;
-        old->pass = pass;
-        ++held;
-        if (old->value == current)
-            continue;
-        outside.found(address, *cell, old->value, current);
-        old->value = current;
-    }
-    // Addresses that lost their value, or left the address list, go.
-    if (held != baseline_.size()) {
-        for (auto it = baseline_.begin(); it != baseline_.end();) {
-            if (it->pass == pass)
-                ++it;
-            else
-                it = baseline_.erase(it);
-        }
-    }
-    // The address list follows the profile and the effect types: the set
-    // of it is made again only when one of them changed.
-    std::vector<std::optional<int64_t>> types = fxTypes(model);
-    if (reconciled_ && reconciled_->model == &model && reconciled_->profile == model.profile()
-        && reconciled_->fxTypes == types) {
-        reconciled_->revision = model.changes().revision();
-        return;
-    }
-    reconciled_ = Reconciled { &model, model.profile(), model.changes().revision(), std::move(types),
-                               QSet<QString>(addresses.begin(), addresses.end()) };
+    // Over thousands of addresses: the model's cells and the baseline are
+    // walked side by side, and only a changed value looks at the proposals.
+    follow(model);
+    for (qsizetype i = 0; i < reconciled_->addresses.size(); ++i)
+        compare(i, model, outside);
+    reconciled_->revision = model.changes().revision();
 }
 
 QHash<QString, OSC::Arg> AISessionMemory::baseline() const
 {
     QHash<QString, OSC::Arg> values;
-    values.reserve(baseline_.size());
-    for (auto it = baseline_.constBegin(); it != baseline_.constEnd(); ++it)
-        values.insert(it.key(), it->value);
+    for (size_t i = 0; i < baseline_.size(); ++i) {
+        if (baseline_[i])
+            values.insert(reconciled_->addresses[qsizetype(i)], *baseline_[i]);
+    }
     return values;
 }
 
@@ -394,5 +430,5 @@ QString AISessionMemory::summary() const
     for (size_t i = first; i < entries_.size(); ++i)
         lines << entries_[i].text;
     text += lines.join(QLatin1Char('\n'));
-    return Human::leftGraphemes(text, summaryLimit);
+    return atMost(text, summaryLimit);
 }

@@ -8,13 +8,13 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
 
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <optional>
 #include <vector>
@@ -97,46 +97,55 @@ private:
     QUuid id_;
     std::vector<Entry> entries_;
     std::optional<QUuid> turn_;
-    struct Held {
-        OSC::Arg value;
-        quint64 pass = 0; // the reconcile that last found it holding a value
-    };
-    QHash<QString, Held> baseline_;
-    quint64 reconcilePass_ = 0;
     // What the last whole reconcile looked at, so the next can look only at
-    // the changes since: the model, its profile, its journal's revision then
-    // and the addresses the baseline follows.
+    // the changes since: the model, its profile, its journal's revision then,
+    // its address list (which follows the effect types) and the addresses
+    // the baseline follows, each once in that list's order, with the
+    // model's cell of each once it has one.
     struct Reconciled {
-        const MixerModel* model = nullptr;
+        QPointer<const MixerModel> model; // null once that model is gone
         MixerProfile profile;
         int64_t revision = 0;
-        std::vector<std::optional<int64_t>> fxTypes;
-        QSet<QString> addresses;
+        QStringList list;
+        QStringList addresses;
+        QHash<QString, qsizetype> positions;
+        std::vector<const ParamBox*> cells;
     };
     std::optional<Reconciled> reconciled_;
+    // The values the memory last took from the console, placed like
+    // `reconciled_->addresses`: a whole look after a recall then walks two
+    // arrays side by side instead of looking every address up.
+    std::vector<std::optional<OSC::Arg>> baseline_;
     // The values a reconcile finds changed that no applied proposal
     // explains: only the last `capacity` are kept (all the memory can hold),
-    // the rest counted, so that a scene recall costs what the memory keeps.
+    // in a ring, the rest counted, so that a scene recall costs what the
+    // memory keeps.
     class Outside {
     public:
         explicit Outside(const std::vector<AIProposal>& proposals);
-        void found(const QString& address, const ParamBox& cell, const OSC::Arg& before, const OSC::Arg& current);
+        // The value at `position` of the address list changed.
+        void found(qsizetype position, const QString& address, const ParamBox& cell, const OSC::Arg& before,
+                   const OSC::Arg& current);
 
         struct Change {
-            QString address;
+            qsizetype position = 0;
             OSC::Arg before;
             OSC::Arg current;
         };
-        std::deque<Change> kept;
+        // The last `n` kept, oldest first.
+        std::vector<Change> last(size_t n) const;
         size_t count = 0;
 
     private:
         QHash<QString, std::vector<const AIProposal*>> applied_;
+        std::vector<Change> ring_;
+        size_t next_ = 0;
     };
-    // What the address list follows besides the profile: each FX slot's type.
-    static std::vector<std::optional<int64_t>> fxTypes(MixerModel& model);
+    // Follows the model's address list, carrying the baseline over when the
+    // list changed; true when the baseline is placed like the list.
+    void follow(MixerModel& model);
     void reconcileAll(MixerModel& model, Outside& outside);
-    void compare(const QString& address, MixerModel& model, Outside& outside);
+    void compare(qsizetype position, MixerModel& model, Outside& outside);
     void noteOutside(Outside& outside, MixerModel& model);
     QHash<QString, OSC::Arg> observed_;
     bool omitted_ = false;

@@ -117,9 +117,30 @@ void MixerModel::libraryLoad(const OSC::Args& args)
 QStringList MixerModel::allAddresses()
 {
     const MixerProfile& prof = profile();
-    // The sync list depends on the profile alone and runs to 7,000 addresses
-    // on an X32; the control server asks for it on every AI request, so it
-    // is built once per profile (GUI thread only, like the whole model).
+    // The list follows the profile and how many parameters each effect
+    // slot's type has, and runs to 7,000 addresses on an X32. The control
+    // server and the AI's memory ask for it on every request, so each list
+    // is built once and kept (GUI thread only, like the whole model): the
+    // sync list once per profile, the whole list for the last few sets of
+    // effect types, as recalls may swap the types back and forth.
+    std::vector<int> parameters;
+    for (int slot : prof.fxSlotNumbers()) {
+        const ParamBox::Value& v = box(FXTable::typeAddress(slot)).peek();
+        const std::optional<int64_t> type = v ? v->asInt() : std::nullopt;
+        const std::optional<FXType> known = prof.fxType(slot, type.value_or(0));
+        parameters.push_back(known ? std::max<int>(1, int(known->params.size())) : 0);
+    }
+    struct Built {
+        MixerProfile profile;
+        std::vector<int> parameters;
+        QStringList addresses;
+    };
+    static std::vector<Built> built; // the most recently used last
+    const auto same = [&](const Built& b) { return b.parameters == parameters && b.profile == prof; };
+    if (auto found = std::find_if(built.begin(), built.end(), same); found != built.end()) {
+        std::rotate(found, found + 1, built.end());
+        return built.back().addresses;
+    }
     static std::vector<std::pair<MixerProfile, QStringList>> syncLists;
     auto cached = std::find_if(syncLists.begin(), syncLists.end(), [&](const auto& e) { return e.first == prof; });
     if (cached == syncLists.end()) {
@@ -127,15 +148,14 @@ QStringList MixerModel::allAddresses()
         cached = std::prev(syncLists.end());
     }
     QStringList addresses = cached->second;
-    for (int slot : prof.fxSlotNumbers()) {
-        const ParamBox::Value& v = box(FXTable::typeAddress(slot)).peek();
-        const std::optional<int64_t> type = v ? v->asInt() : std::nullopt;
-        const std::optional<FXType> known = prof.fxType(slot, type.value_or(0));
-        if (!known)
-            continue;
-        const int count = std::max<int>(1, int(known->params.size()));
-        for (int n = 1; n <= count; ++n)
-            addresses << FXTable::par(slot, n);
+    const std::vector<int> slotNumbers = prof.fxSlotNumbers();
+    for (size_t k = 0; k < slotNumbers.size(); ++k) {
+        for (int n = 1; n <= parameters[k]; ++n)
+            addresses << FXTable::par(slotNumbers[k], n);
     }
+    constexpr size_t kept = 8;
+    if (built.size() >= kept)
+        built.erase(built.begin());
+    built.push_back(Built { prof, std::move(parameters), addresses });
     return addresses;
 }

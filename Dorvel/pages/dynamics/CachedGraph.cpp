@@ -72,14 +72,21 @@ void CachedGraph::framed(QPainter& p, QSizeF size, double radius, const std::fun
 {
     body();
     const QRectF rect(QPointF(0, 0), size);
-    QPainterPath outside;
-    outside.addRect(rect);
-    QPainterPath inside;
-    inside.addRoundedRect(rect, radius, radius);
+    // Subtracting one path from another is the dear part of the corners:
+    // the result is kept for the next picture of the same size.
+    if (frame_.size != size || frame_.radius != radius || frame_.corners.isEmpty()) {
+        frame_.size = size;
+        frame_.radius = radius;
+        QPainterPath outside;
+        outside.addRect(rect);
+        QPainterPath inside;
+        inside.addRoundedRect(rect, radius, radius);
+        frame_.corners = outside.subtracted(inside);
+    }
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setCompositionMode(QPainter::CompositionMode_Clear);
-    p.fillPath(outside.subtracted(inside), Qt::black);
+    p.fillPath(frame_.corners, Qt::black);
     p.restore();
     p.save();
     p.setRenderHint(QPainter::Antialiasing);

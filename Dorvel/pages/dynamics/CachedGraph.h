@@ -43,8 +43,9 @@ protected:
 
     // Draws `body` inside the graphs' rounded frame: the corners outside the
     // radius are cleared afterwards (cheaper than clipping every operation
-    // to a rounded path), then the 1-pt border goes on top.
-    static void framed(QPainter& p, QSizeF size, double radius, const std::function<void()>& body);
+    // to a rounded path), then the 1-pt border goes on top. The corners'
+    // shape is kept while the size holds.
+    void framed(QPainter& p, QSizeF size, double radius, const std::function<void()>& body);
     // A polyline with the points dropped that lie within `tolerance` of the
     // line through their neighbours kept: the same drawing, far fewer
     // segments for a wide stroke to join.
@@ -58,6 +59,12 @@ private:
     ObservationTracker cache_;
     QImage picture_;
     QImage grid_;
+    struct Frame {
+        QSizeF size;
+        double radius = 0;
+        QPainterPath corners;
+    };
+    Frame frame_;
     bool gridStale_ = true;
     bool stale_ = true;
     int rebuilds_ = 0;

@@ -296,6 +296,23 @@ TEST_F(AISessionMemoryModel, ARecallKeepsTheLastChangesAndCountsTheRest)
     EXPECT_TRUE(memory.summary().contains(kept.back().text));
 }
 
+// The memory holds on to a model's cells between looks: a model that went
+// away, even one followed by a new model in the same place, is never read
+// through them, and the new model's values are held against what the memory
+// took before, address by address.
+TEST_F(AISessionMemoryModel, ANewModelIsComparedByAddress)
+{
+    seed(fader, OSC::Arg::f(0.5f));
+    memory.reconcile(*m, {});
+    m.reset();
+    build();
+    seed(fader, OSC::Arg::f(0.75f));
+    memory.reconcile(*m, {});
+    ASSERT_TRUE(external(fader));
+    EXPECT_TRUE(external(fader)->text.contains(text(fader, OSC::Arg::f(0.5f)) + " -> " + text(fader, OSC::Arg::f(0.75f))));
+    EXPECT_EQ(memory.baseline(), (QHash<QString, OSC::Arg> { { fader, OSC::Arg::f(0.75f) } }));
+}
+
 TEST_F(AISessionMemoryModel, AnAppliedProposalExplainsItsOwnChange)
 {
     seed(fader, OSC::Arg::f(0.5f));
