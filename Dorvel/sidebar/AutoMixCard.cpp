@@ -83,7 +83,7 @@ protected:
         }
         if (FaceText::keyboardFocus(this)) {
             p.setOpacity(1);
-            FaceText::focusRing(p, r, 3);
+            FaceText::focusRing(p, r, 3, lit);
         }
     }
 

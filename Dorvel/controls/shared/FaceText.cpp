@@ -175,11 +175,11 @@ bool FaceText::keyboardFocus(const QWidget* w)
     return w->hasFocus() && tabbedFocus().widget == w;
 }
 
-void FaceText::focusRing(QPainter& painter, const QRectF& rect, qreal radius)
+void FaceText::focusRing(QPainter& painter, const QRectF& rect, qreal radius, bool onAccent)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    QColor ring = Theme::accent;
+    QColor ring = onAccent ? Theme::text : Theme::accent;
     ring.setAlphaF(0.8f);
     painter.setPen(QPen(ring, 2));
     painter.setBrush(Qt::NoBrush);

@@ -39,8 +39,9 @@ void drawFittedLines(QPainter& painter, const QRectF& area, const QString& text,
 QPainterPath rounded(const QRectF& rect, qreal radius);
 // Fills the shape and strokes a 1-pixel border on its inside.
 void frame(QPainter& painter, const QRectF& rect, qreal radius, const QColor& fill, const QColor& border);
-// The keyboard focus ring, drawn just outside a framed control.
-void focusRing(QPainter& painter, const QRectF& rect, qreal radius);
+// The keyboard focus ring, drawn just inside a framed control's edge; on a
+// face filled with the accent colour (a lit switch) in the text colour.
+void focusRing(QPainter& painter, const QRectF& rect, qreal radius, bool onAccent = false);
 // `w` has the focus and took it from the keyboard (Tab, a shortcut), not
 // from a click: when a control shows its focus ring.
 bool keyboardFocus(const QWidget* w);
