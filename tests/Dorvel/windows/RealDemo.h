@@ -13,11 +13,25 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 class DorvelApp;
 struct AppHooks;
 class MainWindow;
 class MixerModel;
+
+// One demo console in one window size and language, as a test's case;
+// named "XR18_1280_en".
+struct DemoCase {
+    const char* model;
+    QSize size;
+    AppLanguage language;
+};
+inline std::string demoCaseName(const DemoCase& c)
+{
+    return std::string(c.model) + "_" + std::to_string(c.size.width())
+        + (c.language == AppLanguage::english ? "_en" : "_ko");
+}
 
 // The program on one of its demo consoles, its main window shown on the
 // test's X server at a given size and language.

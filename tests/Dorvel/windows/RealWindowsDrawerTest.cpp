@@ -36,18 +36,6 @@ namespace {
 
 using namespace RealWindow;
 
-struct DrawerCase {
-    const char* model;
-    QSize size;
-    AppLanguage language;
-};
-
-std::string drawerCaseName(const DrawerCase& w)
-{
-    return std::string(w.model) + "_" + std::to_string(w.size.width())
-        + (w.language == AppLanguage::english ? "_en" : "_ko");
-}
-
 // The program on a demo console with the AI drawer open and at rest.
 SideDrawer* openDrawer(RealDemo& demo)
 {
@@ -60,13 +48,13 @@ SideDrawer* openDrawer(RealDemo& demo)
     return drawer;
 }
 
-class RealWindowDrawer : public RealWindowTestP<DrawerCase> {};
+class RealWindowDrawer : public RealWindowTestP<DemoCase> {};
 
 // A drag that starts in the graph just beside the drawer, where the hidden
 // band 4 would be the nearest handle, moves no band and no low cut.
 TEST_P(RealWindowDrawer, ADragBesideItMovesNoHiddenBand)
 {
-    const DrawerCase w = GetParam();
+    const DemoCase w = GetParam();
     RealDemo demo;
     ASSERT_TRUE(demo.start(QString::fromLatin1(w.model), w.size, w.language));
     MixerModel& m = demo.model();
@@ -92,7 +80,7 @@ TEST_P(RealWindowDrawer, ADragBesideItMovesNoHiddenBand)
     settle(12);
     curve->settle();
     settle(12);
-    keep(demo.shot(), QStringLiteral("real-drawer-eq-%1.png").arg(QString::fromStdString(drawerCaseName(w))));
+    keep(demo.shot(), QStringLiteral("real-drawer-eq-%1.png").arg(QString::fromStdString(demoCaseName(w))));
 
     std::map<QString, QString> before;
     const auto values = [&] {
@@ -123,7 +111,7 @@ TEST_P(RealWindowDrawer, ADragBesideItMovesNoHiddenBand)
 // control the drawer hides.
 TEST_P(RealWindowDrawer, TabNeverStopsUnderIt)
 {
-    const DrawerCase w = GetParam();
+    const DemoCase w = GetParam();
     RealDemo demo;
     ASSERT_TRUE(demo.start(QString::fromLatin1(w.model), w.size, w.language));
     MixerModel& m = demo.model();
@@ -157,14 +145,14 @@ TEST_P(RealWindowDrawer, TabNeverStopsUnderIt)
                       << " under the drawer";
     }
     EXPECT_EQ(hidden, 0);
-    keep(demo.shot(), QStringLiteral("real-drawer-tab-%1.png").arg(QString::fromStdString(drawerCaseName(w))));
+    keep(demo.shot(), QStringLiteral("real-drawer-tab-%1.png").arg(QString::fromStdString(demoCaseName(w))));
 }
 
 INSTANTIATE_TEST_SUITE_P(Consoles, RealWindowDrawer,
-                         ::testing::Values(DrawerCase { "XR18", { 1280, 800 }, AppLanguage::english },
-                                           DrawerCase { "XR18", { 1600, 980 }, AppLanguage::english },
-                                           DrawerCase { "X32", { 1280, 800 }, AppLanguage::korean }),
-                         [](const auto& info) { return drawerCaseName(info.param); });
+                         ::testing::Values(DemoCase { "XR18", { 1280, 800 }, AppLanguage::english },
+                                           DemoCase { "XR18", { 1600, 980 }, AppLanguage::english },
+                                           DemoCase { "X32", { 1280, 800 }, AppLanguage::korean }),
+                         [](const auto& info) { return demoCaseName(info.param); });
 
 // ---- The Channel page reached from the start screen -------------------------
 

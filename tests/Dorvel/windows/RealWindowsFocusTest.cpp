@@ -18,17 +18,11 @@ namespace {
 
 using namespace RealWindow;
 
-struct FocusCase {
-    const char* model;
-    QSize size;
-    AppLanguage language;
-};
-
-class RealWindowFocus : public RealWindowTestP<FocusCase> {};
+class RealWindowFocus : public RealWindowTestP<DemoCase> {};
 
 TEST_P(RealWindowFocus, EveryTabStopShowsItsRing)
 {
-    const FocusCase c = GetParam();
+    const DemoCase c = GetParam();
     RealDemo demo;
     ASSERT_TRUE(demo.start(QString::fromLatin1(c.model), c.size, c.language));
     MixerModel& m = demo.model();
@@ -80,12 +74,8 @@ TEST_P(RealWindowFocus, EveryTabStopShowsItsRing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Consoles, RealWindowFocus,
-                         ::testing::Values(FocusCase { "XR18", { 1280, 800 }, AppLanguage::english },
-                                           FocusCase { "XR18", { 1600, 980 }, AppLanguage::korean }),
-                         [](const auto& info) {
-                             const FocusCase& c = info.param;
-                             return std::string(c.model) + "_" + std::to_string(c.size.width())
-                                 + (c.language == AppLanguage::english ? "_en" : "_ko");
-                         });
+                         ::testing::Values(DemoCase { "XR18", { 1280, 800 }, AppLanguage::english },
+                                           DemoCase { "XR18", { 1600, 980 }, AppLanguage::korean }),
+                         [](const auto& info) { return demoCaseName(info.param); });
 
 } // namespace
