@@ -131,7 +131,6 @@ void ProxyHost::focusInside(QGraphicsView* view, const QFocusEvent* event)
     }
     if (pick)
         pick->setFocus(event->reason());
-
 }
 
 QPointF ProxyHost::mapToScreen(const QWidget* w, const QPointF& local)

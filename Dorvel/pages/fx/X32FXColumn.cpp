@@ -2,10 +2,10 @@
 
 #include "console/SendTarget.h"
 #include "look/LayoutMarks.h"
-#include "controls/shared/FaceText.h"
 #include "controls/ChoiceMenu.h"
 #include "controls/PlainLabel.h"
 #include "controls/ShrinkLabel.h"
+#include "controls/shared/FaceText.h"
 #include "controls/shared/LitKey.h"
 #include "l10n/L10n.h"
 #include "look/Theme.h"
