@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <climits>
 
-WholeColumns::WholeColumns(QScrollArea* area) : QObject(area), area_(area)
+WholeColumns::WholeColumns(QScrollArea* area) : QObject(area), area_(area), viewport_(area->viewport())
 {
     area->viewport()->installEventFilter(this);
     connect(area->horizontalScrollBar(), &QScrollBar::valueChanged, this, &WholeColumns::apply);
@@ -18,7 +18,7 @@ WholeColumns::WholeColumns(QScrollArea* area) : QObject(area), area_(area)
 bool WholeColumns::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
-    if (area_ && watched == area_->viewport() && (type == QEvent::Resize || type == QEvent::ChildAdded)) {
+    if (viewport_ && watched == viewport_ && (type == QEvent::Resize || type == QEvent::ChildAdded)) {
         apply();
     } else if (watched == content_
                && (type == QEvent::Resize || type == QEvent::Move || type == QEvent::LayoutRequest
@@ -31,11 +31,19 @@ bool WholeColumns::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
+QScrollArea* WholeColumns::area() const
+{
+    // A checked cast: a scroll area being destroyed is a plain widget by the
+    // time its children go, and a static cast to it would be wrong.
+    return qobject_cast<QScrollArea*>(area_.data());
+}
+
 void WholeColumns::apply()
 {
-    if (!area_)
+    QScrollArea* area = this->area();
+    if (!area)
         return;
-    QWidget* content = area_->widget();
+    QWidget* content = area->widget();
     if (content != content_) {
         if (content_)
             content_->removeEventFilter(this);
@@ -43,7 +51,7 @@ void WholeColumns::apply()
         if (content_)
             content_->installEventFilter(this);
     }
-    QWidget* port = area_->viewport();
+    QWidget* port = area->viewport();
     if (!content_) {
         port->clearMask();
         return;

@@ -24,6 +24,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QPointer<QScrollArea> area_;
+    // The area while it is whole: null once its destruction has begun (its
+    // children, which this watches, go after it has stopped being a scroll
+    // area).
+    QScrollArea* area() const;
+
+    QPointer<QWidget> area_;
+    QPointer<QWidget> viewport_;
     QPointer<QWidget> content_;
 };
