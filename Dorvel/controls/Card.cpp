@@ -1,5 +1,6 @@
 #include "controls/Card.h"
 
+#include "controls/canvas/RowBands.h"
 #include "look/Theme.h"
 #include "look/LayoutMarks.h"
 
@@ -33,7 +34,7 @@ protected:
         p.setPen(pen);
         p.setBrush(Qt::NoBrush);
         // Inset by half the line so the whole line lies inside the plate.
-        p.drawPath(Card::plate(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Card::radius - 0.5));
+        RowBands::drawPath(p, Card::plate(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Card::radius - 0.5));
     }
 };
 
@@ -104,7 +105,7 @@ void Card::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.fillPath(plate(QRectF(rect())), Theme::panel);
+    RowBands::fillPath(p, plate(QRectF(rect())), Theme::panel);
 }
 
 void Card::resizeEvent(QResizeEvent* event)

@@ -1,5 +1,6 @@
 #include "pages/dynamics/CachedGraph.h"
 
+#include "controls/canvas/RowBands.h"
 #include "controls/graph/GraphStyle.h"
 
 #include <QPainter>
@@ -86,13 +87,14 @@ void CachedGraph::framed(QPainter& p, QSizeF size, double radius, const std::fun
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setCompositionMode(QPainter::CompositionMode_Clear);
-    p.fillPath(frame_.corners, Qt::black);
+    RowBands::fillPath(p, frame_.corners, Qt::black);
     p.restore();
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(GraphStyle::border, 1));
     p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
+    const QRectF border = rect.adjusted(0.5, 0.5, -0.5, -0.5);
+    RowBands::paint(p, border, [&] { p.drawRoundedRect(border, radius - 0.5, radius - 0.5); });
     p.restore();
 }
 

@@ -1,5 +1,6 @@
 #include "pages/dynamics/EnvelopeGraph.h"
 
+#include "controls/canvas/RowBands.h"
 #include "controls/graph/GraphStyle.h"
 #include "model/MixerModel.h"
 
@@ -90,14 +91,14 @@ void EnvelopeGraph::draw(QPainter& p, QSizeF size)
         QLinearGradient g(0, c.top, 0, c.bottom);
         g.setColorAt(0, envelopeAlpha(col, on ? 0.42 : 0.18));
         g.setColorAt(1, envelopeAlpha(col, on ? 0.1 : 0.04));
-        p.fillPath(fill, g);
+        RowBands::fillPath(p, fill, g);
         QPen marker(envelopeAlpha(col, 0.6), 1, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
         marker.setDashPattern({ 3, 3 });
         p.setPen(marker);
         p.drawLine(QPointF(c.x1, 0), QPointF(c.x1, hh));
         p.drawLine(QPointF(c.x2, 0), QPointF(c.x2, hh));
         if (on)
-            p.strokePath(outline, QPen(envelopeAlpha(col, 0.16), 7.04, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.strokePath(outline, QPen(col, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            RowBands::strokePath(p, outline, QPen(envelopeAlpha(col, 0.16), 7.04, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        RowBands::strokePath(p, outline, QPen(col, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     });
 }

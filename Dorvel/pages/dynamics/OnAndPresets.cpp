@@ -1,6 +1,7 @@
 #include "pages/dynamics/OnAndPresets.h"
 
 #include "controls/StripTitle.h"
+#include "controls/canvas/RowBands.h"
 #include "controls/shared/PlainTip.h"
 #include "l10n/L10n.h"
 #include "look/Theme.h"
@@ -35,9 +36,9 @@ protected:
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         QPainterPath shape;
         shape.addRoundedRect(r, 6, 6);
-        p.fillPath(shape, isDown() ? Theme::raised.lighter(125) : Theme::raised);
+        RowBands::fillPath(p, shape, isDown() ? Theme::raised.lighter(125) : Theme::raised);
         p.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.1f), 1));
-        p.drawPath(shape);
+        RowBands::drawPath(p, shape);
         QFont font = p.font();
         font.setPixelSize(13);
         font.setWeight(QFont::DemiBold);

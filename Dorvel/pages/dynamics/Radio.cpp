@@ -1,6 +1,7 @@
 #include "pages/dynamics/Radio.h"
 
 #include "controls/ControlFonts.h"
+#include "controls/canvas/RowBands.h"
 #include "look/Theme.h"
 
 #include <QEvent>
@@ -58,17 +59,19 @@ void Radio::paintEvent(QPaintEvent*)
     const QRectF dot(0, mid - dot_ / 2, dot_, dot_);
     QColor fill = tint_;
     fill.setAlphaF(0.16f);
+    // A dot has many edge pixels to a row: small bands.
+    constexpr int dotRows = 8;
     p.setPen(Qt::NoPen);
     p.setBrush(on_ ? fill : Theme::well);
-    p.drawEllipse(dot);
+    RowBands::paint(p, dot, [&] { p.drawEllipse(dot); }, dotRows);
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(on_ ? tint_ : QColor::fromRgbF(1, 1, 1, 0.55f), 1.4));
-    p.drawEllipse(dot.adjusted(0.7, 0.7, -0.7, -0.7));
+    RowBands::paint(p, dot, [&] { p.drawEllipse(dot.adjusted(0.7, 0.7, -0.7, -0.7)); }, dotRows);
     if (on_) {
         const double inset = 0.26 * dot_;
         p.setPen(Qt::NoPen);
         p.setBrush(tint_);
-        p.drawEllipse(dot.adjusted(inset, inset, -inset, -inset));
+        RowBands::paint(p, dot, [&] { p.drawEllipse(dot.adjusted(inset, inset, -inset, -inset)); }, dotRows);
     }
     p.setFont(labelFont());
     p.setPen(on_ ? Theme::text : QColor::fromRgbF(1, 1, 1, 0.75f));

@@ -1,6 +1,7 @@
 #include "pages/dynamics/SideChainGraph.h"
 
 #include "console/Law.h"
+#include "controls/canvas/RowBands.h"
 #include "controls/graph/GraphStyle.h"
 #include "l10n/L10n.h"
 #include "model/MixerModel.h"
@@ -165,10 +166,10 @@ void SideChainGraph::draw(QPainter& p, QSizeF size)
         QLinearGradient g(0, 0.16 * h, 0, h);
         g.setColorAt(0, sideAlpha(c, filter.on ? 0.4 : 0.22));
         g.setColorAt(1, sideAlpha(c, 0.04));
-        p.fillPath(fill, g);
+        RowBands::fillPath(p, fill, g);
         GraphStyle::vline(p, sideSnap(xOf(filter.fc, w)), 0, h, sideAlpha(c, 0.6), 1);
         if (lit)
-            p.strokePath(line, QPen(sideAlpha(c, 0.16), 6.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.strokePath(line, QPen(c, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            RowBands::strokePath(p, line, QPen(sideAlpha(c, 0.16), 6.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        RowBands::strokePath(p, line, QPen(c, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     });
 }

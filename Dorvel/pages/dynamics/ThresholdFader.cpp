@@ -2,6 +2,7 @@
 
 #include "console/MixerGrid.h"
 #include "controls/canvas/LiveCanvasView.h"
+#include "controls/canvas/RowBands.h"
 #include "controls/meters/MeterHub.h"
 #include "l10n/L10n.h"
 #include "look/Theme.h"
@@ -187,10 +188,10 @@ void ThresholdFader::paintEvent(QPaintEvent*)
 
     const double cx = std::round((w - 36 - 4) * 0.5 + 30);
     const QPainterPath track = thrRounded(QRectF(cx - 2.5, 4, 5, h - 8), 2.5);
-    painter.fillPath(track, Qt::black);
+    RowBands::fillPath(painter, track, Qt::black);
     painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.12f), 1));
     painter.setBrush(Qt::NoBrush);
-    painter.drawPath(track);
+    RowBands::drawPath(painter, track);
 
     const double capWidth = std::min(w - 44, 38.0);
     const double y = capY(p, h);

@@ -2,6 +2,7 @@
 
 #include "controls/canvas/DB2.h"
 #include "controls/canvas/LiveCanvasView.h"
+#include "controls/canvas/RowBands.h"
 #include "controls/graph/GraphStyle.h"
 #include "controls/meters/MeterHub.h"
 #include "model/MixerModel.h"
@@ -153,10 +154,10 @@ void TransferGraph::draw(QPainter& p, QSizeF size)
         QLinearGradient g(0, 0, 0, h);
         g.setColorAt(0, transferAlpha(lk.curve, lk.fillOpacity));
         g.setColorAt(1, transferAlpha(lk.curve, 0));
-        p.fillPath(fill, g);
+        RowBands::fillPath(p, fill, g);
         if (lk.glow)
-            p.strokePath(line, QPen(transferAlpha(lk.curve, 0.16), 7.68, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.strokePath(line, QPen(lk.curve, 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            RowBands::strokePath(p, line, QPen(transferAlpha(lk.curve, 0.16), 7.68, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        RowBands::strokePath(p, line, QPen(lk.curve, 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     });
 }
 

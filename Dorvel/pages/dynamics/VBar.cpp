@@ -1,6 +1,7 @@
 #include "pages/dynamics/VBar.h"
 
 #include "console/MixerGrid.h"
+#include "controls/canvas/RowBands.h"
 #include "l10n/L10n.h"
 #include "look/OKLab.h"
 #include "look/Theme.h"
@@ -42,16 +43,16 @@ QColor vbarGrey(double level)
 void drawBar(QPainter& p, const QRectF& rect, double value, const QColor& tint)
 {
     const QPainterPath well = vbarRounded(rect, 4);
-    p.fillPath(well, Theme::well);
+    RowBands::fillPath(p, well, Theme::well);
     if (const std::optional<QRectF> fill = VBar::fillRect(rect, value)) {
         QLinearGradient g(QPointF(0, fill->top()), QPointF(0, rect.bottom()));
         g.setColorAt(0, tint);
         g.setColorAt(1, OKLab::mix(tint, Qt::black, 0.3));
-        p.fillPath(vbarRounded(*fill, 4), g);
+        RowBands::fillPath(p, vbarRounded(*fill, 4), g);
     }
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.12f), 1));
-    p.drawPath(well);
+    RowBands::drawPath(p, well);
     const QRectF handle = VBar::handleRect(rect, value);
     p.fillPath(vbarRounded(handle.translated(0, 1), 3), QColor::fromRgbF(0, 0, 0, 0.45f));
     QLinearGradient metal(handle.topLeft(), handle.bottomLeft());

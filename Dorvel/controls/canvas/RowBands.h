@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QBrush>
+#include <QPen>
+#include <QPainterPath>
+#include <QRectF>
+
+#include <functional>
+
+class QPainter;
+
+// The raster engine hands a fill of more than about a hundred spans (any
+// antialiased shape or translucent rectangle taller than that many rows) to
+// its worker threads when it is asked from the GUI thread, and waking them
+// and waiting costs more than the fill: most of a page repaint went there.
+// Painting such a shape once per band of a few device rows, clipped to the
+// band, keeps every fill on the calling thread. A band only chooses which
+// rows are painted, so the pixels are the same: each row is painted once,
+// with the coverage and colour the whole shape gives it. That holds for
+// paths (fills and strokes) and rectangles under a painter that only moves;
+// under any other transform, off the GUI thread (where nothing is handed
+// over) and for short shapes the drawing runs once, as it is.
+namespace RowBands {
+
+// Device rows a band holds at most: a row of an antialiased edge makes up to
+// about five spans, and the engine splits from 96 spans up.
+inline constexpr int rows = 16;
+
+// Runs `draw` once per band of the device rows `bounds` (painter
+// coordinates) covers, clipped to the band; the first and last bands reach
+// past `bounds`, so nothing `draw` paints outside them is lost.
+// A small shape with many edge pixels to a row (a dot) asks for fewer
+// `bandRows`.
+void paint(QPainter& p, const QRectF& bounds, const std::function<void()>& draw, int bandRows = rows);
+// The painter's fillPath, strokePath and drawPath (current pen and brush),
+// banded.
+void fillPath(QPainter& p, const QPainterPath& path, const QBrush& brush);
+void strokePath(QPainter& p, const QPainterPath& path, const QPen& pen);
+void drawPath(QPainter& p, const QPainterPath& path);
+
+} // namespace RowBands

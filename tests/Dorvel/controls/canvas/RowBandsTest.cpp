@@ -1,0 +1,183 @@
+// Shapes painted in bands of rows: the same pixels as painted whole, under
+// the painter setups the pages use, and banded only where that is safe.
+#include "controls/canvas/RowBands.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <thread>
+#include <vector>
+
+namespace {
+
+QPainterPath bandLine(const std::vector<QPointF>& points)
+{
+    QPainterPath path;
+    path.moveTo(points.front());
+    for (size_t i = 1; i < points.size(); ++i)
+        path.lineTo(points[i]);
+    return path;
+}
+
+// A graph's curve: steep in the middle, nearly flat at the ends.
+QPainterPath bandCurve()
+{
+    std::vector<QPointF> points;
+    for (int i = 0; i < 120; ++i) {
+        const double x = 2 + i * 2.5;
+        points.emplace_back(x, 20 + 150 / (1 + std::exp(-(x - 120) / 15)) + 0.01 * x);
+    }
+    return bandLine(points);
+}
+
+// A line that crosses itself and turns back on its way.
+QPainterPath bandLoop()
+{
+    std::vector<QPointF> points;
+    for (int i = 0; i < 60; ++i)
+        points.emplace_back(150 + 100 * std::cos(i * 0.2), 90 + 70 * std::sin(i * 0.25));
+    return bandLine(points);
+}
+
+QPainterPath bandRounded(const QRectF& r, double radius)
+{
+    QPainterPath path;
+    path.addRoundedRect(r, radius, radius);
+    return path;
+}
+
+struct BandShape {
+    const char* name;
+    // Draws once as the page would (whole), or through RowBands (banded).
+    std::function<void(QPainter&, bool banded)> draw;
+};
+
+std::vector<BandShape> bandShapes()
+{
+    const QPen round(QColor(200, 100, 50), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    const QPen glow(QColor(200, 100, 50, 40), 6.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    const QPen edge(QColor(255, 255, 255, 31), 1);
+    return {
+        { "translucent well", [](QPainter& p, bool b) {
+             const QPainterPath well = bandRounded(QRectF(10.5, 7.3, 24, 160), 4);
+             b ? RowBands::fillPath(p, well, QColor(20, 22, 26, 200)) : p.fillPath(well, QColor(20, 22, 26, 200));
+         } },
+        { "gradient fill", [](QPainter& p, bool b) {
+             QLinearGradient g(QPointF(0, 40), QPointF(0, 170));
+             g.setColorAt(0, QColor(200, 120, 40));
+             g.setColorAt(1, QColor(90, 50, 20, 120));
+             QPainterPath under = bandCurve();
+             under.lineTo(300, 180);
+             under.lineTo(0, 180);
+             under.closeSubpath();
+             b ? RowBands::fillPath(p, under, g) : p.fillPath(under, g);
+         } },
+        { "outline", [edge](QPainter& p, bool b) {
+             p.setPen(edge);
+             p.setBrush(Qt::NoBrush);
+             const QPainterPath card = bandRounded(QRectF(50.5, 0.5, 200, 180), 8);
+             b ? RowBands::drawPath(p, card) : p.drawPath(card);
+         } },
+        { "curve", [round](QPainter& p, bool b) {
+             b ? RowBands::strokePath(p, bandCurve(), round) : p.strokePath(bandCurve(), round);
+         } },
+        { "glow", [glow](QPainter& p, bool b) {
+             b ? RowBands::strokePath(p, bandCurve(), glow) : p.strokePath(bandCurve(), glow);
+         } },
+        { "loop", [round](QPainter& p, bool b) {
+             b ? RowBands::strokePath(p, bandLoop(), round) : p.strokePath(bandLoop(), round);
+         } },
+        { "dashed falls back", [](QPainter& p, bool b) {
+             const QPen dashed(Qt::white, 1.5, Qt::DashLine, Qt::FlatCap, Qt::MiterJoin);
+             b ? RowBands::strokePath(p, bandLoop(), dashed) : p.strokePath(bandLoop(), dashed);
+         } },
+        { "dot", [](QPainter& p, bool b) {
+             p.setPen(QPen(Qt::white, 1.4));
+             p.setBrush(QColor(80, 160, 255, 40));
+             const QRectF dot(100.2, 60.6, 16, 16);
+             b ? RowBands::paint(p, dot, [&] { p.drawEllipse(dot); }, 8) : p.drawEllipse(dot);
+         } },
+    };
+}
+
+struct BandFrame {
+    const char* name;
+    QTransform transform;
+    qreal dpr = 1;
+    QRect clip;
+};
+
+QImage bandPainted(const BandFrame& s, const BandShape& shape, bool banded)
+{
+    QImage image(QSize(320, 200) * s.dpr, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(s.dpr);
+    image.fill(QColor(40, 44, 50));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (!s.clip.isNull())
+        p.setClipRect(s.clip);
+    p.setTransform(s.transform);
+    shape.draw(p, banded);
+    return image;
+}
+
+TEST(RowBands, ShapesPaintTheSamePixelsAsWhole)
+{
+    const std::vector<BandFrame> setups = {
+        { "plain", QTransform(), 1, {} },
+        { "moved by whole rows", QTransform::fromTranslate(3, 17), 1, {} },
+        { "moved by part of a row", QTransform::fromTranslate(0.3, 0.37), 1, {} },
+        { "scaled", QTransform::fromScale(0.83, 0.83) * QTransform::fromTranslate(2.5, 1.25), 1, {} },
+        { "twice as dense", QTransform(), 2, {} },
+        { "one and a half as dense", QTransform(), 1.5, {} },
+        { "clipped", QTransform(), 1, QRect(20, 30, 200, 150) },
+    };
+    for (const BandFrame& s : setups) {
+        for (const BandShape& shape : bandShapes()) {
+            const QImage whole = bandPainted(s, shape, false);
+            const QImage banded = bandPainted(s, shape, true);
+            int differ = 0;
+            for (int y = 0; y < whole.height(); ++y) {
+                for (int x = 0; x < whole.width(); ++x)
+                    differ += whole.pixel(x, y) != banded.pixel(x, y);
+            }
+            EXPECT_EQ(differ, 0) << shape.name << ", " << s.name;
+        }
+    }
+}
+
+int bandPasses(QPainter& p, const QRectF& bounds, int rows = RowBands::rows)
+{
+    int n = 0;
+    RowBands::paint(p, bounds, [&] { ++n; }, rows);
+    return n;
+}
+
+TEST(RowBands, OnlyTallShapesUnderAMovedPainterOnTheGuiThreadAreBanded)
+{
+    QImage image(320, 400, QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter p(&image);
+        EXPECT_EQ(bandPasses(p, QRectF(0, 0, 50, 320)), 20);
+        EXPECT_EQ(bandPasses(p, QRectF(0, 0.5, 50, 15)), 1) << "short";
+        EXPECT_EQ(bandPasses(p, QRectF(0, 0, 16, 16), 8), 2) << "a dot in small bands";
+        p.translate(0, 7.5);
+        EXPECT_EQ(bandPasses(p, QRectF(0, 0, 50, 320)), 21) << "the band edges stay on whole rows";
+        p.scale(0.5, 0.5);
+        EXPECT_EQ(bandPasses(p, QRectF(0, 0, 50, 320)), 1) << "scaled";
+    }
+    // A worker's painting is never handed on, so it is drawn whole.
+    int offThread = 0;
+    std::thread([&] {
+        QPainter p(&image);
+        offThread = bandPasses(p, QRectF(0, 0, 50, 320));
+    }).join();
+    EXPECT_EQ(offThread, 1);
+}
+
+} // namespace
