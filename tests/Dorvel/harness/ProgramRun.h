@@ -46,13 +46,21 @@ protected:
         return QString::fromUtf8(fake.readLine()).trimmed();
     }
 
+    // Runs the program until it ends, for at most `seconds` (a few times
+    // that in a build with the sanitizers, where it runs slower, as the
+    // tests' own limits are).
     Ended runDorvel(const QProcessEnvironment& env, int seconds = 60)
     {
+#if defined(__SANITIZE_ADDRESS__)
+        constexpr int slower = 4;
+#else
+        constexpr int slower = 1;
+#endif
         QProcess dorvel;
         dorvel.setProcessEnvironment(env);
         dorvel.setProcessChannelMode(QProcess::SeparateChannels);
         dorvel.start(DORVEL_PROGRAM_PATH, {});
-        if (!dorvel.waitForFinished(seconds * 1000)) {
+        if (!dorvel.waitForFinished(seconds * slower * 1000)) {
             dorvel.kill();
             dorvel.waitForFinished(5000);
             return {};
