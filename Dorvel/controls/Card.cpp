@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -34,7 +35,13 @@ protected:
         p.setPen(pen);
         p.setBrush(Qt::NoBrush);
         // Inset by half the line so the whole line lies inside the plate.
-        RowBands::drawPath(p, Card::plate(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Card::radius - 0.5));
+        const QPainterPath outline = Card::plate(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Card::radius - 0.5);
+        Card::paintByRows(p, rect(), [&](const QRect& middle) {
+            // Between the corners the line is the outermost column of
+            // pixels on either side, wholly covered.
+            p.fillRect(QRect(middle.left(), middle.top(), 1, middle.height()), Theme::edge);
+            p.fillRect(QRect(middle.right(), middle.top(), 1, middle.height()), Theme::edge);
+        }, [&] { RowBands::drawPath(p, outline); });
     }
 };
 
@@ -105,7 +112,33 @@ void Card::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    RowBands::fillPath(p, plate(QRectF(rect())), Theme::panel);
+    const QPainterPath shape = plate(QRectF(rect()));
+    paintByRows(p, rect(), [&](const QRect& middle) { p.fillRect(middle, Theme::panel); },
+                [&] { RowBands::fillPath(p, shape, Theme::panel); });
+}
+
+void Card::paintByRows(QPainter& p, const QRect& rect, const std::function<void(const QRect&)>& straight,
+                       const std::function<void()>& shape)
+{
+    // The corners reach about 1.53 radii into the card; a row more keeps
+    // the last of their antialiased pixels out of the straight part.
+    const int corner = int(std::ceil(CardCorner::reach * radius)) + 1;
+    // Rectangles match the antialiased shape only on whole device pixels.
+    const QTransform t = p.deviceTransform();
+    const bool onPixels = t.type() <= QTransform::TxTranslate && t.dx() == std::round(t.dx())
+        && t.dy() == std::round(t.dy());
+    if (!onPixels || rect.height() <= 2 * corner + RowBands::rows) {
+        shape();
+        return;
+    }
+    straight(QRect(rect.left(), rect.top() + corner, rect.width(), rect.height() - 2 * corner));
+    for (const QRect& rows : { QRect(rect.left(), rect.top(), rect.width(), corner),
+                               QRect(rect.left(), rect.bottom() + 1 - corner, rect.width(), corner) }) {
+        p.save();
+        p.setClipRect(rows, Qt::IntersectClip);
+        shape();
+        p.restore();
+    }
 }
 
 void Card::resizeEvent(QResizeEvent* event)

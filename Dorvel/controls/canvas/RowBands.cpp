@@ -31,8 +31,22 @@ bool forBands(QPainter& p, const QRectF& bounds, int bandRows, const Band& band)
     // A scaled device (a high-density screen) has more rows to a point.
     const qreal dpr = p.device() ? std::max<qreal>(1, p.device()->devicePixelRatioF()) : 1;
     const int step = std::max(1, int(bandRows / dpr));
+    // Only the rows that can be painted are banded: those of the region
+    // being repainted (the engine's system clip, in device pixels) and of
+    // the painter's own clip. A band outside them would be rasterised only
+    // to be thrown away, which on a tall shape cost more than banding saves.
+    QRectF area = bounds;
+    const QRegion& repainted = p.paintEngine()->systemClip();
+    if (!repainted.isEmpty()) {
+        bool invertible = false;
+        const QTransform back = p.deviceTransform().inverted(&invertible);
+        if (invertible)
+            area &= back.mapRect(QRectF(repainted.boundingRect()));
+    }
+    if (p.hasClipping())
+        area &= p.clipBoundingRect();
     const QTransform t = p.combinedTransform();
-    const QRectF device = t.mapRect(bounds);
+    const QRectF device = t.mapRect(area);
     const double top = std::floor(device.top());
     const double bottom = std::ceil(device.bottom());
     if (!(bottom - top > step))

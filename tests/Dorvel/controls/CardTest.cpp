@@ -7,6 +7,7 @@
 #include "look/Theme.h"
 
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -111,4 +112,77 @@ TEST(Card, PlateKeepsItsRadiusWhateverThePadding)
         EXPECT_TRUE(plate.contains(QPointF(r.center().x(), r.top() + 0.5)));
     }
     EXPECT_TRUE(Card::plate(QRectF(0, 0, 0, 10)).isEmpty());
+}
+
+TEST(Card, ATallCardPaintsItsStraightRowsPlainlyAndTheSamePixels)
+{
+    // A tall card paints the rows between its corners as rectangles; what
+    // it shows is what its plate and border painted whole show.
+    class WholeCard final : public QWidget {
+    protected:
+        void paintEvent(QPaintEvent*) override
+        {
+            QPainter p(this);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.fillPath(Card::plate(QRectF(rect())), Theme::panel);
+            QPen pen(Theme::edge, 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+            pen.setMiterLimit(10);
+            p.setPen(pen);
+            p.drawPath(Card::plate(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Card::radius - 0.5));
+        }
+    };
+    for (QSize size : { QSize(300, 420), QSize(90, 51), QSize(140, 120), QSize(60, 30) }) {
+        SCOPED_TRACE(size.width());
+        std::unique_ptr<QWidget> window(cardWindow());
+        auto* card = new Card(0, window.get());
+        auto* whole = new WholeCard;
+        whole->setParent(window.get());
+        card->setGeometry(QRect(QPoint(7, 5), size));
+        whole->setGeometry(QRect(QPoint(7, 5 + size.height() + 3), size));
+        window->resize(size.width() + 14, 2 * size.height() + 13);
+        window->show();
+        controls_test::settle(5);
+        const QImage shot = window->grab().toImage();
+        const QImage a = shot.copy(card->geometry());
+        const QImage b = shot.copy(whole->geometry());
+        int differ = 0;
+        for (int y = 0; y < a.height(); ++y) {
+            for (int x = 0; x < a.width(); ++x)
+                differ += a.pixel(x, y) != b.pixel(x, y);
+        }
+        EXPECT_EQ(differ, 0);
+    }
+}
+
+TEST(Card, OnlyRowsOnWholeDevicePixelsArePaintedAsRectangles)
+{
+    // Off whole pixels (a card row shrunk to fit, a move by part of a
+    // pixel) a rectangle would not match the antialiased edge: the card is
+    // then painted as one shape.
+    struct Case {
+        const char* name;
+        QTransform transform;
+        int height;
+        bool rectangles;
+    };
+    const Case cases[] = {
+        { "tall", QTransform(), 300, true },
+        { "moved by whole pixels", QTransform::fromTranslate(3, 9), 300, true },
+        { "short", QTransform(), 40, false },
+        { "moved by part of a pixel", QTransform::fromTranslate(0, 0.5), 300, false },
+        { "scaled", QTransform::fromScale(0.83, 0.83), 300, false },
+    };
+    for (const Case& c : cases) {
+        QImage image(200, 320, QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&image);
+        p.setTransform(c.transform);
+        QRect straight;
+        int shapes = 0;
+        Card::paintByRows(p, QRect(0, 0, 200, c.height), [&](const QRect& r) { straight = r; }, [&] { ++shapes; });
+        EXPECT_EQ(!straight.isNull(), c.rectangles) << c.name;
+        EXPECT_EQ(shapes, c.rectangles ? 2 : 1) << c.name;
+        if (c.rectangles) {
+            EXPECT_EQ(straight.top() + straight.bottom(), c.height - 1) << c.name << ": the corners' rows at either end";
+        }
+    }
 }

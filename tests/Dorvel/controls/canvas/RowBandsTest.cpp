@@ -1,13 +1,20 @@
 // Shapes painted in bands of rows: the same pixels as painted whole, under
 // the painter setups the pages use, and banded only where that is safe.
+#include "../ControlsSupport.h"
+
 #include "controls/canvas/RowBands.h"
 
 #include <QImage>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QPainterPath>
+#include <QScreen>
+#include <QWindow>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <thread>
@@ -168,6 +175,12 @@ TEST(RowBands, OnlyTallShapesUnderAMovedPainterOnTheGuiThreadAreBanded)
         EXPECT_EQ(bandPasses(p, QRectF(0, 0, 16, 16), 8), 2) << "a dot in small bands";
         p.translate(0, 7.5);
         EXPECT_EQ(bandPasses(p, QRectF(0, 0, 50, 320)), 21) << "the band edges stay on whole rows";
+        p.resetTransform();
+        p.setClipRect(QRect(0, 100, 320, 40));
+        EXPECT_EQ(bandPasses(p, QRectF(0, 0, 50, 320)), 3) << "only the rows of the clip";
+        p.setClipRect(QRect(0, 360, 320, 40));
+        EXPECT_EQ(bandPasses(p, QRectF(0, 0, 50, 320)), 1) << "nothing of it painted";
+        p.setClipping(false);
         p.scale(0.5, 0.5);
         EXPECT_EQ(bandPasses(p, QRectF(0, 0, 50, 320)), 1) << "scaled";
     }
@@ -178,6 +191,79 @@ TEST(RowBands, OnlyTallShapesUnderAMovedPainterOnTheGuiThreadAreBanded)
         offThread = bandPasses(p, QRectF(0, 0, 50, 320));
     }).join();
     EXPECT_EQ(offThread, 1);
+}
+
+// A widget that paints every shape, whole or banded, on a ground of its
+// own colour, and counts the bands of a tall shape.
+class BandWidget final : public QWidget {
+public:
+    BandWidget(bool banded, QWidget* parent) : QWidget(parent), banded_(banded) {}
+    QColor ground { 40, 44, 50 };
+    int passes = 0;
+    // The most rows of the repainted part one band of a tall shape held.
+    int tallestBand = 0;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), ground);
+        p.setRenderHint(QPainter::Antialiasing);
+        for (const BandShape& shape : bandShapes()) {
+            p.save();
+            shape.draw(p, banded_);
+            p.restore();
+        }
+        RowBands::paint(p, QRectF(0, 0, 50, 200), [&] {
+            ++passes;
+            const QRect held = p.clipBoundingRect().toAlignedRect() & event->rect();
+            tallestBand = std::max(tallestBand, held.height());
+        });
+    }
+
+private:
+    bool banded_;
+};
+
+TEST(RowBands, APartOfAWidgetRepaintedIsBandedInItsOwnRowsAndPaintsTheSame)
+{
+    // A widget away from its window's corner, painted whole on one ground
+    // and then in part on another: the bands are taken from the rows
+    // repainted, found in the window's frame, and the window then shows
+    // what it shows when the shapes are painted whole.
+    const auto shown = [](bool banded, const QRect& part, int* passes, int* tallest) {
+        QWidget window;
+        window.resize(360, 260);
+        auto* shapes = new BandWidget(banded, &window);
+        shapes->setGeometry(13, 29, 320, 200);
+        window.show();
+        if (!controls_test::spinUntil([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }))
+            return QImage();
+        shapes->repaint();
+        shapes->ground = QColor(60, 30, 30);
+        shapes->passes = 0;
+        shapes->tallestBand = 0;
+        shapes->repaint(part);
+        *passes = shapes->passes;
+        *tallest = shapes->tallestBand;
+        return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    for (const QRect& part : { QRect(0, 0, 320, 200), QRect(0, 60, 320, 45), QRect(40, 120, 100, 70) }) {
+        int passes = 0;
+        int tallest = 0;
+        const QImage whole = shown(false, part, &passes, &tallest);
+        const QImage banded = shown(true, part, &passes, &tallest);
+        ASSERT_FALSE(whole.isNull());
+        ASSERT_EQ(whole.size(), banded.size());
+        int differ = 0;
+        for (int y = 0; y < whole.height(); ++y) {
+            for (int x = 0; x < whole.width(); ++x)
+                differ += whole.pixel(x, y) != banded.pixel(x, y);
+        }
+        EXPECT_EQ(differ, 0) << "rows " << part.top() << "-" << part.bottom();
+        EXPECT_LE(passes, part.height() / RowBands::rows + 2) << "bands only where it is repainted";
+        EXPECT_LE(tallest, RowBands::rows) << "no band holds more of it than a band's rows";
+    }
 }
 
 } // namespace
