@@ -13,6 +13,21 @@
 
 namespace {
 
+// One corner of a continuous rounded rectangle, in the frame of the top
+// right corner (x grows inward from the right edge, y down from the top):
+// the control points of the three curves that replace a circular arc.
+struct CardCorner {
+    static constexpr qreal reach = 1.52866483;
+};
+
+// Rows at the top and at the bottom of a card that its corners reach into
+// (a row more keeps the last of their antialiased pixels out); between them
+// the plate and its border are straight.
+int cornerRows()
+{
+    return int(std::ceil(CardCorner::reach * Card::radius)) + 1;
+}
+
 // The border as its own child above the content: children paint over their
 // parent, so a border painted by the card itself would vanish under content
 // that reaches the edge.
@@ -36,20 +51,13 @@ protected:
         p.setBrush(Qt::NoBrush);
         // Inset by half the line so the whole line lies inside the plate.
         const QPainterPath outline = Card::plate(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Card::radius - 0.5);
-        Card::paintByRows(p, rect(), [&](const QRect& middle) {
+        RowBands::paintByRows(p, rect(), cornerRows(), [&](const QRect& middle) {
             // Between the corners the line is the outermost column of
             // pixels on either side, wholly covered.
             p.fillRect(QRect(middle.left(), middle.top(), 1, middle.height()), Theme::edge);
             p.fillRect(QRect(middle.right(), middle.top(), 1, middle.height()), Theme::edge);
         }, [&] { RowBands::drawPath(p, outline); });
     }
-};
-
-// One corner of a continuous rounded rectangle, in the frame of the top
-// right corner (x grows inward from the right edge, y down from the top):
-// the control points of the three curves that replace a circular arc.
-struct CardCorner {
-    static constexpr qreal reach = 1.52866483;
 };
 
 } // namespace
@@ -113,32 +121,8 @@ void Card::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QPainterPath shape = plate(QRectF(rect()));
-    paintByRows(p, rect(), [&](const QRect& middle) { p.fillRect(middle, Theme::panel); },
-                [&] { RowBands::fillPath(p, shape, Theme::panel); });
-}
-
-void Card::paintByRows(QPainter& p, const QRect& rect, const std::function<void(const QRect&)>& straight,
-                       const std::function<void()>& shape)
-{
-    // The corners reach about 1.53 radii into the card; a row more keeps
-    // the last of their antialiased pixels out of the straight part.
-    const int corner = int(std::ceil(CardCorner::reach * radius)) + 1;
-    // Rectangles match the antialiased shape only on whole device pixels.
-    const QTransform t = p.deviceTransform();
-    const bool onPixels = t.type() <= QTransform::TxTranslate && t.dx() == std::round(t.dx())
-        && t.dy() == std::round(t.dy());
-    if (!onPixels || rect.height() <= 2 * corner + RowBands::rows) {
-        shape();
-        return;
-    }
-    straight(QRect(rect.left(), rect.top() + corner, rect.width(), rect.height() - 2 * corner));
-    for (const QRect& rows : { QRect(rect.left(), rect.top(), rect.width(), corner),
-                               QRect(rect.left(), rect.bottom() + 1 - corner, rect.width(), corner) }) {
-        p.save();
-        p.setClipRect(rows, Qt::IntersectClip);
-        shape();
-        p.restore();
-    }
+    RowBands::paintByRows(p, rect(), cornerRows(), [&](const QRect& middle) { p.fillRect(middle, Theme::panel); },
+                          [&] { RowBands::fillPath(p, shape, Theme::panel); });
 }
 
 void Card::resizeEvent(QResizeEvent* event)

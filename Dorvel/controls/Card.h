@@ -3,9 +3,6 @@
 #include <QPainterPath>
 #include <QWidget>
 
-#include <functional>
-
-class QPainter;
 class QVBoxLayout;
 
 // The card look shared by pages, panels and sheets: the content with an
@@ -29,16 +26,6 @@ public:
 
     // A 1-point `Theme.edge` rule across a card's or sheet's column.
     static QWidget* divider(QWidget* parent);
-
-    // Paints a shape on a card's plate in `rect`: the rows between the
-    // corners, where the plate and its border are straight, by `straight`
-    // as plain rectangles, and the corner rows by `shape` clipped to them.
-    // A tall card is so painted without an antialiased fill of hundreds of
-    // rows, which the raster engine hands to its threads at a cost above
-    // the fill's own. A short card, or one under a painter that does not
-    // keep it on whole device pixels, is painted by `shape` alone.
-    static void paintByRows(QPainter& p, const QRect& rect, const std::function<void(const QRect&)>& straight,
-                            const std::function<void()>& shape);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -132,3 +132,25 @@ void RowBands::drawPath(QPainter& p, const QPainterPath& path)
 {
     paint(p, path.controlPointRect(), [&] { p.drawPath(path); });
 }
+
+void RowBands::paintByRows(QPainter& p, const QRect& rect, int endRows,
+                           const std::function<void(const QRect&)>& straight, const std::function<void()>& shape)
+{
+    const QTransform t = p.deviceTransform();
+    const bool onPixels = t.type() <= QTransform::TxTranslate && t.dx() == std::round(t.dx())
+        && t.dy() == std::round(t.dy());
+    if (!onPixels || endRows < 0 || rect.height() <= 2 * endRows + rows) {
+        shape();
+        return;
+    }
+    straight(QRect(rect.left(), rect.top() + endRows, rect.width(), rect.height() - 2 * endRows));
+    if (endRows == 0)
+        return;
+    for (const QRect& end : { QRect(rect.left(), rect.top(), rect.width(), endRows),
+                              QRect(rect.left(), rect.bottom() + 1 - endRows, rect.width(), endRows) }) {
+        p.save();
+        p.setClipRect(end, Qt::IntersectClip);
+        shape();
+        p.restore();
+    }
+}

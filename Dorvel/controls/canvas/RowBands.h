@@ -3,6 +3,7 @@
 #include <QBrush>
 #include <QPen>
 #include <QPainterPath>
+#include <QRect>
 #include <QRectF>
 
 #include <functional>
@@ -37,5 +38,15 @@ void paint(QPainter& p, const QRectF& bounds, const std::function<void()>& draw,
 void fillPath(QPainter& p, const QPainterPath& path, const QBrush& brush);
 void strokePath(QPainter& p, const QPainterPath& path, const QPen& pen);
 void drawPath(QPainter& p, const QPainterPath& path);
+
+// Paints a tall shape in `rect` that is straight between `endRows` rows at
+// its top and at its bottom (a rounded plate, its border, the corners left
+// around it): the rows between by `straight`, as plain rectangles, and the
+// end rows by `shape` clipped to them. Such a shape is so painted without
+// an antialiased fill of all its rows. A short one, or one under a painter
+// that does not keep `rect` on whole device pixels (where a rectangle would
+// not match an antialiased edge), is painted by `shape` alone.
+void paintByRows(QPainter& p, const QRect& rect, int endRows, const std::function<void(const QRect&)>& straight,
+                 const std::function<void()>& shape);
 
 } // namespace RowBands

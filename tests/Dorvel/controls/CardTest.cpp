@@ -153,36 +153,3 @@ TEST(Card, ATallCardPaintsItsStraightRowsPlainlyAndTheSamePixels)
         EXPECT_EQ(differ, 0);
     }
 }
-
-TEST(Card, OnlyRowsOnWholeDevicePixelsArePaintedAsRectangles)
-{
-    // Off whole pixels (a card row shrunk to fit, a move by part of a
-    // pixel) a rectangle would not match the antialiased edge: the card is
-    // then painted as one shape.
-    struct Case {
-        const char* name;
-        QTransform transform;
-        int height;
-        bool rectangles;
-    };
-    const Case cases[] = {
-        { "tall", QTransform(), 300, true },
-        { "moved by whole pixels", QTransform::fromTranslate(3, 9), 300, true },
-        { "short", QTransform(), 40, false },
-        { "moved by part of a pixel", QTransform::fromTranslate(0, 0.5), 300, false },
-        { "scaled", QTransform::fromScale(0.83, 0.83), 300, false },
-    };
-    for (const Case& c : cases) {
-        QImage image(200, 320, QImage::Format_ARGB32_Premultiplied);
-        QPainter p(&image);
-        p.setTransform(c.transform);
-        QRect straight;
-        int shapes = 0;
-        Card::paintByRows(p, QRect(0, 0, 200, c.height), [&](const QRect& r) { straight = r; }, [&] { ++shapes; });
-        EXPECT_EQ(!straight.isNull(), c.rectangles) << c.name;
-        EXPECT_EQ(shapes, c.rectangles ? 2 : 1) << c.name;
-        if (c.rectangles) {
-            EXPECT_EQ(straight.top() + straight.bottom(), c.height - 1) << c.name << ": the corners' rows at either end";
-        }
-    }
-}

@@ -266,4 +266,85 @@ TEST(RowBands, APartOfAWidgetRepaintedIsBandedInItsOwnRowsAndPaintsTheSame)
     }
 }
 
+TEST(RowBands, OnlyRowsOnWholeDevicePixelsArePaintedAsRectangles)
+{
+    // Off whole pixels (a row of cards shrunk to fit, a move by part of a
+    // pixel) a rectangle would not match the antialiased edge: the shape is
+    // then painted whole.
+    struct Case {
+        const char* name;
+        QTransform transform;
+        int height;
+        bool rectangles;
+    };
+    const Case cases[] = {
+        { "tall", QTransform(), 300, true },
+        { "moved by whole pixels", QTransform::fromTranslate(3, 9), 300, true },
+        { "short", QTransform(), 40, false },
+        { "moved by part of a pixel", QTransform::fromTranslate(0, 0.5), 300, false },
+        { "scaled", QTransform::fromScale(0.83, 0.83), 300, false },
+    };
+    for (const Case& c : cases) {
+        QImage image(200, 320, QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&image);
+        p.setTransform(c.transform);
+        QRect straight;
+        int shapes = 0;
+        RowBands::paintByRows(p, QRect(0, 0, 200, c.height), 12, [&](const QRect& r) { straight = r; }, [&] { ++shapes; });
+        EXPECT_EQ(!straight.isNull(), c.rectangles) << c.name;
+        EXPECT_EQ(shapes, c.rectangles ? 2 : 1) << c.name;
+        if (c.rectangles) {
+            EXPECT_EQ(straight, QRect(0, 12, 200, c.height - 24)) << c.name;
+        }
+    }
+}
+
+TEST(RowBands, AGraphFramePaintedByRowsIsThePixelsOfOnePaintedWhole)
+{
+    // A graph's frame: a picture with its corners cleared round a radius and
+    // a one-pixel border on top, the straight rows between the corners as
+    // rectangles. Tall and short, in place and moved by whole rows.
+    for (const QTransform& moved : { QTransform(), QTransform::fromTranslate(5, 11) }) {
+        for (const QSize size : { QSize(300, 180), QSize(120, 40), QSize(64, 260) }) {
+            for (const double radius : { 8.0, 10.0 }) {
+                const auto framed = [&](bool byRows) {
+                    QImage image(340, 300, QImage::Format_ARGB32_Premultiplied);
+                    image.fill(QColor(30, 120, 200));
+                    QPainter p(&image);
+                    p.setRenderHint(QPainter::Antialiasing);
+                    p.setTransform(moved);
+                    const QRect rect(QPoint(0, 0), size);
+                    QPainterPath outside;
+                    outside.addRect(rect);
+                    QPainterPath inside;
+                    inside.addRoundedRect(rect, radius, radius);
+                    const QPainterPath corners = outside.subtracted(inside);
+                    const QRectF border = QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5);
+                    const QColor line(255, 255, 255, 31);
+                    const int ends = byRows ? int(std::ceil(radius)) + 1 : 10000;
+                    p.save();
+                    p.setCompositionMode(QPainter::CompositionMode_Clear);
+                    RowBands::paintByRows(p, rect, ends, [](const QRect&) {}, [&] { p.fillPath(corners, Qt::black); });
+                    p.restore();
+                    p.setPen(QPen(line, 1));
+                    RowBands::paintByRows(p, rect, ends, [&](const QRect& m) {
+                        p.fillRect(QRect(m.left(), m.top(), 1, m.height()), line);
+                        p.fillRect(QRect(m.right(), m.top(), 1, m.height()), line);
+                    }, [&] { p.drawRoundedRect(border, radius - 0.5, radius - 0.5); });
+                    return image;
+                };
+                const QImage whole = framed(false);
+                const QImage byRows = framed(true);
+                int differ = 0;
+                for (int y = 0; y < whole.height(); ++y) {
+                    for (int x = 0; x < whole.width(); ++x)
+                        differ += whole.pixel(x, y) != byRows.pixel(x, y);
+                }
+                EXPECT_EQ(differ, 0) << size.width() << "x" << size.height() << ", radius " << radius << ", moved " << moved.dx();
+            }
+        }
+    }
+}
+
+
 } // namespace
