@@ -5,12 +5,12 @@
 // - BM_ProposalsPanelOpen, BM_ProposalsPanelClosed: 10,000 valid proposals,
 //   one request each, with the AI panel open (or none made) and the event
 //   loop turning between requests as it does between control-server
-//   requests, four runs each after one to warm up: the aim is under 10 s of the GUI thread's
-//   time in the fastest run ("seconds"), and in at least one run the last
-//   three thousand no slower than 1.5 times the first three thousand
-//   ("lastToFirst"): a proposal costs no more for the proposals before it.
-//   Each case meets its aims when run alone (--benchmark_filter) as in the
-//   whole program.
+//   requests, four runs each after one to warm up: the aim is under 10 s
+//   of the GUI thread's time in the fastest run ("seconds"), and in at
+//   least one run the last three thousand no slower than 1.5 times the
+//   first three thousand ("lastToFirst"): a proposal costs no more for the
+//   proposals before it. Each case meets its aims when run alone
+//   (--benchmark_filter) as in the whole program.
 #include "BenchAims.h"
 #include "GuiBench.h"
 

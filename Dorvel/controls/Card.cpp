@@ -51,12 +51,8 @@ protected:
         p.setBrush(Qt::NoBrush);
         // Inset by half the line so the whole line lies inside the plate.
         const QPainterPath outline = Card::plate(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Card::radius - 0.5);
-        RowBands::paintByRows(p, rect(), cornerRows(), [&](const QRect& middle) {
-            // Between the corners the line is the outermost column of
-            // pixels on either side, wholly covered.
-            p.fillRect(QRect(middle.left(), middle.top(), 1, middle.height()), Theme::edge);
-            p.fillRect(QRect(middle.right(), middle.top(), 1, middle.height()), Theme::edge);
-        }, [&] { RowBands::drawPath(p, outline); });
+        RowBands::paintByRows(p, rect(), cornerRows(), [&](const QRect& middle) { RowBands::sideColumns(p, middle, Theme::edge); },
+                              [&] { RowBands::drawPath(p, outline); });
     }
 };
 

@@ -144,8 +144,6 @@ void RowBands::paintByRows(QPainter& p, const QRect& rect, int endRows,
         return;
     }
     straight(QRect(rect.left(), rect.top() + endRows, rect.width(), rect.height() - 2 * endRows));
-    if (endRows == 0)
-        return;
     for (const QRect& end : { QRect(rect.left(), rect.top(), rect.width(), endRows),
                               QRect(rect.left(), rect.bottom() + 1 - endRows, rect.width(), endRows) }) {
         p.save();
@@ -153,4 +151,10 @@ void RowBands::paintByRows(QPainter& p, const QRect& rect, int endRows,
         shape();
         p.restore();
     }
+}
+
+void RowBands::sideColumns(QPainter& p, const QRect& rows, const QColor& color)
+{
+    p.fillRect(QRect(rows.left(), rows.top(), 1, rows.height()), color);
+    p.fillRect(QRect(rows.right(), rows.top(), 1, rows.height()), color);
 }

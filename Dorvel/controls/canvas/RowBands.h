@@ -49,4 +49,8 @@ void drawPath(QPainter& p, const QPainterPath& path);
 void paintByRows(QPainter& p, const QRect& rect, int endRows, const std::function<void(const QRect&)>& straight,
                  const std::function<void()>& shape);
 
+// The straight part of a one-pixel border inside a plate: the outermost
+// column of pixels on either side of `rows`, wholly covered in `color`.
+void sideColumns(QPainter& p, const QRect& rows, const QColor& color);
+
 } // namespace RowBands

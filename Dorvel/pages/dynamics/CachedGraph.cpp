@@ -84,8 +84,8 @@ void CachedGraph::framed(QPainter& p, QSizeF size, double radius, const std::fun
         inside.addRoundedRect(rect, radius, radius);
         frame_.corners = outside.subtracted(inside);
     }
-    // Between the corners' rows the corners are empty and the border is the
-    // outermost column of pixels on either side, wholly covered.
+    // Between the corners' rows the corners are empty and the border is
+    // straight.
     const QRect whole = rect.toAlignedRect();
     const int ends = QRectF(whole) == rect ? int(std::ceil(radius)) + 1 : -1;
     p.save();
@@ -98,10 +98,8 @@ void CachedGraph::framed(QPainter& p, QSizeF size, double radius, const std::fun
     p.setPen(QPen(GraphStyle::border, 1));
     p.setBrush(Qt::NoBrush);
     const QRectF border = rect.adjusted(0.5, 0.5, -0.5, -0.5);
-    RowBands::paintByRows(p, whole, ends, [&](const QRect& middle) {
-        p.fillRect(QRect(middle.left(), middle.top(), 1, middle.height()), GraphStyle::border);
-        p.fillRect(QRect(middle.right(), middle.top(), 1, middle.height()), GraphStyle::border);
-    }, [&] { RowBands::paint(p, border, [&] { p.drawRoundedRect(border, radius - 0.5, radius - 0.5); }); });
+    RowBands::paintByRows(p, whole, ends, [&](const QRect& middle) { RowBands::sideColumns(p, middle, GraphStyle::border); },
+                          [&] { RowBands::paint(p, border, [&] { p.drawRoundedRect(border, radius - 0.5, radius - 0.5); }); });
     p.restore();
 }
 
