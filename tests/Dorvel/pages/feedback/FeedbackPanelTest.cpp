@@ -416,6 +416,18 @@ void fbShot(MixerModel& m, FeedbackCore& fb, MeterHub& hub, const QString& name)
     L10n::setLanguage(AppLanguage::korean);
 }
 
+// Lets the panel's posted work run to its end before its geometry is read:
+// a refresh queued by the change, then the layouts it changes, each taking
+// its turn after the one that resized it. A wait of some milliseconds alone
+// can end between two of those turns on a loaded machine and find the chip
+// row laid out at its old height.
+void settleLayouts()
+{
+    controls_test::settle(50);
+    for (int i = 0; i < 6; ++i)
+        QCoreApplication::sendPostedEvents();
+}
+
 // The simulated XR18 demo with a model, a feedback controller whose time
 // runs only as the test moves it, and the panel's meter hub.
 struct FeedbackSimRig {
@@ -573,7 +585,7 @@ TEST(FeedbackPanelSim, TwoNotchChipsStayWholeAndTheRTANamesItsSource)
         panel.resize(380, 800);
         panel.show();
         panel.refresh();
-        controls_test::settle(50);
+        settleLayouts();
         QWidget* hold = TestMark::find(&panel, "fb clear all");
         ASSERT_TRUE(hold);
         const QRect holdRect(hold->mapTo(&panel, QPoint()), hold->size());
@@ -633,7 +645,7 @@ TEST(FeedbackPanelSim, ChipsPastTheRowScrollUnderAShownBar)
     for (double hz : { 630.0, 1250.0, 2500.0, 5000.0, 8000.0 }) {
         ASSERT_TRUE(fb.cutGEQ(hz)) << hz;
         panel.refresh();
-        controls_test::settle(50);
+        settleLayouts();
         const QList<QWidget*> shown = panel.chipWidgets();
         ASSERT_FALSE(shown.isEmpty());
         scroll = qobject_cast<QScrollArea*>(shown.front()->parentWidget()->parentWidget()->parentWidget());
