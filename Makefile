@@ -9,7 +9,7 @@ FUZZ_SECONDS ?= 60
 PREFIX     ?= /usr/local
 RELEASE_DIR ?= build-release
 
-.PHONY: deps configure build run test test-asan bench fuzz install release clean
+.PHONY: deps configure build run test test-asan bench fuzz pictures install release clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -31,6 +31,11 @@ run: build
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
+# The pictures the picture-writing tests draw (tests/picture-writers.txt),
+# into $(BUILD)/pictures, for a person to look at.
+pictures: build
+	bash scripts/pictures.sh $(BUILD) $(BUILD)/pictures
+
 # The whole suite, the real-window tier included, with everything built
 # with AddressSanitizer and UndefinedBehaviorSanitizer in a folder of its
 # own. Every process the tests start, the test programs and the programs
@@ -39,9 +44,10 @@ test: build
 # failing test does (scripts/sanitizer-verdict.sh decides, and says why a
 # leak check that gave up is run again rather than counted).
 # tests/sanitizers/leaks.supp names the outside libraries whose own leaks
-# are left out. Undefined behaviour ends the process at once, its report on
-# that process's error output (GCC's UndefinedBehaviorSanitizer writes
-# nowhere else beside AddressSanitizer).
+# are left out. Undefined behaviour ends the process at once, its report
+# beside AddressSanitizer's in the same folder, tied to its test alike
+# (every program of this build points the undefined-behaviour runtime at
+# ASAN_OPTIONS' log_path as it loads: cmake/sanitizer/UbsanReportPath.cpp).
 SANITIZER_LOG = $(abspath $(ASAN_DIR))/sanitizer/report
 test-asan: deps
 	cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDORVEL_SANITIZE=ON -DDORVEL_WERROR=OFF
@@ -57,10 +63,11 @@ test-asan: deps
 bench: deps
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DDORVEL_TESTS=OFF -DDORVEL_BENCH=ON -DDORVEL_WERROR=OFF
 	cmake --build $(BENCH_DIR) -j $(JOBS)
-	@failed=; all=$$(date +%s); for b in $(BENCH_DIR)/bench/bench_*; do [ -f "$$b" ] && [ -x "$$b" ] || continue; \
-	  start=$$(date +%s); "$$b" || failed="$$failed $$(basename $$b)"; \
+	@failed=; ran=0; all=$$(date +%s); for b in $(BENCH_DIR)/bench/bench_*; do [ -f "$$b" ] && [ -x "$$b" ] || continue; \
+	  ran=$$((ran + 1)); start=$$(date +%s); "$$b" || failed="$$failed $$(basename $$b)"; \
 	  echo "== $$(basename $$b) took $$(( $$(date +%s) - start )) s"; done; \
-	  echo "bench: the programs took $$(( $$(date +%s) - all )) s"; \
+	  echo "bench: $$ran programs ran in $$(( $$(date +%s) - all )) s"; \
+	  if [ "$$ran" -eq 0 ]; then echo "bench: no benchmark program was built in $(BENCH_DIR)/bench"; exit 1; fi; \
 	  if [ -n "$$failed" ]; then echo "bench: aims missed or runs failed in:$$failed"; exit 1; fi
 
 # libFuzzer targets, built with clang; each runs FUZZ_SECONDS seconds from
@@ -73,13 +80,15 @@ fuzz: deps
 	  -DDORVEL_TESTS=OFF -DDORVEL_FUZZ=ON -DDORVEL_WERROR=OFF
 	cmake --build $(FUZZ_DIR) -j $(JOBS)
 	@mkdir -p $(FUZZ_DIR)/corpus $(FUZZ_DIR)/findings
-	@for f in $(FUZZ_DIR)/fuzz/fuzz_*; do \
-	  [ -f "$$f" ] && [ -x "$$f" ] || continue; n=$$(basename $$f); mkdir -p $(FUZZ_DIR)/corpus/$$n $(FUZZ_DIR)/findings/$$n; \
+	@ran=0; for f in $(FUZZ_DIR)/fuzz/fuzz_*; do \
+	  [ -f "$$f" ] && [ -x "$$f" ] || continue; ran=$$((ran + 1)); n=$$(basename $$f); mkdir -p $(FUZZ_DIR)/corpus/$$n $(FUZZ_DIR)/findings/$$n; \
 	  dict=; [ -f fuzz/dict/$$n.dict ] && dict=-dict=fuzz/dict/$$n.dict; \
 	  seeds=; [ -d fuzz/seeds/$$n ] && seeds=fuzz/seeds/$$n; \
 	  echo "== $$n"; "$$f" -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
 	    -artifact_prefix=$(FUZZ_DIR)/findings/$$n/ $$dict $(FUZZ_DIR)/corpus/$$n $$seeds || exit 1; \
-	done
+	done; \
+	if [ "$$ran" -eq 0 ]; then echo "fuzz: no fuzz target was built in $(FUZZ_DIR)/fuzz"; exit 1; fi; \
+	echo "fuzz: $$ran targets ran $(FUZZ_SECONDS) s each with no finding"
 
 # Installs Dorvel and dorvel-mcp side by side into $(PREFIX)/bin, with
 # build-info.json, the desktop's menu entry and the icon; DESTDIR is honoured.

@@ -1,13 +1,11 @@
 // Encode and decode rates of the OSC codec on a realistic mix of messages,
-// next to liblo doing the same work in the same binary when it is present.
+// next to liblo doing the same work in the same binary.
 #include "BenchAims.h"
 #include "osc/OSC.h"
 
 #include <benchmark/benchmark.h>
 
-#ifdef DORVEL_HAVE_LIBLO
 #include <lo/lo.h>
-#endif
 
 #include <cstdlib>
 #include <vector>
@@ -105,7 +103,6 @@ void BM_MeterDB100(benchmark::State& s)
 }
 BENCHMARK(BM_MeterDB100);
 
-#ifdef DORVEL_HAVE_LIBLO
 lo_message loSeven()
 {
     lo_message m = lo_message_new();
@@ -194,7 +191,6 @@ DORVEL_AIM_AGAINST(Encode, "BM_Encode_Float+BM_Encode_SevenArgs+BM_Encode_Meter1
                    "BM_Liblo_Encode_Float+BM_Liblo_Encode_SevenArgs+BM_Liblo_Encode_Meter100", 1.0);
 DORVEL_AIM_AGAINST(Decode, "BM_Decode_Float+BM_Decode_SevenArgs+BM_Decode_Meter100",
                    "BM_Liblo_Decode_Float+BM_Liblo_Decode_SevenArgs+BM_Liblo_Decode_Meter100", 1.0);
-#endif
 } // namespace
 
 // Address translation at the X32 edge runs on every datagram of a full sync:

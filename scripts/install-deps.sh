@@ -49,10 +49,16 @@ fi
 
 # Each tool in a folder of its own under the user's cache folder (no root
 # needed); a tool already there is left alone. Under sudo, the cache is the
-# invoking user's, who runs the tests. A failed download is said and the
-# tier then skips (or fails under DORVEL_REQUIRE_AI_TOOLS).
+# invoking user's, who runs the tests. A failed download shows npm's own
+# error; the tier then skips, and under DORVEL_REQUIRE_AI_TOOLS (CI) the
+# set-up stops here with that error instead of the suite failing later.
 install_ai_tools() {
-  command -v npm >/dev/null 2>&1 || { echo "install-deps: npm is missing; the real-tools tests will skip" >&2; return 0; }
+  local required=${DORVEL_REQUIRE_AI_TOOLS:+1}
+  if ! command -v npm >/dev/null 2>&1; then
+    echo "install-deps: npm is missing; the real-tools tests will skip" >&2
+    [ -z "$required" ] || { echo "install-deps: DORVEL_REQUIRE_AI_TOOLS is set: stopping" >&2; return 1; }
+    return 0
+  fi
   local as=() cache
   if [ "$(id -u)" -eq 0 ] && [ -n "${SUDO_USER:-}" ] && [ "$SUDO_USER" != root ]; then
     as=(sudo -u "$SUDO_USER" -H)
@@ -60,12 +66,22 @@ install_ai_tools() {
   else
     cache=${XDG_CACHE_HOME:-$HOME/.cache}
   fi
+  # --prefix moves npm's global settings file along with the install
+  # folder (it is <prefix>/etc/npmrc), and with it a certificate
+  # authority, proxy or registry set there: name the machine's own.
+  local globalconfig
+  globalconfig=$("${as[@]}" npm config get globalconfig 2>/dev/null || true)
+  local config=()
+  [ -z "$globalconfig" ] || config=(--globalconfig "$globalconfig")
   local node_major
   node_major=$(node -p 'process.versions.node.split(".")[0]' 2>/dev/null || echo 0)
+  local failed=0
   for entry in "${ai_tools[@]}"; do
     local folder=${entry%% *} package=${entry#* }
     # Gemini CLI needs Node.js 20 or newer.
     if [ "${folder#gemini}" != "$folder" ] && [ "$node_major" -lt 20 ]; then
+      echo "install-deps: $package needs Node.js 20 or newer; this machine has $node_major" >&2
+      failed=1
       continue
     fi
     local target="$cache/dorvel-test-tools/$folder"
@@ -74,9 +90,19 @@ install_ai_tools() {
     fi
     echo "install-deps: installing $package into $target"
     "${as[@]}" mkdir -p "$target"
-    "${as[@]}" npm install --prefix "$target" --no-audit --no-fund --no-save --loglevel=error "$package" \
-      || echo "install-deps: could not install $package; the real-tools tests will skip" >&2
+    if ! "${as[@]}" npm install --prefix "$target" "${config[@]}" --no-audit --no-fund --no-save --loglevel=error "$package"; then
+      echo "install-deps: could not install $package (npm's error above)" >&2
+      failed=1
+    fi
   done
+  if [ "$failed" -ne 0 ]; then
+    if [ -n "$required" ]; then
+      echo "install-deps: DORVEL_REQUIRE_AI_TOOLS is set and an AI tool is missing: stopping" >&2
+      return 1
+    fi
+    echo "install-deps: the real-tools tests of the missing tools will skip" >&2
+  fi
+  return 0
 }
 
 missing=()
@@ -98,7 +124,7 @@ if [ "$(id -u)" -ne 0 ]; then
     SUDO=sudo
   else
     echo "install-deps: not root. Run this as root, then try again:" >&2
-    echo "  apt-get update && apt-get install -y ${missing[*]}" >&2
+    echo "  apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y ${missing[*]}" >&2
     echo "install-deps: (where the machine has sudo, run it as yourself with sudo before each apt-get)" >&2
     exit 1
   fi

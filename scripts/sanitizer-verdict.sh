@@ -21,9 +21,13 @@
 # names the ctest entry. Exactly those tests run once more, so that each
 # gets a leak check that finishes. A test that failed with no such report
 # tied to it, a report that cannot be tied to a test, a report of any kind
-# from the second run or a test failing again fails the run.
+# from the second run or a test failing again fails the run, and so does a
+# second run that ran fewer tests than were tied (ctest finding none of
+# them ends 0).
 set -u
-dir=$1
+# The folder is used from inside itself (cd "$dir" before ctest), so a
+# relative one, as the Makefile passes, is made absolute first.
+dir=$(cd "$1" && pwd) || { echo "test-asan: no build folder '$1'"; exit 1; }
 rc=$2
 reports="$dir/sanitizer"
 
@@ -128,8 +132,15 @@ if [ -n "$untied" ]; then
     exit 1
 fi
 echo "test-asan: the leak check gave up in $gave_up_reports process(es) (reports in $reports/gave-up/); running their tests once more for a leak check that finishes"
-(cd "$dir" && ctest -R "$(pattern)" --output-on-failure)
-rc=$?
+wanted=$(wc -l < "$tied")
+second="$reports/second-run"
+(cd "$dir" && ctest -R "$(pattern)" --output-on-failure) 2>&1 | tee "$second"
+rc=${PIPESTATUS[0]}
+ran=$(sed -n 's/.*tests\{0,1\} failed out of \([0-9][0-9]*\).*/\1/p' "$second" | tail -n 1)
+if [ -z "$ran" ] || [ "$ran" -lt "$wanted" ]; then
+    echo "test-asan: the second run ran ${ran:-no} test(s) of the $wanted tied to a leak check that gave up: a failure"
+    exit 1
+fi
 sort_reports
 if [ "$findings" -gt 0 ] || [ "$gave_up_reports" -gt 0 ]; then
     echo "test-asan: the second run of those tests left reports (above, in $reports/)"

@@ -362,7 +362,7 @@ void AISessionMemory::follow(MixerModel& model)
     QHash<QString, OSC::Arg> moved;
     if (!sameConsole) {
         moved = baseline();
-        reconciled_.emplace();
+        reconciled_ = Reconciled();
         baseline_.clear();
     }
     Reconciled& r = *reconciled_;

@@ -252,12 +252,19 @@ int run(int argc, char** argv)
     for (const Relative& r : relatives()) {
         const std::optional<double> mine = total(r.name);
         const std::optional<double> theirs = total(r.other);
-        if (!mine || !theirs || *theirs <= 0)
-            continue; // not chosen on the command line
+        if (!mine && !theirs)
+            continue; // neither side chosen on the command line
         ++judgedCount;
+        const std::string what = r.name + " against " + r.other;
+        if (!mine || !theirs || *theirs <= 0) {
+            // One side alone says nothing about the aim: it was not judged.
+            missed.push_back(what);
+            std::printf("  %s: %s did not run (aim: at most %.2fx) MISSED\n", what.c_str(),
+                        mine ? r.other.c_str() : r.name.c_str(), r.ratio);
+            continue;
+        }
         const double ratio = *mine / *theirs;
         const bool met = ratio <= r.ratio;
-        const std::string what = r.name + " against " + r.other;
         if (!met)
             missed.push_back(what);
         std::printf("  %s: %.2fx its time, fastest runs (aim: at most %.2fx) %s\n", what.c_str(), ratio, r.ratio,

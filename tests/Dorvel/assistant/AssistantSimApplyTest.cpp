@@ -12,6 +12,7 @@
 #include "model/MixerModel.h"
 #include "runtime/Clock.h"
 #include "sim/FakeXAir.h"
+#include "ParamNames.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -208,6 +209,6 @@ TEST_P(AssistantSimApplyTest, AutoApplyDefersANewEffectsValuesAndLeavesPhantomPo
     ASSERT_TRUE(waitFor([&] { return sim->appValue(phantom) == OSC::Arg::i(1); }));
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, AssistantSimApplyTest, ::testing::Values("XR18", "X32"));
+INSTANTIATE_TEST_SUITE_P(Families, AssistantSimApplyTest, ::testing::Values("XR18", "X32"), test_names::model);
 
 } // namespace

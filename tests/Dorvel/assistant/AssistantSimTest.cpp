@@ -10,6 +10,7 @@
 #include "assistant/AIAssistant.h"
 #include "model/MixerModel.h"
 #include "sim/FakeXAir.h"
+#include "ParamNames.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -129,6 +130,6 @@ TEST_P(AssistantSimTest, ChangesOnTheConsoleReachTheMemoryAndStopStaleProposals)
     EXPECT_TRUE(summary.contains("CURRENT VALUE CHANGED OUTSIDE THIS AI ACTION: " + fader + " "));
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, AssistantSimTest, ::testing::Values("XR18", "X32"));
+INSTANTIATE_TEST_SUITE_P(Families, AssistantSimTest, ::testing::Values("XR18", "X32"), test_names::model);
 
 } // namespace

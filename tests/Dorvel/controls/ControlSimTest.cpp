@@ -13,6 +13,7 @@
 #include "model/MixerModel.h"
 #include "look/Theme.h"
 #include "sim/FakeXAir.h"
+#include "ParamNames.h"
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -134,6 +135,6 @@ TEST_P(ControlSimTest, MenuChoiceReachesTheConsole)
     ASSERT_TRUE(waitFor([&] { return consoleInt(mode) == next; })) << consoleInt(mode);
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, ControlSimTest, ::testing::Values("XR18", "X32"));
+INSTANTIATE_TEST_SUITE_P(Families, ControlSimTest, ::testing::Values("XR18", "X32"), test_names::model);
 
 } // namespace

@@ -118,11 +118,11 @@ protected:
             + QString::fromLatin1(tool.program);
         if (!QFileInfo(program).isExecutable()) {
             // Gemini CLI needs Node.js 20 or newer; scripts/install-deps.sh
-            // leaves it out below that, and so does the tier.
-            if (tool.provider == AIProvider::gemini && nodeMajor() < 20)
-                GTEST_SKIP() << "Gemini CLI needs Node.js 20 or newer; this machine has " << nodeMajor();
+            // leaves it out below that.
             const QString why = QStandardPaths::findExecutable(QStringLiteral("npm")).isEmpty()
                 ? QStringLiteral("npm is not installed, so neither is %1").arg(program)
+                : tool.provider == AIProvider::gemini && nodeMajor() < 20
+                ? QStringLiteral("Gemini CLI needs Node.js 20 or newer; this machine has %1").arg(nodeMajor())
                 : QStringLiteral("%1 is not installed (scripts/install-deps.sh installs it)").arg(program);
             if (qEnvironmentVariableIsSet("DORVEL_REQUIRE_AI_TOOLS"))
                 FAIL() << "DORVEL_REQUIRE_AI_TOOLS is set but " << why.toStdString();

@@ -1,6 +1,7 @@
 // The UI audits as the harness starts them in the built program, against
 // the demo of each console family.
 #include "ProgramRun.h"
+#include "ParamNames.h"
 
 #include <gtest/gtest.h>
 
@@ -108,7 +109,7 @@ TEST_P(AuditFamilyRun, ChannelDisplayGoesThroughTheEditorOnX32Only)
     EXPECT_EQ(consoleValue(port, QStringLiteral("/ch/01/config/icon")), OSC::Arg::i(47));
 }
 
-INSTANTIATE_TEST_SUITE_P(Demos, AuditFamilyRun, ::testing::Values("XR18", "X32"));
+INSTANTIATE_TEST_SUITE_P(Demos, AuditFamilyRun, ::testing::Values("XR18", "X32"), test_names::model);
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // The smoke, workflow and X32 layout audits as the harness starts them in
 // the built program, against the demo of each console family.
 #include "ProgramRun.h"
+#include "ParamNames.h"
 
 #include <gtest/gtest.h>
 
@@ -179,7 +180,7 @@ TEST_P(BroadAuditRun, LayoutShootsEveryStateOnX32Only)
     EXPECT_EQ(files(QStringLiteral("*")), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Demos, BroadAuditRun, ::testing::Values("XR18", "X32"));
+INSTANTIATE_TEST_SUITE_P(Demos, BroadAuditRun, ::testing::Values("XR18", "X32"), test_names::model);
 
 } // namespace
 

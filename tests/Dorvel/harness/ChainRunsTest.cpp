@@ -5,6 +5,7 @@
 
 #include "console/Strip.h"
 #include "xair/XR18Choices.h"
+#include "ParamNames.h"
 
 #include <gtest/gtest.h>
 
@@ -112,7 +113,7 @@ TEST_P(ChainRun, EveryTourRunsInTheChainsOrder)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Demos, ChainRun, ::testing::Values("XR18", "X32"));
+INSTANTIATE_TEST_SUITE_P(Demos, ChainRun, ::testing::Values("XR18", "X32"), test_names::model);
 
 } // namespace
 

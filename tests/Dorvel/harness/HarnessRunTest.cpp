@@ -8,6 +8,7 @@
 #include "sim/FakeXAir.h"
 #include "state/OfflineSeeds.h"
 #include "state/StateFileFormat.h"
+#include "ParamNames.h"
 
 #include <gtest/gtest.h>
 
@@ -89,7 +90,7 @@ TEST_P(HarnessFamilyRun, EveryPageIsShotAtTheRunSizeWithItsFaderGeometry)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Demos, HarnessFamilyRun, ::testing::Values("XR18", "X32"));
+INSTANTIATE_TEST_SUITE_P(Demos, HarnessFamilyRun, ::testing::Values("XR18", "X32"), test_names::model);
 
 // A state file holding every value of an X32 at its default.
 QByteArray x32StateFile()

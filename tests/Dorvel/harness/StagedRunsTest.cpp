@@ -3,6 +3,7 @@
 #include "ProgramRun.h"
 
 #include "FakeVendorServer.h"
+#include "ParamNames.h"
 
 #include <gtest/gtest.h>
 
@@ -146,7 +147,7 @@ TEST_P(StagedRun, AccountRunSignsInAndOutOnTheFakeServer)
     EXPECT_EQ(written(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Demos, StagedRun, ::testing::Values("XR18", "X32"));
+INSTANTIATE_TEST_SUITE_P(Demos, StagedRun, ::testing::Values("XR18", "X32"), test_names::model);
 
 } // namespace
 

@@ -33,6 +33,7 @@
 #include "updater/UpdateBanner.h"
 #include "updater/Updater.h"
 #include "utility/UtilitySheet.h"
+#include "ParamNames.h"
 
 #include <QApplication>
 #include <QDir>
@@ -320,6 +321,6 @@ TEST_P(EnglishScreensTest, LiveSwitchFromKorean)
     popovers(QStringLiteral("strip popovers"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, EnglishScreensTest, ::testing::Values("X32", "XR18"));
+INSTANTIATE_TEST_SUITE_P(Families, EnglishScreensTest, ::testing::Values("X32", "XR18"), test_names::model);
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "sim/FakeXAir.h"
 
 #include "SimWriteAudit.h"
+#include "ParamNames.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -93,6 +94,6 @@ TEST_P(ModelSimTest, LibraryLoadReachesTheX32Only)
     ASSERT_TRUE(waitFor([&] { return !m->sceneLoading(); }));
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, ModelSimTest, ::testing::Values("XR18", "X32"));
+INSTANTIATE_TEST_SUITE_P(Families, ModelSimTest, ::testing::Values("XR18", "X32"), test_names::model);
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "sim/FakeXAir.h"
 
 #include "SimWriteAudit.h"
+#include "ParamNames.h"
 
 #include <gtest/gtest.h>
 
@@ -173,4 +174,4 @@ TEST_P(SimulatedConsole, EveryEditIsConfirmedOrListedDespiteLoss)
     EXPECT_LE(listed, int(edits.size()) / 10);
 }
 
-INSTANTIATE_TEST_SUITE_P(Consoles, SimulatedConsole, ::testing::Values("XR18", "X32"));
+INSTANTIATE_TEST_SUITE_P(Consoles, SimulatedConsole, ::testing::Values("XR18", "X32"), test_names::model);

@@ -12,6 +12,7 @@
 
 #include "presets/DorBuiltinPresets.h"
 #include "sim/FakeXAir.h"
+#include "ParamNames.h"
 
 #include <gtest/gtest.h>
 
@@ -111,6 +112,6 @@ TEST_P(PresetSimDemo, APresetCapturedFromChannel1LeavesNothingToChangeOnChannel2
                       << " -> " << item.newText.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Demos, PresetSimDemo, ::testing::Values("XR18", "X32"));
+INSTANTIATE_TEST_SUITE_P(Demos, PresetSimDemo, ::testing::Values("XR18", "X32"), test_names::model);
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "model/MixerModel.h"
 #include "server/ControlServer.h"
 #include "sim/FakeXAir.h"
+#include "ParamNames.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -143,7 +144,7 @@ TEST_P(McpEndToEnd, AnApprovedProposalMovesTheConsolesFader)
     EXPECT_TRUE(waitFor([&] { return shown().startsWith(QStringLiteral("-20")); })) << shown().toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, McpEndToEnd, ::testing::Values("XR18", "X32"));
+INSTANTIATE_TEST_SUITE_P(Families, McpEndToEnd, ::testing::Values("XR18", "X32"), test_names::model);
 
 // Dorvel on its start screen: no console, so nothing is being read.
 class McpWithoutConsole : public McpEndToEnd {

@@ -5,6 +5,7 @@
 #include "McpDemoFixture.h"
 #include "control/ControlInfo.h"
 #include "fx/FXTable.h"
+#include "ParamNames.h"
 
 #include <QJsonArray>
 
@@ -107,6 +108,6 @@ TEST_P(McpReadBack, AValueInAnotherUnitIsConvertedOrRefused)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, McpReadBack, ::testing::Values("XR18", "X32"));
+INSTANTIATE_TEST_SUITE_P(Families, McpReadBack, ::testing::Values("XR18", "X32"), test_names::model);
 
 } // namespace

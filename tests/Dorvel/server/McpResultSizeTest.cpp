@@ -6,6 +6,7 @@
 // tokens and Gemini CLI far more.
 #include "McpDemoFixture.h"
 #include "control/ControlInfo.h"
+#include "ParamNames.h"
 
 #include <QJsonArray>
 
@@ -73,6 +74,6 @@ TEST_P(McpResultSize, EveryToolsLargestResultPassesWhole)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, McpResultSize, ::testing::Values("XR18", "X32"));
+INSTANTIATE_TEST_SUITE_P(Families, McpResultSize, ::testing::Values("XR18", "X32"), test_names::model);
 
 } // namespace

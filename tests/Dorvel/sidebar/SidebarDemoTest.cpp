@@ -23,6 +23,7 @@
 #include "sidebar/RightSidebar.h"
 #include "sidebar/SideMeterColumn.h"
 #include "strips/SidebarFXArt.h"
+#include "ParamNames.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -222,6 +223,6 @@ TEST_P(SidebarDemoTest, Shots)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Demo, SidebarDemoTest, ::testing::Values("XR18", "X32"));
+INSTANTIATE_TEST_SUITE_P(Demo, SidebarDemoTest, ::testing::Values("XR18", "X32"), test_names::model);
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "l10n/L10n.h"
 #include "state/StateFileFormat.h"
+#include "ParamNames.h"
 
 #include <QFileInfo>
 
@@ -82,7 +83,7 @@ TEST_P(OfflineBlankTest, ABlankDocumentStartsCountsEditsSavesAndCloses)
     EXPECT_EQ(session->changedCount(*m), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, OfflineBlankTest, ::testing::Values("XR18", "X32"));
+INSTANTIATE_TEST_SUITE_P(Families, OfflineBlankTest, ::testing::Values("XR18", "X32"), test_names::model);
 
 class OfflineEveryModelTest : public OfflineFixture, public ::testing::WithParamInterface<QString> {};
 

@@ -12,6 +12,7 @@
 #include "state/StateFile.h"
 #include "state/StateFileFormat.h"
 #include "state/StateLoadPlan.h"
+#include "ParamNames.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -147,6 +148,6 @@ TEST_P(StateRoundTripTest, AMixSavedFromAConsoleWithAnEndlessNameOpensAgain)
     EXPECT_EQ(mixer.value(QLatin1String("name")).toString(), QString(MixerInfo::maximumTextChars, QLatin1Char('n')));
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, StateRoundTripTest, ::testing::Values("XR18", "X32"));
+INSTANTIATE_TEST_SUITE_P(Families, StateRoundTripTest, ::testing::Values("XR18", "X32"), test_names::model);
 
 } // namespace

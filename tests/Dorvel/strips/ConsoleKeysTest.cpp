@@ -8,6 +8,7 @@
 #include "strips/ChannelDragProtection.h"
 #include "strips/ClearSoloButton.h"
 #include "strips/ConsoleButton.h"
+#include "ParamNames.h"
 
 using namespace controls_test;
 
@@ -177,6 +178,6 @@ TEST_P(ConsoleKeysTest, ClearSoloWritesZeroToExactlyTheSoloedStripsInOrder)
     EXPECT_TRUE(spinUntil([&] { return !clear.isLit(); }));
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, ConsoleKeysTest, ::testing::Values("XR18", "X32"));
+INSTANTIATE_TEST_SUITE_P(Families, ConsoleKeysTest, ::testing::Values("XR18", "X32"), test_names::model);
 
 } // namespace

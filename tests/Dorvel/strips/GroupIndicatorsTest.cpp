@@ -12,6 +12,7 @@
 #include "strips/ChannelDragProtection.h"
 #include "strips/DCAAssignPopover.h"
 #include "strips/MuteGroupSquares.h"
+#include "ParamNames.h"
 
 #include <QImage>
 
@@ -368,6 +369,6 @@ TEST_P(GroupIndicatorsTest, WeightKnobAppearsOnceTheConsoleReportsTheWeight)
     EXPECT_GT(popover.height(), small);
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, GroupIndicatorsTest, ::testing::Values("XR18", "X32"));
+INSTANTIATE_TEST_SUITE_P(Families, GroupIndicatorsTest, ::testing::Values("XR18", "X32"), test_names::model);
 
 } // namespace

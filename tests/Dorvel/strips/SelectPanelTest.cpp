@@ -12,6 +12,7 @@
 #include "strips/SelectPanel.h"
 #include "strips/SidebarFXArt.h"
 #include "look/TestMark.h"
+#include "ParamNames.h"
 
 #include <QScrollArea>
 
@@ -337,6 +338,6 @@ TEST_P(SelectPanelTest, MuteGroupKeysFollowAndToggleTheConsole)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(XAir, SelectPanelTest, ::testing::Values("XR18", "XR12"));
+INSTANTIATE_TEST_SUITE_P(XAir, SelectPanelTest, ::testing::Values("XR18", "XR12"), test_names::model);
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "strips/FaderReadout.h"
 #include "strips/NameHeader.h"
 #include "strips/StripView.h"
+#include "ParamNames.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -107,6 +108,6 @@ TEST_P(StripFocusTest, AfterAnInlineEditSpaceMutesNothing)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, StripFocusTest, ::testing::Values("XR18", "X32"));
+INSTANTIATE_TEST_SUITE_P(Families, StripFocusTest, ::testing::Values("XR18", "X32"), test_names::model);
 
 } // namespace

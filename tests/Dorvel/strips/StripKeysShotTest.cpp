@@ -16,6 +16,7 @@
 #include "strips/MuteGroupSquares.h"
 #include "strips/SelectKeys.h"
 #include "strips/SelectPanel.h"
+#include "ParamNames.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -157,7 +158,7 @@ TEST_P(StripKeysShotTest, KeysSquaresCirclesAndPopovers)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, StripKeysShotTest, ::testing::Values("XR18", "X32"));
+INSTANTIATE_TEST_SUITE_P(Families, StripKeysShotTest, ::testing::Values("XR18", "X32"), test_names::model);
 
 class SelectPanelShotTest : public StripKeysShotTest {};
 
@@ -207,6 +208,6 @@ TEST_P(SelectPanelShotTest, SelectPanelAtTwoHeights)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(XAir, SelectPanelShotTest, ::testing::Values("XR18"));
+INSTANTIATE_TEST_SUITE_P(XAir, SelectPanelShotTest, ::testing::Values("XR18"), test_names::model);
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "strips/StripView.h"
 #include "strips/X32BankColumn.h"
 #include "strips/X32StripRow.h"
+#include "ParamNames.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>
@@ -131,6 +132,6 @@ TEST_P(X32ConsoleShotTest, BanksAtTheirStartAndScrolled)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Demo, X32ConsoleShotTest, ::testing::Values("X32"));
+INSTANTIATE_TEST_SUITE_P(Demo, X32ConsoleShotTest, ::testing::Values("X32"), test_names::model);
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "strips/X32BankColumn.h"
 #include "strips/X32SelectPanel.h"
 #include "strips/X32UserBankEditor.h"
+#include "ParamNames.h"
 
 #include <QAbstractButton>
 #include <QVBoxLayout>
@@ -144,6 +145,6 @@ TEST_P(X32KeysShotTest, SelectPanelBothForms)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Demo, X32KeysShotTest, ::testing::Values("X32"));
+INSTANTIATE_TEST_SUITE_P(Demo, X32KeysShotTest, ::testing::Values("X32"), test_names::model);
 
 } // namespace

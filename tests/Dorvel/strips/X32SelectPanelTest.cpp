@@ -14,6 +14,7 @@
 #include "strips/X32SelectKeys.h"
 #include "strips/X32SelectPanel.h"
 #include "look/TestMark.h"
+#include "ParamNames.h"
 
 #include <QScrollArea>
 
@@ -341,6 +342,6 @@ TEST_P(X32SelectPanelDemoTest, ConsoleStateLightsTheKeys)
     EXPECT_TRUE(spinUntil([&] { return !a->isLit(); }, 5000));
 }
 
-INSTANTIATE_TEST_SUITE_P(Demo, X32SelectPanelDemoTest, ::testing::Values("X32"));
+INSTANTIATE_TEST_SUITE_P(Demo, X32SelectPanelDemoTest, ::testing::Values("X32"), test_names::model);
 
 } // namespace

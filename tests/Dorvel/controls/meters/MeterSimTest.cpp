@@ -6,6 +6,7 @@
 #include "controls/meters/StripMeterView.h"
 #include "model/MixerModel.h"
 #include "sim/FakeXAir.h"
+#include "ParamNames.h"
 
 #include <gtest/gtest.h>
 
@@ -76,4 +77,4 @@ TEST_P(MeterSim, MetersFollowTheConsoleAndDropWhenItGoesQuiet)
         EXPECT_FALSE(v->segment(0, StripMeterView::Segment::green));
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, MeterSim, ::testing::Values("XR18", "X32"));
+INSTANTIATE_TEST_SUITE_P(Families, MeterSim, ::testing::Values("XR18", "X32"), test_names::model);

@@ -16,6 +16,7 @@
 #include "pages/eq/EQCurve.h"
 #include "pages/eq/Spectrogram.h"
 #include "sim/FakeXAir.h"
+#include "ParamNames.h"
 
 #include <QScreen>
 
@@ -487,6 +488,6 @@ TEST_P(CurveSim, GesturesReachTheConsoleAndTheRTAFollows)
     EXPECT_GT(curve.overlay()->kit().used(), 20); // bars, not an empty frame
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, CurveSim, ::testing::Values("XR18", "X32"));
+INSTANTIATE_TEST_SUITE_P(Families, CurveSim, ::testing::Values("XR18", "X32"), test_names::model);
 
 } // namespace
