@@ -372,7 +372,9 @@ bool DorvelApp::requestQuit()
     if (quitting_)
         return true;
     const QuitSignals::Asking asking;
-    if (!delegate_->shouldTerminate())
+    // A signal while the question was open answered it as Discard: the
+    // program goes, its changes with it.
+    if (!delegate_->shouldTerminate() && !asking.signalled())
         return false;
     quit();
     return true;
