@@ -1,6 +1,7 @@
 #include "shell/DorvelApp.h"
 
 #include "controls/shared/FaceText.h"
+#include "shell/OpenAbove.h"
 #include "shell/QuitSignals.h"
 
 #include "controls/shared/AppStyle.h"
@@ -312,7 +313,7 @@ void showControlFileProblem(const std::optional<ControlInfo::Problem>& problem, 
                                 &parent);
     box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
+    OpenAbove::open(box, &parent);
 }
 
 } // namespace
@@ -363,7 +364,7 @@ void DorvelApp::mainWindowShown()
                                     startNotices_.join(QStringLiteral("\n\n")), QMessageBox::Ok, &mainWindow());
         box->setTextFormat(Qt::PlainText);
         box->setAttribute(Qt::WA_DeleteOnClose);
-        box->open();
+        OpenAbove::open(box, &mainWindow());
     }
 }
 
