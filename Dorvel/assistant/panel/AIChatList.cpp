@@ -64,6 +64,9 @@ AIChatList::AIChatList(AIAssistant& ai, MixerModel& model, std::function<bool()>
 void AIChatList::build()
 {
     setFrameShape(QFrame::NoFrame);
+    // The list itself works no key and shows no focus: Tab goes to the
+    // controls in it, and the wheel and its bar scroll it.
+    setFocusPolicy(Qt::NoFocus);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBar(new AIChatScrollBar);
