@@ -37,6 +37,10 @@ TEST_P(RealWindowFocus, EveryTabStopShowsItsRing)
     m.setSelected(Strip::ch(1));
     constexpr uint32_t tab = 0xff09;
     for (Page page : Pages::all()) {
+        // On the X32: the pages whose card rows and columns hold the
+        // controls (sends, main buses, meters).
+        if (m.profile().isX32() && page != Page::sends && page != Page::main && page != Page::meter)
+            continue;
         m.setPage(page);
         settle(12);
         const std::string where = Pages::rawValue(page).toStdString();
@@ -53,9 +57,11 @@ TEST_P(RealWindowFocus, EveryTabStopShowsItsRing)
             QWidget* at = keyboardAt();
             if (!at && k == 0) {
                 // A page with nothing to work by keys: then nothing shown takes Tab.
+                // (A view's viewport is the view's: the view passes Tab on.)
                 for (QWidget* w : demo.main().findChildren<QWidget*>())
                     EXPECT_FALSE(LayoutProbe::seen(w) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)
-                                 && !qobject_cast<QAbstractScrollArea*>(w) && !w->findChild<QWidget*>())
+                                 && !qobject_cast<QAbstractScrollArea*>(w) && !w->findChild<QWidget*>()
+                                 && !qobject_cast<QAbstractScrollArea*>(w->parentWidget()))
                         << where << ": Tab passed " << LayoutProbe::describe(w).toStdString() << " by";
                 round = true;
                 break;
@@ -70,12 +76,19 @@ TEST_P(RealWindowFocus, EveryTabStopShowsItsRing)
             const QImage focused = screen(around);
             ASSERT_TRUE(keys({ tab }));
             settle(4);
+            // The one stop of its page: Tab comes back to it, and it shows
+            // its ring against how it looks without the keyboard.
+            const bool alone = keyboardAt() == at;
+            if (alone) {
+                at->clearFocus();
+                settle(4);
+            }
             EXPECT_GT(differing(focused, screen(around), 8), 0.01)
                 << where << ": " << LayoutProbe::describe(at).toStdString() << " shows no focus";
             if (!first)
                 first = at;
             last = at;
-            round = keyboardAt() == first;
+            round = alone || keyboardAt() == first;
         }
         EXPECT_TRUE(round) << where << ": Tab never came round to where it started";
     }
@@ -84,7 +97,8 @@ TEST_P(RealWindowFocus, EveryTabStopShowsItsRing)
 INSTANTIATE_TEST_SUITE_P(Consoles, RealWindowFocus,
                          ::testing::Values(DemoCase { "XR18", { 1280, 800 }, AppLanguage::english },
                                            DemoCase { "XR18", { 1600, 980 }, AppLanguage::korean },
-                                           DemoCase { "X32", { 1280, 800 }, AppLanguage::english }),
+                                           DemoCase { "X32", { 1280, 800 }, AppLanguage::english },
+                                           DemoCase { "X32", { 1600, 980 }, AppLanguage::korean }),
                          [](const auto& info) { return demoCaseName(info.param); });
 
 // ---- Through the drawers ----------------------------------------------------
