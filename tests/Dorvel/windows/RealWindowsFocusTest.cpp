@@ -179,6 +179,13 @@ TEST_P(RealWindowDrawerFocus, TabAndShiftTabWalkOutOfTheDrawersWithARingAtEveryS
         page = page || !drawer->isAncestorOf(w);
     EXPECT_TRUE(page) << "Tab never left the drawer";
 
+    // Ctrl+Tab types nothing into it either.
+    ASSERT_TRUE(click(notes));
+    settle(4);
+    ASSERT_TRUE(keys({ 0xffe3, tabKey }));
+    settle(4);
+    EXPECT_TRUE(notes->toPlainText().isEmpty()) << "Ctrl+Tab typed into the note box";
+
     // Back from the drawer's first stop into the page.
     ASSERT_TRUE(click(notes));
     settle(4);
