@@ -123,6 +123,7 @@ struct Reading {
     std::optional<double> number; // in the unit read for; −∞ for the minus-infinity words
     bool otherQuantity = false;   // no number: the text is in a unit of another quantity
     bool converted = false;       // the number was written in another unit of the same quantity
+    bool ambiguousComma = false;  // no number: "1,000" could be one thousand or one
 };
 
 // The OSC argument to store for a given value, or the reason it is refused.
