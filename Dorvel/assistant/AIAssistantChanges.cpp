@@ -5,6 +5,7 @@
 #include "assistant/AIAssistant.h"
 
 #include "console/ChannelNamePolicy.h"
+#include "console/MixerGrid.h"
 #include "control/ControlInfo.h"
 #include "l10n/L10n.h"
 #include "model/MixerModel.h"
@@ -102,8 +103,11 @@ AIAssistant::Decision AIAssistant::change(const QString& path, const QJsonValue&
     if (const std::optional<QString> refusal = ChannelNamePolicy::proposalError(path, arg, profile))
         return reject(L10n::text(*refusal));
 
-    const QString after = Human::describe(path, arg, fxType, profile);
-    if (current == arg || before == after)
+    // Compared as the console will keep it: a send level given as shown
+    // lands on the console's own step again, and changes nothing.
+    const OSC::Arg kept = MixerGrid::snap(arg, path, profile);
+    const QString after = Human::describe(path, kept, fxType, profile);
+    if (current == kept || before == after)
         return unchanged();
 
     Proposal p;
