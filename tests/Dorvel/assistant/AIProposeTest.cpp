@@ -6,6 +6,7 @@
 
 #include "console/ChannelNamePolicy.h"
 #include "console/Human.h"
+#include "console/Law.h"
 #include "l10n/L10n.h"
 #include "xair/XR18Choices.h"
 
@@ -35,6 +36,12 @@ TEST_F(AIProposeTest, EveryChangeRuleWithItsAnswer)
     const Human::FXTypeLookup types = AIAssistant::slotTypeLookup(*m);
     const QString fader2 = QStringLiteral("/ch/02/mix/fader");
     hear(fader2, *Human::encode(fader2, Human::Value("-10 dB"), types, m->profile()).arg);
+    // A fader the level box shows as "-12.5", and a send on one of the
+    // console's own 161 send steps.
+    const QString fader3 = QStringLiteral("/ch/03/mix/fader");
+    hear(fader3, OSC::Arg::f(float(Law::faderValue(-12.46))));
+    const QString send = QStringLiteral("/ch/03/mix/01/level");
+    hear(send, OSC::Arg::f(1.0f / 160));
     const QString name = QStringLiteral("/ch/01/config/name");
     hear(name, OSC::Arg::s(QStringLiteral("Vox")));
     // An AI tool's name for an X Air channel keeps to the console's plain
@@ -62,11 +69,14 @@ TEST_F(AIProposeTest, EveryChangeRuleWithItsAnswer)
                         { "after", Human::describe("/-prefs/plain", OSC::Arg::f(0.5f), types, m->profile()) },
                         { "status", QString::fromStdString(pendingText) }, { "verification", "not_applied" } } },
         { change(fader, "loud"), rejected(fader, *Human::encode(fader, Human::Value("loud"), types, m->profile()).error) },
-        { change(fader2, "-10 dB"), QJsonObject { { "path", fader2 }, { "status", "unchanged" }, { "value", "-10 dB" } } },
+        { change(fader2, "-10 dB"), QJsonObject { { "path", fader2 }, { "status", "unchanged" }, { "value", "-10.0 dB" } } },
+        { change(fader3, "-12.5 dB"), QJsonObject { { "path", fader3 }, { "status", "unchanged" }, { "value", "-12.5 dB" } } },
+        { change(fader3, -12.5), QJsonObject { { "path", fader3 }, { "status", "unchanged" }, { "value", "-12.5 dB" } } },
+        { change(send, "-87.0 dB"), QJsonObject { { "path", send }, { "status", "unchanged" }, { "value", "-87.0 dB" } } },
         // A different number that shows the same text is no change either.
-        { change(fader2, -10.02), QJsonObject { { "path", fader2 }, { "status", "unchanged" }, { "value", "-10 dB" } } },
+        { change(fader2, -10.02), QJsonObject { { "path", fader2 }, { "status", "unchanged" }, { "value", "-10.0 dB" } } },
         { change(fader, "-10 dB"),
-          QJsonObject { { "path", fader }, { "before", "0.0 dB" }, { "after", "-10 dB" }, { "status", QString::fromStdString(pendingText) },
+          QJsonObject { { "path", fader }, { "before", "0.0 dB" }, { "after", "-10.0 dB" }, { "status", QString::fromStdString(pendingText) },
                         { "verification", "not_applied" } } },
         { change("/fx/1/type", 3), rejected("/fx/1/type", *AIAssistant::fxSlotBusy(1, *m)) },
         { change(name, QStringLiteral("\u202EVox")), rejected(name, nameRule) },
