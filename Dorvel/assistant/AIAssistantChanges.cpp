@@ -100,7 +100,10 @@ AIAssistant::Decision AIAssistant::change(const QString& path, const QJsonValue&
     // whatever the conversion tables say.
     if (Human::outsideKind(path, arg, profile))
         return reject(L10n::text(QStringLiteral("값이 이 주소의 종류나 범위에 맞지 않음")));
-    if (const std::optional<QString> refusal = ChannelNamePolicy::proposalError(path, arg, profile))
+    // An AI tool's strip name is held to the plain rule as it was given,
+    // before the conversion takes out what no console name may hold.
+    const OSC::Arg given = value.isString() ? OSC::Arg::s(value.toString()) : arg;
+    if (const std::optional<QString> refusal = ChannelNamePolicy::proposalError(path, given, profile))
         return reject(L10n::text(*refusal));
 
     // Compared as the console will keep it: a send level given as shown

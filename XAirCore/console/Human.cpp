@@ -2,6 +2,7 @@
 
 #include "console/ChannelIconPolicy.h"
 #include "console/ChannelNamePolicy.h"
+#include "console/ConsoleName.h"
 #include "console/Law.h"
 
 #include <algorithm>
@@ -290,7 +291,8 @@ Encoded encodeText(const QString& address, const Value& value, const MixerProfil
         return Encoded::refused(QStringLiteral("글자 값이 필요"));
     if (auto message = ChannelNamePolicy::error(address, OSC::Arg::s(*text), profile))
         return Encoded::refused(*std::move(message));
-    return Encoded::ok(OSC::Arg::s(leftGraphemes(*text, maximumTextLength)));
+    // Control, direction and line-break characters never reach a console.
+    return Encoded::ok(OSC::Arg::s(leftGraphemes(ConsoleName::written(*text), maximumTextLength)));
 }
 
 } // namespace

@@ -271,6 +271,9 @@ TEST_F(AIProposeTest, SceneSaves)
     const std::vector<Case> cases {
         { { { "slot", "5" }, { "name", "  Encore\n" } }, waiting(5, "Encore", "빈 슬롯") },
         { { { "slot", 5 }, { "name", " \t " } }, waiting(5, "BEFORE AI", "빈 슬롯") },
+        // No control, direction or line-break character reaches the console.
+        { { { "slot", 5 }, { "name", "Intro\x1b\x07\u202E\nEnd" } }, waiting(5, "Intro End", "빈 슬롯") },
+        { { { "slot", 5 }, { "name", "\x1b\x07\u202E\n" } }, waiting(5, "BEFORE AI", "빈 슬롯") },
         { { { "slot", 5 }, { "name", forty } }, waiting(5, forty.left(31), "빈 슬롯") },
         { { { "slot", 6 }, { "name", "New" }, { "overwrite", true } }, waiting(6, "New", "Show") },
         { { { "slot", 6 }, { "name", "New" }, { "overwrite", "yes" } },
