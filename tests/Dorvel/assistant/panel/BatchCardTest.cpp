@@ -360,6 +360,46 @@ TEST_F(BatchCardTest, Pictures)
     L10n::setLanguage(AppLanguage::korean);
 }
 
+// Refusals of different kinds are not explained by the first one's reason:
+// each reason gets its line and its count.
+TEST_F(BatchCardTest, RefusalsAreGroupedByTheirReason)
+{
+    const QString fader = QStringLiteral("/ch/01/mix/fader");
+    hear(fader, OSC::Arg::f(0.75f));
+    for (const char* path : { "/ch/01/eq/1/g", "/ch/01/eq/2/g", "/ch/01/eq/3/g", "/ch/01/eq/3/f" })
+        hear(QString::fromLatin1(path), OSC::Arg::f(0.5f));
+    L10n::setLanguage(AppLanguage::korean);
+    ai->setPending({});
+    ai->propose({ change(fader, QStringLiteral("-10 dB")), change(QStringLiteral("/ch/01/eq/1/g"), 30),
+                  change(QStringLiteral("/ch/01/eq/2/g"), 40), change(QStringLiteral("/ch/01/eq/3/f"), QStringLiteral("1,500 Hz")),
+                  change(QStringLiteral("/ch/01/eq/3/g"), -20) },
+                QStringLiteral("이유"), std::nullopt);
+    ASSERT_EQ(ai->pending().size(), 1u);
+    card = std::make_unique<BatchCard>(ai->pending().front().batch, *ai, *m,
+                                       BatchCard::Options { settings.get(), &clock, &timer });
+    card->refresh();
+    EXPECT_EQ(str(card->refusedLine()),
+              str(QStringLiteral("거부된 변경 4개\n· 범위 밖 (-15.0 ~ 15.0 dB) (3개)\n"
+                                 "· '1,500 Hz' 의 쉼표가 천 단위 구분인지 소수점인지 알 수 없음: 쉼표 없이 써 주세요 "
+                                 "(예: 1000, 1.5) (20.0 ~ 20000 Hz) (1개)")));
+    L10n::setLanguage(AppLanguage::english);
+    card->refresh();
+    EXPECT_EQ(str(card->refusedLine()),
+              str(QStringLiteral("4 changes refused\n· Out of range (-15.0 ~ 15.0 dB) (3)\n"
+                                 "· '1,500 Hz': the comma could be a thousands separator or a decimal point; write it "
+                                 "without a comma (e.g. 1000, 1.5) (20.0 ~ 20000 Hz) (1)")));
+    L10n::setLanguage(AppLanguage::korean);
+
+    AIRefusal many;
+    for (int i = 0; i < 9; ++i)
+        many.add(QStringLiteral("이유 ") + QString::number(i));
+    many.add(QStringLiteral("이유 8"));
+    const QStringList lines = BatchCard::refusedText(many).split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 8);
+    EXPECT_EQ(lines.front(), QStringLiteral("거부된 변경 10개"));
+    EXPECT_EQ(lines.back(), QStringLiteral("· 다른 이유로 4개"));
+}
+
 TEST_F(BatchCardTest, ARefusedValueReadsInTheScreensLanguage)
 {
     struct Case {
