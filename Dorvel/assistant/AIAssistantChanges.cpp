@@ -72,8 +72,18 @@ AIAssistant::Decision AIAssistant::change(const QString& path, const QJsonValue&
     }
 
     const ParamBox* cell = valued(model, path);
-    if (!cell)
+    if (!cell) {
+        // Read, but off the list: the model keeps no such value, and the
+        // tool is told what the console holds.
+        const std::optional<int64_t> held = model.link() ? model.link()->heldOffList(path) : std::nullopt;
+        const ParamKind kind = Human::spec(path, fxType, profile).kind;
+        if (held && kind.asChoice()) {
+            return reject(L10n::text(TranslationText {
+                QStringLiteral("본체 값은 {0} 인데 이 목록에 없는 값. 목록 값 중 하나: {1}"),
+                { QString::number(*held), kind.asChoice()->items.mid(0, 20).join(QStringLiteral(", ")) } }));
+        }
         return reject(L10n::text(QStringLiteral("믹서에서 아직 안 읽은 주소이거나 없는 주소")));
+    }
     const OSC::Arg current = *cell->peek();
     const QString before = Human::describe(path, current, fxType, profile);
     const auto unchanged = [&] {

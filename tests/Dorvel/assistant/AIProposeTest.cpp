@@ -42,6 +42,7 @@ TEST_F(AIProposeTest, EveryChangeRuleWithItsAnswer)
     hear(fader3, OSC::Arg::f(float(Law::faderValue(-12.46))));
     const QString send = QStringLiteral("/ch/03/mix/01/level");
     hear(send, OSC::Arg::f(1.0f / 160));
+    link->offList.insert(QStringLiteral("/ch/01/dyn/ratio"), 12);
     const QString name = QStringLiteral("/ch/01/config/name");
     hear(name, OSC::Arg::s(QStringLiteral("Vox")));
     // An AI tool's name for an X Air channel keeps to the console's plain
@@ -61,6 +62,10 @@ TEST_F(AIProposeTest, EveryChangeRuleWithItsAnswer)
           rejected("/ch/17/mix/fader",
                    "이 믹서(XR18)에 없는 스트립. 있는 것: ch1~16 · aux · fx1~4 · bus1~6 · fxsend1~4 · lr · dca1~4") },
         { change("/ch/09/mix/fader", "-10 dB"), rejected("/ch/09/mix/fader", "믹서에서 아직 안 읽은 주소이거나 없는 주소") },
+        // Read, but off its list: what the console holds is named.
+        { change("/ch/01/dyn/ratio", "4.0"),
+          rejected("/ch/01/dyn/ratio", "본체 값은 12 인데 이 목록에 없는 값. 목록 값 중 하나: " + XR18::ratios().join(", ")) },
+        { change("/ch/02/dyn/ratio", "4.0"), rejected("/ch/02/dyn/ratio", "믹서에서 아직 안 읽은 주소이거나 없는 주소") },
         { change("/-prefs/whole", 0), rejected("/-prefs/whole", noUnits) },
         { change("/routing/main/01", 0.5), rejected("/routing/main/01", noUnits) },
         { change("/config/solo/level2", 0.5), rejected("/config/solo/level2", noUnits) },
