@@ -116,11 +116,10 @@ AIAssistant::Decision AIAssistant::change(const QString& path, const QJsonValue&
     if (const std::optional<QString> refusal = ChannelNamePolicy::proposalError(path, given, profile))
         return reject(L10n::text(*refusal));
 
-    // Compared as the console will keep it: a send level given as shown
-    // lands on the console's own step again, and changes nothing.
-    const OSC::Arg kept = MixerGrid::snap(arg, path, profile);
-    const QString after = Human::describe(path, kept, fxType, profile);
-    if (current == kept || before == after)
+    // Also compared as the console will keep it: a send level given as
+    // shown lands on the console's own step again, and changes nothing.
+    const QString after = Human::describe(path, arg, fxType, profile);
+    if (current == arg || current == MixerGrid::snap(arg, path, profile) || before == after)
         return unchanged();
 
     Proposal p;
