@@ -5,6 +5,7 @@
 #include "assistant/AIAssistant.h"
 
 #include "console/ChannelNamePolicy.h"
+#include "console/MixerGrid.h"
 #include "control/ControlInfo.h"
 #include "l10n/L10n.h"
 #include "model/MixerModel.h"
@@ -71,8 +72,18 @@ AIAssistant::Decision AIAssistant::change(const QString& path, const QJsonValue&
     }
 
     const ParamBox* cell = valued(model, path);
-    if (!cell)
+    if (!cell) {
+        // Read, but off the list: the model keeps no such value, and the
+        // tool is told what the console holds.
+        const std::optional<int64_t> held = model.link() ? model.link()->heldOffList(path) : std::nullopt;
+        const ParamKind kind = Human::spec(path, fxType, profile).kind;
+        if (held && kind.asChoice()) {
+            return reject(L10n::text(TranslationText {
+                QStringLiteral("본체 값은 {0} 인데 이 목록에 없는 값. 목록 값 중 하나: {1}"),
+                { QString::number(*held), kind.asChoice()->items.mid(0, 20).join(QStringLiteral(", ")) } }));
+        }
         return reject(L10n::text(QStringLiteral("믹서에서 아직 안 읽은 주소이거나 없는 주소")));
+    }
     const OSC::Arg current = *cell->peek();
     const QString before = Human::describe(path, current, fxType, profile);
     const auto unchanged = [&] {
@@ -99,11 +110,16 @@ AIAssistant::Decision AIAssistant::change(const QString& path, const QJsonValue&
     // whatever the conversion tables say.
     if (Human::outsideKind(path, arg, profile))
         return reject(L10n::text(QStringLiteral("값이 이 주소의 종류나 범위에 맞지 않음")));
-    if (const std::optional<QString> refusal = ChannelNamePolicy::proposalError(path, arg, profile))
+    // An AI tool's strip name is held to the plain rule as it was given,
+    // before the conversion takes out what no console name may hold.
+    const OSC::Arg given = value.isString() ? OSC::Arg::s(value.toString()) : arg;
+    if (const std::optional<QString> refusal = ChannelNamePolicy::proposalError(path, given, profile))
         return reject(L10n::text(*refusal));
 
+    // Also compared as the console will keep it: a send level given as
+    // shown lands on the console's own step again, and changes nothing.
     const QString after = Human::describe(path, arg, fxType, profile);
-    if (current == arg || before == after)
+    if (current == arg || current == MixerGrid::snap(arg, path, profile) || before == after)
         return unchanged();
 
     Proposal p;

@@ -104,8 +104,7 @@ void AIAssistant::noteRefusals(int batch, bool made, const QJsonArray& results)
             ++unchanged;
         if (status != QLatin1String("rejected"))
             continue;
-        if (++refusal.count == 1)
-            refusal.why = result.value(QStringLiteral("why")).toString();
+        refusal.add(result.value(QStringLiteral("why")).toString());
     }
     if (refusal.count == 0)
         return;
@@ -122,7 +121,7 @@ void AIAssistant::noteRefusals(int batch, bool made, const QJsonArray& results)
                                        { QString::number(refusal.count) } })
         : L10n::text(TranslationText { QStringLiteral("AI 제안이 모두 거부됨 ({0}개)"),
                                        { QString::number(refusal.count) } });
-    if (!refusal.why.isEmpty())
-        line += QStringLiteral(" — ") + refusal.why;
+    if (!refusal.firstWhy().isEmpty())
+        line += QStringLiteral(" — ") + refusal.firstWhy();
     toolLine(line);
 }

@@ -6,6 +6,7 @@
 #include "assistant/AIAssistant.h"
 
 #include "assistant/DecimalText.h"
+#include "console/ConsoleName.h"
 #include "l10n/L10n.h"
 #include "model/MixerModel.h"
 #include "x32/X32Address.h"
@@ -173,10 +174,11 @@ AIAssistant::sceneProposal(const QJsonObject& scene, MixerModel& model, const QS
     }
 
     const QJsonValue nameValue = scene.value(QStringLiteral("name"));
-    QString name = nameValue.isString() ? nameValue.toString().trimmed() : QString();
+    // The name the console will keep, as every road writes one: no control,
+    // direction or line-break characters, the console's length.
+    QString name = nameValue.isString() ? ConsoleName::fitted(nameValue.toString()) : QString();
     if (name.isEmpty())
         name = QStringLiteral("BEFORE AI");
-    name = Human::leftGraphemes(name, 31);
 
     Proposal p;
     p.path = address;

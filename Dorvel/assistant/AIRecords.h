@@ -42,10 +42,30 @@ struct AIQueuedRequest {
 };
 
 // The change items of one proposal that the change rules refused: how
-// many, and the reason given for the first of them (translated text).
+// many, and each reason given (translated text) with how many items it
+// refused, in the order the reasons first came.
 struct AIRefusal {
+    struct Reason {
+        QString why;
+        int count = 0;
+        friend bool operator==(const Reason&, const Reason&) = default;
+    };
     int count = 0;
-    QString why;
+    std::vector<Reason> reasons;
+    // Counts one more refused item for its reason.
+    void add(const QString& why)
+    {
+        ++count;
+        for (Reason& reason : reasons) {
+            if (reason.why == why) {
+                ++reason.count;
+                return;
+            }
+        }
+        reasons.push_back({ why, 1 });
+    }
+    // The reason of the first refused item; empty without one.
+    QString firstWhy() const { return reasons.empty() ? QString() : reasons.front().why; }
     friend bool operator==(const AIRefusal&, const AIRefusal&) = default;
 };
 

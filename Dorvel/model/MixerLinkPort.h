@@ -66,6 +66,9 @@ public:
     virtual void cancelWrites() = 0;
     virtual void cancelWrites(const QSet<QString>& addresses) = 0;
     virtual bool isQueued(const QString& address) const = 0;
+    // The whole number the console holds for a choice whose list lacks it
+    // (the model never stores such a value); none when it holds none.
+    virtual std::optional<int64_t> heldOffList(const QString&) const { return std::nullopt; }
 
     virtual void setMeterStreams(const std::optional<QSet<QString>>& wanted) = 0;
     virtual void setChannelMeter(std::optional<int64_t> channel) = 0;
@@ -105,6 +108,7 @@ public:
     void cancelWrites() override;
     void cancelWrites(const QSet<QString>& addresses) override;
     bool isQueued(const QString& address) const override;
+    std::optional<int64_t> heldOffList(const QString& address) const override;
     void setMeterStreams(const std::optional<QSet<QString>>& wanted) override;
     void setChannelMeter(std::optional<int64_t> channel) override;
 

@@ -2,6 +2,7 @@
 // loads, "/-action/" triggers, and the list of every state address.
 #include "model/MixerModel.h"
 
+#include "console/ConsoleName.h"
 #include "fx/FXTable.h"
 #include "l10n/L10n.h"
 #include "x32/X32Scenes.h"
@@ -18,13 +19,6 @@ namespace {
 bool fitsInt32(int64_t v)
 {
     return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
-}
-
-// The first `count` characters (code points, never half a surrogate pair).
-QString firstCharacters(const QString& text, int count)
-{
-    const QList<uint> points = text.toUcs4();
-    return QString::fromUcs4(reinterpret_cast<const char32_t*>(points.constData()), std::min<qsizetype>(count, points.size()));
 }
 
 } // namespace
@@ -45,15 +39,17 @@ void MixerModel::snapshot(const QString& kind, int64_t index, const std::optiona
             link()->cancelWrites();
     }
     const bool x32 = profile().isX32();
+    // Whoever names the scene, the console gets the one name rule.
+    const std::optional<QString> kept = name ? std::optional<QString>(ConsoleName::fitted(*name)) : std::nullopt;
     if (!x32) {
-        if (name)
-            programmaticWrite(QStringLiteral("/-snap/name"), OSC::Arg::s(*name));
+        if (kept)
+            programmaticWrite(QStringLiteral("/-snap/name"), OSC::Arg::s(*kept));
         programmaticWrite(QStringLiteral("/-snap/") + kind, OSC::Arg::i(int32_t(index)));
     } else if (load) {
         programmaticWrite(X32::sceneLoad(), OSC::Arg::i(int32_t(index - 1)));
     } else if (kind == QLatin1String("save")) {
         command(X32::sceneSave(), { OSC::Arg::s(QStringLiteral("scene")), OSC::Arg::i(int32_t(index - 1)),
-                                    OSC::Arg::s(firstCharacters(name.value_or(QString()), 31)), OSC::Arg::s(QString()) });
+                                    OSC::Arg::s(kept.value_or(QString())), OSC::Arg::s(QString()) });
     } else {
         command(X32::sceneDelete(), { OSC::Arg::s(QStringLiteral("scene")), OSC::Arg::i(int32_t(index - 1)) });
     }

@@ -111,30 +111,32 @@ PresetEQCurve::PresetEQCurve(DorPreset preset, MixerFamily family, QWidget* pare
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-std::optional<double> PresetEQCurve::number(const DorPresetValues& values, const QString& key)
+using Reading = DorPresetPlanner::Reading;
+
+std::optional<DorPresetPlanner::Reading> PresetEQCurve::read(const DorPresetValues& values, const QString& key)
 {
     const auto it = values.find(key);
     if (it == values.end())
         return std::nullopt;
-    if (it->second.isNumber())
-        return it->second.numberValue();
-    if (it->second.isText())
-        return Human::parseNumber(it->second.textValue(), nullptr).number; // as stored, any unit dropped
-    return std::nullopt;
+    return DorPresetPlanner::read(key, it->second, readingProfile());
+}
+
+const MixerProfile& PresetEQCurve::readingProfile()
+{
+    return MixerProfile::xr18();
+}
+
+std::optional<double> PresetEQCurve::number(const DorPresetValues& values, const QString& key)
+{
+    const std::optional<DorPresetPlanner::Reading> reading = read(values, key);
+    return reading ? reading->number : std::nullopt;
 }
 
 std::optional<bool> PresetEQCurve::isOn(const DorPresetValues& values, const QString& key)
 {
-    const auto it = values.find(key);
-    if (it == values.end())
-        return std::nullopt;
-    const DorPresetValue& v = it->second;
-    if (v.isNumber())
-        return v.numberValue() != 0;
-    if (v.isBool())
-        return v.boolValue();
-    const QString t = v.textValue().toLower();
-    return t == QLatin1String("on") || t == QLatin1String("true") || t == QLatin1String("1");
+    const std::optional<DorPresetPlanner::Reading> reading = read(values, key);
+    const std::optional<int64_t> n = reading ? reading->arg.asInt() : std::nullopt;
+    return n ? std::optional<bool>(*n != 0) : std::nullopt;
 }
 
 std::vector<EQCore::Band> PresetEQCurve::bands(const DorPresetValues& values)
@@ -148,9 +150,11 @@ std::vector<EQCore::Band> PresetEQCurve::bands(const DorPresetValues& values)
         const auto type = values.find(base + QStringLiteral("/type"));
         if (type == values.end() || !type->second.isText())
             continue;
-        const int index = int(types.indexOf(type->second.textValue()));
+        // The type as the apply reads it ("lcut" is LCut).
+        const std::optional<Reading> read = PresetEQCurve::read(values, base + QStringLiteral("/type"));
+        const int index = read && read->arg.asInt() ? int(*read->arg.asInt()) : -1;
         const std::optional<double> f = number(values, base + QStringLiteral("/f"));
-        if (index < 0 || !f || !std::isfinite(*f))
+        if (index < 0 || index >= types.size() || !f || !std::isfinite(*f))
             continue;
         EQCore::Band band;
         band.type = index;

@@ -57,21 +57,15 @@ QString previewTextOf(const DorPresetValues& values, const QString& key)
     return it != values.end() && it->second.isText() ? it->second.textValue() : QString();
 }
 
-// A choice stored as its index (what the planner writes for a number) or
-// as its text; none when absent, a bool, or an index off the list.
+// A choice as the apply reads it, stored as its index or as its name (any
+// case): the list's own name; none when absent or refused.
 std::optional<QString> previewChoice(const DorPresetValues& values, const QString& key, const QStringList& items)
 {
-    const auto it = values.find(key);
-    if (it == values.end())
+    const std::optional<DorPresetPlanner::Reading> reading = PresetEQCurve::read(values, key);
+    const std::optional<int64_t> index = reading ? reading->arg.asInt() : std::nullopt;
+    if (!index || *index < 0 || *index >= items.size())
         return std::nullopt;
-    if (it->second.isText())
-        return it->second.textValue();
-    if (it->second.kind() != DorPresetValue::Kind::number)
-        return std::nullopt;
-    const double index = it->second.numberValue();
-    if (!std::isfinite(index) || index != std::floor(index) || index < 0 || index >= double(items.size()))
-        return std::nullopt;
-    return items.at(qsizetype(index));
+    return items.at(qsizetype(*index));
 }
 
 QString gateModeName(const QString& mode)
@@ -167,7 +161,8 @@ std::vector<PresetPreview::BandChip> PresetPreview::bandChips(const DorPresetVal
     for (int n = 1; n <= 4; ++n) {
         const QString base = QStringLiteral("/eq/") + QString::number(n);
         const QString typeKey = base + QStringLiteral("/type");
-        if (!previewIsText(values, typeKey))
+        // A band the apply would refuse the type of gets no chip.
+        if (!previewIsText(values, typeKey) || !PresetEQCurve::read(values, typeKey))
             continue;
         const QString type = previewTextOf(values, typeKey);
         const std::optional<double> g = PresetEQCurve::number(values, base + QStringLiteral("/g"));
@@ -234,7 +229,8 @@ std::vector<PresetPreview::Line> PresetPreview::compLines(const DorPresetValues&
         const QString ratio = held ? *held
             : previewHas(v, QStringLiteral("/dyn/ratio")) ? QStringLiteral("?")
                                                           : L10n::text(QStringLiteral("대기"));
-        const QString detector = previewTextOf(v, QStringLiteral("/dyn/det")) == QLatin1String("PEAK")
+        const QString detector = previewChoice(v, QStringLiteral("/dyn/det"), { QStringLiteral("PEAK"), QStringLiteral("RMS") })
+                == QLatin1String("PEAK")
             ? QStringLiteral("Peak")
             : QStringLiteral("RMS");
         lines.push_back({ QStringLiteral("Thr"), num(v, QStringLiteral("/dyn/thr"), QStringLiteral("dB")) });

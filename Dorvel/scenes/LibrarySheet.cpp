@@ -1,5 +1,6 @@
 #include "scenes/LibrarySheet.h"
 
+#include "console/ConsoleName.h"
 #include "controls/Card.h"
 #include "controls/ControlFonts.h"
 #include "controls/RoundedPlate.h"
@@ -456,7 +457,7 @@ void LibrarySheet::run(const QString& action)
     const int slot = pick();
     const int32_t index = slot - 1;
     const std::optional<int64_t> sel = X32::selectIndex(actionTarget_.value_or(model_.selected()));
-    const QString cut = SceneText::firstGraphemes(name(), 31);
+    const QString cut = ConsoleName::fitted(name());
     const bool ch = lib == X32::Lib(X32::Lib::ch);
     const bool fx = lib == X32::Lib(X32::Lib::fx);
     OSC::Args args { OSC::Arg::s(lib.command()), OSC::Arg::i(index) };

@@ -1,5 +1,6 @@
 #include "setup/SetupConnectionTab.h"
 
+#include "console/ConsoleName.h"
 #include "controls/Card.h"
 #include "controls/PlainLabel.h"
 #include "controls/SectionTitle.h"
@@ -310,7 +311,7 @@ void SetupConnectionTab::reread()
 
 void SetupConnectionTab::renameConsole()
 {
-    const QString name = rename_->text();
+    const QString name = ConsoleName::fitted(rename_->text(), nameLimit);
     if (name.isEmpty() || !renameButton_->isEnabled())
         return;
     m_.programmaticWrite(XR18Prefs::mixerName(), OSC::Arg::s(name));

@@ -2,6 +2,7 @@
 
 #include "console/ChannelIconPolicy.h"
 #include "console/ChannelNamePolicy.h"
+#include "console/ConsoleName.h"
 #include "l10n/L10n.h"
 #include "model/ChannelAliases.h"
 #include "model/Graphemes.h"
@@ -69,7 +70,7 @@ MixerModel::TransferItems ChannelDisplayDraft::changes() const
 {
     MixerModel::TransferItems out;
     if (name != textOf(lookup(original, nameAddress())))
-        out.emplace_back(nameAddress(), OSC::Arg::s(trimBlanks(name)));
+        out.emplace_back(nameAddress(), OSC::Arg::s(trimBlanks(ConsoleName::written(name))));
     const auto number = [&](const QString& address, int64_t edited) {
         const std::optional<OSC::Arg> was = lookup(original, address);
         const std::optional<int64_t> n = was ? was->asInt() : std::nullopt;

@@ -60,13 +60,11 @@ void FaderReadout::setSwitchedOff(bool off)
 
 QString FaderReadout::levelText(double position)
 {
-    // Tenths at every level: "-12.5" typed shows as the console holds it,
-    // and the text typed back stands for the same fader step.
-    const double dB = Law::faderDB(position);
-    if (!std::isfinite(dB) || dB <= -89.9)
-        return QStringLiteral("-oo");
-    // + 0.0 turns a negative zero (a hair below 0 dB) into zero.
-    return Law::fixedText(std::round(dB * 10) / 10 + 0.0, 1);
+    // The one fader text of the program, with the closed fader as the
+    // readout's font writes it.
+    QString text = Law::faderText(Law::faderDB(position));
+    text.replace(QStringLiteral("-\u221E"), QStringLiteral("-oo"));
+    return text;
 }
 
 QString FaderReadout::shownText()

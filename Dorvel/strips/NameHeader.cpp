@@ -1,6 +1,7 @@
 #include "strips/NameHeader.h"
 
 #include "console/ChannelNamePolicy.h"
+#include "console/ConsoleName.h"
 #include "controls/ChannelIconView.h"
 #include "controls/ClickAwayWatcher.h"
 #include "controls/shared/FaceText.h"
@@ -333,12 +334,14 @@ void NameHeader::commit()
             showIssue(*refusal);
         return;
     }
-    const OSC::Arg value = OSC::Arg::s(trimmed);
+    // A pasted line break or control character never reaches the console.
+    const QString kept = ChannelDisplayDraft::trimBlanks(ConsoleName::written(trimmed));
+    const OSC::Arg value = OSC::Arg::s(kept);
     if (const std::optional<QString> refusal = ChannelNamePolicy::error(nameAddress(), value, profile)) {
         showIssue(*refusal);
         return;
     }
-    if (trimmed != original_)
+    if (kept != original_)
         m_.programmaticWrite(nameAddress(), value);
 }
 

@@ -2,6 +2,7 @@
 
 #include "console/ChannelIconPolicy.h"
 #include "console/ChannelNamePolicy.h"
+#include "console/ConsoleName.h"
 #include "console/Law.h"
 
 #include <algorithm>
@@ -65,12 +66,22 @@ QString foreign(const QString& text, const Unit& unit, const QString& lo, const 
     return fill(pattern, { quoted(text), symbol, lo, withUnit(hi, symbol) });
 }
 
+// The refusal of "1,000": the comma could be a thousands separator or a
+// decimal comma, and a value a thousand times off is never guessed at.
+QString ambiguous(const QString& text, const QString& lo, const QString& hi)
+{
+    return fill(fromUtf8("'{0}' 의 쉼표가 천 단위 구분인지 소수점인지 알 수 없음: 쉼표 없이 써 주세요 (예: 1000, 1.5) ({1} ~ {2})"),
+                { quoted(text), lo, hi });
+}
+
 // The refusal of a value in a range that gives no number in the range's
 // unit; none when the value gives one.
 std::optional<QString> unreadRange(const Value& value, const Reading& n, const QString& unit, double lo, double hi)
 {
     if (n.number || !value.text())
         return std::nullopt;
+    if (n.ambiguousComma)
+        return ambiguous(*value.text(), fmt(lo), withUnit(fmt(hi), unit));
     if (const Unit* taken = unitNamed(unit); n.otherQuantity && taken)
         return foreign(*value.text(), *taken, fmt(lo), fmt(hi));
     return unreadable(*value.text(), unit, lo, hi);
@@ -241,6 +252,8 @@ Encoded encodeFader(const Value& value)
     const Reading reading = readNumber(value, &decibel());
     if (reading.otherQuantity && value.text())
         return Encoded::refused(foreign(*value.text(), decibel(), QStringLiteral("-inf"), QStringLiteral("+10")));
+    if (reading.ambiguousComma && value.text())
+        return Encoded::refused(ambiguous(*value.text(), QStringLiteral("-inf"), QStringLiteral("+10 dB")));
     const std::optional<double>& n = reading.number;
     if (!n && value.text())
         return Encoded::refused(fill(fromUtf8("'{0}' 을(를) dB 레벨로 읽을 수 없음 (예: -10, -inf)"), { quoted(*value.text()) }));
@@ -278,7 +291,8 @@ Encoded encodeText(const QString& address, const Value& value, const MixerProfil
         return Encoded::refused(QStringLiteral("글자 값이 필요"));
     if (auto message = ChannelNamePolicy::error(address, OSC::Arg::s(*text), profile))
         return Encoded::refused(*std::move(message));
-    return Encoded::ok(OSC::Arg::s(leftGraphemes(*text, maximumTextLength)));
+    // Control, direction and line-break characters never reach a console.
+    return Encoded::ok(OSC::Arg::s(leftGraphemes(ConsoleName::written(*text), maximumTextLength)));
 }
 
 } // namespace

@@ -123,6 +123,7 @@ struct Reading {
     std::optional<double> number; // in the unit read for; −∞ for the minus-infinity words
     bool otherQuantity = false;   // no number: the text is in a unit of another quantity
     bool converted = false;       // the number was written in another unit of the same quantity
+    bool ambiguousComma = false;  // no number: "1,000" could be one thousand or one
 };
 
 // The OSC argument to store for a given value, or the reason it is refused.
@@ -134,8 +135,11 @@ Encoded encode(const QString& address, const Value& value, const FXTypeLookup& f
 // without a unit is in `unit`; one in another unit of the same quantity is
 // converted ("1.5 s" in ms is 1500, "2k5" in Hz 2500); one in a unit of
 // another quantity ("3 Hz" for a level, "5k" for a time) gives no number.
-// A null `unit` (choices, switches) drops any unit of the table. Never gives
-// not-a-number or +∞; −∞ stands for the infinity words.
+// A null `unit` (choices, switches) drops any unit of the table. A comma
+// before exactly three digits ("1,000", "2,500 Hz") gives no number: it
+// could group thousands or be a decimal comma, and a value a thousand times
+// off is never guessed at. Never gives not-a-number or +∞; −∞ stands for
+// the infinity words.
 Reading parseNumber(const QString& text, const Unit* unit);
 // Typed text to a normalised position for the pages' entry fields; none for
 // choices, switches, texts, masks and pans, and for text parseNumber gives
@@ -153,7 +157,7 @@ std::optional<double> strictNumber(QStringView text);
 QString trimSpaces(const QString& text);
 // The number inside a value, in `unit`: numbers as they are, texts read as
 // parseNumber reads them but with the point as the only decimal separator
-// ("1,000 ms" is no number) and only the signed words "-inf", "-oo", "-∞"
+// ("1,5" is no number; "1,000 ms" is refused as parseNumber refuses it) and only the signed words "-inf", "-oo", "-∞"
 // and "off" as −∞; no number for a text that reads as any other infinity or
 // not-a-number.
 Reading readNumber(const Value& value, const Unit* unit);

@@ -105,11 +105,37 @@ namespace {
 
 enum class Comma { decimalPoint, notDecimalPoint };
 
-// A number text as written: its number and the unit after it, if any.
+// A number text as written: its number and the unit after it, if any; or
+// no number because the text's comma could be read two ways.
 struct Written {
-    double number;
-    const Unit* unit;
+    double number = 0;
+    const Unit* unit = nullptr;
+    bool ambiguousComma = false;
 };
+
+// "1,000" is one thousand in both languages the program speaks and one in
+// much of the world: a comma after one to three digits (no leading zero)
+// and before exactly three, with at most a "k" after them, could be either
+// a thousands separator or a decimal comma. Neither road guesses.
+bool ambiguousComma(QStringView t)
+{
+    qsizetype at = 0;
+    if (at < t.size() && (t[at] == u'-' || t[at] == u'+'))
+        ++at;
+    const qsizetype lead = at;
+    while (at < t.size() && t[at] >= u'0' && t[at] <= u'9')
+        ++at;
+    const qsizetype leading = at - lead;
+    if (leading < 1 || leading > 3 || t[lead] == u'0' || at >= t.size() || t[at] != u',')
+        return false;
+    ++at;
+    const qsizetype group = at;
+    while (at < t.size() && t[at] >= u'0' && t[at] <= u'9')
+        ++at;
+    if (at - group != 3)
+        return false;
+    return at == t.size() || (at + 1 == t.size() && t[at] == u'k');
+}
 
 bool asciiDigits(QStringView text)
 {
@@ -136,14 +162,19 @@ std::optional<Written> readText(const QString& text, Comma comma)
         t.chop(QString::fromUtf8(unit->symbol).size());
         t = trimSpaces(t);
     }
-    if (comma == Comma::decimalPoint)
-        t.replace(QLatin1Char(','), QLatin1Char('.'));
     // "1 000" and "3.21 k" close up.
     t.remove(QLatin1Char(' '));
+    if (ambiguousComma(t)) {
+        Written w;
+        w.ambiguousComma = true;
+        return w;
+    }
+    if (comma == Comma::decimalPoint)
+        t.replace(QLatin1Char(','), QLatin1Char('.'));
     if (oneOf(t, { "-inf", "-oo", "-\u221E", "off" }))
-        return Written { minusInfinity, unit };
+        return Written { minusInfinity, unit, false };
     if (oneOf(t, { "inf", "oo", "\u221E" }))
-        return Written { -minusInfinity, unit };
+        return Written { -minusInfinity, unit, false };
 
     // 2k5 is 2500 Hz, 1.5k is 1500, -1k2 is -1200, 3k21 is 3210.
     if (const qsizetype k = t.indexOf(QLatin1Char('k')); k >= 0) {
@@ -166,13 +197,13 @@ std::optional<Written> readText(const QString& text, Comma comma)
         const double v = sign * (std::fabs(*l) + frac) * kilohertz().scale;
         if (!std::isfinite(v))
             return std::nullopt;
-        return Written { v, hertz };
+        return Written { v, hertz, false };
     }
 
     const auto v = strictNumber(t);
     if (!v || !std::isfinite(*v))
         return std::nullopt;
-    return Written { *v, unit };
+    return Written { *v, unit, false };
 }
 
 // The written number in `unit`: converted from a unit of the same
@@ -184,6 +215,11 @@ Reading inUnit(const std::optional<Written>& written, const Unit* unit)
     if (!written)
         return {};
     const Written& w = *written;
+    if (w.ambiguousComma) {
+        Reading r;
+        r.ambiguousComma = true;
+        return r;
+    }
     if (!unit)
         return { w.unit == &kilohertz() ? w.number * kilohertz().scale : w.number, false };
     if (!w.unit || w.unit == unit)
@@ -202,9 +238,10 @@ Reading readNumber(const Value& value, const Unit* unit)
     const QString* text = value.text();
     if (!text)
         return {};
-    // A comma is no decimal point in a value from an AI tool or a preset:
-    // "1,000 ms" must not become 1 ms. And only the signed words mean −∞:
-    // a bare "inf" must not land on the same 0 and mute a strip.
+    // A comma is no decimal point in a value from an AI tool or a preset
+    // ("1,5" is no number), and "1,000" is refused as typed entry refuses
+    // it. Only the signed words mean −∞: a bare "inf" must not land on the
+    // same 0 and mute a strip.
     Reading r = inUnit(readText(*text, Comma::notDecimalPoint), unit);
     if (r.number && *r.number > 0 && std::isinf(*r.number))
         r.number.reset();

@@ -223,7 +223,7 @@ QString describeAs(const QString& address, const OSC::Arg& value, const ParamKin
         return QString::number(i);
     }
     case ParamKind::Case::fader:
-        return withUnit(Law::dbText(Law::faderDB(arg->asFloat().value_or(0)), true),
+        return withUnit(Law::faderText(Law::faderDB(arg->asFloat().value_or(0)), true),
                         QString::fromUtf8(decibel().symbol));
     case ParamKind::Case::toggle: {
         const auto i = arg->asInt();

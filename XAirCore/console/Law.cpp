@@ -100,6 +100,17 @@ QString dbText(double dB, bool plus)
     return text;
 }
 
+QString faderText(double dB, bool plus)
+{
+    if (!std::isfinite(dB) || dB <= -89.9)
+        return QStringLiteral("-\u221E");
+    const double r = std::round(dB * 10) / 10 + 0.0;
+    QString text = fixedText(r, 1);
+    if (plus && r > 0)
+        text.prepend(QLatin1Char('+'));
+    return text;
+}
+
 QString hzText(double hz)
 {
     if (hz >= 10000)

@@ -27,6 +27,11 @@ double faderValue(double dB);
 // magnitude, none above; "+" in front of positive values when plus is set.
 // A level that rounds to zero reads "0.0", never "-0.0".
 QString dbText(double dB, bool plus = false);
+// A fader or send level as the level boxes, the FX send rows and the AI's
+// descriptions all write it: tenths of a dB at every level, so the text
+// typed or proposed back stands for the very fader step it was read from;
+// "-∞" at or below −89.9 dB (or not finite); "+" as in dbText.
+QString faderText(double dB, bool plus = false);
 // Frequency without unit: 12.5k, 1.00k, 250, 20.0.
 QString hzText(double hz);
 // An EQ frequency (band or low cut) as the console and the EQ page write

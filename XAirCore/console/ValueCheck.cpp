@@ -2,6 +2,7 @@
 
 #include "console/ChannelIconPolicy.h"
 #include "console/ChannelNamePolicy.h"
+#include "console/ConsoleName.h"
 #include "console/Human.h"
 #include "console/ParamKind.h"
 #include "console/ShownText.h"
@@ -115,6 +116,10 @@ bool refused(const QString& address, const OSC::Arg& arg, const MixerProfile& pr
     if (textRefused(arg) || notANumber(arg))
         return true;
     if (ChannelNamePolicy::error(address, arg, profile))
+        return true;
+    // Every road cleans a name before it writes one; what still holds a
+    // control, direction or line-break character came round them.
+    if (arg.isString() && ConsoleName::isName(address, profile) && ConsoleName::written(arg.text()) != arg.text())
         return true;
     if (ChannelIconPolicy::handles(address, profile))
         return ChannelIconPolicy::error(address, arg, profile).has_value();

@@ -26,7 +26,8 @@ constexpr qsizetype maximumTextBytes = 255;
 // a text over maximumTextBytes, with a NUL (which ends an OSC text, so the
 // console would keep less) or broken UTF-16, a strip name or icon the
 // console cannot hold, an input, key or routing source it does not have, an
-// FX type the slot does not offer, a float that is not a finite number, or
+// FX type the slot does not offer, a name holding a character no name
+// written to a console may hold (ConsoleName), a float that is not a finite number, or
 // a value of the wrong kind or outside its address's range
 // (Human::outsideKind; an FX parameter by the type `fxType` gives its slot).
 // The console's own setup, snapshot and action addresses, and its other

@@ -99,6 +99,7 @@ void XAirLink::connect(const QString& host, uint16_t port, const std::vector<uin
         profile_ = MixerProfile::xr18();
         x32Meters_ = X32Meters{};
         heardFXTypes_ = {};
+        clearOffList();
         refreshMeterWire();
         dropAllWrites();
         syncQueue_.clear();
@@ -271,6 +272,7 @@ void XAirLink::packet(const QByteArray& data, const QString& host, uint16_t port
             profile_ = detected;
             x32Meters_ = X32Meters{};
             heardFXTypes_ = {};
+            clearOffList();
             refreshMeterWire();
         }
         if (status_ == Status::connecting || status_ == Status::lost)

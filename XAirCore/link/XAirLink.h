@@ -110,6 +110,12 @@ public:
     // Values the console sent that were not of their address's kind, since
     // the link was made; none of them reached the model.
     int64_t droppedValues() const { return droppedValues_.load(std::memory_order_relaxed); }
+    // The whole number the console last sent for a choice that the
+    // address's list does not have: the model keeps no such value, and the
+    // AI is told what the console holds rather than that nothing was read.
+    // None once a value of the list came, and after the console changed.
+    // Safe on any thread.
+    std::optional<int64_t> heldOffList(const QString& address) const;
 
 private:
     struct Settle {
@@ -266,6 +272,14 @@ private:
     double meterLast_ = 0;
 
     std::atomic<int64_t> droppedValues_ { 0 };
+    // heldOffList's values, at most offListCap of them.
+    static constexpr qsizetype offListCap = 1024;
+    mutable std::mutex offListLock_;
+    QHash<QString, int64_t> offList_;
+    std::atomic<bool> anyOffList_ { false };
+    void noteOffList(const QString& address, const OSC::Arg& arg);
+    void forgetOffList(const QString& address);
+    void clearOffList();
     // The FX type of each slot 1…8 as the console last reported it.
     std::array<std::optional<int64_t>, 9> heardFXTypes_ {};
 };

@@ -174,13 +174,56 @@ void XAirLink::deliver(const QString& received, const OSC::Args& args)
     const std::optional<OSC::Arg> kept = ValueCheck::received(address, args.front(), profile_, heardType);
     if (!kept) {
         droppedValues_.fetch_add(1, std::memory_order_relaxed);
+        noteOffList(address, args.front());
         return;
     }
+    forgetOffList(address);
     if (address.startsWith(QLatin1String("/fx/")) && address.endsWith(QLatin1String("/type"))) {
         if (const std::optional<int> slot = ValueCheck::fxTypeSlot(address))
             heardFXTypes_[size_t(*slot)] = kept->asInt();
     }
     stageValue(address, *kept);
+}
+
+void XAirLink::noteOffList(const QString& address, const OSC::Arg& arg)
+{
+    const std::optional<int64_t> n = arg.isInt() ? arg.asInt() : std::nullopt;
+    if (!n)
+        return;
+    const auto heardType = [this](int64_t slot) -> std::optional<int64_t> {
+        return slot >= 1 && slot < int64_t(heardFXTypes_.size()) ? heardFXTypes_[size_t(slot)] : std::nullopt;
+    };
+    const ParamKind kind = Human::spec(address, heardType, profile_).kind;
+    const ParamKind::Choice* choice = kind.asChoice();
+    if (!choice || (*n >= 0 && *n < choice->items.size()))
+        return;
+    std::lock_guard l(offListLock_);
+    if (offList_.size() >= offListCap && !offList_.contains(address))
+        return;
+    offList_.insert(address, *n);
+    anyOffList_.store(true, std::memory_order_relaxed);
+}
+
+void XAirLink::forgetOffList(const QString& address)
+{
+    if (!anyOffList_.load(std::memory_order_relaxed))
+        return;
+    std::lock_guard l(offListLock_);
+    offList_.remove(address);
+}
+
+void XAirLink::clearOffList()
+{
+    std::lock_guard l(offListLock_);
+    offList_.clear();
+    anyOffList_.store(false, std::memory_order_relaxed);
+}
+
+std::optional<int64_t> XAirLink::heldOffList(const QString& address) const
+{
+    std::lock_guard l(offListLock_);
+    const auto it = offList_.constFind(address);
+    return it == offList_.constEnd() ? std::nullopt : std::optional<int64_t>(*it);
 }
 
 void XAirLink::stageMeter(const QString& stream, std::vector<float> values)

@@ -3,6 +3,7 @@
 #include "console/Human.h"
 #include "console/Law.h"
 #include "console/MixerGrid.h"
+#include "console/Strip.h"
 #include "xair/XR18Choices.h"
 
 #include <array>
@@ -212,6 +213,32 @@ double significant(double v)
     const double p = std::max(0.0, 5 - e);
     const double scale = std::pow(10.0, p);
     return std::round(v * scale) / scale;
+}
+
+std::optional<Reading> read(const QString& key, const DorPresetValue& value, const MixerProfile& profile)
+{
+    QString address;
+    if (key == headampGain)
+        address = QStringLiteral("/headamp/01/gain");
+    else if (key == headampPhantom)
+        address = QStringLiteral("/headamp/01/phantom");
+    else if (key.startsWith(QLatin1Char('/')))
+        address = Strip::ch(1).base() + key;
+    else
+        return std::nullopt;
+    const Units& units = humanUnits();
+    const Units::Encoded encoded = units.encode(address, value, profile);
+    if (!encoded.arg)
+        return std::nullopt;
+    Reading reading { *encoded.arg, std::nullopt };
+    const ParamKind kind = units.kind(address, profile);
+    if (kind.isFader() || kind.asLin() || kind.asLog()) {
+        if (value.isNumber())
+            reading.number = value.numberValue();
+        else if (value.isText())
+            reading.number = Human::readNumber(Human::Value(value.textValue()), Human::unitOf(kind)).number;
+    }
+    return reading;
 }
 
 const Units& humanUnits()

@@ -107,6 +107,19 @@ std::optional<DorPresetValue> human(const QString& address, const OSC::Arg& valu
 std::optional<DorPresetValue> human(const QString& address, const OSC::Arg& value, const MixerProfile& profile,
                                     const Units& units);
 
+// A preset's value for a key as applying it reads it on a channel strip of
+// `profile` (the first channel, the first headamp): what the apply writes
+// and, for a level, frequency, time or other range, the number in the
+// key's own unit. None where the apply would refuse the value (a text in
+// another unit, a name off its list, a number out of range) or the key
+// names no channel value. The preview draws by this, so it never shows a
+// value the apply will not write.
+struct Reading {
+    OSC::Arg arg;
+    std::optional<double> number;
+};
+std::optional<Reading> read(const QString& key, const DorPresetValue& value, const MixerProfile& profile);
+
 // v rounded to five significant digits (halves away from zero); 0 and
 // non-finite values unchanged.
 double significant(double v);

@@ -355,12 +355,7 @@ void BatchCard::refresh()
     showItems(items);
     // Items the AI asked for that the card does not hold.
     if (const std::optional<AIRefusal>& refusal = shown_.refusal) {
-        QString text = L10n::text(TranslationText { QStringLiteral("거부된 변경 {0}개"), { QString::number(refusal->count) } });
-        if (!refusal->why.isEmpty())
-            // The reason was put in words when the AI proposed; it follows the
-            // screen's language since, as the rest of the card does.
-            text += QStringLiteral(" — ") + L10n::displayStored(refusal->why);
-        refused_->setText(text);
+        refused_->setText(refusedText(*refusal));
     }
     refused_->setVisible(shown_.refusal.has_value());
 
@@ -654,6 +649,36 @@ QStringList BatchCard::notices() const
             out << notice->text();
     }
     return out;
+}
+
+QString BatchCard::refusedText(const AIRefusal& refusal)
+{
+    QString text = L10n::text(TranslationText { QStringLiteral("거부된 변경 {0}개"), { QString::number(refusal.count) } });
+    // The reasons were put in words when the AI proposed; they follow the
+    // screen's language since, as the rest of the card does. One reason
+    // stands after the count; several each get a line with their count, so
+    // no refusal is explained by another's reason.
+    if (refusal.reasons.size() == 1) {
+        if (!refusal.reasons.front().why.isEmpty())
+            text += QStringLiteral(" — ") + L10n::displayStored(refusal.reasons.front().why);
+        return text;
+    }
+    constexpr size_t shownReasons = 6;
+    int rest = 0;
+    for (size_t i = 0; i < refusal.reasons.size(); ++i) {
+        const AIRefusal::Reason& reason = refusal.reasons[i];
+        if (i >= shownReasons) {
+            rest += reason.count;
+            continue;
+        }
+        const QString why = reason.why.isEmpty() ? L10n::text(QStringLiteral("값 오류")) : L10n::displayStored(reason.why);
+        text += QLatin1Char('\n')
+            + L10n::text(TranslationText { QStringLiteral("· {0} ({1}개)"), { why, QString::number(reason.count) } });
+    }
+    if (rest > 0)
+        text += QLatin1Char('\n')
+            + L10n::text(TranslationText { QStringLiteral("· 다른 이유로 {0}개"), { QString::number(rest) } });
+    return text;
 }
 
 QString BatchCard::refusedLine() const

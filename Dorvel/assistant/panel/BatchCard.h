@@ -77,6 +77,9 @@ public:
     // How many change items of the proposal were refused, and why; empty
     // when none were.
     QString refusedLine() const;
+    // The refused line of a refusal: the count, then its one reason, or
+    // each reason on a line of its own with how many items it refused.
+    static QString refusedText(const AIRefusal& refusal);
     bool restoring() const;
     int rebuilds() const { return rebuilds_; }
 

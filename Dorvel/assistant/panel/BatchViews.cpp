@@ -1,6 +1,7 @@
 #include "assistant/panel/BatchViews.h"
 
 #include "assistant/panel/ChipFlow.h"
+#include "console/ShownText.h"
 #include "controls/shared/FaceText.h"
 #include "l10n/L10n.h"
 #include "look/Icons.h"
@@ -30,18 +31,27 @@ QColor faded(QColor c, double opacity)
     return c;
 }
 
+// Names and values come from the console and the AI tool: a direction
+// control inside one shows as a visible mark and reorders nothing, and
+// every run reads left to right, so a name never flips its label.
+QString runText(const QString& text)
+{
+    return ShownText::neutralised(text);
+}
+
 // One line of text drawn at `x` on the vertical centre of `h`; returns its width.
 qreal drawRun(QPainter& p, qreal x, qreal h, const QString& text, const QFont& f, const QColor& colour, bool strike,
               const QColor& strikeColour, qreal maxWidth = -1)
 {
     const QFontMetricsF fm(f);
-    QString shown = text;
+    QString shown = runText(text);
     if (maxWidth >= 0 && fm.horizontalAdvance(shown) > maxWidth)
-        shown = fm.elidedText(text, Qt::ElideRight, maxWidth);
+        shown = fm.elidedText(shown, Qt::ElideRight, maxWidth);
     const qreal w = fm.horizontalAdvance(shown);
     const qreal base = (h - fm.height()) / 2 + fm.ascent();
     p.setFont(f);
     p.setPen(colour);
+    p.setLayoutDirection(Qt::LeftToRight);
     p.drawText(QPointF(x, base), shown);
     if (strike) {
         const qreal y = base - fm.xHeight() / 2;
@@ -53,7 +63,7 @@ qreal drawRun(QPainter& p, qreal x, qreal h, const QString& text, const QFont& f
 
 qreal runWidth(const QString& text, const QFont& f)
 {
-    return QFontMetricsF(f).horizontalAdvance(text);
+    return QFontMetricsF(f).horizontalAdvance(runText(text));
 }
 
 void paintIcon(QPainter& p, const QRectF& area, const QString& symbol, qreal size, const QColor& colour)
@@ -439,9 +449,10 @@ namespace {
 QString channelRun(const ChannelLine::Look& look, QList<QTextLayout::FormatRange>* formats)
 {
     QString text;
-    const auto add = [&](const QString& piece, const QColor& colour, int weight, bool strike) {
-        if (piece.isEmpty())
+    const auto add = [&](const QString& given, const QColor& colour, int weight, bool strike) {
+        if (given.isEmpty())
             return;
+        const QString piece = runText(given);
         QTextLayout::FormatRange range;
         range.start = int(text.size());
         range.length = int(piece.size());
@@ -475,6 +486,9 @@ qreal lineNumWidth(const QString& num)
 // Lays the run out in `width`; returns its height.
 qreal layRun(QTextLayout& layout, qreal width)
 {
+    QTextOption option = layout.textOption();
+    option.setTextDirection(Qt::LeftToRight);
+    layout.setTextOption(option);
     layout.beginLayout();
     qreal y = 0;
     for (;;) {

@@ -1,12 +1,12 @@
 #include "pages/fx/FXSendRow.h"
 
-#include "controls/ValueText.h"
 #include "console/Law.h"
 #include "controls/ControlFonts.h"
 #include "controls/shared/PlainTip.h"
 #include "l10n/L10n.h"
 #include "look/Theme.h"
 #include "model/MixerModel.h"
+#include "strips/FaderReadout.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -62,9 +62,8 @@ QString FXSendRow::levelText()
 {
     if (!known(address_))
         return L10n::text(QStringLiteral("대기"));
-    // As the strips read it: the unity grid point is "0.0", never "-0.0".
-    QString text = ValueText::level(valueOf(address_), false);
-    text.replace(QStringLiteral("-∞"), QStringLiteral("-oo"));
+    // As the fader's level box reads it, tenths at every level.
+    QString text = FaderReadout::levelText(valueOf(address_));
     return text;
 }
 

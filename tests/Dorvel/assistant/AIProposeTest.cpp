@@ -6,6 +6,7 @@
 
 #include "console/ChannelNamePolicy.h"
 #include "console/Human.h"
+#include "console/Law.h"
 #include "l10n/L10n.h"
 #include "xair/XR18Choices.h"
 
@@ -35,6 +36,13 @@ TEST_F(AIProposeTest, EveryChangeRuleWithItsAnswer)
     const Human::FXTypeLookup types = AIAssistant::slotTypeLookup(*m);
     const QString fader2 = QStringLiteral("/ch/02/mix/fader");
     hear(fader2, *Human::encode(fader2, Human::Value("-10 dB"), types, m->profile()).arg);
+    // A fader the level box shows as "-12.5", and a send on one of the
+    // console's own 161 send steps.
+    const QString fader3 = QStringLiteral("/ch/03/mix/fader");
+    hear(fader3, OSC::Arg::f(float(Law::faderValue(-12.46))));
+    const QString send = QStringLiteral("/ch/03/mix/01/level");
+    hear(send, OSC::Arg::f(1.0f / 160));
+    link->offList.insert(QStringLiteral("/ch/01/dyn/ratio"), 12);
     const QString name = QStringLiteral("/ch/01/config/name");
     hear(name, OSC::Arg::s(QStringLiteral("Vox")));
     // An AI tool's name for an X Air channel keeps to the console's plain
@@ -54,6 +62,10 @@ TEST_F(AIProposeTest, EveryChangeRuleWithItsAnswer)
           rejected("/ch/17/mix/fader",
                    "이 믹서(XR18)에 없는 스트립. 있는 것: ch1~16 · aux · fx1~4 · bus1~6 · fxsend1~4 · lr · dca1~4") },
         { change("/ch/09/mix/fader", "-10 dB"), rejected("/ch/09/mix/fader", "믹서에서 아직 안 읽은 주소이거나 없는 주소") },
+        // Read, but off its list: what the console holds is named.
+        { change("/ch/01/dyn/ratio", "4.0"),
+          rejected("/ch/01/dyn/ratio", "본체 값은 12 인데 이 목록에 없는 값. 목록 값 중 하나: " + XR18::ratios().join(", ")) },
+        { change("/ch/02/dyn/ratio", "4.0"), rejected("/ch/02/dyn/ratio", "믹서에서 아직 안 읽은 주소이거나 없는 주소") },
         { change("/-prefs/whole", 0), rejected("/-prefs/whole", noUnits) },
         { change("/routing/main/01", 0.5), rejected("/routing/main/01", noUnits) },
         { change("/config/solo/level2", 0.5), rejected("/config/solo/level2", noUnits) },
@@ -62,11 +74,14 @@ TEST_F(AIProposeTest, EveryChangeRuleWithItsAnswer)
                         { "after", Human::describe("/-prefs/plain", OSC::Arg::f(0.5f), types, m->profile()) },
                         { "status", QString::fromStdString(pendingText) }, { "verification", "not_applied" } } },
         { change(fader, "loud"), rejected(fader, *Human::encode(fader, Human::Value("loud"), types, m->profile()).error) },
-        { change(fader2, "-10 dB"), QJsonObject { { "path", fader2 }, { "status", "unchanged" }, { "value", "-10 dB" } } },
+        { change(fader2, "-10 dB"), QJsonObject { { "path", fader2 }, { "status", "unchanged" }, { "value", "-10.0 dB" } } },
+        { change(fader3, "-12.5 dB"), QJsonObject { { "path", fader3 }, { "status", "unchanged" }, { "value", "-12.5 dB" } } },
+        { change(fader3, -12.5), QJsonObject { { "path", fader3 }, { "status", "unchanged" }, { "value", "-12.5 dB" } } },
+        { change(send, "-87.0 dB"), QJsonObject { { "path", send }, { "status", "unchanged" }, { "value", "-87.0 dB" } } },
         // A different number that shows the same text is no change either.
-        { change(fader2, -10.02), QJsonObject { { "path", fader2 }, { "status", "unchanged" }, { "value", "-10 dB" } } },
+        { change(fader2, -10.02), QJsonObject { { "path", fader2 }, { "status", "unchanged" }, { "value", "-10.0 dB" } } },
         { change(fader, "-10 dB"),
-          QJsonObject { { "path", fader }, { "before", "0.0 dB" }, { "after", "-10 dB" }, { "status", QString::fromStdString(pendingText) },
+          QJsonObject { { "path", fader }, { "before", "0.0 dB" }, { "after", "-10.0 dB" }, { "status", QString::fromStdString(pendingText) },
                         { "verification", "not_applied" } } },
         { change("/fx/1/type", 3), rejected("/fx/1/type", *AIAssistant::fxSlotBusy(1, *m)) },
         { change(name, QStringLiteral("\u202EVox")), rejected(name, nameRule) },
@@ -261,6 +276,9 @@ TEST_F(AIProposeTest, SceneSaves)
     const std::vector<Case> cases {
         { { { "slot", "5" }, { "name", "  Encore\n" } }, waiting(5, "Encore", "빈 슬롯") },
         { { { "slot", 5 }, { "name", " \t " } }, waiting(5, "BEFORE AI", "빈 슬롯") },
+        // No control, direction or line-break character reaches the console.
+        { { { "slot", 5 }, { "name", "Intro\x1b\x07\u202E\nEnd" } }, waiting(5, "Intro End", "빈 슬롯") },
+        { { { "slot", 5 }, { "name", "\x1b\x07\u202E\n" } }, waiting(5, "BEFORE AI", "빈 슬롯") },
         { { { "slot", 5 }, { "name", forty } }, waiting(5, forty.left(31), "빈 슬롯") },
         { { { "slot", 6 }, { "name", "New" }, { "overwrite", true } }, waiting(6, "New", "Show") },
         { { { "slot", 6 }, { "name", "New" }, { "overwrite", "yes" } },

@@ -28,6 +28,7 @@ public:
 
     Handlers handlers;
     QSet<QString> queued; // addresses the test says are still queued
+    QHash<QString, int64_t> offList; // choices the console holds off their list
 
     void setHandlers(Handlers h) override { handlers = std::move(h); }
     void connect(const QString&, uint16_t, const std::vector<uint16_t>&) override {}
@@ -43,6 +44,11 @@ public:
     void cancelWrites() override { ++log_->cancelAll; }
     void cancelWrites(const QSet<QString>& addresses) override { log_->cancels.push_back(addresses); }
     bool isQueued(const QString& address) const override { return queued.contains(address); }
+    std::optional<int64_t> heldOffList(const QString& address) const override
+    {
+        const auto it = offList.constFind(address);
+        return it == offList.constEnd() ? std::nullopt : std::optional<int64_t>(*it);
+    }
     void setMeterStreams(const std::optional<QSet<QString>>&) override {}
     void setChannelMeter(std::optional<int64_t> channel) override { log_->channelMeters.push_back(channel); }
 

@@ -1,6 +1,10 @@
 #include "RecordingModel.h"
 
+#include "console/ConsoleName.h"
+#include "console/Human.h"
+#include "console/ValueCheck.h"
 #include "fx/FXTable.h"
+#include "strips/ChannelDisplayDraft.h"
 #include "x32/X32Sync.h"
 #include "xair/XR18Sync.h"
 
@@ -82,6 +86,71 @@ TEST_F(ModelScenesTest, X32SaveAndDeleteAreCommands)
     EXPECT_EQ(rec.commands[2], std::make_pair(QStringLiteral("/delete"), delete7));
     EXPECT_FALSE(m->sceneLoading());
     EXPECT_EQ(m->pendingFollowUps(), 3);
+}
+
+// Every road that writes a name to a console keeps to one rule: control,
+// direction and line-break characters never arrive, whoever gave the name.
+// Roads of keys and the AI's scene names take them out; a name written
+// round them (a file, any other write) is refused at the model's gate.
+TEST_F(ModelScenesTest, HostileNamesReachNoConsoleOnAnyRoad)
+{
+    const struct {
+        const char* given;
+        const char* kept;
+    } names[] = {
+        { "Verse\x1b[31m", "Verse[31m" },
+        { "Bell\x07", "Bell" },
+        { "\u202E" "esreV", "esreV" },
+        { "\u2066Iso\u2069 late", "Iso late" },
+        { "Line\nBreak", "Line Break" },
+        { "Para\u2029graph\r\n", "Para graph" },
+        { "Zero\u200BWidth", "ZeroWidth" },
+        { "A\x1b\x07\u202E\nB", "A B" },
+        { "\x1b\x07", "" },
+    };
+    for (const auto& n : names) {
+        const QString given = QString::fromUtf8(n.given);
+        const QString kept = QString::fromUtf8(n.kept);
+        SCOPED_TRACE(n.kept);
+
+        // A scene saved on an X Air console, and on an X32.
+        build(QStringLiteral("XR18"));
+        m->snapshot(QStringLiteral("save"), 3, given);
+        ASSERT_FALSE(rec.sets.empty());
+        EXPECT_EQ(rec.sets.front(), std::make_pair(QStringLiteral("/-snap/name"), OSC::Arg::s(kept)));
+        build(QStringLiteral("X32"));
+        m->snapshot(QStringLiteral("save"), 3, given);
+        ASSERT_EQ(rec.commands.size(), 1u);
+        EXPECT_EQ(rec.commands.front().second.at(2), OSC::Arg::s(kept));
+
+        // A library entry or any other scene name the sheets cut.
+        EXPECT_EQ(ConsoleName::fitted(given), kept);
+
+        // A name given as a value (a preset, an AI tool's change) on either
+        // family: taken out on an X Air, where any name goes; an X32 strip
+        // name refuses anything but plain ASCII.
+        const Human::Encoded xair = Human::encode(QStringLiteral("/ch/01/config/name"), Human::Value(given), {},
+                                                  MixerProfile::xr18());
+        ASSERT_TRUE(xair.arg);
+        EXPECT_EQ(xair.arg->text(), ConsoleName::written(given));
+        EXPECT_FALSE(Human::encode(QStringLiteral("/ch/01/config/name"), Human::Value(given), {}, MixerProfile::x32()).arg);
+
+        // A channel name typed or pasted into the name editor.
+        build(QStringLiteral("XR18"));
+        hear(QStringLiteral("/ch/01/config/name"), OSC::Arg::s(QStringLiteral("Kick")));
+        hear(QStringLiteral("/-snap/04/name"), OSC::Arg::s(QString()));
+        ChannelDisplayDraft draft(*m, Strip::ch(1));
+        draft.name = given;
+        const MixerModel::TransferItems typed = draft.changes();
+        ASSERT_EQ(typed.size(), 1u);
+        EXPECT_EQ(typed.front(), std::make_pair(QStringLiteral("/ch/01/config/name"), OSC::Arg::s(kept)));
+
+        // Round every road (a state file, a stray write): refused whole.
+        EXPECT_FALSE(m->programmaticWrite(QStringLiteral("/ch/01/config/name"), OSC::Arg::s(given)));
+        EXPECT_FALSE(m->programmaticWrite(QStringLiteral("/-snap/04/name"), OSC::Arg::s(given)));
+        EXPECT_TRUE(ValueCheck::refused(QStringLiteral("/ch/01/config/name"), OSC::Arg::s(given), MixerProfile::xr18()));
+        EXPECT_TRUE(rec.sets.empty());
+    }
 }
 
 TEST_F(ModelScenesTest, NothingWhileNotConnectedOrForBadNumbers)

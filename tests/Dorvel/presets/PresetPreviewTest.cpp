@@ -5,7 +5,9 @@
 
 #include "Dorvel/controls/ControlsSupport.h"
 #include "ProgramLook.h"
+#include "console/Human.h"
 #include "presets/DorBuiltinPresets.h"
+#include "presets/DorPresetPlanner.h"
 
 #include "l10n/L10n.h"
 #include "look/Theme.h"
@@ -52,19 +54,33 @@ protected:
 
 TEST_F(PresetPreviewTexts, NumFormatsUnitsKiloHertzPlusAndThePlaceholder)
 {
-    const DorPresetValues v { { "/a", n(80) },         { "/b", n(12000) },   { "/c", n(3) },      { "/d", n(0) },
-                              { "/e", n(2500) },       { "/f", t("-4.25") }, { "/g", b(true) },   { "/h", t("hi") },
-                              { "/i", n(1234.5) },     { "/j", n(-6) },      { "/k", n(999.96) } };
+    // Real keys: every value is read as the apply reads it.
+    const DorPresetValues v { { "/eq/1/f", n(80) },          { "/eq/2/f", n(12000) },   { "/eq/1/g", n(3) },
+                              { "/eq/2/g", n(0) },           { "/eq/3/f", n(2500) },    { "/eq/3/g", t("-4.25") },
+                              { "/eq/on", b(true) },         { "/eq/1/type", t("hi") }, { "/dyn/release", n(1234.5) },
+                              { "/gate/thr", n(-6) },        { "/eq/4/f", n(999.96) },  { "/eq/4/g", t("3 Hz") },
+                              { "/eq/5/g", t("1,000") } };
     const struct {
         const char* key;
         const char* unit;
         bool plus;
         const char* want;
     } cases[] = {
-        { "/a", "Hz", false, "80 Hz" },      { "/b", "Hz", false, "12k Hz" },  { "/c", "dB", true, "+3 dB" },
-        { "/d", "dB", true, "0 dB" },        { "/e", "Hz", false, "2.5k Hz" }, { "/f", "dB", true, "-4.3 dB" },
-        { "/i", "ms", false, "1,234.5 ms" }, { "/j", "dB", true, "-6 dB" },    { "/k", "Hz", false, "1,000 Hz" },
-        { "/missing", "Hz", false, "대기" }, { "/g", "dB", false, "대기" },    { "/h", "", false, "대기" },
+        { "/eq/1/f", "Hz", false, "80 Hz" },
+        { "/eq/2/f", "Hz", false, "12k Hz" },
+        { "/eq/1/g", "dB", true, "+3 dB" },
+        { "/eq/2/g", "dB", true, "0 dB" },
+        { "/eq/3/f", "Hz", false, "2.5k Hz" },
+        { "/eq/3/g", "dB", true, "-4.3 dB" },
+        { "/dyn/release", "ms", false, "1,234.5 ms" },
+        { "/gate/thr", "dB", true, "-6 dB" },
+        { "/eq/4/f", "Hz", false, "1,000 Hz" },
+        { "/eq/missing", "Hz", false, "대기" },
+        { "/eq/on", "dB", false, "대기" },
+        { "/eq/1/type", "", false, "대기" },
+        // What the apply refuses, the preview does not draw.
+        { "/eq/4/g", "dB", true, "대기" },
+        { "/eq/5/g", "dB", true, "대기" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(PresetPreview::num(v, QString::fromLatin1(c.key), QString::fromLatin1(c.unit), c.plus),
@@ -72,7 +88,7 @@ TEST_F(PresetPreviewTexts, NumFormatsUnitsKiloHertzPlusAndThePlaceholder)
             << c.key;
 
     PinnedLocale german { QLocale(QLocale::German, QLocale::Germany) };
-    EXPECT_EQ(PresetPreview::num(v, QStringLiteral("/e"), QStringLiteral("Hz")), QStringLiteral("2,5k Hz"));
+    EXPECT_EQ(PresetPreview::num(v, QStringLiteral("/eq/3/f"), QStringLiteral("Hz")), QStringLiteral("2,5k Hz"));
 }
 
 TEST_F(PresetPreviewTexts, BandChipsNeedATextTypeAndDimFlatBandsButNeverCuts)
@@ -126,11 +142,14 @@ TEST_F(PresetPreviewTexts, BoxLinesFollowTheirConditions)
         DorPresetValue det;
         const char* want;
     } ratios[] = {
-        { t("4"), t("PEAK"), "4:1 · Peak" },
+        { t("4.0"), t("PEAK"), "4.0:1 · Peak" },
         { n(4), t("PEAK"), "2.5:1 · Peak" }, // a number is the index the planner writes
         { n(12), t("PEAK"), "?:1 · Peak" },  // off the list
-        { t("2.5"), t("peak"), "2.5:1 · RMS" },
-        { t("3"), n(1), "3:1 · RMS" },
+        // Read as the apply reads them: a name in any case, a number text as
+        // an index, a detector held as its index.
+        { t("2.5"), t("peak"), "2.5:1 · Peak" },
+        { t("3"), n(1), "2.0:1 · RMS" },
+        { t("3"), n(0), "2.0:1 · Peak" },
     };
     for (const auto& r : ratios) {
         const std::vector<Line> c = PresetPreview::compLines(
@@ -205,16 +224,20 @@ TEST_F(PresetPreviewTexts, BuiltInPresetsShowTheirRatioAndGate)
 
 TEST(PresetEQCurveDrawing, BandsAndLowCutReadOnlyUsableValues)
 {
+    // Each value as the apply reads it: a type name in any case, a
+    // frequency with its unit; a value the apply refuses draws nothing.
     const DorPresetValues v { { "/eq/1/type", t("PEQ") }, { "/eq/1/f", n(1000) }, { "/eq/1/g", n(6) },
                               { "/eq/2/type", t("peq") }, { "/eq/2/f", n(500) },
                               { "/eq/3/type", t("LCut") }, { "/eq/3/g", n(3) }, // no frequency
-                              { "/eq/5/type", t("HShv") }, { "/eq/5/f", t("8k") },
+                              { "/eq/4/type", t("Bell") }, { "/eq/4/f", n(700) }, // no such type
+                              { "/eq/5/type", t("HShv") }, { "/eq/5/f", t("8k") }, { "/eq/5/g", t("3 Hz") },
                               { "/eq/6/type", t("HCut") }, { "/eq/6/f", n(12000) } };
     const std::vector<EQCore::Band> bands = PresetEQCurve::bands(v);
-    ASSERT_EQ(bands.size(), 3u);
+    ASSERT_EQ(bands.size(), 4u);
     EXPECT_EQ(bands[0], (EQCore::Band { 2, 1000, 6, 2.0 })); // q defaults to 2
-    EXPECT_EQ(bands[1].type, 4);
-    EXPECT_EQ(bands[2], (EQCore::Band { 5, 12000, 0, 2.0 }));
+    EXPECT_EQ(bands[1], (EQCore::Band { 2, 500, 0, 2.0 }));
+    EXPECT_EQ(bands[2], (EQCore::Band { 4, 8000, 0, 2.0 })); // "3 Hz" is no gain
+    EXPECT_EQ(bands[3], (EQCore::Band { 5, 12000, 0, 2.0 }));
 
     DorPresetValues off = v;
     off[QStringLiteral("/eq/on")] = t("OFF");
@@ -332,3 +355,38 @@ TEST(PresetEQCurveDrawing, AreaAndPlateLandInPlaceAtAnyOffsetAndScale)
 }
 
 } // namespace
+
+// The preview reads a preset with an X Air channel: that is only sound
+// while every key it draws reads the same on an X32 channel, and the
+// preset's values read alike on both.
+TEST(PresetPreviewReading, BothFamiliesReadThePreviewsKeysAlike)
+{
+    const char* const keys[] = { "/eq/on",        "/eq/1/type",     "/eq/1/f",      "/eq/1/g",        "/eq/1/q",
+                                 "/eq/6/type",    "/eq/6/f",        "/eq/6/g",      "/eq/6/q",        "/preamp/hpon",
+                                 "/preamp/hpf",   "/preamp/invert", "/gate/on",     "/gate/mode",     "/gate/thr",
+                                 "/gate/range",   "/gate/attack",   "/gate/hold",   "/gate/release",  "/dyn/on",
+                                 "/dyn/thr",      "/dyn/ratio",     "/dyn/det",     "/dyn/attack",    "/dyn/release",
+                                 "/dyn/mgain",    "/dyn/knee",      "/dyn/filter/on", "/dyn/filter/type", "/dyn/filter/f" };
+    const Human::FXTypeLookup none;
+    for (const char* key : keys) {
+        const QString address = QStringLiteral("/ch/01") + QLatin1String(key);
+        EXPECT_EQ(Human::spec(address, none, MixerProfile::xr18()).kind, Human::spec(address, none, MixerProfile::x32()).kind)
+            << key;
+    }
+    for (const char* address : { "/headamp/01/gain", "/headamp/01/phantom" })
+        EXPECT_EQ(Human::spec(QLatin1String(address), none, MixerProfile::xr18()).kind,
+                  Human::spec(QLatin1String(address), none, MixerProfile::x32()).kind)
+            << address;
+    const std::optional<DorPresetPack>& pack = DorBuiltinPresets::channels();
+    ASSERT_TRUE(pack);
+    for (const DorPreset& preset : pack->presets) {
+        for (const auto& [key, value] : preset.values) {
+            const auto xair = DorPresetPlanner::read(key, value, MixerProfile::xr18());
+            const auto x32 = DorPresetPlanner::read(key, value, MixerProfile::x32());
+            EXPECT_EQ(xair.has_value(), x32.has_value()) << key.toStdString();
+            if (xair && x32) {
+                EXPECT_EQ(xair->number, x32->number) << key.toStdString();
+            }
+        }
+    }
+}

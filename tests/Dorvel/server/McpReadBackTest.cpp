@@ -3,9 +3,11 @@
 // proposed back exactly as shown, is accepted (as no change at all); a value
 // in another unit is converted or refused, never read as a bare number.
 #include "McpDemoFixture.h"
+#include "console/Law.h"
 #include "control/ControlInfo.h"
 #include "fx/FXTable.h"
 #include "ParamNames.h"
+#include "strips/FaderReadout.h"
 
 #include <QJsonArray>
 
@@ -82,6 +84,9 @@ TEST_P(McpReadBack, AValueInAnotherUnitIsConvertedOrRefused)
         { "/ch/01/mix/fader", "-6 Hz", nullptr, "(-inf ~ +10 dB)" },
         { "/ch/01/eq/1/f", "20 ms", nullptr, "(20.0 ~ 20000 Hz)" },
         { "/ch/01/eq/1/f", "0x3E8", nullptr, "(20.0 ~ 20000 Hz)" },
+        // One thousand or one: never guessed, on this road as on typed entry.
+        { "/ch/01/eq/1/f", "1,500 Hz", nullptr, "(20.0 ~ 20000 Hz)" },
+        { "/ch/01/preamp/hpf", "1,000", nullptr, "(20.0 ~ 400 Hz)" },
     };
     QJsonArray changes;
     for (const auto& c : cases)
@@ -106,6 +111,21 @@ TEST_P(McpReadBack, AValueInAnotherUnitIsConvertedOrRefused)
             EXPECT_TRUE(why.endsWith(QString::fromUtf8(c.refusal))) << why.toStdString();
         }
     }
+}
+
+// A fader the window's level box shows as "-12.5" reads "-12.5 dB" to the
+// AI, and proposed back so it is no change.
+TEST_P(McpReadBack, AFaderReadsToTheAIAsTheLevelBoxShowsIt)
+{
+    const QString fader = QStringLiteral("/ch/03/mix/fader");
+    const float level = float(Law::faderValue(-12.46));
+    ASSERT_TRUE(m->programmaticWrite(fader, OSC::Arg::f(level)));
+    ASSERT_TRUE(waitFor([&] { return m->box(fader).v() == OSC::Arg::f(level) && !m->writing().contains(fader); }));
+    EXPECT_EQ(FaderReadout::levelText(level), QStringLiteral("-12.5"));
+    const QJsonObject detail = QJsonDocument::fromJson(call("strip_detail", { { "strip", ControlInfo::key(Strip::ch(3)) } })).object();
+    const QJsonObject values = detail["strip"]["values"].toObject();
+    EXPECT_EQ(values[fader].toString(), QStringLiteral("-12.5 dB"));
+    proposeBack(QStringLiteral("ch3"), QJsonObject { { fader, values[fader] } });
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, McpReadBack, ::testing::Values("XR18", "X32"), test_names::model);

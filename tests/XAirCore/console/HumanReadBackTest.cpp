@@ -87,7 +87,8 @@ void readsBack(const QString& address, const Human::FXTypeLookup& fxType, const 
             ADD_FAILURE() << where << " is refused: " << back.error->toStdString();
             return;
         }
-        const QString again = Human::describe(address, back.arg, fxType, profile);
+        // ... and what the console keeps of it, on its own steps again.
+        const QString again = Human::describe(address, MixerGrid::snap(*back.arg, address, profile), fxType, profile);
         bool same = false;
         switch (spec.kind.which()) {
         case ParamKind::Case::choice:

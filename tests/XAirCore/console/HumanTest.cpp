@@ -471,8 +471,11 @@ TEST(HumanDescribe, Values)
         { "/ch/01/dyn/det", xr18(), OSC::Arg::i(-1), "-1" },
         { "/ch/01/dyn/det", xr18(), OSC::Arg::s(u8("RMS")), "PEAK" },
         { "/ch/01/mix/fader", xr18(), OSC::Arg::f(0.75f), "0.0 dB" },
-        { "/ch/01/mix/fader", xr18(), OSC::Arg::f(1), "+10 dB" },
-        { "/ch/01/mix/fader", xr18(), OSC::Arg::f(2), "+10 dB" },
+        { "/ch/01/mix/fader", xr18(), OSC::Arg::f(1), "+10.0 dB" },
+        { "/ch/01/mix/fader", xr18(), OSC::Arg::f(2), "+10.0 dB" },
+        // Tenths at every level, as the fader's level box shows them.
+        { "/ch/01/mix/fader", xr18(), OSC::Arg::f(float(Law::faderValue(-12.46))), "-12.5 dB" },
+        { "/ch/01/mix/fader", xr18(), OSC::Arg::f(float(Law::faderValue(-14.98))), "-15.0 dB" },
         { "/ch/01/mix/fader", xr18(), OSC::Arg::f(0), "-\u221E dB" },
         { "/ch/01/mix/fader", xr18(), OSC::Arg::f(-1), "-\u221E dB" },
         { "/ch/01/mix/fader", xr18(), OSC::Arg::s(u8("x")), "-\u221E dB" },

@@ -157,6 +157,81 @@ TEST_P(HumanUnits, ATextIsReadInTheUnitOfItsAddress)
     }
 }
 
+enum class Road { typed, ai };
+
+struct CommaCase {
+    Road road;
+    const char* address;
+    const char* text;
+    std::optional<double> number; // in the address's own unit; none for a refusal
+    const char* refusal;          // the AI road's message; typed entry writes nothing
+};
+
+// A comma then exactly three digits could be a thousands separator or a
+// decimal comma: both roads refuse it rather than be a thousand times off.
+// A decimal comma that cannot group thousands reads as each road always
+// read it.
+const CommaCase commaCases[] = {
+    { Road::typed, "/ch/01/eq/1/f", "1,000", no, nullptr },
+    { Road::ai, "/ch/01/eq/1/f", "1,000", no, "'1,000' 의 쉼표가 천 단위 구분인지 소수점인지 알 수 없음: 쉼표 없이 써 주세요 (예: 1000, 1.5) (20.0 ~ 20000 Hz)" },
+    { Road::typed, "/ch/01/eq/1/f", "2,500 Hz", no, nullptr },
+    { Road::ai, "/ch/01/eq/1/f", "1,500 Hz", no, "'1,500 Hz' 의 쉼표가 천 단위 구분인지 소수점인지 알 수 없음: 쉼표 없이 써 주세요 (예: 1000, 1.5) (20.0 ~ 20000 Hz)" },
+    { Road::typed, "/ch/01/eq/1/f", "1,500k", no, nullptr },
+    { Road::ai, "/ch/01/eq/1/f", "-1,000", no, "'-1,000' 의 쉼표가 천 단위 구분인지 소수점인지 알 수 없음: 쉼표 없이 써 주세요 (예: 1000, 1.5) (20.0 ~ 20000 Hz)" },
+    { Road::typed, "/ch/01/preamp/hpf", "1,000", no, nullptr },
+    { Road::ai, "/ch/01/preamp/hpf", "1,000", no, "'1,000' 의 쉼표가 천 단위 구분인지 소수점인지 알 수 없음: 쉼표 없이 써 주세요 (예: 1000, 1.5) (20.0 ~ 400 Hz)" },
+    { Road::typed, "/ch/01/mix/fader", "1,000", no, nullptr },
+    { Road::ai, "/ch/01/mix/fader", "1,000 dB", no, "'1,000 dB' 의 쉼표가 천 단위 구분인지 소수점인지 알 수 없음: 쉼표 없이 써 주세요 (예: 1000, 1.5) (-inf ~ +10 dB)" },
+    { Road::typed, "/ch/02/eq/1/g", "1,000", no, nullptr },
+    // Without a comma, both roads read the same thousand.
+    { Road::typed, "/ch/01/eq/1/f", "1 000", 1000, nullptr },
+    { Road::ai, "/ch/01/eq/1/f", "1 000 Hz", 1000, nullptr },
+    { Road::ai, "/ch/01/eq/1/f", "1k", 1000, nullptr },
+    // Decimal commas that group no thousands: typed entry takes them, a
+    // value from an AI tool or a preset never did.
+    { Road::typed, "/ch/01/eq/1/f", "1,5k", 1500, nullptr },
+    { Road::typed, "/ch/01/eq/1/f", "2,25 kHz", 2250, nullptr },
+    { Road::typed, "/ch/02/eq/1/g", "1,5", 1.5, nullptr },
+    { Road::typed, "/ch/01/gate/hold", "0,500 s", 500, nullptr },
+    { Road::typed, "/ch/01/eq/1/q", "1,2500", 1.25, nullptr },
+    { Road::ai, "/ch/01/eq/1/f", "2,25 kHz", no, "'2,25 kHz' 을(를) 주파수로 읽을 수 없음 (20.0 ~ 20000 Hz)" },
+    { Road::ai, "/ch/02/eq/1/g", "1,5", no, "'1,5' 을(를) dB 값으로 읽을 수 없음 (-15.0 ~ 15.0 dB)" },
+    // Grouping with a decimal point is no number on either road.
+    { Road::typed, "/ch/01/eq/1/f", "1,000.5", no, nullptr },
+    { Road::ai, "/ch/01/eq/1/f", "1,000.5", no, "'1,000.5' 을(를) 주파수로 읽을 수 없음 (20.0 ~ 20000 Hz)" },
+};
+
+TEST_P(HumanUnits, ACommaIsNeverAThousandsSeparatorByAccident)
+{
+    const MixerProfile& profile = GetParam().profile;
+    for (const CommaCase& c : commaCases) {
+        const QString address = u8(c.address);
+        SCOPED_TRACE(std::string(c.road == Road::typed ? "typed " : "AI ") + c.address + " \"" + c.text + "\"");
+        const std::optional<OSC::Arg> want = c.number
+            ? Human::encode(address, Human::Value(*c.number), {}, profile).arg
+            : std::nullopt;
+        if (c.number) {
+            ASSERT_TRUE(want);
+        }
+        if (c.road == Road::typed) {
+            const std::optional<double> typed = Human::typed(address, u8(c.text), profile);
+            EXPECT_EQ(typed.has_value(), want.has_value());
+            if (typed && want) {
+                EXPECT_FLOAT_EQ(float(*typed), want->floatValue());
+            }
+            continue;
+        }
+        const Human::Encoded got = Human::encode(address, Human::Value(u8(c.text)), {}, profile);
+        if (want) {
+            ASSERT_TRUE(got.arg) << got.error->toStdString();
+            EXPECT_EQ(*got.arg, *want);
+        } else {
+            ASSERT_TRUE(got.error);
+            EXPECT_EQ(*got.error, u8(c.refusal));
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Families, HumanUnits,
                          ::testing::Values(Family { "XR18", MixerProfile::xr18() }, Family { "X32", MixerProfile::x32() }),
                          [](const ::testing::TestParamInfo<Family>& info) { return std::string(info.param.name); });

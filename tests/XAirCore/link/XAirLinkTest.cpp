@@ -334,6 +334,7 @@ TEST_F(LinkTest, ValuesNotOfTheirAddressKindAreDroppedAndLongTextsCut)
         { "/ch/04/mix/fader", OSC::Arg::f(0.5f), OSC::Arg::f(0.5f) },
         { "/ch/04/mix/on", OSC::Arg::i(1), OSC::Arg::i(1) },
         { "/ch/04/eq/1/type", OSC::Arg::i(2), OSC::Arg::i(2) },
+        { "/ch/05/eq/2/type", OSC::Arg::i(9), std::nullopt }, // off the list of six
         { "/ch/09/config/name", OSC::Arg::s(longName), OSC::Arg::s(longName.left(12)) },
         { "/ch/10/config/name", OSC::Arg::s(QString(20, QChar(0xBCF4))), OSC::Arg::s(QString(12, QChar(0xBCF4))) },
         { "/-prefs/name", OSC::Arg::s(QString(300, QLatin1Char('n'))), OSC::Arg::s(QString(24, QLatin1Char('n'))) },
@@ -378,6 +379,14 @@ TEST_F(LinkTest, ValuesNotOfTheirAddressKindAreDroppedAndLongTextsCut)
         }
     }
     EXPECT_EQ(link->droppedValues() - droppedBefore, dropped);
+
+    // A choice held off its list is remembered for what it is, until a
+    // value of the list comes; a float where a choice belongs is no choice.
+    EXPECT_EQ(link->heldOffList(QStringLiteral("/ch/05/eq/2/type")), 9);
+    EXPECT_FALSE(link->heldOffList(QStringLiteral("/ch/03/eq/1/type")));
+    c.push("/ch/05/eq/2/type", { OSC::Arg::i(1) });
+    ASSERT_TRUE(spinUntil([&] { return valueIn(batches, "/ch/05/eq/2/type").has_value(); }));
+    EXPECT_FALSE(link->heldOffList(QStringLiteral("/ch/05/eq/2/type")));
 }
 
 // A console's "/xinfo" name of any length is cut to what a state file keeps

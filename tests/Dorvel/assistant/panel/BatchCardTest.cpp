@@ -360,6 +360,60 @@ TEST_F(BatchCardTest, Pictures)
     L10n::setLanguage(AppLanguage::korean);
 }
 
+// Refusals of different kinds are not explained by the first one's reason:
+// each reason gets its line and its count.
+TEST_F(BatchCardTest, RefusalsAreGroupedByTheirReason)
+{
+    const QString fader = QStringLiteral("/ch/01/mix/fader");
+    hear(fader, OSC::Arg::f(0.75f));
+    for (const char* path : { "/ch/01/eq/1/g", "/ch/01/eq/2/g", "/ch/01/eq/3/g", "/ch/01/eq/3/f" })
+        hear(QString::fromLatin1(path), OSC::Arg::f(0.5f));
+    hear(QStringLiteral("/-snap/05/name"), OSC::Arg::s(QString()));
+    L10n::setLanguage(AppLanguage::korean);
+    ai->setPending({});
+    // With a scene save whose name came with a direction override: the
+    // card draws its label, then the name left to right.
+    const QJsonObject scene { { "slot", 5 }, { "name", QStringLiteral("\u202E\u05E9\u05DC\u05D5\u05DD Mix\nB") } };
+    ai->propose({ change(fader, QStringLiteral("-10 dB")), change(QStringLiteral("/ch/01/eq/1/g"), 30),
+                  change(QStringLiteral("/ch/01/eq/2/g"), 40), change(QStringLiteral("/ch/01/eq/3/f"), QStringLiteral("1,500 Hz")),
+                  change(QStringLiteral("/ch/01/eq/3/g"), -20) },
+                QStringLiteral("이유"), scene);
+    ASSERT_EQ(ai->pending().size(), 2u);
+    EXPECT_EQ(ai->pending().front().arg, OSC::Arg::s(QStringLiteral("\u05E9\u05DC\u05D5\u05DD Mix B")));
+    card = std::make_unique<BatchCard>(ai->pending().front().batch, *ai, *m,
+                                       BatchCard::Options { settings.get(), &clock, &timer });
+    Theme::installFonts();
+    const auto shoot = [&](const char* tag) {
+        card->resize(380, card->hasHeightForWidth() ? card->heightForWidth(380) : card->sizeHint().height());
+        card->show();
+        controls_test::settle(5);
+        controls_test::keepShot(card->grab(), QStringLiteral("batch-refusal-groups-%1.png").arg(QLatin1String(tag)));
+    };
+    card->refresh();
+    shoot("ko");
+    EXPECT_EQ(str(card->refusedLine()),
+              str(QStringLiteral("거부된 변경 4개\n· 범위 밖 (-15.0 ~ 15.0 dB) (3개)\n"
+                                 "· '1,500 Hz' 의 쉼표가 천 단위 구분인지 소수점인지 알 수 없음: 쉼표 없이 써 주세요 "
+                                 "(예: 1000, 1.5) (20.0 ~ 20000 Hz) (1개)")));
+    L10n::setLanguage(AppLanguage::english);
+    card->refresh();
+    EXPECT_EQ(str(card->refusedLine()),
+              str(QStringLiteral("4 changes refused\n· Out of range (-15.0 ~ 15.0 dB) (3)\n"
+                                 "· '1,500 Hz': the comma could be a thousands separator or a decimal point; write it "
+                                 "without a comma (e.g. 1000, 1.5) (20.0 ~ 20000 Hz) (1)")));
+    shoot("en");
+    L10n::setLanguage(AppLanguage::korean);
+
+    AIRefusal many;
+    for (int i = 0; i < 9; ++i)
+        many.add(QStringLiteral("이유 ") + QString::number(i));
+    many.add(QStringLiteral("이유 8"));
+    const QStringList lines = BatchCard::refusedText(many).split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 8);
+    EXPECT_EQ(lines.front(), QStringLiteral("거부된 변경 10개"));
+    EXPECT_EQ(lines.back(), QStringLiteral("· 다른 이유로 4개"));
+}
+
 TEST_F(BatchCardTest, ARefusedValueReadsInTheScreensLanguage)
 {
     struct Case {

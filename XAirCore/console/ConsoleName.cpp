@@ -1,0 +1,59 @@
+#include "console/ConsoleName.h"
+
+#include "console/ChannelNamePolicy.h"
+#include "console/Human.h"
+#include "xair/XR18Prefs.h"
+
+namespace ConsoleName {
+
+namespace {
+
+bool breaksLine(char32_t c)
+{
+    return c == u'\t' || c == u'\n' || c == u'\r' || c == 0x0B || c == 0x0C || c == 0x85 || c == 0x2028
+        || c == 0x2029;
+}
+
+} // namespace
+
+bool unwritable(char32_t c)
+{
+    const QChar::Category category = QChar::category(c);
+    return category == QChar::Other_Control || category == QChar::Other_Format
+        || category == QChar::Separator_Line || category == QChar::Separator_Paragraph;
+}
+
+QString written(const QString& text)
+{
+    const QList<uint> points = text.toUcs4();
+    bool any = false;
+    for (const uint c : points)
+        any = any || unwritable(char32_t(c));
+    if (!any)
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (const uint c : points) {
+        if (breaksLine(char32_t(c)))
+            out += QLatin1Char(' ');
+        else if (!unwritable(char32_t(c)))
+            out += QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1);
+    }
+    return out;
+}
+
+QString fitted(const QString& text, int limit)
+{
+    return Human::leftGraphemes(Human::trimSpaces(written(text)), limit);
+}
+
+bool isName(const QString& address, const MixerProfile& profile)
+{
+    if (address == QLatin1String("/-snap/name") || address == XR18Prefs::mixerName())
+        return true;
+    if (address.startsWith(QLatin1String("/-snap/")) && address.endsWith(QLatin1String("/name")))
+        return true;
+    return address.endsWith(QLatin1String("/config/name")) && ChannelNamePolicy::isStripName(address, profile);
+}
+
+} // namespace ConsoleName
