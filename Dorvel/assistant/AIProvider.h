@@ -39,6 +39,11 @@ struct AIAccount {
     std::optional<QString> plan;
     std::optional<QString> note;
     std::optional<QUrl> loginURL;
+    // With `checking`: the tool could not be started before its account
+    // was read (`note` says why). Nothing is known of the sign-in and
+    // nothing is being waited for; a request may be sent, and starts the
+    // tool again.
+    bool startFailed = false;
     friend bool operator==(const AIAccount&, const AIAccount&) = default;
 };
 

@@ -56,6 +56,7 @@ QJsonObject ControlServer::fxDetail(MixerModel& model, int slot)
     const std::optional<FXType> type = reportedFXType(model, slot);
     QJsonArray params;
     QStringList read { FXTable::typeAddress(slot) };
+    int unread = 0;
     if (type) {
         int k = 0;
         for (const FXParam& p : type->params) {
@@ -65,6 +66,8 @@ QJsonObject ControlServer::fxDetail(MixerModel& model, int slot)
                 { QStringLiteral("name"), p.n },
                 { QStringLiteral("value"), d(model, path) },
             };
+            if (!model.box(path).v())
+                ++unread;
             if (p.items) {
                 o.insert(QStringLiteral("choices"), texts(*p.items));
             } else {
@@ -96,6 +99,12 @@ QJsonObject ControlServer::fxDetail(MixerModel& model, int slot)
     if (reading) {
         detail.insert(QStringLiteral("reading"), true);
         detail.insert(QStringLiteral("note"), QStringLiteral("FX 칸을 읽는 중(종류 · 값 모름). 잠시 뒤 다시"));
+    } else if (unread > 0) {
+        // After a type change the new type's values come in over a moment:
+        // a "?" is a value not read yet, never one to act on.
+        detail.insert(QStringLiteral("reading"), true);
+        detail.insert(QStringLiteral("note"),
+                      QStringLiteral("새 FX 종류의 값 %1개를 읽는 중(\"?\"). 잠시 뒤 다시").arg(unread));
     }
     return detail;
 }

@@ -163,7 +163,8 @@ private:
     void finishSync(double t);
     void tickLate(double t, int& budget);
     void tickMissing(double t);
-    void readAnswered(const QString& address);
+    // A value for `address` came in; `stored` when it passed the kind check.
+    void readAnswered(const QString& address, bool stored);
 
     // Meters and values.
     void refreshMeterWire();

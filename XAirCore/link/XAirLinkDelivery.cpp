@@ -163,7 +163,6 @@ void XAirLink::deliver(const QString& received, const OSC::Args& args)
         return;
     }
     const QString address = x32 ? X32::app(received) : received;
-    readAnswered(address);
     // A value not of its address's kind is not stored (the model keeps the
     // value it had); an over-long text is cut to what the console keeps. An
     // FX parameter is held to the kind the slot's type, as this console
@@ -172,6 +171,10 @@ void XAirLink::deliver(const QString& received, const OSC::Args& args)
         return slot >= 1 && slot < int64_t(heardFXTypes_.size()) ? heardFXTypes_[size_t(slot)] : std::nullopt;
     };
     const std::optional<OSC::Arg> kept = ValueCheck::received(address, args.front(), profile_, heardType);
+    // A value that is not stored answers no read of ours: an ask goes on
+    // being repeated (an effect parameter of the type before the last
+    // change, arriving late, is one).
+    readAnswered(address, kept.has_value());
     if (!kept) {
         droppedValues_.fetch_add(1, std::memory_order_relaxed);
         noteOffList(address, args.front());

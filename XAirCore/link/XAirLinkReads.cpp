@@ -242,10 +242,14 @@ void XAirLink::tickMissing(double t)
     });
 }
 
-void XAirLink::readAnswered(const QString& address)
+void XAirLink::readAnswered(const QString& address, bool stored)
 {
     syncWaiting_.remove(address);
-    askState_.remove(address);
+    // Only an ask already sent can be answered: a value that arrives before
+    // (the late answer to an earlier read, or one the console pushed) may be
+    // older than what the ask wants to know.
+    if (const auto ask = askState_.constFind(address); ask != askState_.constEnd() && stored && ask->tries > 0)
+        askState_.remove(address);
     if (lateWaiting_.remove(address)) {
         lateDirty_ = true;
         wake();

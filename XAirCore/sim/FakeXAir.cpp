@@ -222,6 +222,11 @@ void FakeXAir::setDropWhere(DropPredicate predicate)
     sock_->queue().sync([&] { dropWhere_ = std::move(predicate); });
 }
 
+void FakeXAir::setReadDelay(DelayPredicate predicate)
+{
+    sock_->queue().sync([&] { readDelay_ = std::move(predicate); });
+}
+
 void FakeXAir::sendRaw(const QByteArray& datagram)
 {
     sock_->queue().sync([&] {
@@ -378,8 +383,16 @@ void FakeXAir::genericQuery(const QString& address, const QString& host, uint16_
         answer = *it;
     else
         answer = fxDefault(address);
-    if (answer)
-        reply(address, { *answer }, host, port);
+    if (!answer)
+        return;
+    if (const double delay = readDelay_ ? readDelay_(address) : 0; delay > 0) {
+        // The socket owns the queue: a held answer goes with the server.
+        sock_->queue().after(delay, [this, bytes = OSC::encode(address, { *answer }), host, port] {
+            sock_->send(bytes, host, port);
+        });
+        return;
+    }
+    reply(address, { *answer }, host, port);
 }
 
 void FakeXAir::genericWrite(const QString& address, const OSC::Arg& written, const QString& senderKey, double t)

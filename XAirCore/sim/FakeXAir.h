@@ -39,6 +39,11 @@ public:
     // with the address and the first argument. It must not call back into
     // the server.
     using DropPredicate = std::function<bool(const QString& address, const OSC::Arg& value)>;
+    // How many seconds the answer to a read of an address (its wire address)
+    // is held back, as on a slow or crowded network; 0 or less sends it at
+    // once. Called on the server's queue; it must not call back into the
+    // server. The answer holds the value the address had when it was read.
+    using DelayPredicate = std::function<double(const QString& address)>;
 
     struct Options {
         uint16_t port = 0;                // 0 lets the system choose
@@ -92,6 +97,7 @@ public:
     void setDropWrites(const QString& address, int count);
     void setRealistic(bool realistic);
     void setDropWhere(DropPredicate predicate); // empty switches it off
+    void setReadDelay(DelayPredicate predicate); // empty switches it off
     // Sends the bytes as they are to every client subscribed to changes
     // ("/xremote"): what a broken or hostile console might send.
     void sendRaw(const QByteArray& datagram);
@@ -193,6 +199,7 @@ private:
     bool muted_ = false;
     QHash<QString, int> dropWrites_;
     DropPredicate dropWhere_;
+    DelayPredicate readDelay_;
     bool realistic_ = false;
     std::map<int64_t, QString> snaps_;
     std::map<QString, Subscription> subscribers_;

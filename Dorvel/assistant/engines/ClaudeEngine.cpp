@@ -11,6 +11,8 @@
 #include "l10n/L10n.h"
 #include "model/MixerModel.h"
 #include "runtime/FileReplace.h"
+#include "assistant/engines/ToolEnvironment.h"
+#include "assistant/FailureWords.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -164,6 +166,7 @@ void ClaudeEngine::send(const QString& prompt)
     }
 
     ChildProcess::Spec spec;
+    spec.environment = ToolEnvironment::forTool(AIProvider::claude);
     spec.arguments = arguments(config);
     spec.workingDirectory = work;
     // The request goes on standard input, which the tool reads whole in
@@ -378,7 +381,9 @@ void ClaudeEngine::turnEnded(ChildProcess* child, int code, bool bySignal, const
     const std::optional<int> crash = child->crashSignal(code, bySignal);
     QString message = crash ? crashText(QStringLiteral("Claude"), *crash)
                             : L10n::text(TranslationText { QStringLiteral("Claude 종료 {0}"), { QString::number(code) } });
-    if (const QString said = shownErrors(errors); !said.isEmpty())
+    // A crash is told by its signal and the tool's last words, without the
+    // register dump and banners around them.
+    if (const QString said = shownErrors(crash ? FailureWords::withoutCrashNoise(errors) : errors); !said.isEmpty())
         message += QStringLiteral(": ") + said;
     failTurn(message);
     refresh();

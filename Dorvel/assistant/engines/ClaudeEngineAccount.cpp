@@ -6,6 +6,7 @@
 #include "assistant/engines/OffThread.h"
 #include "assistant/engines/ShortCommand.h"
 #include "l10n/L10n.h"
+#include "assistant/engines/ToolEnvironment.h"
 
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -55,6 +56,7 @@ void ClaudeEngine::runCommand(const QString& path, const QStringList& args,
                               std::function<void(int status, const QByteArray& output)> then)
 {
     ShortCommand::Spec spec;
+    spec.environment = ToolEnvironment::forTool(AIProvider::claude);
     spec.program = path;
     spec.arguments = args;
     spec.workingDirectory = AIShared::workDir();

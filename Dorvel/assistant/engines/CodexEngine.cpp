@@ -12,11 +12,13 @@
 #include "l10n/L10n.h"
 #include "model/MixerModel.h"
 #include "runtime/FileReplace.h"
+#include "assistant/FailureWords.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QMetaObject>
 #include <QSettings>
@@ -160,7 +162,7 @@ void CodexEngine::withServer(std::function<void()> work)
     QMetaObject::invokeMethod(this, [this, generation] { launch(generation); }, Qt::QueuedConnection);
 }
 
-void CodexEngine::launch(int generation)
+void CodexEngine::launch(int generation, bool lookedAgain)
 {
     if (generation != launches_)
         return;
@@ -173,7 +175,7 @@ void CodexEngine::launch(int generation)
             attach(std::move(transport));
         return;
     }
-    locate([this, generation](std::optional<QString> path) {
+    locate([this, generation, lookedAgain](std::optional<QString> path) {
         if (generation != launches_)
             return;
         if (!path) {
@@ -186,11 +188,18 @@ void CodexEngine::launch(int generation)
         }
         QString error;
         std::shared_ptr<CodexProcessTransport> transport = CodexProcessTransport::start(*path, home_, &error, options_.timing);
-        if (!transport) {
+        if (transport) {
+            attach(std::move(transport));
+            return;
+        }
+        if (QFileInfo(*path).isExecutable() || lookedAgain) {
             startFailed(error);
             return;
         }
-        attach(std::move(transport));
+        // The tool is gone from where it was found (reinstalled elsewhere,
+        // or removed): forget the place and look for it as at first.
+        codexPath_.reset();
+        launch(generation, true);
     });
 }
 
@@ -271,6 +280,9 @@ void CodexEngine::attach(std::shared_ptr<CodexTransport> transport)
                 }
                 notify(QStringLiteral("initialized"));
                 ready_ = true;
+                // Started at last: what the account is comes first.
+                if (account_.peek().startFailed)
+                    readAccount();
                 std::vector<std::function<void()>> work = std::move(queue_);
                 queue_.clear();
                 for (std::function<void()>& item : work)
@@ -288,6 +300,8 @@ void CodexEngine::startFailed(const QString& why)
     account.loginURL.reset();
     const QString note = L10n::text(TranslationText { QStringLiteral("Codex 를 시작하지 못함: {0}"), { why } });
     account.note = note;
+    // Never read: the row stops waiting and says why instead.
+    account.startFailed = account.state == AIAccount::State::checking;
     const bool running = ai_ && ai_->running();
     launchFailed(std::move(account));
     // Said where the user looks also when no turn was waiting (a refresh).
@@ -477,7 +491,7 @@ void CodexEngine::serverExited(const QString& errors, std::optional<int> crash)
     // plain text.
     const QString stopped = L10n::text(QStringLiteral("Codex 앱 서버가 멈춤"));
     const QString frame = crash ? crashText(QStringLiteral("Codex"), *crash) : stopped;
-    const QString said = shownErrors(errors);
+    const QString said = shownErrors(crash ? FailureWords::withoutCrashNoise(errors) : errors);
     const QString reason = said.isEmpty() ? frame : frame + QStringLiteral(": ") + said;
 
     std::map<qint64, Completion> pending = std::move(waiting_);

@@ -125,7 +125,9 @@ private:
     std::optional<QString> mcpPath() const;
 
     // Server (CodexEngine.cpp).
-    void launch(int generation);
+    // `lookedAgain`: the tool was gone from where it had been found and has
+    // been looked for once more.
+    void launch(int generation, bool lookedAgain = false);
     void locate(std::function<void(std::optional<QString>)> then);
     std::optional<QString> prepareHome(const std::optional<QString>& mcp);
     void attach(std::shared_ptr<CodexTransport> transport);

@@ -44,7 +44,7 @@ void CodexEngine::refresh()
 {
     if (AIShared::snapshot())
         return;
-    if (account_.peek().state == AIAccount::State::noCLI)
+    if (account_.peek().state == AIAccount::State::noCLI || account_.peek().startFailed)
         setAccount(AIAccount { AIAccount::State::checking, {}, {}, {}, {} });
     withServer([this] {
         readAccount();
@@ -71,7 +71,7 @@ void CodexEngine::readAccount()
                         setAccount(AIAccount { AIAccount::State::signedIn, textOf(account, QStringLiteral("email")),
                                                textOf(account, QStringLiteral("planType")), {}, {} });
                     } else if (type == QStringLiteral("apiKey")) {
-                        setAccount(AIAccount { AIAccount::State::signedIn, {}, L10n::text(QStringLiteral("API 키")), {}, {} });
+                        setAccount(AIAccount { AIAccount::State::signedIn, {}, QStringLiteral("apiKey"), {}, {} });
                     } else {
                         setAccount(AIAccount { AIAccount::State::signedIn, {}, type, {}, {} });
                     }

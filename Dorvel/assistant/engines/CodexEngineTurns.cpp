@@ -38,7 +38,9 @@ void CodexEngine::send(const QString& prompt)
 {
     if (!ai_)
         return;
-    if (account_.peek().state != AIAccount::State::signedIn) {
+    // A server that could not start before the account was read is tried
+    // again by the request itself.
+    if (account_.peek().state != AIAccount::State::signedIn && !account_.peek().startFailed) {
         ai_->setLastError(L10n::text(QStringLiteral("ChatGPT 로그인이 필요합니다")));
         return;
     }

@@ -1,6 +1,7 @@
 #include "assistant/engines/CodexProcessTransport.h"
 
 #include "assistant/AIShared.h"
+#include "assistant/engines/ToolEnvironment.h"
 
 #include <QFileInfo>
 #include <QTimer>
@@ -31,6 +32,7 @@ std::shared_ptr<CodexProcessTransport> CodexProcessTransport::start(const QStrin
     spec.program = codex;
     spec.arguments = { QStringLiteral("app-server") };
     spec.workingDirectory = AIShared::workDir();
+    spec.environment = ToolEnvironment::forTool(AIProvider::chatgpt);
     spec.environment.insert(QStringLiteral("CODEX_HOME"), home);
     spec.environment.insert(QStringLiteral("PATH"), AIShared::childPATH(QFileInfo(codex).absolutePath()));
     spec.writableInput = true;

@@ -7,6 +7,7 @@
 #include "assistant/engines/OffThread.h"
 #include "l10n/L10n.h"
 #include "model/MixerModel.h"
+#include "assistant/engines/ToolEnvironment.h"
 
 #include <QFileInfo>
 
@@ -105,7 +106,7 @@ void GeminiEngine::runProbe(const QString& path, const QString& command,
         this,
         [spec, folder, home = paths.home]() mutable {
             // The login shell's PATH may take a moment the first time.
-            spec.environment = environment(QProcessEnvironment::systemEnvironment(), home, AIShared::childPATH(folder));
+            spec.environment = environment(ToolEnvironment::forTool(AIProvider::gemini), home, AIShared::childPATH(folder));
             return ShortCommand::run(spec);
         },
         std::move(then));

@@ -10,6 +10,7 @@
 #include "assistant/engines/LineBuffer.h"
 #include "l10n/L10n.h"
 #include "model/MixerModel.h"
+#include "assistant/engines/ToolEnvironment.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -131,7 +132,7 @@ void GeminiEngine::send(const QString& prompt)
     spec.arguments = chatArgs(model_.peek(), sessionID_, paths.policy);
     spec.writableInput = true;
     spec.workingDirectory = paths.work;
-    spec.environment = environment(QProcessEnvironment::systemEnvironment(), paths.home,
+    spec.environment = environment(ToolEnvironment::forTool(AIProvider::gemini), paths.home,
                                    AIShared::childPATH(QFileInfo(*gemini).absolutePath()));
 
     textOpen_ = false;

@@ -6,6 +6,7 @@
 #include "controls/shared/DorTypedSelect.h"
 #include "controls/shared/FaceText.h"
 #include "l10n/L10n.h"
+#include "l10n/LanguageSettings.h"
 #include "look/Theme.h"
 
 #include <QDesktopServices>
@@ -76,6 +77,13 @@ AIAccountRow::AIAccountRow(AIAssistant& ai, std::function<void()> askLogout, QWi
     openURL = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     build();
     refresh();
+    // Texts the engines made (a failure, a note) are in the language they
+    // were made in: the account is read again for the new one.
+    connect(&LanguageSettings::shared(), &LanguageSettings::languageChanged, this, [this] {
+        refresh();
+        if (ai_ && ai_->visible())
+            ai_->currentEngine().refresh();
+    });
 }
 
 QString AIAccountRow::accountText(const AIAccount& account)
@@ -83,8 +91,14 @@ QString AIAccountRow::accountText(const AIAccount& account)
     QStringList parts;
     if (account.email && !account.email->isEmpty())
         parts << *account.email;
-    if (account.plan && !account.plan->isEmpty())
-        parts << account.plan->toUpper();
+    if (account.plan && !account.plan->isEmpty()) {
+        // The tools name a sign-in by key each their own way ("apiKey",
+        // "api_key", "API_KEY"): the panel says it in its own words, in
+        // the screen's language; a plan ("plus", "max") is shown as named.
+        QString key = account.plan->toLower();
+        key.remove(QLatin1Char('_'));
+        parts << (key == QLatin1String("apikey") ? L10n::text("API 키") : account.plan->toUpper());
+    }
     const QString joined = parts.join(QStringLiteral(" · "));
     return joined.isEmpty() ? L10n::text("로그인됨") : joined;
 }
@@ -194,10 +208,11 @@ void AIAccountRow::refresh()
     using S = AIAccount::State;
     const S state = account.state;
 
-    busy_->setVisible(state == S::checking || state == S::signingIn);
-    dot_->setVisible(state == S::noCLI || state == S::signedOut || state == S::signedIn || state == S::refused);
+    const bool startFailed = state == S::checking && account.startFailed;
+    busy_->setVisible((state == S::checking && !startFailed) || state == S::signingIn);
+    dot_->setVisible(startFailed || state == S::noCLI || state == S::signedOut || state == S::signedIn || state == S::refused);
     auto* dot = static_cast<AccountStatusDot*>(dot_);
-    dot->setColour(state == S::noCLI || state == S::refused ? Theme::mute
+    dot->setColour(state == S::noCLI || state == S::refused || startFailed ? Theme::mute
                    : state == S::signedIn                   ? Theme::on
                                                             : Theme::faint);
 
@@ -205,7 +220,7 @@ void AIAccountRow::refresh()
     QColor ink = Theme::text;
     switch (state) {
     case S::checking:
-        text = L10n::text("로그인 상태 확인 중…");
+        text = startFailed && account.note ? L10n::display(*account.note) : L10n::text("로그인 상태 확인 중…");
         ink = Theme::dim;
         break;
     case S::noCLI:
@@ -238,8 +253,11 @@ void AIAccountRow::refresh()
     }
 
     // Both look again: for the tool, or at a folder the user has mended.
-    retry_->setText(state == S::refused ? L10n::text("다시 확인") : L10n::text("다시 찾기"));
-    retry_->setVisible(state == S::noCLI || state == S::refused);
+    // A tool that did not start is started again.
+    retry_->setText(state == S::refused ? L10n::text("다시 확인")
+                    : startFailed       ? L10n::text("다시 시도")
+                                        : L10n::text("다시 찾기"));
+    retry_->setVisible(state == S::noCLI || state == S::refused || startFailed);
     login_->setText(L10n::text(QStringLiteral("{0} 로 로그인"), accountProviderTitle(provider)));
     login_->setVisible(state == S::signedOut);
     loginURL_ = account.loginURL.value_or(QUrl());

@@ -31,8 +31,9 @@ public:
 
     void refresh();
 
-    // The account as one line: email and plan (in capitals) joined by " · ",
-    // or "로그인됨" when both are absent or empty.
+    // The account as one line: email and plan (in capitals; a sign-in by
+    // key as "API 키", however the tool names it) joined by " · ", or
+    // "로그인됨" when both are absent or empty.
     static QString accountText(const AIAccount& account);
     // The model menu's options: the engine's models, then the model in use
     // when it is not among them (titled "기본" when empty).

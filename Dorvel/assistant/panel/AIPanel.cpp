@@ -16,6 +16,7 @@
 #include "look/Theme.h"
 #include "model/MixerModel.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -69,7 +70,12 @@ QString AIPanel::logoutMessage(AIProvider provider)
 
 bool AIPanel::signedIn() const
 {
-    return ai_ && ai_->currentEngine().account().state == AIAccount::State::signedIn;
+    if (!ai_)
+        return false;
+    // A tool that could not start before its account was read takes
+    // requests too: each tries to start it again, and fails where it is seen.
+    const AIAccount account = ai_->currentEngine().account();
+    return account.state == AIAccount::State::signedIn || (account.state == AIAccount::State::checking && account.startFailed);
 }
 
 void AIPanel::build()
@@ -207,6 +213,18 @@ void AIPanel::refresh()
         logoutDialog_->setText(L10n::text(QStringLiteral("{0} 에서 로그아웃할까요?"), providerTitle(p)));
         logoutDialog_->setInformativeText(logoutMessage(p));
     }
+}
+
+void AIPanel::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // Back from a terminal where the user signed in or installed the tool:
+    // the panel looks again.
+    if (event->type() != QEvent::ActivationChange || !ai_ || !isVisible() || !isActiveWindow())
+        return;
+    const AIAccount::State state = ai_->currentEngine().account().state;
+    if (state == AIAccount::State::signedOut || state == AIAccount::State::noCLI)
+        ai_->currentEngine().refresh();
 }
 
 void AIPanel::setReduceMotion(bool reduce)

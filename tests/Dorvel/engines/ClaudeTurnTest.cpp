@@ -212,6 +212,19 @@ TEST_F(ClaudeTurnTest, ExitMessages)
         { "crashInColour",
           QStringLiteral("printf '\\033[1;31mError:\\033[0m \\033]0;title\\007bad \\033[2mstate\\033[0m\\r\\n\\n' >&2\nkill -SEGV $$\n"),
           QStringLiteral("Claude 가 예기치 않게 멈춤 (신호 11): Error: bad state"), true },
+        // A runtime's crash report: the tool's last words stay, the banner,
+        // registers and code bytes go.
+        { "crashWithRegisterDump",
+          QStringLiteral("printf 'Error: settings file is unreadable\n"
+                         "============================================================\n"
+                         "panic(main thread): Segmentation fault at address 0x82\n"
+                         "oh no: the runtime has crashed. This indicates a bug, not your code.\n"
+                         "rax=0x0000000000000000 rbx=0x00007ffd5a1c rcx=0x3 rdx=0x82\n"
+                         "rsi=address..130 rdi=0x3 rbp=0x7ffd5a1c0a10 rsp=0x7ffd5a1c09f0\n"
+                         "Code at rip: 8d 48 26 48 89 c7 e8 11 22 33\n"
+                         "Segmentation fault (core dumped)\n' >&2\nkill -SEGV $$\n"),
+          QStringLiteral("Claude 가 예기치 않게 멈춤 (신호 11): Error: settings file is unreadable"),
+          true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

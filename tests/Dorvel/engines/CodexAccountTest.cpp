@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase { "chatgptOddFields", R"("result":{"account":{"type":"chatgpt","email":5,"planType":null}})",
                    account(State::signedIn), false },
         ReadCase { "apiKey", R"("result":{"account":{"type":"apiKey","email":"x@y"}})",
-                   account(State::signedIn, {}, QStringLiteral("API 키")), false },
+                   account(State::signedIn, {}, QStringLiteral("apiKey")), false },
         ReadCase { "otherType", R"("result":{"account":{"type":"azure","email":"x@y"}})",
                    account(State::signedIn, {}, QStringLiteral("azure")), false },
         ReadCase { "noType", R"("result":{"account":{}})", account(State::signedIn), false },

@@ -263,21 +263,28 @@ TEST_F(ControlRead, FxDetailSaysWhenTheSlotIsNotReadYet)
     const struct {
         const char* what;
         bool typeHeard;
+        bool valuesHeard;
         MixerModel::Status status;
         bool reading;
     } cases[] = {
-        { "read and connected", true, MixerModel::Status::connected, false },
-        { "type not heard", false, MixerModel::Status::connected, true },
-        { "read again after a recall", true, MixerModel::Status::syncing, true },
-        { "being connected", false, MixerModel::Status::connecting, true },
+        { "read and connected", true, true, MixerModel::Status::connected, false },
+        // A type just changed: its values are on their way, and a "?" says so.
+        { "type heard, values not yet", true, false, MixerModel::Status::connected, true },
+        { "type not heard", false, false, MixerModel::Status::connected, true },
+        { "read again after a recall", true, true, MixerModel::Status::syncing, true },
+        { "being connected", false, false, MixerModel::Status::connecting, true },
         // No console: nothing more will come, so asking again would only wait.
-        { "no console", false, MixerModel::Status::off, false },
-        { "console lost", false, MixerModel::Status::lost, false },
+        { "no console", false, false, MixerModel::Status::off, false },
+        { "console lost", false, false, MixerModel::Status::lost, false },
     };
     for (const auto& c : cases) {
         rebuild(QStringLiteral("XR18"));
         if (c.typeHeard)
             hear("/fx/2/type", OSC::Arg::i(0));
+        if (c.valuesHeard) {
+            for (int n = 1; n <= int(m->fxType(2)->params.size()); ++n)
+                hear(FXTable::par(2, n), OSC::Arg::f(0.5f));
+        }
         if (c.status != MixerModel::Status::connected)
             m->handleStatus(c.status, info);
         const QJsonObject reply = op("fx", { { "slot", 2 } });

@@ -12,6 +12,7 @@
 
 #include "assistant/ErrTail.h"
 #include "assistant/panel/AIAccountRow.h"
+#include "assistant/panel/AIPanelLook.h"
 
 #include "l10n/L10n.h"
 
@@ -61,6 +62,82 @@ protected:
         return nullptr;
     }
 };
+
+// The tool reinstalled elsewhere after a turn: the next start finds it
+// again, without a restart of Dorvel.
+TEST_F(AIPanelCodexRoad, AToolMovedAfterATurnIsFoundAgain)
+{
+    const QString first = dir.filePath(QStringLiteral("npm-global/bin/codex"));
+    const QString second = dir.filePath(QStringLiteral("local/bin/codex"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(first).path()) && QDir().mkpath(QFileInfo(second).path()));
+    ASSERT_TRUE(QFile::link(fakeCodex(), first));
+    codexAt = { first, second };
+    openPanel();
+    ask(QStringLiteral("check the hall reverb"));
+    ASSERT_FALSE(ai->lastError());
+
+    // Moved while no server runs: the next request starts one.
+    ai->setProvider(AIProvider::claude);
+    ASSERT_TRUE(QFile::rename(first, second));
+    ai->setProvider(AIProvider::chatgpt);
+    ASSERT_TRUE(waitFor([&] { return panel->signedIn(); }, 20000));
+    settle();
+    ask(QStringLiteral("mute the BGM"));
+    EXPECT_FALSE(ai->lastError()) << ai->lastError().value_or(QString()).toStdString();
+    EXPECT_EQ(lines(QStringLiteral("assistant")).last(), QStringLiteral("받았습니다: mute the BGM"));
+}
+
+// A server that fails at its start before the account was ever read: the
+// row stops waiting and says why with a key to try again, the failure shows
+// where the user looks, and requests can be typed; once the server starts,
+// the next one goes through.
+TEST_F(AIPanelCodexRoad, AStartFailureAtLaunchLeavesAUsablePanel)
+{
+    steer("dies", "");
+    openPanel();
+    AIAccountRow* row = panel->accountRow();
+    ASSERT_TRUE(waitFor([&] { return ai->lastError().has_value(); }, 20000));
+    settle();
+    EXPECT_FALSE(row->busy()->isVisibleTo(panel.get()));
+    EXPECT_TRUE(row->fullText().startsWith(QStringLiteral("Codex 를 시작하지 못함"))) << row->fullText().toStdString();
+    EXPECT_TRUE(row->retryButton()->isVisibleTo(panel.get()));
+    EXPECT_EQ(row->retryButton()->text(), QStringLiteral("다시 시도"));
+    EXPECT_TRUE(panel->input()->isVisibleTo(panel.get()));
+    EXPECT_TRUE(ai->lastError()->contains(QStringLiteral("could not open the state database")))
+        << ai->lastError()->toStdString();
+
+    // Still failing: the request keeps its key to be sent again.
+    ask(QStringLiteral("check the hall reverb"));
+    ASSERT_TRUE(ai->lastError());
+    QPushButton* again = panel->chat()->retryButton();
+    ASSERT_TRUE(again->isVisibleTo(panel.get())) << ai->lastError()->toStdString();
+    EXPECT_EQ(again->text(), QStringLiteral("다시 보내기"));
+
+    unsteer("dies");
+    again->click();
+    ASSERT_TRUE(waitFor([&] { return !ai->running(); }, 30000));
+    settle();
+    EXPECT_FALSE(ai->lastError()) << ai->lastError().value_or(QString()).toStdString();
+    EXPECT_EQ(lines(QStringLiteral("assistant")).last(), QStringLiteral("받았습니다: check the hall reverb"));
+    EXPECT_EQ(ai->currentEngine().account().state, AIAccount::State::signedIn);
+}
+
+// Codex is started with what it needs, never with the other tools' keys,
+// which it would keep in its own files.
+TEST_F(AIPanelCodexRoad, TheToolGetsNoOtherToolsKeys)
+{
+    const ScopedEnv own { "OPENAI_API_KEY", QByteArray("sk-own") };
+    const ScopedEnv claude { "ANTHROPIC_API_KEY", QByteArray("sk-ant-secret") };
+    const ScopedEnv gemini { "GEMINI_API_KEY", QByteArray("gm-secret") };
+    openPanel();
+    ask(QStringLiteral("check the hall reverb"));
+    QFile file(codexHome() + QStringLiteral("/fake-codex-env"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray started = file.readAll();
+    EXPECT_TRUE(started.contains("\nOPENAI_API_KEY=sk-own\n") || started.startsWith("OPENAI_API_KEY=sk-own\n"));
+    EXPECT_FALSE(started.contains("sk-ant-secret"));
+    EXPECT_FALSE(started.contains("gm-secret"));
+}
 
 } // namespace
 

@@ -63,11 +63,19 @@ protected:
 
         settings = std::make_unique<QSettings>(dir.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat);
         claudeAt = { fakeClaude() };
+        codexAt = { fakeCodex() };
         AIAssistant::EngineFactory engines = [this](AIProvider provider, AIAssistant& ai) -> std::unique_ptr<AIEngine> {
             if (provider == AIProvider::chatgpt) {
                 CodexEngine::Options o;
                 o.settings = settings.get();
-                o.search = [] { return std::optional<QString>(QDir::cleanPath(DORVEL_TEST_DATA + QStringLiteral("/../support/fake-codex"))); };
+                // The first place among `codexAt` that holds the tool now.
+                o.search = [this]() -> std::optional<QString> {
+                    for (const QString& path : codexAt) {
+                        if (QFileInfo(path).isExecutable())
+                            return path;
+                    }
+                    return std::nullopt;
+                };
                 o.mcpPathOverride = DORVEL_MCP_PATH;
                 o.openURL = [](const QUrl&) {};
                 return AIEngines::guarded(std::make_unique<CodexEngine>(&ai, codexHome(), std::move(o)), ai,
@@ -126,6 +134,7 @@ protected:
     QString codexHome() const { return dir.filePath(QStringLiteral("control/codex")); }
     QString geminiBase() const { return dir.filePath(QStringLiteral("control/ai/gemini")); }
     static QString fakeClaude() { return QDir::cleanPath(DORVEL_TEST_DATA + QStringLiteral("/../support/fake-claude")); }
+    static QString fakeCodex() { return QDir::cleanPath(DORVEL_TEST_DATA + QStringLiteral("/../support/fake-codex")); }
 
     // The panel, `height` tall, once the tool reads as signed in.
     void openPanel(int height = 800)
@@ -244,4 +253,5 @@ protected:
     StandInDorvel standIn;
     std::unique_ptr<AIPanel> panel;
     QStringList claudeAt; // where the search for `claude` looks, in order
+    QStringList codexAt; // and for `codex`
 };
