@@ -31,7 +31,8 @@ int main(int argc, char** argv)
     // Ctrl+C in the terminal, a logout or a closed terminal quits as the
     // Quit command does; a second signal while that quit asks about unsaved
     // changes ends the program at once, and one after the user kept it
-    // running asks again.
+    // running asks again. A signal while the Quit command's own question is
+    // open answers it as Discard.
     const QuitSignals quitSignals([&dorvel](int) { return dorvel.quitOnSignal(); });
     return dorvel.run(QCoreApplication::arguments());
 }

@@ -1,6 +1,7 @@
 #include "controls/ShrinkLabel.h"
 
 #include "controls/ControlFonts.h"
+#include "controls/shared/PlainTip.h"
 #include "look/LayoutMarks.h"
 
 #include <QFontMetricsF>
@@ -21,6 +22,12 @@ void ShrinkLabel::setFullText(const QString& text)
     if (text == full_ && !QLabel::text().isEmpty())
         return;
     full_ = text;
+    fit();
+}
+
+void ShrinkLabel::setWholeOrNothing(bool on)
+{
+    wholeOrNothing_ = on;
     fit();
 }
 
@@ -46,7 +53,14 @@ void ShrinkLabel::fit()
     const QFont shown = scale < 1.0 ? ControlFonts::font(size_ * scale, weight_) : natural;
     if (font() != shown)
         setFont(shown);
-    const QString text = QFontMetricsF(shown).elidedText(full_, Qt::ElideRight, room + 0.5);
+    QString text = QFontMetricsF(shown).elidedText(full_, Qt::ElideRight, room + 0.5);
+    if (wholeOrNothing_) {
+        if (text != full_)
+            text.clear();
+        const QString tip = text.isEmpty() ? PlainTip::of(full_) : QString();
+        if (toolTip() != tip)
+            setToolTip(tip);
+    }
     if (QLabel::text() != text)
         QLabel::setText(text);
 }

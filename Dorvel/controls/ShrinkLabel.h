@@ -13,6 +13,10 @@ public:
 
     // The whole text; text() is what is shown.
     void setFullText(const QString& text);
+    // A text that does not fit at the smallest size shows not at all, rather
+    // than as its first letters and an ellipsis (a name beside a number and
+    // a type that say enough without it); the full text is its tooltip then.
+    void setWholeOrNothing(bool on);
     const QString& fullText() const { return full_; }
 
     QSize minimumSizeHint() const override;
@@ -27,4 +31,5 @@ private:
     double size_;
     QFont::Weight weight_;
     double minimumScale_;
+    bool wholeOrNothing_ = false;
 };

@@ -10,6 +10,7 @@ namespace LayoutMarks {
 inline constexpr const char* elidesKey = "layoutElides";
 inline constexpr const char* overlayKey = "layoutOverlay";
 inline constexpr const char* unitKey = "layoutUnit";
+inline constexpr const char* columnsKey = "layoutColumns";
 
 // The widget's text is shortened on purpose when its room is short (an
 // ellipsis, a dropped second line, a name cut to its room).
@@ -25,5 +26,11 @@ inline bool overlay(const QWidget* widget) { return widget->property(overlayKey)
 // that covers part of it hides it whole rather than leave a sliver.
 inline void markUnit(QWidget* widget) { widget->setProperty(unitKey, true); }
 inline bool unit(const QWidget* widget) { return widget->property(unitKey).toBool(); }
+
+// The widget's shown children are side-by-side columns, each read as one
+// piece (a send, a slot): a view that scrolls them shows each whole or not
+// at all (ColumnClip).
+inline void markColumns(QWidget* widget) { widget->setProperty(columnsKey, true); }
+inline bool columns(const QWidget* widget) { return widget->property(columnsKey).toBool(); }
 
 } // namespace LayoutMarks

@@ -1,6 +1,7 @@
 #include "shell/DorvelApp.h"
 
 #include "controls/shared/FaceText.h"
+#include "shell/OpenAbove.h"
 #include "shell/QuitSignals.h"
 
 #include "controls/shared/AppStyle.h"
@@ -312,7 +313,7 @@ void showControlFileProblem(const std::optional<ControlInfo::Problem>& problem, 
                                 &parent);
     box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
+    OpenAbove::open(box, &parent);
 }
 
 } // namespace
@@ -363,7 +364,7 @@ void DorvelApp::mainWindowShown()
                                     startNotices_.join(QStringLiteral("\n\n")), QMessageBox::Ok, &mainWindow());
         box->setTextFormat(Qt::PlainText);
         box->setAttribute(Qt::WA_DeleteOnClose);
-        box->open();
+        OpenAbove::open(box, &mainWindow());
     }
 }
 
@@ -372,7 +373,9 @@ bool DorvelApp::requestQuit()
     if (quitting_)
         return true;
     const QuitSignals::Asking asking;
-    if (!delegate_->shouldTerminate())
+    // A signal while the question was open answered it as Discard: the
+    // program goes, its changes with it.
+    if (!delegate_->shouldTerminate() && !asking.signalled())
         return false;
     quit();
     return true;

@@ -1,5 +1,7 @@
 #include "shell/QuitSignals.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QSocketNotifier>
 
 #include <array>
@@ -19,8 +21,10 @@ volatile sig_atomic_t writeEnd = -1;
 int readEnd = -1;
 // What the signals did before, given back when the object goes.
 std::array<struct sigaction, quitSignals.size()> before {};
-// How many quit questions are open (GUI thread only).
+// How many quit questions are open, and whether a signal answered them
+// (GUI thread only).
 int questionsOpen = 0;
+bool answeredBySignal = false;
 
 void restoreDefaults()
 {
@@ -93,10 +97,13 @@ void QuitSignals::received()
     if (signal == 0 || quitting_)
         return;
     if (questionsOpen > 0) {
-        // Sent just before the question gave the signals back: it still
-        // ends the program rather than asking again.
-        restoreDefaults();
-        ::raise(signal);
+        // The question is answered: it closes (its box, and any box opened
+        // from it, such as the file dialog of a save) and the one asking
+        // quits. The handler gave the signals back: the next one ends the
+        // process, as during any quit a signal started.
+        quitting_ = true;
+        answeredBySignal = true;
+        closeQuestions();
         return;
     }
     quitting_ = true;
@@ -108,22 +115,32 @@ void QuitSignals::received()
     takeSignals(false);
 }
 
+void QuitSignals::closeQuestions()
+{
+    const auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!app)
+        return;
+    // The newest box first: its own loop runs inside the one that opened it.
+    for (int guard = 0; guard < 16; ++guard) {
+        auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            break;
+        box->reject();
+    }
+}
+
 QuitSignals::Asking::Asking()
 {
-    ++questionsOpen;
-    if (writeEnd < 0)
-        return;
-    struct sigaction now {};
-    sigaction(quitSignals.front(), nullptr, &now);
-    if (now.sa_handler != onSignal)
-        return;
-    restoreDefaults();
-    gaveBack_ = true;
+    if (questionsOpen++ == 0)
+        answeredBySignal = false;
 }
 
 QuitSignals::Asking::~Asking()
 {
     --questionsOpen;
-    if (gaveBack_ && writeEnd >= 0)
-        takeSignals(false);
+}
+
+bool QuitSignals::Asking::signalled() const
+{
+    return answeredBySignal;
 }

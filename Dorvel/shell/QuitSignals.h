@@ -13,6 +13,13 @@ class QSocketNotifier;
 // and runs `quit`. A second signal while that quit runs (its question about
 // unsaved changes open, say) therefore ends the process at once.
 //
+// A signal while a question about quitting is open that the program opened
+// itself (the Quit command, the last window closing) answers that question
+// as its Discard does: the open modal boxes close, and the one asking sees
+// `Asking::signalled()` and quits without keeping anything, so the surface
+// is put dark and the AI tools are ended on the way out. That signal too
+// hands the signals back: one more ends the process at once.
+//
 // `quit` returns whether the program is on its way out. When it is not (the
 // user kept it running), the signals are taken again: the program is as
 // before, and the next signal asks again.
@@ -30,10 +37,9 @@ public:
     bool installed() const { return notifier_ != nullptr; }
 
     // Held while a question about quitting is open, whatever opened it (the
-    // Quit command, the last window closing): a signal then ends the
-    // process at once instead of opening a second question on top. The
-    // signals are taken again when it goes, unless they were the system's
-    // already (a quit a signal started).
+    // Quit command, the last window closing): a signal then closes the
+    // question instead of opening a second one on top, and the holder quits
+    // as the question's Discard would when `signalled()` says so afterwards.
     class Asking {
     public:
         Asking();
@@ -41,12 +47,14 @@ public:
         Asking(const Asking&) = delete;
         Asking& operator=(const Asking&) = delete;
 
-    private:
-        bool gaveBack_ = false;
+        // A signal arrived while this question was open.
+        bool signalled() const;
     };
 
 private:
     void received();
+    // Rejects the open modal boxes, newest first.
+    static void closeQuestions();
 
     std::function<bool(int)> quit_;
     QSocketNotifier* notifier_ = nullptr;

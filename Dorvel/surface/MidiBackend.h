@@ -21,6 +21,20 @@ struct MidiEndpoint {
     friend bool operator==(const MidiEndpoint&, const MidiEndpoint&) = default;
 };
 
+// Why there is no MIDI system to find a device in, as the backend found it:
+// how each of the two systems it can use failed, or that it did not look
+// for one (the other was chosen). The settings window says it in words.
+struct MidiMissing {
+    enum class Alsa { notLookedFor, absent, didNotOpen };
+    enum class Jack { notLookedFor, absent, folderLocked };
+    Alsa alsa = Alsa::notLookedFor;
+    Jack jack = Jack::notLookedFor;
+    // The folder a JACK server keeps its sockets in, when it cannot be written.
+    QString jackFolder;
+
+    friend bool operator==(const MidiMissing&, const MidiMissing&) = default;
+};
+
 // The system's MIDI ports as seen by one client with one input and one
 // output port. The bridge's own ports are never listed. Every call but the
 // receive callback is made on the GUI thread; failures of the system's MIDI
@@ -48,8 +62,7 @@ public:
     // back under the same name between two looks, or the system's MIDI
     // server went away. The bridge then connects both sides again.
     virtual bool connectionsLost() = 0;
-    // Why there is no MIDI system to find a device in (as "no ALSA
-    // sequencer, no JACK server"), for the user to read; none while there is
-    // one, or where the backend cannot tell.
-    virtual std::optional<QString> missing() const { return std::nullopt; }
+    // Why there is no MIDI system to find a device in, for the user to
+    // read; none while there is one, or where the backend cannot tell.
+    virtual std::optional<MidiMissing> missing() const { return std::nullopt; }
 };

@@ -101,7 +101,7 @@ bool RtMidiBackend::start(Receive receive)
     if (alsaTried_ && open(S::alsa))
         return true;
     if (choice_ == Choice::alsa) {
-        sayMissing(QStringLiteral("no ALSA sequencer"));
+        sayMissing(MidiMissing::Jack::notLookedFor);
         return false;
     }
     // JACK: the clients are made once a server answers, now or at a later look.
@@ -131,37 +131,46 @@ bool RtMidiBackend::jackReady()
     // would print its complaint about it on every attempt.
     const QFileInfo folder(places_.jackFolder);
     if (!folder.isDir() || ::access(QFile::encodeName(places_.jackFolder).constData(), W_OK | X_OK) != 0) {
-        sayMissing(QStringLiteral("no JACK server (%1 cannot be written)").arg(places_.jackFolder));
+        sayMissing(MidiMissing::Jack::folderLocked);
         return false;
     }
     watch_ = JackWatch::open(clientName_);
     if (!watch_ || !open(MidiPortName::System::jack)) {
         watch_.reset();
-        sayMissing(QStringLiteral("no JACK server"));
+        sayMissing(MidiMissing::Jack::absent);
         return false;
     }
-    saidMissing_.clear();
     missing_.reset();
     qCInfo(midiLog) << "JACK server found; MIDI clients made";
     return true;
 }
 
-void RtMidiBackend::sayMissing(const QString& cause)
+void RtMidiBackend::sayMissing(MidiMissing::Jack jack)
 {
-    if (cause == saidMissing_)
+    MidiMissing now;
+    if (choice_ != Choice::jack)
+        now.alsa = alsaTried_ ? MidiMissing::Alsa::didNotOpen : MidiMissing::Alsa::absent;
+    now.jack = jack;
+    if (jack == MidiMissing::Jack::folderLocked)
+        now.jackFolder = places_.jackFolder;
+    if (missing_ == now)
         return;
-    saidMissing_ = cause;
-    QString text;
-    if (choice_ == Choice::automatic)
-        text += alsaTried_ ? QStringLiteral("the ALSA sequencer did not open, ") : QStringLiteral("no ALSA sequencer, ");
-    text += cause;
-    missing_ = text;
+    missing_ = now;
+    // The log's own words, in English.
+    QStringList causes;
+    if (now.alsa != MidiMissing::Alsa::notLookedFor)
+        causes << (alsaTried_ ? QStringLiteral("the ALSA sequencer did not open") : QStringLiteral("no ALSA sequencer"));
+    if (jack == MidiMissing::Jack::folderLocked)
+        causes << QStringLiteral("no JACK server (%1 cannot be written)").arg(places_.jackFolder);
+    else if (jack == MidiMissing::Jack::absent)
+        causes << QStringLiteral("no JACK server");
+    QString text = causes.join(QStringLiteral(", "));
     if (choice_ != Choice::alsa)
         text += QStringLiteral("; a JACK server started later is found");
     qCInfo(midiLog).noquote() << QStringLiteral("no MIDI system for the X-Touch: ") + text;
 }
 
-std::optional<QString> RtMidiBackend::missing() const { return missing_; }
+std::optional<MidiMissing> RtMidiBackend::missing() const { return missing_; }
 
 void RtMidiBackend::onMessage(double, std::vector<unsigned char>* message, void* self)
 {

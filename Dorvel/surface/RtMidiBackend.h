@@ -69,7 +69,7 @@ public:
     void connectDestination(const std::optional<MidiEndpoint>& destination) override;
     void send(const MIDIBytes& message) override;
     bool connectionsLost() override;
-    std::optional<QString> missing() const override;
+    std::optional<MidiMissing> missing() const override;
 
 private:
     static void onMessage(double stamp, std::vector<unsigned char>* message, void* self);
@@ -78,7 +78,7 @@ private:
     void close();
     bool jackReady();
     // Tells the log, once per cause, that no MIDI system is there.
-    void sayMissing(const QString& cause);
+    void sayMissing(MidiMissing::Jack jack);
     template<class Port>
     std::vector<MidiEndpoint> list(Port* port);
     template<class Port>
@@ -90,9 +90,8 @@ private:
     QString clientName_;
     MidiSystemPlaces places_;
     bool alsaTried_ = false;
-    QString saidMissing_;
-    // The whole of what was said last, until a system opens.
-    std::optional<QString> missing_;
+    // What was said last, until a system opens.
+    std::optional<MidiMissing> missing_;
     std::optional<MidiPortName::System> system_;
     Receive receive_;
     bool started_ = false;

@@ -123,7 +123,7 @@ public:
     const QStringList& available() const { return available_.get(); }
     const std::optional<QString>& device() const { return device_.get(); }
     // Why the system has no MIDI to find the device in; none while it has.
-    const std::optional<QString>& midiMissing() const { return midiMissing_.get(); }
+    const std::optional<MidiMissing>& midiMissing() const { return midiMissing_.get(); }
     MCState mcState() const { return mcState_.get(); }
     const QString& bankText() const { return bankText_.get(); }
     const QString& modeText() const { return modeText_.get(); }
@@ -211,7 +211,7 @@ private:
     // The own names of the listed sources, in the same order.
     Observed<QStringList> sourceNames_;
     Observed<std::optional<QString>> device_;
-    Observed<std::optional<QString>> midiMissing_;
+    Observed<std::optional<MidiMissing>> midiMissing_;
     Observed<MCState> mcState_{MCState::unknown};
     Observed<QString> bankText_;
     Observed<QString> modeText_;

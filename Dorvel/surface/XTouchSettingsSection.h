@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+struct MidiMissing;
 class QLabel;
 class SlideSwitch;
 class XTouchController;
@@ -22,6 +23,8 @@ public:
     QLabel* hint() const { return hint_; }
 
 private:
+    // Why the system has no MIDI, in sentences of the screen's language.
+    static QString missingText(const MidiMissing& missing);
     void retitle();
     void showState();
 

@@ -50,8 +50,9 @@
 //    all (it would show through the drawer as it fades); a group
 //    narrower than the drawer that lost some of its pieces under it while
 //    others stay beside it;
-//  - "sliver": a column of a strip row (a strip or a separator) that the
-//    edge of its scrolling area runs through, so part of it shows;
+//  - "sliver": a column of a strip row (a strip or a separator) or of a
+//    row marked as columns (LayoutMarks::markColumns: sends, slots) that
+//    the edge of its scrolling area runs through, so part of it shows;
 //  - "painted": a text a widget paints itself whose ink its own rectangle or
 //    the painter's clip cuts, that lies outside what the window shows with
 //    no scrolling to reach it, or that is shortened with an ellipsis by a
@@ -280,7 +281,9 @@ private:
     void checkColumn(const QWidget* w, const Frame& frame, const QRectF& onScreen)
     {
         const QWidget* row = w->parentWidget();
-        if (!row || !(qobject_cast<const StripRow*>(row) || row->objectName() == QLatin1String("X32RowBank")))
+        if (!row
+            || !(qobject_cast<const StripRow*>(row) || row->objectName() == QLatin1String("X32RowBank")
+                 || LayoutMarks::columns(row)))
             return;
         const double shown = std::max(0.0, std::min(onScreen.right(), frame.visible.right()) - std::max(onScreen.left(), frame.visible.left()));
         if (shown > 1.5 && shown + 1.5 < onScreen.width())
@@ -587,6 +590,11 @@ private:
                     return outer(inPort.translated(portAt).boundingRect());
                 };
                 hosted.visible = clip(inner.visible, portOnScreen);
+                // A viewport masked to part of itself shows the page there only.
+                if (const QRegion mask = port->mask(); !mask.isEmpty() && mask.intersects(port->rect()))
+                    hosted.visible = clip(hosted.visible,
+                                          frame.toScreen(QRectF(mask.boundingRect().translated(port->mapTo(root, QPoint(0, 0)))))
+                                              .boundingRect());
                 // A view that scales a page shows no bars: what it leaves
                 // out is out of reach.
                 hosted.scrollsX = inner.scrollsX

@@ -64,6 +64,9 @@ AIChatList::AIChatList(AIAssistant& ai, MixerModel& model, std::function<bool()>
 void AIChatList::build()
 {
     setFrameShape(QFrame::NoFrame);
+    // The list itself works no key and shows no focus: Tab goes to the
+    // controls in it, and the wheel and its bar scroll it.
+    setFocusPolicy(Qt::NoFocus);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBar(new AIChatScrollBar);
@@ -159,7 +162,11 @@ void AIChatList::refresh()
     if (!ai_)
         return;
     ObservationScope scope(tracker_);
-    const bool venue = ai_->showVenueSetup();
+    // A work folder the AI tools will not start in stands before everything
+    // else: the panel says only that and what to do (the sign-in guide), not
+    // what the questionnaire would wait for.
+    const bool refused = ai_->currentEngine().account().state == AIAccount::State::refused;
+    const bool venue = ai_->showVenueSetup() && !refused;
     const bool signedIn = signedIn_ && signedIn_();
     const std::vector<AIMessage>& messages = ai_->messages();
     const bool running = ai_->running();

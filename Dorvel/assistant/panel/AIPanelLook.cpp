@@ -135,6 +135,11 @@ void AIIconButton::paintEvent(QPaintEvent*)
     const QPixmap art = Icons::pixmap(symbol_, symbolSize_, colour_, ratio);
     const QRectF target((width() - symbolSize_) / 2.0, (height() - symbolSize_) / 2.0, symbolSize_, symbolSize_);
     p.drawPixmap(target, art, QRectF(art.rect()));
+    if (FaceText::keyboardFocus(this)) {
+        p.setOpacity(1.0);
+        const qreal side = std::min(width(), height());
+        FaceText::focusRing(p, QRectF((width() - side) / 2, (height() - side) / 2, side, side), side / 2);
+    }
 }
 
 AIBusyIndicator::AIBusyIndicator(int side, QWidget* parent) : QWidget(parent), side_(side)

@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTextBlock>
 #include <QVBoxLayout>
@@ -115,7 +116,20 @@ class VenueNotesFrame final : public QWidget {
 public:
     explicit VenueNotesFrame(QWidget* parent) : QWidget(parent) {}
 
+    // The box inside: while it has the keyboard, the frame shows the ring.
+    void hold(QWidget* box)
+    {
+        box_ = box;
+        box->installEventFilter(this);
+    }
+
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == box_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+            update();
+        return false;
+    }
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
@@ -126,7 +140,13 @@ protected:
         p.setPen(QPen(Theme::edge, 1));
         const QRectF inner = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         p.drawRoundedRect(inner, 7.5, 7.5);
+        // A text box shows where the keyboard is however it came there.
+        if (box_ && box_->hasFocus())
+            FaceText::focusRing(p, QRectF(rect()), 8);
     }
+
+private:
+    QPointer<QWidget> box_;
 };
 
 // The start button: label, flexible space, arrow, on an accent plate.
@@ -285,6 +305,8 @@ void AIVenueSetup::build()
     auto* frameColumn = new QVBoxLayout(frame);
     frameColumn->setContentsMargins(9, 9, 9, 9);
     notes_ = new QPlainTextEdit(frame);
+    // A note holds no tabs: Tab goes on to the next control.
+    notes_->setTabChangesFocus(true);
     notes_->setFrameShape(QFrame::NoFrame);
     notes_->setFont(FaceText::font(12));
     notes_->setPlaceholderText(L10n::text("예: 핀마이크 2개, 무대 모니터 있음, 뒤쪽 말소리가 잘 안 들려요"));
@@ -297,6 +319,7 @@ void AIVenueSetup::build()
     notes_->setMaximumHeight(line * 3 + 4);
     connect(notes_, &QPlainTextEdit::textChanged, this, [this] { notesEdited(); });
     frameColumn->addWidget(notes_);
+    frame->hold(notes_);
     section("장비나 상황을 더 알려주세요 (선택)", frame);
 
     start_ = new VenueStartButton(this);

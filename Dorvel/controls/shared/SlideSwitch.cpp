@@ -44,4 +44,6 @@ void SlideSwitch::paintEvent(QPaintEvent*)
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::white);
     p.drawEllipse(QRectF(knobX, track.top() + 2, 12, 12));
+    if (FaceText::keyboardFocus(this))
+        FaceText::focusRing(p, track.adjusted(-3, -3, 3, 3), 11);
 }

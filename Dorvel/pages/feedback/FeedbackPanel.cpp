@@ -194,6 +194,7 @@ void FeedbackPanel::build()
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);
     scroll->setFixedHeight(22);
+    scroll->setFocusPolicy(Qt::NoFocus);
     fbClearBackground(scroll);
     auto* chipsBody = new QWidget;
     chipsBody->setAutoFillBackground(false);
@@ -271,6 +272,8 @@ void FeedbackPanel::build()
     logScroll->setFrameShape(QFrame::NoFrame);
     logScroll->setWidgetResizable(true);
     logScroll->setMinimumHeight(40);
+    // Lines to read, nothing to work by keys: no Tab stop.
+    logScroll->setFocusPolicy(Qt::NoFocus);
     logScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     fbClearBackground(logScroll);
     logBody_ = new QWidget;

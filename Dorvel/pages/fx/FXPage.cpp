@@ -1,5 +1,6 @@
 #include "pages/fx/FXPage.h"
 
+#include "controls/ColumnClip.h"
 #include "controls/ProxyHost.h"
 #include "controls/shared/LitKey.h"
 #include "environment/AutomatedRun.h"
@@ -272,6 +273,7 @@ void FXPage::body()
             columns_.push_back(column);
             row->addWidget(column, 1);
         }
+        ColumnClip::watch(content_);
     }
     layout()->addWidget(content_);
     static_cast<QHBoxLayout*>(layout())->setStretchFactor(content_, 1);

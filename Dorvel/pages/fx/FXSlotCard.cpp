@@ -53,8 +53,10 @@ FXSlotCard::FXSlotCard(MixerModel& model, int slot, QWidget* parent)
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
     title_ = slotCardLabel(QStringLiteral("FX ") + QString::number(slot), 14, QFont::Bold, 1, content);
-    // The return name gives way first when the title row is short of room.
+    // The return name gives way first when the title row is short of room:
+    // whole or not at all, so that the slot's number and its type always read.
     returnName_ = new ShrinkLabel(12.5, QFont::DemiBold, 1.0, content);
+    returnName_->setWholeOrNothing(true);
     {
         QColor c = Theme::text;
         c.setAlphaF(float(c.alphaF() * 0.7));

@@ -156,8 +156,10 @@ void X32FXColumn::column()
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
     title_ = fxColumnLabel(QStringLiteral("FX ") + n, 15, QFont::Bold, 1, content_);
-    // The return name gives way first, ending in an ellipsis.
+    // The return name gives way first: whole or not at all, so that the
+    // slot's number and its type always read.
     name_ = new ShrinkLabel(12.5, QFont::DemiBold, 1.0, content_);
+    name_->setWholeOrNothing(true);
     {
         QColor c = Theme::text;
         c.setAlphaF(float(c.alphaF() * 0.7));

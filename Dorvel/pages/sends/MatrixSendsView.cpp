@@ -1,5 +1,6 @@
 #include "pages/sends/MatrixSendsView.h"
 
+#include "controls/ColumnClip.h"
 #include "controls/ControlFonts.h"
 #include "controls/PanBar.h"
 #include "controls/StripTitle.h"
@@ -288,6 +289,9 @@ void MatrixSendsView::build(double colW)
         columnLine->addWidget(column(M, colW));
     columnLine->addStretch(1);
     stack->addWidget(columns, 1);
+    // Scrolled, a matrix's taps and column show whole or not at all.
+    ColumnClip::watch(tapRow);
+    ColumnClip::watch(columns);
     content_->setGeometry(rect().adjusted(14, 14, -14, -14));
     content_->show();
 }

@@ -1,5 +1,6 @@
 #include "pages/sends/SendsPage.h"
 
+#include "controls/ColumnClip.h"
 #include "console/Law.h"
 #include "controls/ControlDefaults.h"
 #include "controls/NotHere.h"
@@ -100,6 +101,8 @@ private:
         all->setFixedWidth(int(std::round(l.rightW)));
         line->addWidget(all, 0, Qt::AlignTop);
         stack->addWidget(row, 1);
+        // Scrolled, a send shows whole or not at all, with its taps above.
+        ColumnClip::watch(row);
         content_->show();
     }
 

@@ -15,7 +15,9 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QKeySequence>
-#include <QEventLoop>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -127,56 +129,91 @@ TEST(SignalQuit, ASignalAfterACancelledQuestionAsksAgainAndTheQuitPutsTheSurface
     EXPECT_TRUE(systemsNow(SIGTERM));
 }
 
-// Ctrl+Q opens the question about unsaved offline changes; a SIGTERM while
-// it is open (a logout) ends the program there and then, with that one
-// question shown, as a second signal does during a question a signal
-// opened. Run in a child process, which the signal ends.
-TEST(SignalQuit, ASignalWhileTheQuitCommandAsksEndsTheProgramWithOneQuestion)
+// The Quit command as Ctrl+Q gives it, once the windows are up.
+void pressCtrlQ()
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const auto run = [] {
-        QTemporaryDir dir;
-        QSettings settings(dir.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat);
-        QuitSupportPrompt::shared().usedWorkspace = false;
-        FakeOffline* offline = nullptr;
-        AppHooks hooks = withOffline(offline);
-        DorvelApp app(std::move(hooks), &settings);
-        offline->sessionPort = 4000;
-        offline->agree = false;
-        const QuitSignals signalsQuit([&app](int) { return app.quitOnSignal(); });
-        if (!signalsQuit.installed())
-            std::_Exit(10);
-        offline->whileAsking = [&] {
-            if (offline->asked > 1) {
-                std::fputs("a second quit question\n", stderr);
-                std::_Exit(11);
-            }
-            // The question is modal: the event loop runs while it is open.
+    QAction* quit = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        for (QAction* a : w->findChildren<QAction*>(QStringLiteral("app.quit"))) {
+            if (a->shortcut() == QKeySequence(QStringLiteral("Ctrl+Q")))
+                quit = a;
+        }
+    }
+    ASSERT_TRUE(quit) << "no Quit command on Ctrl+Q";
+    quit->trigger();
+}
+
+// Ctrl+Q opens the question about unsaved offline changes; a SIGTERM while
+// it is open (a logout) answers it as Discard does: the box closes with
+// nothing chosen, no second question comes, and the program leaves through
+// its loop within a second, the surface put dark and the AI tools ended on
+// the way (both hang on the loop's last signal). A signal after that is
+// the system's.
+TEST(SignalQuit, ASignalWhileTheQuitCommandAsksAnswersItAsDiscard)
+{
+    QTemporaryDir dir;
+    QSettings settings(dir.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat);
+    QuitSupportPrompt::shared().usedWorkspace = false;
+
+    FakeMidiBackend::State midi;
+    const MidiEndpoint xtouch = virtualPort(QStringLiteral("X-TOUCH COMPACT"));
+    midi.sources = { xtouch };
+    midi.destinations = { xtouch };
+    XTouchController::Options options;
+    options.settings = &settings;
+    options.backend = std::make_unique<FakeMidiBackend>(&midi);
+    options.testRun = false;
+    options.timers = false;
+    XTouchController surface(std::move(options));
+
+    FakeOffline* offline = nullptr;
+    AppHooks hooks = withOffline(offline);
+    hooks.attachXTouch = [&surface](MixerModel& model) { surface.attach(model); };
+    DorvelApp app(std::move(hooks), &settings);
+    ASSERT_TRUE(offline);
+    offline->sessionPort = 4000; // an open document with a change
+    offline->agree = false;
+    const QuitSignals signalsQuit([&app](int) { return app.quitOnSignal(); });
+    ASSERT_TRUE(signalsQuit.installed());
+    QObject scope;
+
+    const MIDIBytes dark { 0x90, MCU::assignPan, 0x00 };
+    QElapsedTimer sinceSignal;
+    qint64 quitAfter = -1;
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &scope, [&] { quitAfter = sinceSignal.elapsed(); });
+    bool closedUnanswered = false;
+    bool litWhileAsking = false;
+    offline->whileAsking = [&] {
+        // The question is a modal box of its own, as the real one is.
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("unsaved"), QStringLiteral("changes"));
+        QPushButton* drop = box.addButton(QStringLiteral("Discard"), QMessageBox::DestructiveRole);
+        box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+        QTimer::singleShot(50, &box, [&] {
+            litWhileAsking = !contains(midi.take(), dark) && !systemsNow(SIGTERM);
+            sinceSignal.start();
             std::raise(SIGTERM);
-            QEventLoop open;
-            QTimer::singleShot(500, &open, &QEventLoop::quit);
-            open.exec();
-            std::fputs("the signal did not end the program\n", stderr);
-            std::_Exit(12);
-        };
-        // The Quit command as Ctrl+Q gives it, once the windows are up.
-        QTimer::singleShot(0, &app, [] {
-            QAction* quit = nullptr;
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                for (QAction* a : w->findChildren<QAction*>(QStringLiteral("app.quit"))) {
-                    if (a->shortcut() == QKeySequence(QStringLiteral("Ctrl+Q")))
-                        quit = a;
-                }
-            }
-            if (!quit)
-                std::_Exit(15);
-            quit->trigger();
         });
-        QTimer::singleShot(10000, &app, [] { std::_Exit(13); });
-        app.run({ QStringLiteral("Dorvel") });
-        std::_Exit(14);
+        box.exec();
+        closedUnanswered = box.clickedButton() != drop;
     };
-    EXPECT_EXIT(run(), ::testing::KilledBySignal(SIGTERM), "");
+    QTimer::singleShot(0, &scope, [&] {
+        ASSERT_TRUE(surface.feedbackTimerActive()) << "the surface is not driven";
+        midi.take();
+        pressCtrlQ();
+    });
+    QTimer::singleShot(20000, &scope, [] {
+        ADD_FAILURE() << "no quit";
+        QCoreApplication::exit(3);
+    });
+
+    EXPECT_EQ(app.run({ QStringLiteral("Dorvel") }), 0);
+    EXPECT_EQ(offline->asked, 1) << "one question";
+    EXPECT_TRUE(litWhileAsking) << "the signals were the system's while the question was open";
+    EXPECT_TRUE(closedUnanswered);
+    EXPECT_GE(quitAfter, 0) << "the program did not quit through its loop";
+    EXPECT_LT(quitAfter, 1000);
+    EXPECT_TRUE(contains(midi.take(), dark)) << "the surface was left lit";
+    EXPECT_TRUE(systemsNow(SIGTERM) && systemsNow(SIGINT) && systemsNow(SIGHUP)) << "a further signal is not the system's";
 }
 
 } // namespace

@@ -28,7 +28,7 @@ public:
         bool refuses = false;
         int sourceConnects = 0;
         // Why the system has no MIDI, as the backend tells it.
-        std::optional<QString> missing;
+        std::optional<MidiMissing> missing;
         std::vector<MIDIBytes> sent; // one message each
         std::vector<MidiEndpoint> sentTo; // the destination of each message in `sent`
         Receive receive;
@@ -110,7 +110,7 @@ public:
         return s_->seesConnections && (s_->source != s_->wantedSource || s_->destination != s_->wantedDestination);
     }
 
-    std::optional<QString> missing() const override { return s_->missing; }
+    std::optional<MidiMissing> missing() const override { return s_->missing; }
 
 private:
     State* s_;

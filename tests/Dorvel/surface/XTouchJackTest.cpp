@@ -6,12 +6,21 @@
 #include "TestPaths.h"
 #include "WaitFor.h"
 
+#include "Dorvel/shell/ShellFakes.h"
+
 #include "model/MixerModel.h"
+#include "shell/DorvelApp.h"
+#include "shell/QuitSignals.h"
+#include "shell/QuitSupportPrompt.h"
 #include "sim/FakeXAir.h"
 #include "surface/RtMidiBackend.h"
 #include "surface/XTouchController.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QKeySequence>
+#include <QMessageBox>
 #include <QEventLoop>
 #include <QProcess>
 #include <QSettings>
@@ -440,6 +449,93 @@ TEST_F(XTouchJackTest, QuittingPutsTheSurfaceDark)
         return surface->heard({0x90, MCU::select, 0x00}) && surface->heard({0x90, MCU::assignPan, 0x00})
             && surface->heard({0xB0, MCU::ringCC, 0x00});
     }, 5000)) << surface->count() << " bytes heard";
+}
+
+// The program with an offline document holding a change, the test's device
+// as its surface: Ctrl+Q asks about the change, and a SIGTERM while that
+// question is open (a logout) answers it as Discard. The program quits
+// within a second through its own quit, so the device hears every key and
+// ring put dark, with one question asked.
+TEST(XTouchJackProgram, ASignalDuringTheQuitQuestionQuitsAsDiscardAndPutsTheSurfaceDark)
+{
+    JackServer jack;
+    if (!jack.running()) {
+        if (JackServer::required())
+            FAIL() << "DORVEL_REQUIRE_JACK is set but " << jack.failure().toStdString();
+        GTEST_SKIP() << "no JACK server for the end-to-end MIDI test: " << jack.failure().toStdString();
+    }
+    QTemporaryDir dir;
+    QSettings settings(dir.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat);
+    QuitSupportPrompt::shared().usedWorkspace = false;
+    VirtualSurface surface;
+    ASSERT_TRUE(surface.opened());
+    XTouchController::Options o;
+    o.settings = &settings;
+    o.backend = std::make_unique<RtMidiBackend>(RtMidiBackend::Choice::jack);
+    o.testRun = true;
+    XTouchController bridge(std::move(o));
+
+    FakeOffline* offline = nullptr;
+    AppHooks hooks;
+    hooks.makeOffline = [&offline](MixerModel&) -> std::unique_ptr<OfflineControl> {
+        auto session = std::make_unique<FakeOffline>();
+        offline = session.get();
+        return session;
+    };
+    hooks.attachXTouch = [&bridge](MixerModel& model) { bridge.attach(model); };
+    DorvelApp app(std::move(hooks), &settings);
+    ASSERT_TRUE(offline);
+    offline->sessionPort = 4000;
+    offline->agree = false;
+    const QuitSignals signalsQuit([&app](int) { return app.quitOnSignal(); });
+    ASSERT_TRUE(signalsQuit.installed());
+    QObject scope;
+
+    QElapsedTimer sinceSignal;
+    qint64 quitAfter = -1;
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &scope, [&] { quitAfter = sinceSignal.elapsed(); });
+    offline->whileAsking = [&] {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("unsaved"), QStringLiteral("changes"));
+        box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+        QTimer::singleShot(50, &box, [&] {
+            surface.forget();
+            sinceSignal.start();
+            std::raise(SIGTERM);
+        });
+        box.exec();
+    };
+    QTimer::singleShot(0, &scope, [&] {
+        // Lit: the pan mode's assign key.
+        if (!waitFor([&] { return surface.heard({ 0x90, MCU::assignPan, 0x7F }); }, 20000)) {
+            ADD_FAILURE() << "the surface was never lit";
+            QCoreApplication::exit(4);
+            return;
+        }
+        QAction* quit = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            for (QAction* a : w->findChildren<QAction*>(QStringLiteral("app.quit")))
+                quit = a->shortcut() == QKeySequence(QStringLiteral("Ctrl+Q")) ? a : quit;
+        }
+        if (!quit) {
+            ADD_FAILURE() << "no Quit command on Ctrl+Q";
+            QCoreApplication::exit(5);
+            return;
+        }
+        quit->trigger();
+    });
+    QTimer::singleShot(30000, &scope, [] {
+        ADD_FAILURE() << "no quit";
+        QCoreApplication::exit(3);
+    });
+
+    EXPECT_EQ(app.run({ QStringLiteral("Dorvel") }), 0);
+    EXPECT_EQ(offline->asked, 1);
+    EXPECT_GE(quitAfter, 0) << "the program did not quit through its loop";
+    EXPECT_LT(quitAfter, 1000);
+    EXPECT_TRUE(waitFor([&] {
+        return surface.heard({ 0x90, MCU::select, 0x00 }) && surface.heard({ 0x90, MCU::assignPan, 0x00 })
+            && surface.heard({ 0xB0, MCU::ringCC, 0x00 });
+    }, 5000)) << surface.count() << " bytes heard";
 }
 
 #ifdef DORVEL_PROGRAM_PATH

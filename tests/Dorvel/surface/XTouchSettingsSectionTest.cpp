@@ -42,29 +42,44 @@ TEST_F(XTouchSettingsSectionTest, ShowsTheSwitchAndTheDeviceOrTheCableHint)
     L10n::setLanguage(language);
 }
 
-// The device line says what is true: off when the bridge is switched off
-// (a unit plugged in or not, a MIDI system or not), the device when one is
-// connected, the system's missing MIDI and its cause when there is none,
-// and the cable hint only when a MIDI system finds no device.
+// The device line says what is true, in sentences of the screen's
+// language: off when the bridge is switched off (a unit plugged in or not, a
+// MIDI system or not), the device when one is connected, the system's
+// missing MIDI and each cause when there is none, and the cable hint only
+// when a MIDI system finds no device.
 TEST_F(XTouchSettingsSectionTest, TheDeviceLineSaysWhyThereIsNoDevice)
 {
     struct Case {
         const char* name;
         bool enabled;
         bool plugged;
-        std::optional<QString> missing;
+        std::optional<MidiMissing> missing;
         QString korean;
         QString english;
     };
-    const QString cause = QStringLiteral("no ALSA sequencer, no JACK server");
+    using A = MidiMissing::Alsa;
+    using J = MidiMissing::Jack;
+    const MidiMissing neither { A::absent, J::absent, {} };
     const std::vector<Case> cases{
         {"off with the unit plugged in", false, true, std::nullopt, QStringLiteral("꺼짐. 켜면 X-Touch를 찾습니다"),
          QStringLiteral("Off. Switch it on to look for the X-Touch")},
-        {"off without MIDI", false, false, cause, QStringLiteral("꺼짐. 켜면 X-Touch를 찾습니다"),
+        {"off without MIDI", false, false, neither, QStringLiteral("꺼짐. 켜면 X-Touch를 찾습니다"),
          QStringLiteral("Off. Switch it on to look for the X-Touch")},
         {"connected", true, true, std::nullopt, QStringLiteral("X-TOUCH COMPACT"), QStringLiteral("X-TOUCH COMPACT")},
-        {"no MIDI system", true, false, cause, QStringLiteral("MIDI 시스템 없음. ") + cause,
-         QStringLiteral("No MIDI system. ") + cause},
+        {"neither system", true, false, neither,
+         QStringLiteral("MIDI 시스템 없음. ALSA 시퀀서가 없습니다. JACK 서버가 없습니다."),
+         QStringLiteral("No MIDI system. There is no ALSA sequencer. There is no JACK server.")},
+        {"a sequencer that did not open, a locked folder", true, false,
+         MidiMissing { A::didNotOpen, J::folderLocked, QStringLiteral("/run/user/1000") },
+         QStringLiteral("MIDI 시스템 없음. ALSA 시퀀서가 열리지 않았습니다. /run/user/1000 폴더에 쓸 수 없어 JACK 서버를 쓸 수 "
+                        "없습니다."),
+         QStringLiteral("No MIDI system. The ALSA sequencer did not open. No JACK server can be used: the folder "
+                        "/run/user/1000 cannot be written.")},
+        {"only JACK looked for", true, false, MidiMissing { A::notLookedFor, J::absent, {} },
+         QStringLiteral("MIDI 시스템 없음. JACK 서버가 없습니다."), QStringLiteral("No MIDI system. There is no JACK server.")},
+        {"only ALSA looked for", true, false, MidiMissing { A::absent, J::notLookedFor, {} },
+         QStringLiteral("MIDI 시스템 없음. ALSA 시퀀서가 없습니다."),
+         QStringLiteral("No MIDI system. There is no ALSA sequencer.")},
         {"no device", true, false, std::nullopt, QStringLiteral("기기 없음. USB 연결을 확인하세요"),
          QStringLiteral("No device. Check the USB connection")},
     };
@@ -82,16 +97,17 @@ TEST_F(XTouchSettingsSectionTest, TheDeviceLineSaysWhyThereIsNoDevice)
         L10n::setLanguage(AppLanguage::english);
         EXPECT_EQ(section.deviceLine()->text(), k.english) << k.name;
         // The line follows a change of the system while it shows.
-        midi.missing = k.missing ? std::nullopt : std::optional(cause);
+        midi.missing = k.missing ? std::nullopt : std::optional(neither);
         c->checkSetup();
         const bool follows = k.enabled && !k.plugged;
-        EXPECT_EQ(section.deviceLine()->text().contains(cause), follows && !k.missing) << k.name;
+        EXPECT_EQ(section.deviceLine()->text().startsWith(QStringLiteral("No MIDI system")), follows && !k.missing)
+            << k.name;
     }
     L10n::setLanguage(language);
 }
 
-// On a machine with neither MIDI system the window names the cause the
-// log gives: no sequencer, and no folder a JACK server could work in.
+// On a machine with neither MIDI system the window names the causes the
+// backend found: no sequencer, and no folder a JACK server could work in.
 TEST_F(XTouchSettingsSectionTest, NamesTheCauseOfAMissingMidiSystem)
 {
     QTemporaryDir dir;
@@ -108,9 +124,13 @@ TEST_F(XTouchSettingsSectionTest, NamesTheCauseOfAMissingMidiSystem)
     XTouchController controller(std::move(o));
     controller.attach(*m);
     XTouchSettingsSection section(controller, nullptr);
-    const QString said = QStringLiteral("no ALSA sequencer, no JACK server (%1 cannot be written)").arg(nowhere);
+    const MidiMissing said { MidiMissing::Alsa::absent, MidiMissing::Jack::folderLocked, nowhere };
     EXPECT_EQ(controller.midiMissing(), said);
-    EXPECT_TRUE(section.deviceLine()->text().endsWith(said)) << section.deviceLine()->text().toStdString();
+    const AppLanguage language = L10n::language();
+    L10n::setLanguage(AppLanguage::english);
+    EXPECT_TRUE(section.deviceLine()->text().endsWith(QStringLiteral("the folder %1 cannot be written.").arg(nowhere)))
+        << section.deviceLine()->text().toStdString();
+    L10n::setLanguage(language);
 }
 
 } // namespace

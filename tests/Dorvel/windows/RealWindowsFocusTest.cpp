@@ -6,11 +6,19 @@
 #include "RealDemo.h"
 #include "RealWindow.h"
 
+#include "WaitFor.h"
+
+#include "assistant/panel/AIVenueSetup.h"
+#include "feedback/FeedbackCore.h"
 #include "model/MixerModel.h"
 #include "model/Page.h"
+#include "shell/DorvelApp.h"
 #include "shell/MainWindow.h"
+#include "shell/SideDrawer.h"
 
 #include <QAbstractScrollArea>
+#include <QGraphicsEffect>
+#include <QPlainTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +37,10 @@ TEST_P(RealWindowFocus, EveryTabStopShowsItsRing)
     m.setSelected(Strip::ch(1));
     constexpr uint32_t tab = 0xff09;
     for (Page page : Pages::all()) {
+        // On the X32: the pages whose card rows and columns hold the
+        // controls (sends, main buses, meters).
+        if (m.profile().isX32() && page != Page::sends && page != Page::main && page != Page::meter)
+            continue;
         m.setPage(page);
         settle(12);
         const std::string where = Pages::rawValue(page).toStdString();
@@ -45,9 +57,11 @@ TEST_P(RealWindowFocus, EveryTabStopShowsItsRing)
             QWidget* at = keyboardAt();
             if (!at && k == 0) {
                 // A page with nothing to work by keys: then nothing shown takes Tab.
+                // (A view's viewport is the view's: the view passes Tab on.)
                 for (QWidget* w : demo.main().findChildren<QWidget*>())
                     EXPECT_FALSE(LayoutProbe::seen(w) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)
-                                 && !qobject_cast<QAbstractScrollArea*>(w) && !w->findChild<QWidget*>())
+                                 && !qobject_cast<QAbstractScrollArea*>(w) && !w->findChild<QWidget*>()
+                                 && !qobject_cast<QAbstractScrollArea*>(w->parentWidget()))
                         << where << ": Tab passed " << LayoutProbe::describe(w).toStdString() << " by";
                 round = true;
                 break;
@@ -62,12 +76,19 @@ TEST_P(RealWindowFocus, EveryTabStopShowsItsRing)
             const QImage focused = screen(around);
             ASSERT_TRUE(keys({ tab }));
             settle(4);
+            // The one stop of its page: Tab comes back to it, and it shows
+            // its ring against how it looks without the keyboard.
+            const bool alone = keyboardAt() == at;
+            if (alone) {
+                at->clearFocus();
+                settle(4);
+            }
             EXPECT_GT(differing(focused, screen(around), 8), 0.01)
                 << where << ": " << LayoutProbe::describe(at).toStdString() << " shows no focus";
             if (!first)
                 first = at;
             last = at;
-            round = keyboardAt() == first;
+            round = alone || keyboardAt() == first;
         }
         EXPECT_TRUE(round) << where << ": Tab never came round to where it started";
     }
@@ -75,7 +96,119 @@ TEST_P(RealWindowFocus, EveryTabStopShowsItsRing)
 
 INSTANTIATE_TEST_SUITE_P(Consoles, RealWindowFocus,
                          ::testing::Values(DemoCase { "XR18", { 1280, 800 }, AppLanguage::english },
-                                           DemoCase { "XR18", { 1600, 980 }, AppLanguage::korean }),
+                                           DemoCase { "XR18", { 1600, 980 }, AppLanguage::korean },
+                                           DemoCase { "X32", { 1280, 800 }, AppLanguage::english },
+                                           DemoCase { "X32", { 1600, 980 }, AppLanguage::korean }),
+                         [](const auto& info) { return demoCaseName(info.param); });
+
+// ---- Through the drawers ----------------------------------------------------
+
+constexpr uint32_t tabKey = 0xff09;
+constexpr uint32_t shiftKey = 0xffe1;
+
+// `presses` of Tab (Shift+Tab going back) from where the keyboard is: each
+// stop is a control that works keys and shows its ring, and the keyboard
+// never stays put. Returns the stops in order.
+QList<QWidget*> walk(int presses, bool back, const std::string& where)
+{
+    QList<QWidget*> stops;
+    for (int k = 0; k < presses; ++k) {
+        QWidget* at = keyboardAt();
+        // A text box shows its ring on the frame around it.
+        const int margin = qobject_cast<QPlainTextEdit*>(at) ? 12 : 3;
+        const QRect around = at ? globalRect(at).adjusted(-margin, -margin, margin, margin) : QRect();
+        const QImage focused = at ? screen(around) : QImage();
+        if (back)
+            EXPECT_TRUE(keys({ shiftKey, tabKey })) << where;
+        else
+            EXPECT_TRUE(keys({ tabKey })) << where;
+        settle(4);
+        QWidget* next = keyboardAt();
+        if (!next) {
+            ADD_FAILURE() << where << ": press " << k + 1 << " left the keyboard nowhere";
+            return stops;
+        }
+        if (next == at) {
+            ADD_FAILURE() << where << ": press " << k + 1 << " stayed on " << LayoutProbe::describe(at).toStdString();
+            return stops;
+        }
+        if (at && k > 0) {
+            // What the stop showed while it had the keyboard, against now.
+            EXPECT_GT(differing(focused, screen(around), 8), 0.01)
+                << where << ": " << LayoutProbe::describe(at).toStdString() << " shows no focus";
+        }
+        EXPECT_FALSE(qobject_cast<QAbstractScrollArea*>(next) && !qobject_cast<QPlainTextEdit*>(next))
+            << where << ": stopped on the view " << LayoutProbe::describe(next).toStdString();
+        stops << next;
+    }
+    return stops;
+}
+
+class RealWindowDrawerFocus : public RealWindowTestP<DemoCase> {};
+
+// From the AI drawer's note box, Tab leaves the box and walks on through
+// the drawer and the page, every stop showing its ring, and Shift+Tab walks
+// back out of the drawer into the page the same way. The feedback drawer's
+// stops do too.
+TEST_P(RealWindowDrawerFocus, TabAndShiftTabWalkOutOfTheDrawersWithARingAtEveryStop)
+{
+    const DemoCase c = GetParam();
+    RealDemo demo;
+    ASSERT_TRUE(demo.start(QString::fromLatin1(c.model), c.size, c.language));
+    demo.model().setSelected(Strip::ch(1));
+    demo.model().setPage(Page::channel);
+    settle(12);
+    const std::string name = demoCaseName(c);
+
+    demo.app().assistant().setVisible(true);
+    SideDrawer* drawer = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (drawer = demo.find<SideDrawer>()) && drawer->isOpen(); }, 5000));
+    waitFor([&] { return !drawer->graphicsEffect(); }, 5000);
+    settle(20);
+    AIVenueSetup* venue = demo.find<AIVenueSetup>();
+    ASSERT_TRUE(venue) << "the questionnaire shows in the AI drawer";
+    QPlainTextEdit* notes = venue->notes();
+    ASSERT_TRUE(click(notes));
+    settle(4);
+    ASSERT_EQ(keyboardAt(), notes);
+    const QList<QWidget*> forward = walk(60, false, name + " AI drawer, Tab");
+    EXPECT_FALSE(forward.contains(notes) && forward.indexOf(notes) == 0) << "Tab stayed in the note box";
+    EXPECT_TRUE(notes->toPlainText().isEmpty()) << "Tab typed into the note box";
+    bool page = false;
+    for (QWidget* w : forward)
+        page = page || !drawer->isAncestorOf(w);
+    EXPECT_TRUE(page) << "Tab never left the drawer";
+
+    // Ctrl+Tab types nothing into it either.
+    ASSERT_TRUE(click(notes));
+    settle(4);
+    ASSERT_TRUE(keys({ 0xffe3, tabKey }));
+    settle(4);
+    EXPECT_TRUE(notes->toPlainText().isEmpty()) << "Ctrl+Tab typed into the note box";
+
+    // Back from the drawer's first stop into the page.
+    ASSERT_TRUE(click(notes));
+    settle(4);
+    const QList<QWidget*> backward = walk(30, true, name + " AI drawer, Shift+Tab");
+    bool backIntoPage = false;
+    for (QWidget* w : backward)
+        backIntoPage = backIntoPage || !drawer->isAncestorOf(w);
+    EXPECT_TRUE(backIntoPage) << "Shift+Tab never left the drawer";
+    keep(demo.shot(), QStringLiteral("real-focus-ai-%1.png").arg(QString::fromStdString(name)));
+
+    demo.app().assistant().setVisible(false);
+    demo.app().feedback().setVisible(true);
+    ASSERT_TRUE(waitFor([&] { return (drawer = demo.find<SideDrawer>()) && drawer->isOpen(); }, 5000));
+    waitFor([&] { return !drawer->graphicsEffect(); }, 5000);
+    settle(20);
+    ASSERT_TRUE(keys({ shiftKey }, &demo.main()));
+    walk(40, false, name + " feedback drawer, Tab");
+    keep(demo.shot(), QStringLiteral("real-focus-feedback-%1.png").arg(QString::fromStdString(name)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Consoles, RealWindowDrawerFocus,
+                         ::testing::Values(DemoCase { "XR18", { 1280, 800 }, AppLanguage::korean },
+                                           DemoCase { "X32", { 1600, 980 }, AppLanguage::english }),
                          [](const auto& info) { return demoCaseName(info.param); });
 
 } // namespace

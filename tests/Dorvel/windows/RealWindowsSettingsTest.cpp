@@ -17,6 +17,7 @@
 #include "l10n/LanguageSettings.h"
 #include "shell/AppSettingsView.h"
 #include "shell/DorvelApp.h"
+#include "shell/MainWindow.h"
 #include "surface/XTouchController.h"
 
 #include <QAbstractItemView>

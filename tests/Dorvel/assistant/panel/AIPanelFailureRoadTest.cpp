@@ -494,6 +494,8 @@ TEST_F(AIPanelFailureRoad, AFileDorvelDidNotWriteIsNamedAndTheToolWaits)
     ai->setVisible(true);
     for (AppLanguage language : languages) {
         begin(language);
+        // As a new user meets it: the questionnaire would open first.
+        ai->setShowVenueSetup(true);
         ai->currentEngine().refresh();
         settle();
         EXPECT_EQ(ai->currentEngine().account().state, AIAccount::State::refused);
@@ -504,6 +506,13 @@ TEST_F(AIPanelFailureRoad, AFileDorvelDidNotWriteIsNamedAndTheToolWaits)
                   L10n::text("AI 도구의 폴더에는 Dorvel 이 쓴 파일만 둡니다. 위 파일을 다른 곳으로 옮긴 뒤 다시 확인을 누르세요."));
         if (language == AppLanguage::english) {
             EXPECT_TRUE(guide->mainLabel()->text().startsWith(QStringLiteral("An AI tool setting that Dorvel did not write")));
+        }
+        // Only the refusal and its remedy: no word of an account to connect.
+        for (QLabel* label : panel->findChildren<QLabel*>()) {
+            if (label->isVisibleTo(panel.get())) {
+                EXPECT_FALSE(label->text().contains(L10n::text("AI 계정을 연결하면 시작할 수 있습니다.")))
+                    << label->text().toStdString();
+            }
         }
         shot("foreign-file");
     }
