@@ -3,6 +3,7 @@
 #include "controls/shared/FaceText.h"
 #include "l10n/L10n.h"
 #include "look/Icons.h"
+#include "controls/KeyboardFocus.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -48,6 +49,6 @@ void PanelClose::paintEvent(QPaintEvent*)
     const qreal size = 12;
     const QPixmap mark = Icons::pixmap(QStringLiteral("xmark"), int(size), QColor::fromRgbF(1, 1, 1, 0.8f), devicePixelRatioF());
     p.drawPixmap(QRectF((width() - size) / 2, (height() - size) / 2, size, size), mark, QRectF(mark.rect()));
-    if (FaceText::keyboardFocus(this))
+    if (KeyboardFocus::reached(this))
         FaceText::focusRing(p, QRectF(rect()), width() / 2.0);
 }

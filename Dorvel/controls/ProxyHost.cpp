@@ -25,12 +25,18 @@ QGraphicsView* shownBy(const QWidget* top)
     return views.isEmpty() ? nullptr : views.front();
 }
 
+// Whether `content` holds a control a user can reach by Tab: one that
+// takes Tab, is enabled and is not hidden inside it.
 bool takesTab(const QWidget* content)
 {
+    if (!content->isEnabled())
+        return false;
     if (content->focusPolicy() & Qt::TabFocus)
         return true;
     const QList<QWidget*> inside = content->findChildren<QWidget*>();
-    return std::any_of(inside.begin(), inside.end(), [](const QWidget* w) { return w->focusPolicy() & Qt::TabFocus; });
+    return std::any_of(inside.begin(), inside.end(), [content](const QWidget* w) {
+        return (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(content);
+    });
 }
 
 } // namespace
@@ -63,7 +69,7 @@ QGraphicsProxyWidget* ProxyHost::embed(QWidget* content, QGraphicsScene* scene)
     return scene->addWidget(content);
 }
 
-bool ProxyHost::followFocus(QGraphicsView* view)
+bool ProxyHost::setFocusPolicies(QGraphicsView* view)
 {
     bool reachable = false;
     if (!view->scene())
@@ -83,7 +89,7 @@ void ProxyView::focusInEvent(QFocusEvent* event)
 {
     // Shown directly, a page's controls are the view's own children and
     // come next in the chain; through the scene they are reached by it.
-    if (!ProxyHost::followFocus(this) && ProxyHost::byTab(event)) {
+    if (!ProxyHost::setFocusPolicies(this) && ProxyHost::byTab(event)) {
         // With nothing else in the window to take it, the keyboard rests
         // nowhere rather than here.
         if (!focusNextPrevChild(event->reason() == Qt::TabFocusReason) || hasFocus())

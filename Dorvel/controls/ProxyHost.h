@@ -26,10 +26,11 @@ QGraphicsProxyWidget* embed(QWidget* content, QGraphicsScene* scene);
 
 // A proxy takes the focus itself, also when its widget holds nothing the
 // keyboard can work: Tab would stop there with nowhere to show it, and stay.
-// Gives only the proxies with something to reach the focus (as the view
-// takes it, so controls made since count) and says whether there is one: a
-// view with none passes Tab on rather than hold the focus itself.
-bool followFocus(QGraphicsView* view);
+// Sets the focus policy of every proxy of the view's scene: only those with
+// a control a user can reach (enabled, not hidden) take the focus. Called as
+// the view takes it, so controls made or hidden since count. Says whether
+// one takes it: a view with none passes Tab on rather than hold it itself.
+bool setFocusPolicies(QGraphicsView* view);
 // The reasons a view passes the focus on for when nothing in it takes it.
 bool byTab(const QFocusEvent* event);
 // After a view took the focus by Tab: the scene may keep none, or leave it

@@ -9,6 +9,7 @@
 #include "look/Theme.h"
 #include "model/FXInsertStage.h"
 #include "model/MixerModel.h"
+#include "controls/KeyboardFocus.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -71,7 +72,7 @@ protected:
         p.setPen(s.titleColour);
         p.drawText(textAt, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                    QFontMetricsF(font).elidedText(s.title, Qt::ElideRight, textAt.width()));
-        if (FaceText::keyboardFocus(this)) {
+        if (KeyboardFocus::reached(this)) {
             p.setOpacity(1);
             FaceText::focusRing(p, QRectF(rect()), 5);
         }

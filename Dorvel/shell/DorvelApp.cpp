@@ -36,6 +36,7 @@
 #include "look/Theme.h"
 #include "look/ThemeFonts.h"
 #include "state/OfflineSession.h"
+#include "controls/KeyboardFocus.h"
 
 #include <QApplication>
 
@@ -145,7 +146,7 @@ DorvelApp::DorvelApp(AppHooks hooks, QSettings* settings, QObject* parent)
     , settings_(settings ? settings : ownSettings_.get())
 {
     language_ = &LanguageSettings::shared();
-    FaceText::watchKeyboardFocus();
+    KeyboardFocus::watch();
 
     MixerModel::Options options;
     options.settings = settings_;

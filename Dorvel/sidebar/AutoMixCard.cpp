@@ -9,6 +9,7 @@
 #include "model/MixerModel.h"
 #include "sidebar/AutoMixBank.h"
 #include "sidebar/AutoMixGRRow.h"
+#include "controls/KeyboardFocus.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -81,7 +82,7 @@ protected:
             p.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.55f), 1));
             p.drawPath(edge);
         }
-        if (FaceText::keyboardFocus(this)) {
+        if (KeyboardFocus::reached(this)) {
             p.setOpacity(1);
             FaceText::focusRing(p, r, 3, lit);
         }

@@ -1,11 +1,17 @@
 #include "strips/WholeColumns.h"
 
 #include <QEvent>
+#include <QVariant>
 #include <QScrollArea>
 #include <QScrollBar>
 
 #include <algorithm>
 #include <climits>
+
+namespace {
+// Set on a column once this watches it.
+constexpr const char* watchedMark = "dorvelWholeColumnsWatched";
+} // namespace
 
 WholeColumns::WholeColumns(QScrollArea* area) : QObject(area), area_(area), viewport_(area->viewport())
 {
@@ -64,12 +70,17 @@ void WholeColumns::apply()
     bool cut = false;
     for (QObject* o : content_->children()) {
         auto* column = qobject_cast<QWidget*>(o);
-        if (!column || column->isWindow() || column->isHidden() || column->geometry().isEmpty())
+        if (!column || column->isWindow())
             continue;
-        // Columns are watched too: they move and resize as the row lays
+        // Columns are watched too, each once (hidden ones as well, so that
+        // their showing is heard): they move and resize as the row lays
         // itself out, and lazily built ones arrive later.
-        column->removeEventFilter(this);
-        column->installEventFilter(this);
+        if (!column->property(watchedMark).toBool()) {
+            column->setProperty(watchedMark, true);
+            column->installEventFilter(this);
+        }
+        if (column->isHidden() || column->geometry().isEmpty())
+            continue;
         const QRect g = column->geometry();
         if (g.right() < shownLeft || g.left() > shownRight - 1)
             continue;

@@ -9,6 +9,8 @@
 // (401 for an unknown token), fixed answers per path, and last the
 // account's personal preset document (kept here, written by PUT).
 
+#include "HttpRequest.h"
+
 #include <QByteArray>
 #include <QHostAddress>
 #include <QJsonArray>
@@ -29,18 +31,7 @@
 
 class FakeVendorServer : public QObject {
 public:
-    struct Request {
-        QByteArray method;
-        QByteArray path; // as sent, with any query
-        QByteArray body;
-        std::map<QByteArray, QByteArray> headers; // names in lower case
-        QByteArray header(const QByteArray& name) const
-        {
-            const auto it = headers.find(name.toLower());
-            return it == headers.end() ? QByteArray() : it->second;
-        }
-        QJsonObject json() const { return QJsonDocument::fromJson(body).object(); }
-    };
+    using Request = HttpRequest;
     struct Answer {
         int status = 200;
         QByteArray body = {};
@@ -189,23 +180,10 @@ private:
     {
         QByteArray& buffer = buffers_[s];
         buffer += s->readAll();
-        const qsizetype headEnd = buffer.indexOf("\r\n\r\n");
-        if (headEnd < 0)
+        const std::optional<Request> read = HttpRequest::read(buffer);
+        if (!read)
             return;
-        Request r;
-        const QList<QByteArray> lines = buffer.left(headEnd).split('\n');
-        const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
-        r.method = first.value(0);
-        r.path = first.value(1);
-        for (qsizetype i = 1; i < lines.size(); ++i) {
-            const qsizetype colon = lines[i].indexOf(':');
-            if (colon > 0)
-                r.headers[lines[i].left(colon).trimmed().toLower()] = lines[i].mid(colon + 1).trimmed();
-        }
-        const qsizetype length = r.headers.count("content-length") ? r.headers["content-length"].toLongLong() : 0;
-        if (buffer.size() < headEnd + 4 + length)
-            return;
-        r.body = buffer.mid(headEnd + 4, length);
+        const Request r = *read;
         buffers_.erase(s);
         log.push_back(r);
         if (held.count(strip(r.path))) {

@@ -18,6 +18,8 @@
 // Every request is kept in `log`. One request per connection (answered with
 // "Connection: close"), as the tools take it.
 
+#include "HttpRequest.h"
+
 #include <QByteArray>
 #include <QHostAddress>
 #include <QJsonArray>
@@ -35,12 +37,7 @@
 class StandInModelServer : public QObject {
 public:
     enum class Mode { script, error, hold };
-    struct Request {
-        QByteArray method;
-        QByteArray path;
-        QByteArray body;
-        QJsonObject json() const { return QJsonDocument::fromJson(body).object(); }
-    };
+    using Request = HttpRequest;
 
     Mode mode = Mode::script;
     int errorStatus = 500;
@@ -316,23 +313,10 @@ private:
     {
         QByteArray& buffer = buffers_[s];
         buffer += s->readAll();
-        const qsizetype headEnd = buffer.indexOf("\r\n\r\n");
-        if (headEnd < 0)
+        const std::optional<Request> read = HttpRequest::read(buffer);
+        if (!read)
             return;
-        Request r;
-        const QList<QByteArray> lines = buffer.left(headEnd).split('\n');
-        const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
-        r.method = first.value(0);
-        r.path = first.value(1);
-        qsizetype length = 0;
-        for (qsizetype i = 1; i < lines.size(); ++i) {
-            const qsizetype colon = lines[i].indexOf(':');
-            if (colon > 0 && lines[i].left(colon).trimmed().toLower() == "content-length")
-                length = lines[i].mid(colon + 1).trimmed().toLongLong();
-        }
-        if (buffer.size() < headEnd + 4 + length)
-            return;
-        r.body = buffer.mid(headEnd + 4, length);
+        const Request r = *read;
         buffers_.erase(s);
         log.push_back(r);
         answer(s, r);

@@ -3,6 +3,7 @@
 #include "controls/shared/FaceText.h"
 #include "look/Icons.h"
 #include "look/Theme.h"
+#include "controls/KeyboardFocus.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -135,7 +136,7 @@ void AIIconButton::paintEvent(QPaintEvent*)
     const QPixmap art = Icons::pixmap(symbol_, symbolSize_, colour_, ratio);
     const QRectF target((width() - symbolSize_) / 2.0, (height() - symbolSize_) / 2.0, symbolSize_, symbolSize_);
     p.drawPixmap(target, art, QRectF(art.rect()));
-    if (FaceText::keyboardFocus(this)) {
+    if (KeyboardFocus::reached(this)) {
         p.setOpacity(1.0);
         const qreal side = std::min(width(), height());
         FaceText::focusRing(p, QRectF((width() - side) / 2, (height() - side) / 2, side, side), side / 2);

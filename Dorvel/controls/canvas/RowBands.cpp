@@ -28,9 +28,9 @@ bool forBands(QPainter& p, const QRectF& bounds, int bandRows, const Band& band)
 {
     if (!worthBanding(p))
         return false;
-    // A scaled device (a high-density screen) has more rows to a point.
-    const qreal dpr = p.device() ? std::max<qreal>(1, p.device()->devicePixelRatioF()) : 1;
-    const int step = std::max(1, int(bandRows / dpr));
+    // Only a painter that moves is banded (worthBanding), so a band's rows
+    // are device rows.
+    const int step = std::max(1, bandRows);
     // Only the rows that can be painted are banded: those of the region
     // being repainted (the engine's system clip, in device pixels) and of
     // the painter's own clip. A band outside them would be rasterised only

@@ -21,6 +21,14 @@ class QPainter;
 // paths (fills and strokes) and rectangles under a painter that only moves;
 // under any other transform, off the GUI thread (where nothing is handed
 // over) and for short shapes the drawing runs once, as it is.
+//
+// A high-density screen is such another transform: its painter scales
+// every point to two device pixels (or one and a half), and is drawn whole.
+// Banding there was tried, with band edges mapped through the scale onto
+// whole device rows so the pixels stayed the same: the clip a band sets
+// under a scaling painter costs the raster engine more than the hand-over
+// it saves, and a setting change of the transfer and side-chain graphs and
+// a repaint of the gate page took about twice as long as drawn whole.
 namespace RowBands {
 
 // Device rows a band holds at most: a row of an antialiased edge makes up to
@@ -46,6 +54,9 @@ void drawPath(QPainter& p, const QPainterPath& path);
 // an antialiased fill of all its rows. A short one, or one under a painter
 // that does not keep `rect` on whole device pixels (where a rectangle would
 // not match an antialiased edge), is painted by `shape` alone.
+// `endRows` of `notStraight` says the shape has no straight rows to paint
+// as rectangles (it does not fill `rect` exactly): it is painted whole.
+inline constexpr int notStraight = -1;
 void paintByRows(QPainter& p, const QRect& rect, int endRows, const std::function<void(const QRect&)>& straight,
                  const std::function<void()>& shape);
 

@@ -2,6 +2,7 @@
 
 #include "controls/shared/FaceText.h"
 #include "look/Theme.h"
+#include "controls/KeyboardFocus.h"
 
 #include <QEasingCurve>
 #include <QKeyEvent>
@@ -171,7 +172,7 @@ void DorSegment::paintEvent(QPaintEvent*)
         FaceText::drawFitted(p, r, labels_[k], FaceText::font(labelSize, on ? QFont::DemiBold : QFont::Medium),
                              on ? Theme::text : Theme::dim, Qt::AlignHCenter, 1.0);
     }
-    if (FaceText::keyboardFocus(this))
+    if (KeyboardFocus::reached(this))
         FaceText::focusRing(p, QRectF(rect()), trackRadius);
 }
 

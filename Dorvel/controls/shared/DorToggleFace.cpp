@@ -3,6 +3,7 @@
 #include "controls/shared/FaceText.h"
 #include "look/Icons.h"
 #include "look/Theme.h"
+#include "controls/KeyboardFocus.h"
 
 #include <QFocusEvent>
 #include <QPainter>
@@ -83,7 +84,7 @@ void DorToggleFace::paintEvent(QPaintEvent*)
     }
     FaceText::drawFitted(p, QRectF(x, face.top(), face.right() - margin - x, face.height()), text(),
                          FaceText::font(fontSize_, QFont::Medium), ink);
-    if (FaceText::keyboardFocus(this))
+    if (KeyboardFocus::reached(this))
         FaceText::focusRing(p, face, radius);
 }
 

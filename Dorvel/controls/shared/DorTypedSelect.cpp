@@ -5,6 +5,7 @@
 #include "controls/shared/FaceText.h"
 #include "l10n/L10n.h"
 #include "look/Theme.h"
+#include "controls/KeyboardFocus.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -189,7 +190,7 @@ void DorTypedSelect::paintEvent(QPaintEvent*)
     const QRectF face = faceRect();
     const DorMenuFace look { text, width_, height_, hovered_ && enabled, fontSize_ };
     look.paint(p, face);
-    if (FaceText::keyboardFocus(this))
+    if (KeyboardFocus::reached(this))
         FaceText::focusRing(p, face, DorMenuFace::radius);
 }
 

@@ -42,11 +42,5 @@ void frame(QPainter& painter, const QRectF& rect, qreal radius, const QColor& fi
 // The keyboard focus ring, drawn just inside a framed control's edge; on a
 // face filled with the accent colour (a lit switch) in the text colour.
 void focusRing(QPainter& painter, const QRectF& rect, qreal radius, bool onAccent = false);
-// `w` has the focus and took it from the keyboard (Tab, a shortcut), not
-// from a click: when a control shows its focus ring.
-bool keyboardFocus(const QWidget* w);
-// Starts listening for how the focus moves (once, before the first window
-// shows): `keyboardFocus` knows only what it heard.
-void watchKeyboardFocus();
 
 } // namespace FaceText

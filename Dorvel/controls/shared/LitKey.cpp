@@ -1,6 +1,7 @@
 #include "controls/shared/LitKey.h"
 
 #include "controls/shared/FaceText.h"
+#include "controls/KeyboardFocus.h"
 
 #include <QEasingCurve>
 #include <QFocusEvent>
@@ -261,7 +262,7 @@ void LitKey::paintEvent(QPaintEvent*)
     p.setOpacity(faceOpacity_ * (isDown() ? pressedOpacity : 1.0));
     const QRectF r(0, (height() - height_) / 2, width(), height_);
     face().paint(p, r);
-    if (FaceText::keyboardFocus(this))
+    if (KeyboardFocus::reached(this))
         FaceText::focusRing(p, r, cornerRadius_);
 }
 

@@ -2,6 +2,7 @@
 
 #include "controls/shared/FaceText.h"
 #include "look/Theme.h"
+#include "controls/KeyboardFocus.h"
 
 #include <QPainter>
 
@@ -44,6 +45,6 @@ void SlideSwitch::paintEvent(QPaintEvent*)
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::white);
     p.drawEllipse(QRectF(knobX, track.top() + 2, 12, 12));
-    if (FaceText::keyboardFocus(this))
+    if (KeyboardFocus::reached(this))
         FaceText::focusRing(p, track.adjusted(-3, -3, 3, 3), 11);
 }

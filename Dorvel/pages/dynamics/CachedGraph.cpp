@@ -85,9 +85,9 @@ void CachedGraph::framed(QPainter& p, QSizeF size, double radius, const std::fun
         frame_.corners = outside.subtracted(inside);
     }
     // Between the corners' rows the corners are empty and the border is
-    // straight.
+    // straight; a frame of part pixels has no such rows and is drawn whole.
     const QRect whole = rect.toAlignedRect();
-    const int ends = QRectF(whole) == rect ? int(std::ceil(radius)) + 1 : -1;
+    const int ends = QRectF(whole) == rect ? int(std::ceil(radius)) + 1 : RowBands::notStraight;
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setCompositionMode(QPainter::CompositionMode_Clear);

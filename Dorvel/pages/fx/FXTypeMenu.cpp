@@ -11,6 +11,7 @@
 #include "model/FXRecall.h"
 #include "model/MixerModel.h"
 #include "pages/fx/FXPicker.h"
+#include "controls/KeyboardFocus.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -108,7 +109,7 @@ void FXTypeMenu::paintEvent(QPaintEvent*)
     iconColour.setAlphaF(float(iconColour.alphaF() * 0.6));
     const QPixmap icon = Icons::pixmap(QStringLiteral("square.grid.2x2"), int(typeMenuIcon), iconColour, devicePixelRatioF());
     p.drawPixmap(QPointF(iconX, (height() - typeMenuIcon) / 2), icon);
-    if (FaceText::keyboardFocus(this))
+    if (KeyboardFocus::reached(this))
         FaceText::focusRing(p, QRectF(rect()), 5);
 }
 

@@ -21,6 +21,7 @@
 #include "rack/FXInsertBar.h"
 #include "rack/FXRack.h"
 #include "x32/X32Sources.h"
+#include "controls/KeyboardFocus.h"
 
 #include <QAbstractButton>
 #include <QBoxLayout>
@@ -60,7 +61,7 @@ protected:
         p.fillPath(path, Theme::well);
         p.setPen(QPen(QColor(255, 255, 255, int(0.08 * 255)), 1));
         p.drawPath(path);
-        if (FaceText::keyboardFocus(this))
+        if (KeyboardFocus::reached(this))
             FaceText::focusRing(p, QRectF(rect()), 8);
     }
 };

@@ -32,16 +32,7 @@ class AssistantSimTest : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override
     {
-        FakeXAir::Options options;
-        options.model = QString::fromUtf8(GetParam());
-        options.meters = false;
-        FakeXAir::Created created = FakeXAir::create(options);
-        ASSERT_TRUE(created.server) << created.errorText.toStdString();
-        sim = std::move(created.server);
-
-        m = std::make_unique<MixerModel>();
-        ASSERT_TRUE(m->connectTo(QStringLiteral("127.0.0.1:") + QString::number(sim->port()), false));
-        ASSERT_TRUE(waitSynced(*m));
+        ASSERT_TRUE(startSyncedConsole(sim, m, QString::fromUtf8(GetParam())));
 
         settings = std::make_unique<QSettings>(dir.filePath("defaults.ini"), QSettings::IniFormat);
         ai = std::make_unique<AIAssistant>(AIAssistant::Options { nullptr, true, settings.get(), engines.factory() });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ControlsSupport.h"
+
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -65,8 +67,7 @@ inline bool wheel(QWidget* w, QPointF pos, double notches, Qt::KeyboardModifiers
 // Lets queued wake-ups and repaints run.
 inline void settle()
 {
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
+    controls_test::settleLayouts();
 }
 
 } // namespace ControlEvents

@@ -45,6 +45,16 @@ inline void settle(int ms = 30)
     loop.exec();
 }
 
+// Runs what is queued now, `rounds` times over: the wake-ups and repaints
+// it asks for, and the layouts they post; read geometry after it.
+inline void settleLayouts(int rounds = 3)
+{
+    for (int i = 0; i < rounds; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents();
+    }
+}
+
 // Records every paint event of every widget: which widgets painted and how
 // much area.
 class PaintCounter : public QObject {

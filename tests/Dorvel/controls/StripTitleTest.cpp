@@ -1,6 +1,7 @@
 #include "Dorvel/model/ModelFixture.h"
 
 #include "controls/StripTitle.h"
+#include "ControlsSupport.h"
 
 #include <QApplication>
 
@@ -29,13 +30,6 @@ TEST_F(StripTitleTest, ChipLabelAndANameOnlyWhenItDiffers)
     EXPECT_EQ(StripTitle::parts(*m, ch1), (StripTitle::Parts { 0, label, QString() }));
 }
 
-// Lets the scheduled wake-up and the repaint it asks for both run.
-void settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QApplication::processEvents();
-}
-
 // Counts its paints.
 class CountingTitle : public StripTitle {
 public:
@@ -56,19 +50,19 @@ TEST_F(StripTitleTest, RepaintsWhenWhatItShowsChanges)
     title.resize(300, 24);
     title.show();
     title.repaint(); // reads the cells inside its observation scope
-    settle();
+    controls_test::settleLayouts();
     const int painted = title.paints;
     const int before = title.sizeHint().width();
 
     hear(QStringLiteral("/ch/02/config/name"), OSC::Arg::s(QStringLiteral("A much longer channel name")));
-    settle();
+    controls_test::settleLayouts();
     EXPECT_GT(title.paints, painted);
     EXPECT_GT(title.sizeHint().width(), before);
 
     // A cell it does not show changes nothing.
     const int now = title.paints;
     hear(QStringLiteral("/ch/03/config/name"), OSC::Arg::s(QStringLiteral("Other")));
-    settle();
+    controls_test::settleLayouts();
     EXPECT_EQ(title.paints, now);
 }
 

@@ -34,6 +34,7 @@
 #include "updater/Updater.h"
 #include "utility/UtilitySheet.h"
 #include "ParamNames.h"
+#include "Dorvel/controls/ControlsSupport.h"
 
 #include <QApplication>
 #include <QDir>
@@ -47,12 +48,6 @@
 #include <memory>
 
 namespace {
-
-void settle()
-{
-    for (int k = 0; k < 6; ++k)
-        QApplication::processEvents();
-}
 
 // Lets the simulated console answer for a moment.
 void pause(int ms)
@@ -105,7 +100,7 @@ protected:
         Updater::shared().stage(Updater::Phase::of(Updater::Phase::Kind::idle), std::nullopt);
         TabKeys::uninstall();
         ManualUndoKeys::uninstall();
-        settle();
+        controls_test::settleLayouts(6);
     }
 
     bool start()
@@ -117,7 +112,7 @@ protected:
         if (!waitFor([&] { return app->model().status() == MixerModel::Status::connected; }))
             return false;
         app->mainWindow().resize(1600, 980);
-        settle();
+        controls_test::settleLayouts(6);
         return true;
     }
     MixerModel& m() { return app->model(); }
@@ -126,7 +121,7 @@ protected:
     // Probes every visible window; `what` says where the walk stands.
     void look(const QString& what)
     {
-        settle();
+        controls_test::settleLayouts(6);
         const std::vector<HangulProbe::Finding> found = probe.scanWindows();
         EXPECT_TRUE(found.empty()) << GetParam() << ", " << what.toStdString() << ":\n"
                                    << HangulProbe::report(found).toStdString();
@@ -162,7 +157,7 @@ protected:
                MixerModel::Sheet::library, MixerModel::Sheet::copy, MixerModel::Sheet::paste,
                MixerModel::Sheet::presets }) {
             m().setSheet(kind);
-            settle();
+            controls_test::settleLayouts(6);
             const QString name = MixerModel::sheetRaw(kind);
             look(QStringLiteral("sheet ") + name);
             if (auto* s = qobject_cast<SetupSheet*>(sheet())) {
@@ -187,7 +182,7 @@ protected:
                 }
             }
             m().setSheet(std::nullopt);
-            settle();
+            controls_test::settleLayouts(6);
         }
     }
 
@@ -207,7 +202,7 @@ protected:
         m().setInt(QStringLiteral("/lr/eq/on"), 0);
         pause(300);
         fb.act(1000);
-        settle();
+        controls_test::settleLayouts(6);
         ASSERT_GE(fb.log().size(), 5u);
     }
 
@@ -240,10 +235,10 @@ TEST_P(EnglishScreensTest, LiveSwitchFromKorean)
     // Every view built once in Korean, so none is made fresh after the switch.
     for (Page page : Pages::all()) {
         m().setPage(page);
-        settle();
+        controls_test::settleLayouts(6);
     }
     app->assistantHandle().setVisible(true);
-    settle();
+    controls_test::settleLayouts(6);
     app->assistantHandle().setVisible(false);
 
     // Open while switching: the FX page, the feedback panel with its log,
@@ -253,11 +248,11 @@ TEST_P(EnglishScreensTest, LiveSwitchFromKorean)
     m().setFxSlot(m().profile().isX32() ? 5 : 2);
     fillFeedbackLog();
     m().setSheet(MixerModel::Sheet::setup);
-    settle();
+    controls_test::settleLayouts(6);
     auto* setup = qobject_cast<SetupSheet*>(sheet());
     ASSERT_TRUE(setup);
     setup->setTab(SetupTab::xtouch);
-    settle();
+    controls_test::settleLayouts(6);
     const QString family = QString::fromLatin1(GetParam()).toLower();
     keep(onScreen(app->mainWindow()), QStringLiteral("switch-xtouch-%1-ko.png").arg(family));
 
@@ -268,7 +263,7 @@ TEST_P(EnglishScreensTest, LiveSwitchFromKorean)
     look(QStringLiteral("just after the switch"));
     keep(onScreen(app->mainWindow()), QStringLiteral("switch-xtouch-%1-en.png").arg(family));
     m().setSheet(std::nullopt);
-    settle();
+    controls_test::settleLayouts(6);
     keep(app->mainWindow().grab(), QStringLiteral("switch-fx-%1-en.png").arg(family));
     QWidget* drawer = app->mainWindow().rootView()->workingScreen()->drawer();
     ASSERT_TRUE(drawer && drawer->isVisible());
@@ -281,7 +276,7 @@ TEST_P(EnglishScreensTest, LiveSwitchFromKorean)
     // DCA and automix popovers.
     L10n::setLanguage(AppLanguage::korean);
     m().setPage(Page::mixer);
-    settle();
+    controls_test::settleLayouts(6);
     auto* topBar = qobject_cast<TopBar*>(app->mainWindow().rootView()->workingScreen()->topBar());
     ASSERT_TRUE(topBar);
     const auto popovers = [&](const QString& where) {
@@ -296,7 +291,7 @@ TEST_P(EnglishScreensTest, LiveSwitchFromKorean)
                 }
             }
             ASSERT_TRUE(opened);
-            settle();
+            controls_test::settleLayouts(6);
             bool shown = false;
             for (QWidget* top : QApplication::topLevelWidgets())
                 shown = shown || (top->isVisible() && top->windowFlags().testFlag(Qt::Popup));
@@ -308,15 +303,15 @@ TEST_P(EnglishScreensTest, LiveSwitchFromKorean)
                     top->close();
             }
             L10n::setLanguage(AppLanguage::korean);
-            settle();
+            controls_test::settleLayouts(6);
         }
         topBar->toggleConnect();
-        settle();
+        controls_test::settleLayouts(6);
         EXPECT_TRUE(topBar->connectShown());
         L10n::setLanguage(AppLanguage::english);
         look(where + QStringLiteral(": connection popover"));
         topBar->closeConnect();
-        settle();
+        controls_test::settleLayouts(6);
     };
     popovers(QStringLiteral("strip popovers"));
 }

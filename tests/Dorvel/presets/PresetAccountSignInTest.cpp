@@ -22,6 +22,7 @@
 #include "presets/PresetSaveSheet.h"
 #include "presets/PresetSheet.h"
 #include "presets/PresetUI.h"
+#include "Dorvel/controls/ControlsSupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -65,14 +66,6 @@ QStringList clipped(QWidget* root)
 }
 
 // Lets posted work run: observed redraws, then the layouts they change.
-void settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        QApplication::processEvents();
-        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    }
-}
-
 class PresetAccountSignIn : public RecordingModel {
 protected:
     void SetUp() override
@@ -150,12 +143,12 @@ TEST_F(PresetAccountSignIn, TheAccountButtonLinksThisComputerAndTheSheetSavesToT
         }
         sheet = std::make_unique<PresetSheet>(*m, *library, ui, *account, dialogs);
         sheet->show();
-        settle();
+        controls_test::settleLayouts();
         EXPECT_EQ(sheet->accountButton()->text(), L10n::text(QStringLiteral("옴브렛 로그인")));
 
         // Signed out: the account button opens the section's sign-in rows.
         sheet->accountButton()->click();
-        settle();
+        controls_test::settleLayouts();
         OmbrettAccountSheet* over = sheet->accountSheet();
         ASSERT_TRUE(over && over->isVisible());
         EXPECT_EQ(over->width(), OmbrettAccountSheet::sheetWidth);
@@ -166,10 +159,10 @@ TEST_F(PresetAccountSignIn, TheAccountButtonLinksThisComputerAndTheSheetSavesToT
 
         // "Sign in…": the code arrives, the browser is asked to open.
         section->signInButton()->click();
-        settle();
+        controls_test::settleLayouts();
         EXPECT_TRUE(section->linkCard()->isVisible());
         ASSERT_TRUE(waitFor([&] { return account->linkCode().has_value(); }));
-        settle();
+        controls_test::settleLayouts();
         auto* code = section->linkCard()->findChild<QLabel*>(QStringLiteral("account-link-code"));
         ASSERT_TRUE(code && code->isVisible());
         EXPECT_EQ(code->text(), QStringLiteral("WXYZ-2345"));
@@ -194,7 +187,7 @@ TEST_F(PresetAccountSignIn, TheAccountButtonLinksThisComputerAndTheSheetSavesToT
                 return false;
             },
             10000));
-        settle();
+        controls_test::settleLayouts();
         EXPECT_TRUE(section->accountRows()->isVisible());
         EXPECT_FALSE(section->linkCard()->isVisible());
         EXPECT_EQ(section->accountName()->text(), QStringLiteral("ana"));
@@ -223,9 +216,9 @@ TEST_F(PresetAccountSignIn, TheAccountButtonLinksThisComputerAndTheSheetSavesToT
         section->show();
         ASSERT_TRUE(waitFor([&] { return server.requests("api/app/dorvel/packs").size() > packs; }));
         ASSERT_TRUE(waitFor([&] { return !account->packsLoading(); }));
-        settle();
+        controls_test::settleLayouts();
         over->closeButton()->click();
-        settle();
+        controls_test::settleLayouts();
         EXPECT_FALSE(sheet->accountSheet() && sheet->accountSheet()->isVisible());
     }
 
@@ -235,7 +228,7 @@ TEST_F(PresetAccountSignIn, TheAccountButtonLinksThisComputerAndTheSheetSavesToT
     ASSERT_TRUE(sheet->saveButton()->isEnabled());
     sheet->saveButton()->click();
     EXPECT_TRUE(ui.saving());
-    settle();
+    controls_test::settleLayouts();
     PresetSaveSheet* save = sheet->saveSheet();
     ASSERT_TRUE(save);
     save->nameField()->setText(QStringLiteral("Talk"));

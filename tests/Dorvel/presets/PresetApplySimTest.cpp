@@ -28,16 +28,7 @@ class PresetSimDemo : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override
     {
-        FakeXAir::Options options;
-        options.model = QString::fromLatin1(GetParam());
-        options.meters = false;
-        options.demo = true;
-        FakeXAir::Created created = FakeXAir::create(options);
-        ASSERT_TRUE(created.server) << created.errorText.toStdString();
-        sim = std::move(created.server);
-        m = std::make_unique<MixerModel>(MixerModel::Options {});
-        ASSERT_TRUE(m->connectTo(QStringLiteral("127.0.0.1:") + QString::number(sim->port()), false));
-        ASSERT_TRUE(waitSynced(*m));
+        ASSERT_TRUE(startSyncedConsole(sim, m, QString::fromLatin1(GetParam()), true));
         lib().setTaskTimer(nullptr);
         lib().setRunning(false);
         lib().setLastApply(std::nullopt);

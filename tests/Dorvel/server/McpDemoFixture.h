@@ -28,16 +28,7 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         qputenv("DORVEL_CONTROL_DIR", dir.path().toUtf8());
-        FakeXAir::Options options;
-        options.model = QString::fromUtf8(GetParam());
-        options.meters = false;
-        options.demo = true;
-        FakeXAir::Created created = FakeXAir::create(options);
-        ASSERT_TRUE(created.server) << created.errorText.toStdString();
-        sim = std::move(created.server);
-        m = std::make_unique<MixerModel>();
-        ASSERT_TRUE(m->connectTo(QStringLiteral("127.0.0.1:") + QString::number(sim->port()), false));
-        ASSERT_TRUE(waitSynced(*m));
+        ASSERT_TRUE(startSyncedConsole(sim, m, QString::fromUtf8(GetParam()), true));
         ai = std::make_unique<AIAssistant>();
         ModelAttachment::attach(*m, ai.get(), nullptr);
         server = std::make_unique<ControlServer>(m.get(), ai.get(), true);

@@ -34,15 +34,7 @@ class ChannelDisplaySimTest : public ::testing::Test {
 protected:
     void start(const char* model)
     {
-        FakeXAir::Options options;
-        options.model = QString::fromLatin1(model);
-        options.meters = false;
-        FakeXAir::Created created = FakeXAir::create(options);
-        ASSERT_TRUE(created.server) << created.errorText.toStdString();
-        sim = std::move(created.server);
-        m = std::make_unique<MixerModel>(MixerModel::Options {});
-        ASSERT_TRUE(m->connectTo(QStringLiteral("127.0.0.1:") + QString::number(sim->port()), false));
-        ASSERT_TRUE(waitSynced(*m));
+        ASSERT_TRUE(startSyncedConsole(sim, m, QString::fromLatin1(model)));
         ASSERT_TRUE(m->known(QStringLiteral("/ch/01/config/color")));
     }
     void TearDown() override

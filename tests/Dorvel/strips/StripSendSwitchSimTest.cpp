@@ -8,6 +8,7 @@
 #include "controls/shared/LitKey.h"
 #include "strips/FaderReadout.h"
 #include "strips/StripView.h"
+#include "Dorvel/controls/ControlsSupport.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -15,14 +16,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-void settleStrips()
-{
-    for (int i = 0; i < 3; ++i) {
-        QApplication::processEvents();
-        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    }
-}
 
 bool sendDrawnOff(StripView* view)
 {
@@ -42,7 +35,7 @@ TEST(StripSendSwitchSim, TheSendsOwnSwitchShowsOnTheStripAndFollowsTheConsole)
     ch1->setGeometry(0, 0, 70, 560);
     ch3->setGeometry(70, 0, 70, 560);
     window.show();
-    settleStrips();
+    controls_test::settleLayouts();
 
     // The main mix: the strip's own fader, no send switch.
     EXPECT_EQ(ch1->sendKey(), nullptr);
@@ -50,7 +43,7 @@ TEST(StripSendSwitchSim, TheSendsOwnSwitchShowsOnTheStripAndFollowsTheConsole)
 
     // Mix Bus 1 on the faders: the demo's sends start on, as a console's do.
     m.setTarget(SendTarget::bus(1));
-    settleStrips();
+    controls_test::settleLayouts();
     ASSERT_NE(ch1->sendKey(), nullptr);
     ASSERT_NE(ch3->sendKey(), nullptr);
     EXPECT_TRUE(ch1->sendKey()->isLit());
@@ -60,7 +53,7 @@ TEST(StripSendSwitchSim, TheSendsOwnSwitchShowsOnTheStripAndFollowsTheConsole)
     // The strip's own key switches the send off on the console.
     ch3->sendKey()->click();
     ASSERT_TRUE(waitFor([&] { return desk.sim->appValue(QStringLiteral("/ch/03/mix/01/on")) == OSC::Arg::i(0); }, 5000));
-    ASSERT_TRUE(waitFor([&] { return settleStrips(), sendDrawnOff(ch3); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return controls_test::settleLayouts(), sendDrawnOff(ch3); }, 5000));
     EXPECT_FALSE(ch3->sendKey()->isLit());
     EXPECT_FALSE(sendDrawnOff(ch1));
 
@@ -69,7 +62,7 @@ TEST(StripSendSwitchSim, TheSendsOwnSwitchShowsOnTheStripAndFollowsTheConsole)
     for (const int on : { 0, 1 }) {
         SCOPED_TRACE(on);
         other.send(QStringLiteral("/ch/01/mix/01/on"), { OSC::Arg::i(on) });
-        ASSERT_TRUE(waitFor([&] { return settleStrips(), sendDrawnOff(ch1) == (on == 0); }, 5000));
+        ASSERT_TRUE(waitFor([&] { return controls_test::settleLayouts(), sendDrawnOff(ch1) == (on == 0); }, 5000));
         EXPECT_EQ(ch1->sendKey()->isLit(), on == 1);
     }
 
@@ -77,7 +70,7 @@ TEST(StripSendSwitchSim, TheSendsOwnSwitchShowsOnTheStripAndFollowsTheConsole)
     // the demo, channel 3 is not.
     m.setTarget(SendTarget::main());
     m.setMonoSends(true);
-    settleStrips();
+    controls_test::settleLayouts();
     ASSERT_NE(ch1->sendKey(), nullptr);
     ASSERT_NE(ch3->sendKey(), nullptr);
     EXPECT_FALSE(sendDrawnOff(ch1));
@@ -85,7 +78,7 @@ TEST(StripSendSwitchSim, TheSendsOwnSwitchShowsOnTheStripAndFollowsTheConsole)
 
     // Back to the main mix: the key goes, the pan comes back, nothing dimmed.
     m.setMonoSends(false);
-    settleStrips();
+    controls_test::settleLayouts();
     EXPECT_EQ(ch3->sendKey(), nullptr);
     EXPECT_NE(ch3->pan(), nullptr);
     EXPECT_FALSE(sendDrawnOff(ch3));

@@ -6,6 +6,7 @@
 #include "fx/FXTable.h"
 #include "x32/X32Tools.h"
 #include "xair/XR18Choices.h"
+#include "Utf8Text.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +22,6 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 const MixerProfile& xr18() { return MixerProfile::xr18(); }
 const MixerProfile& x32() { return MixerProfile::x32(); }
-
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 // Expected outcome of one encode: an argument or a refusal text.
 struct Expect {

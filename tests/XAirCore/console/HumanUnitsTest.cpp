@@ -4,6 +4,7 @@
 #include "console/Human.h"
 
 #include "fx/FXTable.h"
+#include "Utf8Text.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,6 @@
 #include <string>
 
 namespace units {
-
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 struct Family {
     const char* name;

@@ -37,15 +37,7 @@ class BatchCardSimTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        FakeXAir::Options options;
-        options.model = QStringLiteral("XR18");
-        options.meters = false;
-        FakeXAir::Created created = FakeXAir::create(options);
-        ASSERT_TRUE(created.server) << created.errorText.toStdString();
-        sim = std::move(created.server);
-        m = std::make_unique<MixerModel>();
-        ASSERT_TRUE(m->connectTo(QStringLiteral("127.0.0.1:") + QString::number(sim->port()), false));
-        ASSERT_TRUE(waitSynced(*m));
+        ASSERT_TRUE(startSyncedConsole(sim, m, QStringLiteral("XR18")));
         settings = std::make_unique<QSettings>(dir.filePath("defaults.ini"), QSettings::IniFormat);
         ai = std::make_unique<AIAssistant>(AIAssistant::Options { &clock, false, settings.get(), engines.factory() });
         ModelAttachment::attach(*m, ai.get(), nullptr);

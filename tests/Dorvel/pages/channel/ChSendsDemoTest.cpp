@@ -19,16 +19,7 @@ class ChSendsDemoTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        FakeXAir::Options options;
-        options.model = QStringLiteral("X32");
-        options.meters = false;
-        options.demo = true;
-        FakeXAir::Created created = FakeXAir::create(options);
-        ASSERT_TRUE(created.server) << created.errorText.toStdString();
-        sim = std::move(created.server);
-        m = std::make_unique<MixerModel>(MixerModel::Options {});
-        ASSERT_TRUE(m->connectTo(QStringLiteral("127.0.0.1:") + QString::number(sim->port()), false));
-        ASSERT_TRUE(waitSynced(*m));
+        ASSERT_TRUE(startSyncedConsole(sim, m, QStringLiteral("X32"), true));
     }
     void TearDown() override
     {

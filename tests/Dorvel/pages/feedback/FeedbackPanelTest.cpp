@@ -424,8 +424,7 @@ void fbShot(MixerModel& m, FeedbackCore& fb, MeterHub& hub, const QString& name)
 void settleLayouts()
 {
     controls_test::settle(50);
-    for (int i = 0; i < 6; ++i)
-        QCoreApplication::sendPostedEvents();
+    controls_test::settleLayouts(6);
 }
 
 // The simulated XR18 demo with a model, a feedback controller whose time

@@ -28,15 +28,7 @@ class InputPageSimTest : public ::testing::Test {
 protected:
     void start(const QString& model)
     {
-        FakeXAir::Options options;
-        options.model = model;
-        options.meters = false;
-        FakeXAir::Created created = FakeXAir::create(options);
-        ASSERT_TRUE(created.server) << created.errorText.toStdString();
-        sim = std::move(created.server);
-        m = std::make_unique<MixerModel>(MixerModel::Options {});
-        ASSERT_TRUE(m->connectTo(QStringLiteral("127.0.0.1:") + QString::number(sim->port()), false));
-        ASSERT_TRUE(waitSynced(*m));
+        ASSERT_TRUE(startSyncedConsole(sim, m, model));
     }
     void TearDown() override
     {
