@@ -22,16 +22,12 @@ class FXTypeChangeSim : public ::testing::TestWithParam<const char*> {
 
 TEST_P(FXTypeChangeSim, EveryNewTypesParametersEndKnownDespiteLoss)
 {
-    FakeXAir::Options o;
-    o.model = QString::fromLatin1(GetParam());
-    o.meters = false;
-    FakeXAir::Created made = FakeXAir::create(o);
-    ASSERT_TRUE(made.server) << made.errorText.toStdString();
-    FakeXAir& console = *made.server;
+    std::unique_ptr<FakeXAir> sim;
+    std::unique_ptr<MixerModel> model;
+    ASSERT_TRUE(startSyncedConsole(sim, model, QString::fromLatin1(GetParam())));
+    FakeXAir& console = *sim;
+    MixerModel& m = *model;
     SimWriteAudit audit(console);
-    MixerModel m;
-    m.link()->connect(QStringLiteral("127.0.0.1"), console.port(), {});
-    ASSERT_TRUE(waitSynced(m));
 
     // One write in four lost, the first read of every parameter of the
     // first new types swallowed, and the answers to parameter reads late by

@@ -164,10 +164,11 @@ TEST_P(SidebarDemoTest, AutomixKeyAndBars)
     EXPECT_EQ(m->selected(), Strip::ch(5));
 }
 
-TEST_P(SidebarDemoTest, GraphicEQSlotShowsItsFace)
+// Only the X Air select panel shows FX pictures.
+class SidebarXAirDemoTest : public SidebarDemoTest {};
+
+TEST_P(SidebarXAirDemoTest, GraphicEQSlotShowsItsFace)
 {
-    if (x32())
-        GTEST_SKIP() << "the X32 select panel shows no FX pictures";
     // Tall enough for the select panel's rendering with FX pictures.
     build(1300);
     const std::optional<int> geq = typeNumber(2, [](const FXType& t) { return t.isGraphicEQ(); });
@@ -224,5 +225,6 @@ TEST_P(SidebarDemoTest, Shots)
 }
 
 INSTANTIATE_TEST_SUITE_P(Demo, SidebarDemoTest, ::testing::Values("XR18", "X32"), test_names::model);
+INSTANTIATE_TEST_SUITE_P(Demo, SidebarXAirDemoTest, ::testing::Values("XR18"), test_names::model);
 
 } // namespace

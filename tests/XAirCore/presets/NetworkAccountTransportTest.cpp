@@ -1,4 +1,5 @@
 #include "presets/AccountPresetStore.h"
+#include "HttpRequest.h"
 #include "WaitFor.h"
 #include "presets/NetworkAccountTransport.h"
 
@@ -25,10 +26,7 @@ constexpr qint64 kMax = std::numeric_limits<qint64>::max();
 // it from `answer` (or never, when the answer is silent).
 class LoopbackServer : public QObject {
 public:
-    struct Request {
-        QByteArray method, path, body;
-        std::map<QByteArray, QByteArray> headers; // names in lower case
-    };
+    using Request = HttpRequest;
     struct Answer {
         int status = 200;
         QByteArray body = {};
@@ -54,23 +52,10 @@ private:
     {
         QByteArray& buffer = buffers_[s];
         buffer += s->readAll();
-        const qsizetype headEnd = buffer.indexOf("\r\n\r\n");
-        if (headEnd < 0)
+        const std::optional<Request> read = HttpRequest::read(buffer);
+        if (!read)
             return;
-        Request r;
-        const QList<QByteArray> lines = buffer.left(headEnd).split('\n');
-        const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
-        r.method = first.value(0);
-        r.path = first.value(1);
-        for (qsizetype i = 1; i < lines.size(); ++i) {
-            const qsizetype colon = lines[i].indexOf(':');
-            if (colon > 0)
-                r.headers[lines[i].left(colon).trimmed().toLower()] = lines[i].mid(colon + 1).trimmed();
-        }
-        const qsizetype length = r.headers.count("content-length") ? r.headers["content-length"].toLongLong() : 0;
-        if (buffer.size() < headEnd + 4 + length)
-            return;
-        r.body = buffer.mid(headEnd + 4, length);
+        const Request r = *read;
         buffer.clear();
         received.push_back(r);
         const Answer a = answer(r);

@@ -17,6 +17,7 @@
 #include "l10n/L10n.h"
 #include "model/GuiTask.h"
 #include "runtime/Clock.h"
+#include "WaitFor.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -756,13 +757,22 @@ TEST_F(AIPanelTest, AnErrorLineWrapsAcrossTheWholeColumn)
         const QUuid kept = ai->appendMessage(QStringLiteral("failure"), c.text);
         ai->setLastError(c.text);
         refresh();
+        // The list builds the rows of the newest lines as it moves to them,
+        // once a frame: on a busy machine that can take more than a few turns.
+        MessageRow* replyRow = nullptr;
+        MessageRow* keptRow = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            replyRow = panel->chat()->rowColumn()->row(reply);
+            keptRow = panel->chat()->rowColumn()->row(kept);
+            return replyRow && keptRow;
+        }));
         for (int i = 0; i < 5; ++i)
             QApplication::processEvents();
+        replyRow = panel->chat()->rowColumn()->row(reply);
+        keptRow = panel->chat()->rowColumn()->row(kept);
+        ASSERT_TRUE(replyRow && keptRow);
 
         EXPECT_EQ(panel->width(), AIPanel::panelWidth);
-        MessageRow* replyRow = panel->chat()->rowColumn()->row(reply);
-        MessageRow* keptRow = panel->chat()->rowColumn()->row(kept);
-        ASSERT_TRUE(replyRow && keptRow);
         ASSERT_TRUE(keptRow->retryButton());
         const int column = replyRow->width();
         EXPECT_LE(panel->chat()->widget()->width(), panel->chat()->viewport()->width());
