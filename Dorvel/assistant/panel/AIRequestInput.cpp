@@ -9,11 +9,14 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -78,6 +81,49 @@ int AIRequestField::wantedHeight() const
     return int(std::ceil(line * lines)) + 2;
 }
 
+bool AIRequestField::keepWithinLimit()
+{
+    const int length = document()->characterCount() - 1;
+    if (length <= AIAssistant::requestLimit)
+        return false;
+    const int keep = int(AIAssistant::withinRequestLimit(toPlainText()).size());
+    QTextCursor cursor(document());
+    cursor.setPosition(keep);
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    emit overLimit();
+    return true;
+}
+
+void AIRequestField::insertFromMimeData(const QMimeData* source)
+{
+    if (!source || !source->hasText()) {
+        QPlainTextEdit::insertFromMimeData(source);
+        return;
+    }
+    const QTextCursor cursor = textCursor();
+    const qsizetype kept = document()->characterCount() - 1 - (cursor.selectionEnd() - cursor.selectionStart());
+    const qsizetype room = std::max<qsizetype>(0, AIAssistant::requestLimit - kept);
+    QString text = source->text();
+    const bool cut = text.size() > room;
+    if (cut)
+        text = AIAssistant::withinRequestLimit(text.left(room + 1)).left(room);
+    // Set before the text is laid out, not after.
+    if (AIPanelLook::hasLongRun(text))
+        setWordWrapMode(QTextOption::WrapAnywhere);
+    insertPlainText(text);
+    if (cut)
+        emit overLimit();
+}
+
+void AIRequestField::fitWrapMode()
+{
+    const QTextOption::WrapMode mode
+        = AIPanelLook::hasLongRun(toPlainText()) ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere;
+    if (wordWrapMode() != mode)
+        setWordWrapMode(mode);
+}
+
 void AIRequestField::keyPressEvent(QKeyEvent* event)
 {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
@@ -112,15 +158,25 @@ void AIRequestField::focusOutEvent(QFocusEvent* event)
 AIRequestInput::AIRequestInput(AIAssistant& ai, std::function<void(const QString&)> drafted, QWidget* parent)
     : QWidget(parent), ai_(&ai), drafted_(std::move(drafted)), tracker_(this, [this] { refresh(); })
 {
-    auto* row = new QHBoxLayout(this);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
+    column->addLayout(row);
+    limitNote_ = AIPanelLook::label(this, QString(), 11, QFont::Normal, Theme::mute);
+    limitNote_->setWordWrap(true);
+    limitNote_->hide();
+    column->addWidget(limitNote_);
+
     auto* frame = new RequestFieldFrame(this);
     frame_ = frame;
     auto* inside = new QHBoxLayout(frame);
     inside->setContentsMargins(9, 9, 9, 9);
     field_ = new AIRequestField(frame);
     inside->addWidget(field_);
+    connect(field_, &AIRequestField::overLimit, limitNote_, &QWidget::show);
     row->addWidget(frame, 1, Qt::AlignVCenter);
     connect(field_, &AIRequestField::submitted, this, &AIRequestInput::sendTyped);
     connect(field_, &QPlainTextEdit::textChanged, this, &AIRequestInput::textEdited);
@@ -145,12 +201,23 @@ QString AIRequestInput::text() const
 
 void AIRequestInput::setText(const QString& text)
 {
-    if (field_->toPlainText() != text)
-        field_->setPlainText(text);
+    if (field_->toPlainText() == text)
+        return;
+    const QString kept = AIAssistant::withinRequestLimit(text);
+    if (AIPanelLook::hasLongRun(kept))
+        field_->setWordWrapMode(QTextOption::WrapAnywhere);
+    field_->setPlainText(kept);
+    if (kept.size() < text.size())
+        limitNote_->show();
 }
 
 void AIRequestInput::textEdited()
 {
+    if (field_->keepWithinLimit())
+        return; // the cut changes the text again
+    if (field_->document()->isEmpty())
+        limitNote_->hide();
+    field_->fitWrapMode();
     field_->setFixedHeight(field_->wantedHeight());
     send_->setEnabled(!field_->toPlainText().trimmed().isEmpty());
     if (drafted_)
@@ -174,6 +241,8 @@ void AIRequestInput::refresh()
     const bool busy = running || ai_->isApplying();
     field_->setPlaceholderText(busy ? L10n::text("추가 요청을 입력하세요") : L10n::text("현장 상황을 더 설명하거나 질문하세요"));
     stop_->setVisible(running);
+    limitNote_->setText(L10n::text(QStringLiteral("요청은 {0}자까지라 넘는 부분은 넣지 않음"),
+                                   QString::number(AIAssistant::requestLimit)));
     stop_->setToolTip(L10n::text("응답과 대기 요청 모두 멈춤"));
     send_->setSymbol(busy ? QStringLiteral("clock.arrow.circlepath") : QStringLiteral("arrow.up.circle.fill"));
     const QString sendTip = busy ? L10n::text("대기열에 추가") : L10n::text("보내기");

@@ -10,6 +10,8 @@
 
 class AIAssistant;
 class AIIconButton;
+class QLabel;
+class QMimeData;
 
 // The field of the AI panel's input row: Return sends, Shift+Return breaks
 // the line; one line high, growing to four, then scrolling.
@@ -19,12 +21,23 @@ public:
     explicit AIRequestField(QWidget* parent = nullptr);
     // Height for the current text: one to four lines.
     int wantedHeight() const;
+    // Cuts the text to the longest request; true when something was cut.
+    bool keepWithinLimit();
+    // Breaks lines anywhere while the text holds a long unbroken run (see
+    // AIPanelLook::hasLongRun), at word boundaries otherwise.
+    void fitWrapMode();
 
 signals:
     void submitted();
+    // Part of a paste or of the typed text was left out: a request holds
+    // no more.
+    void overLimit();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // A paste takes only what still fits, so that a text of any size never
+    // enters the field whole.
+    void insertFromMimeData(const QMimeData* source) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 };
@@ -49,6 +62,7 @@ public:
     AIRequestField* field() const { return field_; }
     AIIconButton* stopButton() const { return stop_; }
     AIIconButton* sendButton() const { return send_; }
+    QLabel* limitNote() const { return limitNote_; }
 
 private:
     void textEdited();
@@ -60,4 +74,6 @@ private:
     AIRequestField* field_ = nullptr;
     AIIconButton* stop_ = nullptr;
     AIIconButton* send_ = nullptr;
+    // Shown from a cut until the field is empty again.
+    QLabel* limitNote_ = nullptr;
 };

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
+
+#include <sys/wait.h>
 #include <vector>
 
 namespace {
@@ -104,5 +107,27 @@ TEST_P(QuitSignalsTest, AfterARefusedQuitTheNextSignalQuitsAgain)
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, QuitSignalsTest, ::testing::Values(SIGINT, SIGTERM, SIGHUP));
+
+// A window thread that never comes back to its event loop (a paste laid out
+// for minutes, say) cannot run the quit: the second signal ends the process
+// at once all the same, by the signal or with its exit status.
+TEST(QuitSignalsBusy, ASecondSignalEndsAProcessWhoseWindowThreadIsBusy)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const int sent : allThree) {
+        SCOPED_TRACE(sent);
+        const auto endedBy = [sent](int status) {
+            return (WIFSIGNALED(status) && WTERMSIG(status) == sent) || (WIFEXITED(status) && WEXITSTATUS(status) == 128 + sent);
+        };
+        EXPECT_EXIT(
+            {
+                QuitSignals signalsQuit([](int) { return true; });
+                std::raise(sent);
+                std::raise(sent);
+                std::_Exit(0);
+            },
+            endedBy, "");
+    }
+}
 
 } // namespace
