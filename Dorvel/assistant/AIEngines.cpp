@@ -3,6 +3,7 @@
 #include "assistant/AIAssistant.h"
 #include "assistant/AIShared.h"
 #include "control/ControlFile.h"
+#include "control/FolderTrust.h"
 #include "assistant/engines/ClaudeEngine.h"
 #include "assistant/engines/CodexEngine.h"
 #include "assistant/engines/GeminiEngine.h"
@@ -127,18 +128,6 @@ QString AIEngines::foreignFileRefusal()
 
 namespace {
 
-// Whether a user other than this one and root may write in the folder at
-// `path` (it is theirs, or open to the others or to a group not the user's).
-bool othersMayWrite(const QString& path)
-{
-    struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
-        return false;
-    if (st.st_uid != ::geteuid() && st.st_uid != 0)
-        return true;
-    return (st.st_mode & S_IWOTH) != 0 || ((st.st_mode & S_IWGRP) != 0 && st.st_gid != ::getegid());
-}
-
 bool present(const QString& path)
 {
     return QFileInfo(path).exists() || QFileInfo(path).isSymLink();
@@ -170,18 +159,26 @@ std::optional<QString> foreignFile(const std::vector<AIEngines::Foreign>& foreig
 }
 
 // The first file called one of `names` in a folder above `above` that
-// others may write.
+// others may write. The tool looks upwards from its real working folder and
+// may be told the folder as spelled: both ways up are searched, and each
+// folder is judged where it really lies.
 std::optional<QString> plantedAbove(const QString& above, const QStringList& names)
 {
     if (names.isEmpty() || above.isEmpty())
         return std::nullopt;
-    QDir folder(QDir::cleanPath(QFileInfo(above).absoluteFilePath()));
-    while (folder.cdUp()) {
-        if (!othersMayWrite(folder.path()))
-            continue;
-        for (const QString& name : names) {
-            if (present(folder.filePath(name)))
-                return folder.filePath(name);
+    const QString spelled = QDir::cleanPath(QFileInfo(above).absoluteFilePath());
+    QStringList starts { spelled };
+    if (const QString real = QFileInfo(spelled).canonicalFilePath(); !real.isEmpty() && real != spelled)
+        starts << real;
+    for (const QString& start : starts) {
+        QDir folder(start);
+        while (folder.cdUp()) {
+            if (!FolderTrust::othersMayWrite(folder.path()))
+                continue;
+            for (const QString& name : names) {
+                if (present(folder.filePath(name)))
+                    return folder.filePath(name);
+            }
         }
     }
     return std::nullopt;
