@@ -1,5 +1,7 @@
 #include "assistant/engines/ChildProcess.h"
 
+#include "assistant/engines/ToolRuns.h"
+
 #include <QCoreApplication>
 #include <QTimer>
 
@@ -38,6 +40,8 @@ QPointer<ChildProcess> ChildProcess::start(const Spec& spec, QString* error)
         delete child;
         return nullptr;
     }
+    child->tool_ = spec.tool;
+    ToolRuns::started(child->tool_);
     return child;
 }
 
@@ -97,6 +101,7 @@ void ChildProcess::finish(int status, QProcess::ExitStatus how)
     // Whatever the pipes still held comes before the end.
     readOutput();
     readErrors();
+    ToolRuns::ended(tool_);
     emit ended(status, how == QProcess::CrashExit);
     deleteLater();
 }
