@@ -1,9 +1,17 @@
 #include "assistant/engines/ChildProcess.h"
 
 #include "assistant/engines/ToolRuns.h"
+#include "runtime/LogText.h"
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QStringDecoder>
+#include <QFileInfo>
 #include <QTimer>
+
+namespace {
+Q_LOGGING_CATEGORY(childLog, "dorvel.ai.tool")
+} // namespace
 
 ChildProcess::ChildProcess()
     : QObject(QCoreApplication::instance())
@@ -89,8 +97,12 @@ void ChildProcess::readOutput()
 void ChildProcess::readErrors()
 {
     const QByteArray chunk = process_.readAllStandardError();
-    if (!chunk.isEmpty())
-        emit errorChunk(chunk);
+    if (chunk.isEmpty())
+        return;
+    errorLog_ += chunk;
+    if (errorLog_.size() > errorLogKept)
+        errorLog_.remove(0, errorLog_.size() - errorLogKept);
+    emit errorChunk(chunk);
 }
 
 void ChildProcess::finish(int status, QProcess::ExitStatus how)
@@ -102,6 +114,15 @@ void ChildProcess::finish(int status, QProcess::ExitStatus how)
     readOutput();
     readErrors();
     ToolRuns::ended(tool_);
+    // The panel shows a line of a failure; the log keeps what the tool
+    // said, whole.
+    if (failed(status, how == QProcess::CrashExit) && !errorLog_.isEmpty()) {
+        const QString said = QStringDecoder(QStringDecoder::Utf8).decode(errorLog_);
+        qCWarning(childLog).noquote() << QFileInfo(process_.program()).fileName() << "ended"
+                                      << (how == QProcess::CrashExit ? "by a signal;" : "with status") << status
+                                      << "- its error output:\n" << LogText::visible(said);
+    }
+    errorLog_.clear();
     emit ended(status, how == QProcess::CrashExit);
     deleteLater();
 }

@@ -77,4 +77,8 @@ private:
     bool done_ = false;
     bool stopAsked_ = false;
     QString tool_;
+    // The error output, for the log when the child fails: the last
+    // `errorLogKept` bytes, far more than any tool writes before it fails.
+    static constexpr qsizetype errorLogKept = 1024 * 1024;
+    QByteArray errorLog_;
 };
