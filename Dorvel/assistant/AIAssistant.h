@@ -304,6 +304,8 @@ signals:
     // control server publishes its file there, so a folder mended since the
     // start is reached at once.
     void foldersTrusted();
+    // A turn ended, however it ended (the engine set `running` back).
+    void turnEnded();
 
 private:
     void providerChanged(AIProvider old);

@@ -66,8 +66,12 @@ public:
                     rule_.noteToolsOwn();
             });
         }
+        // A turn's end is noted at once, before anything else can happen
+        // in the folders; a look at the account ends when its state shows.
+        QObject::connect(&assistant, &AIAssistant::turnEnded, &watch_, [this] { stepEnds(); });
         // The panel shows a refused folder before anything is asked.
         problem_.set(rule_());
+        stepEnds();
     }
 
     AIAccount account() const override
@@ -86,23 +90,23 @@ public:
     void refresh() override
     {
         if (allowed())
-            engine_->refresh();
+            step([this] { engine_->refresh(); });
     }
     void login() override
     {
         if (allowed())
-            engine_->login();
+            step([this] { engine_->login(); });
     }
     void cancelLogin() override { engine_->cancelLogin(); }
     void logout() override
     {
         if (allowed())
-            engine_->logout();
+            step([this] { engine_->logout(); });
     }
     void send(const QString& prompt) override
     {
         if (allowed()) {
-            engine_->send(prompt);
+            step([this, &prompt] { engine_->send(prompt); });
             return;
         }
         // The request stays, to be sent again once the folder is mended.
@@ -114,12 +118,36 @@ public:
     void shutdown() override { engine_->shutdown(); }
 
 private:
+    // A step that may start the tool (a turn, a sign-in, a look at the
+    // account): what the tool writes into its folders until the step is
+    // over is its own.
+    void step(const std::function<void()>& take)
+    {
+        stepped_ = true;
+        take();
+    }
+    // Whether a step is still under way: a turn runs, or the account is
+    // being looked at or signed in to.
+    bool busy() const
+    {
+        const AIAccount::State state = engine_->account().state;
+        return (ai_ && ai_->running()) || state == AIAccount::State::checking || state == AIAccount::State::signingIn;
+    }
+    // Follows the steps: once one is over, what the tool wrote meanwhile is
+    // noted as its own. What appears after that, while the tool waits for
+    // the next step (a server that outlives its turns), is not.
+    void stepEnds()
+    {
+        ObservationScope scope(steps_);
+        if (!busy() && stepped_) {
+            stepped_ = false;
+            if (rule_.noteToolsOwn)
+                rule_.noteToolsOwn();
+        }
+    }
+
     bool allowed()
     {
-        // The tool runs now (a session that outlives its turns): what its
-        // folders gained since it was let start is its own.
-        if (rule_.noteToolsOwn && !rule_.tool.isEmpty() && ToolRuns::running(rule_.tool) > 0)
-            rule_.noteToolsOwn();
         std::optional<ControlInfo::Problem> problem = rule_();
         const bool refused = problem.has_value();
         problem_.set(std::move(problem));
@@ -136,8 +164,11 @@ private:
     QPointer<AIAssistant> ai_;
     AIEngines::Rule rule_;
     Observed<std::optional<ControlInfo::Problem>> problem_;
-    // Holds the connection to the tool's runs for the life of the engine.
+    // Holds the connections to the tool's runs and steps for the life of
+    // the engine.
     QObject watch_;
+    ObservationTracker steps_ { &watch_, [this] { stepEnds(); } };
+    bool stepped_ = false;
 };
 
 } // namespace

@@ -129,8 +129,8 @@ TEST_F(AIPanelCodexRoad, AFailedRequestLeavesNoTraceAndGoesOutOnceWhenSentAgain)
 
 // A later Codex that writes a skill of its own into its home while it runs
 // starts again, in the same session and after its server ended; a skill
-// that appears while no Codex runs is someone else's and keeps it from
-// starting.
+// that appears between turns, while the server only waits, is someone
+// else's and keeps it from starting.
 TEST_F(AIPanelCodexRoad, WhatTheToolWroteWhileItRanIsItsOwnAndWhatCameBetweenRunsIsNot)
 {
     steer("new-skill", "");
@@ -149,9 +149,7 @@ TEST_F(AIPanelCodexRoad, WhatTheToolWroteWhileItRanIsItsOwnAndWhatCameBetweenRun
     EXPECT_FALSE(ai->lastError()) << ai->lastError()->toStdString();
     EXPECT_EQ(lines(QStringLiteral("assistant")).last(), QStringLiteral("받았습니다: mute the BGM"));
 
-    ai->engine(AIProvider::chatgpt).shutdown();
-    ASSERT_TRUE(waitFor([&] { return ToolRuns::running(QStringLiteral("chatgpt")) == 0; }, 10000));
-    QApplication::processEvents();
+    ASSERT_GT(ToolRuns::running(QStringLiteral("chatgpt")), 0) << "the server waits for the next turn";
     ASSERT_TRUE(QDir().mkpath(skills + QStringLiteral("/theirs")));
     ask(QStringLiteral("raise the lead vocal"));
     ASSERT_TRUE(ai->lastError());
