@@ -61,9 +61,12 @@ public:
         , rule_(std::move(rule))
     {
         if (rule_.noteToolsOwn && !rule_.tool.isEmpty()) {
+            // The end of a run ends the step it served; a server ended after
+            // its steps were over (stopped for a refused folder, say) notes
+            // nothing.
             QObject::connect(&ToolRuns::shared(), &ToolRuns::allEnded, &watch_, [this](const QString& tool) {
                 if (tool == rule_.tool)
-                    rule_.noteToolsOwn();
+                    stepEnds();
             });
         }
         // A turn's end is noted at once, before anything else can happen

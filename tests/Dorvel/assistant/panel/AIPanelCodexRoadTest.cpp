@@ -153,8 +153,15 @@ TEST_F(AIPanelCodexRoad, WhatTheToolWroteWhileItRanIsItsOwnAndWhatCameBetweenRun
     ASSERT_TRUE(QDir().mkpath(skills + QStringLiteral("/theirs")));
     ask(QStringLiteral("raise the lead vocal"));
     ASSERT_TRUE(ai->lastError());
-    EXPECT_EQ(ai->lastError()->toStdString(),
-              (AIEngines::foreignFileRefusal() + QStringLiteral(": ") + skills + QStringLiteral("/theirs")).toStdString());
+    const std::string refusal = (AIEngines::foreignFileRefusal() + QStringLiteral(": ") + skills + QStringLiteral("/theirs")).toStdString();
+    EXPECT_EQ(ai->lastError()->toStdString(), refusal);
+    // The refusal stopped the server; its end makes the skill no more its own.
+    ASSERT_TRUE(waitFor([&] { return ToolRuns::running(QStringLiteral("chatgpt")) == 0; }, 10000));
+    QApplication::processEvents();
+    ai->dismissError();
+    ask(QStringLiteral("raise the lead vocal"));
+    ASSERT_TRUE(ai->lastError());
+    EXPECT_EQ(ai->lastError()->toStdString(), refusal);
 }
 
 // A stream that broke off on every one of the server's tries: one answer
