@@ -12,10 +12,16 @@ QString DorPresetPack::ReadError::description() const
 {
     switch (kind) {
     case Kind::notJSON:
-        if (!value.isEmpty())
-            return QStringLiteral("프리셋 “%1”의 값 %2 을(를) 읽을 수 없어 파일을 열지 않았습니다.").arg(preset, value);
-        if (!preset.isEmpty())
-            return QStringLiteral("프리셋 “%1”을(를) 읽을 수 없어 파일을 열지 않았습니다.").arg(preset);
+        if (!value.isEmpty()) {
+            // Filled from the back, so that a name holding "{1}" stays as it is.
+            QString text = QStringLiteral("프리셋 “{0}”의 값 {1} 을(를) 읽을 수 없어 파일을 열지 않았습니다.");
+            text.replace(text.indexOf(QStringLiteral("{1}")), 3, value);
+            return text.replace(text.indexOf(QStringLiteral("{0}")), 3, preset);
+        }
+        if (!preset.isEmpty()) {
+            QString text = QStringLiteral("프리셋 “{0}”을(를) 읽을 수 없어 파일을 열지 않았습니다.");
+            return text.replace(text.indexOf(QStringLiteral("{0}")), 3, preset);
+        }
         return QStringLiteral("프리셋 파일이 손상되어 읽지 못했습니다.");
     case Kind::newer:
         return QStringLiteral("더 새 판 형식(") + QString::number(version)

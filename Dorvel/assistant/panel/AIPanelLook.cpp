@@ -1,5 +1,7 @@
 #include "assistant/panel/AIPanelLook.h"
 
+#include "controls/shared/BoundedTextEdit.h"
+
 #include "controls/shared/FaceText.h"
 #include "look/Icons.h"
 #include "look/Theme.h"
@@ -39,14 +41,7 @@ QString AIPanelLook::shown(const QString& text)
 
 bool AIPanelLook::hasLongRun(const QString& text)
 {
-    constexpr qsizetype longest = 200;
-    qsizetype run = 0;
-    for (const QChar c : text) {
-        run = c.isSpace() || c == QChar(0x200B) ? 0 : run + 1;
-        if (run > longest)
-            return true;
-    }
-    return false;
+    return BoundedTextEdit::hasLongRun(text);
 }
 
 QString AIPanelLook::wrappable(const QString& text, int every)

@@ -30,10 +30,9 @@ QString wrappable(const QString& text, int every = 1);
 inline constexpr qsizetype shownLimit = 10000;
 // `text` cut to `shownLimit`, ending in "…" when cut.
 QString shown(const QString& text);
-// Whether `text` holds a run of more than a few hundred characters with no
-// place to break a line. Qt breaks such a run at word boundaries in time
-// that grows with the square of its length (each line looks for the run's
-// end again): where one is present, a text is laid out breaking anywhere.
+// Whether `text` holds a run too long to break at word boundaries in time
+// (BoundedTextEdit::hasLongRun): where one is present, a text is laid out
+// breaking anywhere.
 bool hasLongRun(const QString& text);
 // Lays out an error line in `row`: the wrapping `text` over the whole width
 // of the panel's column, as its other lines, with its `keys` under it at the

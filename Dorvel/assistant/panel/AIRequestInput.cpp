@@ -10,7 +10,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextBlock>
@@ -57,7 +56,7 @@ private:
 
 } // namespace
 
-AIRequestField::AIRequestField(QWidget* parent) : QPlainTextEdit(parent)
+AIRequestField::AIRequestField(QWidget* parent) : BoundedTextEdit(AIAssistant::requestLimit, parent)
 {
     setFrameShape(QFrame::NoFrame);
     setFont(FaceText::font(13));
@@ -81,49 +80,6 @@ int AIRequestField::wantedHeight() const
     return int(std::ceil(line * lines)) + 2;
 }
 
-bool AIRequestField::keepWithinLimit()
-{
-    const int length = document()->characterCount() - 1;
-    if (length <= AIAssistant::requestLimit)
-        return false;
-    const int keep = int(AIAssistant::withinRequestLimit(toPlainText()).size());
-    QTextCursor cursor(document());
-    cursor.setPosition(keep);
-    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-    cursor.removeSelectedText();
-    emit overLimit();
-    return true;
-}
-
-void AIRequestField::insertFromMimeData(const QMimeData* source)
-{
-    if (!source || !source->hasText()) {
-        QPlainTextEdit::insertFromMimeData(source);
-        return;
-    }
-    const QTextCursor cursor = textCursor();
-    const qsizetype kept = document()->characterCount() - 1 - (cursor.selectionEnd() - cursor.selectionStart());
-    const qsizetype room = std::max<qsizetype>(0, AIAssistant::requestLimit - kept);
-    QString text = source->text();
-    const bool cut = text.size() > room;
-    if (cut)
-        text = AIAssistant::withinRequestLimit(text.left(room + 1)).left(room);
-    // Set before the text is laid out, not after.
-    if (AIPanelLook::hasLongRun(text))
-        setWordWrapMode(QTextOption::WrapAnywhere);
-    insertPlainText(text);
-    if (cut)
-        emit overLimit();
-}
-
-void AIRequestField::fitWrapMode()
-{
-    const QTextOption::WrapMode mode
-        = AIPanelLook::hasLongRun(toPlainText()) ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere;
-    if (wordWrapMode() != mode)
-        setWordWrapMode(mode);
-}
-
 void AIRequestField::keyPressEvent(QKeyEvent* event)
 {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
@@ -138,7 +94,7 @@ void AIRequestField::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    QPlainTextEdit::keyPressEvent(event);
+    BoundedTextEdit::keyPressEvent(event);
 }
 
 void AIRequestField::focusInEvent(QFocusEvent* event)
@@ -203,21 +159,15 @@ void AIRequestInput::setText(const QString& text)
 {
     if (field_->toPlainText() == text)
         return;
-    const QString kept = AIAssistant::withinRequestLimit(text);
-    if (AIPanelLook::hasLongRun(kept))
-        field_->setWordWrapMode(QTextOption::WrapAnywhere);
-    field_->setPlainText(kept);
-    if (kept.size() < text.size())
-        limitNote_->show();
+    field_->setBoundedText(text);
 }
 
 void AIRequestInput::textEdited()
 {
-    if (field_->keepWithinLimit())
-        return; // the cut changes the text again
+    if (field_->document()->characterCount() - 1 > AIAssistant::requestLimit)
+        return; // being cut: the cut changes the text again
     if (field_->document()->isEmpty())
         limitNote_->hide();
-    field_->fitWrapMode();
     field_->setFixedHeight(field_->wantedHeight());
     send_->setEnabled(!field_->toPlainText().trimmed().isEmpty());
     if (drafted_)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/shared/BoundedTextEdit.h"
 #include "observation/Observation.h"
 
 #include <QPlainTextEdit>
@@ -11,33 +12,22 @@
 class AIAssistant;
 class AIIconButton;
 class QLabel;
-class QMimeData;
 
 // The field of the AI panel's input row: Return sends, Shift+Return breaks
-// the line; one line high, growing to four, then scrolling.
-class AIRequestField : public QPlainTextEdit {
+// the line; one line high, growing to four, then scrolling. It holds a
+// request of at most AIAssistant::requestLimit.
+class AIRequestField : public BoundedTextEdit {
     Q_OBJECT
 public:
     explicit AIRequestField(QWidget* parent = nullptr);
     // Height for the current text: one to four lines.
     int wantedHeight() const;
-    // Cuts the text to the longest request; true when something was cut.
-    bool keepWithinLimit();
-    // Breaks lines anywhere while the text holds a long unbroken run (see
-    // AIPanelLook::hasLongRun), at word boundaries otherwise.
-    void fitWrapMode();
 
 signals:
     void submitted();
-    // Part of a paste or of the typed text was left out: a request holds
-    // no more.
-    void overLimit();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    // A paste takes only what still fits, so that a text of any size never
-    // enters the field whole.
-    void insertFromMimeData(const QMimeData* source) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 };

@@ -4,6 +4,7 @@
 #include "console/Human.h"
 #include "controls/WidgetRetire.h"
 #include "controls/shared/DorSegment.h"
+#include "controls/shared/BoundedTextEdit.h"
 #include "controls/shared/FaceText.h"
 #include "l10n/L10n.h"
 #include "l10n/LanguageSettings.h"
@@ -284,7 +285,9 @@ void AIVenueSetup::build()
     auto* frame = new VenueNotesFrame(this);
     auto* frameColumn = new QVBoxLayout(frame);
     frameColumn->setContentsMargins(9, 9, 9, 9);
-    notes_ = new QPlainTextEdit(frame);
+    // A paste of any size enters only as much as the notes may hold (in
+    // characters of up to several units each); the exact cut follows.
+    notes_ = new BoundedTextEdit(qsizetype(AIVenueBrief::detailsLimit) * 8, frame);
     notes_->setFrameShape(QFrame::NoFrame);
     notes_->setFont(FaceText::font(12));
     notes_->setPlaceholderText(L10n::text("예: 핀마이크 2개, 무대 모니터 있음, 뒤쪽 말소리가 잘 안 들려요"));

@@ -7,6 +7,8 @@
 #include "assistant/panel/AIChatRows.h"
 #include "assistant/panel/AIPanel.h"
 #include "assistant/panel/AIRequestInput.h"
+#include "assistant/panel/AIVenueSetup.h"
+#include "assistant/AIVenueBrief.h"
 #include "assistant/panel/MessageRow.h"
 
 #include <QApplication>
@@ -101,6 +103,30 @@ TEST_F(AIPanelPasteTest, AMultiMegabytePasteIsCutAndTheWindowKeepsAnswering)
         engine().answer(QStringLiteral("네"));
         QApplication::processEvents();
         answered("the answer");
+    }
+}
+
+// The venue notes take a paste of any size the same way: only what the
+// notes may hold enters, and the window answers throughout.
+TEST_F(AIPanelPasteTest, AMultiMegabytePasteIntoTheVenueNotesIsCut)
+{
+    ai->setShowVenueSetup(true);
+    QApplication::processEvents();
+    AIVenueSetup* setup = panel->chat()->venueSetup();
+    ASSERT_TRUE(setup);
+    for (const QString& piece : { QStringLiteral("핀마이크 2개 and a monitor "), QStringLiteral("핀마이크2개andamonitor") }) {
+        QString text;
+        while (text.size() < 8 * 1024 * 1024)
+            text += piece;
+        QApplication::clipboard()->setText(text);
+        QElapsedTimer step;
+        step.start();
+        setup->notes()->setFocus();
+        setup->notes()->paste();
+        QApplication::processEvents();
+        EXPECT_LT(step.elapsed(), limitMs);
+        EXPECT_EQ(setup->notes()->toPlainText(), text.left(AIVenueBrief::detailsLimit));
+        setup->notes()->clear();
     }
 }
 
