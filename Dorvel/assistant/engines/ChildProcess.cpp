@@ -100,7 +100,9 @@ void ChildProcess::readErrors()
     if (chunk.isEmpty())
         return;
     errorLog_ += chunk;
-    if (errorLog_.size() > errorLogKept)
+    // Trimmed once it holds twice what is kept: a chatty child costs no
+    // more than a copy per `errorLogKept` bytes it writes.
+    if (errorLog_.size() > 2 * errorLogKept)
         errorLog_.remove(0, errorLog_.size() - errorLogKept);
     emit errorChunk(chunk);
 }
@@ -117,7 +119,7 @@ void ChildProcess::finish(int status, QProcess::ExitStatus how)
     // The panel shows a line of a failure; the log keeps what the tool
     // said, whole.
     if (failed(status, how == QProcess::CrashExit) && !errorLog_.isEmpty()) {
-        const QString said = QStringDecoder(QStringDecoder::Utf8).decode(errorLog_);
+        const QString said = QStringDecoder(QStringDecoder::Utf8).decode(errorLog_.right(errorLogKept));
         qCWarning(childLog).noquote() << QFileInfo(process_.program()).fileName() << "ended"
                                       << (how == QProcess::CrashExit ? "by a signal;" : "with status") << status
                                       << "- its error output:\n" << LogText::visible(said);
