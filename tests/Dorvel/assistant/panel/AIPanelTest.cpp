@@ -2,6 +2,7 @@
 // each state, the account row's forms, the model menu, the log-out
 // question, the queue, the input field and the conversation's scrolling.
 #include "Dorvel/assistant/AssistantFixture.h"
+#include "WaitFor.h"
 
 #include "assistant/panel/AIAccountRow.h"
 #include "assistant/panel/AIChatList.h"
@@ -756,6 +757,9 @@ TEST_F(AIPanelTest, AnErrorLineWrapsAcrossTheWholeColumn)
         const QUuid kept = ai->appendMessage(QStringLiteral("failure"), c.text);
         ai->setLastError(c.text);
         refresh();
+        // The list moves to the newest line at most once a frame of the
+        // wall clock: on a loaded machine that takes more than a few turns.
+        ASSERT_TRUE(waitFor([&] { return panel->chat()->rowColumn()->row(reply) && panel->chat()->rowColumn()->row(kept); }, 5000));
         for (int i = 0; i < 5; ++i)
             QApplication::processEvents();
 
