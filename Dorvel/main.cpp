@@ -5,6 +5,7 @@
 #include "harness/Snapshot.h"
 #include "shell/DorvelApp.h"
 #include "shell/QuitSignals.h"
+#include "runtime/LogText.h"
 
 #include <QApplication>
 
@@ -14,6 +15,9 @@
 
 int main(int argc, char** argv)
 {
+    // Tools' error output and other outside text reach the log: terminal
+    // codes in it are written visibly, never obeyed.
+    LogText::install();
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Dorvel"));
     QCoreApplication::setApplicationName(QStringLiteral("Dorvel"));

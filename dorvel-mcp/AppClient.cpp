@@ -92,8 +92,12 @@ QJsonObject callApp(const QJsonObject& request, std::chrono::milliseconds receiv
 {
     // A file that someone else wrote, or could have, names their server:
     // it is not followed at all.
-    if (const std::optional<ControlInfo::Problem> problem = ControlInfo::untrusted(::geteuid()))
+    if (const std::optional<ControlInfo::Problem> problem = ControlInfo::untrusted(::geteuid())) {
+        // A relative folder needs no word about who may write it.
+        if (ControlInfo::relativeFolder())
+            return failure(problem->text());
         return failure(problem->text() + QStringLiteral(" — 제어 폴더는 이 사용자만 쓸 수 있어야 함"));
+    }
     const std::optional<ControlInfo::Info> info = ControlInfo::read();
     // A file left by a Dorvel that has quit may name a port another program
     // holds now: that program must see neither the token nor the request.

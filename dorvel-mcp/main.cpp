@@ -3,6 +3,7 @@
 // control server inside the running Dorvel.
 #include "AppClient.h"
 #include "McpServer.h"
+#include "runtime/LogText.h"
 
 #include <csignal>
 #include <thread>
@@ -12,6 +13,7 @@ int main()
 {
     // A closed pipe is seen as a failed write, not as a signal that kills us.
     std::signal(SIGPIPE, SIG_IGN);
+    LogText::install();
     McpServer server([](const QJsonObject& request) { return callApp(request); },
                      [](std::chrono::microseconds wait) { std::this_thread::sleep_for(wait); });
     return server.run(STDIN_FILENO, STDOUT_FILENO);

@@ -241,10 +241,13 @@ void AIAssistant::refuse(const QString& text)
 
 void AIAssistant::setRunning(bool running)
 {
+    const bool was = running_.peek();
     running_.set(running);
     setTurnNote(std::nullopt);
     if (!running) {
         muted_ = false;
+        if (was)
+            emit turnEnded();
         scheduleQueuedRequest();
     }
 }

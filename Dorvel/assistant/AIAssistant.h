@@ -204,7 +204,16 @@ public:
     void shutdown();
 
     // ---- requests (AIAssistantRequests.cpp) ------------------------------------
+    // The longest request, in UTF-16 units. A request is what an operator
+    // asks in a few sentences; this holds several pages, which every tool
+    // takes whole with the screen context Dorvel adds (the tightest, Codex,
+    // takes a million characters), and which the panel lays out in a few
+    // milliseconds. The request box takes no more and says so.
+    static constexpr qsizetype requestLimit = 10000;
+    // `text` cut to `requestLimit`, never between the halves of a character.
+    static QString withinRequestLimit(const QString& text);
     // False for a blank text; otherwise the request starts or waits its turn.
+    // A text past `requestLimit` is cut to it.
     bool send(const QString& text);
     // What the user is looking at, for the prompt; none without a model.
     std::optional<QString> screenContext() const;
@@ -295,6 +304,8 @@ signals:
     // control server publishes its file there, so a folder mended since the
     // start is reached at once.
     void foldersTrusted();
+    // A turn ended, however it ended (the engine set `running` back).
+    void turnEnded();
 
 private:
     void providerChanged(AIProvider old);

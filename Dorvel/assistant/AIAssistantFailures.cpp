@@ -7,6 +7,7 @@
 #include "assistant/ErrTail.h"
 #include "l10n/L10n.h"
 #include "model/MixerModel.h"
+#include "runtime/LogText.h"
 
 #include <QLoggingCategory>
 
@@ -23,10 +24,10 @@ void AIAssistant::setLastError(std::optional<QString> error)
     }
     // Whatever path a failure came by (a tool's error output, a service's
     // answer, a crash report), the panel shows one plain, short line; the
-    // whole text goes to the log.
+    // whole text goes to the log, every time, with its terminal codes made
+    // visible.
     const QString shown = failureLine(*error);
-    if (shown != *error)
-        qCWarning(failureLog).noquote() << "AI failure:" << *error;
+    qCWarning(failureLog).noquote() << "AI failure:" << LogText::visible(*error);
     lastError_.set(shown);
 }
 

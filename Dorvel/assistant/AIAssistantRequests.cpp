@@ -26,9 +26,17 @@ QString namePart(MixerModel& model, const Strip& strip)
 
 } // namespace
 
+QString AIAssistant::withinRequestLimit(const QString& text)
+{
+    qsizetype n = std::min(text.size(), requestLimit);
+    if (n < text.size() && n > 0 && text[n - 1].isHighSurrogate())
+        --n;
+    return text.left(n);
+}
+
 bool AIAssistant::send(const QString& text)
 {
-    const QString trimmed = text.trimmed();
+    const QString trimmed = withinRequestLimit(text).trimmed();
     if (trimmed.isEmpty())
         return false;
     setShowVenueSetup(false);

@@ -1,6 +1,7 @@
 #include "assistant/AIShared.h"
 
 #include "control/ControlFile.h"
+#include "control/FolderTrust.h"
 #include "l10n/L10n.h"
 #include "runtime/FileReplace.h"
 
@@ -122,14 +123,25 @@ std::optional<ControlInfo::Problem> AIShared::folderRefusal(const QStringList& f
             struct stat st {};
             if (::lstat(native.constData(), &st) != 0)
                 break; // made later, by this user, inside a folder already checked
-            if (S_ISLNK(st.st_mode))
-                return ControlInfo::Problem { QStringLiteral("AI 작업 폴더 자리에 링크가 있어 따르지 않음"), path, {} };
+            // A link in a folder's place leads to a folder Dorvel did not
+            // make: judged where it leads, by who may change it and the way
+            // there, and never changed.
+            const bool link = S_ISLNK(st.st_mode);
+            if (link && (::stat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode))) {
+                // Leads nowhere yet: judged by the folder it would be made in.
+                if (FolderTrust::othersMayWrite(path))
+                    return ControlInfo::Problem { QStringLiteral("다른 사용자도 쓸 수 있는 AI 작업 폴더라 믿지 않음"), path, {} };
+                break;
+            }
             if (st.st_uid != me)
                 return ControlInfo::Problem { QStringLiteral("AI 작업 폴더가 다른 사용자의 것이라 믿지 않음"), path, {} };
             // The program's own folder is closed to the others; one in a
-            // folder the user named is left as it is, and refused.
+            // folder the user named, or reached by a link, is left as it is,
+            // and refused.
             if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0
-                && (ControlInfo::userNamed(path) || ::chmod(native.constData(), st.st_mode & 07755) != 0))
+                && (link || ControlInfo::userNamed(path) || ::chmod(native.constData(), st.st_mode & 07755) != 0))
+                return ControlInfo::Problem { QStringLiteral("다른 사용자도 쓸 수 있는 AI 작업 폴더라 믿지 않음"), path, {} };
+            if (FolderTrust::othersMayWrite(path))
                 return ControlInfo::Problem { QStringLiteral("다른 사용자도 쓸 수 있는 AI 작업 폴더라 믿지 않음"), path, {} };
         }
     }

@@ -80,11 +80,21 @@ PresetConfirmSheet::PresetConfirmSheet(MixerModel& model, PresetLibrary& library
 
     auto* header = new QVBoxLayout;
     header->setSpacing(3);
-    title_ = PresetRows::text(QString(), 17, QFont::Bold, Theme::text, this);
+    // A name of any length stays inside the sheet: one line each, cut with
+    // "…", the whole text in the tooltip.
+    const auto line = [this](qreal size, QFont::Weight weight, const QColor& colour) {
+        auto* label = new PresetLineLabel(QString(), this);
+        label->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+        label->setFont(ControlFonts::font(size, weight));
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, colour);
+        label->setPalette(palette);
+        return label;
+    };
+    title_ = line(17, QFont::Bold, Theme::text);
     title_->setObjectName(QStringLiteral("title"));
-    title_->setWordWrap(true);
-    subtitle_ = PresetRows::text(QString(), 11.5, QFont::Normal, Theme::dim, this);
-    subtitle_->setWordWrap(true);
+    subtitle_ = line(11.5, QFont::Normal, Theme::dim);
+    subtitle_->setObjectName(QStringLiteral("subtitle"));
     header->addWidget(title_);
     header->addWidget(subtitle_);
     column->addLayout(header);
@@ -298,12 +308,12 @@ void PresetConfirmSheet::refresh()
     (void)model_.syncGen();
     (void)model_.host();
     const std::vector<Strip> list = targets();
-    title_->setText(title());
+    title_->setFullText(title());
     QString sub = packName_;
     const QString shownName = model_.displayName(strip_);
     if (!shownName.isEmpty())
         sub += QStringLiteral(" · ") + strip_.longLabel() + QStringLiteral(" = ") + shownName;
-    subtitle_->setText(sub);
+    subtitle_->setFullText(sub);
     if (phantomBox_)
         phantomBox_->setEnabled(pick_.contains(QStringLiteral("input")));
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 class PresetLibrary;
+class PresetLineLabel;
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -88,8 +89,8 @@ private:
     QHash<Strip, int> openedHeadamps_;
     std::optional<Strip> partner_;
 
-    QLabel* title_ = nullptr;
-    QLabel* subtitle_ = nullptr;
+    PresetLineLabel* title_ = nullptr;
+    PresetLineLabel* subtitle_ = nullptr;
     std::map<QString, QCheckBox*> sectionBoxes_;
     QCheckBox* pairBox_ = nullptr;
     QCheckBox* phantomBox_ = nullptr;

@@ -72,11 +72,22 @@ void PresetLineLabel::resizeEvent(QResizeEvent* event)
     fit();
 }
 
+void PresetLineLabel::setFullText(const QString& text)
+{
+    if (text == full_)
+        return;
+    full_ = text;
+    fit();
+}
+
 void PresetLineLabel::fit()
 {
     const QString shown = fontMetrics().elidedText(full_, Qt::ElideRight, width());
-    if (shown != text())
+    if (shown != this->text())
         setText(shown);
+    const QString tip = shown == full_ ? QString() : full_;
+    if (toolTip() != tip)
+        setToolTip(tip);
 }
 
 namespace {

@@ -31,6 +31,9 @@ class PresetLineLabel : public QLabel {
 public:
     PresetLineLabel(const QString& text, QWidget* parent = nullptr);
     QString fullText() const { return full_; }
+    // Shows `text`, cut to the width with "…"; the whole text is the
+    // tooltip while it is cut.
+    void setFullText(const QString& text);
     QSize minimumSizeHint() const override;
 
 protected:

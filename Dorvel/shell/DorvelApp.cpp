@@ -18,6 +18,7 @@
 #include "l10n/L10n.h"
 #include "l10n/LanguageSettings.h"
 #include "l10n/QtTranslations.h"
+#include "runtime/LogText.h"
 #include "model/MixerModel.h"
 #include "model/FXRecall.h"
 #include "shell/AppDelegate.h"
@@ -272,7 +273,7 @@ int DorvelApp::run(const QStringList& arguments)
         // A demo of a model nobody makes would wait for a console that never
         // starts; the program starts without it.
         std::fprintf(stderr, "Dorvel: unknown console model for --demo: %s\n",
-                     qPrintable(Human::leftGraphemes(**demo, 40)));
+                     qPrintable(LogText::visible(Human::leftGraphemes(**demo, 40))));
         demo.reset();
     }
     if (demo)
@@ -307,7 +308,7 @@ void showControlFileProblem(const std::optional<ControlInfo::Problem>& problem, 
         text += QStringLiteral(" (") + problem->reason + QLatin1Char(')');
     text += QStringLiteral("\n\n")
         + L10n::text(QStringLiteral("AI 도구(dorvel-mcp)가 이 Dorvel 에 붙을 수 없습니다. 제어 폴더는 이 사용자만 쓸 수 있어야 합니다."));
-    std::fputs(text.toUtf8().append('\n').constData(), stderr);
+    std::fputs(LogText::visible(text).toUtf8().append('\n').constData(), stderr);
     if (AutomatedRun::active())
         return;
     auto* box = new QMessageBox(QMessageBox::Warning, L10n::text(QStringLiteral("제어 파일 문제")), text, QMessageBox::Ok,

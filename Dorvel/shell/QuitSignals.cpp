@@ -19,6 +19,10 @@ constexpr std::array<int, 3> quitSignals { SIGINT, SIGTERM, SIGHUP };
 // so plain values written before the handlers are installed.
 volatile sig_atomic_t writeEnd = -1;
 int readEnd = -1;
+// Set by the handler, cleared once the event loop has read the pipe: a
+// signal that finds it set came while the window thread was too busy to
+// take the first, and ends the process at once.
+volatile sig_atomic_t unread = 0;
 // What the signals did before, given back when the object goes.
 std::array<struct sigaction, quitSignals.size()> before {};
 // How many quit questions are open, and whether a signal answered them
@@ -38,6 +42,9 @@ void restoreDefaults()
 // Only async-signal-safe calls: the event loop does the rest.
 void onSignal(int signal)
 {
+    if (unread)
+        ::_exit(128 + signal);
+    unread = 1;
     const int saved = errno;
     restoreDefaults();
     const unsigned char number = static_cast<unsigned char>(signal);
@@ -94,6 +101,7 @@ void QuitSignals::received()
     int signal = 0;
     while (::read(readEnd, &number, 1) == 1)
         signal = number;
+    unread = 0;
     if (signal == 0 || quitting_)
         return;
     if (questionsOpen > 0) {

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include "control/FolderTrust.h"
 #include "runtime/FileReplace.h"
 #include "runtime/RegularFile.h"
 
@@ -64,6 +65,8 @@ QString file()
 
 std::optional<Problem> write(uint16_t port, const QString& token, uint64_t listener, int32_t pid)
 {
+    if (std::optional<Problem> problem = relativeFolder())
+        return problem;
     makeFolders(dir());
     closeDefaultFolder();
     if (std::optional<Problem> problem = untrusted(::geteuid(), false))
@@ -81,9 +84,22 @@ std::optional<Problem> write(uint16_t port, const QString& token, uint64_t liste
     return std::nullopt;
 }
 
+std::optional<Problem> relativeFolder()
+{
+    // Each program would find it from the folder it was started in: Dorvel
+    // and dorvel-mcp, started by a tool in its own work folder, would look
+    // in different places.
+    const QString named = qEnvironmentVariable(kDirVariable);
+    if (named.isEmpty() || QDir::isAbsolutePath(named))
+        return std::nullopt;
+    return Problem { QStringLiteral("상대 경로인 제어 폴더는 프로그램마다 다른 곳을 가리켜 쓰지 않음"), named,
+                     QString::fromLatin1(kDirVariable) };
+}
+
 bool makeFolders(const QString& path)
 {
-    if (path.isEmpty())
+    // A relative folder lies wherever this program was started.
+    if (path.isEmpty() || QDir::isRelativePath(path))
         return false;
     const QByteArray native = QFile::encodeName(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
     for (qsizetype i = 1; i <= native.size(); ++i) {
@@ -113,9 +129,11 @@ void closeDefaultFolder()
     // A folder the user named is left as it is (and refused when loose).
     if (!qEnvironmentVariableIsEmpty(kDirVariable))
         return;
+    // A link in its place leads to a folder Dorvel did not make: judged
+    // where it leads, never changed.
     struct stat st {};
     const QByteArray native = QFile::encodeName(dir());
-    if (::stat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()
+    if (::lstat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()
         && (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
         ::chmod(native.constData(), st.st_mode & 07755);
 }
@@ -124,13 +142,19 @@ std::optional<Problem> untrusted(uid_t user, bool withFile)
 {
     // Whoever else may write the folder could put their own file in it (or
     // take the file's place); whoever owns the file decides what it says.
+    if (std::optional<Problem> problem = relativeFolder())
+        return problem;
     struct stat folder {};
     const QByteArray folderName = QFile::encodeName(dir());
     if (::stat(folderName.constData(), &folder) != 0)
         return std::nullopt; // no folder, no file: nothing to follow
     if (folder.st_uid != user)
         return Problem { QStringLiteral("제어 폴더가 다른 사용자의 것이라 믿지 않음"), dir(), {} };
-    if ((folder.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+    // The folder is meant for its user alone: any group or everyone able
+    // to write it is refused; beyond the mode, an ACL entry or a folder or
+    // link on the way that someone else may change.
+    const FolderTrust::Viewer viewer { user, [user](gid_t group) { return FolderTrust::groupHasOthers(group, user); } };
+    if ((folder.st_mode & (S_IWGRP | S_IWOTH)) != 0 || FolderTrust::othersMayWrite(dir(), viewer))
         return Problem { QStringLiteral("다른 사용자도 쓸 수 있는 제어 폴더라 믿지 않음"), dir(), {} };
     if (!withFile)
         return std::nullopt;

@@ -74,14 +74,21 @@ void closeDefaultFolder();
 // not fit to use there is refused with the reason, never mended.
 bool userNamed(const QString& path);
 
+// Why the folder DORVEL_CONTROL_DIR names cannot be used: it is relative.
+// None when it is absolute or not set.
+std::optional<Problem> relativeFolder();
+
 // Creates every missing folder of `path` owner-only (0700); folders that
-// exist are left as they are. False when the folder is not there afterwards.
+// exist are left as they are. False when the folder is not there afterwards
+// or `path` is relative.
 bool makeFolders(const QString& path);
 
 // Why the control folder (and, with `withFile`, the control file) must not be
 // trusted by this user: a folder or file that belongs to someone else, or
-// that others may write (a shared folder such as /tmp), or a link in the
-// file's place. None when they may be trusted or do not exist.
+// that others may write (a shared folder such as /tmp, an ACL entry, a
+// folder or link on the way that someone else may change), a link in the
+// file's place, or a relative DORVEL_CONTROL_DIR. None when they may be
+// trusted or do not exist.
 std::optional<Problem> untrusted(uid_t user, bool withFile = true);
 
 // The published port and token; none when the file is missing, unreadable,

@@ -11,7 +11,18 @@ using PresetJson::Decoder;
 QString DorPresetPack::ReadError::description() const
 {
     switch (kind) {
-    case Kind::notJSON: return QStringLiteral("프리셋 파일이 손상되어 읽지 못했습니다.");
+    case Kind::notJSON:
+        if (!value.isEmpty()) {
+            // Filled from the back, so that a name holding "{1}" stays as it is.
+            QString text = QStringLiteral("프리셋 “{0}”의 값 {1} 을(를) 읽을 수 없어 파일을 열지 않았습니다.");
+            text.replace(text.indexOf(QStringLiteral("{1}")), 3, value);
+            return text.replace(text.indexOf(QStringLiteral("{0}")), 3, preset);
+        }
+        if (!preset.isEmpty()) {
+            QString text = QStringLiteral("프리셋 “{0}”을(를) 읽을 수 없어 파일을 열지 않았습니다.");
+            return text.replace(text.indexOf(QStringLiteral("{0}")), 3, preset);
+        }
+        return QStringLiteral("프리셋 파일이 손상되어 읽지 못했습니다.");
     case Kind::newer:
         return QStringLiteral("더 새 판 형식(") + QString::number(version)
             + QStringLiteral(")입니다 — Dorvel을 업데이트하세요");
@@ -228,6 +239,40 @@ QJsonObject encodePreset(const DorPreset& p)
     return o;
 }
 
+// A text from the file cut for a message: a name of any length stays
+// one readable line.
+QString shortened(const QString& text)
+{
+    constexpr qsizetype longest = 60;
+    if (text.size() <= longest)
+        return text;
+    qsizetype n = longest - 1;
+    if (text.at(n - 1).isHighSurrogate())
+        --n;
+    return text.left(n) + QChar(0x2026);
+}
+
+// The decoding failure, naming the preset and the value it stopped at
+// when it stopped inside one.
+DorPresetPack::ReadError whereItFailed(const QJsonValue& root, const PresetJson::DecodeError& error)
+{
+    const QStringList& path = error.path;
+    const QString indexMark = QStringLiteral("Index ");
+    if (path.size() < 2 || path[0] != QStringLiteral("presets") || !path[1].startsWith(indexMark))
+        return DorPresetPack::ReadError::notJSON(error.shortDescription());
+    bool ok = false;
+    const qsizetype index = path[1].mid(indexMark.size()).toLongLong(&ok);
+    if (!ok)
+        return DorPresetPack::ReadError::notJSON(error.shortDescription());
+    const QJsonValue name = root.toObject().value(QStringLiteral("presets")).toArray().at(index).toObject().value(QStringLiteral("name"));
+    const QString preset = name.isString() && !name.toString().trimmed().isEmpty() ? shortened(name.toString())
+                                                                                  : QStringLiteral("#") + QString::number(index + 1);
+    QString value;
+    if (path.size() >= 4 && path[2] == QStringLiteral("values"))
+        value = shortened(path[3]);
+    return DorPresetPack::ReadError::notJSON(error.shortDescription(), preset, value);
+}
+
 } // namespace
 
 DorExpected<DorPresetPack, DorPresetPack::ReadError> DorPresetPack::read(const QByteArray& bytes, bool allowingEmpty)
@@ -247,7 +292,7 @@ DorExpected<DorPresetPack, DorPresetPack::ReadError> DorPresetPack::read(const Q
             if (!format.isString() || format.toString() != formatName)
                 return ReadError::notPreset();
         }
-        return ReadError::notJSON(d.error().shortDescription());
+        return whereItFailed(*root, d.error());
     }
     if (pack.format != formatName)
         return ReadError::notPreset();

@@ -26,8 +26,16 @@ struct DorPresetPack {
         Kind kind = Kind::notJSON;
         QString detail;     // notJSON: where the decoding stopped, for the log
         qint64 version = 0; // newer
+        // notJSON inside a preset: its name (or its number when it has no
+        // readable name), and the value that could not be read, both cut
+        // to a length that fits a message.
+        QString preset = {};
+        QString value = {};
 
-        static ReadError notJSON(QString detail) { return {Kind::notJSON, std::move(detail), 0}; }
+        static ReadError notJSON(QString detail, QString preset = {}, QString value = {})
+        {
+            return { Kind::notJSON, std::move(detail), 0, std::move(preset), std::move(value) };
+        }
         static ReadError newer(qint64 version) { return {Kind::newer, {}, version}; }
         static ReadError notPreset() { return {Kind::notPreset, {}, 0}; }
         static ReadError empty() { return {Kind::empty, {}, 0}; }

@@ -2,6 +2,9 @@
 #include "FakeControlServer.h"
 
 #include "ScopedEnv.h"
+
+#include <QDir>
+#include <QFileInfo>
 #include "StandInDorvel.h"
 
 #include "control/ControlFile.h"
@@ -203,6 +206,22 @@ TEST_F(AppClientTest, AFileOthersMayWriteIsNotFollowed)
         ASSERT_EQ(::chmod(folder.constData(), 0700), 0);
     }
     EXPECT_EQ(server.connections(), 0);
+
+    // The same folder named relatively, from the folder above it: each
+    // program would look for it from where it was started, so it is
+    // refused with that reason, whoever may write it.
+    {
+        const QString before = QDir::currentPath();
+        const QFileInfo named(ControlInfo::dir());
+        ASSERT_TRUE(QDir::setCurrent(named.absolutePath()));
+        ScopedEnv relative { "DORVEL_CONTROL_DIR", QFile::encodeName(named.fileName()) };
+        const QJsonObject answer = callApp(parse(R"({"op":"status"})"));
+        ASSERT_TRUE(QDir::setCurrent(before));
+        EXPECT_EQ(answer, QJsonObject({ { "ok", false },
+                                        { "error", QStringLiteral("상대 경로인 제어 폴더는 프로그램마다 다른 곳을 가리켜 쓰지 않음: ")
+                                                       + named.fileName() + QStringLiteral(" (DORVEL_CONTROL_DIR)") } }));
+        EXPECT_EQ(server.connections(), 0);
+    }
 
     // The same file, closed to others again, is followed.
     ASSERT_EQ(::chmod(file.constData(), 0600), 0);

@@ -1,7 +1,17 @@
 #include "assistant/engines/ChildProcess.h"
 
+#include "assistant/engines/ToolRuns.h"
+#include "runtime/LogText.h"
+
 #include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QStringDecoder>
+#include <QFileInfo>
 #include <QTimer>
+
+namespace {
+Q_LOGGING_CATEGORY(childLog, "dorvel.ai.tool")
+} // namespace
 
 ChildProcess::ChildProcess()
     : QObject(QCoreApplication::instance())
@@ -38,6 +48,8 @@ QPointer<ChildProcess> ChildProcess::start(const Spec& spec, QString* error)
         delete child;
         return nullptr;
     }
+    child->tool_ = spec.tool;
+    ToolRuns::started(child->tool_);
     return child;
 }
 
@@ -85,8 +97,14 @@ void ChildProcess::readOutput()
 void ChildProcess::readErrors()
 {
     const QByteArray chunk = process_.readAllStandardError();
-    if (!chunk.isEmpty())
-        emit errorChunk(chunk);
+    if (chunk.isEmpty())
+        return;
+    errorLog_ += chunk;
+    // Trimmed once it holds twice what is kept: a chatty child costs no
+    // more than a copy per `errorLogKept` bytes it writes.
+    if (errorLog_.size() > 2 * errorLogKept)
+        errorLog_.remove(0, errorLog_.size() - errorLogKept);
+    emit errorChunk(chunk);
 }
 
 void ChildProcess::finish(int status, QProcess::ExitStatus how)
@@ -97,6 +115,16 @@ void ChildProcess::finish(int status, QProcess::ExitStatus how)
     // Whatever the pipes still held comes before the end.
     readOutput();
     readErrors();
+    ToolRuns::ended(tool_);
+    // The panel shows a line of a failure; the log keeps what the tool
+    // said, whole.
+    if (failed(status, how == QProcess::CrashExit) && !errorLog_.isEmpty()) {
+        const QString said = QStringDecoder(QStringDecoder::Utf8).decode(errorLog_.right(errorLogKept));
+        qCWarning(childLog).noquote() << QFileInfo(process_.program()).fileName() << "ended"
+                                      << (how == QProcess::CrashExit ? "by a signal;" : "with status") << status
+                                      << "- its error output:\n" << LogText::visible(said);
+    }
+    errorLog_.clear();
     emit ended(status, how == QProcess::CrashExit);
     deleteLater();
 }

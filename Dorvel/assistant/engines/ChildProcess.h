@@ -30,6 +30,7 @@ public:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         bool writableInput = false;        // false: standard input is the null device
         bool errorOutput = true;           // false: standard error goes to the null device
+        QString tool = {};                 // whose run it is (ToolRuns); empty: no tool's
     };
 
     // Starts a child; none, with the reason in `error` when given, when it
@@ -75,4 +76,9 @@ private:
     QProcess process_;
     bool done_ = false;
     bool stopAsked_ = false;
+    QString tool_;
+    // The error output, for the log when the child fails: the last
+    // `errorLogKept` bytes, far more than any tool writes before it fails.
+    static constexpr qsizetype errorLogKept = 1024 * 1024;
+    QByteArray errorLog_;
 };

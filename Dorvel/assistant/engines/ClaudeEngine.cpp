@@ -1,5 +1,6 @@
 // The Claude engine's turns: finding `claude`, one child per request, its
 // event stream, the end of a turn and the ways a turn is cut short.
+#include "assistant/AIProvider.h"
 #include "assistant/engines/ClaudeEngine.h"
 
 #include "assistant/AIAssistant.h"
@@ -229,6 +230,7 @@ void ClaudeEngine::send(const QString& prompt)
 QPointer<ChildProcess> ClaudeEngine::launch(const QString& path, ChildProcess::Spec spec, QString* error)
 {
     spec.program = path;
+    spec.tool = AIProviders::rawValue(AIProvider::claude);
     const QString own = spec.environment.value(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
     spec.environment.insert(QStringLiteral("PATH"), own + QLatin1Char(':') + QFileInfo(path).absolutePath());
     return ChildProcess::start(spec, error);

@@ -1,5 +1,6 @@
 // The Claude engine's sign-in side: the status command, the sign-in script
 // in a terminal window with its polling, and signing out.
+#include "assistant/AIProvider.h"
 #include "assistant/engines/ClaudeEngine.h"
 
 #include "assistant/AIShared.h"
@@ -58,6 +59,7 @@ void ClaudeEngine::runCommand(const QString& path, const QStringList& args,
     ShortCommand::Spec spec;
     spec.environment = ToolEnvironment::forTool(AIProvider::claude);
     spec.program = path;
+    spec.tool = AIProviders::rawValue(AIProvider::claude);
     spec.arguments = args;
     spec.workingDirectory = AIShared::workDir();
     spec.limit = options_.commandLimit;

@@ -1,5 +1,6 @@
 #include "assistant/engines/CodexProcessTransport.h"
 
+#include "assistant/AIProvider.h"
 #include "assistant/AIShared.h"
 #include "assistant/engines/ToolEnvironment.h"
 
@@ -30,6 +31,7 @@ std::shared_ptr<CodexProcessTransport> CodexProcessTransport::start(const QStrin
 
     ChildProcess::Spec spec;
     spec.program = codex;
+    spec.tool = AIProviders::rawValue(AIProvider::chatgpt);
     spec.arguments = { QStringLiteral("app-server") };
     spec.workingDirectory = AIShared::workDir();
     spec.environment = ToolEnvironment::forTool(AIProvider::chatgpt);

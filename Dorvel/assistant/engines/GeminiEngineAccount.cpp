@@ -1,5 +1,6 @@
 // The Gemini engine's sign-in state: the "/quit" probe and what its exit
 // means, and signing out with "/auth signout".
+#include "assistant/AIProvider.h"
 #include "assistant/engines/GeminiEngine.h"
 
 #include "assistant/AIAssistant.h"
@@ -97,6 +98,7 @@ void GeminiEngine::runProbe(const QString& path, const QString& command,
     const Paths paths(base_);
     ShortCommand::Spec spec;
     spec.program = path;
+    spec.tool = AIProviders::rawValue(AIProvider::gemini);
     spec.arguments = probeArgs(paths.policy, command);
     spec.workingDirectory = paths.work;
     spec.limit = options_.commandLimit;

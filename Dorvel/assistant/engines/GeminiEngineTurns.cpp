@@ -2,6 +2,7 @@
 // events into the transcript, the watch for an ignored admin policy, the end
 // of a turn with its retry and sign-in cases, and the ways a turn is cut
 // short.
+#include "assistant/AIProvider.h"
 #include "assistant/engines/GeminiEngine.h"
 
 #include "assistant/AIAssistant.h"
@@ -129,6 +130,7 @@ void GeminiEngine::send(const QString& prompt)
 
     ChildProcess::Spec spec;
     spec.program = *gemini;
+    spec.tool = AIProviders::rawValue(AIProvider::gemini);
     spec.arguments = chatArgs(model_.peek(), sessionID_, paths.policy);
     spec.writableInput = true;
     spec.workingDirectory = paths.work;

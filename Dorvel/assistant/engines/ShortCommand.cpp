@@ -1,6 +1,7 @@
 #include "assistant/engines/ShortCommand.h"
 
 #include "assistant/ErrTail.h"
+#include "assistant/engines/ToolRuns.h"
 
 #include <QDeadlineTimer>
 #include <QProcess>
@@ -29,6 +30,7 @@ ShortCommand::Result ShortCommand::run(const Spec& spec)
     p.start(QIODevice::ReadOnly);
     if (!p.waitForStarted(-1))
         return result;
+    const ToolRuns::Run run(spec.tool);
 
     ErrTail errors(spec.errorLimit);
     const auto drain = [&] {

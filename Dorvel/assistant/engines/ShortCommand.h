@@ -20,6 +20,8 @@ struct Spec {
     std::chrono::milliseconds limit = std::chrono::seconds(40);
     // Bytes of standard error kept; 0: standard error goes to the null device.
     int errorLimit = 0;
+    // Whose run it is (ToolRuns); empty: no tool's.
+    QString tool = {};
 };
 
 // What a command gave: `status` is its exit status (a signal's number when

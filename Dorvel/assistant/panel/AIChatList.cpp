@@ -209,7 +209,7 @@ void AIChatList::refresh()
     responseLine_->setVisible(status.response);
     confirmText_->setText(L10n::text("믹서 적용 확인 중…"));
     confirmLine_->setVisible(status.confirm);
-    error_->setText(error ? AIPanelLook::wrappable(L10n::display(*error)) : QString());
+    error_->setText(error ? AIPanelLook::wrappable(L10n::display(AIPanelLook::shown(*error))) : QString());
     errorRow_->setVisible(error.has_value());
     retry_->setText(L10n::text("다시 보내기"));
     retry_->setToolTip(L10n::text("실패한 요청을 다시 보냅니다"));

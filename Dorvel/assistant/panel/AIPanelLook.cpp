@@ -1,5 +1,7 @@
 #include "assistant/panel/AIPanelLook.h"
 
+#include "controls/shared/BoundedTextEdit.h"
+
 #include "controls/shared/FaceText.h"
 #include "look/Icons.h"
 #include "look/Theme.h"
@@ -28,7 +30,22 @@ QLabel* AIPanelLook::label(QWidget* parent, const QString& text, qreal size, QFo
     return label;
 }
 
-QString AIPanelLook::wrappable(const QString& text)
+QString AIPanelLook::shown(const QString& text)
+{
+    if (text.size() <= shownLimit)
+        return text;
+    qsizetype n = shownLimit - 1;
+    if (text[n - 1].isHighSurrogate())
+        --n;
+    return text.left(n) + QChar(0x2026);
+}
+
+bool AIPanelLook::hasLongRun(const QString& text)
+{
+    return BoundedTextEdit::hasLongRun(text);
+}
+
+QString AIPanelLook::wrappable(const QString& text, int every)
 {
     // Ordinary words (an address, a number with its unit) stay whole; a run
     // longer than `longRun` may break anywhere, so each of its lines fills
@@ -43,12 +60,16 @@ QString AIPanelLook::wrappable(const QString& text)
         while (end < text.size() && !text[end].isSpace() && text[end] != breakChance)
             ++end;
         if (end - i > longRun) {
+            qsizetype since = 0;
             for (qsizetype k = i; k < end; ++k) {
                 // Never between the halves of a surrogate pair, nor before a
                 // mark that belongs to the character before it.
-                if (k > i && !text[k].isLowSurrogate() && !text[k].isMark())
+                if (k > i && since >= every && !text[k].isLowSurrogate() && !text[k].isMark()) {
                     out += breakChance;
+                    since = 0;
+                }
                 out += text[k];
+                ++since;
             }
         } else {
             out += QStringView(text).mid(i, end - i);

@@ -20,8 +20,20 @@ QLabel* label(QWidget* parent, const QString& text, qreal size, QFont::Weight we
 // every run of more than a few characters without one, so that a wrapping
 // label keeps a long unbroken run (a path, an address, a token) inside the
 // panel instead of growing wider than it, and fills each line of the column
-// with it.
-QString wrappable(const QString& text);
+// with it. With `every` above 1, a chance comes only after at least that
+// many characters: fewer, cheaper places to consider in a very long text.
+QString wrappable(const QString& text, int every = 1);
+// The longest text one row of the conversation lays out: a whole request
+// (AIAssistant::requestLimit) and a reply of several pages. Longer texts (a
+// tool's runaway output) are cut, so that no row costs the window more than
+// a few milliseconds to measure; the row's copy keeps the whole text.
+inline constexpr qsizetype shownLimit = 10000;
+// `text` cut to `shownLimit`, ending in "…" when cut.
+QString shown(const QString& text);
+// Whether `text` holds a run too long to break at word boundaries in time
+// (BoundedTextEdit::hasLongRun): where one is present, a text is laid out
+// breaking anywhere.
+bool hasLongRun(const QString& text);
 // Lays out an error line in `row`: the wrapping `text` over the whole width
 // of the panel's column, as its other lines, with its `keys` under it at the
 // right, so that they never narrow the line.

@@ -9,11 +9,13 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -54,7 +56,7 @@ private:
 
 } // namespace
 
-AIRequestField::AIRequestField(QWidget* parent) : QPlainTextEdit(parent)
+AIRequestField::AIRequestField(QWidget* parent) : BoundedTextEdit(AIAssistant::requestLimit, parent)
 {
     setFrameShape(QFrame::NoFrame);
     setFont(FaceText::font(13));
@@ -92,7 +94,7 @@ void AIRequestField::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    QPlainTextEdit::keyPressEvent(event);
+    BoundedTextEdit::keyPressEvent(event);
 }
 
 void AIRequestField::focusInEvent(QFocusEvent* event)
@@ -112,15 +114,25 @@ void AIRequestField::focusOutEvent(QFocusEvent* event)
 AIRequestInput::AIRequestInput(AIAssistant& ai, std::function<void(const QString&)> drafted, QWidget* parent)
     : QWidget(parent), ai_(&ai), drafted_(std::move(drafted)), tracker_(this, [this] { refresh(); })
 {
-    auto* row = new QHBoxLayout(this);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
+    column->addLayout(row);
+    limitNote_ = AIPanelLook::label(this, QString(), 11, QFont::Normal, Theme::mute);
+    limitNote_->setWordWrap(true);
+    limitNote_->hide();
+    column->addWidget(limitNote_);
+
     auto* frame = new RequestFieldFrame(this);
     frame_ = frame;
     auto* inside = new QHBoxLayout(frame);
     inside->setContentsMargins(9, 9, 9, 9);
     field_ = new AIRequestField(frame);
     inside->addWidget(field_);
+    connect(field_, &AIRequestField::overLimit, limitNote_, &QWidget::show);
     row->addWidget(frame, 1, Qt::AlignVCenter);
     connect(field_, &AIRequestField::submitted, this, &AIRequestInput::sendTyped);
     connect(field_, &QPlainTextEdit::textChanged, this, &AIRequestInput::textEdited);
@@ -145,12 +157,17 @@ QString AIRequestInput::text() const
 
 void AIRequestInput::setText(const QString& text)
 {
-    if (field_->toPlainText() != text)
-        field_->setPlainText(text);
+    if (field_->toPlainText() == text)
+        return;
+    field_->setBoundedText(text);
 }
 
 void AIRequestInput::textEdited()
 {
+    if (field_->document()->characterCount() - 1 > AIAssistant::requestLimit)
+        return; // being cut: the cut changes the text again
+    if (field_->document()->isEmpty())
+        limitNote_->hide();
     field_->setFixedHeight(field_->wantedHeight());
     send_->setEnabled(!field_->toPlainText().trimmed().isEmpty());
     if (drafted_)
@@ -174,6 +191,8 @@ void AIRequestInput::refresh()
     const bool busy = running || ai_->isApplying();
     field_->setPlaceholderText(busy ? L10n::text("추가 요청을 입력하세요") : L10n::text("현장 상황을 더 설명하거나 질문하세요"));
     stop_->setVisible(running);
+    limitNote_->setText(L10n::text(QStringLiteral("요청은 {0}자까지라 넘는 부분은 넣지 않음"),
+                                   QString::number(AIAssistant::requestLimit)));
     stop_->setToolTip(L10n::text("응답과 대기 요청 모두 멈춤"));
     send_->setSymbol(busy ? QStringLiteral("clock.arrow.circlepath") : QStringLiteral("arrow.up.circle.fill"));
     const QString sendTip = busy ? L10n::text("대기열에 추가") : L10n::text("보내기");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/shared/BoundedTextEdit.h"
 #include "observation/Observation.h"
 
 #include <QPlainTextEdit>
@@ -10,10 +11,12 @@
 
 class AIAssistant;
 class AIIconButton;
+class QLabel;
 
 // The field of the AI panel's input row: Return sends, Shift+Return breaks
-// the line; one line high, growing to four, then scrolling.
-class AIRequestField : public QPlainTextEdit {
+// the line; one line high, growing to four, then scrolling. It holds a
+// request of at most AIAssistant::requestLimit.
+class AIRequestField : public BoundedTextEdit {
     Q_OBJECT
 public:
     explicit AIRequestField(QWidget* parent = nullptr);
@@ -49,6 +52,7 @@ public:
     AIRequestField* field() const { return field_; }
     AIIconButton* stopButton() const { return stop_; }
     AIIconButton* sendButton() const { return send_; }
+    QLabel* limitNote() const { return limitNote_; }
 
 private:
     void textEdited();
@@ -60,4 +64,6 @@ private:
     AIRequestField* field_ = nullptr;
     AIIconButton* stop_ = nullptr;
     AIIconButton* send_ = nullptr;
+    // Shown from a cut until the field is empty again.
+    QLabel* limitNote_ = nullptr;
 };

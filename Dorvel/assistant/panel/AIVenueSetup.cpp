@@ -4,6 +4,7 @@
 #include "console/Human.h"
 #include "controls/WidgetRetire.h"
 #include "controls/shared/DorSegment.h"
+#include "controls/shared/BoundedTextEdit.h"
 #include "controls/shared/FaceText.h"
 #include "l10n/L10n.h"
 #include "l10n/LanguageSettings.h"
@@ -304,7 +305,9 @@ void AIVenueSetup::build()
     auto* frame = new VenueNotesFrame(this);
     auto* frameColumn = new QVBoxLayout(frame);
     frameColumn->setContentsMargins(9, 9, 9, 9);
-    notes_ = new QPlainTextEdit(frame);
+    // A paste of any size enters only as much as the notes may hold (in
+    // characters of up to several units each); the exact cut follows.
+    notes_ = new BoundedTextEdit(qsizetype(AIVenueBrief::detailsLimit) * 8, frame);
     // A note holds no tabs: Tab goes on to the next control.
     notes_->setTabChangesFocus(true);
     notes_->setFrameShape(QFrame::NoFrame);

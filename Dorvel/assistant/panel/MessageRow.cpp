@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -29,8 +30,54 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace {
+
+// A wrapping plain-text label that lays its text out once per width: the
+// rows' column asks every row for its height at each change, and a label
+// otherwise lays the whole text out again for every answer.
+class MeasuredLabel final : public QLabel {
+public:
+    explicit MeasuredLabel(QWidget* parent) : QLabel(parent)
+    {
+        setTextFormat(Qt::PlainText);
+        setWordWrap(true);
+    }
+    // `text` cut to what a row shows; a long unbroken run gets break
+    // chances, so that it is laid out in time proportional to its length.
+    void setShownText(const QString& whole)
+    {
+        QString text = AIPanelLook::shown(whole);
+        if (AIPanelLook::hasLongRun(text))
+            text = AIPanelLook::wrappable(text, 8);
+        if (text == this->text())
+            return;
+        heights_.clear();
+        setText(text);
+    }
+    int heightForWidth(int width) const override
+    {
+        for (const auto& [w, h] : heights_)
+            if (w == width)
+                return h;
+        const int h = QLabel::heightForWidth(width);
+        if (heights_.size() >= 4)
+            heights_.erase(heights_.begin());
+        heights_.emplace_back(width, h);
+        return h;
+    }
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            heights_.clear();
+        QLabel::changeEvent(event);
+    }
+
+private:
+    mutable std::vector<std::pair<int, int>> heights_;
+};
 
 // The user's words on an accent-tinted rounded plate.
 class UserBubble final : public QWidget {
@@ -39,9 +86,7 @@ public:
     {
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(8, 8, 8, 8);
-        label = new QLabel(this);
-        label->setTextFormat(Qt::PlainText);
-        label->setWordWrap(true);
+        label = new MeasuredLabel(this);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
         label->setFont(FaceText::font(13));
         QPalette palette = label->palette();
@@ -49,7 +94,7 @@ public:
         label->setPalette(palette);
         column->addWidget(label);
     }
-    QLabel* label = nullptr;
+    MeasuredLabel* label = nullptr;
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -91,7 +136,7 @@ public:
         refresh();
     }
 
-    void setText(const QString& text) { label->setText(AIPanelLook::wrappable(L10n::display(text))); }
+    void setText(const QString& text) { label->setText(AIPanelLook::wrappable(L10n::display(AIPanelLook::shown(text)))); }
 
     void refresh()
     {
@@ -146,7 +191,11 @@ void MarkdownReply::setReply(const QString& text)
         return;
     text_ = text;
     // No HTML: an AI reply never becomes markup of its own.
-    document_.setMarkdown(markdownSource(text),
+    const QString shown = AIPanelLook::shown(text);
+    QTextOption option = document_.defaultTextOption();
+    option.setWrapMode(AIPanelLook::hasLongRun(shown) ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    document_.setDefaultTextOption(option);
+    document_.setMarkdown(markdownSource(shown),
                           QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub | QTextDocument::MarkdownNoHTML));
     // Links in the accent colour (the importer takes the platform's link
     // blue, unreadable on the dark panel).
@@ -288,7 +337,7 @@ void MessageRow::build()
     if (role == QLatin1String("user")) {
         row->addStretch(1);
         auto* bubble = new UserBubble(this);
-        bubble->label->setText(msg_.text);
+        bubble->label->setShownText(msg_.text);
         label_ = bubble->label;
         content_ = bubble;
         row->addWidget(bubble, 0);
@@ -310,14 +359,12 @@ void MessageRow::build()
         auto* icon = new QLabel(this);
         icon->setPixmap(Icons::pixmap(QStringLiteral("wrench.adjustable"), 12, faint));
         row->addWidget(icon, 0, Qt::AlignTop);
-        label_ = new QLabel(this);
-        label_->setTextFormat(Qt::PlainText);
-        label_->setWordWrap(true);
+        label_ = new MeasuredLabel(this);
         label_->setFont(FaceText::font(11.5, QFont::Medium));
         QPalette palette = label_->palette();
         palette.setColor(QPalette::WindowText, faint);
         label_->setPalette(palette);
-        label_->setText(msg_.text);
+        static_cast<MeasuredLabel*>(label_)->setShownText(msg_.text);
         content_ = label_;
         row->addWidget(label_, 1);
     } else {
@@ -355,8 +402,8 @@ void MessageRow::setMessage(const AIMessage& msg)
         reply_->setReply(msg.text);
     else if (failure_)
         failure_->setText(msg.text);
-    else if (label_)
-        label_->setText(msg.text);
+    else if (auto* measured = dynamic_cast<MeasuredLabel*>(label_))
+        measured->setShownText(msg.text);
 }
 
 QPushButton* MessageRow::retryButton() const

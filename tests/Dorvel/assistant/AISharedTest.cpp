@@ -96,7 +96,7 @@ TEST(AIWorkFolders, RefusedByTheControlFolderRule)
         const char* what;
         bool named;
         mode_t control;
-        std::optional<mode_t> ai; // none: no "ai" folder yet
+        std::optional<mode_t> ai; // none: no "ai" folder yet; with aiLink, the mode of where it leads
         bool aiLink;
         const char* refusal; // none: the folders may be used
         const char* at;      // the refused folder, under the control folder's parent
@@ -112,8 +112,9 @@ TEST(AIWorkFolders, RefusedByTheControlFolderRule)
           "Dorvel", 0777, 0700 },
         { "a named folder its group may write", true, 0770, 0700, false, "다른 사용자도 쓸 수 있는 제어 폴더라 믿지 않음",
           "Dorvel", 0770, 0700 },
-        { "a link in the work folder's place", true, 0700, {}, true, "AI 작업 폴더 자리에 링크가 있어 따르지 않음", "Dorvel/ai",
-          0700, {} },
+        { "a link in the work folder's place to the user's own folder", true, 0700, 0700, true, nullptr, nullptr, 0700, {} },
+        { "a link in the program's own work folder's place to a folder others may write", false, 0700, 0777, true,
+          "다른 사용자도 쓸 수 있는 AI 작업 폴더라 믿지 않음", "Dorvel/ai", 0700, {} },
         { "the program's own work folder others may write", false, 0700, 0777, false, nullptr, nullptr, 0700, 0755 },
         { "the program's own folder others may write", false, 0777, 0700, false, nullptr, nullptr, 0755, 0700 },
     };
@@ -127,13 +128,14 @@ TEST(AIWorkFolders, RefusedByTheControlFolderRule)
         ScopedEnv env { "DORVEL_CONTROL_DIR", c.named ? std::optional(QFile::encodeName(control)) : std::nullopt };
         ASSERT_EQ(ControlInfo::dir(), control);
         ASSERT_TRUE(QDir().mkpath(control));
+        const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
+        if (c.aiLink) {
+            ASSERT_TRUE(QDir().mkpath(elsewhere));
+            ASSERT_TRUE(QFile::link(elsewhere, ai));
+        }
         if (c.ai) {
             ASSERT_TRUE(QDir().mkpath(ai));
-            ASSERT_EQ(::chmod(QFile::encodeName(ai).constData(), *c.ai), 0);
-        }
-        if (c.aiLink) {
-            ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("elsewhere"))));
-            ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("elsewhere")), ai));
+            ASSERT_EQ(::chmod(QFile::encodeName(c.aiLink ? elsewhere : ai).constData(), *c.ai), 0);
         }
         ASSERT_EQ(::chmod(QFile::encodeName(control).constData(), c.control), 0);
 
@@ -153,6 +155,9 @@ TEST(AIWorkFolders, RefusedByTheControlFolderRule)
         };
         EXPECT_EQ(mode(control), c.controlAfter);
         EXPECT_EQ(mode(ai), c.aiAfter);
+        if (c.aiLink) {
+            EXPECT_EQ(mode(elsewhere), c.ai) << "where a link leads is never changed";
+        }
     }
 }
 

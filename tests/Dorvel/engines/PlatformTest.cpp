@@ -7,6 +7,7 @@
 #include "assistant/engines/OffThread.h"
 #include "assistant/engines/ShortCommand.h"
 #include "assistant/engines/TerminalLauncher.h"
+#include "runtime/LogText.h"
 
 #include <QTemporaryDir>
 
@@ -105,6 +106,48 @@ TEST_F(ChildProcessTest, StartFailureGivesNoChildAndTheReason)
             << program.toStdString();
         EXPECT_FALSE(error.isEmpty());
     }
+}
+
+// A child that fails leaves its whole error output in the log, far past
+// what any engine keeps for the panel, with its terminal codes made
+// visible; one that succeeds, or was asked to end, leaves nothing there.
+TEST_F(ChildProcessTest, AFailedChildsWholeErrorOutputGoesToTheLogVisibly)
+{
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler before = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
+        logged << message;
+    });
+    LogText::install();
+    struct Case {
+        const char* name;
+        int status;
+        bool logged;
+    };
+    for (const Case& c : { Case { "fails", 3, true }, Case { "succeeds", 0, false } }) {
+        SCOPED_TRACE(c.name);
+        logged.clear();
+        ChildProcess::Spec spec;
+        // A title and a colour code, then 6000 bytes, then the last words.
+        spec.program = script(QString::fromLatin1(c.name),
+                              QStringLiteral("printf '\\033]0;owned\\007\\033[31mred\\n' >&2\n"
+                                             "head -c 6000 /dev/zero | tr '\\0' x >&2\n"
+                                             "printf '\\nthe end\\n' >&2\nexit %1\n").arg(c.status));
+        const QPointer<ChildProcess> child = ChildProcess::start(spec);
+        ASSERT_TRUE(child);
+        Run run;
+        watch(child, run);
+        ASSERT_TRUE(waitFor([&] { return run.end.has_value() && !child; }));
+        const QString all = logged.join(QLatin1Char('\n'));
+        if (!c.logged) {
+            EXPECT_TRUE(all.isEmpty()) << all.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(all.contains(QStringLiteral("\\x1B]0;owned\\x07\\x1B[31mred\n"))) << all.left(300).toStdString();
+        EXPECT_TRUE(all.contains(QString(6000, QLatin1Char('x')) + QStringLiteral("\nthe end")));
+        EXPECT_FALSE(all.contains(QChar(0x1B)));
+    }
+    qInstallMessageHandler(before);
 }
 
 // A child that ignores SIGTERM is killed once the grace time has passed.

@@ -14,6 +14,7 @@
 
 #include "presets/AccountPresetStore.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
@@ -275,6 +276,30 @@ TEST_F(PresetSheets, ConfirmSheetPlansOptionsPairAndStaleness)
 
 // The input section names Delay only on a strip that has one: an X32
 // channel; X Air channels and X32 aux inputs have none.
+// A preset and a pack named at the longest a file may name them, without a
+// space: the sheet keeps its width, each line cut with "…", the whole
+// name in its tooltip.
+TEST_F(PresetSheets, ConfirmSheetKeepsLongNamesInsideIt)
+{
+    DorPreset preset = sheetPreset(QStringLiteral("a"));
+    preset.name = QString(DorPresetPack::maximumNameChars, QChar(0xAC00));
+    const QString pack(DorPresetPack::maximumNameChars, QLatin1Char('P'));
+    PresetConfirmSheet c(*m, *lib, preset, pack, Strip::ch(3));
+    c.resize(c.sizeHint());
+    c.show();
+    QApplication::processEvents();
+    EXPECT_LE(c.width(), 700);
+    for (const auto& [name, whole] : { std::pair { "title", c.title() }, std::pair { "subtitle", pack } }) {
+        SCOPED_TRACE(name);
+        const QLabel* line = c.findChild<QLabel*>(QString::fromLatin1(name));
+        ASSERT_TRUE(line);
+        EXPECT_LE(line->geometry().right(), c.width());
+        EXPECT_LE(line->fontMetrics().horizontalAdvance(line->text()), line->width());
+        EXPECT_TRUE(line->text().endsWith(QChar(0x2026)));
+        EXPECT_EQ(line->toolTip(), whole);
+    }
+}
+
 TEST(PresetConfirmSections, TheInputTitleNamesOnlyWhatTheStripHas)
 {
     const struct {

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include <sys/wait.h>
 
 namespace {
 
@@ -109,5 +112,27 @@ INSTANTIATE_TEST_SUITE_P(Signals, QuitSignalsTest, ::testing::Values(SIGINT, SIG
                          [](const ::testing::TestParamInfo<int>& info) {
                              return std::string(sigabbrev_np(info.param));
                          });
+
+// A window thread that never comes back to its event loop (a paste laid out
+// for minutes, say) cannot run the quit: the second signal ends the process
+// at once all the same, by the signal or with its exit status.
+TEST(QuitSignalsBusy, ASecondSignalEndsAProcessWhoseWindowThreadIsBusy)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const int sent : allThree) {
+        SCOPED_TRACE(sent);
+        const auto endedBy = [sent](int status) {
+            return (WIFSIGNALED(status) && WTERMSIG(status) == sent) || (WIFEXITED(status) && WEXITSTATUS(status) == 128 + sent);
+        };
+        EXPECT_EXIT(
+            {
+                QuitSignals signalsQuit([](int) { return true; });
+                std::raise(sent);
+                std::raise(sent);
+                std::_Exit(0);
+            },
+            endedBy, "");
+    }
+}
 
 } // namespace

@@ -7,6 +7,9 @@
 #include "presets/DorBuiltinPresets.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +20,22 @@ QByteArray presetData(const char* name)
     QFile f(DORVEL_TEST_DATA + QStringLiteral("/presets/") + QString::fromUtf8(name));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
     return f.readAll();
+}
+
+// `valid` with one more preset, named `name`, whose fader value is a list.
+QByteArray withOddValue(const QByteArray& valid, const QString& name)
+{
+    QJsonObject pack = QJsonDocument::fromJson(valid).object();
+    QJsonArray presets = pack.value(QStringLiteral("presets")).toArray();
+    QJsonObject odd = presets.at(0).toObject();
+    odd.insert(QStringLiteral("id"), QStringLiteral("odd"));
+    odd.insert(QStringLiteral("name"), name);
+    QJsonObject values = odd.value(QStringLiteral("values")).toObject();
+    values.insert(QStringLiteral("/ch/01/mix/fader"), QJsonArray { 1 });
+    odd.insert(QStringLiteral("values"), values);
+    presets.append(odd);
+    pack.insert(QStringLiteral("presets"), presets);
+    return QJsonDocument(pack).toJson();
 }
 
 // One sentence in the user's language: no decoder English, no stray space.
@@ -53,7 +72,13 @@ TEST(PresetFileClasses, APackIsReadOrRefusedWithItsReason)
         { "truncated", files.bytes(QStringLiteral("cut"), valid.left(valid.size() / 2)), Kind::notJSON,
           QStringLiteral("프리셋 파일이 손상되어 읽지 못했습니다.") },
         { "a value of the wrong kind", files.bytes(QStringLiteral("null"), presetData("null-value.dorvelpreset")),
-          Kind::notJSON, QStringLiteral("프리셋 파일이 손상되어 읽지 못했습니다.") },
+          Kind::notJSON, QStringLiteral("프리셋 “p”의 값 /gate/on 을(를) 읽을 수 없어 파일을 열지 않았습니다.") },
+        { "an odd value in a preset with a 100,000-character name",
+          files.bytes(QStringLiteral("odd"), withOddValue(valid, QString(100000, QLatin1Char('n')))), Kind::notJSON,
+          QStringLiteral("프리셋 “") + QString(59, QLatin1Char('n')) + QChar(0x2026)
+              + QStringLiteral("”의 값 /ch/01/mix/fader 을(를) 읽을 수 없어 파일을 열지 않았습니다.") },
+        { "an odd value in a preset with no name", files.bytes(QStringLiteral("unnamed"), withOddValue(valid, QString())),
+          Kind::notJSON, QStringLiteral("프리셋 “#3”의 값 /ch/01/mix/fader 을(를) 읽을 수 없어 파일을 열지 않았습니다.") },
         { "another format", files.bytes(QStringLiteral("other"), presetData("format-other.dorvelpreset")),
           Kind::notPreset, QStringLiteral("Dorvel 프리셋 파일(.dorvelpreset)이 아닙니다") },
         { "valid", files.bytes(QStringLiteral("valid"), valid), std::nullopt, {} },
@@ -68,7 +93,7 @@ TEST(PresetFileClasses, APackIsReadOrRefusedWithItsReason)
         }
         ASSERT_FALSE(pack.hasValue());
         EXPECT_EQ(pack.error().kind, *c.refusal);
-        EXPECT_EQ(pack.error().description(), c.reason);
+        EXPECT_EQ(pack.error().description().toStdString(), c.reason.toStdString());
         expectSentence(pack.error().description());
         EXPECT_FALSE(DorBuiltinPresets::loadChannels(c.path).has_value());
     }

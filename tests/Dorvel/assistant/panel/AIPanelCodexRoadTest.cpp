@@ -12,6 +12,7 @@
 
 #include "assistant/ErrTail.h"
 #include "assistant/panel/AIAccountRow.h"
+#include "assistant/engines/ToolRuns.h"
 #include "assistant/panel/AIPanelLook.h"
 
 #include "l10n/L10n.h"
@@ -201,6 +202,43 @@ TEST_F(AIPanelCodexRoad, AFailedRequestLeavesNoTraceAndGoesOutOnceWhenSentAgain)
     EXPECT_FALSE(failureRow()) << "sent again, the error line goes";
     EXPECT_EQ(lines(QStringLiteral("user")), (QStringList { hall, podium, bgm, podium }));
     EXPECT_EQ(lines(QStringLiteral("assistant")).last(), QStringLiteral("받았습니다: ") + podium);
+}
+
+// A later Codex that writes a skill of its own into its home while it runs
+// starts again, in the same session and after its server ended; a skill
+// that appears between turns, while the server only waits, is someone
+// else's and keeps it from starting.
+TEST_F(AIPanelCodexRoad, WhatTheToolWroteWhileItRanIsItsOwnAndWhatCameBetweenRunsIsNot)
+{
+    steer("new-skill", "");
+    openPanel();
+    const QString skills = codexHome() + QStringLiteral("/skills");
+    ask(QStringLiteral("check the hall reverb"));
+    ASSERT_TRUE(QFileInfo::exists(skills + QStringLiteral("/newthing/SKILL.md"))) << "the stand-in wrote its skill";
+    ask(QStringLiteral("pan the podium left"));
+    EXPECT_FALSE(ai->lastError()) << ai->lastError()->toStdString();
+
+    // The server ends; the next request starts a new one.
+    ai->engine(AIProvider::chatgpt).shutdown();
+    ASSERT_TRUE(waitFor([&] { return ToolRuns::running(QStringLiteral("chatgpt")) == 0; }, 10000));
+    QApplication::processEvents();
+    ask(QStringLiteral("mute the BGM"));
+    EXPECT_FALSE(ai->lastError()) << ai->lastError()->toStdString();
+    EXPECT_EQ(lines(QStringLiteral("assistant")).last(), QStringLiteral("받았습니다: mute the BGM"));
+
+    ASSERT_GT(ToolRuns::running(QStringLiteral("chatgpt")), 0) << "the server waits for the next turn";
+    ASSERT_TRUE(QDir().mkpath(skills + QStringLiteral("/theirs")));
+    ask(QStringLiteral("raise the lead vocal"));
+    ASSERT_TRUE(ai->lastError());
+    const std::string refusal = (AIEngines::foreignFileRefusal() + QStringLiteral(": ") + skills + QStringLiteral("/theirs")).toStdString();
+    EXPECT_EQ(ai->lastError()->toStdString(), refusal);
+    // The refusal stopped the server; its end makes the skill no more its own.
+    ASSERT_TRUE(waitFor([&] { return ToolRuns::running(QStringLiteral("chatgpt")) == 0; }, 10000));
+    QApplication::processEvents();
+    ai->dismissError();
+    ask(QStringLiteral("raise the lead vocal"));
+    ASSERT_TRUE(ai->lastError());
+    EXPECT_EQ(ai->lastError()->toStdString(), refusal);
 }
 
 // A stream that broke off on every one of the server's tries: one answer

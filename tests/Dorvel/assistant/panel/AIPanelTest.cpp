@@ -2,6 +2,7 @@
 // each state, the account row's forms, the model menu, the log-out
 // question, the queue, the input field and the conversation's scrolling.
 #include "Dorvel/assistant/AssistantFixture.h"
+#include "WaitFor.h"
 
 #include "assistant/panel/AIAccountRow.h"
 #include "assistant/panel/AIChatList.h"
@@ -17,7 +18,6 @@
 #include "l10n/L10n.h"
 #include "model/GuiTask.h"
 #include "runtime/Clock.h"
-#include "WaitFor.h"
 
 #include <QApplication>
 #include <QKeyEvent>

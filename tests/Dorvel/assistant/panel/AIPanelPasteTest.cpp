@@ -1,0 +1,133 @@
+// A request pasted far beyond what a request can be: the field keeps what a
+// request may hold and says so, and the window keeps answering through the
+// paste, the send and the conversation row that shows it.
+#include "Dorvel/assistant/AssistantFixture.h"
+
+#include "assistant/panel/AIChatList.h"
+#include "assistant/panel/AIChatRows.h"
+#include "assistant/panel/AIPanel.h"
+#include "assistant/panel/AIRequestInput.h"
+#include "assistant/panel/AIVenueSetup.h"
+#include "assistant/AIVenueBrief.h"
+#include "assistant/panel/MessageRow.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class AIPanelPasteTest : public AssistantFixture {
+protected:
+    void SetUp() override
+    {
+        AssistantFixture::SetUp();
+        ai->setProvider(AIProvider::claude);
+        ai->setShowVenueSetup(false);
+        engine().account_ = AIAccount { AIAccount::State::signedIn, {}, {}, {}, {} };
+        panel = std::make_unique<AIPanel>(*ai, *m);
+        panel->resize(AIPanel::panelWidth, 700);
+        panel->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        panel.reset();
+        AssistantFixture::TearDown();
+    }
+    FakeEngine& engine() { return static_cast<FakeEngine&>(ai->engine(AIProvider::claude)); }
+
+    std::unique_ptr<AIPanel> panel;
+};
+
+// The window answers within `limit` after each step: a step that lays out
+// the whole paste (minutes at these sizes) or squares a long run fails it by
+// far, while the longest step seen here is some tens of milliseconds.
+constexpr qint64 limitMs = 1000;
+
+TEST_F(AIPanelPasteTest, AMultiMegabytePasteIsCutAndTheWindowKeepsAnswering)
+{
+    struct Case {
+        const char* name;
+        QString piece;
+    };
+    const Case cases[] = {
+        { "words", QStringLiteral("보컬 좀 올려줘 and the kick too ") },
+        { "one unbroken run", QStringLiteral("보컬좀올려줘andthekicktoo") },
+    };
+    AIRequestInput* input = panel->input();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString text;
+        text.reserve(8 * 1024 * 1024);
+        while (text.size() < 8 * 1024 * 1024)
+            text += c.piece;
+        QApplication::clipboard()->setText(text);
+        engine().prompts.clear();
+        QElapsedTimer step;
+        step.start();
+        const auto answered = [&](const char* what) {
+            EXPECT_LT(step.restart(), limitMs) << what;
+        };
+
+        input->field()->setFocus();
+        input->field()->paste();
+        answered("paste");
+        QApplication::processEvents();
+        answered("after the paste");
+        EXPECT_EQ(input->text(), text.left(AIAssistant::requestLimit));
+        EXPECT_TRUE(input->limitNote()->isVisibleTo(panel.get())) << "the box says the text was cut";
+
+        const QString typed = input->text().trimmed();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(input->field(), &press);
+        answered("Return");
+        for (int i = 0; i < 4; ++i) {
+            QApplication::processEvents();
+            answered("after sending");
+        }
+        ASSERT_EQ(engine().prompts.size(), 1u);
+        EXPECT_TRUE(engine().prompts.front().contains(typed));
+        EXPECT_TRUE(input->text().isEmpty());
+        EXPECT_FALSE(input->limitNote()->isVisibleTo(panel.get()));
+        // The conversation shows the request, laid out to a finite height.
+        const AIMessage& sent = ai->messages().back();
+        EXPECT_EQ(sent.text, typed);
+        MessageRow* row = panel->chat()->rowColumn()->row(sent.id);
+        ASSERT_TRUE(row);
+        EXPECT_GT(row->height(), 0);
+        engine().answer(QStringLiteral("네"));
+        QApplication::processEvents();
+        answered("the answer");
+    }
+}
+
+// The venue notes take a paste of any size the same way: only what the
+// notes may hold enters, and the window answers throughout.
+TEST_F(AIPanelPasteTest, AMultiMegabytePasteIntoTheVenueNotesIsCut)
+{
+    ai->setShowVenueSetup(true);
+    QApplication::processEvents();
+    AIVenueSetup* setup = panel->chat()->venueSetup();
+    ASSERT_TRUE(setup);
+    for (const QString& piece : { QStringLiteral("핀마이크 2개 and a monitor "), QStringLiteral("핀마이크2개andamonitor") }) {
+        QString text;
+        while (text.size() < 8 * 1024 * 1024)
+            text += piece;
+        QApplication::clipboard()->setText(text);
+        QElapsedTimer step;
+        step.start();
+        setup->notes()->setFocus();
+        setup->notes()->paste();
+        QApplication::processEvents();
+        EXPECT_LT(step.elapsed(), limitMs);
+        EXPECT_EQ(setup->notes()->toPlainText(), text.left(AIVenueBrief::detailsLimit));
+        setup->notes()->clear();
+    }
+}
+
+} // namespace
