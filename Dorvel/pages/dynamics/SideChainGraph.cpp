@@ -166,7 +166,13 @@ void SideChainGraph::draw(QPainter& p, QSizeF size)
         QLinearGradient g(0, 0.16 * h, 0, h);
         g.setColorAt(0, sideAlpha(c, filter.on ? 0.4 : 0.22));
         g.setColorAt(1, sideAlpha(c, 0.04));
+        // The fill's edge runs along the middle of the opaque line drawn over
+        // it, which covers every pixel an antialiased edge would shade: an
+        // aliased fill shows the same and costs far less to rasterise.
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing, false);
         RowBands::fillPath(p, fill, g);
+        p.restore();
         GraphStyle::vline(p, sideSnap(xOf(filter.fc, w)), 0, h, sideAlpha(c, 0.6), 1);
         if (lit)
             RowBands::strokePath(p, line, QPen(sideAlpha(c, 0.16), 6.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));

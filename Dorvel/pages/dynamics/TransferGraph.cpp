@@ -154,7 +154,13 @@ void TransferGraph::draw(QPainter& p, QSizeF size)
         QLinearGradient g(0, 0, 0, h);
         g.setColorAt(0, transferAlpha(lk.curve, lk.fillOpacity));
         g.setColorAt(1, transferAlpha(lk.curve, 0));
+        // The fill's edge runs along the middle of the opaque line drawn over
+        // it, which covers every pixel an antialiased edge would shade: an
+        // aliased fill shows the same and costs far less to rasterise.
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing, false);
         RowBands::fillPath(p, fill, g);
+        p.restore();
         if (lk.glow)
             RowBands::strokePath(p, line, QPen(transferAlpha(lk.curve, 0.16), 7.68, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         RowBands::strokePath(p, line, QPen(lk.curve, 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
