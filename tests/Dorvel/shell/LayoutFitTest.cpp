@@ -252,6 +252,11 @@ protected:
 // fails on any.
 void expectFits(QWidget* window, const QString& where)
 {
+    // A console's answer read in the last turn (a sheet's status line that
+    // changes once its values are in) has posted layouts the event loop
+    // runs before it paints: the probe sees the window after them too.
+    for (int k = 0; k < 3; ++k)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     const QStringList faults = qEnvironmentVariableIsSet("DORVEL_LAYOUT_ALL") ? LayoutProbe::faultsWithPainted(window) : LayoutProbe::faults(window);
     if (qEnvironmentVariableIsSet("DORVEL_LAYOUT_ALL")) {
         for (const QString& f : faults)
