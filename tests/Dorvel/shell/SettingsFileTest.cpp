@@ -130,10 +130,15 @@ TEST(SettingsFile, ALinkedSettingsFileStaysALinkAndItsTargetIsWritten)
                 EXPECT_FALSE(QFileInfo::exists(QFileInfo(target).absolutePath())) << "nothing made there";
                 continue;
             }
-            const QSettings read(target, QSettings::IniFormat);
-            EXPECT_EQ(read.value(QStringLiteral("start")).toInt(), start);
+            // Read as bytes: a QSettings of the target's own name would be
+            // served from the process's cache of that file, which a write
+            // through the link within the same moment does not renew.
+            QFile written(target);
+            ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+            const QByteArray text = written.readAll();
+            EXPECT_TRUE(text.contains("start=" + QByteArray::number(start))) << text.toStdString();
             if (!c.before.isNull()) {
-                EXPECT_EQ(read.value(QStringLiteral("mine")).toInt(), 1);
+                EXPECT_TRUE(text.contains("mine=1")) << text.toStdString();
             }
             if (was) {
                 EXPECT_NE(inode(target), was) << "replaced whole, not written over in place";
