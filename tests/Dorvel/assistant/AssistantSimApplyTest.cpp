@@ -5,7 +5,7 @@
 // only the console's replies take real (short) time.
 #include "assistant/ModelAttachment.h"
 #include "FakeEngine.h"
-#include "SimSync.h"
+#include "SyncedConsole.h"
 #include "WaitFor.h"
 
 #include "assistant/AIAssistant.h"

@@ -4,7 +4,7 @@
 // the preflight's fresh read completes against the console's replies.
 #include "assistant/ModelAttachment.h"
 #include "FakeEngine.h"
-#include "SimSync.h"
+#include "SyncedConsole.h"
 #include "WaitFor.h"
 
 #include "assistant/AIAssistant.h"

@@ -6,7 +6,7 @@
 // and say why; with DORVEL_REQUIRE_AI_TOOLS set (.ci/run) they fail instead.
 #include "TestPaths.h"
 #include "ScopedEnv.h"
-#include "SimSync.h"
+#include "SyncedConsole.h"
 #include "StandInDorvel.h"
 #include "StandInModelServer.h"
 #include "WaitFor.h"

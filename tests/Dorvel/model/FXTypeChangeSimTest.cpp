@@ -1,7 +1,7 @@
 // Every FX slot's type changed at once on the simulated console, with writes
 // and reads lost on the way: the new types' parameters all end known.
 #include "ParamNames.h"
-#include "SimSync.h"
+#include "SyncedConsole.h"
 #include "SimWriteAudit.h"
 #include "WaitFor.h"
 

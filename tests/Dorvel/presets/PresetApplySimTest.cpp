@@ -2,7 +2,7 @@
 // applied to channel 3 is confirmed by the echoes and its undo restores the
 // channel; a preset captured from channel 1 leaves nothing to change once
 // applied to channel 2.
-#include "SimSync.h"
+#include "SyncedConsole.h"
 #include "WaitFor.h"
 
 #include "clipboard/CopySection.h"

@@ -1,6 +1,6 @@
 // The scenes and library sheets against the simulated demo consoles over
 // loopback: what the user does in the sheets reaches the console.
-#include "SimSync.h"
+#include "SyncedConsole.h"
 #include "WaitFor.h"
 
 #include "model/MixerModel.h"

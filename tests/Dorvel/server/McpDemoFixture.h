@@ -6,7 +6,7 @@
 #include "TestPaths.h"
 #include "assistant/AIAssistant.h"
 #include "assistant/ModelAttachment.h"
-#include "SimSync.h"
+#include "SyncedConsole.h"
 #include "StandInDorvel.h"
 #include "WaitFor.h"
 #include "model/MixerModel.h"

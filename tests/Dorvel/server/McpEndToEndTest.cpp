@@ -5,7 +5,7 @@
 #include "TestPaths.h"
 #include "assistant/ModelAttachment.h"
 #include "assistant/AIAssistant.h"
-#include "SimSync.h"
+#include "SyncedConsole.h"
 #include "StandInDorvel.h"
 #include "WaitFor.h"
 #include "console/Human.h"

@@ -3,7 +3,7 @@
 // display editor's wait ends confirmed, timed out or on a lost link. The
 // editor's 50 ms steps run on a driven clock; only the network is waited for.
 #include "Dorvel/controls/ControlEvents.h"
-#include "SimSync.h"
+#include "SyncedConsole.h"
 #include "WaitFor.h"
 
 #include "l10n/L10n.h"

@@ -4,7 +4,7 @@
 // driven clock applies them and the console holds the new faders.
 #include "Dorvel/assistant/FakeEngine.h"
 #include "Dorvel/controls/ControlEvents.h"
-#include "SimSync.h"
+#include "SyncedConsole.h"
 #include "WaitFor.h"
 
 #include "assistant/AIAssistant.h"

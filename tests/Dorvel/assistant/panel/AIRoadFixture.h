@@ -10,7 +10,7 @@
 // keeps it (AIEngines::guarded).
 #include "TestPaths.h"
 #include "ScopedEnv.h"
-#include "SimSync.h"
+#include "SyncedConsole.h"
 #include "StandInDorvel.h"
 #include "WaitFor.h"
 

@@ -5,7 +5,7 @@
 // clock; only the console's replies take real (short) time.
 #include "Dorvel/assistant/FakeEngine.h"
 #include "Dorvel/controls/ControlEvents.h"
-#include "SimSync.h"
+#include "SyncedConsole.h"
 #include "WaitFor.h"
 
 #include "assistant/AIAssistant.h"

@@ -3,7 +3,7 @@
 // DORVEL_TEST_SHOTS set to a folder every control is written there lit,
 // unlit and unheard, at two sizes, in Korean and in English.
 #include "Dorvel/controls/ControlEvents.h"
-#include "SimSync.h"
+#include "SyncedConsole.h"
 #include "WaitFor.h"
 
 #include "controls/channel/ChCard.h"

@@ -1,7 +1,7 @@
 // The channel page's sends card against the simulated X32 demo over
 // loopback: a send the console holds switched off is drawn off, and
 // switching it follows on the bar.
-#include "SimSync.h"
+#include "SyncedConsole.h"
 
 #include "controls/channel/ChLayout.h"
 #include "controls/channel/ChSendBar.h"

@@ -3,7 +3,7 @@
 // channel 2 lights channel 1 as well, and AUX1 in bus 4's insert menu
 // reaches the console without switching the insert. With DORVEL_TEST_SHOTS
 // set to a folder the pages are written there in Korean and in English.
-#include "SimSync.h"
+#include "SyncedConsole.h"
 #include "WaitFor.h"
 
 #include "controls/NotHere.h"

@@ -4,7 +4,7 @@
 // written there with values known and waiting, in Korean and in English.
 #include "Dorvel/controls/ControlEvents.h"
 #include "Dorvel/model/RecordingLinkPort.h"
-#include "SimSync.h"
+#include "SyncedConsole.h"
 #include "WaitFor.h"
 
 #include "l10n/LanguageSettings.h"

@@ -5,7 +5,7 @@
 // DORVEL_TEST_SHOTS set to a folder the pages are written there in Korean
 // and in English.
 #include "Dorvel/controls/ControlEvents.h"
-#include "SimSync.h"
+#include "SyncedConsole.h"
 #include "WaitFor.h"
 
 #include "l10n/LanguageSettings.h"
