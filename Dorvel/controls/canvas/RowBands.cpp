@@ -155,6 +155,12 @@ void RowBands::paintByRows(QPainter& p, const QRect& rect, int endRows,
 
 void RowBands::sideColumns(QPainter& p, const QRect& rows, const QColor& color)
 {
-    p.fillRect(QRect(rows.left(), rows.top(), 1, rows.height()), color);
-    p.fillRect(QRect(rows.right(), rows.top(), 1, rows.height()), color);
+    // A translucent rectangle makes one span a row: a tall column is filled
+    // in pieces short enough to stay on this thread.
+    const int step = worthBanding(p) ? rectRows : std::max(rows.height(), 1);
+    for (int top = rows.top(); top <= rows.bottom(); top += step) {
+        const int height = std::min(step, rows.bottom() + 1 - top);
+        p.fillRect(QRect(rows.left(), top, 1, height), color);
+        p.fillRect(QRect(rows.right(), top, 1, height), color);
+    }
 }

@@ -34,6 +34,9 @@ namespace RowBands {
 // Device rows a band holds at most: a row of an antialiased edge makes up to
 // about five spans, and the engine splits from 96 spans up.
 inline constexpr int rows = 16;
+// Rows a translucent rectangle is filled in at most: it makes one span a
+// row, so a taller one would be handed over whole.
+inline constexpr int rectRows = 64;
 
 // Runs `draw` once per band of the device rows `bounds` (painter
 // coordinates) covers, clipped to the band; the first and last bands reach

@@ -303,7 +303,8 @@ TEST(RowBands, AGraphFramePaintedByRowsIsThePixelsOfOnePaintedWhole)
 {
     // A graph's frame: a picture with its corners cleared round a radius and
     // a one-pixel border on top, the straight rows between the corners as
-    // rectangles. Tall and short, in place and moved by whole rows.
+    // rectangles, its side columns in pieces. Tall and short, in place and
+    // moved by whole rows.
     for (const QTransform& moved : { QTransform(), QTransform::fromTranslate(5, 11) }) {
         for (const QSize size : { QSize(300, 180), QSize(120, 40), QSize(64, 260) }) {
             for (const double radius : { 8.0, 10.0 }) {
@@ -327,10 +328,8 @@ TEST(RowBands, AGraphFramePaintedByRowsIsThePixelsOfOnePaintedWhole)
                     RowBands::paintByRows(p, rect, ends, [](const QRect&) {}, [&] { p.fillPath(corners, Qt::black); });
                     p.restore();
                     p.setPen(QPen(line, 1));
-                    RowBands::paintByRows(p, rect, ends, [&](const QRect& m) {
-                        p.fillRect(QRect(m.left(), m.top(), 1, m.height()), line);
-                        p.fillRect(QRect(m.right(), m.top(), 1, m.height()), line);
-                    }, [&] { p.drawRoundedRect(border, radius - 0.5, radius - 0.5); });
+                    RowBands::paintByRows(p, rect, ends, [&](const QRect& m) { RowBands::sideColumns(p, m, line); },
+                                          [&] { p.drawRoundedRect(border, radius - 0.5, radius - 0.5); });
                     return image;
                 };
                 const QImage whole = framed(false);
