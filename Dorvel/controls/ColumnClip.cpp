@@ -90,9 +90,9 @@ ColumnClip* ColumnClip::of(QWidget* row)
     return new ColumnClip(area);
 }
 
-ColumnClip::ColumnClip(QAbstractScrollArea* area) : QObject(area), area_(area)
+ColumnClip::ColumnClip(QAbstractScrollArea* area) : QObject(area), area_(area), viewport_(area->viewport())
 {
-    area->viewport()->installEventFilter(this);
+    viewport_->installEventFilter(this);
     for (QScrollBar* bar : { area->horizontalScrollBar(), area->verticalScrollBar() }) {
         connect(bar, &QScrollBar::valueChanged, this, &ColumnClip::apply);
         connect(bar, &QScrollBar::rangeChanged, this, &ColumnClip::later);
@@ -107,7 +107,10 @@ void ColumnClip::add(QWidget* row)
 
 bool ColumnClip::eventFilter(QObject* watched, QEvent* event)
 {
-    if (area_ && watched == area_->viewport() && event->type() == QEvent::Resize)
+    // The viewport is compared as the widget it was watched as: while the
+    // area is being torn down its events still come, and it is no longer a
+    // scroll area.
+    if (event->type() == QEvent::Resize && watched == viewport_.data())
         later();
     return false;
 }

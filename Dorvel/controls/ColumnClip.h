@@ -39,6 +39,7 @@ private:
     void later();
 
     QPointer<QAbstractScrollArea> area_;
+    QPointer<QWidget> viewport_;
     QList<QPointer<QWidget>> rows_;
     bool queued_ = false;
 };
