@@ -129,8 +129,10 @@ bool AIChatRows::setMessages(const std::vector<AIMessage>& messages)
             } else {
                 e.measuredWidth = -1;
                 movedBelow(k);
+                unbuiltChanged_ = true;
             }
         }
+        tellUnbuiltChanged();
         return false;
     }
 
@@ -199,6 +201,7 @@ bool AIChatRows::applyEdits(const std::vector<AIMessage>& messages, const std::v
             return setMessages(messages);
         replaced = renew(size_t(k), messages[size_t(k)]) || replaced;
     }
+    tellUnbuiltChanged();
     if (messages.size() == entries_.size())
         return replaced;
     append(messages);
@@ -224,12 +227,27 @@ bool AIChatRows::renew(size_t index, const AIMessage& msg)
     } else {
         e.measuredWidth = -1;
         movedBelow(index);
+        unbuiltChanged_ = true;
     }
     if (roleChanged) {
         place();
         updateGeometry();
     }
     return roleChanged;
+}
+
+void AIChatRows::tellUnbuiltChanged()
+{
+    if (!std::exchange(unbuiltChanged_, false))
+        return;
+    // A place not built changed its text, so its estimated height and the
+    // places below it moved. A built row tells the column itself (a layout
+    // request); this one has no row to do so. Untold, the column keeps its
+    // old height and cuts off the newest rows at its bottom, under the
+    // status lines that follow it, wherever the list is scrolled.
+    place();
+    updateGeometry();
+    emit placesChanged();
 }
 
 void AIChatRows::append(const std::vector<AIMessage>& messages)

@@ -94,6 +94,9 @@ private:
     // its role changed (its row, if built, is let go).
     bool renew(size_t index, const AIMessage& msg);
     void append(const std::vector<AIMessage>& messages);
+    // Places the built rows anew and asks the column for a new measure when
+    // a place without a row changed its text since the last call.
+    void tellUnbuiltChanged();
     // The built row's height, else the one measured at this width, else an estimate.
     int heightOf(const Entry& e, int width) const;
     int measure(MessageRow* row, int width) const;
@@ -115,4 +118,5 @@ private:
     mutable size_t topsValid_ = 0; // tops_[0, topsValid_) hold
     mutable int topsWidth_ = -1;   // the width they hold at
     int measuredWidth_ = -1;
+    bool unbuiltChanged_ = false; // a place without a row changed its text
 };
