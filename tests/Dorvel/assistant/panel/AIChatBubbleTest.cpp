@@ -6,6 +6,7 @@
 // row whole. The rows are built as the app builds them, from what the
 // assistant's transcript says; frames come when the test says.
 #include "Dorvel/assistant/AssistantFixture.h"
+#include "LongChat.h"
 
 #include "assistant/panel/AIChatList.h"
 #include "assistant/panel/AIChatRows.h"
@@ -88,11 +89,7 @@ protected:
 
     void longChat()
     {
-        for (int k = 1; k <= 15; ++k) {
-            ai->appendMessage(QStringLiteral("user"), QStringLiteral("%1번 채널 보컬이 묻혀요. 조금 올려줄래?").arg(k));
-            ai->appendMessage(QStringLiteral("assistant"),
-                              QStringLiteral("%1번 채널의 **페이더**를 -10 dB 에서 -6 dB 로 올리는 것을 제안합니다.").arg(k));
-        }
+        appendLongChat(*ai);
         pump();
     }
 

@@ -11,6 +11,7 @@
 // changes and the failures read in Korean are drawn there for a person to
 // look at.
 #include "AIRoadFixture.h"
+#include "LongChat.h"
 
 #include "assistant/panel/AIAccountRow.h"
 #include "assistant/panel/AISignInGuide.h"
@@ -64,14 +65,9 @@ protected:
                            + QStringLiteral(".png"));
     }
 
-    // Enough conversation to fill the panel several times over.
     void longChat()
     {
-        for (int k = 1; k <= 15; ++k) {
-            ai->appendMessage(QStringLiteral("user"), QStringLiteral("%1번 채널 보컬이 묻혀요. 조금 올려줄래?").arg(k));
-            ai->appendMessage(QStringLiteral("assistant"),
-                              QStringLiteral("%1번 채널의 **페이더**를 -10 dB 에서 -6 dB 로 올리는 것을 제안합니다.").arg(k));
-        }
+        appendLongChat(*ai);
         settle();
     }
 
