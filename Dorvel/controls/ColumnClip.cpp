@@ -117,16 +117,7 @@ bool ColumnClip::eventFilter(QObject* watched, QEvent* event)
 
 void ColumnClip::later()
 {
-    if (queued_)
-        return;
-    queued_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            queued_ = false;
-            apply();
-        },
-        Qt::QueuedConnection);
+    turn_.request();
 }
 
 void ColumnClip::apply()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "runtime/OncePerTurn.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -41,5 +43,5 @@ private:
     QPointer<QAbstractScrollArea> area_;
     QPointer<QWidget> viewport_;
     QList<QPointer<QWidget>> rows_;
-    bool queued_ = false;
+    OncePerTurn turn_ { this, [this] { apply(); } };
 };

@@ -35,16 +35,7 @@ void ContentAttachment::watchContent()
 
 void ContentAttachment::scheduleInstall()
 {
-    if (installQueued_)
-        return;
-    installQueued_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            installQueued_ = false;
-            install();
-        },
-        Qt::QueuedConnection);
+    installTurn_.request();
 }
 
 bool ContentAttachment::contentEvent(QObject* watched, QEvent* event)

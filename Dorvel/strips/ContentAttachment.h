@@ -1,5 +1,7 @@
 #pragma once
 
+#include "runtime/OncePerTurn.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -36,5 +38,5 @@ protected:
     QPointer<QWidget> content_;
 
 private:
-    bool installQueued_ = false;
+    OncePerTurn installTurn_ { this, [this] { install(); } };
 };

@@ -22,16 +22,7 @@ void AIChatScrollBar::sliderChange(SliderChange)
     // A new message first grows the range (the handle moves up), then the
     // list moves to its end (the handle goes back): the changes of one turn
     // are looked at together, once they are all made.
-    if (checkQueued_)
-        return;
-    checkQueued_ = true;
-    QMetaObject::invokeMethod(this, [this] {
-        checkQueued_ = false;
-        // What is on screen was drawn from `drawn_`; until the first paint
-        // everything repaints.
-        if (!drawnKnown_ || look() != drawn_)
-            update();
-    }, Qt::QueuedConnection);
+    checkTurn_.request();
 }
 
 void AIChatScrollBar::paintEvent(QPaintEvent* event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "runtime/OncePerTurn.h"
+
 #include <QRect>
 #include <QScrollBar>
 
@@ -33,6 +35,11 @@ private:
 
     Look drawn_;
     bool drawnKnown_ = false;
-    bool checkQueued_ = false;
+    // What is on screen was drawn from `drawn_`; until the first paint
+    // everything repaints.
+    OncePerTurn checkTurn_ { this, [this] {
+        if (!drawnKnown_ || look() != drawn_)
+            update();
+    } };
     int paints_ = 0;
 };

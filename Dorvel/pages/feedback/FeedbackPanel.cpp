@@ -417,14 +417,5 @@ void FeedbackPanel::paintEvent(QPaintEvent*)
 
 void FeedbackPanel::schedule()
 {
-    if (queued_)
-        return;
-    queued_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            queued_ = false;
-            refresh();
-        },
-        Qt::QueuedConnection);
+    turn_.request();
 }

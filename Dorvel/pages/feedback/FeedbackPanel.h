@@ -1,5 +1,7 @@
 #pragma once
 
+#include "runtime/OncePerTurn.h"
+
 #include "controls/geq/GEQArt.h"
 #include "eq/EQCore.h"
 #include "feedback/FeedbackCore.h"
@@ -167,7 +169,7 @@ private:
     const Clock* clock_;
     TaskTimer* timer_;
     ObservationTracker tracker_;
-    bool queued_ = false;
+    OncePerTurn turn_ { this, [this] { refresh(); } };
 
     std::optional<int> askMode_;
     std::optional<Strip> askModeStrip_;

@@ -261,7 +261,6 @@ void FeedbackPanel::dismissMode()
 
 void FeedbackPanel::refresh()
 {
-    queued_ = false;
     ObservationScope scope(tracker_);
     const Strip target = fb_.target();
     const QString label = fb_.label(target);

@@ -46,6 +46,7 @@ public:
     // Starts the demo of `model` ("XR18", "X32"), shows the window at
     // `size` and waits until it is exposed and the console synced.
     bool start(const QString& model, QSize size, AppLanguage language);
+    bool start(const DemoCase& c) { return start(QString::fromLatin1(c.model), c.size, c.language); }
     // Opens the program on its start screen (no console yet), the window
     // at `size`, as a user first meets it.
     bool launch(QSize size, AppLanguage language);

@@ -27,7 +27,7 @@ TEST_P(RealWindowColumns, EveryColumnShowsWhole)
 {
     const DemoCase c = GetParam();
     RealDemo demo;
-    ASSERT_TRUE(demo.start(QString::fromLatin1(c.model), c.size, c.language));
+    ASSERT_TRUE(demo.start(c));
     MixerModel& m = demo.model();
     const QString tag = QString::fromStdString(demoCaseName(c));
     struct View {

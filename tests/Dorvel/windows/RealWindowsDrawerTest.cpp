@@ -56,7 +56,7 @@ TEST_P(RealWindowDrawer, ADragBesideItMovesNoHiddenBand)
 {
     const DemoCase w = GetParam();
     RealDemo demo;
-    ASSERT_TRUE(demo.start(QString::fromLatin1(w.model), w.size, w.language));
+    ASSERT_TRUE(demo.start(w));
     MixerModel& m = demo.model();
     m.setSelected(Strip::ch(1));
     m.setPage(Page::eq);
@@ -113,7 +113,7 @@ TEST_P(RealWindowDrawer, TabNeverStopsUnderIt)
 {
     const DemoCase w = GetParam();
     RealDemo demo;
-    ASSERT_TRUE(demo.start(QString::fromLatin1(w.model), w.size, w.language));
+    ASSERT_TRUE(demo.start(w));
     MixerModel& m = demo.model();
     m.setSelected(Strip::ch(1));
     m.setPage(Page::channel);

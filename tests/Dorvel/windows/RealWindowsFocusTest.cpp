@@ -32,7 +32,7 @@ TEST_P(RealWindowFocus, EveryTabStopShowsItsRing)
 {
     const DemoCase c = GetParam();
     RealDemo demo;
-    ASSERT_TRUE(demo.start(QString::fromLatin1(c.model), c.size, c.language));
+    ASSERT_TRUE(demo.start(c));
     MixerModel& m = demo.model();
     m.setSelected(Strip::ch(1));
     constexpr uint32_t tab = 0xff09;
@@ -154,7 +154,7 @@ TEST_P(RealWindowDrawerFocus, TabAndShiftTabWalkOutOfTheDrawersWithARingAtEveryS
 {
     const DemoCase c = GetParam();
     RealDemo demo;
-    ASSERT_TRUE(demo.start(QString::fromLatin1(c.model), c.size, c.language));
+    ASSERT_TRUE(demo.start(c));
     demo.model().setSelected(Strip::ch(1));
     demo.model().setPage(Page::channel);
     settle(12);

@@ -37,27 +37,11 @@ namespace {
 
 using namespace RealWindow;
 
-QString tagOf(AppLanguage language)
-{
-    return language == AppLanguage::english ? QStringLiteral("en") : QStringLiteral("ko");
-}
-
 QString sizeTag(QSize size)
 {
     return QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
 }
 
-// A view on one console at one size and language.
-struct Where {
-    const char* model;
-    QSize size;
-    AppLanguage language;
-};
-
-std::string nameOf(const Where& w)
-{
-    return std::string(w.model) + "_" + std::to_string(w.size.width()) + "_" + tagOf(w.language).toStdString();
-}
 
 // ---- FX starting points: the picker, "Apply…", the confirmation, "적용" ----
 
@@ -82,13 +66,13 @@ FXStartingPointsButton* presetsKey(RealDemo& demo, int slot)
     return nullptr;
 }
 
-class RealWindowStartingPoints : public RealWindowTestP<Where> {};
+class RealWindowStartingPoints : public RealWindowTestP<DemoCase> {};
 
 TEST_P(RealWindowStartingPoints, ApplyAsksThenAppliesByClicks)
 {
-    const Where w = GetParam();
+    const DemoCase w = GetParam();
     RealDemo demo;
-    ASSERT_TRUE(demo.start(QString::fromLatin1(w.model), w.size, w.language));
+    ASSERT_TRUE(demo.start(w));
     MixerModel& m = demo.model();
     m.viewChoices().setFxDetail(false);
     m.setPage(Page::fx);
@@ -113,7 +97,7 @@ TEST_P(RealWindowStartingPoints, ApplyAsksThenAppliesByClicks)
     ASSERT_TRUE(question && question->isVisible()) << "the confirmation shows";
     EXPECT_TRUE(picker->rect().contains(QRect(question->mapTo(picker, QPoint()), question->size())));
     EXPECT_EQ(picker->confirmationTitle()->text(), L10n::text(QStringLiteral("FX {0}에 프리셋을 적용할까요?"), 1));
-    keep(demo.shot(), QStringLiteral("real-fx-presets-confirm-%1.png").arg(QString::fromStdString(nameOf(w))));
+    keep(demo.shot(), QStringLiteral("real-fx-presets-confirm-%1.png").arg(QString::fromStdString(demoCaseName(w))));
     ASSERT_TRUE(click(picker->confirmButton()));
     ASSERT_TRUE(guard);
     EXPECT_FALSE(question->isVisible());
@@ -124,18 +108,18 @@ TEST_P(RealWindowStartingPoints, ApplyAsksThenAppliesByClicks)
     const std::optional<DorFXPreset::Resolved> resolved = chosen->resolve(m.profile(), 1, picker->bpm());
     ASSERT_TRUE(resolved);
     EXPECT_EQ(m.i(FXTable::typeAddress(1)), resolved->type) << "the console holds the delay";
-    keep(demo.shot(), QStringLiteral("real-fx-presets-done-%1.png").arg(QString::fromStdString(nameOf(w))));
+    keep(demo.shot(), QStringLiteral("real-fx-presets-done-%1.png").arg(QString::fromStdString(demoCaseName(w))));
 }
 
 INSTANTIATE_TEST_SUITE_P(Consoles, RealWindowStartingPoints,
-                         ::testing::Values(Where { "XR18", { 1280, 800 }, AppLanguage::korean },
-                                           Where { "X32", { 1280, 800 }, AppLanguage::english }),
-                         [](const auto& info) { return nameOf(info.param); });
+                         ::testing::Values(DemoCase { "XR18", { 1280, 800 }, AppLanguage::korean },
+                                           DemoCase { "X32", { 1280, 800 }, AppLanguage::english }),
+                         [](const auto& info) { return demoCaseName(info.param); });
 
 // ---- The FX type chip: its picker opens at every size ----------------------
 
 struct ChipCase {
-    Where where;
+    DemoCase where;
     QSize then; // the window resized to this, and the chip clicked again
 };
 
@@ -145,7 +129,7 @@ TEST_P(RealWindowTypeChip, OpensItsPickerPaintedWhole)
 {
     const ChipCase c = GetParam();
     RealDemo demo;
-    ASSERT_TRUE(demo.start(QString::fromLatin1(c.where.model), c.where.size, c.where.language));
+    ASSERT_TRUE(demo.start(c.where));
     MixerModel& m = demo.model();
     m.setPage(Page::fx);
     m.viewChoices().setFxDetail(true);
@@ -176,7 +160,7 @@ TEST_P(RealWindowTypeChip, OpensItsPickerPaintedWhole)
         const QImage painted = popup->grab().toImage().convertToFormat(QImage::Format_RGB32);
         EXPECT_LT(differing(shown, painted), 0.03) << "the picker is painted where it stands";
         keep(demo.shot(), QStringLiteral("real-fx-chip-%1-%2.png")
-                              .arg(QString::fromStdString(nameOf(c.where)), sizeTag(size)));
+                              .arg(QString::fromStdString(demoCaseName(c.where)), sizeTag(size)));
         chip->closePicker();
         settle(12);
         EXPECT_FALSE(chip->open());
@@ -189,17 +173,17 @@ INSTANTIATE_TEST_SUITE_P(Sizes, RealWindowTypeChip,
                          ::testing::Values(ChipCase { { "XR18", { 1280, 800 }, AppLanguage::korean }, { 1600, 980 } },
                                            ChipCase { { "XR18", { 1400, 880 }, AppLanguage::english }, { 1600, 980 } },
                                            ChipCase { { "X32", { 1280, 800 }, AppLanguage::korean }, { 1600, 980 } }),
-                         [](const auto& info) { return nameOf(info.param.where); });
+                         [](const auto& info) { return demoCaseName(info.param.where); });
 
 // ---- The AI panel's first paint --------------------------------------------
 
-class RealWindowAIPanel : public RealWindowTestP<Where> {};
+class RealWindowAIPanel : public RealWindowTestP<DemoCase> {};
 
 TEST_P(RealWindowAIPanel, FirstOpeningPaintsTheWholePanel)
 {
-    const Where w = GetParam();
+    const DemoCase w = GetParam();
     RealDemo demo;
-    ASSERT_TRUE(demo.start(QString::fromLatin1(w.model), w.size, w.language));
+    ASSERT_TRUE(demo.start(w));
     demo.model().setPage(Page::channel);
     settle(12);
     auto* bar = demo.find<TopBar>();
@@ -219,7 +203,7 @@ TEST_P(RealWindowAIPanel, FirstOpeningPaintsTheWholePanel)
     const QRect area = globalRect(drawer);
     const QImage shown = screen(area);
     const QImage painted = drawer->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    keep(demo.shot(), QStringLiteral("real-ai-first-%1.png").arg(QString::fromStdString(nameOf(w))));
+    keep(demo.shot(), QStringLiteral("real-ai-first-%1.png").arg(QString::fromStdString(demoCaseName(w))));
     EXPECT_LT(differing(shown, painted), 0.02) << "the screen shows the panel, not the page beneath";
     // Every key lies whole inside the drawer.
     for (QAbstractButton* b : panel->findChildren<QAbstractButton*>()) {
@@ -233,8 +217,8 @@ TEST_P(RealWindowAIPanel, FirstOpeningPaintsTheWholePanel)
 }
 
 INSTANTIATE_TEST_SUITE_P(Consoles, RealWindowAIPanel,
-                         ::testing::Values(Where { "XR18", { 1280, 800 }, AppLanguage::korean },
-                                           Where { "X32", { 1600, 980 }, AppLanguage::english }),
-                         [](const auto& info) { return nameOf(info.param); });
+                         ::testing::Values(DemoCase { "XR18", { 1280, 800 }, AppLanguage::korean },
+                                           DemoCase { "X32", { 1600, 980 }, AppLanguage::english }),
+                         [](const auto& info) { return demoCaseName(info.param); });
 
 } // namespace
