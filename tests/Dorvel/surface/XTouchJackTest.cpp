@@ -13,6 +13,7 @@
 #include "shell/QuitSignals.h"
 #include "shell/QuitSupportPrompt.h"
 #include "sim/FakeXAir.h"
+#include "surface/JackMidiIn.h"
 #include "surface/RtMidiBackend.h"
 #include "surface/XTouchController.h"
 
@@ -56,8 +57,11 @@ public:
             QThread::msleep(200);
     }
     // The recording port's callback runs on JACK's thread and writes into
-    // this object: its client is closed (which waits for a running cycle)
-    // before the members it writes into go.
+    // this object: its client is deactivated and closed (which waits for a
+    // running cycle) before the members it writes into go. It is the
+    // program's own JACK input, not RtMidi's: closing RtMidi's virtual input
+    // unregisters its port while the client is still active, and a cycle
+    // running then reads the port it frees (a rare crash of the test).
     ~VirtualSurface()
     {
         in_.reset();
@@ -92,15 +96,15 @@ private:
         try {
             auto out = std::make_unique<RtMidiOut>(RtMidi::UNIX_JACK, deviceName);
             out->openVirtualPort(deviceName);
-            auto in = std::make_unique<RtMidiIn>(RtMidi::UNIX_JACK, inputClient_);
-            in->setCallback(
-                [](double, std::vector<unsigned char>* message, void* self) {
-                    auto* surface = static_cast<VirtualSurface*>(self);
-                    const std::lock_guard lock(surface->mutex_);
-                    surface->heard_.insert(surface->heard_.end(), message->begin(), message->end());
-                },
-                this);
-            in->openVirtualPort(deviceName);
+            auto in = JackMidiIn::open(QString::fromStdString(inputClient_), QString::fromStdString(deviceName),
+                                       [this](const MIDIBytes& message) {
+                                           const std::lock_guard lock(mutex_);
+                                           heard_.insert(heard_.end(), message.begin(), message.end());
+                                       });
+            if (!in) {
+                std::cerr << "virtual surface: its JACK input could not be made" << std::endl;
+                return false;
+            }
             out_ = std::move(out);
             in_ = std::move(in);
             return true;
@@ -112,7 +116,7 @@ private:
 
     std::string inputClient_;
     std::unique_ptr<RtMidiOut> out_;
-    std::unique_ptr<RtMidiIn> in_;
+    std::unique_ptr<JackMidiIn> in_;
     mutable std::mutex mutex_;
     MIDIBytes heard_;
 };
