@@ -28,8 +28,10 @@ build: configure
 run: build
 	$(BUILD)/bin/Dorvel --demo
 
+# A build with no tests (DORVEL_TESTS=OFF) fails here rather than passing on
+# nothing.
 test: build
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --no-tests=error -j $(JOBS)
 
 # The pictures the picture-writing tests draw (tests/picture-writers.txt),
 # into $(BUILD)/pictures, for a person to look at.
@@ -57,18 +59,13 @@ test-asan: deps
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/leaks.supp:print_suppressions=0 \
 	  QT_QPA_PLATFORM=offscreen; \
-	  (cd $(ASAN_DIR) && ctest --output-on-failure -j $(JOBS)); \
+	  (cd $(ASAN_DIR) && ctest --output-on-failure --no-tests=error -j $(JOBS)); \
 	  bash scripts/sanitizer-verdict.sh $(ASAN_DIR) $$?
 
 bench: deps
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DDORVEL_TESTS=OFF -DDORVEL_BENCH=ON -DDORVEL_WERROR=OFF
 	cmake --build $(BENCH_DIR) -j $(JOBS)
-	@failed=; ran=0; all=$$(date +%s); for b in $(BENCH_DIR)/bench/bench_*; do [ -f "$$b" ] && [ -x "$$b" ] || continue; \
-	  ran=$$((ran + 1)); start=$$(date +%s); "$$b" || failed="$$failed $$(basename $$b)"; \
-	  echo "== $$(basename $$b) took $$(( $$(date +%s) - start )) s"; done; \
-	  echo "bench: $$ran programs ran in $$(( $$(date +%s) - all )) s"; \
-	  if [ "$$ran" -eq 0 ]; then echo "bench: no benchmark program was built in $(BENCH_DIR)/bench"; exit 1; fi; \
-	  if [ -n "$$failed" ]; then echo "bench: aims missed or runs failed in:$$failed"; exit 1; fi
+	bash scripts/run-benches.sh $(BENCH_DIR)
 
 # libFuzzer targets, built with clang; each runs FUZZ_SECONDS seconds from
 # its seeds (fuzz/seeds/<target>, real files of its format) with the
@@ -79,16 +76,7 @@ fuzz: deps
 	CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DDORVEL_TESTS=OFF -DDORVEL_FUZZ=ON -DDORVEL_WERROR=OFF
 	cmake --build $(FUZZ_DIR) -j $(JOBS)
-	@mkdir -p $(FUZZ_DIR)/corpus $(FUZZ_DIR)/findings
-	@ran=0; for f in $(FUZZ_DIR)/fuzz/fuzz_*; do \
-	  [ -f "$$f" ] && [ -x "$$f" ] || continue; ran=$$((ran + 1)); n=$$(basename $$f); mkdir -p $(FUZZ_DIR)/corpus/$$n $(FUZZ_DIR)/findings/$$n; \
-	  dict=; [ -f fuzz/dict/$$n.dict ] && dict=-dict=fuzz/dict/$$n.dict; \
-	  seeds=; [ -d fuzz/seeds/$$n ] && seeds=fuzz/seeds/$$n; \
-	  echo "== $$n"; "$$f" -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
-	    -artifact_prefix=$(FUZZ_DIR)/findings/$$n/ $$dict $(FUZZ_DIR)/corpus/$$n $$seeds || exit 1; \
-	done; \
-	if [ "$$ran" -eq 0 ]; then echo "fuzz: no fuzz target was built in $(FUZZ_DIR)/fuzz"; exit 1; fi; \
-	echo "fuzz: $$ran targets ran $(FUZZ_SECONDS) s each with no finding"
+	bash scripts/run-fuzz.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
 
 # Installs Dorvel and dorvel-mcp side by side into $(PREFIX)/bin, with
 # build-info.json, the desktop's menu entry and the icon; DESTDIR is honoured.

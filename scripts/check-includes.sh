@@ -18,7 +18,7 @@ order="observation l10n model look controls tools utility setup inout
 find . \( -name '*.h' -o -name '*.cpp' \) | sed 's#^\./##' | sort > /tmp/dorvel-headers.$$
 trap 'rm -f /tmp/dorvel-headers.$$' EXIT
 
-find . \( -name '*.h' -o -name '*.cpp' \) -print0 | xargs -0 grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]+/[^"]+"' /dev/null |
+find . \( -name '*.h' -o -name '*.cpp' \) -print0 | { xargs -0 grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]+/[^"]+"' /dev/null || true; } |
 awk -v order="$order" -v headers="/tmp/dorvel-headers.$$" '
 BEGIN {
   n = split(order, names, /[[:space:]]+/); r = 0
@@ -43,4 +43,8 @@ BEGIN {
   if (!(to in rank)) { print "Dorvel/" path ":" line ": includes \"" inc "\" from folder \x27" to "\x27, which is not in the folder order" > "/dev/stderr"; bad = 1; next }
   if (rank[to] > fr) { print "Dorvel/" path ":" line ": \x27" from "\x27 includes \"" inc "\" from \x27" to "\x27, which stands above it" > "/dev/stderr"; bad = 1 }
 }
-END { if (!bad) print "check-includes: every include points down"; exit bad }'
+END {
+  if (NR == 0) { print "check-includes: no include of one application folder from another was found under Dorvel/: nothing was checked" > "/dev/stderr"; exit 1 }
+  if (!bad) print "check-includes: every include points down (" NR " includes checked)"
+  exit bad
+}'

@@ -20,19 +20,35 @@ packages=(
 )
 
 # Number text must not follow the user's locale; the tests check that under a
-# comma-decimal locale, which has to be generated once.
+# comma-decimal locale, which has to be enabled and generated once.
+locale_missing() { ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; }
+locale_steps="sed -i 's/^# *de_DE.UTF-8 UTF-8/de_DE.UTF-8 UTF-8/' /etc/locale.gen && { grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' >> /etc/locale.gen; } && locale-gen"
+
+# What a user who is not root runs once, as printed: everything the build and
+# the tests need from root, in one command, without a question (sudo drops
+# DEBIAN_FRONTEND from the environment, so `env` sets it on the far side) and
+# without recommended packages.
+root_hint() {
+  local steps=()
+  [ $# -eq 0 ] || steps+=("apt-get update -q && apt-get install -y -q --no-install-recommends $*")
+  if [ $# -gt 0 ] || locale_missing; then steps+=("$locale_steps"); fi
+  local joined=
+  for step in "${steps[@]}"; do joined="$joined${joined:+ && }$step"; done
+  echo "install-deps: not root. Run this once as root, then try again:" >&2
+  echo "  env DEBIAN_FRONTEND=noninteractive sh -c \"$joined\"" >&2
+  echo "install-deps: or, where you may use sudo:" >&2
+  echo "  sudo env DEBIAN_FRONTEND=noninteractive sh -c \"$joined\"" >&2
+}
+
 ensure_test_locale() {
-  if locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
-    return 0
-  fi
+  locale_missing || return 0
   if [ "$(id -u)" -ne 0 ]; then
-    echo "install-deps: the de_DE.UTF-8 locale is missing; as root run: locale-gen de_DE.UTF-8 (after enabling it in /etc/locale.gen)" >&2
+    echo "install-deps: the de_DE.UTF-8 locale is missing; the tests of comma-decimal locales will skip" >&2
+    root_hint
     return 0
   fi
   [ -f /etc/locale.gen ] || return 0
-  sed -i 's/^# *de_DE.UTF-8 UTF-8/de_DE.UTF-8 UTF-8/' /etc/locale.gen
-  grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' >> /etc/locale.gen
-  locale-gen >/dev/null
+  sh -c "$locale_steps" >/dev/null
 }
 
 # The AI tools at the versions the real-tools tier is written against.
@@ -123,19 +139,20 @@ if [ "$(id -u)" -ne 0 ]; then
   if command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
     SUDO=sudo
   else
-    echo "install-deps: not root. Run this as root, then try again:" >&2
-    echo "  apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y ${missing[*]}" >&2
-    echo "install-deps: (where the machine has sudo, run it as yourself with sudo before each apt-get)" >&2
+    root_hint "${missing[@]}"
     exit 1
   fi
 else
   SUDO=
 fi
 
-export DEBIAN_FRONTEND=noninteractive
-# jackd2 asks whether to enable realtime scheduling; answer no.
-echo "jackd2 jackd/tweak_rt_limits boolean false" | $SUDO debconf-set-selections 2>/dev/null || true
-$SUDO apt-get update -q
-$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+# No question is asked (jackd2 asks whether to enable realtime scheduling:
+# the default, no, is taken). sudo drops DEBIAN_FRONTEND from the
+# environment, so `env` sets it on the far side.
+$SUDO env DEBIAN_FRONTEND=noninteractive apt-get update -q
+$SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+if [ -n "$SUDO" ] && locale_missing; then
+  $SUDO sh -c "$locale_steps" >/dev/null
+fi
 ensure_test_locale
 install_ai_tools

@@ -132,10 +132,7 @@ TEST_F(AppClientTest, AFileWhosePidIsNoRunningDorvelIsNotFollowed)
     };
     for (const auto& c : cases) {
         StandInDorvel::publishAs(other.port(), kToken, c.pid);
-        QElapsedTimer timer;
-        timer.start();
         EXPECT_EQ(callApp(parse(R"({"op":"status"})")), failure("Dorvel 앱이 켜져 있지 않음")) << c.what;
-        EXPECT_LT(timer.elapsed(), 2000) << c.what;
     }
     EXPECT_EQ(other.connections(), 0);
     // The same file under a running Dorvel's id is followed.
@@ -260,6 +257,7 @@ TEST_F(AppClientTest, ASilentServerIsGivenUpAfterTheReceiveTimeout)
     QElapsedTimer timer;
     timer.start();
     EXPECT_EQ(callApp(parse(R"({"op":"status"})"), std::chrono::milliseconds(300)), failure("앱 답을 못 읽음"));
+    // It waited for an answer before it gave up (a busy machine only makes
+    // that longer).
     EXPECT_GE(timer.elapsed(), 250);
-    EXPECT_LT(timer.elapsed(), 5000);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 
@@ -9,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
@@ -45,9 +47,28 @@ public:
     // the real-window tests instead of letting them skip.
     static bool required() { return qEnvironmentVariableIsSet("DORVEL_REQUIRE_XVFB"); }
 
+    // The Xvfb the tests would run: the first runnable one on PATH, or empty
+    // when there is none.
+    static QByteArray program()
+    {
+        const QByteArray path = qgetenv("PATH");
+        for (const QByteArray& folder : path.split(':')) {
+            const QByteArray file = (folder.isEmpty() ? QByteArray(".") : folder) + "/Xvfb";
+            if (access(file.constData(), X_OK) == 0)
+                return file;
+        }
+        return {};
+    }
+
 private:
     void start()
     {
+        const QByteArray xvfb = program();
+        if (xvfb.isEmpty()) {
+            failure_ = QStringLiteral("Xvfb is not installed: no runnable Xvfb on PATH (Debian's package xvfb has it; "
+                                      "scripts/install-deps.sh installs it)");
+            return;
+        }
         char logName[] = "/tmp/dorvel-xvfb-XXXXXX";
         const int log = mkstemp(logName);
         if (log >= 0)
@@ -75,8 +96,11 @@ private:
                 dup2(log, 2);
             // -displayfd: the server takes the first free display and writes
             // its number once clients can connect.
-            execlp("Xvfb", "Xvfb", "-displayfd", "1", "-screen", "0", screen.constData(), "-nolisten", "tcp",
-                   "-noreset", "-dpi", "96", static_cast<char*>(nullptr));
+            execl(xvfb.constData(), "Xvfb", "-displayfd", "1", "-screen", "0", screen.constData(), "-nolisten", "tcp",
+                  "-noreset", "-dpi", "96", static_cast<char*>(nullptr));
+            const char* why = strerror(errno);
+            if (write(2, why, strlen(why)) < 0)
+                _exit(127);
             _exit(127);
         }
         pid_ = pid;
@@ -106,7 +130,20 @@ private:
                 if (got > 0)
                     printed = QByteArray(buffer, int(got));
             }
-            failure_ = QStringLiteral("Xvfb named no display within 30 s: ") + QString::fromLocal8Bit(printed);
+            // A server that ended said why on its way out; one still running
+            // is only slow.
+            int status = 0;
+            const bool ended = waitpid(pid_, &status, WNOHANG) == pid_;
+            if (ended)
+                pid_ = 0;
+            const QString said = QString::fromLocal8Bit(printed).trimmed();
+            if (ended && WIFEXITED(status) && WEXITSTATUS(status) == 127)
+                failure_ = QStringLiteral("Xvfb (%1) could not be run: %2").arg(QString::fromLocal8Bit(xvfb), said);
+            else if (ended)
+                failure_ = QStringLiteral("Xvfb (%1) ended without naming a display: %2")
+                               .arg(QString::fromLocal8Bit(xvfb), said);
+            else
+                failure_ = QStringLiteral("Xvfb (%1) named no display within 30 s: %2").arg(QString::fromLocal8Bit(xvfb), said);
             stop();
         } else {
             display_ = QStringLiteral(":") + QString::number(n);

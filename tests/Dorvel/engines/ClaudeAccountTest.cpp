@@ -21,6 +21,7 @@ struct StatusCase {
     QByteArray output;
     int exit;
     AIAccount want;
+    friend void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ClaudeStatusTest : public ClaudeFixture, public ::testing::WithParamInterface<StatusCase> {};

@@ -69,6 +69,7 @@ struct ReadCase {
     const char* reply; // the whole reply line after the id, e.g. "result":{...}
     AIAccount want;
     bool keepsSignIn; // a read while signing in leaves the sign-in
+    friend void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class CodexReadTest : public CodexAccountTest, public ::testing::WithParamInterface<ReadCase> {
@@ -221,6 +222,7 @@ struct ModelCase {
     const char* saved; // the chosen model before the list
     std::vector<AIModelChoice> menu;
     const char* chosen; // the chosen model after it
+    friend void PrintTo(const ModelCase& c, std::ostream* os) { *os << c.name; }
 };
 
 const std::vector<AIModelChoice> before { { QString(), QStringLiteral("기본") } };

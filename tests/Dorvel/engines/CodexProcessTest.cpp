@@ -78,6 +78,7 @@ struct FramingCase {
     const char* name;
     const char* body;
     std::vector<QByteArray> lines;
+    friend void PrintTo(const FramingCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class CodexFramingTest : public CodexProcessTest, public ::testing::WithParamInterface<FramingCase> {};

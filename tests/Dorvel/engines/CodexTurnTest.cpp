@@ -79,6 +79,7 @@ struct EffortCase {
     const char* model;  // the chosen model
     const char* saved;  // "aiCodexEffort", none when null
     const char* want;   // the "effort" sent, none when null
+    friend void PrintTo(const EffortCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class CodexEffortTest : public CodexTurnTest, public ::testing::WithParamInterface<EffortCase> {};

@@ -27,6 +27,7 @@ struct MeaningCase {
     int exit;
     QByteArray errors;
     AIAccount want;
+    friend void PrintTo(const MeaningCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class GeminiProbeMeaningTest : public ::testing::TestWithParam<MeaningCase> {};

@@ -12,6 +12,7 @@ struct EventCase {
     const char* name;
     QByteArray line;
     std::optional<G::Event> want;
+    friend void PrintTo(const EventCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class GeminiEventTest : public ::testing::TestWithParam<EventCase> {};

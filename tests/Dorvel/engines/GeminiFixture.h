@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EngineTestSupport.h"
+#include "ParamNames.h"
 #include "ScopedEnv.h"
 
 #include "assistant/AIAssistant.h"
@@ -17,11 +18,7 @@
 #include <memory>
 #include <ostream>
 
-// Readable failures: texts and sign-in states as text.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
+// Readable failures: texts (ParamNames.h) and sign-in states as text.
 inline void PrintTo(const AIAccount& a, std::ostream* os)
 {
     *os << "{state " << int(a.state) << ", note " << (a.note ? '"' + a.note->toStdString() + '"' : std::string("none")) << '}';

@@ -51,6 +51,7 @@ struct RealTool {
     const char* folder; // under the tools' cache folder
     const char* program;
     const char* name;   // as failure lines name it
+    friend void PrintTo(const RealTool& t, std::ostream* os) { *os << t.program; }
 };
 
 const RealTool claudeCode { AIProvider::claude, "claude-code-2.1.347", "claude", "Claude" };

@@ -6,6 +6,7 @@
 // DORVEL_LAYOUT_ALL set every fault is printed, also of views not yet held
 // to the probe.
 #include "LayoutProbe.h"
+#include "ParamNames.h"
 #include "ScopedEnv.h"
 #include "WaitFor.h"
 #include "WidgetPlaces.h"
@@ -778,6 +779,7 @@ TEST_P(LayoutFitTest, AWindowResizedDownMatchesAFreshOne)
 struct Shrink {
     QSize from;
     QSize to;
+    friend void PrintTo(const Shrink& s, std::ostream* os) { *os << s.from.width() << "to" << s.to.width(); }
 };
 
 class ShrunkLayoutFitTest : public LayoutFitBase,

@@ -35,7 +35,13 @@ constexpr int allThree[] = { SIGINT, SIGTERM, SIGHUP };
     return ::testing::AssertionSuccess();
 }
 
-class QuitSignalsTest : public ::testing::TestWithParam<int> {
+// A signal as a case: listed and printed by its name.
+struct Signal {
+    int number;
+    friend void PrintTo(const Signal& s, std::ostream* os) { *os << "SIG" << sigabbrev_np(s.number); }
+};
+
+class QuitSignalsTest : public ::testing::TestWithParam<Signal> {
 protected:
     void SetUp() override
     {
@@ -57,7 +63,7 @@ protected:
 // leaves them there; the object gives back what was there before.
 TEST_P(QuitSignalsTest, TheFirstSignalQuitsOnceAndTheNextIsTheSystems)
 {
-    const int sent = GetParam();
+    const int sent = GetParam().number;
     std::vector<int> quits;
     bool systemsWhileQuitting = false;
     {
@@ -80,7 +86,7 @@ TEST_P(QuitSignalsTest, TheFirstSignalQuitsOnceAndTheNextIsTheSystems)
 // reaches the quit again rather than ending the process.
 TEST_P(QuitSignalsTest, AfterARefusedQuitTheNextSignalQuitsAgain)
 {
-    const int first = GetParam();
+    const int first = GetParam().number;
     const int second = first == SIGTERM ? SIGINT : SIGTERM;
     std::vector<int> quits;
     std::vector<bool> systemsWhileQuitting;
@@ -108,9 +114,9 @@ TEST_P(QuitSignalsTest, AfterARefusedQuitTheNextSignalQuitsAgain)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, QuitSignalsTest, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return std::string(sigabbrev_np(info.param));
+INSTANTIATE_TEST_SUITE_P(Signals, QuitSignalsTest, ::testing::Values(Signal { SIGINT }, Signal { SIGTERM }, Signal { SIGHUP }),
+                         [](const ::testing::TestParamInfo<Signal>& info) {
+                             return std::string(sigabbrev_np(info.param.number));
                          });
 
 // A window thread that never comes back to its event loop (a paste laid out

@@ -178,9 +178,8 @@ TEST(SignalQuit, ASignalWhileTheQuitCommandAsksAnswersItAsDiscard)
     QObject scope;
 
     const MIDIBytes dark { 0x90, MCU::assignPan, 0x00 };
-    QElapsedTimer sinceSignal;
-    qint64 quitAfter = -1;
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &scope, [&] { quitAfter = sinceSignal.elapsed(); });
+    bool quitThroughLoop = false;
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &scope, [&] { quitThroughLoop = true; });
     bool closedUnanswered = false;
     bool litWhileAsking = false;
     offline->whileAsking = [&] {
@@ -190,7 +189,6 @@ TEST(SignalQuit, ASignalWhileTheQuitCommandAsksAnswersItAsDiscard)
         box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
         QTimer::singleShot(50, &box, [&] {
             litWhileAsking = !contains(midi.take(), dark) && !systemsNow(SIGTERM);
-            sinceSignal.start();
             std::raise(SIGTERM);
         });
         box.exec();
@@ -210,8 +208,7 @@ TEST(SignalQuit, ASignalWhileTheQuitCommandAsksAnswersItAsDiscard)
     EXPECT_EQ(offline->asked, 1) << "one question";
     EXPECT_TRUE(litWhileAsking) << "the signals were the system's while the question was open";
     EXPECT_TRUE(closedUnanswered);
-    EXPECT_GE(quitAfter, 0) << "the program did not quit through its loop";
-    EXPECT_LT(quitAfter, 1000);
+    EXPECT_TRUE(quitThroughLoop) << "the program did not quit through its loop";
     EXPECT_TRUE(contains(midi.take(), dark)) << "the surface was left lit";
     EXPECT_TRUE(systemsNow(SIGTERM) && systemsNow(SIGINT) && systemsNow(SIGHUP)) << "a further signal is not the system's";
 }

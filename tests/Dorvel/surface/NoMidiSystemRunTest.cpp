@@ -20,6 +20,14 @@
 namespace {
 
 enum class JackFolder { usable, readOnly };
+std::string nameOf(JackFolder f)
+{
+    return f == JackFolder::usable ? "Usable" : "ReadOnly";
+}
+void PrintTo(JackFolder f, std::ostream* os)
+{
+    *os << nameOf(f);
+}
 
 class NoMidiSystemRun : public ::testing::TestWithParam<JackFolder> {};
 
@@ -89,9 +97,7 @@ TEST_P(NoMidiSystemRun, SaysOnceThatThereIsNoMidiAndThenStaysQuiet)
 }
 
 INSTANTIATE_TEST_SUITE_P(JackFolders, NoMidiSystemRun, ::testing::Values(JackFolder::usable, JackFolder::readOnly),
-                         [](const auto& info) {
-                             return std::string(info.param == JackFolder::usable ? "Usable" : "ReadOnly");
-                         });
+                         [](const auto& info) { return nameOf(info.param); });
 
 } // namespace
 #endif

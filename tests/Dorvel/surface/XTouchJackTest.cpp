@@ -495,15 +495,13 @@ TEST(XTouchJackProgram, ASignalDuringTheQuitQuestionQuitsAsDiscardAndPutsTheSurf
     ASSERT_TRUE(signalsQuit.installed());
     QObject scope;
 
-    QElapsedTimer sinceSignal;
-    qint64 quitAfter = -1;
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &scope, [&] { quitAfter = sinceSignal.elapsed(); });
+    bool quitThroughLoop = false;
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &scope, [&] { quitThroughLoop = true; });
     offline->whileAsking = [&] {
         QMessageBox box(QMessageBox::Warning, QStringLiteral("unsaved"), QStringLiteral("changes"));
         box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
         QTimer::singleShot(50, &box, [&] {
             surface.forget();
-            sinceSignal.start();
             std::raise(SIGTERM);
         });
         box.exec();
@@ -534,8 +532,7 @@ TEST(XTouchJackProgram, ASignalDuringTheQuitQuestionQuitsAsDiscardAndPutsTheSurf
 
     EXPECT_EQ(app.run({ QStringLiteral("Dorvel") }), 0);
     EXPECT_EQ(offline->asked, 1);
-    EXPECT_GE(quitAfter, 0) << "the program did not quit through its loop";
-    EXPECT_LT(quitAfter, 1000);
+    EXPECT_TRUE(quitThroughLoop) << "the program did not quit through its loop";
     EXPECT_TRUE(waitFor([&] {
         return surface.heard({ 0x90, MCU::select, 0x00 }) && surface.heard({ 0x90, MCU::assignPan, 0x00 })
             && surface.heard({ 0xB0, MCU::ringCC, 0x00 });

@@ -32,6 +32,10 @@ inline std::string demoCaseName(const DemoCase& c)
     return std::string(c.model) + "_" + std::to_string(c.size.width())
         + (c.language == AppLanguage::english ? "_en" : "_ko");
 }
+inline void PrintTo(const DemoCase& c, std::ostream* os)
+{
+    *os << demoCaseName(c);
+}
 
 // The program on one of its demo consoles, its main window shown on the
 // test's X server at a given size and language.

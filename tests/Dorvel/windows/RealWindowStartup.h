@@ -23,6 +23,10 @@ inline std::string lookName(const Look& l)
 {
     return std::to_string(l.size.width()) + (l.language == AppLanguage::english ? "_en" : "_ko");
 }
+inline void PrintTo(const Look& l, std::ostream* os)
+{
+    *os << lookName(l);
+}
 
 // The two looks these tests run in: Korean at 1280 x 800, English at 1600 x 980.
 inline auto looks()

@@ -3,6 +3,7 @@
 // with the fonts and the sizing the X server gives it, and the screen shows
 // what the window paints.
 #include "LayoutProbe.h"
+#include "ParamNames.h"
 #include "RealDemo.h"
 #include "RealWindow.h"
 

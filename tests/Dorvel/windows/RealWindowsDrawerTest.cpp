@@ -160,6 +160,14 @@ struct Landing {
     QSize opened;  // the window's size when the program starts
     QSize chosen;  // its size when the demo is chosen
 };
+std::string nameOf(const Landing& l)
+{
+    return std::to_string(l.opened.width()) + "to" + std::to_string(l.chosen.width());
+}
+void PrintTo(const Landing& l, std::ostream* os)
+{
+    *os << nameOf(l);
+}
 
 class RealWindowLanding : public RealWindowTestP<Landing> {};
 
@@ -206,9 +214,6 @@ TEST_P(RealWindowLanding, TheChannelPageShowsItsCards)
 INSTANTIATE_TEST_SUITE_P(Sizes, RealWindowLanding,
                          ::testing::Values(Landing { { 1280, 800 }, { 1280, 800 } },
                                            Landing { { 1600, 980 }, { 1280, 800 } }),
-                         [](const auto& info) {
-                             return std::to_string(info.param.opened.width()) + "to"
-                                 + std::to_string(info.param.chosen.width());
-                         });
+                         [](const auto& info) { return nameOf(info.param); });
 
 } // namespace

@@ -41,6 +41,10 @@ std::string nameOf(const Laptop& l)
     return std::string(l.model) + "_" + std::to_string(l.content.width()) + "x" + std::to_string(l.content.height())
         + (l.language == AppLanguage::english ? "_en" : "_ko");
 }
+void PrintTo(const Laptop& l, std::ostream* os)
+{
+    *os << nameOf(l);
+}
 
 std::string where(const QRect& r)
 {

@@ -30,6 +30,10 @@ std::string nameOf(const Resize& r)
     return std::string(r.model) + "_" + std::to_string(r.from.width()) + "to" + std::to_string(r.to.width()) + "x"
         + std::to_string(r.to.height()) + (r.language == AppLanguage::english ? "_en" : "_ko");
 }
+void PrintTo(const Resize& r, std::ostream* os)
+{
+    *os << nameOf(r);
+}
 
 // Where every shown widget of the window stands, by its place in the tree.
 QStringList geometryOf(QWidget* window)

@@ -5,6 +5,7 @@
 // other list and switch of the window takes its choices, and the cancel key
 // closes it (after closing an open list first).
 #include "LayoutProbe.h"
+#include "ParamNames.h"
 #include "RealDemo.h"
 #include "RealWindow.h"
 #include "WaitFor.h"

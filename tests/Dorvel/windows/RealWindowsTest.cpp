@@ -121,6 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Consoles, RealWindowStartingPoints,
 struct ChipCase {
     DemoCase where;
     QSize then; // the window resized to this, and the chip clicked again
+    friend void PrintTo(const ChipCase& c, std::ostream* os) { *os << demoCaseName(c.where); }
 };
 
 class RealWindowTypeChip : public RealWindowTestP<ChipCase> {};

@@ -725,12 +725,14 @@ TEST(LinkDelivery, BatchesKeepTheirMinimumSpacingInRealTime)
     spinFor(100);
     valueBatches = meterBatches = 0;
 
+    // A fixed flood of 1,200 values and meter blobs over about 0.3 s (longer
+    // on a busy machine, which only raises the bounds below with it).
     QElapsedTimer t;
     t.start();
     const std::vector<float> levels(100, -30.0f);
     int k = 0;
-    while (t.elapsed() < 600) {
-        for (int burst = 0; burst < 4; ++burst, ++k) {
+    for (int round = 0; round < 150; ++round) {
+        for (int burst = 0; burst < 8; ++burst, ++k) {
             c.push("/ch/01/mix/fader", { OSC::Arg::f(float(k % 100) / 100.0f) });
             c.push("/meters/4", { OSC::Arg::b(OSC::meterBlob(levels)) });
         }

@@ -145,14 +145,13 @@ TEST(NetworkAccountTransportTest, GivesUpAfterTheRequestsTimeout)
     NetworkAccountTransport transport;
     AccountRequest r = presetRequest(server);
     r.timeout = std::chrono::milliseconds(150);
-    QElapsedTimer t;
-    t.start();
+    // The default limit is 20 s, so an answer at all within the wait means
+    // the request's own limit ended it.
     const auto got = exchangeOnce(transport, r);
     ASSERT_TRUE(got);
     const auto* error = std::get_if<TransportError>(&*got);
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind, Kind::timeout);
-    EXPECT_LT(t.elapsed(), 3000);
 }
 
 TEST(NetworkAccountTransportTest, ATransportDestroyedMidExchangeCallsNobody)

@@ -1,6 +1,7 @@
 // A request pasted far beyond what a request can be: the field keeps what a
-// request may hold and says so, and the window keeps answering through the
-// paste, the send and the conversation row that shows it.
+// request may hold and says so, and the paste, the send and the conversation
+// row that shows it all finish (how long each step holds the window is
+// bench_gui_ai_paste's aim, not a test's).
 #include "Dorvel/assistant/AssistantFixture.h"
 
 #include "assistant/panel/AIChatList.h"
@@ -13,7 +14,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 
@@ -44,11 +44,6 @@ protected:
     std::unique_ptr<AIPanel> panel;
 };
 
-// The window answers within `limit` after each step: a step that lays out
-// the whole paste (minutes at these sizes) or squares a long run fails it by
-// far, while the longest step seen here is some tens of milliseconds.
-constexpr qint64 limitMs = 1000;
-
 TEST_F(AIPanelPasteTest, AMultiMegabytePasteIsCutAndTheWindowKeepsAnswering)
 {
     struct Case {
@@ -68,28 +63,18 @@ TEST_F(AIPanelPasteTest, AMultiMegabytePasteIsCutAndTheWindowKeepsAnswering)
             text += c.piece;
         QApplication::clipboard()->setText(text);
         engine().prompts.clear();
-        QElapsedTimer step;
-        step.start();
-        const auto answered = [&](const char* what) {
-            EXPECT_LT(step.restart(), limitMs) << what;
-        };
 
         input->field()->setFocus();
         input->field()->paste();
-        answered("paste");
         QApplication::processEvents();
-        answered("after the paste");
         EXPECT_EQ(input->text(), text.left(AIAssistant::requestLimit));
         EXPECT_TRUE(input->limitNote()->isVisibleTo(panel.get())) << "the box says the text was cut";
 
         const QString typed = input->text().trimmed();
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
         QApplication::sendEvent(input->field(), &press);
-        answered("Return");
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < 4; ++i)
             QApplication::processEvents();
-            answered("after sending");
-        }
         ASSERT_EQ(engine().prompts.size(), 1u);
         EXPECT_TRUE(engine().prompts.front().contains(typed));
         EXPECT_TRUE(input->text().isEmpty());
@@ -102,12 +87,12 @@ TEST_F(AIPanelPasteTest, AMultiMegabytePasteIsCutAndTheWindowKeepsAnswering)
         EXPECT_GT(row->height(), 0);
         engine().answer(QStringLiteral("네"));
         QApplication::processEvents();
-        answered("the answer");
+        EXPECT_EQ(ai->messages().back().text, QStringLiteral("네"));
     }
 }
 
 // The venue notes take a paste of any size the same way: only what the
-// notes may hold enters, and the window answers throughout.
+// notes may hold enters.
 TEST_F(AIPanelPasteTest, AMultiMegabytePasteIntoTheVenueNotesIsCut)
 {
     ai->setShowVenueSetup(true);
@@ -119,12 +104,9 @@ TEST_F(AIPanelPasteTest, AMultiMegabytePasteIntoTheVenueNotesIsCut)
         while (text.size() < 8 * 1024 * 1024)
             text += piece;
         QApplication::clipboard()->setText(text);
-        QElapsedTimer step;
-        step.start();
         setup->notes()->setFocus();
         setup->notes()->paste();
         QApplication::processEvents();
-        EXPECT_LT(step.elapsed(), limitMs);
         EXPECT_EQ(setup->notes()->toPlainText(), text.left(AIVenueBrief::detailsLimit));
         setup->notes()->clear();
     }
