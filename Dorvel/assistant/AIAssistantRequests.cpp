@@ -3,6 +3,7 @@
 #include "assistant/AIAssistant.h"
 
 #include "assistant/AIShared.h"
+#include "console/Human.h"
 #include "control/ControlInfo.h"
 #include "fx/FXTable.h"
 #include "l10n/L10n.h"
@@ -28,10 +29,7 @@ QString namePart(MixerModel& model, const Strip& strip)
 
 QString AIAssistant::withinRequestLimit(const QString& text)
 {
-    qsizetype n = std::min(text.size(), requestLimit);
-    if (n < text.size() && n > 0 && text[n - 1].isHighSurrogate())
-        --n;
-    return text.left(n);
+    return Human::leftUnits(text, requestLimit);
 }
 
 bool AIAssistant::send(const QString& text)

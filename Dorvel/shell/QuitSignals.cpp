@@ -19,10 +19,6 @@ constexpr std::array<int, 3> quitSignals { SIGINT, SIGTERM, SIGHUP };
 // so plain values written before the handlers are installed.
 volatile sig_atomic_t writeEnd = -1;
 int readEnd = -1;
-// Set by the handler, cleared once the event loop has read the pipe: a
-// signal that finds it set came while the window thread was too busy to
-// take the first, and ends the process at once.
-volatile sig_atomic_t unread = 0;
 // What the signals did before, given back when the object goes.
 std::array<struct sigaction, quitSignals.size()> before {};
 // How many quit questions are open, and whether a signal answered them
@@ -39,12 +35,13 @@ void restoreDefaults()
         sigaction(s, &plain, nullptr);
 }
 
-// Only async-signal-safe calls: the event loop does the rest.
+// Only async-signal-safe calls: the event loop does the rest. The signals
+// go back to the system's own action on the way, so the next one, whether
+// it comes while the quit runs or while the window thread is too busy to
+// read the pipe at all, ends the process at once by that signal (its
+// parent sees which); the handler is never entered twice for one quit.
 void onSignal(int signal)
 {
-    if (unread)
-        ::_exit(128 + signal);
-    unread = 1;
     const int saved = errno;
     restoreDefaults();
     const unsigned char number = static_cast<unsigned char>(signal);
@@ -101,7 +98,6 @@ void QuitSignals::received()
     int signal = 0;
     while (::read(readEnd, &number, 1) == 1)
         signal = number;
-    unread = 0;
     if (signal == 0 || quitting_)
         return;
     if (questionsOpen > 0) {

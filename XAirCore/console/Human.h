@@ -163,6 +163,10 @@ QString trimSpaces(const QString& text);
 Reading readNumber(const Value& value, const Unit* unit);
 // The first n user-perceived characters (grapheme clusters) of a text.
 QString leftGraphemes(const QString& text, int n);
+// A text cut to at most n UTF-16 units, never between the two halves of a
+// character: the cut of a text bounded by its size in memory (a request, a
+// field's contents) rather than by what a reader counts.
+QString leftUnits(const QString& text, qsizetype n);
 
 // Fills each {n} of a message pattern in one pass, so a value holding
 // braces is never filled in itself. Patterns stay the keys messages are

@@ -2,6 +2,7 @@
 
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -271,6 +272,14 @@ QString leftGraphemes(const QString& text, int n)
         end = next;
     }
     return text.left(end);
+}
+
+QString leftUnits(const QString& text, qsizetype n)
+{
+    n = std::clamp<qsizetype>(n, 0, text.size());
+    if (n < text.size() && n > 0 && text[n - 1].isHighSurrogate())
+        --n;
+    return text.left(n);
 }
 
 } // namespace Human

@@ -164,8 +164,8 @@ void AIRequestInput::setText(const QString& text)
 
 void AIRequestInput::textEdited()
 {
-    if (field_->document()->characterCount() - 1 > AIAssistant::requestLimit)
-        return; // being cut: the cut changes the text again
+    if (field_->beingCut())
+        return; // the cut changes the text again
     if (field_->document()->isEmpty())
         limitNote_->hide();
     field_->setFixedHeight(field_->wantedHeight());

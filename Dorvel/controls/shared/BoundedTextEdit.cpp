@@ -1,5 +1,7 @@
 #include "controls/shared/BoundedTextEdit.h"
 
+#include "console/Human.h"
+
 #include <QMimeData>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -11,12 +13,9 @@ BoundedTextEdit::BoundedTextEdit(qsizetype limit, QWidget* parent) : QPlainTextE
     connect(this, &QPlainTextEdit::textChanged, this, &BoundedTextEdit::edited);
 }
 
-QString BoundedTextEdit::within(const QString& text, qsizetype limit)
+bool BoundedTextEdit::beingCut() const
 {
-    qsizetype n = std::min(text.size(), limit);
-    if (n < text.size() && n > 0 && text[n - 1].isHighSurrogate())
-        --n;
-    return text.left(n);
+    return document()->characterCount() - 1 > limit_;
 }
 
 bool BoundedTextEdit::hasLongRun(const QString& text)
@@ -33,7 +32,7 @@ bool BoundedTextEdit::hasLongRun(const QString& text)
 
 bool BoundedTextEdit::setBoundedText(const QString& text)
 {
-    const QString kept = within(text, limit_);
+    const QString kept = Human::leftUnits(text, limit_);
     // Set before the text is laid out, not after.
     fitWrapMode(kept);
     setPlainText(kept);
@@ -55,7 +54,7 @@ void BoundedTextEdit::insertFromMimeData(const QMimeData* source)
     QString text = source->text();
     const bool cut = text.size() > room;
     if (cut)
-        text = within(text, room);
+        text = Human::leftUnits(text, room);
     if (hasLongRun(text))
         setWordWrapMode(QTextOption::WrapAnywhere);
     insertPlainText(text);
@@ -65,8 +64,8 @@ void BoundedTextEdit::insertFromMimeData(const QMimeData* source)
 
 void BoundedTextEdit::edited()
 {
-    if (document()->characterCount() - 1 > limit_) {
-        const int keep = int(within(toPlainText(), limit_).size());
+    if (beingCut()) {
+        const int keep = int(Human::leftUnits(toPlainText(), limit_).size());
         QTextCursor cursor(document());
         cursor.setPosition(keep);
         cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);

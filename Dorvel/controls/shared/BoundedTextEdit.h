@@ -16,8 +16,9 @@ public:
     explicit BoundedTextEdit(qsizetype limit, QWidget* parent = nullptr);
 
     qsizetype limit() const { return limit_; }
-    // `text` cut to `limit`, never between the halves of a character.
-    static QString within(const QString& text, qsizetype limit);
+    // The field holds more than its limit: a cut is under way (it edits the
+    // text once more, within the limit).
+    bool beingCut() const;
     // Whether `text` holds a run of more than a few hundred characters with
     // no place to break a line. Qt breaks such a run at word boundaries in
     // time that grows with the square of its length (each line looks for

@@ -119,17 +119,15 @@ INSTANTIATE_TEST_SUITE_P(Signals, QuitSignalsTest, ::testing::Values(Signal { SI
                              return std::string(sigabbrev_np(info.param.number));
                          });
 
-// A window thread that never comes back to its event loop (a paste laid out
-// for minutes, say) cannot run the quit: the second signal ends the process
-// at once all the same, by the signal or with its exit status.
-TEST(QuitSignalsBusy, ASecondSignalEndsAProcessWhoseWindowThreadIsBusy)
+// A second signal ends the process at once, by that signal, whether the
+// window thread never came back to its event loop to take the first (a
+// paste laid out for minutes, say) or is running the quit the first began
+// (its question open).
+TEST(QuitSignalsBusy, ASecondSignalEndsTheProcessByThatSignal)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     for (const int sent : allThree) {
-        SCOPED_TRACE(sent);
-        const auto endedBy = [sent](int status) {
-            return (WIFSIGNALED(status) && WTERMSIG(status) == sent) || (WIFEXITED(status) && WEXITSTATUS(status) == 128 + sent);
-        };
+        SCOPED_TRACE(sigabbrev_np(sent));
         EXPECT_EXIT(
             {
                 QuitSignals signalsQuit([](int) { return true; });
@@ -137,7 +135,21 @@ TEST(QuitSignalsBusy, ASecondSignalEndsAProcessWhoseWindowThreadIsBusy)
                 std::raise(sent);
                 std::_Exit(0);
             },
-            endedBy, "");
+            ::testing::KilledBySignal(sent), "")
+            << "the window thread busy";
+        EXPECT_EXIT(
+            {
+                QuitSignals signalsQuit([sent](int) {
+                    std::raise(sent);
+                    std::_Exit(0);
+                    return true;
+                });
+                std::raise(sent);
+                waitFor([] { return false; }, 5000);
+                std::_Exit(1);
+            },
+            ::testing::KilledBySignal(sent), "")
+            << "the quit running";
     }
 }
 

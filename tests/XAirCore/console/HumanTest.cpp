@@ -638,3 +638,24 @@ TEST(HumanRanges, EQGainAddressesAndNumberText)
         EXPECT_EQ(Human::fmt(c.v), u8(c.text));
     }
 }
+
+// A text bounded by its size is cut at a unit count, never between the two
+// halves of a character outside the first plane.
+TEST(HumanText, LeftUnitsNeverSplitsACharacter)
+{
+    struct Cut {
+        const char* text;
+        qsizetype n;
+        const char* kept;
+    };
+    const Cut cuts[] = {
+        { "abc", 2, "ab" },          { "abc", 3, "abc" },          { "abc", 9, "abc" },
+        { "abc", 0, "" },            { "abc", -1, "" },            { "", 4, "" },
+        { "a😀b", 2, "a" },          { "a😀b", 3, "a😀" },         { "😀", 1, "" },
+        { "보컬 좀", 2, "보컬" },    { "e\u0301x", 2, "e\u0301" }, { "🏳️‍🌈x", 1, "" },
+    };
+    for (const Cut& c : cuts) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(Human::leftUnits(u8(c.text), c.n), u8(c.kept));
+    }
+}
