@@ -46,6 +46,12 @@ QString protocolFor(const QJsonValue& asked)
     return QLatin1String(std::end(kProtocols)[-1]);
 }
 
+// Names the bound, so whoever sent the line knows what would have gone.
+QByteArray tooLongMessage()
+{
+    return "request line too long: a line holds at most " + QByteArray::number(LineReader::kDefaultMaxLine) + " bytes";
+}
+
 QByteArray errorLine(const RequestId& id, int code, const char* message)
 {
     const QJsonObject reply { { QStringLiteral("jsonrpc"), QStringLiteral("2.0") },
@@ -67,7 +73,7 @@ int McpServer::run(int inFd, int outFd)
         // an overlong line names one, the error carries it.
         const std::optional<QByteArray> reply =
             line->tooLong ? std::optional(errorLine(RequestId::scan(line->text).value_or(RequestId()), -32600,
-                                                    "request line too long"))
+                                                    tooLongMessage().constData()))
                           : handle(line->text);
         // A closed output means the AI tool is gone; nobody is left to answer.
         if (reply && !FileReplace::writeAll(outFd, *reply))

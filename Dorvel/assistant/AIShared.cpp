@@ -105,6 +105,15 @@ QString AIShared::workDir()
     return dir;
 }
 
+QString AIShared::problemText(const ControlInfo::Problem& problem)
+{
+    QString text = L10n::text(problem.message) + QStringLiteral(": ") + problem.path;
+    const QString reason = problem.values.isEmpty() ? problem.reason : L10n::text(TranslationText { problem.reason, problem.values });
+    if (!reason.isEmpty())
+        text += QStringLiteral(" (") + reason + QLatin1Char(')');
+    return text;
+}
+
 std::optional<ControlInfo::Problem> AIShared::folderRefusal(const QStringList& folders)
 {
     const uid_t me = ::geteuid();
@@ -112,6 +121,8 @@ std::optional<ControlInfo::Problem> AIShared::folderRefusal(const QStringList& f
     if (std::optional<ControlInfo::Problem> problem = ControlInfo::untrusted(me, false))
         return problem;
     const QString control = QDir::cleanPath(QFileInfo(ControlInfo::dir()).absoluteFilePath());
+    const QString own = QStringLiteral("다른 사용자도 쓸 수 있는 AI 작업 폴더라 믿지 않음");
+    const QString way = QStringLiteral("AI 작업 폴더로 가는 길의 폴더를 다른 사용자도 바꿀 수 있어 믿지 않음");
     for (const QString& folder : folders) {
         const QString relative = QDir(control).relativeFilePath(QFileInfo(folder).absoluteFilePath());
         if (relative.startsWith(QStringLiteral("..")))
@@ -129,8 +140,8 @@ std::optional<ControlInfo::Problem> AIShared::folderRefusal(const QStringList& f
             const bool link = S_ISLNK(st.st_mode);
             if (link && (::stat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode))) {
                 // Leads nowhere yet: judged by the folder it would be made in.
-                if (FolderTrust::othersMayWrite(path))
-                    return ControlInfo::Problem { QStringLiteral("다른 사용자도 쓸 수 있는 AI 작업 폴더라 믿지 않음"), path, {} };
+                if (const std::optional<FolderTrust::Opening> open = FolderTrust::opening(path))
+                    return ControlInfo::refusal(*open, own, way);
                 break;
             }
             if (st.st_uid != me)
@@ -141,8 +152,8 @@ std::optional<ControlInfo::Problem> AIShared::folderRefusal(const QStringList& f
             if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0
                 && (link || ControlInfo::userNamed(path) || ::chmod(native.constData(), st.st_mode & 07755) != 0))
                 return ControlInfo::Problem { QStringLiteral("다른 사용자도 쓸 수 있는 AI 작업 폴더라 믿지 않음"), path, {} };
-            if (FolderTrust::othersMayWrite(path))
-                return ControlInfo::Problem { QStringLiteral("다른 사용자도 쓸 수 있는 AI 작업 폴더라 믿지 않음"), path, {} };
+            if (const std::optional<FolderTrust::Opening> open = FolderTrust::opening(path))
+                return ControlInfo::refusal(*open, own, way);
         }
     }
     return std::nullopt;

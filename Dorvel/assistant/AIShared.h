@@ -30,6 +30,9 @@ QString workDir();
 // the user named (`ControlInfo::userNamed`): that is refused and left as it
 // is. None when all may be used.
 std::optional<ControlInfo::Problem> folderRefusal(const QStringList& folders);
+// A refusal as the screen shows it: "<message>: <path> (<reason>)", in the
+// screen's language.
+QString problemText(const ControlInfo::Problem& problem);
 
 // The AI's instructions for a console family: the "ai-manual" resource (or
 // the built-in brief when it is missing or not UTF-8) cut to the family,

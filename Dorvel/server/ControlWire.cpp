@@ -276,6 +276,17 @@ void ControlWire::receive(quint64 id)
     // back what the peer sends meanwhile.
     if (it->withWindow)
         return;
+    // One answer and then the connection closes; what the peer sends after
+    // it is not read.
+    const auto lastWord = [&](const QJsonObject& reply) {
+        it->closing = true;
+        it->buffer.clear();
+        it->buffer.squeeze();
+        it->scanned = 0;
+        socket->write(ControlServer::encode(reply));
+        socket->skip(socket->bytesAvailable());
+        socket->disconnectFromHost();
+    };
     int dealt = 0;
     for (;;) {
         // Replies the peer does not take stop the reading; bytesWritten
@@ -334,17 +345,11 @@ void ControlWire::receive(quint64 id)
         case Verdict::Kind::refused:
             // Whoever does not know the token gets one answer and no more:
             // a flood of bad lines costs one reply, not one per line.
-            it->closing = true;
-            it->buffer.clear();
-            it->buffer.squeeze();
-            it->scanned = 0;
-            socket->write(ControlServer::encode(verdict.object));
-            socket->skip(socket->bytesAvailable());
-            socket->disconnectFromHost();
+            lastWord(verdict.object);
             return;
         }
     }
-    // A line past the bound: the peer is not a sane client.
-    drop(id);
-    socket->abort();
+    // A line past the bound: the peer is told the bound, once, and nothing
+    // more it sends is read.
+    lastWord(errorReply(QStringLiteral("요청 줄이 너무 김: 한 줄에 %1바이트까지").arg(lineLimit)));
 }

@@ -10,6 +10,7 @@
 
 #include "assistant/ModelAttachment.h"
 #include "assistant/AIAssistant.h"
+#include "assistant/AIShared.h"
 #include "console/Human.h"
 #include "console/MixerProfile.h"
 #include "console/ToolAddresses.h"
@@ -303,9 +304,7 @@ void showControlFileProblem(const std::optional<ControlInfo::Problem>& problem, 
 {
     if (!problem)
         return;
-    QString text = L10n::text(problem->message) + QStringLiteral(": ") + problem->path;
-    if (!problem->reason.isEmpty())
-        text += QStringLiteral(" (") + problem->reason + QLatin1Char(')');
+    QString text = AIShared::problemText(*problem);
     text += QStringLiteral("\n\n")
         + L10n::text(QStringLiteral("AI 도구(dorvel-mcp)가 이 Dorvel 에 붙을 수 없습니다. 제어 폴더는 이 사용자만 쓸 수 있어야 합니다."));
     std::fputs(LogText::visible(text).toUtf8().append('\n').constData(), stderr);

@@ -1,8 +1,10 @@
 #include "control/ControlFile.h"
 
+#include "console/Human.h"
+#include "control/FolderTrust.h"
 #include <QByteArray>
 #include <QDir>
-#include "control/FolderTrust.h"
+#include <QRegularExpression>
 #include "runtime/FileReplace.h"
 #include "runtime/RegularFile.h"
 
@@ -18,6 +20,7 @@
 #include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace ControlInfo {
 
@@ -102,17 +105,29 @@ bool makeFolders(const QString& path)
     if (path.isEmpty() || QDir::isRelativePath(path))
         return false;
     const QByteArray native = QFile::encodeName(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    // What a failed attempt made is taken away again, newest first: a path
+    // that cannot be made whole leaves nothing behind.
+    std::vector<QByteArray> made;
+    const auto undo = [&made] {
+        for (auto it = made.rbegin(); it != made.rend(); ++it)
+            ::rmdir(it->constData());
+        return false;
+    };
     for (qsizetype i = 1; i <= native.size(); ++i) {
         if (i < native.size() && native.at(i) != '/')
             continue;
         const QByteArray prefix = native.left(i);
         if (prefix.endsWith('/'))
             continue;
-        if (::mkdir(prefix.constData(), 0700) != 0 && errno != EEXIST)
-            return false;
+        if (::mkdir(prefix.constData(), 0700) == 0)
+            made.push_back(prefix);
+        else if (errno != EEXIST)
+            return undo();
     }
     struct stat st {};
-    return ::stat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (::stat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode))
+        return true;
+    return undo();
 }
 
 bool userNamed(const QString& path)
@@ -138,6 +153,71 @@ void closeDefaultFolder()
         ::chmod(native.constData(), st.st_mode & 07755);
 }
 
+QString Problem::text() const
+{
+    const QString said = values.isEmpty() ? reason : Human::fill(reason, values);
+    return message + QStringLiteral(": ") + path + (said.isEmpty() ? QString() : QStringLiteral(" (") + said + QLatin1Char(')'));
+}
+
+namespace {
+
+// A path as a shell takes it in the remedy's command.
+QString quotedPath(const QString& path)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_./+-]+$"));
+    if (plain.match(path).hasMatch())
+        return path;
+    QString out = path;
+    out.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+    return QLatin1Char('\'') + out + QLatin1Char('\'');
+}
+
+} // namespace
+
+Problem refusal(const FolderTrust::Opening& opening, const QString& own, const QString& way)
+{
+    using Who = FolderTrust::Opening::Who;
+    const QString folder = quotedPath(opening.folder);
+    const QString others = opening.others.join(QStringLiteral(", "));
+    Problem p { opening.onTheWay ? way : own, opening.folder, {}, {} };
+    switch (opening.who) {
+    case Who::owner:
+        p.reason = QStringLiteral("사용자 {0}의 것 — 고치려면 DORVEL_CONTROL_DIR 로 이 사용자만 쓰는 폴더를 지정");
+        p.values = { opening.name };
+        break;
+    case Who::everyone:
+        p.reason = QStringLiteral("모든 사용자가 쓸 수 있음 — 고치려면: chmod o-w {0}");
+        p.values = { folder };
+        break;
+    case Who::group:
+        p.reason = others.isEmpty() ? QStringLiteral("그룹 {0}이 쓸 수 있음 — 고치려면: chmod g-w {2}")
+                                    : QStringLiteral("그룹 {0}이 쓸 수 있고 그 그룹에 다른 사용자({1})가 있음 — 고치려면: chmod g-w {2}");
+        p.values = { opening.name, others, folder };
+        break;
+    case Who::aclUser:
+        p.reason = QStringLiteral("ACL 항목이 사용자 {0}에게 쓰기를 허락함 — 고치려면: setfacl -x u:{0} {1}");
+        p.values = { opening.name, folder };
+        break;
+    case Who::aclGroup:
+        p.reason = QStringLiteral("ACL 항목이 그룹 {0}({1})에게 쓰기를 허락함 — 고치려면: setfacl -x g:{0} {2}");
+        p.values = { opening.name, others, folder };
+        break;
+    case Who::acl:
+        p.reason = QStringLiteral("읽을 수 없는 ACL 이 있음 — 고치려면: setfacl -b {0}");
+        p.values = { folder };
+        break;
+    case Who::links:
+        p.reason = QStringLiteral("링크가 너무 많이 이어짐 — 고치려면 DORVEL_CONTROL_DIR 로 링크 없는 폴더를 지정");
+        p.values = { folder };
+        break;
+    case Who::unknown:
+        p.reason = QStringLiteral("읽을 수 없어 누가 바꿀 수 있는지 모름 — 고치려면 DORVEL_CONTROL_DIR 로 이 사용자만 쓰는 폴더를 지정");
+        p.values = { folder };
+        break;
+    }
+    return p;
+}
+
 std::optional<Problem> untrusted(uid_t user, bool withFile)
 {
     // Whoever else may write the folder could put their own file in it (or
@@ -154,8 +234,19 @@ std::optional<Problem> untrusted(uid_t user, bool withFile)
     // to write it is refused; beyond the mode, an ACL entry or a folder or
     // link on the way that someone else may change.
     const FolderTrust::Viewer viewer { user, [user](gid_t group) { return FolderTrust::groupHasOthers(group, user); } };
-    if ((folder.st_mode & (S_IWGRP | S_IWOTH)) != 0 || FolderTrust::othersMayWrite(dir(), viewer))
-        return Problem { QStringLiteral("다른 사용자도 쓸 수 있는 제어 폴더라 믿지 않음"), dir(), {} };
+    const QString own = QStringLiteral("다른 사용자도 쓸 수 있는 제어 폴더라 믿지 않음");
+    const QString way = QStringLiteral("제어 폴더로 가는 길의 폴더를 다른 사용자도 바꿀 수 있어 믿지 않음");
+    if (const std::optional<FolderTrust::Opening> open = FolderTrust::opening(dir(), viewer))
+        return refusal(*open, own, way);
+    // The control folder is for its user alone, even where its group holds
+    // nobody else today.
+    if ((folder.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        const bool everyone = (folder.st_mode & S_IWOTH) != 0;
+        const FolderTrust::Opening open { QFileInfo(dir()).canonicalFilePath(),
+                                          everyone ? FolderTrust::Opening::Who::everyone : FolderTrust::Opening::Who::group,
+                                          everyone ? QString() : FolderTrust::groupNameOf(folder.st_gid), {}, false };
+        return refusal(open, own, way);
+    }
     if (!withFile)
         return std::nullopt;
     struct stat control {};

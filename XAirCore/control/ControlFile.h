@@ -1,6 +1,9 @@
 #pragma once
 
+#include "control/FolderTrust.h"
+
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <cstdint>
@@ -44,16 +47,21 @@ struct Problem {
     QString message;
     QString path;
     QString reason;
+    // When not empty, `reason` is a fixed Korean pattern too, translated
+    // like `message`, and these fill its {0}, {1}, …
+    QStringList values = {};
 
     bool operator==(const Problem&) const = default;
 
     // "<message>: <path> (<reason>)", untranslated.
-    QString text() const
-    {
-        return message + QStringLiteral(": ") + path
-            + (reason.isEmpty() ? QString() : QStringLiteral(" (") + reason + QLatin1Char(')'));
-    }
+    QString text() const;
 };
+
+// Why others may write a folder, as a refusal: the folder that is open (the
+// one asked about, or one on the way to it), who may write it and what
+// mends it. `own` is the message when it is the folder asked about, `way`
+// when it is one on the way there.
+Problem refusal(const FolderTrust::Opening& opening, const QString& own, const QString& way);
 
 // Publishes port and token with this process's id (or `pid` when it is not
 // 0: a test program lends a stand-in's). Creates a missing folder
@@ -80,7 +88,7 @@ std::optional<Problem> relativeFolder();
 
 // Creates every missing folder of `path` owner-only (0700); folders that
 // exist are left as they are. False when the folder is not there afterwards
-// or `path` is relative.
+// or `path` is relative; then the folders this call made are gone again.
 bool makeFolders(const QString& path);
 
 // Why the control folder (and, with `withFile`, the control file) must not be

@@ -51,16 +51,56 @@ uint32_t littleEndian(const char* p, int bytes)
     return v;
 }
 
-// Whether the folder's ACL opens it to others; none when it has no ACL
-// beyond its mode. An ACL that cannot be read whole counts as open.
-std::optional<bool> aclOpens(const QByteArray& native, const struct stat& st, const Viewer& viewer)
+QString userName(uid_t user)
 {
+    std::vector<char> buffer(16384);
+    for (;;) {
+        struct passwd pw {};
+        struct passwd* result = nullptr;
+        const int error = ::getpwuid_r(user, &pw, buffer.data(), buffer.size(), &result);
+        if (error == ERANGE && buffer.size() < (1u << 22)) {
+            buffer.resize(buffer.size() * 2);
+            continue;
+        }
+        return error == 0 && result ? QString::fromLocal8Bit(pw.pw_name) : QString::number(user);
+    }
+}
+
+QString groupName(gid_t group)
+{
+    std::vector<char> buffer(16384);
+    for (;;) {
+        struct group gr {};
+        struct group* result = nullptr;
+        const int error = ::getgrgid_r(group, &gr, buffer.data(), buffer.size(), &result);
+        if (error == ERANGE && buffer.size() < (1u << 22)) {
+            buffer.resize(buffer.size() * 2);
+            continue;
+        }
+        return error == 0 && result ? QString::fromLocal8Bit(gr.gr_name) : QString::number(group);
+    }
+}
+
+Opening byGroup(Opening::Who who, gid_t group, const Viewer& viewer)
+{
+    return Opening { {}, who, groupName(group), groupOthers(group, viewer.user), false };
+}
+
+// Why the folder's ACL opens it to others: none when it does not, or when
+// it has no ACL beyond its mode (then `hasAcl` is false). An ACL that cannot
+// be read whole counts as open.
+std::optional<Opening> aclOpening(const QByteArray& native, const struct stat& st, const Viewer& viewer, bool& hasAcl)
+{
+    hasAcl = true;
+    const Opening unreadable { {}, Opening::Who::acl, {}, {}, false };
     const char* name = "system.posix_acl_access";
     QByteArray data;
     for (int attempt = 0; attempt < 3; ++attempt) {
         const ssize_t size = ::getxattr(native.constData(), name, nullptr, 0);
-        if (size < 0)
-            return errno == ENODATA || errno == ENOTSUP ? std::nullopt : std::optional<bool>(true);
+        if (size < 0) {
+            hasAcl = !(errno == ENODATA || errno == ENOTSUP);
+            return hasAcl ? std::optional<Opening>(unreadable) : std::nullopt;
+        }
         data.resize(size);
         const ssize_t got = ::getxattr(native.constData(), name, data.data(), size_t(data.size()));
         if (got >= 0) {
@@ -68,11 +108,11 @@ std::optional<bool> aclOpens(const QByteArray& native, const struct stat& st, co
             break;
         }
         if (errno != ERANGE)
-            return true;
+            return unreadable;
         data.clear();
     }
     if (data.size() < 4 || (data.size() - 4) % 8 != 0 || littleEndian(data.constData(), 4) != 2)
-        return true;
+        return unreadable;
     struct Entry {
         uint16_t tag, perm;
         uint32_t id;
@@ -94,34 +134,39 @@ std::optional<bool> aclOpens(const QByteArray& native, const struct stat& st, co
         switch (e.tag) {
         case namedUser:
             if (!trustedOwner(uid_t(e.id), viewer))
-                return true;
+                return Opening { {}, Opening::Who::aclUser, userName(uid_t(e.id)), {}, false };
             break;
         case groupObj:
             if (viewer.sharedGroup(st.st_gid))
-                return true;
+                return byGroup(Opening::Who::group, st.st_gid, viewer);
             break;
         case namedGroup:
             if (viewer.sharedGroup(gid_t(e.id)))
-                return true;
+                return byGroup(Opening::Who::aclGroup, gid_t(e.id), viewer);
             break;
         case other:
-            return true;
+            return Opening { {}, Opening::Who::everyone, {}, {}, false };
         default:
             break;
         }
     }
-    return false;
+    return std::nullopt;
 }
 
-bool openToOthers(const QByteArray& native, const struct stat& st, const Viewer& viewer)
+// Why others may write this folder, or none.
+std::optional<Opening> whyOpen(const QByteArray& native, const struct stat& st, const Viewer& viewer)
 {
     if (!trustedOwner(st.st_uid, viewer))
-        return true;
-    if (const std::optional<bool> acl = aclOpens(native, st, viewer))
-        return *acl;
+        return Opening { {}, Opening::Who::owner, userName(st.st_uid), {}, false };
+    bool hasAcl = false;
+    std::optional<Opening> acl = aclOpening(native, st, viewer, hasAcl);
+    if (hasAcl)
+        return acl;
     if (st.st_mode & S_IWOTH)
-        return true;
-    return (st.st_mode & S_IWGRP) && viewer.sharedGroup(st.st_gid);
+        return Opening { {}, Opening::Who::everyone, {}, {}, false };
+    if ((st.st_mode & S_IWGRP) && viewer.sharedGroup(st.st_gid))
+        return byGroup(Opening::Who::group, st.st_gid, viewer);
+    return std::nullopt;
 }
 
 std::deque<QByteArray> parts(const QByteArray& path)
@@ -151,33 +196,43 @@ bool lookUp(Entry& entry, std::vector<char>& buffer, Lookup lookup)
 
 } // namespace
 
-bool groupHasOthers(gid_t group, uid_t user)
+namespace {
+
+// The other members of a group (besides `user` and root), by name, and
+// whether the group could be read whole at all.
+QStringList othersIn(gid_t group, uid_t user, bool& known)
 {
+    known = false;
     const auto other = [user](uid_t uid) { return uid != user && uid != 0; };
+    QStringList others;
     std::vector<char> buffer;
     struct group entry {};
     if (!lookUp(entry, buffer, [group](struct group* g, char* b, size_t n, struct group** r) {
             return ::getgrgid_r(group, g, b, n, r);
         }))
-        return true;
+        return others;
     std::vector<QByteArray> members;
     for (char** m = entry.gr_mem; m && *m; ++m)
         members.emplace_back(*m);
     std::vector<char> userBuffer;
+    bool whole = true;
     for (const QByteArray& member : members) {
         struct passwd pw {};
         if (!lookUp(pw, userBuffer, [&member](struct passwd* p, char* b, size_t n, struct passwd** r) {
                 return ::getpwnam_r(member.constData(), p, b, n, r);
-            }))
-            return true; // a member nobody can name: not known to be the user
+            })) {
+            // A member nobody can name: not known to be the user.
+            others << QString::fromLocal8Bit(member);
+            whole = false;
+            continue;
+        }
         if (other(pw.pw_uid))
-            return true;
+            others << QString::fromLocal8Bit(member);
     }
     // Those whose primary group it is are members without being listed.
     static std::mutex enumeration;
     const std::lock_guard<std::mutex> lock(enumeration);
     ::setpwent();
-    bool found = false;
     std::vector<char> all(16384);
     for (;;) {
         struct passwd pw {};
@@ -189,13 +244,33 @@ bool groupHasOthers(gid_t group, uid_t user)
         }
         if (error != 0 || !result)
             break;
-        if (pw.pw_gid == group && other(pw.pw_uid)) {
-            found = true;
-            break;
-        }
+        const QString name = QString::fromLocal8Bit(pw.pw_name);
+        if (pw.pw_gid == group && other(pw.pw_uid) && !others.contains(name))
+            others << name;
     }
     ::endpwent();
-    return found;
+    known = whole;
+    return others;
+}
+
+} // namespace
+
+bool groupHasOthers(gid_t group, uid_t user)
+{
+    bool known = false;
+    const QStringList others = othersIn(group, user, known);
+    return !known || !others.isEmpty();
+}
+
+QString groupNameOf(gid_t group)
+{
+    return groupName(group);
+}
+
+QStringList groupOthers(gid_t group, uid_t user)
+{
+    bool known = false;
+    return othersIn(group, user, known);
 }
 
 Viewer Viewer::me()
@@ -210,13 +285,18 @@ bool folderOpenToOthers(const QString& path, const Viewer& viewer)
     struct stat st {};
     if (::stat(native.constData(), &st) != 0)
         return false;
-    return openToOthers(native, st, viewer);
+    return whyOpen(native, st, viewer).has_value();
 }
 
 bool othersMayWrite(const QString& path, const Viewer& viewer)
 {
+    return opening(path, viewer).has_value();
+}
+
+std::optional<Opening> opening(const QString& path, const Viewer& viewer)
+{
     if (path.isEmpty())
-        return false;
+        return std::nullopt;
     std::deque<QByteArray> todo = parts(QFile::encodeName(QFileInfo(path).absoluteFilePath()));
     // The folders resolved so far, from the root down; each holds the next.
     std::vector<QByteArray> resolved;
@@ -226,20 +306,32 @@ bool othersMayWrite(const QString& path, const Viewer& viewer)
             out += '/' + part;
         return out.isEmpty() ? QByteArray("/") : out;
     };
-    // Whether others may write the folder reached so far, and its sticky bit.
-    bool open = false;
+    // Why others may write the folder reached so far, and its sticky bit.
+    std::optional<Opening> open;
     bool sticky = false;
+    const auto at = [](std::optional<Opening> o, const QByteArray& folder, bool onTheWay) {
+        if (o) {
+            o->folder = QFile::decodeName(folder);
+            o->onTheWay = onTheWay;
+        }
+        return o;
+    };
+    // A folder on the way that cannot be read or followed: the way is not
+    // known to be the user's.
+    const auto unknown = [&](const QByteArray& folder) {
+        return Opening { QFile::decodeName(folder), Opening::Who::unknown, {}, {}, true };
+    };
     const auto enter = [&]() -> bool {
         struct stat st {};
         const QByteArray native = here();
         if (::stat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
             return false;
-        open = openToOthers(native, st, viewer);
+        open = at(whyOpen(native, st, viewer), native, false);
         sticky = (st.st_mode & S_ISVTX) != 0;
         return true;
     };
     if (!enter())
-        return true;
+        return unknown(here());
     int links = 0;
     while (!todo.empty()) {
         const QByteArray part = todo.front();
@@ -250,40 +342,52 @@ bool othersMayWrite(const QString& path, const Viewer& viewer)
             if (!resolved.empty())
                 resolved.pop_back();
             if (!enter())
-                return true;
+                return unknown(here());
             continue;
         }
         const QByteArray next = (resolved.empty() ? QByteArray() : here()) + '/' + part;
         struct stat st {};
-        if (::lstat(next.constData(), &st) != 0)
-            return open; // the rest is made later, in the folder reached
+        if (::lstat(next.constData(), &st) != 0) {
+            // The rest is made later, in the folder reached.
+            if (open)
+                open->onTheWay = true;
+            return open;
+        }
         // Others who may write this folder may move the entry aside, unless
         // the sticky bit keeps them to their own entries.
-        if (open && !sticky)
-            return true;
+        if (open && !sticky) {
+            open->onTheWay = true;
+            return open;
+        }
         if (!trustedOwner(st.st_uid, viewer))
-            return true;
+            return Opening { QFile::decodeName(next), Opening::Who::owner, userName(st.st_uid), {}, !todo.empty() };
         if (S_ISLNK(st.st_mode)) {
             if (++links > maxLinks)
-                return true;
+                return Opening { QFile::decodeName(next), Opening::Who::links, {}, {}, true };
             QByteArray target(4096, '\0');
             const ssize_t n = ::readlink(next.constData(), target.data(), size_t(target.size()));
             if (n <= 0 || n >= target.size())
-                return true;
+                return unknown(next);
             target.resize(n);
             std::deque<QByteArray> more = parts(target);
             todo.insert(todo.begin(), more.begin(), more.end());
             if (target.startsWith('/')) {
                 resolved.clear();
                 if (!enter())
-                    return true;
+                    return unknown(here());
             }
             continue;
         }
-        if (!S_ISDIR(st.st_mode))
-            return todo.empty() ? false : open; // a file at the end; no folder past a file
+        if (!S_ISDIR(st.st_mode)) {
+            // A file at the end; no folder past a file.
+            if (todo.empty())
+                return std::nullopt;
+            if (open)
+                open->onTheWay = true;
+            return open;
+        }
         resolved.push_back(part);
-        open = openToOthers(next, st, viewer);
+        open = at(whyOpen(next, st, viewer), next, false);
         sticky = (st.st_mode & S_ISVTX) != 0;
     }
     return open;

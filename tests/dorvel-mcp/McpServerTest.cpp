@@ -347,7 +347,7 @@ TEST_F(McpServerTest, AnOverlongLineIsRefusedWithTheIdAtItsHead)
             written.append(buf, int(n));
         ::close(in[0]);
         ::close(out[0]);
-        EXPECT_EQ(written, "{\"id\":" + c.id + R"(,"error":{"code":-32600,"message":"request line too long"},"jsonrpc":"2.0"})"
+        EXPECT_EQ(written, "{\"id\":" + c.id + R"(,"error":{"code":-32600,"message":"request line too long: a line holds at most 4194304 bytes"},"jsonrpc":"2.0"})"
                                "\n{\"id\":2,\"jsonrpc\":\"2.0\",\"result\":{}}\n")
             << c.id.constData();
     }

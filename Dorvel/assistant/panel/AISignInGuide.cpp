@@ -3,6 +3,7 @@
 #include "model/MixerModel.h" // AIAssistant.h needs the complete type
 #include "assistant/AIAssistant.h"
 #include "assistant/AIEngines.h"
+#include "assistant/AIShared.h"
 #include "assistant/panel/AIPanelLook.h"
 #include "controls/shared/FaceText.h"
 #include "l10n/L10n.h"
@@ -58,7 +59,7 @@ void AISignInGuide::refresh()
     const bool missing = account.state == AIAccount::State::noCLI;
     if (const std::optional<ControlInfo::Problem> problem = engine.refusal();
         problem && account.state == AIAccount::State::refused) {
-        main_->setText(L10n::text(problem->message) + QStringLiteral(": ") + problem->path);
+        main_->setText(AIShared::problemText(*problem));
         main_->setTextInteractionFlags(Qt::TextSelectableByMouse);
         switch_->setVisible(false);
         note_->setText(problem->message == AIEngines::foreignFileRefusal()

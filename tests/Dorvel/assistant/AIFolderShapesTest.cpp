@@ -45,13 +45,13 @@ TEST(AIFolderShapes, ControlFolderShapesAgainstTheClaudeRefusal)
     const Case cases[] = {
         { "a named folder through a link to the user's own folder", true, 0700, false, nullptr },
         { "a named folder through a link to a folder open to everyone", true, 0777, false,
-          "다른 사용자도 쓸 수 있는 제어 폴더라 믿지 않음" },
+          "제어 폴더로 가는 길의 폴더를 다른 사용자도 바꿀 수 있어 믿지 않음" },
         { "a named folder through a link to a sticky folder open to everyone", true, 01777, false,
           "Dorvel 이 쓰지 않은 AI 도구 설정이 있어 도구를 켜지 않음" },
         { "a named folder given relatively", true, 0700, true, "상대 경로인 제어 폴더는 프로그램마다 다른 곳을 가리켜 쓰지 않음" },
         { "the program's own folder a link to the user's own folder", false, 0700, false, nullptr },
         { "the program's own folder a link to a folder open to everyone", false, 0777, false,
-          "다른 사용자도 쓸 수 있는 제어 폴더라 믿지 않음" },
+          "제어 폴더로 가는 길의 폴더를 다른 사용자도 바꿀 수 있어 믿지 않음" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shape);
@@ -107,6 +107,11 @@ TEST(AIFolderShapes, ControlFolderShapesAgainstTheClaudeRefusal)
         } else {
             ASSERT_TRUE(problem);
             EXPECT_EQ(problem->message.toStdString(), c.refusal);
+            if (c.target == 0777) {
+                EXPECT_EQ(problem->path, QFileInfo(real).canonicalFilePath()) << "the folder that is open is named";
+                EXPECT_EQ(problem->text(), problem->message + QStringLiteral(": ") + problem->path
+                                               + QStringLiteral(" (모든 사용자가 쓸 수 있음 — 고치려면: chmod o-w ") + problem->path + ')');
+            }
             EXPECT_FALSE(journal.contains(QStringLiteral("claude.send")));
             if (c.relative) {
                 ASSERT_TRUE(written) << "the control file is not written either";

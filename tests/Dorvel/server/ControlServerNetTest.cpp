@@ -146,17 +146,31 @@ TEST_F(ControlServerNet, APartialLineIsDroppedWhenThePeerCloses)
     EXPECT_TRUE(a->readAll().isEmpty());
 }
 
+// A line past the bound, endless or a whole proposal of 9 MiB, is cut off
+// before any token check, and the peer is told the bound before the close.
 TEST_F(ControlServerNet, AnEndlessLineIsCutOffBeforeAnyTokenCheck)
 {
-    auto a = open();
-    const QByteArray chunk(256 * 1024, 'x');
-    bool closed = false;
-    QObject::connect(a.get(), &QTcpSocket::disconnected, [&] { closed = true; });
-    for (int i = 0; i < 24 && !closed; ++i) { // 6 MiB, past the 4 MiB bound
-        a->write(chunk);
-        waitFor([&] { return a->bytesToWrite() == 0 || closed; });
+    const QByteArray proposal = "{\"op\":\"propose\",\"token\":\"" + live->token().toUtf8() + "\",\"changes\":["
+        + QByteArray(9 * 1024 * 1024, ' ') + "]}\n";
+    for (const QByteArray& sent : { QByteArray(6 * 1024 * 1024, 'x'), proposal }) {
+        SCOPED_TRACE(sent.size());
+        auto a = open();
+        bool closed = false;
+        QByteArray said;
+        QObject::connect(a.get(), &QTcpSocket::disconnected, [&] { closed = true; });
+        for (qsizetype at = 0; at < sent.size() && !closed; at += 256 * 1024) {
+            a->write(sent.mid(at, 256 * 1024));
+            waitFor([&] { return a->bytesToWrite() == 0 || closed; });
+            said += a->readAll();
+        }
+        EXPECT_TRUE(waitFor([&] {
+            said += a->readAll();
+            return closed;
+        }));
+        said += a->readAll();
+        EXPECT_EQ(said.count('\n'), 1) << said.left(200).toStdString();
+        EXPECT_TRUE(QString::fromUtf8(said).contains(QStringLiteral("요청 줄이 너무 김: 한 줄에 4194304바이트까지"))) << said.left(200).toStdString();
     }
-    EXPECT_TRUE(waitFor([&] { return closed; }));
 }
 
 TEST_F(ControlServerNet, HostileAndCarelessClients)

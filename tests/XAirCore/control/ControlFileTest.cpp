@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -190,6 +191,60 @@ TEST_F(ControlFileTest, NothingIsWrittenIntoAFolderOthersMayWrite)
     EXPECT_FALSE(QFile::exists(ControlInfo::file()));
     // A folder the user named keeps its mode: it is theirs to change.
     EXPECT_EQ(modeOf(folder) & 07777, 01777u);
+}
+
+// A refusal names the folder that is open, who may write it and what mends
+// it, for the folder asked about and for one on the way there alike.
+TEST(ControlFileRefusal, NamesTheOpenFolderWhoAndTheRemedy)
+{
+    using Who = FolderTrust::Opening::Who;
+    const QString own = QStringLiteral("다른 사용자도 쓸 수 있는 제어 폴더라 믿지 않음");
+    const QString way = QStringLiteral("제어 폴더로 가는 길의 폴더를 다른 사용자도 바꿀 수 있어 믿지 않음");
+    const struct {
+        FolderTrust::Opening open;
+        const char* text; // Problem::text(), untranslated
+    } cases[] = {
+        { { "/home/eun/.local/share", Who::group, "audio", { "minsu", "jiwoo" }, true },
+          "제어 폴더로 가는 길의 폴더를 다른 사용자도 바꿀 수 있어 믿지 않음: /home/eun/.local/share (그룹 audio이 쓸 수 있고 그 그룹에 "
+          "다른 사용자(minsu, jiwoo)가 있음 — 고치려면: chmod g-w /home/eun/.local/share)" },
+        { { "/home/eun/.local/share/Dorvel", Who::group, "eun", {}, false },
+          "다른 사용자도 쓸 수 있는 제어 폴더라 믿지 않음: /home/eun/.local/share/Dorvel (그룹 eun이 쓸 수 있음 — 고치려면: chmod g-w "
+          "/home/eun/.local/share/Dorvel)" },
+        { { "/srv/shows", Who::everyone, {}, {}, true },
+          "제어 폴더로 가는 길의 폴더를 다른 사용자도 바꿀 수 있어 믿지 않음: /srv/shows (모든 사용자가 쓸 수 있음 — 고치려면: chmod o-w /srv/shows)" },
+        { { "/home/eun/My Shows", Who::aclUser, "minsu", {}, true },
+          "제어 폴더로 가는 길의 폴더를 다른 사용자도 바꿀 수 있어 믿지 않음: /home/eun/My Shows (ACL 항목이 사용자 minsu에게 쓰기를 허락함 — "
+          "고치려면: setfacl -x u:minsu '/home/eun/My Shows')" },
+        { { "/home/eun/무대", Who::aclGroup, "crew", { "minsu" }, false },
+          "다른 사용자도 쓸 수 있는 제어 폴더라 믿지 않음: /home/eun/무대 (ACL 항목이 그룹 crew(minsu)에게 쓰기를 허락함 — 고치려면: setfacl -x "
+          "g:crew '/home/eun/무대')" },
+        { { "/home/shared", Who::owner, "minsu", {}, true },
+          "제어 폴더로 가는 길의 폴더를 다른 사용자도 바꿀 수 있어 믿지 않음: /home/shared (사용자 minsu의 것 — 고치려면 DORVEL_CONTROL_DIR 로 "
+          "이 사용자만 쓰는 폴더를 지정)" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.open.folder.toStdString());
+        const ControlInfo::Problem p = ControlInfo::refusal(c.open, own, way);
+        EXPECT_EQ(p.path, c.open.folder);
+        EXPECT_EQ(p.message, c.open.onTheWay ? way : own);
+        EXPECT_EQ(p.text(), QString::fromUtf8(c.text));
+    }
+}
+
+// A folder that cannot be made whole (a name longer than the file system
+// takes, under folders that did not exist) leaves none of the folders the
+// attempt made.
+TEST_F(ControlFileTest, AFolderThatCannotBeMadeLeavesNothing)
+{
+    const QString base = temp.path() + QStringLiteral("/made");
+    QString path = base;
+    for (int i = 0; i < 20; ++i)
+        path += QStringLiteral("/level") + QString::number(i);
+    path += QLatin1Char('/') + QString(300, QLatin1Char('x'));
+    EXPECT_FALSE(ControlInfo::makeFolders(path));
+    EXPECT_FALSE(QFileInfo::exists(base));
+    EXPECT_TRUE(ControlInfo::makeFolders(base + QStringLiteral("/a/b")));
+    EXPECT_TRUE(QFileInfo(base + QStringLiteral("/a/b")).isDir());
 }
 
 TEST_F(ControlFileTest, ReadGivesNoValueForAnythingButAWellFormedFile)

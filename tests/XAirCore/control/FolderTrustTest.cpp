@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <optional>
 
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -138,6 +140,79 @@ TEST(FolderTrust, FolderShapesAgainstOthersMayWrite)
         // However the temporary folder's path is spelled.
         const QString dotted = root + "/./" + path.mid(root.size() + 1);
         EXPECT_EQ(FolderTrust::othersMayWrite(dotted, viewer), c.othersMayWrite) << dotted.toStdString();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Where others may write, for the refusal to name: the folder that is
+// open (here, relative to the test's root), not the one asked about, and
+// who opens it. The viewer's groups hold others or not as each case says;
+// the ACL case names a user the system has no name for, so by number.
+TEST(FolderTrust, TheOpeningNamesTheFolderThatIsOpen)
+{
+    using Who = FolderTrust::Opening::Who;
+    const uid_t me = ::geteuid();
+    const uid_t someoneElse = me + 4242;
+    const auto folder = [](const QString& path, mode_t mode) {
+        EXPECT_TRUE(QDir().mkpath(path)) << path.toStdString();
+        EXPECT_EQ(::chmod(native(path).constData(), mode), 0) << path.toStdString();
+        return path;
+    };
+    struct Case {
+        const char* shape;
+        std::function<QString(const QString& root)> make;
+        bool sharedGroups;
+        std::optional<QString> open; // relative to the root; none: nobody else may write
+        Who who;
+        bool onTheWay;
+    };
+    const Case cases[] = {
+        { "a shared group may write the parent (~/.local/share), the folder itself is 0700",
+          [&](const QString& r) { return folder(folder(r + "/share", 0770) + "/Dorvel", 0700); }, true, QString("/share"), Who::group, true },
+        { "the same parent, the folder not made yet",
+          [&](const QString& r) { return folder(r + "/share", 0770) + "/Dorvel"; }, true, QString("/share"), Who::group, true },
+        { "a shared group may write the folder itself",
+          [&](const QString& r) { return folder(folder(r + "/share", 0700) + "/Dorvel", 0770); }, true, QString("/share/Dorvel"), Who::group, false },
+        { "the parent open to everyone, two levels up",
+          [&](const QString& r) { return folder(folder(folder(r + "/loose", 0777) + "/mid", 0700) + "/Dorvel", 0700); }, false,
+          QString("/loose"), Who::everyone, true },
+        { "the parent open to everyone but sticky", [&](const QString& r) { return folder(folder(r + "/sticky", 01777) + "/Dorvel", 0700); },
+          false, std::nullopt, Who::unknown, false },
+        { "an ACL entry opens the parent to another user",
+          [&](const QString& r) {
+              const QString parent = folder(r + "/acl", 0700);
+              const QByteArray acl = aclOpeningTo(someoneElse);
+              EXPECT_EQ(::setxattr(native(parent).constData(), "system.posix_acl_access", acl.constData(), size_t(acl.size()), 0), 0)
+                  << "this file system keeps no ACLs: " << std::strerror(errno);
+              return folder(parent + "/Dorvel", 0700);
+          },
+          false, QString("/acl"), Who::aclUser, true },
+        { "a group the user's alone may write the parent",
+          [&](const QString& r) { return folder(folder(r + "/share", 0770) + "/Dorvel", 0700); }, false, std::nullopt, Who::unknown, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shape);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString root = QFileInfo(dir.path()).canonicalFilePath();
+        ASSERT_EQ(::chmod(native(root).constData(), 0700), 0);
+        const QString path = c.make(root);
+        const bool shared = c.sharedGroups;
+        const FolderTrust::Viewer viewer { me, [shared](gid_t) { return shared; } };
+        const std::optional<FolderTrust::Opening> open = FolderTrust::opening(path, viewer);
+        ASSERT_EQ(open.has_value(), c.open.has_value());
+        EXPECT_EQ(FolderTrust::othersMayWrite(path, viewer), c.open.has_value());
+        if (!open)
+            continue;
+        EXPECT_EQ(open->folder, root + *c.open);
+        EXPECT_EQ(open->who, c.who);
+        EXPECT_EQ(open->onTheWay, c.onTheWay);
+        if (c.who == Who::aclUser) {
+            EXPECT_EQ(open->name, QString::number(someoneElse));
+        }
     }
 }
 
