@@ -307,7 +307,8 @@ void AIVenueSetup::build()
     frameColumn->setContentsMargins(9, 9, 9, 9);
     // A paste of any size enters only as much as the notes may hold (in
     // characters of up to several units each); the exact cut follows.
-    notes_ = new BoundedTextEdit(qsizetype(AIVenueBrief::detailsLimit) * 8, frame);
+    auto* notes = new BoundedTextEdit(qsizetype(AIVenueBrief::detailsLimit) * 8, frame);
+    notes_ = notes;
     // A note holds no tabs: Tab goes on to the next control.
     notes_->setTabChangesFocus(true);
     notes_->setFrameShape(QFrame::NoFrame);
@@ -324,6 +325,11 @@ void AIVenueSetup::build()
     frameColumn->addWidget(notes_);
     frame->hold(notes_);
     section("장비나 상황을 더 알려주세요 (선택)", frame);
+    notesNote_ = venueLabel(this, QString(), 10.5, QFont::Normal, Theme::mute);
+    notesNote_->setWordWrap(true);
+    notesNote_->hide();
+    column->addWidget(notesNote_);
+    connect(notes, &BoundedTextEdit::overLimit, notesNote_, &QWidget::show);
 
     start_ = new VenueStartButton(this);
     start_->setText(L10n::text("현장 확인하고 제안받기"));
@@ -344,7 +350,10 @@ void AIVenueSetup::notesEdited()
         return;
     QString text = notes_->toPlainText();
     const QString cut = Human::leftGraphemes(text, AIVenueBrief::detailsLimit);
+    if (text.isEmpty())
+        notesNote_->hide();
     if (cut != text) {
+        notesNote_->show();
         text = cut;
         syncing_ = true;
         notes_->setPlainText(text);
@@ -399,4 +408,5 @@ void AIVenueSetup::refresh()
     }
     start_->setEnabled(startOpen());
     hint_->setText(hint());
+    notesNote_->setText(L10n::text(QStringLiteral("메모는 {0}자까지라 넘는 부분은 넣지 않음"), QString::number(AIVenueBrief::detailsLimit)));
 }

@@ -41,6 +41,9 @@ public:
     // The events that have a chip, in grid order.
     static const std::vector<AIVenueBrief::Event>& chipEvents();
     QLabel* hintLabel() const { return hint_; }
+    // Under the notes: says that a paste or text past what the notes hold
+    // was cut, as the request box does.
+    QLabel* notesLimitNote() const { return notesNote_; }
 
 private:
     void build();
@@ -53,6 +56,7 @@ private:
     QPushButton* start_ = nullptr;
     QPlainTextEdit* notes_ = nullptr;
     QLabel* hint_ = nullptr;
+    QLabel* notesNote_ = nullptr;
     std::vector<QWidget*> chips_;
     bool syncing_ = false;
 };

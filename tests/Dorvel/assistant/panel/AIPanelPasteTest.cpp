@@ -108,7 +108,10 @@ TEST_F(AIPanelPasteTest, AMultiMegabytePasteIntoTheVenueNotesIsCut)
         setup->notes()->paste();
         QApplication::processEvents();
         EXPECT_EQ(setup->notes()->toPlainText(), text.left(AIVenueBrief::detailsLimit));
+        EXPECT_TRUE(setup->notesLimitNote()->isVisibleTo(panel.get())) << "the notes say the text was cut";
+        EXPECT_TRUE(setup->notesLimitNote()->text().contains(QStringLiteral("1200"))) << setup->notesLimitNote()->text().toStdString();
         setup->notes()->clear();
+        EXPECT_FALSE(setup->notesLimitNote()->isVisibleTo(panel.get()));
     }
 }
 
