@@ -1,9 +1,11 @@
 #include "presets/DorPresetPack.h"
 
+#include "console/Human.h"
 #include "presets/PresetJson.h"
 #include "runtime/RegularFile.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 
 using PresetJson::Decoder;
@@ -12,12 +14,12 @@ QString DorPresetPack::ReadError::description() const
 {
     switch (kind) {
     case Kind::notJSON:
-        if (!value.isEmpty()) {
-            // Filled from the back, so that a name holding "{1}" stays as it is.
-            QString text = QStringLiteral("프리셋 “{0}”의 값 {1} 을(를) 읽을 수 없어 파일을 열지 않았습니다.");
-            text.replace(text.indexOf(QStringLiteral("{1}")), 3, value);
-            return text.replace(text.indexOf(QStringLiteral("{0}")), 3, preset);
-        }
+        // Filled in one pass, so that a name holding "{1}" stays as it is.
+        if (!value.isEmpty() && !text.isEmpty())
+            return Human::fill(QStringLiteral("프리셋 “{0}”의 값 {1}({2})을(를) 읽을 수 없어 파일을 열지 않았습니다."),
+                               { preset, value, text });
+        if (!value.isEmpty())
+            return Human::fill(QStringLiteral("프리셋 “{0}”의 값 {1} 을(를) 읽을 수 없어 파일을 열지 않았습니다."), { preset, value });
         if (!preset.isEmpty()) {
             QString text = QStringLiteral("프리셋 “{0}”을(를) 읽을 수 없어 파일을 열지 않았습니다.");
             return text.replace(text.indexOf(QStringLiteral("{0}")), 3, preset);
@@ -268,9 +270,27 @@ DorPresetPack::ReadError whereItFailed(const QJsonValue& root, const PresetJson:
     const QString preset = name.isString() && !name.toString().trimmed().isEmpty() ? shortened(name.toString())
                                                                                   : QStringLiteral("#") + QString::number(index + 1);
     QString value;
-    if (path.size() >= 4 && path[2] == QStringLiteral("values"))
+    QString text;
+    if (path.size() >= 4 && path[2] == QStringLiteral("values")) {
         value = shortened(path[3]);
-    return DorPresetPack::ReadError::notJSON(error.shortDescription(), preset, value);
+        // The value as the file writes it: a text in quotes, anything else
+        // as its JSON.
+        const QJsonValue written = root.toObject()
+                                       .value(QStringLiteral("presets"))
+                                       .toArray()
+                                       .at(index)
+                                       .toObject()
+                                       .value(QStringLiteral("values"))
+                                       .toObject()
+                                       .value(path[3]);
+        if (written.isString()) {
+            text = QStringLiteral("“") + shortened(written.toString()) + QStringLiteral("”");
+        } else if (!written.isUndefined()) {
+            const QByteArray json = QJsonDocument(QJsonArray { written }).toJson(QJsonDocument::Compact);
+            text = shortened(QString::fromUtf8(json.mid(1, json.size() - 2)));
+        }
+    }
+    return DorPresetPack::ReadError::notJSON(error.shortDescription(), preset, value, text);
 }
 
 } // namespace

@@ -27,14 +27,16 @@ struct DorPresetPack {
         QString detail;     // notJSON: where the decoding stopped, for the log
         qint64 version = 0; // newer
         // notJSON inside a preset: its name (or its number when it has no
-        // readable name), and the value that could not be read, both cut
-        // to a length that fits a message.
+        // readable name), the address of the value that could not be read
+        // and that value as the file writes it, each cut to a length that
+        // fits a message.
         QString preset = {};
         QString value = {};
+        QString text = {};
 
-        static ReadError notJSON(QString detail, QString preset = {}, QString value = {})
+        static ReadError notJSON(QString detail, QString preset = {}, QString value = {}, QString text = {})
         {
-            return { Kind::notJSON, std::move(detail), 0, std::move(preset), std::move(value) };
+            return { Kind::notJSON, std::move(detail), 0, std::move(preset), std::move(value), std::move(text) };
         }
         static ReadError newer(qint64 version) { return {Kind::newer, {}, version}; }
         static ReadError notPreset() { return {Kind::notPreset, {}, 0}; }
