@@ -7,6 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
+#include <QStringDecoder>
+#include <QDebug>
 #include <QStandardPaths>
 
 namespace SettingsFile {
@@ -36,6 +39,57 @@ std::optional<QString> setAsideIfNotRegular(const QString& path)
                       path, aside);
 }
 
+bool usable(const QByteArray& bytes)
+{
+    if (bytes.contains('\0'))
+        return false;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return false;
+    for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
+            continue;
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']')))
+            continue;
+        if (line.indexOf(QLatin1Char('=')) > 0)
+            continue;
+        return false;
+    }
+    return true;
+}
+
+std::optional<QString> setAsideIfUnusable(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile())
+        return std::nullopt;
+    QFile file(path);
+    // A settings file is small; one past any size QSettings writes is no
+    // settings file of this program's.
+    constexpr qint64 largest = 64 * 1024 * 1024;
+    bool fits = info.size() <= largest;
+    if (fits) {
+        if (!file.open(QIODevice::ReadOnly))
+            return std::nullopt; // unreadable: QSettings reads nothing from it either
+        if (usable(file.read(largest))) {
+            file.close();
+            QSettings check(path, QSettings::IniFormat);
+            if (check.status() != QSettings::FormatError)
+                return std::nullopt;
+        }
+        file.close();
+    }
+    const QString aside = path + QStringLiteral(".set-aside-")
+        + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString said = QFile::rename(path, aside)
+        ? L10n::text(QStringLiteral("설정 파일을 읽을 수 없어 옆으로 옮기고 기본값으로 시작합니다: {0} → {1}"), path, aside)
+        : L10n::text(QStringLiteral("설정 파일을 읽을 수 없어 기본값으로 시작합니다: {0}"), path);
+    qWarning().noquote() << said;
+    return said;
+}
+
 std::optional<QString> unwritable(const QString& path)
 {
     // Saving writes where the link leads, even where nothing is yet.
@@ -58,8 +112,15 @@ std::optional<QString> prepare(const QString& path, QStringList& notices)
 {
     if (const std::optional<QString> notice = setAsideIfNotRegular(path))
         notices << *notice;
+    // A file that could not be moved aside is not opened either: the
+    // program keeps its settings in a private stand-in for this run.
+    bool bypass = false;
+    if (const std::optional<QString> notice = setAsideIfUnusable(path)) {
+        notices << *notice;
+        bypass = QFileInfo::exists(path);
+    }
     const QFileInfo info(path);
-    if (info.exists() && !info.isFile())
+    if (bypass || (info.exists() && !info.isFile()))
         return QDir::temp().filePath(QStringLiteral("Dorvel-defaults-%1.conf").arg(QCoreApplication::applicationPid()));
     if (const std::optional<QString> notice = unwritable(path))
         notices << *notice;

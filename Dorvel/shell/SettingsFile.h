@@ -20,6 +20,19 @@ QString path();
 // "<name>.set-aside-<time>" and says so; none when there was nothing to do.
 std::optional<QString> setAsideIfNotRegular(const QString& path);
 
+// Whether a settings file's bytes are settings Dorvel can read and keep:
+// text (UTF-8 without NUL bytes) whose every line is blank, a comment, a
+// [section] or a key=value line, as QSettings writes them, and that
+// QSettings reads without a format error. Anything else (a stray binary, a
+// file of another kind under this name) would be read as keys of junk and
+// written back with them.
+bool usable(const QByteArray& bytes);
+
+// Moves a regular file whose contents are not usable aside to
+// "<name>.set-aside-<time>" and says so, so the program starts on its
+// defaults and the user keeps the file; none when there was nothing to do.
+std::optional<QString> setAsideIfUnusable(const QString& path);
+
 // Nothing here replaces a link in the settings file's place: only the user
 // can put one there (a dotfiles folder, say), and QSettings saves through it
 // by writing a new copy of the file it leads to and renaming that into place,

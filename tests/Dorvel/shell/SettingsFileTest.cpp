@@ -150,3 +150,56 @@ TEST(SettingsFile, ALinkedSettingsFileStaysALinkAndItsTargetIsWritten)
 }
 
 } // namespace
+
+namespace {
+
+// A settings file Dorvel cannot use is moved aside whole, named on screen,
+// and the program starts on its defaults; the settings people really keep
+// (Korean values, comments, empty files, what QSettings itself wrote) stay
+// where they are.
+TEST(SettingsFile, AFileOfJunkIsSetAsideAndRealSettingsStay)
+{
+    QByteArray random(4096, '\0');
+    for (int i = 0; i < random.size(); ++i)
+        random[i] = char((i * 7919 + 13) % 251);
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        bool setAside;
+    } cases[] = {
+        { "what QSettings wrote", "[General]\nlanguage=en\nlast%20host=\"192.168.1.20:10024\"\n\n[workspace]\nX32\\splitter=@ByteArray(AAA)\n",
+          false },
+        { "Korean values and a comment", "; mine\n[General]\nvenue=무대 1 · 👩‍🎤\n", false },
+        { "an empty file", "", false },
+        { "random bytes", random, true },
+        { "text that is no settings", "hello world\nthis is not a settings file\n", true },
+        { "a program's header", QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0", 10), true },
+        { "invalid UTF-8 in a value", "[General]\nname=\xff\xfe\n", true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        HostileFiles files;
+        const QString path = files.bytes(QStringLiteral("Dorvel.conf"), c.bytes);
+        QStringList notices;
+        EXPECT_EQ(SettingsFile::prepare(path, notices), std::nullopt);
+        const QStringList aside = QDir(QFileInfo(path).absolutePath()).entryList({ QStringLiteral("Dorvel.conf.set-aside-*") });
+        if (!c.setAside) {
+            EXPECT_TRUE(notices.isEmpty()) << notices.join('\n').toStdString();
+            EXPECT_TRUE(aside.isEmpty());
+            QFile kept(path);
+            ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+            EXPECT_EQ(kept.readAll(), c.bytes);
+            continue;
+        }
+        ASSERT_EQ(notices.size(), 1);
+        EXPECT_TRUE(notices.front().contains(path)) << notices.front().toStdString();
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_TRUE(notices.front().contains(aside.front())) << notices.front().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(path)) << "the program starts on its defaults";
+        QFile kept(QFileInfo(path).absolutePath() + QLatin1Char('/') + aside.front());
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), c.bytes) << "the user's file is kept whole";
+    }
+}
+
+} // namespace
