@@ -1,4 +1,6 @@
 #include "console/Human.h"
+#include <QRegularExpression>
+#include <QLocale>
 
 #include "console/ChannelIconPolicy.h"
 #include "console/ChannelNamePolicy.h"
@@ -233,18 +235,58 @@ Encoded encodeLog(const ParamKind::Log& r, const Value& value)
     return Encoded::ok(position(std::log(*n / r.lo) / std::log(r.hi / r.lo)));
 }
 
+// The number an item's label is, when it is a plain number ("4.0", "10",
+// "-3"); none for a label of words ("LIM", "Post EQ", "1/4").
+std::optional<double> labelNumber(const QString& label)
+{
+    bool ok = false;
+    const double n = QLocale::c().toDouble(label.trimmed(), &ok);
+    return ok && std::isfinite(n) ? std::optional<double>(n) : std::nullopt;
+}
+
 Encoded encodeChoice(const QStringList& items, const Value& value)
 {
-    if (const QString* text = value.text()) {
+    const QString* text = value.text();
+    if (text) {
         for (qsizetype i = 0; i < items.size(); ++i)
             if (items[i].compare(*text, Qt::CaseInsensitive) == 0)
                 return Encoded::ok(OSC::Arg::i(int32_t(i)));
     }
-    // A choice's items name no unit: its number reads as it always did.
+    const auto refused = [&items] {
+        return Encoded::refused(fill(fromUtf8("목록 값 중 하나: {0}"), { items.mid(0, 20).join(QStringLiteral(", ")) }));
+    };
+    // A list whose items are numbers (the ratios, say) reads a number as
+    // the item of that value, never as a place in the list: "4", "4.0" and
+    // "4:1" are the item "4.0", and a number that is no item's is refused.
+    std::vector<std::optional<double>> labels;
+    labels.reserve(size_t(items.size()));
+    bool numeric = false;
+    for (const QString& item : items) {
+        labels.push_back(labelNumber(item));
+        numeric = numeric || labels.back().has_value();
+    }
+    if (numeric) {
+        Value asNumber = value;
+        if (text) {
+            // A ratio as people write it: "4:1".
+            static const QRegularExpression ratio(QStringLiteral("^\\s*(.*?)\\s*:\\s*1\\s*$"));
+            const QRegularExpressionMatch m = ratio.match(*text);
+            if (m.hasMatch())
+                asNumber = Value(m.captured(1));
+        }
+        const std::optional<double> n = readNumber(asNumber, nullptr).number;
+        if (n && std::isfinite(*n)) {
+            for (size_t i = 0; i < labels.size(); ++i)
+                if (labels[i] && std::fabs(*labels[i] - *n) <= 1e-9 * std::max(1.0, std::fabs(*n)))
+                    return Encoded::ok(OSC::Arg::i(int32_t(i)));
+        }
+        return refused();
+    }
+    // A list of words takes its place number too, as it always did.
     const std::optional<double> n = readNumber(value, nullptr).number;
     if (n && isWhole(*n) && std::fabs(*n) < 1000000 && *n >= 0 && *n < double(items.size()))
         return Encoded::ok(OSC::Arg::i(int32_t(*n)));
-    return Encoded::refused(fill(fromUtf8("목록 값 중 하나: {0}"), { items.mid(0, 20).join(QStringLiteral(", ")) }));
+    return refused();
 }
 
 Encoded encodeFader(const Value& value)

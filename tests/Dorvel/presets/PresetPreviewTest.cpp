@@ -143,13 +143,17 @@ TEST_F(PresetPreviewTexts, BoxLinesFollowTheirConditions)
         const char* want;
     } ratios[] = {
         { t("4.0"), t("PEAK"), "4.0:1 · Peak" },
-        { n(4), t("PEAK"), "2.5:1 · Peak" }, // a number is the index the planner writes
-        { n(12), t("PEAK"), "?:1 · Peak" },  // off the list
-        // Read as the apply reads them: a name in any case, a number text as
-        // an index, a detector held as its index.
+        // A ratio is read by its value, never as a place in the list: the
+        // number 4, the text "4" and "4:1" are all 4.0:1.
+        { n(4), t("PEAK"), "4.0:1 · Peak" },
+        { t("4:1"), t("PEAK"), "4.0:1 · Peak" },
+        { n(12), t("PEAK"), "?:1 · Peak" }, // no ratio of the list
+        { n(1.2), t("PEAK"), "?:1 · Peak" },
+        // Read as the apply reads them: a name in any case, a number text by
+        // its value, a detector (a list of words) held as its index.
         { t("2.5"), t("peak"), "2.5:1 · Peak" },
-        { t("3"), n(1), "2.0:1 · RMS" },
-        { t("3"), n(0), "2.0:1 · Peak" },
+        { t("3"), n(1), "3.0:1 · RMS" },
+        { t("3"), n(0), "3.0:1 · Peak" },
     };
     for (const auto& r : ratios) {
         const std::vector<Line> c = PresetPreview::compLines(

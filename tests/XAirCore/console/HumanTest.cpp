@@ -659,3 +659,33 @@ TEST(HumanText, LeftUnitsNeverSplitsACharacter)
         EXPECT_EQ(Human::leftUnits(u8(c.text), c.n), u8(c.kept));
     }
 }
+
+// A list whose items are numbers is read by its items' values on both
+// families: the number 4, "4", "4.0", "4:1" and "4.0 : 1" are the ratio
+// 4.0:1 (the seventh item), never the fifth item; a number that is no
+// item's is refused with the list. A list of words still takes its place
+// number.
+TEST(HumanChoices, NumberedItemsAreReadByTheirValues)
+{
+    const QString ratios = u8("목록 값 중 하나: 1.1, 1.3, 1.5, 2.0, 2.5, 3.0, 4.0, 5.0, 7.0, 10, 20, 100");
+    for (const MixerProfile* profile : { &xr18(), &x32() }) {
+        SCOPED_TRACE(profile->model.toStdString());
+        const EncodeCase cases[] = {
+            { "the number 4", "/ch/01/dyn/ratio", *profile, Human::Value(4), i(6) },
+            { "the text 4", "/ch/01/dyn/ratio", *profile, Human::Value("4"), i(6) },
+            { "the label", "/ch/01/dyn/ratio", *profile, Human::Value("4.0"), i(6) },
+            { "as people write a ratio", "/ch/01/dyn/ratio", *profile, Human::Value("4:1"), i(6) },
+            { "spaced", "/ch/01/dyn/ratio", *profile, Human::Value(" 4.0 : 1 "), i(6) },
+            { "the number 3", "/ch/01/dyn/ratio", *profile, Human::Value(3.0), i(5) },
+            { "ten", "/ch/01/dyn/ratio", *profile, Human::Value("10:1"), i(9) },
+            { "the first", "/ch/01/dyn/ratio", *profile, Human::Value(1.1), i(0) },
+            { "no ratio of the list", "/ch/01/dyn/ratio", *profile, Human::Value(1.2), refused(ratios) },
+            { "an index past nothing", "/ch/01/dyn/ratio", *profile, Human::Value(12), refused(ratios) },
+            { "a ratio of another kind", "/ch/01/dyn/ratio", *profile, Human::Value("4:2"), refused(ratios) },
+            { "a list of words takes its place", "/ch/01/dyn/det", *profile, Human::Value(1), i(1) },
+            { "a list of words by name", "/ch/01/dyn/det", *profile, Human::Value("rms"), i(1) },
+        };
+        for (const EncodeCase& c : cases)
+            check(c);
+    }
+}

@@ -425,7 +425,10 @@ TEST_F(AIPanelFailureRoad, NoToolStartsInARefusedControlFolder)
             EXPECT_FALSE(panel->signedIn());
             AISignInGuide* guide = panel->chat()->signInGuide();
             ASSERT_TRUE(guide->isVisibleTo(panel.get()));
-            EXPECT_EQ(guide->mainLabel()->text(), L10n::text(why) + QStringLiteral(": ") + controlFolder());
+            // The folder, who may write it and the command that mends it.
+            const QString shown = guide->mainLabel()->text();
+            EXPECT_TRUE(shown.startsWith(L10n::text(why) + QStringLiteral(": ") + controlFolder() + QStringLiteral(" ("))) << qPrintable(shown);
+            EXPECT_TRUE(shown.contains(QStringLiteral("chmod ")) && shown.count(controlFolder()) == 2) << qPrintable(shown);
             EXPECT_TRUE(guide->noteLabel()->isVisibleTo(panel.get()));
             panel->accountRow()->refresh();
             EXPECT_EQ(panel->accountRow()->fullText(), L10n::text("작업 폴더를 믿지 않아 시작하지 않음"));
