@@ -2,6 +2,7 @@
 // live console, the writes themselves (always outside the user's undo), and
 // the FX-type deferral that holds parameters of a new effect until the
 // console runs it.
+#include "console/SceneNumber.h"
 #include "assistant/AIAssistant.h"
 
 #include "fx/FXTable.h"
@@ -115,7 +116,7 @@ void AIAssistant::apply(const std::optional<QUuid>& id)
             const QString name = cell && cell->peek()->isString() ? cell->peek()->text() : QString();
             if (!name.isEmpty()) {
                 why = L10n::text(TranslationText { QStringLiteral("씬 {0}번에 그 사이 '{1}' 이 생겨 저장 안 함 (덮어쓰지 않음)"),
-                                                   { QString::number(*p.scene), name } });
+                                                   { QString::number(SceneNumber::shown(m->profile().isX32(), *p.scene)), name } });
             }
         } else if (isFXType(p.path) && !p.userAsked) {
             if (const std::optional<int> slot = fxSlot(p.path)) {

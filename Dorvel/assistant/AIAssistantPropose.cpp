@@ -6,6 +6,7 @@
 #include "assistant/AIAssistant.h"
 
 #include "assistant/DecimalText.h"
+#include "console/SceneNumber.h"
 #include "console/ConsoleName.h"
 #include "l10n/L10n.h"
 #include "model/MixerModel.h"
@@ -138,17 +139,21 @@ QJsonArray AIAssistant::propose(const QJsonArray& changes, const QString& reason
 std::pair<QJsonObject, std::optional<AIAssistant::Proposal>>
 AIAssistant::sceneProposal(const QJsonObject& scene, MixerModel& model, const QString& reason)
 {
-    const int highest = model.profile().isX32() ? 100 : 64;
+    // The number is the console's own, as the Scenes sheet and the desk
+    // show it (from 0 on the X32); the model keeps its slot.
+    const bool x32 = model.profile().isX32();
     const QJsonValue slotValue = scene.value(QStringLiteral("slot"));
-    const std::optional<int64_t> slot = wholeNumber(slotValue);
+    const std::optional<int64_t> number = wholeNumber(slotValue);
+    const std::optional<int> slot = number ? SceneNumber::slotOf(x32, *number) : std::nullopt;
     const QString sceneKey = QStringLiteral("scene_save");
-    if (!slot || *slot < 1 || *slot > highest) {
-        QJsonObject result = refusal(
-            L10n::text(TranslationText { QStringLiteral("씬 번호는 1~{0}"), { QString::number(highest) } }));
+    if (!slot) {
+        QJsonObject result = refusal(L10n::text(TranslationText {
+            QStringLiteral("씬 번호는 {0}~{1}"),
+            { QString::number(SceneNumber::lowest(x32)), QString::number(SceneNumber::highest(x32)) } }));
         result.insert(sceneKey, scene.contains(QStringLiteral("slot")) ? slotValue : QJsonValue(QStringLiteral("?")));
         return { result, std::nullopt };
     }
-    const QString slotText = QString::number(*slot);
+    const QString slotText = QString::number(*number);
 
     // Both families keep scene names under the X Air form of the address.
     const QString address = XR18::snapName(*slot);
@@ -157,7 +162,7 @@ AIAssistant::sceneProposal(const QJsonObject& scene, MixerModel& model, const QS
         model.refreshSnapshots();
         QJsonObject result = refusal(L10n::text(TranslationText {
             QStringLiteral("씬 {0}번 이름을 아직 못 읽음 — scene_list 로 빈 칸을 확인하고 다시"), { slotText } }));
-        result.insert(sceneKey, int(*slot));
+        result.insert(sceneKey, int(*number));
         return { result, std::nullopt };
     }
 
@@ -169,7 +174,7 @@ AIAssistant::sceneProposal(const QJsonObject& scene, MixerModel& model, const QS
             QStringLiteral("씬 {0}번에 '{1}' 이 있음 — 빈 칸(scene_list firstEmpty)에 저장. 덮어쓰기는 사용자가 그 번호를 "
                            "말했을 때만 overwrite: true"),
             { slotText, existing } }));
-        result.insert(sceneKey, int(*slot));
+        result.insert(sceneKey, int(*number));
         return { result, std::nullopt };
     }
 
@@ -193,7 +198,7 @@ AIAssistant::sceneProposal(const QJsonObject& scene, MixerModel& model, const QS
     p.label = L10n::text(TranslationText { QStringLiteral("씬 저장 · {0}번"), { slotText } });
 
     const QJsonObject result {
-        { sceneKey, int(*slot) },
+        { sceneKey, int(*number) },
         { QStringLiteral("name"), name },
         { QStringLiteral("before"), p.before },
         { statusKey, L10n::text(QStringLiteral("pending (사용자 적용 대기 — 다른 값보다 먼저 저장)")) },

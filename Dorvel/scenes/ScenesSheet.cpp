@@ -1,5 +1,7 @@
 #include "scenes/ScenesSheet.h"
 
+#include "console/SceneNumber.h"
+
 #include "l10n/L10n.h"
 #include "look/Theme.h"
 #include "model/MixerLinkPort.h"
@@ -114,7 +116,7 @@ int ScenesSheet::slotCount() const
 
 QString ScenesSheet::slotLabel(int slot) const
 {
-    return XR18::two(x32() ? slot - 1 : slot);
+    return XR18::two(SceneNumber::shown(x32(), slot));
 }
 
 QString ScenesSheet::slotName(int slot) const

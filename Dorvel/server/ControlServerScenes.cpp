@@ -3,6 +3,7 @@
 // Texts in this file are not translated: they are written for the AI tools.
 #include "server/ControlServer.h"
 
+#include "console/SceneNumber.h"
 #include "model/MixerModel.h"
 #include "x32/X32Scenes.h"
 #include "x32/X32Tools.h"
@@ -72,17 +73,20 @@ QJsonObject ControlServer::scenes(MixerModel& model)
     for (int k = 1; k <= count; ++k) {
         const ParamBox::Value& v = model.box(XR18::snapName(k)).v();
         if (!v) {
-            unknown.push_back(k);
+            unknown.push_back(SceneNumber::shown(x32, k));
             continue;
         }
+        // Each slot by the number the desk and the Scenes sheet show.
+        const int shown = SceneNumber::shown(x32, k);
         const QString name = v->type() == OSC::Arg::Type::s ? v->text() : QString();
         if (name.isEmpty())
-            empty.push_back(k);
+            empty.push_back(shown);
         else
-            used.append(QString::number(k) + u' ' + name);
+            used.append(QString::number(shown) + u' ' + name);
     }
     QJsonObject result {
         { QStringLiteral("count"), count },
+        { QStringLiteral("numbers"), QString::number(SceneNumber::lowest(x32)) + u'~' + QString::number(SceneNumber::highest(x32)) },
         { QStringLiteral("used"), used },
         { QStringLiteral("empty"), ranges(empty) },
         { QStringLiteral("rule"),
@@ -97,7 +101,7 @@ QJsonObject ControlServer::scenes(MixerModel& model)
         const ParamBox::Value& current = model.box(X32::sceneCurrent()).v();
         const ParamBox::Value& show = model.box(X32::Prefs::showControl()).v();
         if (current && show && show->asInt() == 1)
-            result.insert(QStringLiteral("current"), qint64(current->asInt().value_or(0)) + 1);
+            result.insert(QStringLiteral("current"), qint64(current->asInt().value_or(0)));
     } else {
         const ParamBox::Value& index = model.box(QStringLiteral("/-snap/index")).v();
         if (index)

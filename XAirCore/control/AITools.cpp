@@ -1,5 +1,7 @@
 #include "control/AITools.h"
 
+#include "console/SceneNumber.h"
+
 #include <QStringList>
 
 namespace AITools {
@@ -119,7 +121,7 @@ QString x32Guide()
         .join(QLatin1Char('\n'));
 }
 
-QJsonObject proposeSchema()
+QJsonObject proposeSchema(MixerFamily family)
 {
     const QJsonObject change = schema(
         {
@@ -135,8 +137,14 @@ QJsonObject proposeSchema()
     QJsonObject changes = typed("array");
     changes.insert(QStringLiteral("items"), change);
 
-    QJsonObject slot = typed("integer");
-    slot.insert(QStringLiteral("minimum"), 1);
+    // The console's own scene numbers, as its desk and the Scenes sheet
+    // show them (and scene_list gives them).
+    const bool x32 = family == MixerFamily::x32;
+    QJsonObject slot = typed("integer", QStringLiteral("씬 번호: 콘솔 · Scenes 창 · scene_list 와 같은 번호 (")
+                                            + QString::number(SceneNumber::lowest(x32)) + u'~'
+                                            + QString::number(SceneNumber::highest(x32)) + u')');
+    slot.insert(QStringLiteral("minimum"), SceneNumber::lowest(x32));
+    slot.insert(QStringLiteral("maximum"), SceneNumber::highest(x32));
     QJsonObject sceneSave = schema(
         {
             { QStringLiteral("slot"), slot },
@@ -232,7 +240,7 @@ QJsonArray list(MixerFamily family)
                             "scene_save = 지금 상태를 씬으로 저장(이 묶음에서 맨 먼저) — 빈 칸만, 이름 있는 칸은 "
                             "사용자가 그 번호를 말했을 때만 overwrite: true. 씬 불러오기는 제안 못 함.\n")
                  + paths(family),
-             proposeSchema()),
+             proposeSchema(family)),
     };
 
     for (qsizetype i = 0; i < tools.size(); ++i) {

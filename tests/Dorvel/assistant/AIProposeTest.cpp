@@ -283,7 +283,7 @@ TEST_F(AIProposeTest, SceneSaves)
         { { { "slot", 6 }, { "name", "New" }, { "overwrite", true } }, waiting(6, "New", "Show") },
         { { { "slot", 6 }, { "name", "New" }, { "overwrite", "yes" } },
           refused(6, "씬 6번에 'Show' 이 있음. 빈 칸(scene_list firstEmpty)에 저장. 덮어쓰기는 사용자가 그 번호를 말했을 때만 overwrite: true") },
-        { { { "slot", 0 } }, refused(0, "씬 번호는 1~64") },
+        { { { "slot", 0 } }, refused(0, "씬 번호는 1~64") }, // the X Air's snapshots are 1 to 64
         { { { "slot", 65 } }, refused(65, "씬 번호는 1~64") },
         { { { "slot", "five" } }, refused("five", "씬 번호는 1~64") },
         { { { "name", "x" } }, refused("?", "씬 번호는 1~64") },
@@ -306,9 +306,30 @@ TEST_F(AIProposeTest, SceneSaves)
     EXPECT_EQ(save->label, "씬 저장 · 6번");
     EXPECT_EQ(save->beforeArg, OSC::Arg::s("Show"));
 
+    // The X32 numbers its scenes from 0, on the desk and in the Scenes
+    // sheet: the AI's scene 3 is the desk's 03, kept in the model's slot 4
+    // (/-snap/04/name), and the card and the reply say 3.
     build("X32");
     makeAssistant();
-    EXPECT_EQ(json(propose({}, QJsonObject { { "slot", 101 } })[0]), json(refused(101, "씬 번호는 1~100")));
+    hear("/-snap/01/name", OSC::Arg::s(""));
+    hear("/-snap/04/name", OSC::Arg::s(""));
+    hear("/-snap/100/name", OSC::Arg::s(""));
+    const struct {
+        int number;
+        const char* address; // none: refused
+    } x32[] = { { 3, "/-snap/04/name" }, { 0, "/-snap/01/name" }, { 99, "/-snap/100/name" }, { 100, nullptr }, { -1, nullptr } };
+    for (const auto& c : x32) {
+        SCOPED_TRACE(c.number);
+        const QJsonArray results = propose({}, QJsonObject { { "slot", c.number }, { "name", "Intro" } });
+        if (!c.address) {
+            EXPECT_EQ(json(results[0]), json(refused(c.number, "씬 번호는 0~99")));
+            continue;
+        }
+        EXPECT_EQ(json(results[0]), json(waiting(c.number, "Intro", "빈 슬롯")));
+        const std::optional<AIProposal> x32Save = proposalOf(QString::fromUtf8(c.address));
+        ASSERT_TRUE(x32Save);
+        EXPECT_EQ(x32Save->label, QStringLiteral("씬 저장 · %1번").arg(c.number));
+    }
 }
 
 TEST_F(AIProposeTest, X32AddressForms)

@@ -45,6 +45,7 @@ TEST_F(ControlScenes, AsksThenWaitsThenListsThenAsksAgain)
     advance(3.0);
     const QJsonObject list = server->scenes(*m);
     EXPECT_EQ(list.value("count"), 64);
+    EXPECT_EQ(list.value("numbers"), "1~64");
     EXPECT_EQ(list.value("used").toArray(), QJsonArray { "3 INTRO" });
     EXPECT_EQ(list.value("empty"), "1~2, 4~63");
     EXPECT_EQ(list.value("firstEmpty"), 1);
@@ -81,10 +82,27 @@ TEST_F(ControlScenes, X32CurrentSceneOnlyUnderSceneShowControl)
     hear(X32::Prefs::showControl(), OSC::Arg::i(0));
     QJsonObject list = server->scenes(*m);
     EXPECT_EQ(list.value("count"), 100);
-    EXPECT_EQ(list.value("unknown"), QStringLiteral("1~100 (이름을 못 읽음. 저장 안 됨)"));
+    EXPECT_EQ(list.value("numbers"), "0~99");
+    EXPECT_EQ(list.value("unknown"), QStringLiteral("0~99 (이름을 못 읽음. 저장 안 됨)"));
     EXPECT_FALSE(list.contains("current"));
     hear(X32::Prefs::showControl(), OSC::Arg::i(1));
-    EXPECT_EQ(server->scenes(*m).value("current"), 5);
+    // The desk's current scene 04 is scene 4 here too, as in the Scenes sheet.
+    EXPECT_EQ(server->scenes(*m).value("current"), 4);
+}
+
+// The X32's scenes by the desk's numbers (from 0), as the Scenes sheet shows
+// them: the name kept in the model's slot 3 is scene 2.
+TEST_F(ControlScenes, X32ScenesAreListedByTheDesksNumbers)
+{
+    rebuild(QStringLiteral("X32"));
+    server->scenes(*m);
+    advance(0.1);
+    for (int k = 1; k <= 100; ++k)
+        hear(XR18::snapName(k), OSC::Arg::s(k == 3 ? QStringLiteral("INTRO") : k == 1 ? QStringLiteral("SOUNDCHECK") : QString()));
+    const QJsonObject list = server->scenes(*m);
+    EXPECT_EQ(list.value("used").toArray(), (QJsonArray { "0 SOUNDCHECK", "2 INTRO" }));
+    EXPECT_EQ(list.value("empty"), "1, 3~99");
+    EXPECT_EQ(list.value("firstEmpty"), 1);
 }
 
 QJsonArray problems(const QJsonObject& signal) { return signal.value("problems").toArray(); }

@@ -93,8 +93,25 @@ TEST(AITools, InputSchemas)
               QJsonValue("boolean"));
     const QJsonObject sceneSave = props.value("scene_save").toObject();
     EXPECT_EQ(sceneSave.value("required").toArray(), QJsonArray { "slot" });
-    EXPECT_EQ(sceneSave.value("properties").toObject().value("slot").toObject(),
-              parse(R"({"type":"integer","minimum":1})"));
+    // A scene by the console's own number: the X Air's snapshots 1 to 64,
+    // the X32's scenes 0 to 99, as its desk and the Scenes sheet show them.
+    const struct {
+        MixerFamily family;
+        const char* slot;
+    } scenes[] = {
+        { MixerFamily::xair,
+          R"j({"type":"integer","minimum":1,"maximum":64,"description":"씬 번호: 콘솔 · Scenes 창 · scene_list 와 같은 번호 (1~64)"})j" },
+        { MixerFamily::x32,
+          R"j({"type":"integer","minimum":0,"maximum":99,"description":"씬 번호: 콘솔 · Scenes 창 · scene_list 와 같은 번호 (0~99)"})j" },
+    };
+    for (const auto& c : scenes)
+        EXPECT_EQ(entry(c.family, "propose_changes")
+                      .value("inputSchema").toObject()
+                      .value("properties").toObject()
+                      .value("scene_save").toObject()
+                      .value("properties").toObject()
+                      .value("slot").toObject(),
+                  parse(c.slot));
 }
 
 TEST(AITools, FamilyDecidesSlotsMainOutputsAndGuide)
