@@ -67,7 +67,7 @@ QStringList EQUI::names(int bands)
 
 QString ValueText::level(double position, bool plus)
 {
-    return Law::dbText(Law::faderDB(position), plus);
+    return Law::faderText(Law::faderDB(position), plus);
 }
 
 QString ValueText::of(const QString& address, double value, const MixerProfile& profile)

@@ -17,9 +17,9 @@ namespace ValueText {
 
 QString of(const QString& address, double value, const MixerProfile& profile);
 
-// The level of a fader position: 0.1 dB below 10 dB in size, whole
-// decibels above, "-∞" at the bottom, "+" before positive levels when
-// `plus` is set; a level that rounds to zero reads "0.0" without a sign.
+// The level of a fader position as the program writes every level
+// (Law::faderText): tenths of a dB, "-∞" at the bottom, "+" before
+// positive levels when `plus` is set.
 QString level(double position, bool plus);
 
 } // namespace ValueText

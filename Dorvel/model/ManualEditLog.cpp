@@ -18,7 +18,7 @@ QString ManualEditHost::valueText(const QString& address, double value) const
 {
     const ParamKind kind = profile().kind(address);
     if (kind.isFader())
-        return Law::dbText(Law::faderDB(value)) + QStringLiteral(" dB");
+        return Law::faderText(Law::faderDB(value)) + QStringLiteral(" dB");
     if (const auto* lin = kind.asLin()) {
         const double v = Law::lin(value, lin->lo, lin->hi);
         QString text = Law::fixedText(v, 1);

@@ -108,10 +108,7 @@ MonitorTab::MonitorTab(MixerModel& model, QWidget* parent)
 
 QString MonitorTab::levelText(double v)
 {
-    const double d = Law::faderDB(v);
-    if (!std::isfinite(d))
-        return QStringLiteral("-∞");
-    return QString::number(d, 'f', 1) + QStringLiteral(" dB");
+    return Law::faderText(Law::faderDB(v)) + QStringLiteral(" dB");
 }
 
 QString MonitorTab::sourceTrimText(double v)

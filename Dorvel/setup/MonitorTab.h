@@ -14,7 +14,7 @@ public:
     explicit MonitorTab(MixerModel& model, QWidget* parent = nullptr);
 
     // Value texts of the knobs from the normalised value.
-    static QString levelText(double v);      // fader law, "-∞" at 0
+    static QString levelText(double v);      // the program's one level text
     static QString sourceTrimText(double v); // −18 … +12 dB, signed
     static QString dimGainText(double v);    // −40 … 0 dB
 };

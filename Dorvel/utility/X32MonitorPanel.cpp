@@ -278,10 +278,7 @@ QString X32MonitorPanel::sourceTrimText(double v)
 
 QString X32MonitorPanel::levelText(double v)
 {
-    const double d = Law::faderDB(v);
-    if (!std::isfinite(d))
-        return QStringLiteral("-oo");
-    return QString::number(d, 'f', 1) + QStringLiteral(" dB");
+    return Law::faderText(Law::faderDB(v)) + QStringLiteral(" dB");
 }
 
 QString X32MonitorPanel::delayText(double v)

@@ -22,7 +22,7 @@ public:
     // Value texts of the knobs from the normalised value.
     static QString dimAttText(double v);
     static QString sourceTrimText(double v);
-    static QString levelText(double v); // fader law, "-oo" at 0
+    static QString levelText(double v); // the program's one level text
     static QString delayText(double v);
     static QString frequencyText(double v);
 

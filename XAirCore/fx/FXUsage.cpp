@@ -49,7 +49,7 @@ public:
 
     static QString levelText(double position)
     {
-        return Law::dbText(Law::faderDB(position), true) + QStringLiteral(" dB");
+        return Law::faderText(Law::faderDB(position), true) + QStringLiteral(" dB");
     }
 
     const MixerProfile& profile_;

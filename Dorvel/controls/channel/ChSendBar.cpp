@@ -62,7 +62,7 @@ QString ChSendBar::levelText(bool known, double value)
 {
     if (!known)
         return L10n::text(QStringLiteral("대기"));
-    return Law::dbText(Law::faderDB(value), true);
+    return Law::faderText(Law::faderDB(value), true);
 }
 
 bool ChSendBar::darkText(double value)

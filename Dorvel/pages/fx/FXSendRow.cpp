@@ -6,7 +6,6 @@
 #include "l10n/L10n.h"
 #include "look/Theme.h"
 #include "model/MixerModel.h"
-#include "strips/FaderReadout.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -62,9 +61,8 @@ QString FXSendRow::levelText()
 {
     if (!known(address_))
         return L10n::text(QStringLiteral("대기"));
-    // As the fader's level box reads it, tenths at every level.
-    QString text = FaderReadout::levelText(valueOf(address_));
-    return text;
+    // The program's one level text, as the fader's level box reads it.
+    return Law::faderText(Law::faderDB(valueOf(address_)));
 }
 
 QColor FXSendRow::rowColour() const

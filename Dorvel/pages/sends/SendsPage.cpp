@@ -175,7 +175,7 @@ QColor SendsPage::fxBlue()
 QString SendsPage::levelText(double v)
 {
     // Minus infinity as every other level in the program writes it.
-    return Law::dbText(Law::faderDB(v), false) + QStringLiteral(" dB");
+    return Law::faderText(Law::faderDB(v)) + QStringLiteral(" dB");
 }
 
 void SendsPage::chooseTap(MixerModel& model, const Strip& strip, const SendTarget& target, int value, bool all)

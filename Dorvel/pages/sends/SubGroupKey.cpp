@@ -41,7 +41,7 @@ QString SubGroupKey::help()
     if (level_ && model_->known(*level_)) {
         const ParamBox::Value& v = model_->box(*level_).v();
         const double x = v ? double(v->asFloat().value_or(0)) : 0.0;
-        text += L10n::text(QStringLiteral(" · 센드 레벨 {0} dB"), Law::dbText(Law::faderDB(x), false));
+        text += L10n::text(QStringLiteral(" · 센드 레벨 {0} dB"), Law::faderText(Law::faderDB(x)));
     }
     return text;
 }

@@ -252,7 +252,7 @@ TEST(MonitorTabTexts, KnobTextsFromTheNormalisedValue)
         const char* shown;
     };
     const Case cases[] = {
-        { &MonitorTab::levelText, 0, "-∞" },           { &MonitorTab::levelText, 0.75, "0.0 dB" },
+        { &MonitorTab::levelText, 0, "-∞ dB" },        { &MonitorTab::levelText, 0.75, "0.0 dB" },
         { &MonitorTab::levelText, 0.5, "-10.0 dB" },
         { &MonitorTab::sourceTrimText, 0.6, "+0.0 dB" }, { &MonitorTab::sourceTrimText, 0.5, "-3.0 dB" },
         { &MonitorTab::sourceTrimText, 0, "-18.0 dB" },  { &MonitorTab::sourceTrimText, 1, "+12.0 dB" },

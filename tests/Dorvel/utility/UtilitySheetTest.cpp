@@ -165,7 +165,7 @@ TEST(UtilityKnobTexts, FromTheNormalisedValue)
         { &UtilitySheet::dimAttText, 0, "-40 dB" },           { &X32MonitorPanel::sourceTrimText, 0.5, "+0.0 dB" },
         { &X32MonitorPanel::sourceTrimText, 0, "-18.0 dB" },  { &X32MonitorPanel::dimAttText, 1, "0 dB" },
         { &X32MonitorPanel::delayText, 0, "0.3 ms" },         { &X32MonitorPanel::delayText, 1, "500.0 ms" },
-        { &X32MonitorPanel::levelText, 0, "-oo" },            { &X32MonitorPanel::levelText, 767.0 / 1023, "-0.0 dB" },
+        { &X32MonitorPanel::levelText, 0, "-∞ dB" },          { &X32MonitorPanel::levelText, 767.0 / 1023, "0.0 dB" },
         { &X32MonitorPanel::levelText, 384.0 / 1023, "-20.0 dB" }, { &X32MonitorPanel::frequencyText, 0, "20 Hz" },
         { &X32MonitorPanel::frequencyText, 1, "20.00k Hz" },
     };

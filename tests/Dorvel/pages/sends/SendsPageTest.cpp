@@ -52,7 +52,7 @@ TEST(SendsAddresses, TapAndOnAddressesAndLevelTexts)
     const struct {
         double v;
         const char* text;
-    } levels[] = { { 0.75, "0.0 dB" }, { 0.625, "-5.0 dB" }, { 0.5, "-10 dB" }, { 1.0, "10 dB" }, { 0, "-∞ dB" } };
+    } levels[] = { { 0.75, "0.0 dB" }, { 0.625, "-5.0 dB" }, { 0.5, "-10.0 dB" }, { 1.0, "10.0 dB" }, { 0, "-∞ dB" } };
     for (const auto& c : levels)
         EXPECT_EQ(SendsPage::levelText(c.v), QString::fromUtf8(c.text)) << c.v;
     EXPECT_EQ(SendsPage::tapName(7), QStringLiteral("Sub Group"));
