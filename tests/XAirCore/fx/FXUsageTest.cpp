@@ -72,7 +72,7 @@ TEST(FXUsage, XAirInsertsSendsAndReturn)
         QStringLiteral("인서트 ch1(Kick)"),
         QStringLiteral("인서트 ch2"),
         QStringLiteral("인서트 bus1(Vocal)"),
-        QStringLiteral("센드 ch5 -10 dB"),
+        QStringLiteral("센드 ch5 -10.0 dB"),
         QStringLiteral("센드 aux +5.0 dB"),
         QStringLiteral("리턴 켜짐 0.0 dB"),
     };
@@ -141,7 +141,7 @@ TEST(FXUsage, X32SourcesBusSendsAndReturns)
         QStringLiteral("인서트 ch1"),
         QStringLiteral("인서트 bus4"),
         QStringLiteral("센드 ch2 → bus5 -3.0 dB"),
-        QStringLiteral("센드 auxin1 → bus5 -20 dB"),
+        QStringLiteral("센드 auxin1 → bus5 -20.0 dB"),
         QStringLiteral("리턴 FX 3L 켜짐 -6.0 dB"), // one return line at most
     };
     EXPECT_EQ(c.slot(3, p).uses, expected);
