@@ -1,5 +1,7 @@
 #include "controls/ProxyHost.h"
 
+#include "controls/KeyboardFocus.h"
+
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QGraphicsProxyWidget>
@@ -92,8 +94,7 @@ void ProxyView::focusInEvent(QFocusEvent* event)
     if (!ProxyHost::setFocusPolicies(this) && ProxyHost::byTab(event)) {
         // With nothing else in the window to take it, the keyboard rests
         // nowhere rather than here.
-        if (!focusNextPrevChild(event->reason() == Qt::TabFocusReason) || hasFocus())
-            clearFocus();
+        KeyboardFocus::passOn(this, event->reason() == Qt::TabFocusReason);
         return;
     }
     QGraphicsView::focusInEvent(event);
