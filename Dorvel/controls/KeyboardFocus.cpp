@@ -17,7 +17,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextEdit>
-#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -77,10 +76,12 @@ bool inMainWindow(QWidget* w)
 // beside it, and the later event must not take the ring from the control
 // that has the keyboard.
 //
-// A focus move for Tab's reason counts only while a Tab key is being
-// handled: Qt moves the focus on for that reason by itself when the widget
-// holding it is hidden or disabled (a drawer closing round its text box),
-// and the control that then gets it was reached by nobody.
+// A focus move for Tab's reason counts only while Tab was the user's last
+// key, with no click since: Qt moves the focus on for that reason by
+// itself when the widget holding it is hidden or disabled (a drawer
+// closing round its text box after the user typed or clicked there), and
+// the control that then gets it was reached by nobody. (A scene may give
+// its piece the focus a turn after the Tab that sent it there.)
 class KeyboardFocusWatcher : public QObject {
 public:
     bool holds(const QWidget* w) const
@@ -95,6 +96,9 @@ protected:
         if (!watched->isWidgetType())
             return false;
         switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            tabbing_ = false;
+            return false;
         case QEvent::FocusIn: focusIn(static_cast<QWidget*>(watched), static_cast<QFocusEvent*>(event)); return false;
         case QEvent::KeyPress:
         case QEvent::KeyRelease: return keyTo(static_cast<QWidget*>(watched), static_cast<QKeyEvent*>(event));
@@ -122,12 +126,16 @@ private:
 
     bool keyTo(QWidget* widget, const QKeyEvent* key)
     {
-        if (key->type() == QEvent::KeyPress && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
-            // The focus moves this key makes are all made before the next
-            // turn of the event loop.
-            tabbing_ = true;
-            QTimer::singleShot(0, this, [this] { tabbing_ = false; });
-            return false;
+        if (key->type() == QEvent::KeyPress) {
+            switch (key->key()) {
+            case Qt::Key_Tab:
+            case Qt::Key_Backtab: tabbing_ = true; return false;
+            case Qt::Key_Shift:
+            case Qt::Key_Control:
+            case Qt::Key_Alt:
+            case Qt::Key_Meta: break;
+            default: tabbing_ = false; break;
+            }
         }
         if (!acting(key) || !widget->hasFocus() || holds(widget))
             return false;

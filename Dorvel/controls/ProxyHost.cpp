@@ -173,7 +173,7 @@ bool ProxyView::event(QEvent* event)
 
 bool ProxyView::passEnd(bool forward)
 {
-    QGraphicsScene* scene = this->scene();
+    QGraphicsScene* scene = isVisible() ? this->scene() : nullptr;
     auto* holder = scene ? dynamic_cast<QGraphicsProxyWidget*>(scene->focusItem()) : nullptr;
     QWidget* content = holder ? holder->widget() : nullptr;
     QWidget* at = content ? content->focusWidget() : nullptr;
@@ -219,7 +219,7 @@ bool ProxyView::focusNextPrevChild(bool next)
     // Off the end of the scene with no other stop in the window, the chain
     // comes back to this view, which has the focus already: Tab would stay
     // on the last control for good. It goes round the scene instead.
-    if (hasFocus() && scene() && ProxyHost::setFocusPolicies(this)) {
+    if (hasFocus() && isVisible() && scene() && ProxyHost::setFocusPolicies(this)) {
         ProxyHost::focusEnd(this, next);
         return true;
     }

@@ -64,7 +64,9 @@ struct Row {
         case Arrived::byClick: key->setFocus(Qt::MouseFocusReason); break;
         case Arrived::byProgram: key->setFocus(); break;
         case Arrived::byTheHolderHiding:
-            before->setFocus();
+            // A field typed into, then a panel closing round it.
+            before->setFocus(Qt::MouseFocusReason);
+            QTest::keyClick(before, Qt::Key_X);
             before->hide();
             break;
         }

@@ -68,6 +68,9 @@ protected:
 
     void show(Drawer d)
     {
+        if (demo.app().feedback().visible() == (d == Drawer::feedback)
+            && demo.app().assistant().visible() == (d == Drawer::ai))
+            return;
         // As the tool keys do: one drawer at a time, the other closing.
         demo.app().feedback().setVisible(d == Drawer::feedback);
         demo.app().assistant().setVisible(d == Drawer::ai);
