@@ -4,7 +4,15 @@ class QWidget;
 
 // Whether the keyboard brought the focus to a control: the controls show
 // their focus ring then, and not after a click. One application-wide watch
-// of focus events tells (GUI thread only).
+// of focus and key events tells (GUI thread only).
+//
+// The same watch keeps stray keys off the console: a control of the main
+// window that holds the focus without the keyboard having brought it there
+// (a click, a window or popup handing it back, a panel closing round it)
+// shows no ring, so a key typed then (Space, Return, a letter, an arrow)
+// goes nowhere rather than pressing it. Tab, Escape and keys held with
+// Ctrl, Alt or Meta pass as ever; text boxes, popups and dialogs take
+// their keys as ever.
 namespace KeyboardFocus {
 
 // `w` has the focus and took it from the keyboard (Tab, Back-tab, a
@@ -13,5 +21,20 @@ bool reached(const QWidget* w);
 // Starts the watch (once, before the first window shows): `reached` knows
 // only what it heard.
 void watch();
+
+// Whether Tab may rest on `w`: it takes Tab, is enabled, shown, not a
+// focus proxy's owner and not blanked under a drawer.
+bool mayHold(const QWidget* w);
+// Hands the keyboard on from `from` along its window's focus chain (back
+// along it when `forward` is false) to the first widget that may hold it;
+// with none, the keyboard rests nowhere. A widget that hands the focus on
+// as it takes it (a view with nothing inside to work, a piece under a
+// drawer) may come back here while this runs: a hand-on never goes to a
+// widget one under way is leaving, so a round that would come back to
+// where it started stops instead of going round for ever.
+void passOn(QWidget* from, bool forward);
+
+// Whether `w` edits text: keys typed into it are its own.
+bool editsText(const QWidget* w);
 
 } // namespace KeyboardFocus

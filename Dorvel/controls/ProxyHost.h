@@ -38,6 +38,9 @@ bool byTab(const QFocusEvent* event);
 // pass the page by. The first piece that takes the keyboard (the last,
 // going back) is given it, and its first control (its last) with it.
 void focusInside(QGraphicsView* view, const QFocusEvent* event);
+// Gives the keyboard to the first control of the view's first piece that
+// takes it (the last control of the last, going back).
+void focusEnd(QGraphicsView* view, bool forward);
 
 // Where `local` in `w` stands on the screen: for a widget hosted through a
 // proxy, where the view shows it (scaled), not where its own hidden window
@@ -59,5 +62,13 @@ public:
     using QGraphicsView::QGraphicsView;
 
 protected:
+    bool event(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    // Tab (Shift+Tab going back) from the last control of a piece (its
+    // first): on to the next piece, or out of the view. False when the
+    // piece holds a further control for the scene to move to.
+    bool passEnd(bool forward);
 };

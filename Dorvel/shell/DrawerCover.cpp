@@ -1,5 +1,6 @@
 #include "shell/DrawerCover.h"
 
+#include "controls/KeyboardFocus.h"
 #include "look/CoveredPart.h"
 
 #include <QApplication>
@@ -69,9 +70,11 @@ bool DrawerCover::eventFilter(QObject* watched, QEvent* event)
     // The keyboard passes over a blanked piece: Tab to it (or a label's
     // shortcut that hands it the focus) goes on to the next widget.
     if (type == QEvent::FocusIn) {
-        if (!blanked_.empty() && CoveredPart::blanked(w) && CoveredPart::root(w) == root_)
-            moveFocusOn(w, static_cast<QFocusEvent*>(event)->reason() != Qt::BacktabFocusReason);
-        return false;
+        if (blanked_.empty() || !w->hasFocus() || !CoveredPart::blanked(w) || CoveredPart::root(w) != root_)
+            return false;
+        KeyboardFocus::passOn(w, static_cast<QFocusEvent*>(event)->reason() != Qt::BacktabFocusReason);
+        // Moved on, the piece hears no more of a focus it no longer has.
+        return !w->hasFocus();
     }
     if (applying_)
         return false;
@@ -80,24 +83,6 @@ bool DrawerCover::eventFilter(QObject* watched, QEvent* event)
     if (beneath && !again_.isActive())
         again_.start();
     return false;
-}
-
-void DrawerCover::moveFocusOn(QWidget* from, bool forward)
-{
-    // Along the focus chain, which comes round to where it started, to the
-    // first widget that takes the keyboard and shows.
-    QWidget* w = from;
-    for (int steps = 0; steps < 100000; ++steps) {
-        w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
-        if (!w || w == from)
-            break;
-        if (w->window() == from->window() && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isEnabled()
-            && w->isVisible() && !w->focusProxy() && !CoveredPart::blanked(w)) {
-            w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            return;
-        }
-    }
-    from->clearFocus();
 }
 
 void DrawerCover::apply()
@@ -150,10 +135,11 @@ void DrawerCover::apply()
         changed(w);
     }
     applying_ = false;
-    // The keyboard leaves a piece it can no longer see.
+    // The keyboard leaves a piece it can no longer see, for nowhere: no
+    // key typed next may press a control nobody chose.
     if (QWidget* focus = QApplication::focusWidget(); focus && !blanked_.empty() && CoveredPart::blanked(focus)
         && CoveredPart::root(focus) == root_)
-        moveFocusOn(focus, true);
+        focus->clearFocus();
 }
 
 void DrawerCover::collect(QWidget* w, std::vector<QWidget*>& blank) const

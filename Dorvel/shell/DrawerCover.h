@@ -45,7 +45,6 @@ private:
     void visit(QWidget* w, std::vector<QWidget*>& blank) const;
     bool ours(const QWidget* w) const;
     static bool shown(const QWidget* w);
-    static void moveFocusOn(QWidget* from, bool forward);
 
     QWidget* root_;
     QRect cover_;

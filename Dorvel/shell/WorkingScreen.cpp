@@ -3,14 +3,18 @@
 #include "feedback/FeedbackCore.h"
 #include "environment/AppHooks.h"
 #include "environment/AssistantHandle.h"
+#include "controls/KeyboardFocus.h"
 #include "shell/DrawerCover.h"
 #include "shell/MixerArea.h"
 #include "shell/MixerWindowLayout.h"
 #include "shell/SideDrawer.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 void callByName(QWidget* view, const char* slot, double value)
@@ -119,7 +123,19 @@ void WorkingScreen::updateDrawer()
     const int want = env_.feedback.visible() ? 1 : env_.assistant.visible() ? 2 : 0;
     if (want == shown_)
         return;
+    const bool opening = shown_ == 0;
     shown_ = want;
+    // A panel that goes while it holds the keyboard would have Qt hand it
+    // to the next control in the chain, as likely as not a console key
+    // that the next Space or Return presses: it is taken first, and given
+    // back where it was when the drawer opened when that was a text box,
+    // otherwise to nothing.
+    QWidget* focus = QApplication::focusWidget();
+    const bool drawerHadIt = focus && drawer_->isAncestorOf(focus);
+    if (opening)
+        returnTo_ = focus && !drawerHadIt && KeyboardFocus::editsText(focus) ? focus : nullptr;
+    if (drawerHadIt)
+        focus->clearFocus();
     const ShellViews& views = env_.hooks.views;
     QWidget* panel = nullptr;
     if (want == 1 && views.feedbackPanel)
@@ -129,6 +145,11 @@ void WorkingScreen::updateDrawer()
     drawer_->place(mixerRow_->geometry());
     drawer_->setPanel(panel);
     coverPages();
+    if (want == 0) {
+        const QPointer<QWidget> back = std::exchange(returnTo_, nullptr);
+        if (drawerHadIt && back && back->window() == window() && KeyboardFocus::mayHold(back))
+            back->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void WorkingScreen::coverPages()

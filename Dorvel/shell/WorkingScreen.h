@@ -50,4 +50,7 @@ private:
     DrawerCover* cover_ = nullptr;
     // Which panel the drawer shows: 0 none, 1 feedback, 2 AI.
     int shown_ = 0;
+    // The text box that had the keyboard when the drawer opened: it gets
+    // it back when the drawer closes.
+    QPointer<QWidget> returnTo_;
 };

@@ -9,7 +9,6 @@
 #include "model/MixerModel.h"
 #include "sidebar/AutoMixBank.h"
 #include "sidebar/AutoMixGRRow.h"
-#include "controls/KeyboardFocus.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -56,6 +55,9 @@ public:
     {
         setFixedSize(17, 17);
         setCursor(Qt::PointingHandCursor);
+        // A console switch, like the console keys of both families: no stop
+        // of Tab, so no Space typed later throws it.
+        setFocusPolicy(Qt::NoFocus);
     }
 
 protected:
@@ -81,10 +83,6 @@ protected:
             edge.addRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 2.5, 2.5);
             p.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.55f), 1));
             p.drawPath(edge);
-        }
-        if (KeyboardFocus::reached(this)) {
-            p.setOpacity(1);
-            FaceText::focusRing(p, r, 3, lit);
         }
     }
 

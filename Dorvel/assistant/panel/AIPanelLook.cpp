@@ -111,9 +111,36 @@ QPushButton* AIPanelLook::textButton(QWidget* parent, const QString& text, qreal
     return button;
 }
 
+namespace {
+// A small key of the panel: reached by Tab (never held from a click), it
+// shows its ring round the plate its style draws.
+class SmallKey final : public QPushButton {
+public:
+    SmallKey(const QString& text, bool prominent, QWidget* parent)
+        : QPushButton(text, parent), prominent_(prominent)
+    {
+        setFocusPolicy(Qt::TabFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPushButton::paintEvent(event);
+        if (!KeyboardFocus::reached(this))
+            return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        FaceText::focusRing(p, QRectF(rect()).adjusted(1, 1, -1, -1), 5, prominent_);
+    }
+
+private:
+    bool prominent_;
+};
+} // namespace
+
 QPushButton* AIPanelLook::smallButton(QWidget* parent, const QString& text, bool prominent)
 {
-    auto* button = new QPushButton(text, parent);
+    auto* button = new SmallKey(text, prominent, parent);
     button->setCursor(Qt::PointingHandCursor);
     button->setFont(FaceText::font(11, QFont::Medium));
     const QColor fill = prominent ? Theme::accent : Theme::raised;

@@ -2,6 +2,7 @@
 
 #include "assistant/AIAssistant.h"
 #include "console/Human.h"
+#include "controls/KeyboardFocus.h"
 #include "controls/WidgetRetire.h"
 #include "controls/shared/DorSegment.h"
 #include "controls/shared/BoundedTextEdit.h"
@@ -15,6 +16,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -62,6 +64,8 @@ public:
         setMinimumWidth(10);
         setCursor(Qt::PointingHandCursor);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        // Reached by Tab, it shows its ring and Space or Return picks it.
+        setFocusPolicy(Qt::TabFocus);
     }
     void setSelected(bool selected)
     {
@@ -99,6 +103,27 @@ protected:
             const QPixmap mark = Icons::pixmap(QStringLiteral("checkmark"), 11, ink);
             p.drawPixmap(QRectF(width() - 10 - 10.5, (height() - 10.5) / 2, 10.5, 10.5), mark, QRectF(mark.rect()));
         }
+        if (KeyboardFocus::reached(this))
+            FaceText::focusRing(p, QRectF(rect()), 8);
+    }
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QWidget::focusInEvent(event);
+        update();
+    }
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        QWidget::focusOutEvent(event);
+        update();
+    }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const int key = event->key();
+        if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) && !event->isAutoRepeat() && pick_) {
+            pick_();
+            return;
+        }
+        QWidget::keyPressEvent(event);
     }
     void mouseReleaseEvent(QMouseEvent* event) override
     {
@@ -158,6 +183,9 @@ public:
         setFixedHeight(36);
         setCursor(Qt::PointingHandCursor);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        // A stop of Tab only: held from a click it would send again on the
+        // next Space.
+        setFocusPolicy(Qt::TabFocus);
     }
 
 protected:
@@ -173,6 +201,10 @@ protected:
         FaceText::drawFitted(p, QRectF(12, 0, width() - 24 - 18, height()), text(), f, Theme::bg);
         const QPixmap arrow = Icons::pixmap(QStringLiteral("arrow.right"), 13, Theme::bg);
         p.drawPixmap(QRectF(width() - 12 - 13, (height() - 13) / 2.0, 13, 13), arrow, QRectF(arrow.rect()));
+        if (KeyboardFocus::reached(this)) {
+            p.setOpacity(1.0);
+            FaceText::focusRing(p, QRectF(rect()), 8, true);
+        }
     }
 };
 

@@ -4,7 +4,7 @@
 #include <QGraphicsScene>
 
 DynScaler::DynScaler(QWidget* content, const QSizeF& contentSize, double scale, QWidget* parent)
-    : QGraphicsView(parent), content_(content), scale_(scale)
+    : ProxyView(parent), content_(content), scale_(scale)
 {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

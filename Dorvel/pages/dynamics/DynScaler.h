@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/ProxyHost.h"
+
 #include <QGraphicsView>
 
 class QGraphicsProxyWidget;
@@ -7,7 +9,7 @@ class QGraphicsProxyWidget;
 // Shows a widget laid out larger than the space it gets, drawn scaled down
 // about its top-left corner; mouse, wheel and keyboard input are mapped back
 // into it (a scene with one proxy widget). Takes ownership of `content`.
-class DynScaler : public QGraphicsView {
+class DynScaler : public ProxyView {
     Q_OBJECT
 public:
     DynScaler(QWidget* content, const QSizeF& contentSize, double scale, QWidget* parent = nullptr);

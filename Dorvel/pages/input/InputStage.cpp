@@ -6,7 +6,7 @@
 #include <QScrollBar>
 
 InputStage::InputStage(QWidget* content, std::function<Fit(const QSizeF&)> fit, QWidget* parent)
-    : QGraphicsView(parent), fit_(std::move(fit)), scene_(new QGraphicsScene(this)), content_(content)
+    : ProxyView(parent), fit_(std::move(fit)), scene_(new QGraphicsScene(this)), content_(content)
 {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

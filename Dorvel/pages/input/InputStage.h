@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/ProxyHost.h"
+
 #include <QGraphicsView>
 #include <QPointer>
 #include <QSizeF>
@@ -14,7 +16,7 @@ class QGraphicsScene;
 // arrangement on every window size. `fit` turns the stage's size into the
 // scale (at most 1) and the virtual size. Mouse, wheel and keyboard input
 // reach the widget through the scene, mapped back to its own coordinates.
-class InputStage : public QGraphicsView {
+class InputStage : public ProxyView {
     Q_OBJECT
 public:
     struct Fit {

@@ -180,7 +180,7 @@ TEST(DrawerCover, ABlankedPiecePaintsNothingAndAPressGoesBeneathIt)
 }
 
 // The keyboard passes over a blanked piece: a field inside it that held
-// the focus gives it on, and Tab (or Shift+Tab) from beside it skips it.
+// the focus lets it go, and Tab (or Shift+Tab) from beside it skips it.
 TEST(DrawerCover, TheKeyboardPassesOverABlankedPiece)
 {
     CoveredRow page;
@@ -199,7 +199,8 @@ TEST(DrawerCover, TheKeyboardPassesOverABlankedPiece)
     ASSERT_EQ(QApplication::focusWidget(), fields[1]);
 
     page.open();
-    EXPECT_EQ(QApplication::focusWidget(), after) << "the focus leaves the blanked card for the next shown field";
+    EXPECT_EQ(QApplication::focusWidget(), nullptr)
+        << "the focus leaves the blanked card for nowhere: no control nobody chose takes the next key";
 
     const auto key = [](Qt::Key k, Qt::KeyboardModifiers mods) {
         QKeyEvent e(QEvent::KeyPress, k, mods);

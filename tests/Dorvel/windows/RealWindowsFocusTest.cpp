@@ -1,7 +1,8 @@
 // Keyboard focus on the pages of a real window: every stop of Tab is a
 // control that shows where the keyboard is, and Tab walks on through the
 // page and round again rather than stopping for good on a piece with
-// nothing to work (a scaled card row, a page drawn through a scene).
+// nothing to work (a scaled card row, a page drawn through a scene) or on
+// the last control of a page drawn through one.
 #include "LayoutProbe.h"
 #include "RealDemo.h"
 #include "RealWindow.h"
@@ -17,6 +18,7 @@
 #include "shell/SideDrawer.h"
 
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QGraphicsEffect>
 #include <QPlainTextEdit>
 
@@ -36,11 +38,9 @@ TEST_P(RealWindowFocus, EveryTabStopShowsItsRing)
     MixerModel& m = demo.model();
     m.setSelected(Strip::ch(1));
     constexpr uint32_t tab = 0xff09;
+    // Every page of both families: a page of one kind has its stops (its
+    // menus and selectors) on both, or none on either.
     for (Page page : Pages::all()) {
-        // On the X32: the pages whose card rows and columns hold the
-        // controls (sends, main buses, meters).
-        if (m.profile().isX32() && page != Page::sends && page != Page::main && page != Page::meter)
-            continue;
         m.setPage(page);
         settle(12);
         const std::string where = Pages::rawValue(page).toStdString();
@@ -80,7 +80,9 @@ TEST_P(RealWindowFocus, EveryTabStopShowsItsRing)
             // its ring against how it looks without the keyboard.
             const bool alone = keyboardAt() == at;
             if (alone) {
-                at->clearFocus();
+                // The window's own holder lets go: a control drawn through
+                // a scene keeps the focus while its view holds it.
+                QApplication::focusWidget()->clearFocus();
                 settle(4);
             }
             EXPECT_GT(differing(focused, screen(around), 8), 0.01)

@@ -127,6 +127,14 @@ TEST(DorToggleFace, LooksOnAndOffAndReportsClicks)
     int clicks = 0;
     QObject::connect(&face, &DorToggleFace::clicked, [&] { ++clicks; });
     click(&face, QPointF(5, 5));
+    EXPECT_EQ(clicks, 1);
+    // Held from the click, it takes no Space: Tab brings the keyboard to it.
+    key(&face, Qt::Key_Space);
+    EXPECT_EQ(clicks, 1);
+    face.clearFocus();
+    key(&face, Qt::Key_Tab); // alone in its window, Tab hands it the focus as it comes round
+    face.setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(face.hasFocus());
     key(&face, Qt::Key_Space);
     EXPECT_EQ(clicks, 2);
     EXPECT_TRUE(face.isOn()) << "the owner flips the value, not the face";

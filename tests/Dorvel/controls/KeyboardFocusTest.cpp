@@ -1,0 +1,128 @@
+// A key of the main window acts on a typed key only when the keyboard was
+// brought to it (Tab, Shift+Tab): one that holds the focus from a click,
+// from the program, or from Qt handing the focus on as the widget that had
+// it went, takes no key, so text typed after a panel closes presses
+// nothing. Text boxes, and keys in dialogs, take their keys as ever.
+#include "controls/KeyboardFocus.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+enum class Arrived { byTab, byBacktab, byClick, byProgram, byTheHolderHiding };
+
+const char* name(Arrived a)
+{
+    switch (a) {
+    case Arrived::byTab: return "Tab";
+    case Arrived::byBacktab: return "Shift+Tab";
+    case Arrived::byClick: return "a click";
+    case Arrived::byProgram: return "the program";
+    case Arrived::byTheHolderHiding: return "Qt, as the field that had it hid";
+    }
+    return "";
+}
+
+// A text box, then a key, then another text box, in one window (or dialog).
+struct Row {
+    explicit Row(bool dialog)
+        : window(dialog ? new QDialog : new QWidget)
+    {
+        auto* column = new QVBoxLayout(window.get());
+        before = new QLineEdit(window.get());
+        key = new QPushButton(QStringLiteral("Mute"), window.get());
+        after = new QLineEdit(window.get());
+        for (QWidget* w : { static_cast<QWidget*>(before), static_cast<QWidget*>(key), static_cast<QWidget*>(after) })
+            column->addWidget(w);
+        key->setCheckable(true);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+    void arrive(Arrived a)
+    {
+        switch (a) {
+        case Arrived::byTab:
+            before->setFocus();
+            QTest::keyClick(before, Qt::Key_Tab);
+            break;
+        case Arrived::byBacktab:
+            after->setFocus();
+            QTest::keyClick(after, Qt::Key_Backtab, Qt::ShiftModifier);
+            break;
+        case Arrived::byClick: key->setFocus(Qt::MouseFocusReason); break;
+        case Arrived::byProgram: key->setFocus(); break;
+        case Arrived::byTheHolderHiding:
+            // A field typed into, then a panel closing round it.
+            before->setFocus(Qt::MouseFocusReason);
+            QTest::keyClick(before, Qt::Key_X);
+            before->hide();
+            break;
+        }
+    }
+    std::unique_ptr<QWidget> window;
+    QLineEdit* before = nullptr;
+    QPushButton* key = nullptr;
+    QLineEdit* after = nullptr;
+};
+
+TEST(KeyboardFocus, AKeyTakesTypedKeysOnlyWhenTheKeyboardWasBroughtToIt)
+{
+    KeyboardFocus::watch();
+    struct Case {
+        Arrived arrived;
+        bool inDialog;
+        bool acts;
+    };
+    const Case cases[] = {
+        { Arrived::byTab, false, true },
+        { Arrived::byBacktab, false, true },
+        { Arrived::byClick, false, false },
+        { Arrived::byProgram, false, false },
+        { Arrived::byTheHolderHiding, false, false },
+        // A dialog's keys work as they always did, however they got the focus.
+        { Arrived::byClick, true, true },
+        { Arrived::byProgram, true, true },
+    };
+    const Qt::Key keys[] = { Qt::Key_Space, Qt::Key_Return, Qt::Key_C };
+    for (const Case& c : cases) {
+        for (Qt::Key k : keys) {
+            SCOPED_TRACE(std::string("focus from ") + name(c.arrived) + (c.inDialog ? " in a dialog" : "")
+                         + ", key " + QKeySequence(k).toString().toStdString());
+            Row row(c.inDialog);
+            row.arrive(c.arrived);
+            ASSERT_EQ(QApplication::focusWidget(), row.key);
+            EXPECT_EQ(KeyboardFocus::reached(row.key), c.arrived == Arrived::byTab || c.arrived == Arrived::byBacktab);
+            int clicks = 0;
+            QObject::connect(row.key, &QPushButton::clicked, [&clicks] { ++clicks; });
+            QTest::keyClick(row.window->windowHandle(), k);
+            // Space presses a button; Return presses it only as a dialog's
+            // default; a letter never does.
+            const bool presses = k == Qt::Key_Space || (k == Qt::Key_Return && c.inDialog);
+            EXPECT_EQ(clicks, c.acts && presses ? 1 : 0);
+        }
+    }
+}
+
+// The field it would have typed into takes the letters as ever.
+TEST(KeyboardFocus, TextBoxesTakeTheirKeys)
+{
+    KeyboardFocus::watch();
+    Row row(false);
+    row.after->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(row.after, QStringLiteral("check 1"));
+    EXPECT_EQ(row.after->text(), QStringLiteral("check 1"));
+}
+
+} // namespace
