@@ -209,7 +209,7 @@ void AIChatList::refresh()
     responseLine_->setVisible(status.response);
     confirmText_->setText(L10n::text("믹서 적용 확인 중…"));
     confirmLine_->setVisible(status.confirm);
-    error_->setText(error ? AIPanelLook::wrappable(L10n::display(AIPanelLook::shown(*error))) : QString());
+    error_->setText(error ? AIPanelLook::wrappable(L10n::displayStored(AIPanelLook::shown(*error))) : QString());
     errorRow_->setVisible(error.has_value());
     retry_->setText(L10n::text("다시 보내기"));
     retry_->setToolTip(L10n::text("실패한 요청을 다시 보냅니다"));
@@ -387,7 +387,39 @@ void AIChatList::scrollToLast()
 void AIChatList::resizeEvent(QResizeEvent* event)
 {
     QScrollArea::resizeEvent(event);
+    // Rows wrap anew at another width and the column's height changes: a
+    // list at its newest line stays there.
+    if (atEnd_)
+        holdEnd_.request();
     realizeSoon();
+}
+
+void AIChatList::showEvent(QShowEvent* event)
+{
+    QScrollArea::showEvent(event);
+    // Opened, or opened again, at the newest line: what the engineer comes
+    // back to read (the answer, or the failure under it).
+    atEnd_ = true;
+    holdEnd_.request();
+}
+
+void AIChatList::standAtEnd()
+{
+    if (!ai_)
+        return;
+    matchRows();
+    settle();
+    // The rows the bottom of the column will show are built and measured
+    // first, so the end is their real end.
+    if (rows_->count() > 0 && rows_->isVisibleTo(this)) {
+        const int bottom = rows_->height();
+        rows_->realize(QRect(0, bottom - viewport()->height(), rows_->width(), viewport()->height()));
+        settle();
+    }
+    setScroll(verticalScrollBar()->maximum());
+    atEnd_ = true;
+    realizeVisible();
+    setScroll(verticalScrollBar()->maximum());
 }
 
 std::vector<MessageRow*> AIChatList::rows() const
