@@ -231,6 +231,7 @@ void ColumnClip::apply()
     const int width = port->width();
     QList<QPair<int, int>> spans;
     QList<QPair<int, int>> downs;
+    QList<QRect> cutBlocks;
     const auto toPort = [port](QWidget* w, QPointF at) {
         return port->mapFromGlobal(ProxyHost::mapToScreen(w, at).toPoint());
     };
@@ -254,6 +255,17 @@ void ColumnClip::apply()
                 spans.append({ toPort(row, QPointF(from, 0)).x(), toPort(row, QPointF(to, 0)).x() });
             for (const auto& [from, to] : units.down)
                 downs.append({ toPort(row, QPointF(0, from)).y(), toPort(row, QPointF(0, to)).y() });
+            for (const QRectF& block : units.blocks) {
+                const QRect r(toPort(row, block.topLeft()), toPort(row, block.bottomRight()));
+                if (!r.intersects(port->rect()))
+                    continue;
+                // Whole, it keeps its columns in sight; cut by any edge, it
+                // is taken out of the view whole.
+                if (port->rect().adjusted(-tolerance, -tolerance, tolerance, tolerance).contains(r))
+                    spans.append({ r.left(), r.right() + 1 });
+                else
+                    cutBlocks.append(r);
+            }
             continue;
         }
         for (QObject* o : row->children()) {
@@ -266,13 +278,17 @@ void ColumnClip::apply()
     const auto [left, right] = keptSpan(width, spans);
     const auto [top, bottom] = keptSpan(port->height(), downs);
     const QRect keep = right > left && bottom > top ? QRect(left, top, right - left, bottom - top) : QRect();
-    if (keep == port->rect()) {
+    if (keep == port->rect() && cutBlocks.isEmpty()) {
         if (!port->mask().isEmpty())
             port->clearMask();
         return;
     }
+    QRegion region(keep);
+    for (const QRect& block : std::as_const(cutBlocks))
+        region -= block;
     // Nothing whole in sight still masks the cut ones away.
-    const QRegion region = keep.isEmpty() ? QRegion(-4, -4, 2, 2) : QRegion(keep);
+    if (region.isEmpty())
+        region = QRegion(-4, -4, 2, 2);
     if (port->mask() != region)
         port->setMask(region);
 }

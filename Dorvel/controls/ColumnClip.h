@@ -37,9 +37,13 @@ public:
     // The pieces a widget paints itself (a meter with its number, a row of
     // meters with its scale), each read as one: their spans across, as
     // columns, and their spans down, as rows, in the widget's coordinates.
+    // A block is read as one in both directions (a meter as tall as every
+    // row beside it, a key over the rows): cut by any edge, it is taken out
+    // of the view whole, and what lies beside it stays.
     struct Units {
         QList<QPair<double, double>> across;
         QList<QPair<double, double>> down;
+        QList<QRectF> blocks;
     };
     // Clips whichever view scrolls `canvas` at its painted pieces, in both
     // directions, as `watch` does at a row's columns; `units` is asked

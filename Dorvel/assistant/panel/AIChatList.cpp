@@ -13,6 +13,7 @@
 #include "model/GuiTask.h"
 #include "look/Theme.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -403,18 +404,35 @@ void AIChatList::showEvent(QShowEvent* event)
     holdEnd_.request();
 }
 
+void AIChatList::holdEnd()
+{
+    if (!ai_ || !atEnd_ || scroll_.running() || scrollPending_)
+        return;
+    // Nothing said yet (the questionnaire alone is read from its top), or
+    // the keyboard at work in the list (a key brought into view stays).
+    if (ai_->messages().empty() && !statusLine())
+        return;
+    if (QWidget* focus = QApplication::focusWidget(); focus && content_->isAncestorOf(focus))
+        return;
+    standAtEnd();
+}
+
 void AIChatList::standAtEnd()
 {
     if (!ai_)
         return;
     matchRows();
     settle();
-    // The rows the bottom of the column will show are built and measured
-    // first, so the end is their real end.
-    if (rows_->count() > 0 && rows_->isVisibleTo(this)) {
-        const int bottom = rows_->height();
-        rows_->realize(QRect(0, bottom - viewport()->height(), rows_->width(), viewport()->height()));
-        settle();
+    // The rows the end of the list shows are built and measured first, as
+    // for a glide to the newest message, so the end is their real end.
+    const std::vector<AIMessage>& messages = ai_->messages();
+    if (!messages.empty() && rows_->isVisibleTo(this)) {
+        scrollTarget_ = messages.back().id;
+        scrollToStatus_ = statusLine() != nullptr;
+        for (int k = 0; k < 2; ++k) {
+            buildAroundTarget();
+            settle();
+        }
     }
     setScroll(verticalScrollBar()->maximum());
     atEnd_ = true;

@@ -162,8 +162,6 @@ private:
     double lastScrollAt_ = -1e9; // on the motion's clock
     // Once the layout has followed a show or a resize, the list that stood
     // at its end stands there again.
-    OncePerTurn holdEnd_ { this, [this] {
-        if (atEnd_ && !scroll_.running() && !scrollPending_)
-            standAtEnd();
-    } };
+    OncePerTurn holdEnd_ { this, [this] { holdEnd(); } };
+    void holdEnd();
 };

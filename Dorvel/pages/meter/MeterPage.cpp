@@ -163,6 +163,7 @@ MeterPage::MeterPage(MixerModel& model, QWidget* parent, MeterHub* hub)
     // way whole: no "3" for 31, no scale without its lower half.
     ColumnClip::watchUnits(bridge_, [this] {
         ColumnClip::Units units;
+        const double h = layout_.size.height();
         units.across.append({ 0.0, layout_.gutter });
         for (const MeterLayout::Row& row : layout_.rows) {
             for (const MeterLayout::Group& g : row.groups) {
@@ -173,9 +174,10 @@ MeterPage::MeterPage(MixerModel& model, QWidget* parent, MeterHub* hub)
                     units.across.append({ m.x - slot / 2, m.x + slot / 2 });
             }
         }
+        // A side meter stands beside every row, its title over them and its
+        // letters under them.
         for (const MeterLayout::Side& e : layout_.side)
-            units.across.append({ e.x - sideReach, e.x + 24 });
-        const double h = layout_.size.height();
+            units.blocks.append(QRectF(QPointF(e.x - sideReach, 0), QPointF(e.x + 24, h)));
         for (const MeterLayout::Row& row : layout_.rows) {
             double next = h;
             for (const MeterLayout::Row& other : layout_.rows) {
@@ -185,9 +187,9 @@ MeterPage::MeterPage(MixerModel& model, QWidget* parent, MeterHub* hub)
             units.down.append({ row.top, next });
         }
         // The tab keys above the bridge show whole or not at all too.
-        if (tabs_) {
-            const double top = tabs_->mapTo(this, QPoint(0, 0)).y() - bridge_->mapTo(this, QPoint(0, 0)).y();
-            units.down.append({ top, top + tabs_->height() });
+        for (LitKey* key : keys_) {
+            const QPoint at = key->mapTo(this, QPoint(0, 0)) - bridge_->mapTo(this, QPoint(0, 0));
+            units.blocks.append(QRectF(at, key->size()));
         }
         return units;
     });

@@ -128,6 +128,18 @@ protected:
             QWidget* canvas = meters->canvas();
             const MeterLayout& l = meters->layout();
             const QFontMetricsF digits(ControlFonts::font(14, QFont::Medium, true));
+            // A side meter's scale runs beside every row: shown, it shows
+            // from its title to its letters.
+            for (const MeterLayout::Side& e : l.side) {
+                const QRectF scale = inPort(port, canvas, QRectF(QPointF(e.x - 40, l.sideTop - 10), QPointF(e.x + 22, std::min(l.sideBottom + 20, l.size.height()))));
+                const QRegion shownPart = port->mask().isEmpty() ? QRegion(port->rect()) : port->mask();
+                const QRectF seen = (shownPart & QRegion(scale.toAlignedRect())).boundingRect();
+                if (seen.width() > 1 && seen.height() > 1) {
+                    EXPECT_TRUE(seen.width() >= scale.width() - 1 && seen.height() >= scale.height() - 1)
+                        << qPrintable(at) << " side meter " << qPrintable(e.title) << " shows " << seen.width() << "x"
+                        << seen.height() << " of " << scale.width() << "x" << scale.height();
+                }
+            }
             for (const MeterLayout::Row& row : l.rows) {
                 // The row's scale and bars, top to bottom, at the gutter.
                 const QRectF scale = inPort(port, canvas, QRectF(4, row.meterTop - 6, l.gutter - 4, row.meterBottom - row.meterTop + 12));

@@ -862,6 +862,8 @@ TEST_F(AIPanelTest, ALanguageSwitchRedrawsEveryLineTheProgramMade)
             ASSERT_TRUE(failureLine);
             EXPECT_EQ(plain(failureLine), want.failure);
             EXPECT_EQ(plain(panel->chat()->errorLine()), want.error);
+            // A card away from the screen catches up when it is drawn.
+            cardRow->card()->grab();
             QStringList rows;
             for (const BatchViews::Row* row : cardRow->card()->rows())
                 rows << row->look().name;
