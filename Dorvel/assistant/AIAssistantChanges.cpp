@@ -148,7 +148,7 @@ AIAssistant::Decision AIAssistant::change(const QString& path, const QJsonValue&
             p.userAsked = true;
         else if (const std::optional<QString> busy = fxSlotBusy(*slot, model))
             return reject(*busy);
-        p.label = L10n::text(TranslationText { QStringLiteral("FX {0} · 종류"), { QString::number(*slot) } });
+        p.label = L10n::render(QStringLiteral("FX {0} · 종류"), { QString::number(*slot) });
         if (const std::optional<int64_t> type = arg.asInt())
             newTypes.insert(*slot, *type);
     } else if (const std::optional<std::pair<int, int>> par = fxPar(path)) {

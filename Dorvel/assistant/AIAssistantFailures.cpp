@@ -26,7 +26,9 @@ void AIAssistant::setLastError(std::optional<QString> error)
     // answer, a crash report), the panel shows one plain, short line; the
     // whole text goes to the log, every time, with its terminal codes made
     // visible.
-    const QString shown = failureLine(*error);
+    // Kept in the source language, so that the line follows a language
+    // switch wherever it is shown (the error line, a failure line).
+    const QString shown = L10n::source(failureLine(*error));
     qCWarning(failureLog).noquote() << "AI failure:" << LogText::visible(*error);
     lastError_.set(shown);
 }

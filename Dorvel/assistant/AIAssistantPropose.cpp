@@ -195,7 +195,9 @@ AIAssistant::sceneProposal(const QJsonObject& scene, MixerModel& model, const QS
     p.beforeArg = *cell->peek();
     p.scene = int(*slot);
     p.sceneOverwrite = overwrite;
-    p.label = L10n::text(TranslationText { QStringLiteral("씬 저장 · {0}번"), { slotText } });
+    // Kept in the source language: the card shows it in the language of the
+    // moment, and a language switch changes it at once.
+    p.label = L10n::render(QStringLiteral("씬 저장 · {0}번"), { slotText });
 
     const QJsonObject result {
         { sceneKey, int(*number) },

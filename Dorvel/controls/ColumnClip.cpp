@@ -9,32 +9,50 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QScrollBar>
+#include <QVariant>
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
-// Follows one row: any change of its place, size or columns reaches the
-// clip of the view that shows it then (a page moves between views).
+const QString rowWatchName = QStringLiteral("dorvelColumnRowWatch");
+// Set on a column once its row's watch hears it.
+constexpr const char* watchedMark = "dorvelColumnWatched";
+
+// Follows one row: any change of its place, size or columns (a column
+// moving, resizing, showing or hiding as the row lays itself out, or one
+// built later) reaches the clip of the view that shows it then (a page
+// moves between views).
 class RowWatch : public QObject {
 public:
-    explicit RowWatch(QWidget* row) : QObject(row), row_(row) { row->installEventFilter(this); }
+    explicit RowWatch(QWidget* row) : QObject(row), row_(row)
+    {
+        setObjectName(rowWatchName);
+        row->installEventFilter(this);
+    }
+
+    // Hears `column` too, once.
+    void hear(QWidget* column)
+    {
+        if (column->property(watchedMark).toBool())
+            return;
+        column->setProperty(watchedMark, true);
+        column->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        switch (event->type()) {
-        case QEvent::Move:
-        case QEvent::Resize:
-        case QEvent::Show:
-        case QEvent::Hide:
-        case QEvent::LayoutRequest:
-        case QEvent::ChildAdded:
-        case QEvent::ParentChange:
-            if (watched == row_)
+        const QEvent::Type type = event->type();
+        const bool moved = type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show
+            || type == QEvent::Hide;
+        if (watched == row_) {
+            if (moved || type == QEvent::LayoutRequest || type == QEvent::ChildAdded
+                || type == QEvent::ChildRemoved || type == QEvent::ParentChange)
                 ColumnClip::watch(row_);
-            break;
-        default: break;
+        } else if (moved && watched->parent() == row_) {
+            ColumnClip::watch(row_);
         }
         return false;
     }
@@ -42,6 +60,27 @@ protected:
 private:
     QWidget* row_;
 };
+
+// The painted pieces of a canvas, asked for as the clip is worked out.
+class UnitSource : public QObject {
+public:
+    UnitSource(QWidget* canvas, std::function<ColumnClip::Units()> units) : QObject(canvas), units(std::move(units))
+    {
+        setObjectName(QStringLiteral("dorvelColumnUnits"));
+    }
+    std::function<ColumnClip::Units()> units;
+};
+
+UnitSource* unitsOf(QWidget* row)
+{
+    return static_cast<UnitSource*>(
+        row->findChild<QObject*>(QStringLiteral("dorvelColumnUnits"), Qt::FindDirectChildrenOnly));
+}
+
+RowWatch* watchOf(QWidget* row)
+{
+    return static_cast<RowWatch*>(row->findChild<QObject*>(rowWatchName, Qt::FindDirectChildrenOnly));
+}
 
 // The scroll area whose viewport shows `w`: a plain scroll area it lies
 // in, or the graphics view that shows the window it is part of.
@@ -56,11 +95,14 @@ QAbstractScrollArea* areaOf(QWidget* w)
             QGraphicsProxyWidget* proxy = p->graphicsProxyWidget();
             if (!proxy || !proxy->scene())
                 return nullptr;
-            for (QGraphicsView* view : proxy->scene()->views()) {
+            const QList<QGraphicsView*> views = proxy->scene()->views();
+            for (QGraphicsView* view : views) {
                 if (view->isVisible())
                     return view;
             }
-            return nullptr;
+            // A view not shown yet (a page put in before its window opens)
+            // clips it once it is.
+            return views.value(0);
         }
     }
     return nullptr;
@@ -70,13 +112,39 @@ QAbstractScrollArea* areaOf(QWidget* w)
 
 void ColumnClip::watch(QWidget* row)
 {
-    if (!LayoutMarks::columns(row)) {
-        LayoutMarks::markColumns(row);
+    if (!watchOf(row)) {
+        // A canvas's children are no columns: its pieces are painted.
+        if (!unitsOf(row))
+            LayoutMarks::markColumns(row);
         new RowWatch(row);
     }
     if (ColumnClip* clip = of(row)) {
         clip->add(row);
         clip->later();
+    }
+}
+
+void ColumnClip::watchUnits(QWidget* canvas, std::function<Units()> units)
+{
+    if (UnitSource* source = unitsOf(canvas))
+        source->units = std::move(units);
+    else
+        new UnitSource(canvas, std::move(units));
+    watch(canvas);
+}
+
+void ColumnClip::changed(QWidget* canvas)
+{
+    watch(canvas);
+}
+
+void ColumnClip::moved(QWidget* content)
+{
+    if (!content)
+        return;
+    for (QObject* o : content->findChildren<QObject*>(rowWatchName)) {
+        if (auto* row = qobject_cast<QWidget*>(o->parent()))
+            watch(row);
     }
 }
 
@@ -94,6 +162,8 @@ ColumnClip::ColumnClip(QAbstractScrollArea* area) : QObject(area), area_(area), 
 {
     viewport_->installEventFilter(this);
     for (QScrollBar* bar : { area->horizontalScrollBar(), area->verticalScrollBar() }) {
+        // A scroll moves what is on screen now: the clip moves with it in
+        // the same paint, or a cut column would flash at the edge.
         connect(bar, &QScrollBar::valueChanged, this, &ColumnClip::apply);
         connect(bar, &QScrollBar::rangeChanged, this, &ColumnClip::later);
     }
@@ -120,46 +190,105 @@ void ColumnClip::later()
     turn_.request();
 }
 
+QPair<int, int> ColumnClip::keptSpan(int length, const QList<QPair<int, int>>& units)
+{
+    bool cutStart = false;
+    bool cutEnd = false;
+    int wholeStart = INT_MAX;
+    int wholeEnd = INT_MIN;
+    for (const auto& [start, end] : units) {
+        if (end <= 0 || start >= length || end <= start)
+            continue;
+        const bool outStart = start < -tolerance;
+        const bool outEnd = end > length + tolerance;
+        cutStart = cutStart || outStart;
+        cutEnd = cutEnd || outEnd;
+        if (!outStart && !outEnd) {
+            wholeStart = std::min(wholeStart, std::max(start, 0));
+            wholeEnd = std::max(wholeEnd, std::min(end, length));
+        }
+    }
+    if (!cutStart && !cutEnd)
+        return { 0, length };
+    if (wholeStart > wholeEnd)
+        return { 0, 0 };
+    return { cutStart ? wholeStart : 0, cutEnd ? wholeEnd : length };
+}
+
+QRect ColumnClip::kept(int width, int height, const QList<QPair<int, int>>& columns)
+{
+    const auto [left, right] = keptSpan(width, columns);
+    if (right <= left)
+        return {};
+    return QRect(left, 0, right - left, height);
+}
+
 void ColumnClip::apply()
 {
     if (!area_)
         return;
     QWidget* port = area_->viewport();
     const int width = port->width();
-    // What stays in sight across the viewport's width.
-    int keepLeft = 0;
-    int keepRight = width;
+    QList<QPair<int, int>> spans;
+    QList<QPair<int, int>> downs;
+    QList<QRect> cutBlocks;
+    const auto toPort = [port](QWidget* w, QPointF at) {
+        return port->mapFromGlobal(ProxyHost::mapToScreen(w, at).toPoint());
+    };
     rows_.removeAll(nullptr);
     for (const QPointer<QWidget>& row : std::as_const(rows_)) {
+        RowWatch* watch = watchOf(row);
+        for (QObject* o : row->children()) {
+            auto* column = qobject_cast<QWidget*>(o);
+            if (!column || column->isWindow())
+                continue;
+            // Hidden ones as well, so that their showing is heard.
+            if (watch)
+                watch->hear(column);
+        }
         // A row that moved to another view, or is out of sight, cuts nothing here.
         if (!row->isVisible() || areaOf(row) != area_)
             continue;
+        if (UnitSource* source = unitsOf(row)) {
+            const Units units = source->units ? source->units() : Units {};
+            for (const auto& [from, to] : units.across)
+                spans.append({ toPort(row, QPointF(from, 0)).x(), toPort(row, QPointF(to, 0)).x() });
+            for (const auto& [from, to] : units.down)
+                downs.append({ toPort(row, QPointF(0, from)).y(), toPort(row, QPointF(0, to)).y() });
+            for (const QRectF& block : units.blocks) {
+                const QRect r(toPort(row, block.topLeft()), toPort(row, block.bottomRight()));
+                if (!r.intersects(port->rect()))
+                    continue;
+                // Whole, it keeps its columns in sight; cut by any edge, it
+                // is taken out of the view whole.
+                if (port->rect().adjusted(-tolerance, -tolerance, tolerance, tolerance).contains(r))
+                    spans.append({ r.left(), r.right() + 1 });
+                else
+                    cutBlocks.append(r);
+            }
+            continue;
+        }
         for (QObject* o : row->children()) {
             auto* column = qobject_cast<QWidget*>(o);
             if (!column || column->isWindow() || column->isHidden() || column->width() <= 0)
                 continue;
-            const QPoint at = port->mapFromGlobal(ProxyHost::mapToScreen(column, QPointF(0, 0)).toPoint());
-            const QPoint end = port->mapFromGlobal(
-                ProxyHost::mapToScreen(column, QPointF(column->width(), column->height())).toPoint());
-            const int left = at.x();
-            const int right = end.x(); // one past the column
-            if (right <= 0 || left >= width)
-                continue;
-            // Half a pixel of rounding is no cut.
-            if (left < -1)
-                keepLeft = std::max(keepLeft, right);
-            if (right > width + 1)
-                keepRight = std::min(keepRight, left);
+            spans.append({ toPort(column, QPointF(0, 0)).x(), toPort(column, QPointF(column->width(), 0)).x() });
         }
     }
-    const QRect keep(keepLeft, 0, std::max(0, keepRight - keepLeft), port->height());
-    if (keep.width() == width) {
+    const auto [left, right] = keptSpan(width, spans);
+    const auto [top, bottom] = keptSpan(port->height(), downs);
+    const QRect keep = right > left && bottom > top ? QRect(left, top, right - left, bottom - top) : QRect();
+    if (keep == port->rect() && cutBlocks.isEmpty()) {
         if (!port->mask().isEmpty())
             port->clearMask();
         return;
     }
+    QRegion region(keep);
+    for (const QRect& block : std::as_const(cutBlocks))
+        region -= block;
     // Nothing whole in sight still masks the cut ones away.
-    const QRegion region = keep.isEmpty() ? QRegion(-4, -4, 2, 2) : QRegion(keep);
+    if (region.isEmpty())
+        region = QRegion(-4, -4, 2, 2);
     if (port->mask() != region)
         port->setMask(region);
 }

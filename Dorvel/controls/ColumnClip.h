@@ -5,26 +5,66 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
+
+#include <functional>
 
 class QAbstractScrollArea;
 class QWidget;
 
 // Keeps a scrolling view from showing part of a column at its left or right
-// edge, for rows of side-by-side columns deep inside what it scrolls (the
-// send columns of a page under its tap grid, effect slots): the view's
-// viewport is clipped at the edge of the last whole column, so a column the
-// edge runs through, and what lines up with it above and below, shows not
-// at all (and takes no click) rather than as half a key and a cut name.
-// Works for a page the view hosts directly or through its scene.
+// edge, for every row of side-by-side columns a view scrolls: the strips of
+// a strip row, the send columns of a page under its tap grid and the label
+// column beside them, effect slots. Where an edge of the view runs through a
+// column, the view's viewport is clipped at the outer edge of the last column
+// it shows whole, so the cut column, and what lines up with it above and
+// below, shows not at all (and takes no click) rather than as half a key and
+// a cut name, and no empty stretch of card stands where it was. Works for a
+// row the view scrolls directly, deep inside what it scrolls, or through its
+// scene.
 //
 // A row asks for it with `watch`; the clip follows the row's layout, its
-// columns, the view's scrolling and its size.
+// columns, the view's scrolling and its size, and is worked out once a turn
+// of the event loop, however many of those changed in it (a scroll, which
+// moves what is on screen at once, is clipped at once).
 class ColumnClip : public QObject {
     Q_OBJECT
 public:
     // Marks `row` (LayoutMarks::markColumns) and clips whichever view
     // scrolls it, now and as it moves. Lives as long as `row`.
     static void watch(QWidget* row);
+
+    // The pieces a widget paints itself (a meter with its number, a row of
+    // meters with its scale), each read as one: their spans across, as
+    // columns, and their spans down, as rows, in the widget's coordinates.
+    // A block is read as one in both directions (a meter as tall as every
+    // row beside it, a key over the rows): cut by any edge, it is taken out
+    // of the view whole, and what lies beside it stays.
+    struct Units {
+        QList<QPair<double, double>> across;
+        QList<QPair<double, double>> down;
+        QList<QRectF> blocks;
+    };
+    // Clips whichever view scrolls `canvas` at its painted pieces, in both
+    // directions, as `watch` does at a row's columns; `units` is asked
+    // again as the view moves and once `changed` is called (its layout
+    // changed). Lives as long as `canvas`.
+    static void watchUnits(QWidget* canvas, std::function<Units()> units);
+    static void changed(QWidget* canvas);
+    // `content` was put into another view (a page into a scene): every row
+    // and canvas in it is clipped by the view that shows it now.
+    static void moved(QWidget* content);
+
+    // What of a viewport `width` wide stays in sight, given the columns in
+    // it as spans of viewport x (left edge, one past the right edge): all of
+    // it when no column is cut by an edge; else, on each side where one is,
+    // up to the outer edge of the outermost whole column; empty when a
+    // column is cut and none is whole. A column within `tolerance` pixels of
+    // an edge is not cut (rounding where a scene maps it).
+    static QRect kept(int width, int height, const QList<QPair<int, int>>& columns);
+    // The same along one direction: the span [from, to) kept of [0, length).
+    static QPair<int, int> keptSpan(int length, const QList<QPair<int, int>>& units);
+    static constexpr int tolerance = 1;
 
     // Clips the view's viewport to the columns shown whole.
     void apply();

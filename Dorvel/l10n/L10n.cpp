@@ -340,6 +340,23 @@ QString L10n::detail::displayStored(const QString& s, const Tables& tables)
     return translate(s, 0);
 }
 
+QString L10n::detail::source(const QString& s, const Tables& tables)
+{
+    if (hasHangulSyllable(s) || tables.english.contains(s))
+        return s;
+    const auto it = tables.korean.constFind(s);
+    if (it != tables.korean.constEnd())
+        return *it;
+    const QString korean = apply(s, tables.koreanRules);
+    // A text no rule reads (a tool's own words) stays as it came.
+    return hasHangulSyllable(korean) ? korean : s;
+}
+
+QString L10n::source(const QString& s)
+{
+    return detail::source(s, tables());
+}
+
 QString L10n::displayStored(const QString& s)
 {
     return detail::displayStored(s, tables());

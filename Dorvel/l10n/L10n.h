@@ -55,6 +55,13 @@ QString display(const QString& text);
 // listed after a count). Names the table does not know stay as stored.
 QString displayStored(const QString& text);
 
+// The source-language (Korean) form of a text the program made in either
+// language: a text that holds Hangul is taken as made in Korean; another is
+// looked up in the reverse table, then the reverse rules. A text kept to be
+// shown later (a failure line) is kept in this form and shown through
+// `displayStored`, so it follows the language of the moment.
+QString source(const QString& text);
+
 // Keeps a text set once on a widget in the current language: `apply` runs
 // now and again after every language change, as long as `owner` lives.
 // For texts set outside a view's observed refresh (tooltips and captions
@@ -124,6 +131,7 @@ namespace detail {
     QString text(const TranslationText& text, const Tables& tables);
     QString display(const QString& text, const Tables& tables);
     QString displayStored(const QString& text, const Tables& tables);
+    QString source(const QString& text, const Tables& tables);
 } // namespace detail
 
 } // namespace L10n

@@ -86,7 +86,10 @@ std::optional<PageArea::Viewport> PageArea::viewportFor(Page page, const Strip& 
             return box(640, 220, 0.85);
         return box(900, 320, 0.85);
     case Page::meter:
-        return box(x32 ? 1280 : 1100, 340, 1.0);
+        // The bridge's rows share the height it is given: at a window of
+        // 1280 × 800 it takes the page's height whole, so no row and no
+        // side meter is out of sight below; only its width scrolls.
+        return box(x32 ? 1280 : 1100, 280, 1.0);
     }
     return std::nullopt;
 }

@@ -1,5 +1,6 @@
 #include "shell/PageViewport.h"
 
+#include "controls/ColumnClip.h"
 #include "controls/ProxyHost.h"
 
 #include <QGraphicsProxyWidget>
@@ -86,6 +87,8 @@ void PageViewport::host(bool direct)
         return;
     ProxyHost::host(content_, viewport(), scene_, proxy_, direct);
     direct_ = direct;
+    // The page's column rows are now scrolled by this view.
+    ColumnClip::moved(content_);
 }
 
 void PageViewport::relayout()

@@ -5,7 +5,7 @@
 #include "strips/BankScrollAttachment.h"
 #include "strips/ChannelPanAttachment.h"
 #include "strips/MidReporter.h"
-#include "strips/WholeColumns.h"
+#include "controls/ColumnClip.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -126,7 +126,7 @@ X32Row::X32Row(bool tracksNavigation, Cell cell, Delays delays, QWidget* parent,
     // After setWidget, which turns filling on: the gaps between strips show
     // what lies behind the row, as in the X Air rows.
     content_->setAutoFillBackground(false);
-    new WholeColumns(area_);
+    ColumnClip::watch(content_);
     fade_->hide();
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, [this] { mountNext(); });

@@ -5,7 +5,7 @@
 #include "strips/SharedHScroll.h"
 #include "strips/StripLists.h"
 #include "strips/StripRow.h"
-#include "strips/WholeColumns.h"
+#include "controls/ColumnClip.h"
 
 #include <QScrollBar>
 
@@ -51,7 +51,7 @@ XAirStripArea::XAirStripArea(MixerModel& model, Cell cell, bool dragChannels, QW
     , mid_(new MidReporter(scroller_, true))
 {
     scroller_->setDragChannels(dragChannels);
-    new WholeColumns(scroller_);
+    ColumnClip::watch(row_);
     refresh();
 }
 

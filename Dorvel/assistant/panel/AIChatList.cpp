@@ -13,6 +13,7 @@
 #include "model/GuiTask.h"
 #include "look/Theme.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -209,7 +210,7 @@ void AIChatList::refresh()
     responseLine_->setVisible(status.response);
     confirmText_->setText(L10n::text("믹서 적용 확인 중…"));
     confirmLine_->setVisible(status.confirm);
-    error_->setText(error ? AIPanelLook::wrappable(L10n::display(AIPanelLook::shown(*error))) : QString());
+    error_->setText(error ? AIPanelLook::wrappable(L10n::displayStored(AIPanelLook::shown(*error))) : QString());
     errorRow_->setVisible(error.has_value());
     retry_->setText(L10n::text("다시 보내기"));
     retry_->setToolTip(L10n::text("실패한 요청을 다시 보냅니다"));
@@ -387,7 +388,56 @@ void AIChatList::scrollToLast()
 void AIChatList::resizeEvent(QResizeEvent* event)
 {
     QScrollArea::resizeEvent(event);
+    // Rows wrap anew at another width and the column's height changes: a
+    // list at its newest line stays there.
+    if (atEnd_)
+        holdEnd_.request();
     realizeSoon();
+}
+
+void AIChatList::showEvent(QShowEvent* event)
+{
+    QScrollArea::showEvent(event);
+    // Opened, or opened again, at the newest line: what the engineer comes
+    // back to read (the answer, or the failure under it).
+    atEnd_ = true;
+    holdEnd_.request();
+}
+
+void AIChatList::holdEnd()
+{
+    if (!ai_ || !atEnd_ || scroll_.running() || scrollPending_)
+        return;
+    // Nothing said yet (the questionnaire alone is read from its top), or
+    // the keyboard at work in the list (a key brought into view stays).
+    if (ai_->messages().empty() && !statusLine())
+        return;
+    if (QWidget* focus = QApplication::focusWidget(); focus && content_->isAncestorOf(focus))
+        return;
+    standAtEnd();
+}
+
+void AIChatList::standAtEnd()
+{
+    if (!ai_)
+        return;
+    matchRows();
+    settle();
+    // The rows the end of the list shows are built and measured first, as
+    // for a glide to the newest message, so the end is their real end.
+    const std::vector<AIMessage>& messages = ai_->messages();
+    if (!messages.empty() && rows_->isVisibleTo(this)) {
+        scrollTarget_ = messages.back().id;
+        scrollToStatus_ = statusLine() != nullptr;
+        for (int k = 0; k < 2; ++k) {
+            buildAroundTarget();
+            settle();
+        }
+    }
+    setScroll(verticalScrollBar()->maximum());
+    atEnd_ = true;
+    realizeVisible();
+    setScroll(verticalScrollBar()->maximum());
 }
 
 std::vector<MessageRow*> AIChatList::rows() const

@@ -4,6 +4,7 @@
 #include "assistant/panel/AIPanelMotion.h"
 #include "assistant/panel/BatchCard.h"
 #include "observation/Observation.h"
+#include "runtime/OncePerTurn.h"
 
 #include <QHash>
 #include <QPointer>
@@ -30,6 +31,8 @@ class QVBoxLayout;
 // (built as it nears the screen), the working lines (with what the tool
 // reports, such as a retry) and the last error, with keys to send a failed
 // request again and to dismiss the error.
+// The list opens at its newest line, and a list that stands at its end stays
+// there as the window is resized.
 // A change of the number of messages glides the newest one into view, or
 // the status line below it when one shows; a new or changed status line
 // (working, confirming, error) glides into view too unless the user has
@@ -76,6 +79,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void build();
@@ -102,6 +106,9 @@ private:
     void askScroll();
     void scrollToLast();
     void setScroll(int value);
+    // Puts the bottom of the column (the newest line) at the bottom of the
+    // viewport at once, with the rows there built and measured.
+    void standAtEnd();
 
     QPointer<AIAssistant> ai_;
     MixerModel& model_;
@@ -153,4 +160,8 @@ private:
     bool realizeQueued_ = false;
     bool scrollPending_ = false;
     double lastScrollAt_ = -1e9; // on the motion's clock
+    // Once the layout has followed a show or a resize, the list that stood
+    // at its end stands there again.
+    OncePerTurn holdEnd_ { this, [this] { holdEnd(); } };
+    void holdEnd();
 };

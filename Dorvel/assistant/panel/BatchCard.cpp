@@ -415,7 +415,7 @@ void BatchCard::showItems(const std::vector<AIProposal>& items)
         }
         for (size_t i = 0; i < items.size(); ++i) {
             BatchViews::ItemLook l = look(items[i]);
-            l.name = items[i].label ? *items[i].label : BatchRules::label(items[i].path, model_);
+            l.name = items[i].label ? L10n::displayStored(*items[i].label) : BatchRules::label(items[i].path, model_);
             rows_[i]->setLook(l);
         }
     } else if (layout == Layout::kinds) {

@@ -242,9 +242,10 @@ QString BatchRules::label(const QString& address, MixerModel& model)
 QString BatchRules::itemTitle(const AIProposal& p, MixerModel& model)
 {
     if (p.label) {
-        const qsizetype at = p.label->indexOf(batchDot);
+        const QString label = L10n::displayStored(*p.label);
+        const qsizetype at = label.indexOf(batchDot);
         if (at >= 0)
-            return p.label->mid(at + batchDot.size());
+            return label.mid(at + batchDot.size());
     }
     return what(p.path, model);
 }

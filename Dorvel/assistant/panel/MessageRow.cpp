@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDialog>
+#include <QPlainTextEdit>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -132,17 +134,25 @@ public:
                 ai_->dismissParked(id_);
         });
         AIPanelLook::failureLayout(this, label, { retry, dismiss });
-        setText(msg.text);
+        text_ = msg.text;
         refresh();
     }
 
-    void setText(const QString& text) { label->setText(AIPanelLook::wrappable(L10n::display(AIPanelLook::shown(text)))); }
+    void setText(const QString& text)
+    {
+        if (text == text_)
+            return;
+        text_ = text;
+        refresh();
+    }
 
     void refresh()
     {
         if (!ai_)
             return;
         ObservationScope scope(tracker_);
+        // Read in the language of the moment: a switch redraws it at once.
+        label->setText(AIPanelLook::wrappable(L10n::displayStored(AIPanelLook::shown(text_))));
         const bool kept = ai_->parkedRequests().contains(id_);
         const bool found = AIAccount::canTakeRequests(ai_->currentEngine().account().state);
         retry->setText(L10n::text("다시 보내기"));
@@ -160,6 +170,7 @@ public:
 
 private:
     QUuid id_;
+    QString text_;
     QPointer<AIAssistant> ai_;
     ObservationTracker tracker_;
 };
@@ -329,6 +340,7 @@ void MessageRow::build()
     card_ = nullptr;
     failure_ = nullptr;
     reply_ = nullptr;
+    whole_ = nullptr;
     label_ = nullptr;
     content_ = nullptr;
     if (!ai_)
@@ -368,11 +380,61 @@ void MessageRow::build()
         content_ = label_;
         row->addWidget(label_, 1);
     } else {
-        reply_ = new MarkdownReply(this);
-        reply_->setReply(msg_.text);
-        content_ = reply_;
-        row->addWidget(reply_, 1);
+        auto* box = new QWidget(this);
+        auto* stack = new QVBoxLayout(box);
+        stack->setContentsMargins(0, 0, 0, 0);
+        stack->setSpacing(4);
+        reply_ = new MarkdownReply(box);
+        stack->addWidget(reply_);
+        // A reply longer than a row lays out is read whole in a window of
+        // its own, which lays out only what it shows.
+        whole_ = AIPanelLook::textButton(box, QString(), 11.5, QFont::Normal, Theme::accent);
+        whole_->setObjectName(QStringLiteral("wholeReply"));
+        connect(whole_, &QPushButton::clicked, this, &MessageRow::showWholeReply);
+        stack->addWidget(whole_, 0, Qt::AlignLeft);
+        L10n::follow(whole_, [this] { showReply(); });
+        content_ = box;
+        row->addWidget(box, 1);
     }
+}
+
+void MessageRow::showReply()
+{
+    if (!reply_ || !whole_)
+        return;
+    reply_->setReply(msg_.text);
+    const bool cut = msg_.text.size() > AIPanelLook::shownLimit;
+    whole_->setVisible(cut);
+    if (cut)
+        whole_->setText(L10n::text(QStringLiteral("답 전체 읽기 ({0}자)"), msg_.text.size()));
+}
+
+void MessageRow::showWholeReply()
+{
+    if (!reply_)
+        return;
+    auto* sheet = new QDialog(window());
+    sheet->setObjectName(QStringLiteral("wholeReplySheet"));
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setWindowModality(Qt::WindowModal);
+    sheet->setWindowTitle(L10n::text(QStringLiteral("AI 답 전체")));
+    auto* stack = new QVBoxLayout(sheet);
+    auto* text = new QPlainTextEdit(sheet);
+    text->setObjectName(QStringLiteral("wholeReplyText"));
+    text->setReadOnly(true);
+    text->setFont(FaceText::font(13));
+    // As received, as plain text: nothing in it becomes markup.
+    text->setPlainText(msg_.text);
+    stack->addWidget(text, 1);
+    auto* keys = new QHBoxLayout;
+    keys->addStretch(1);
+    auto* close = AIPanelLook::smallButton(sheet, L10n::text("닫기"), true);
+    connect(close, &QPushButton::clicked, sheet, &QDialog::accept);
+    keys->addWidget(close);
+    stack->addLayout(keys);
+    const QSize room = window()->size();
+    sheet->resize(std::min(760, std::max(420, room.width() - 80)), std::min(680, std::max(320, room.height() - 80)));
+    sheet->open();
 }
 
 void MessageRow::setNear(bool near)
@@ -399,7 +461,7 @@ void MessageRow::setMessage(const AIMessage& msg)
         return;
     }
     if (reply_)
-        reply_->setReply(msg.text);
+        showReply();
     else if (failure_)
         failure_->setText(msg.text);
     else if (auto* measured = dynamic_cast<MeasuredLabel*>(label_))

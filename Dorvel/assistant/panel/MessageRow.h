@@ -78,12 +78,18 @@ public:
     // batch card puts off its updates).
     void setNear(bool near);
     MarkdownReply* reply() const { return reply_; }
+    // The key under a reply too long for its row that opens it whole.
+    QPushButton* wholeReplyKey() const { return whole_; }
+    // Opens the whole reply in a window of its own.
+    void showWholeReply();
     // A failure line's keys: send its request again, dismiss the line.
     QPushButton* retryButton() const;
     QPushButton* dismissButton() const;
 
 private:
     void build();
+    // The reply in its row, and the key to the whole of it when it is cut.
+    void showReply();
 
     AIMessage msg_;
     QPointer<AIAssistant> ai_;
@@ -93,6 +99,7 @@ private:
     BatchCard* card_ = nullptr;
     FailureLine* failure_ = nullptr;
     MarkdownReply* reply_ = nullptr;
+    QPushButton* whole_ = nullptr;
     class QLabel* label_ = nullptr;
     bool near_ = true;
 };

@@ -4,6 +4,7 @@
 #include "look/PaintedPicture.h"
 
 #include "controls/Card.h"
+#include "controls/ColumnClip.h"
 #include "controls/canvas/LiveCanvasView.h"
 #include "controls/meters/MeterHub.h"
 #include "controls/shared/LitKey.h"
@@ -157,6 +158,42 @@ MeterPage::MeterPage(MixerModel& model, QWidget* parent, MeterHub* hub)
         [x32, meterHub](const Meters& m) { return x32 ? readX32(m, meterHub->clock().now()) : read(m, meterHub->clock().now()); },
         0, [this](LayerKit& kit, QSizeF, const std::vector<float>& db) { layout_.drawLevels(kit, db, !db.empty()); });
 
+    // Scrolled (a page smaller than the bridge), a meter with its number,
+    // the scale, a side meter and a row of meters each show whole or give
+    // way whole: no "3" for 31, no scale without its lower half.
+    ColumnClip::watchUnits(bridge_, [this] {
+        ColumnClip::Units units;
+        const double h = layout_.size.height();
+        units.across.append({ 0.0, layout_.gutter });
+        for (const MeterLayout::Row& row : layout_.rows) {
+            for (const MeterLayout::Group& g : row.groups) {
+                if (g.meters.empty())
+                    continue;
+                const double slot = (g.x1 - g.x0) / double(g.meters.size());
+                for (const MeterLayout::Meter& m : g.meters)
+                    units.across.append({ m.x - slot / 2, m.x + slot / 2 });
+            }
+        }
+        // A side meter stands beside every row, its title over them and its
+        // letters under them.
+        for (const MeterLayout::Side& e : layout_.side)
+            units.blocks.append(QRectF(QPointF(e.x - sideReach, 0), QPointF(e.x + 24, h)));
+        for (const MeterLayout::Row& row : layout_.rows) {
+            double next = h;
+            for (const MeterLayout::Row& other : layout_.rows) {
+                if (other.top > row.top)
+                    next = std::min(next, other.top);
+            }
+            units.down.append({ row.top, next });
+        }
+        // The tab keys above the bridge show whole or not at all too.
+        for (LitKey* key : keys_) {
+            const QPoint at = key->mapTo(this, QPoint(0, 0)) - bridge_->mapTo(this, QPoint(0, 0));
+            units.blocks.append(QRectF(at, key->size()));
+        }
+        return units;
+    });
+
     connect(&model_.viewChoices(), &ViewChoices::meterBusChanged, this, [this] {
         for (LitKey* key : keys_)
             key->update();
@@ -223,6 +260,7 @@ void MeterPage::relayout()
         return;
     layout_ = std::move(next);
     bridge_->invalidate();
+    ColumnClip::changed(bridge_);
     // Bars stand where the new layout puts them: draw them again now.
     if (canvas_)
         canvas_->refresh(hub_->meters(), true);

@@ -10,6 +10,15 @@ SendCells::SendCells(MixerModel& model, const Strip& strip, std::function<void()
     : SendOverview(model, groupsFor(strip, model.profile()), { Theme::solo, Theme::band[1] }, strip.base(),
                    std::move(go), parent)
 {
+    const MixerProfile profile = model.profile();
+    std::vector<QString> names;
+    for (int n = 1; n <= profile.buses; ++n)
+        names.push_back(QString::number(n));
+    if (!profile.isX32()) {
+        for (int n = 1; n <= profile.fxSends; ++n)
+            names.push_back(QStringLiteral("FX ") + QString::number(n));
+    }
+    setNames(std::move(names));
 }
 
 SendOverview::Groups SendCells::groupsFor(const Strip& strip, const MixerProfile& profile)
@@ -39,6 +48,10 @@ MtxSendCells::MtxSendCells(MixerModel& model, const QStringList& addresses, cons
                    { std::vector<std::optional<QString>>(addresses.begin(), addresses.end()) },
                    { Theme::band[4] }, identifier, std::move(go), parent)
 {
+    std::vector<QString> names;
+    for (qsizetype n = 1; n <= addresses.size(); ++n)
+        names.push_back(QStringLiteral("Mtx ") + QString::number(n));
+    setNames(std::move(names));
 }
 
 std::optional<QStringList> MtxSendCells::addresses(const Strip& strip, const MixerProfile& profile)

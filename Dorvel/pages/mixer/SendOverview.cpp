@@ -1,5 +1,6 @@
 #include "pages/mixer/SendOverview.h"
 
+#include "controls/ControlFonts.h"
 #include "look/TestMark.h"
 #include "model/MixerModel.h"
 #include "pages/mixer/MixerSendOverviewLayout.h"
@@ -46,6 +47,12 @@ std::vector<std::optional<double>> SendOverview::levels()
     return out;
 }
 
+void SendOverview::setNames(std::vector<QString> names)
+{
+    names_ = std::move(names);
+    update();
+}
+
 void SendOverview::setScale(std::optional<double> scale)
 {
     scale_ = scale;
@@ -76,14 +83,41 @@ void SendOverview::paintEvent(QPaintEvent*)
 
     QPainter p(this);
     p.fillRect(rect(), OverviewColors::sendDivider);
+    QColor ink(Qt::white);
+    ink.setAlphaF(0.6f);
+    const QColor onBar(0, 0, 0, 200);
     for (const MixerSendOverviewLayout::Row& row : layout.rows) {
         p.fillRect(QRectF(0, row.y, w, row.height), OverviewColors::cellFill);
         const std::optional<double> level = size_t(row.index) < lv.size() ? lv[size_t(row.index)] : std::nullopt;
-        if (!level || !(*level > 0))
+        QRectF bar;
+        if (level && *level > 0) {
+            const double inset = row.height > 2 / scale ? 1 / scale : 0.0;
+            const QColor colour = size_t(row.group) < colors_.size() ? colors_[size_t(row.group)] : QColor(Qt::white);
+            bar = QRectF(1, row.y + inset, barLength(*level, w, scale), row.height - 2 * inset);
+            p.fillRect(bar, colour);
+        }
+        // A box says which send it is; a name that does not fit is left out
+        // whole. Over the lit bar it is drawn dark, so it reads on the colour.
+        const QString name = size_t(row.index) < names_.size() ? names_[size_t(row.index)] : QString();
+        if (name.isEmpty() || row.height < namedHeight)
             continue;
-        const double inset = row.height > 2 / scale ? 1 / scale : 0.0;
-        const QColor colour = size_t(row.group) < colors_.size() ? colors_[size_t(row.group)] : QColor(Qt::white);
-        p.fillRect(QRectF(1, row.y + inset, barLength(*level, w, scale), row.height - 2 * inset), colour);
+        p.setFont(ControlFonts::font(std::min(row.height - 1, 10.5), QFont::DemiBold));
+        const QRectF box(3, row.y, w - 6, row.height);
+        if (p.fontMetrics().horizontalAdvance(name) > box.width())
+            continue;
+        const int flags = Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine;
+        p.save();
+        p.setClipRect(QRectF(bar.right(), row.y, w, row.height));
+        p.setPen(ink);
+        p.drawText(box, flags, name);
+        p.restore();
+        if (!bar.isEmpty()) {
+            p.save();
+            p.setClipRect(bar);
+            p.setPen(onBar);
+            p.drawText(box, flags, name);
+            p.restore();
+        }
     }
 }
 

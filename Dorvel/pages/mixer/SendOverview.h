@@ -30,6 +30,13 @@ public:
     // The level of every bar in order; none where nothing is to be drawn.
     // Observed reads.
     std::vector<std::optional<double>> levels();
+    // The name of every bar in order ("Mtx 1", "FX 2"). A bar tall enough
+    // to be read as a box carries its name at its right end; a thinner
+    // one is a line of the picture.
+    void setNames(std::vector<QString> names);
+    const std::vector<QString>& names() const { return names_; }
+    // The shortest bar that carries its name, in points.
+    static constexpr double namedHeight = 9;
     // The drawing scale: the screen's, unless a test sets one.
     void setScale(std::optional<double> scale);
 
@@ -45,6 +52,7 @@ private:
     QPointer<MixerModel> model_;
     Groups groups_;
     std::vector<QColor> colors_;
+    std::vector<QString> names_;
     std::function<void()> go_;
     ObservationTracker tracker_;
     std::optional<double> scale_;

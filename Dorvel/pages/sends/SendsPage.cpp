@@ -90,7 +90,12 @@ private:
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(0);
-        line->addSpacing(int(std::round(l.leftW)));
+        // The tap names stand over this column: scrolled, they show whole
+        // or give way whole, as a send column does.
+        auto* names = new QWidget;
+        names->setObjectName(QStringLiteral("tapNames"));
+        names->setFixedWidth(int(std::round(l.leftW)));
+        line->addWidget(names);
         for (int n = 1; n <= profile.buses; ++n)
             line->addWidget(new SendColumn(m, strip, SendTarget::bus(n), panRow_, l.colW));
         line->addSpacing(int(std::round(page_.gapW())));

@@ -65,8 +65,8 @@ TEST(PageAreaViewport, EachPageGetsItsViewportByStripAndConsole)
         { Page::main, Strip::ch(1), &x32, vp(900, 320, 0.85) },
         { Page::main, Strip::mono(), &xr18, vp(900, 320, 0.85) },
         // Meter: never scaled, width by family.
-        { Page::meter, Strip::ch(1), &x32, vp(1280, 340, 1.0) },
-        { Page::meter, Strip::ch(1), &xr18, vp(1100, 340, 1.0) },
+        { Page::meter, Strip::ch(1), &x32, vp(1280, 280, 1.0) },
+        { Page::meter, Strip::ch(1), &xr18, vp(1100, 280, 1.0) },
     };
     for (const Case& c : cases) {
         EXPECT_EQ(PageArea::viewportFor(c.page, c.strip, *c.profile), c.want)

@@ -133,8 +133,10 @@ TEST_F(AIPanelFailureRoad, AnErrorAfterALongChatComesIntoViewWithItsRetryKey)
         request("error", QStringLiteral("메인 EQ 를 평탄하게"));
         ASSERT_GT(bar()->maximum(), 0) << "the chat is longer than the panel";
         ASSERT_TRUE(ai->lastError());
-        EXPECT_EQ(ai->lastError(), L10n::text(TranslationText { QStringLiteral("서비스 오류 (HTTP {0})"), { QStringLiteral("500") } }));
-        EXPECT_EQ(panel->chat()->errorLine()->text(), L10n::display(*ai->lastError()));
+        // Kept as said in the source language, shown in the screen's.
+        EXPECT_EQ(ai->lastError(), QStringLiteral("서비스 오류 (HTTP 500)"));
+        EXPECT_EQ(panel->chat()->errorLine()->text(),
+                  L10n::text(TranslationText { QStringLiteral("서비스 오류 (HTTP {0})"), { QStringLiteral("500") } }));
         EXPECT_TRUE(onScreen(panel->chat()->errorLine()));
         EXPECT_TRUE(onScreen(panel->chat()->retryButton()));
         EXPECT_EQ(panel->chat()->retryButton()->text(), L10n::text("다시 보내기"));

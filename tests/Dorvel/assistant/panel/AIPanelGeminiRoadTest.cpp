@@ -98,16 +98,17 @@ TEST_F(AIPanelGeminiRoad, RetriesShowOnTheWorkingLineAndErrorsReadAsASentence)
         const QString quota = L10n::text(TranslationText {
             QStringLiteral("Gemini 서비스 오류 ({0}): {1}"),
             { QStringLiteral("HTTP 429"), QStringLiteral("You have exhausted your capacity on this model. Your quota will reset after 2h.") } });
-        EXPECT_EQ(ai->lastError(), quota);
-        EXPECT_EQ(panel->chat()->errorLine()->text(), L10n::display(quota));
+        // Kept as said in the source language, shown in the screen's.
+        EXPECT_EQ(ai->lastError(), QStringLiteral("Gemini 서비스 오류 (HTTP 429): You have exhausted your capacity on this "
+                                                  "model. Your quota will reset after 2h."));
+        EXPECT_EQ(panel->chat()->errorLine()->text(), quota);
         EXPECT_TRUE(onScreen(panel->chat()->errorLine()));
         EXPECT_TRUE(panel->chat()->retryButton()->isVisibleTo(panel.get()));
         shot("gemini-429");
     }
 
     geminiRequest("error500", QStringLiteral("게인 봐줘"));
-    EXPECT_EQ(ai->lastError(), L10n::text(TranslationText { QStringLiteral("Gemini 서비스 오류 ({0}): {1}"),
-                                                            { QStringLiteral("HTTP 500"), QStringLiteral("Internal error encountered.") } }));
+    EXPECT_EQ(ai->lastError(), QStringLiteral("Gemini 서비스 오류 (HTTP 500): Internal error encountered."));
 }
 
 // A sign-in probe the service refuses leaves the tool signed out with the

@@ -12,23 +12,29 @@
 #include "assistant/panel/AIQueuedRequests.h"
 #include "assistant/panel/AIRequestInput.h"
 #include "assistant/panel/AISignInGuide.h"
+#include "assistant/panel/BatchViews.h"
 #include "assistant/panel/MessageRow.h"
 #include "controls/shared/DorTypedSelect.h"
 #include "controls/shared/SlideSwitch.h"
 #include "l10n/L10n.h"
+#include "l10n/LanguageSettings.h"
 #include "model/GuiTask.h"
 #include "runtime/Clock.h"
 
 #include <QApplication>
+#include <QJsonDocument>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextLayout>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace {
 
@@ -790,4 +796,184 @@ TEST_F(AIPanelTest, AnErrorLineWrapsAcrossTheWholeColumn)
                 EXPECT_LE(linesOf(line), want);
         }
     }
+}
+
+// A line the program makes keeps what it says and is drawn in the screen's
+// language: a switch redraws at once a failure line, the error line and a
+// batch card's scene-save row, whichever language they were made in.
+TEST_F(AIPanelTest, ALanguageSwitchRedrawsEveryLineTheProgramMade)
+{
+    struct Shown {
+        const char* failure;
+        const char* error;
+        const char* sceneRow;
+    };
+    const std::map<AppLanguage, Shown> expected {
+        { AppLanguage::korean, { "실행 실패: exit 1", "ChatGPT 로그인이 필요합니다", "씬 저장 · 5번" } },
+        { AppLanguage::english, { "Failed to run: exit 1", "ChatGPT sign-in required", "Scene save · 5" } },
+    };
+    const auto plain = [](const QLabel* label) { return QString(label->text()).remove(QChar(0x200B)).toStdString(); };
+    for (AppLanguage madeIn : { AppLanguage::english, AppLanguage::korean }) {
+        SCOPED_TRACE(madeIn == AppLanguage::english ? "made in English" : "made in Korean");
+        LanguageSettings::shared().setLanguage(madeIn);
+        ai->newConversation();
+        // A request fails; the next one is sent, so the first failure stays
+        // as a line of the conversation, and fails too.
+        panel->setText(QStringLiteral("보컬 올려줘"));
+        typeKey(Qt::Key_Return);
+        ai->turnFailed(L10n::text(TranslationText { QStringLiteral("실행 실패: {0}"), { QStringLiteral("exit 1") } }));
+        ai->setRunning(false);
+        refresh();
+        panel->setText(QStringLiteral("다시"));
+        typeKey(Qt::Key_Return);
+        ai->turnFailed(L10n::text(QStringLiteral("ChatGPT 로그인이 필요합니다")));
+        ai->setRunning(false);
+        hear(QStringLiteral("/-snap/05/name"), OSC::Arg::s(QString()));
+        hear(QStringLiteral("/ch/01/mix/fader"), OSC::Arg::f(0.5f));
+        const QJsonArray results = ai->propose(QJsonArray { change(QStringLiteral("/ch/01/mix/fader"), QStringLiteral("-10 dB")) },
+                                               QStringLiteral("이유"),
+                                               QJsonObject { { QStringLiteral("slot"), 5 }, { QStringLiteral("name"), QStringLiteral("Encore") } });
+        ASSERT_EQ(results.size(), 2) << QJsonDocument(results).toJson().toStdString();
+        refresh();
+
+        QUuid failureId;
+        QUuid cardId;
+        for (const AIMessage& msg : ai->messages()) {
+            if (msg.role == QLatin1String("failure"))
+                failureId = msg.id;
+            if (msg.role == QLatin1String("proposal"))
+                cardId = msg.id;
+        }
+        ASSERT_FALSE(failureId.isNull());
+        ASSERT_FALSE(cardId.isNull());
+        MessageRow* failureRow = nullptr;
+        MessageRow* cardRow = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            failureRow = panel->chat()->row(failureId);
+            cardRow = panel->chat()->row(cardId);
+            return failureRow && cardRow && cardRow->card();
+        }));
+        for (AppLanguage shown : { AppLanguage::korean, AppLanguage::english, AppLanguage::korean }) {
+            SCOPED_TRACE(shown == AppLanguage::english ? "shown in English" : "shown in Korean");
+            LanguageSettings::shared().setLanguage(shown);
+            QApplication::processEvents();
+            const Shown& want = expected.at(shown);
+            const QLabel* failureLine = failureRow->retryButton()->parentWidget()->findChild<QLabel*>();
+            ASSERT_TRUE(failureLine);
+            EXPECT_EQ(plain(failureLine), want.failure);
+            EXPECT_EQ(plain(panel->chat()->errorLine()), want.error);
+            // A card away from the screen catches up when it is drawn.
+            cardRow->card()->grab();
+            QStringList rows;
+            for (const BatchViews::Row* row : cardRow->card()->rows())
+                rows << row->look().name;
+            EXPECT_TRUE(rows.contains(QString::fromUtf8(want.sceneRow))) << rows.join(QStringLiteral(" | ")).toStdString();
+        }
+    }
+    LanguageSettings::shared().setLanguage(AppLanguage::korean);
+}
+
+// The conversation opens at its newest line (the failure under it in view)
+// and stays there as the window is resized, unless the user has scrolled
+// away; opened again, it stands at its newest line once more.
+TEST_F(AIPanelTest, TheConversationStandsAtItsNewestLine)
+{
+    for (int k = 0; k < 40; ++k)
+        ai->appendMessage(k % 2 ? QStringLiteral("assistant") : QStringLiteral("user"),
+                          QStringLiteral("줄 %1: 보컬 EQ 를 조금 올리고 리버브를 줄였습니다").arg(k));
+    ai->setLastError(QStringLiteral("실행 실패: exit 1"));
+    panel.reset();
+    panel = std::make_unique<AIPanel>(*ai, *m);
+    panel->resize(AIPanel::panelWidth, 700);
+    panel->show();
+    refresh();
+    AIChatList* chat = panel->chat();
+    QScrollBar* bar = chat->verticalScrollBar();
+    const auto settled = [] {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    };
+    const auto errorInView = [&] {
+        const QRect line(chat->errorLine()->mapTo(chat->viewport(), QPoint(0, 0)), chat->errorLine()->size());
+        return chat->viewport()->rect().contains(line);
+    };
+    settled();
+    ASSERT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum()) << "opened at the newest line";
+    EXPECT_TRUE(errorInView());
+
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        bool atEnd;
+    };
+    const std::vector<Step> steps {
+        { "shrunk", [&] { panel->resize(AIPanel::panelWidth, 420); }, true },
+        { "grown", [&] { panel->resize(AIPanel::panelWidth, 760); }, true },
+        { "scrolled away, then shrunk",
+          [&] {
+              bar->setValue(bar->maximum() / 3);
+              bar->triggerAction(QAbstractSlider::SliderNoAction);
+              panel->resize(AIPanel::panelWidth, 500);
+          },
+          false },
+        { "closed and opened again",
+          [&] {
+              panel->hide();
+              settled();
+              panel->show();
+          },
+          true },
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        settled();
+        if (step.atEnd) {
+            EXPECT_EQ(bar->value(), bar->maximum());
+            EXPECT_TRUE(errorInView());
+        } else {
+            EXPECT_LT(bar->value(), bar->maximum() - 20);
+        }
+    }
+}
+
+// An answer longer than a row lays out is cut in its bubble, which costs
+// no more than one of the longest shown whole, and read whole from the
+// key under it.
+TEST_F(AIPanelTest, ALongAnswerIsReadWholeFromItsBubble)
+{
+    QString whole;
+    for (int i = 0; whole.size() < 154000; ++i)
+        whole += QStringLiteral("%1. 킥은 60 Hz 를 2 dB 올리고, 베이스는 80 Hz 아래를 줄입니다. ").arg(i);
+    const QString longest = whole.left(AIPanelLook::shownLimit);
+    // The row of one answer, once the list has built it.
+    const auto rowOf = [&](const QString& text) {
+        ai->newConversation();
+        const QUuid id = ai->appendMessage(QStringLiteral("assistant"), text);
+        refresh();
+        MessageRow* row = nullptr;
+        EXPECT_TRUE(waitFor([&] { return (row = panel->chat()->row(id)) != nullptr; }));
+        return row;
+    };
+    MessageRow* fullRow = rowOf(longest);
+    ASSERT_TRUE(fullRow);
+    EXPECT_FALSE(fullRow->wholeReplyKey()->isVisibleTo(fullRow)) << "a reply shown whole has no key";
+    const int fullHeight = fullRow->reply()->heightForWidth(300);
+    MessageRow* cutRow = rowOf(whole);
+    ASSERT_TRUE(cutRow);
+    ASSERT_TRUE(cutRow->wholeReplyKey()->isVisibleTo(cutRow));
+    EXPECT_LE(cutRow->reply()->shownText().size(), longest.size());
+    EXPECT_LE(cutRow->reply()->heightForWidth(300), fullHeight + 40);
+
+    cutRow->wholeReplyKey()->click();
+    QPlainTextEdit* text = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        text = panel->window()->findChild<QPlainTextEdit*>(QStringLiteral("wholeReplyText"));
+        return text != nullptr;
+    }));
+    EXPECT_EQ(text->toPlainText().size(), whole.size());
+    EXPECT_EQ(text->toPlainText(), whole);
+    EXPECT_TRUE(text->isReadOnly());
+    text->window()->close();
 }
