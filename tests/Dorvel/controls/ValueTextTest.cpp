@@ -75,7 +75,7 @@ TEST(ValueText, WithoutAGridTheValueIsReadAsItIs)
                    { "/ch/01/mix/fader", 0.7501, "0.0 dB" },
                    { "/ch/01/mix/fader", 0.7476, "-0.1 dB" },
                    { "/ch/01/mix/fader", Law::faderValue(5), "+5.0 dB" },
-                   { "/ch/01/mix/fader", 0.5, "-10 dB" },
+                   { "/ch/01/mix/fader", 0.5, "-10.0 dB" }, // tenths at every level
                    // Choices and switches show the normalised value itself.
                    { "/ch/01/mix/on", 1.0 / 3, "0.33" },
                    { "/ch/01/mix/on", 1.5, "1.50" },
