@@ -1,5 +1,8 @@
 #include "strips/NameHeader.h"
 
+#include "controls/EditRefusalTip.h"
+#include "controls/UnconfirmedMark.h"
+
 #include "console/ChannelNamePolicy.h"
 #include "console/ConsoleName.h"
 #include "controls/ChannelIconView.h"
@@ -163,6 +166,8 @@ void NameHeader::paintEvent(QPaintEvent*)
     }
     if (editing_)
         return;
+    if (m_.box(nameAddress()).late())
+        UnconfirmedMark::paint(p, r);
 
     // The stack is laid out on a text line of 1.19 em with the baseline
     // 0.95 em below its top, the proportions the plate was drawn for; the
@@ -216,6 +221,11 @@ void NameHeader::mouseDoubleClickEvent(QMouseEvent* event)
     pressed_ = false;
     m_.setSelected(strip_);
     if (editing_)
+        return;
+    // An X Air name is the console's own: while it cannot take one, say so
+    // rather than open a field whose text would go nowhere. (An X32 plate
+    // edits the program's own alias.)
+    if (!m_.profile().isX32() && EditRefusalTip::tell(this, m_))
         return;
     if (m_.profile().isX32()) {
         const QString name = m_.displayName(strip_);
