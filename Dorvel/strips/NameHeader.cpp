@@ -23,6 +23,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
+
+#include <utility>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
@@ -201,6 +203,11 @@ void NameHeader::mousePressEvent(QMouseEvent* event)
 
 void NameHeader::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (event->button() == Qt::LeftButton && std::exchange(tellOnRelease_, false)) {
+        EditRefusalTip::tell(this, m_);
+        event->accept();
+        return;
+    }
     if (event->button() == Qt::LeftButton && pressed_) {
         pressed_ = false;
         if (rect().contains(event->position().toPoint()))
@@ -225,8 +232,12 @@ void NameHeader::mouseDoubleClickEvent(QMouseEvent* event)
     // An X Air name is the console's own: while it cannot take one, say so
     // rather than open a field whose text would go nowhere. (An X32 plate
     // edits the program's own alias.)
-    if (!m_.profile().isX32() && EditRefusalTip::tell(this, m_))
+    // The tip is shown when the button comes up: a tooltip closes at the
+    // release that follows a press.
+    if (!m_.profile().isX32() && m_.editRefusal()) {
+        tellOnRelease_ = true;
         return;
+    }
     if (m_.profile().isX32()) {
         const QString name = m_.displayName(strip_);
         begin(name.isEmpty() ? m_.profile().label(strip_) : name);

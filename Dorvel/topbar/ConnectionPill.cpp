@@ -101,7 +101,8 @@ void ConnectionPill::refresh()
         }
         case Status::connected:
             if (poor && unconfirmed > 0) {
-                s.text = L10n::text(QStringLiteral("연결 불안정 · 쓰기 미확인 {0}개"), unconfirmed);
+                // The count first: a narrow pill keeps only the leading part.
+                s.text = L10n::text(QStringLiteral("쓰기 미확인 {0}개 · 연결 불안정"), unconfirmed);
             } else if (poor) {
                 s.text = L10n::text(QStringLiteral("연결 불안정"));
             } else if (unconfirmed > 0) {

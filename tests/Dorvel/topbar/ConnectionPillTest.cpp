@@ -94,7 +94,7 @@ TEST_F(ConnectionPillTest, WarnsOfAWriteUnconfirmedWithinASecondAndOfAPoorLink)
 
     m->handleQuality(true);
     turn();
-    EXPECT_EQ(pill.statusText(), L10n::text(QStringLiteral("연결 불안정 · 쓰기 미확인 {0}개"), 1));
+    EXPECT_EQ(pill.statusText(), L10n::text(QStringLiteral("쓰기 미확인 {0}개 · 연결 불안정"), 1));
     EXPECT_TRUE(pill.helpText().startsWith(QStringLiteral("Desk · XR18 · 192.168.1.20 · fw 1.17\n")));
     EXPECT_TRUE(pill.helpText().contains(
         shown("연결 불안정 — 지난 10초 동안 믹서에 보낸 요청의 4분의 1 이상이 답을 못 받음")));
