@@ -1,6 +1,10 @@
 #include "controls/ValueControl.h"
 
+#include "controls/EditRefusalTip.h"
+#include "controls/UnconfirmedMark.h"
 #include "model/MixerModel.h"
+
+#include <QPainter>
 
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -33,6 +37,7 @@ double ValueControl::valueOf(const QString& address) const
 {
     if (!model_)
         return 0;
+    shown_.insert(address);
     const ParamBox::Value& v = model_->box(address).v();
     if (!v)
         return 0;
@@ -42,7 +47,30 @@ double ValueControl::valueOf(const QString& address) const
 
 bool ValueControl::known(const QString& address) const
 {
+    if (model_)
+        shown_.insert(address);
     return model_ && model_->known(address);
+}
+
+bool ValueControl::event(QEvent* event)
+{
+    if (event->type() != QEvent::Paint)
+        return QWidget::event(event);
+    shown_.clear();
+    const bool handled = QWidget::event(event);
+    if (!model_)
+        return handled;
+    // The control's own paint read the cells inside its observation scope,
+    // so a change of their late flag wakes it like a change of value.
+    for (const QString& address : std::as_const(shown_)) {
+        const ParamBox* cell = model_->existingBox(address);
+        if (cell && cell->peekLate()) {
+            QPainter p(this);
+            UnconfirmedMark::paint(p, QRectF(rect()));
+            break;
+        }
+    }
+    return handled;
 }
 
 void ValueControl::beginGesture(const QString& address)
@@ -100,7 +128,8 @@ void ValueControl::writeNow(const QString& address, double value)
     if (!model_ || std::isnan(value))
         return;
     const double clamped = value <= 0 ? 0.0 : (value > 1 ? 1.0 : value);
-    model_->manualWrite(address, OSC::Arg::f(float(clamped)));
+    if (!model_->manualWrite(address, OSC::Arg::f(float(clamped))))
+        EditRefusalTip::tell(this, *model_);
 }
 
 bool ValueControl::acceptsPress(const QPointF&) const

@@ -5,6 +5,7 @@
 
 #include <QPointF>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -89,11 +90,16 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    // Paints the control, then the unconfirmed mark when a value it showed
+    // is one the console has not confirmed.
+    bool event(QEvent* event) override;
 
 private:
     void press(QMouseEvent* event, int clicks);
 
     QPointer<MixerModel> model_;
+    // The addresses whose values the control read since its last paint began.
+    mutable QSet<QString> shown_;
     bool catchesWheel_ = false;
     ObservationTracker tracker_;
     QString gesture_;

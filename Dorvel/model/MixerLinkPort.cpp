@@ -20,6 +20,7 @@ void XAirLinkPort::setHandlers(Handlers h)
     link_->onMeterBatch = std::move(h.meters);
     link_->onFound = std::move(h.found);
     link_->onAnswer = std::move(h.answer);
+    link_->onQuality = std::move(h.quality);
 }
 
 void XAirLinkPort::connect(const QString& host, uint16_t port, const std::vector<uint16_t>& probe)

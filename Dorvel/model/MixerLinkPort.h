@@ -33,6 +33,9 @@ public:
         std::function<void(const MeterBatch&)> meters;
         std::function<void(const MixerInfo&)> found;
         std::function<void(const QString& address, const OSC::Args& args)> answer;
+        // The link's verdict on the console's answers changed: true while
+        // too many go missing (LinkQuality).
+        std::function<void(bool poor)> quality;
     };
 
     virtual ~MixerLinkPort() = default;

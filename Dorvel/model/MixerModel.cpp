@@ -132,6 +132,10 @@ void MixerModel::installHandlers()
         if (self)
             emit self->commandAnswered(address, args);
     };
+    h.quality = [self](bool poor) {
+        if (self)
+            self->handleQuality(poor);
+    };
     link_->setHandlers(std::move(h));
 }
 

@@ -24,6 +24,7 @@
 #include "presets/DorPresetPlanner.h"
 #include "runtime/Clock.h"
 #include "model/StartupRoute.h"
+#include "model/UnsentEdits.h"
 #include "model/AliasBinding.h"
 #include "model/ChannelAliases.h"
 #include "model/UserBankStore.h"
@@ -37,6 +38,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <limits>
 #include <map>
@@ -169,6 +171,14 @@ public:
     static constexpr double queuedPostponement = 0.1;
     static constexpr double batchSpacing = 0.05;
     static constexpr double blockedRetry = 0.25;
+    // A write older than this without the console's confirmation is shown
+    // as unconfirmed; with the housekeeping tick it shows within a second.
+    static constexpr double lateAge = 0.75;
+    // The link counts as poor while the console answered the old value to
+    // this many writes (each one re-sent) within the window, or while the
+    // link itself reports answers missing.
+    static constexpr int poorResends = 3;
+    static constexpr double resendWindow = 10.0;
 
     explicit MixerModel(QObject* parent = nullptr);
     explicit MixerModel(Options options, QObject* parent = nullptr);
@@ -254,6 +264,22 @@ public:
     int64_t syncGen() const { return syncGen_.get(); }
     bool sceneLoading() const { return sceneLoading_.get(); }
     const QSet<QString>& unconfirmedAddresses() const { return unconfirmedAddresses_.get(); }
+    // Addresses whose write the console has not confirmed within `lateAge`,
+    // and those whose write was in flight when the link was lost (until
+    // the console's value arrives). Each cell says the same (`late`).
+    const QSet<QString>& lateWrites() const { return lateWrites_.get(); }
+    // Writes not confirmed: late ones and those given up. Observed reads.
+    int unconfirmedCount() const;
+    // The console answers poorly: the link misses answers, or written
+    // values keep needing to be sent again. Observed.
+    bool linkPoor() const { return linkPoor_.get(); }
+    // Edits that never reached the console before the link was lost.
+    UnsentEdits& unsentEdits() { return *unsent_; }
+    const UnsentEdits& unsentEdits() const { return *unsent_; }
+    // Why the console cannot take an edit now, translated: the link is
+    // lost, the console is being read, or a scene loads. None when it can,
+    // and when no console is connected at all.
+    std::optional<QString> editRefusal() const;
 
     // The observables behind the properties, for views that watch without reading.
     Observable& statusObservable() const { return status_.observable(); }
@@ -349,6 +375,7 @@ public:
     void handleStatus(Status status, const std::optional<MixerInfo>& info);
     void handleSyncProgress(double fraction);
     void handleSyncMissing(const QStringList& addresses);
+    void handleQuality(bool poor);
     void apply(const Values& values);
     void applyMeters(const MeterBatch& batch);
     void recordFound(const MixerInfo& info);
@@ -376,6 +403,8 @@ signals:
     void syncGenChanged(qint64 generation);
     void sceneLoadingChanged(bool loading);
     void unconfirmedAddressesChanged();
+    void lateWritesChanged();
+    void linkPoorChanged(bool poor);
     // The console answered a command sent with `command` (X32 "/save",
     // "/delete", "/load").
     void commandAnswered(const QString& address, const OSC::Args& args);
@@ -404,6 +433,12 @@ private:
     void logResend(const ParamBox& cell, const OSC::Arg& value);
     void removeUnconfirmed(const QString& address);
     void addUnconfirmed(const QString& address);
+    void markLate(ParamBox& cell, bool late);
+    void noteResend(double t);
+    void judgeLink(double t);
+    // The link was lost: the writes in flight are remembered, and their
+    // controls keep showing them unconfirmed.
+    void abandonWrites();
 
     // Writes (MixerModelWrites.cpp).
     void endRun(ParamBox& cell);
@@ -458,6 +493,11 @@ private:
     QSet<QString> writing_;
     int unconfirmedWrites_ = 0;
     Observed<QSet<QString>> unconfirmedAddresses_;
+    Observed<QSet<QString>> lateWrites_;
+    Observed<bool> linkPoor_ { false };
+    bool linkReportsPoor_ = false;
+    std::deque<double> recentResends_;
+    std::unique_ptr<UnsentEdits> unsent_ = std::make_unique<UnsentEdits>(*this);
     QHash<int, FXChange> fxChanging_;
     // Slots with a starting point running.
     QSet<int> fxStartingPoints_;

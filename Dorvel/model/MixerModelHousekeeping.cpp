@@ -1,6 +1,8 @@
 // The housekeeping timer and the re-asking of written addresses.
 #include "model/MixerModel.h"
 
+#include "l10n/L10n.h"
+
 #include <QTimer>
 
 #include <algorithm>
@@ -12,6 +14,8 @@ void MixerModel::tickHousekeeping()
     const double t = now();
     meters_.expire(t);
 
+    judgeLink(t);
+
     if (status_.peek() == Status::connected) {
         QStringList confirm;
         const QList<QString> addresses = writing_.values();
@@ -20,6 +24,8 @@ void MixerModel::tickHousekeeping()
             if (!c || !c->wrote)
                 continue;
             const double age = t - c->wroteAt;
+            if (age > lateAge && age <= giveUpAge)
+                markLate(*c, true);
             if (age > giveUpAge) {
                 if (link_)
                     link_->cancelWrites(QSet<QString> { address });
@@ -127,4 +133,67 @@ void MixerModel::fireRequery(double due)
         const double b = dueList.size() == window ? t + batchSpacing : t;
         armRequery(std::max(b, earliest));
     }
+}
+
+void MixerModel::markLate(ParamBox& cell, bool late)
+{
+    if (!cell.setLate(late))
+        return;
+    QSet<QString> set = lateWrites_.peek();
+    if (late)
+        set.insert(cell.address());
+    else
+        set.remove(cell.address());
+    lateWrites_.set(std::move(set));
+    emit lateWritesChanged();
+}
+
+int MixerModel::unconfirmedCount() const
+{
+    const QSet<QString>& late = lateWrites_.get();
+    const QSet<QString>& given = unconfirmedAddresses_.get();
+    int n = int(given.size());
+    for (const QString& address : late)
+        n += given.contains(address) ? 0 : 1;
+    return n;
+}
+
+void MixerModel::noteResend(double t)
+{
+    recentResends_.push_back(t);
+    judgeLink(t);
+}
+
+void MixerModel::handleQuality(bool poor)
+{
+    linkReportsPoor_ = poor;
+    judgeLink(now());
+}
+
+void MixerModel::judgeLink(double t)
+{
+    while (!recentResends_.empty() && (recentResends_.front() < t - resendWindow || recentResends_.front() > t))
+        recentResends_.pop_front();
+    const bool poor = status_.peek() == Status::connected
+        && (linkReportsPoor_ || int(recentResends_.size()) >= poorResends);
+    if (linkPoor_.set(poor))
+        emit linkPoorChanged(poor);
+}
+
+std::optional<QString> MixerModel::editRefusal() const
+{
+    switch (status_.peek()) {
+    case Status::lost:
+        return L10n::text(QStringLiteral("믹서와 연결이 끊겨 바꿀 수 없음 · 다시 붙는 중"));
+    case Status::syncing:
+        return L10n::text(QStringLiteral("믹서를 읽는 중이라 바꿀 수 없음"));
+    case Status::connected:
+        if (sceneLoading_.peek())
+            return L10n::text(QStringLiteral("씬을 불러오는 중이라 바꿀 수 없음"));
+        return std::nullopt;
+    case Status::off:
+    case Status::connecting:
+        return std::nullopt;
+    }
+    return std::nullopt;
 }

@@ -6,6 +6,8 @@
 
 #include <QSettings>
 
+#include <algorithm>
+
 namespace {
 QSet<QString> syncList(const MixerProfile& profile)
 {
@@ -62,6 +64,11 @@ void MixerModel::handleStatus(Status status, const std::optional<MixerInfo>& inf
     if (status == Status::syncing && old != Status::syncing)
         blankForSync();
 
+    if (status == Status::lost)
+        abandonWrites();
+    if (offOrConnecting)
+        unsent_->clear();
+
     if (status == Status::syncing || status == Status::lost) {
         manualEdits_->clear(false);
         cancelPendingWrites();
@@ -71,6 +78,7 @@ void MixerModel::handleStatus(Status status, const std::optional<MixerInfo>& inf
 
     if (status == Status::connected && old == Status::syncing) {
         dropUnanswered();
+        unsent_->settle();
         setSceneLoading(false);
         for (int slot : profile_.peek().fxSlotNumbers())
             refreshFX(slot);
@@ -82,6 +90,26 @@ void MixerModel::handleStatus(Status status, const std::optional<MixerInfo>& inf
     } else if (status != Status::connected && status != Status::syncing) {
         setSceneLoading(false);
     }
+
+    if (status != Status::connected)
+        linkReportsPoor_ = false;
+    judgeLink(now());
+}
+
+void MixerModel::abandonWrites()
+{
+    std::vector<UnsentEdits::Edit> edits;
+    for (const QString& address : std::as_const(writing_)) {
+        ParamBox* c = existingBox(address);
+        if (!c || !c->wrote)
+            continue;
+        edits.push_back(UnsentEdits::Edit { address, *c->wrote, std::nullopt });
+        markLate(*c, true);
+    }
+    // One order for the same set of edits, whatever the set's own order.
+    std::sort(edits.begin(), edits.end(),
+              [](const UnsentEdits::Edit& a, const UnsentEdits::Edit& b) { return a.address < b.address; });
+    unsent_->abandon(edits);
 }
 
 void MixerModel::rememberMixer(const MixerInfo& info)
@@ -106,8 +134,11 @@ void MixerModel::blankForSync()
         cell.endRun();
         writing_.remove(cell.address());
         requery_.remove(cell.address());
+        cell.setLate(false);
         cell.forget();
     }
+    if (lateWrites_.set({}))
+        emit lateWritesChanged();
 }
 
 void MixerModel::adopt(const MixerProfile& profile)
@@ -141,8 +172,12 @@ void MixerModel::forgetAll()
     fxChanging_.clear();
     if (unconfirmedAddresses_.set({}))
         emit unconfirmedAddressesChanged();
-    for (const auto& c : cells_)
+    for (const auto& c : cells_) {
+        c->setLate(false);
         c->setV(std::nullopt);
+    }
+    if (lateWrites_.set({}))
+        emit lateWritesChanged();
     meters_.clear();
 }
 

@@ -205,6 +205,7 @@ void MixerModel::applyOne(const QString& address, const OSC::Arg& value, double 
             && c.resends < resendLimit && status_.peek() == Status::connected && !sceneLoading_.peek() && link_) {
             ++c.resends;
             ++resentWrites_;
+            noteResend(t);
             logResend(c, value);
             link_->set(address, wrote);
             requeryHeadamp(address);
@@ -222,6 +223,7 @@ void MixerModel::applyOne(const QString& address, const OSC::Arg& value, double 
     }
 
     removeUnconfirmed(address);
+    markLate(c, false);
     c.heard = value;
     c.heardAt = t;
 

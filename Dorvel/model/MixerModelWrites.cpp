@@ -63,6 +63,8 @@ bool MixerModel::put(const QString& address, const OSC::Arg& value)
         }
     }
 
+    // A new value starts its own wait for the console.
+    markLate(c, false);
     c.setV(value);
     if (link_)
         link_->set(address, snapped);
@@ -117,6 +119,7 @@ void MixerModel::invalidate(const QString& address)
     ParamBox& c = cell(address);
     endRun(c);
     requery_.remove(address);
+    markLate(c, false);
     c.forget();
 }
 

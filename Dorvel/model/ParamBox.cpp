@@ -38,6 +38,15 @@ bool ParamBox::setV(Value value)
     return changed;
 }
 
+bool ParamBox::setLate(bool late)
+{
+    if (late == late_)
+        return false;
+    late_ = late;
+    observable_.notify();
+    return true;
+}
+
 void ParamBox::endRun()
 {
     wrote.reset();

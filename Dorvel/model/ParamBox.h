@@ -38,6 +38,17 @@ public:
     void setJournal(ChangeJournal* journal) { journal_ = journal; }
 
     bool writing() const { return wrote.has_value(); }
+    // A write of this address the console has not confirmed in time, or one
+    // that was in flight when the link was lost. Observed like the value:
+    // a view that read the value is woken when this changes.
+    bool late() const
+    {
+        observable_.track();
+        return late_;
+    }
+    bool peekLate() const { return late_; }
+    // True on a change.
+    bool setLate(bool late);
     // Ends the current run of writes (the address leaves the model's set
     // of writing addresses separately).
     void endRun();
@@ -65,6 +76,7 @@ public:
 private:
     QString address_;
     Value v_;
+    bool late_ = false;
     mutable Observable observable_;
     ChangeJournal* journal_ = nullptr;
 };

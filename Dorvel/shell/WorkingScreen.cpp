@@ -8,6 +8,7 @@
 #include "shell/MixerArea.h"
 #include "shell/MixerWindowLayout.h"
 #include "shell/SideDrawer.h"
+#include "shell/UnsentEditsNotice.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -48,6 +49,10 @@ WorkingScreen::WorkingScreen(AppEnvironment& env, QWidget* parent)
     }
     topBar_ = views.topBar ? views.topBar(env) : new QWidget;
     head->addWidget(topBar_);
+    // Edits the console never received before a lost link, under the bar
+    // whose pill showed them unconfirmed.
+    unsent_ = new UnsentEditsNotice(env.model, this);
+    head->addWidget(unsent_);
     column->addLayout(head);
 
     mixerRow_ = new QWidget(this);

@@ -7,6 +7,7 @@ struct AppEnvironment;
 class DrawerCover;
 class MixerArea;
 class SideDrawer;
+class UnsentEditsNotice;
 
 // The screen of a running console: the update banner, the top bar and the
 // mixer row (the mixer area and the selected-channel sidebar), inset 12
@@ -21,6 +22,7 @@ public:
 
     MixerArea* mixerArea() const { return mixerArea_; }
     QWidget* topBar() const { return topBar_; }
+    UnsentEditsNotice* unsentNotice() const { return unsent_; }
     QWidget* mixerRow() const { return mixerRow_; }
     SideDrawer* drawer() const { return drawer_; }
     QWidget* rightSidebar() const { return sidebar_; }
@@ -43,6 +45,7 @@ private:
     AppEnvironment& env_;
     QWidget* banner_ = nullptr;
     QWidget* topBar_ = nullptr;
+    UnsentEditsNotice* unsent_ = nullptr;
     QWidget* mixerRow_ = nullptr;
     MixerArea* mixerArea_ = nullptr;
     QPointer<QWidget> sidebar_;

@@ -1,5 +1,7 @@
 #include "strips/FaderReadout.h"
 
+#include "controls/EditRefusalTip.h"
+
 #include "console/Human.h"
 #include "console/Law.h"
 #include "controls/ControlFonts.h"
@@ -104,8 +106,12 @@ void FaderReadout::tapped(int clickCount)
     const QPointer<FaderReadout> self(this);
     if (onTap_)
         onTap_();
-    if (self && clickCount >= 2 && address_ && known(*address_) && !editing())
-        startEditing();
+    if (!self || clickCount < 2 || !address_ || !known(*address_) || editing())
+        return;
+    // While the console cannot take the value the field would only mislead.
+    if (model() && EditRefusalTip::tell(this, *model()))
+        return;
+    startEditing();
 }
 
 void FaderReadout::startEditing()

@@ -1,5 +1,8 @@
 #include "strips/NameHeader.h"
 
+#include "controls/EditRefusalTip.h"
+#include "controls/UnconfirmedMark.h"
+
 #include "console/ChannelNamePolicy.h"
 #include "console/ConsoleName.h"
 #include "controls/ChannelIconView.h"
@@ -20,6 +23,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
+
+#include <utility>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
@@ -163,6 +168,8 @@ void NameHeader::paintEvent(QPaintEvent*)
     }
     if (editing_)
         return;
+    if (m_.box(nameAddress()).late())
+        UnconfirmedMark::paint(p, r);
 
     // The stack is laid out on a text line of 1.19 em with the baseline
     // 0.95 em below its top, the proportions the plate was drawn for; the
@@ -196,6 +203,11 @@ void NameHeader::mousePressEvent(QMouseEvent* event)
 
 void NameHeader::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (event->button() == Qt::LeftButton && std::exchange(tellOnRelease_, false)) {
+        EditRefusalTip::tell(this, m_);
+        event->accept();
+        return;
+    }
     if (event->button() == Qt::LeftButton && pressed_) {
         pressed_ = false;
         if (rect().contains(event->position().toPoint()))
@@ -217,6 +229,15 @@ void NameHeader::mouseDoubleClickEvent(QMouseEvent* event)
     m_.setSelected(strip_);
     if (editing_)
         return;
+    // An X Air name is the console's own: while it cannot take one, say so
+    // rather than open a field whose text would go nowhere. (An X32 plate
+    // edits the program's own alias.)
+    // The tip is shown when the button comes up: a tooltip closes at the
+    // release that follows a press.
+    if (!m_.profile().isX32() && m_.editRefusal()) {
+        tellOnRelease_ = true;
+        return;
+    }
     if (m_.profile().isX32()) {
         const QString name = m_.displayName(strip_);
         begin(name.isEmpty() ? m_.profile().label(strip_) : name);

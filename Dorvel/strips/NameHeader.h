@@ -89,6 +89,9 @@ private:
     MixerModel& m_;
     Strip strip_;
     bool editing_ = false;
+    // A double-click the console cannot take now: its reason shows when the
+    // button comes up.
+    bool tellOnRelease_ = false;
     QString original_;
     std::optional<QString> nameIssue_;
     bool pressed_ = false;

@@ -76,7 +76,9 @@ void ConnectionPill::refresh()
     const bool offline = offline_.port() != 0;
     const Status status = m.status();
     const std::optional<MixerInfo>& info = m.info();
-    const bool unconfirmed = !m.unconfirmedAddresses().isEmpty();
+    // Writes not confirmed within a second count as well as those given up.
+    const int unconfirmed = m.unconfirmedCount();
+    const bool poor = m.linkPoor();
 
     Shown s;
     if (offline) {
@@ -98,8 +100,13 @@ void ConnectionPill::refresh()
             break;
         }
         case Status::connected:
-            if (unconfirmed) {
-                s.text = L10n::text(QStringLiteral("쓰기 미확인 {0}개"), int(m.unconfirmedAddresses().size()));
+            if (poor && unconfirmed > 0) {
+                // The count first: a narrow pill keeps only the leading part.
+                s.text = L10n::text(QStringLiteral("쓰기 미확인 {0}개 · 연결 불안정"), unconfirmed);
+            } else if (poor) {
+                s.text = L10n::text(QStringLiteral("연결 불안정"));
+            } else if (unconfirmed > 0) {
+                s.text = L10n::text(QStringLiteral("쓰기 미확인 {0}개"), unconfirmed);
             } else {
                 const QString name = pressName() ? *pressName() : info ? info->name : QString();
                 s.text = name + QStringLiteral(" · ") + (info ? info->model : QString());
@@ -123,6 +130,16 @@ void ConnectionPill::refresh()
     } else {
         s.help = L10n::text(QStringLiteral("믹서 연결"));
     }
+    if (!offline && status == Status::connected) {
+        // The narrow top bar hides the text: the tooltip still says why the
+        // picture warns.
+        if (poor)
+            s.help += QStringLiteral("\n")
+                + L10n::text(QStringLiteral("연결 불안정 — 지난 10초 동안 믹서에 보낸 요청의 4분의 1 이상이 답을 못 받음"));
+        if (unconfirmed > 0)
+            s.help += QStringLiteral("\n")
+                + L10n::text(QStringLiteral("쓰기 미확인 {0}개 — 1초 안에 믹서가 확인하지 않은 변경"), unconfirmed);
+    }
 
     s.test = MixerModel::testMode() && !pressName();
     if (offline)
@@ -141,7 +158,7 @@ void ConnectionPill::refresh()
         s.state = State::working;
         break;
     case Status::connected:
-        s.state = unconfirmed ? State::warning : State::connected;
+        s.state = unconfirmed > 0 || poor ? State::warning : State::connected;
         break;
     case Status::lost:
         s.state = State::lost;

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 constexpr int kTickBudget = 24;
@@ -178,6 +179,13 @@ void XAirLink::setStatus(Status s)
     status_ = s;
     if (s != Status::connected)
         dropAllWrites();
+    xinfoAwaited_ = false;
+    if (quality_.reset()) {
+        post([this] {
+            if (onQuality)
+                onQuality(false);
+        });
+    }
     const std::optional<MixerInfo> snapshot = info_;
     post([this, s, snapshot] {
         if (onStatus)
@@ -266,6 +274,8 @@ void XAirLink::packet(const QByteArray& data, const QString& host, uint16_t port
         }
         probePorts_.clear();
         lastHeard_ = now();
+        if (status_ == Status::connected && std::exchange(xinfoAwaited_, false))
+            noteAnswer(lastHeard_, true);
         info_ = candidate;
         const MixerProfile detected = MixerProfile::detect(candidate.model);
         if (!(detected == profile_)) {
@@ -330,12 +340,38 @@ void XAirLink::every10ms()
         }
         if (nextXinfo_ <= t) {
             nextXinfo_ = t + 2.0;
+            if (status_ == Status::connected && std::exchange(xinfoAwaited_, false))
+                noteAnswer(t, false);
             raw(QStringLiteral("/xinfo"));
+            xinfoAwaited_ = status_ == Status::connected;
         }
         if (lastHeard_ > 0 && t - lastHeard_ > lostAfter_ && status_ != Status::lost)
             setStatus(Status::lost);
     }
+    if (status_ == Status::connected)
+        judgeQuality(t);
     pace();
+}
+
+void XAirLink::noteAnswer(double t, bool answered)
+{
+    if (status_ != Status::connected)
+        return;
+    if (answered)
+        quality_.answered(t);
+    else
+        quality_.missed(t);
+}
+
+void XAirLink::judgeQuality(double t)
+{
+    if (!quality_.judge(t))
+        return;
+    const bool poor = quality_.poor();
+    post([this, poor] {
+        if (onQuality)
+            onQuality(poor);
+    });
 }
 
 void XAirLink::retime(int ms)

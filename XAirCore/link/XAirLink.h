@@ -3,6 +3,7 @@
 #include "console/MixerProfile.h"
 #include "console/Strip.h"
 #include "link/Fifo.h"
+#include "link/LinkQuality.h"
 #include "link/MixerInfo.h"
 #include "osc/OSC.h"
 #include "osc/UDPSocket.h"
@@ -59,6 +60,10 @@ public:
     // The X32's answer to a "/save", "/delete" or "/load" command: what it
     // acted on and 1 when done, 0 when refused. An answer, not a value.
     std::function<void(const QString& address, const OSC::Args& args)> onAnswer;
+    // While connected: the console's answers went poor (true) or good again
+    // (false); LinkQuality says when. False follows every other status when
+    // it was poor.
+    std::function<void(bool poor)> onQuality;
 
     // Connection.
     void connect(const QString& host, uint16_t port, const std::vector<uint16_t>& probe = {},
@@ -165,6 +170,10 @@ private:
     void tickMissing(double t);
     // A value for `address` came in; `stored` when it passed the kind check.
     void readAnswered(const QString& address, bool stored);
+    // Counts a request as answered or missed while connected, and reports
+    // a changed verdict.
+    void noteAnswer(double t, bool answered);
+    void judgeQuality(double t);
 
     // Meters and values.
     void refreshMeterWire();
@@ -221,6 +230,9 @@ private:
     bool fast_ = true;
     double nextSubscribe_ = 0;
     double nextXinfo_ = 0;
+    // A keep-alive "/xinfo" left while connected and has not been answered.
+    bool xinfoAwaited_ = false;
+    LinkQuality quality_;
     double nextInfoAsk_ = 0;
     double nextProgress_ = 0;
     double nextLate_ = 0;

@@ -112,6 +112,8 @@ void XAirLink::tickReads(double t, int& budget)
             continue;
         if (askQueued_.contains(entry.addr))
             continue;
+        // No answer within 0.3 s: the read or its answer went missing.
+        noteAnswer(t, false);
         if (st->tries < 10) {
             askQueued_.insert(entry.addr);
             askQueue_.push(entry.addr);
@@ -248,8 +250,10 @@ void XAirLink::readAnswered(const QString& address, bool stored)
     // Only an ask already sent can be answered: a value that arrives before
     // (the late answer to an earlier read, or one the console pushed) may be
     // older than what the ask wants to know.
-    if (const auto ask = askState_.constFind(address); ask != askState_.constEnd() && stored && ask->tries > 0)
+    if (const auto ask = askState_.constFind(address); ask != askState_.constEnd() && stored && ask->tries > 0) {
         askState_.remove(address);
+        noteAnswer(now(), true);
+    }
     if (lateWaiting_.remove(address)) {
         lateDirty_ = true;
         wake();

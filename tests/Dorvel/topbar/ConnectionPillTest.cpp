@@ -74,6 +74,44 @@ TEST_F(ConnectionPillTest, WalksThroughTheLinkStates)
     EXPECT_EQ(pill.glyphKind(), Kind::xr18);
 }
 
+TEST_F(ConnectionPillTest, WarnsOfAWriteUnconfirmedWithinASecondAndOfAPoorLink)
+{
+    ConnectionPill pill(*m, offline);
+    report(MixerModel::Status::connecting);
+    report(MixerModel::Status::syncing, desk());
+    report(MixerModel::Status::connected, desk());
+    const QString fader = QStringLiteral("/ch/01/mix/fader");
+    m->apply({ { fader, OSC::Arg::f(0.0f) } });
+    clock.advance(1);
+    ASSERT_TRUE(m->set(fader, 1.0));
+    for (int k = 0; k < 4; ++k) {
+        clock.advance(MixerModel::tickInterval);
+        m->tickHousekeeping();
+    }
+    turn();
+    EXPECT_EQ(pill.statusText(), L10n::text(QStringLiteral("쓰기 미확인 {0}개"), 1));
+    EXPECT_EQ(pill.glyphState(), State::warning);
+
+    m->handleQuality(true);
+    turn();
+    EXPECT_EQ(pill.statusText(), L10n::text(QStringLiteral("쓰기 미확인 {0}개 · 연결 불안정"), 1));
+    EXPECT_TRUE(pill.helpText().startsWith(QStringLiteral("Desk · XR18 · 192.168.1.20 · fw 1.17\n")));
+    EXPECT_TRUE(pill.helpText().contains(
+        shown("연결 불안정 — 지난 10초 동안 믹서에 보낸 요청의 4분의 1 이상이 답을 못 받음")));
+
+    // The console confirms the write; the link stays poor.
+    m->apply({ { fader, OSC::Arg::f(1.0f) } });
+    turn();
+    EXPECT_EQ(pill.statusText(), shown("연결 불안정"));
+    EXPECT_EQ(pill.glyphState(), State::warning);
+
+    m->handleQuality(false);
+    turn();
+    EXPECT_EQ(pill.statusText(), QStringLiteral("Desk · XR18"));
+    EXPECT_EQ(pill.glyphState(), State::connected);
+    EXPECT_EQ(pill.helpText(), QStringLiteral("Desk · XR18 · 192.168.1.20 · fw 1.17"));
+}
+
 TEST_F(ConnectionPillTest, ConnectedWithoutIdentityShowsTheBareSeparator)
 {
     ConnectionPill pill(*m, offline);

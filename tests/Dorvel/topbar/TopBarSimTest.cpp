@@ -135,10 +135,18 @@ TEST_F(TopBarSimTest, PillFollowsTheLinkAndTheConnectViewConnectsAndDisconnects)
     spinFor(2);
     note();
 
-    // The order the pill went through, each state once.
+    // The order the pill went through, each state once. While the console
+    // is silent but not yet given up, its unanswered keep-alives may show
+    // the link as poor first: a warning, only between connected and lost.
     std::vector<State> states;
     std::vector<QString> texts;
+    bool connectedSeen = false;
     for (const auto& [state, text] : walk) {
+        connectedSeen = connectedSeen || state == State::connected;
+        if (state == State::warning) {
+            EXPECT_TRUE(connectedSeen);
+            continue;
+        }
         if (states.empty() || states.back() != state || text.left(3) != texts.back().left(3)) {
             states.push_back(state);
             texts.push_back(text);
