@@ -16,6 +16,7 @@ struct Case {
     std::string after;  // follows at once, judged at its end
     bool poorBefore;
     bool poorAfter;
+    friend void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 };
 
 class LinkQualityTable : public ::testing::TestWithParam<Case> {};

@@ -47,7 +47,7 @@ TEST_F(FXSendRowTest, LevelText)
     make(std::nullopt);
     EXPECT_EQ(row->levelText(), L10n::text(QStringLiteral("대기")));
     const std::vector<std::pair<float, QString>> cases {
-        { 0.0f, "-oo" }, { 0.0001f, "-oo" }, { 0.0005f, "-89.8" }, { 0.8f, "2.0" }, { 1.0f, "10.0" }, { 0.5f, "-10.0" },
+        { 0.0f, "-∞" }, { 0.0001f, "-∞" }, { 0.0005f, "-89.8" }, { 0.8f, "2.0" }, { 1.0f, "10.0" }, { 0.5f, "-10.0" },
         // Tenths at every level, as the fader's level box reads them.
         { float(Law::faderValue(-12.46)), "-12.5" },
         // The unity grid point lies a hair below 0 dB: unity, as the strips read it.
