@@ -112,7 +112,10 @@ TEST_P(AssistantSimApplyTest, ProposeApplyVerifyOutsideChangeAndUndo)
     // of the mix as it stands.
     ASSERT_TRUE(ai->send("보컬 좀 낮춰줘"));
     ai->contextMemory().rememberRead({ fader1, fader2 }, *m);
-    const QJsonObject save { { "slot", 9 }, { "name", "Before AI" }, { "overwrite", true } };
+    // The AI names a scene by the console's own number: the X32's desk
+    // counts from 0, so its scene 8 is the model's slot 9.
+    const int number = m->profile().isX32() ? 8 : 9;
+    const QJsonObject save { { "slot", number }, { "name", "Before AI" }, { "overwrite", true } };
     const QJsonArray results = propose({ change(fader1, "-20 dB"), change(fader2, "-25 dB") }, save);
     ASSERT_EQ(results.size(), 3);
     EXPECT_EQ(status(results, 0), "pending (사용자 적용 대기. 다른 값보다 먼저 저장)");
