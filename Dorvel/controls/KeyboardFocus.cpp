@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextEdit>
@@ -56,13 +57,14 @@ bool acting(const QKeyEvent* key)
 }
 
 // A control among the main window's pages and panels, as opposed to one of
-// a popup, a dialog or a box, which take their keys as they always did.
+// a popup, a dialog, a box or a window of its own (the settings window's
+// lists), which take their keys as they always did.
 bool inMainWindow(QWidget* w)
 {
     if (w->window()->windowType() == Qt::Popup)
         return false;
     QWidget* shown = ProxyHost::screenWindow(w);
-    return shown && shown->windowType() == Qt::Window && !qobject_cast<QDialog*>(shown);
+    return shown && shown->windowType() == Qt::Window && qobject_cast<QMainWindow*>(shown);
 }
 
 // The widget the keyboard last moved the focus to (Tab, Back-tab, a

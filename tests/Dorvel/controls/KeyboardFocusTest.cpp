@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -37,12 +38,18 @@ const char* name(Arrived a)
 // A text box, then a key, then another text box, in one window (or dialog).
 struct Row {
     explicit Row(bool dialog)
-        : window(dialog ? new QDialog : new QWidget)
+        : window(dialog ? static_cast<QWidget*>(new QDialog) : new QMainWindow)
     {
-        auto* column = new QVBoxLayout(window.get());
-        before = new QLineEdit(window.get());
-        key = new QPushButton(QStringLiteral("Mute"), window.get());
-        after = new QLineEdit(window.get());
+        // The main window's controls are guarded; a dialog's are not.
+        QWidget* inside = window.get();
+        if (auto* main = qobject_cast<QMainWindow*>(window.get())) {
+            inside = new QWidget(main);
+            main->setCentralWidget(inside);
+        }
+        auto* column = new QVBoxLayout(inside);
+        before = new QLineEdit(inside);
+        key = new QPushButton(QStringLiteral("Mute"), inside);
+        after = new QLineEdit(inside);
         for (QWidget* w : { static_cast<QWidget*>(before), static_cast<QWidget*>(key), static_cast<QWidget*>(after) })
             column->addWidget(w);
         key->setCheckable(true);

@@ -128,9 +128,8 @@ TEST(DorToggleFace, LooksOnAndOffAndReportsClicks)
     QObject::connect(&face, &DorToggleFace::clicked, [&] { ++clicks; });
     click(&face, QPointF(5, 5));
     EXPECT_EQ(clicks, 1);
-    // Held from the click, it takes no Space: Tab brings the keyboard to it.
-    key(&face, Qt::Key_Space);
-    EXPECT_EQ(clicks, 1);
+    // Space acts on it once the keyboard brought it there (how a click's
+    // focus is kept from keys in the main window is KeyboardFocusTest's).
     face.clearFocus();
     key(&face, Qt::Key_Tab); // alone in its window, Tab hands it the focus as it comes round
     face.setFocus(Qt::TabFocusReason);
