@@ -216,7 +216,8 @@ AIAssistant::Decision AIAssistant::newTypeParameter(const QString& path, const Q
     Proposal p;
     p.path = path;
     p.arg = *encoded.arg;
-    p.before = L10n::text(QStringLiteral("새 종류 기본값"));
+    p.before = QStringLiteral("새 종류 기본값");
+    p.beforeWords = true;
     p.after = Human::describe(path, p.arg, newType, profile);
     p.reason = reason;
     p.session = model.session();

@@ -188,7 +188,8 @@ AIAssistant::sceneProposal(const QJsonObject& scene, MixerModel& model, const QS
     Proposal p;
     p.path = address;
     p.arg = OSC::Arg::s(name);
-    p.before = existing.isEmpty() ? L10n::text(QStringLiteral("빈 슬롯")) : existing;
+    p.before = existing.isEmpty() ? QStringLiteral("빈 슬롯") : existing;
+    p.beforeWords = existing.isEmpty();
     p.after = name;
     p.reason = reason;
     p.session = model.session();
@@ -202,10 +203,15 @@ AIAssistant::sceneProposal(const QJsonObject& scene, MixerModel& model, const QS
     const QJsonObject result {
         { sceneKey, int(*number) },
         { QStringLiteral("name"), name },
-        { QStringLiteral("before"), p.before },
+        { QStringLiteral("before"), p.shownBefore() },
         { statusKey, L10n::text(QStringLiteral("pending (사용자 적용 대기 — 다른 값보다 먼저 저장)")) },
     };
     return { result, std::move(p) };
+}
+
+QString AIProposal::shownBefore() const
+{
+    return beforeWords ? L10n::displayStored(before) : before;
 }
 
 void AIAssistant::noteReplacedCards(int batch)

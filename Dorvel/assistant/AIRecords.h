@@ -93,6 +93,10 @@ struct AIProposal {
     QString path;
     OSC::Arg arg;
     QString before;  // human text of the value before the change
+    // `before` is the program's own words ("빈 슬롯"), kept in the source
+    // language so that the card follows a language switch; a value or a
+    // name the console holds is shown as it is.
+    bool beforeWords = false;
     QString after;   // human text of the proposed value; the name for a scene save
     QString reason;  // the AI's reason for the batch
     int64_t session = 0;
@@ -118,4 +122,6 @@ struct AIProposal {
     std::optional<int64_t> waitType;
     std::optional<QString> label;
     friend bool operator==(const AIProposal&, const AIProposal&) = default;
+    // `before` as the card shows it, in the language of the moment.
+    QString shownBefore() const;
 };

@@ -37,6 +37,8 @@ QString valueText(const QString& address, const std::optional<OSC::Arg>& arg, Mi
 
 QString beforeText(const AIProposal& p)
 {
+    if (p.beforeWords)
+        return p.shownBefore();
     return (p.scene || (p.beforeArg && p.beforeArg->isString())) ? AIShared::quoted(p.before) : p.before;
 }
 

@@ -293,7 +293,7 @@ BatchViews::ItemLook BatchCard::look(const AIProposal& p)
     BatchViews::ItemLook l;
     l.id = p.id;
     l.num = who(p.path).num;
-    l.before = p.before;
+    l.before = p.shownBefore();
     l.after = p.after;
     l.tint = BatchRules::tint(p);
     l.applied = p.applied;

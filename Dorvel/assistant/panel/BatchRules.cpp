@@ -281,10 +281,11 @@ QString BatchRules::befores(const std::vector<AIProposal>& items, MixerModel& mo
     std::vector<Group> groups;
     QHash<QString, size_t> index;
     for (const AIProposal& p : items) {
-        auto found = index.constFind(p.before);
+        const QString before = p.shownBefore();
+        auto found = index.constFind(before);
         if (found == index.constEnd()) {
-            found = index.insert(p.before, groups.size());
-            groups.push_back(Group { p.before, {} });
+            found = index.insert(before, groups.size());
+            groups.push_back(Group { before, {} });
         }
         groups[*found].items.push_back(&p);
     }

@@ -807,10 +807,11 @@ TEST_F(AIPanelTest, ALanguageSwitchRedrawsEveryLineTheProgramMade)
         const char* failure;
         const char* error;
         const char* sceneRow;
+        const char* sceneBefore;
     };
     const std::map<AppLanguage, Shown> expected {
-        { AppLanguage::korean, { "실행 실패: exit 1", "ChatGPT 로그인이 필요합니다", "씬 저장 · 5번" } },
-        { AppLanguage::english, { "Failed to run: exit 1", "ChatGPT sign-in required", "Scene save · 5" } },
+        { AppLanguage::korean, { "실행 실패: exit 1", "ChatGPT 로그인이 필요합니다", "씬 저장 · 5번", "빈 슬롯" } },
+        { AppLanguage::english, { "Failed to run: exit 1", "ChatGPT sign-in required", "Scene save · 5", "empty slot" } },
     };
     const auto plain = [](const QLabel* label) { return QString(label->text()).remove(QChar(0x200B)).toStdString(); };
     for (AppLanguage madeIn : { AppLanguage::english, AppLanguage::korean }) {
@@ -865,9 +866,14 @@ TEST_F(AIPanelTest, ALanguageSwitchRedrawsEveryLineTheProgramMade)
             // A card away from the screen catches up when it is drawn.
             cardRow->card()->grab();
             QStringList rows;
-            for (const BatchViews::Row* row : cardRow->card()->rows())
+            QString sceneBefore;
+            for (const BatchViews::Row* row : cardRow->card()->rows()) {
                 rows << row->look().name;
+                if (row->look().name == QString::fromUtf8(want.sceneRow))
+                    sceneBefore = row->look().before;
+            }
             EXPECT_TRUE(rows.contains(QString::fromUtf8(want.sceneRow))) << rows.join(QStringLiteral(" | ")).toStdString();
+            EXPECT_EQ(sceneBefore.toStdString(), want.sceneBefore);
         }
     }
     LanguageSettings::shared().setLanguage(AppLanguage::korean);
