@@ -459,7 +459,11 @@ TEST_F(LinkTest, AskRetriesUntilAnsweredOrTenSends)
     step();
     ASSERT_TRUE(spinUntil([&] { return valueIn(batches, "/ch/02/mix/fader").has_value(); }));
     step(500, 0);
-    spinFor(10);
+    // The sends all went out during the driven ticks; a busy machine may
+    // take a while to deliver them, and a few more moments would show an
+    // eleventh.
+    EXPECT_TRUE(spinUntil([&] { return c.count("/ch/01/mix/fader", false) >= 10; }));
+    spinFor(20);
     EXPECT_EQ(c.count("/ch/01/mix/fader", false), 10);
     EXPECT_EQ(c.count("/ch/02/mix/fader", false), 1);
 }
