@@ -1,8 +1,10 @@
 // A request pasted far beyond what a request can hold, into the AI panel's
 // request box: the paste, the send and the conversation row that shows it,
 // each a pass of the window thread. Reports the longest pass of a paste
-// and its send; the aim is that no pass holds the window for a second (a
-// step that laid out the whole paste would take minutes at these sizes).
+// and its send; the aim is that no pass holds the window for 100 ms, what
+// a hand notices (a step that laid out the whole paste would take minutes
+// at these sizes). The first paste of a fresh program is
+// bench_gui_window_passes' case.
 #include "BenchAims.h"
 #include "GuiBench.h"
 
@@ -106,7 +108,7 @@ void BM_AIPanelPaste(benchmark::State& state)
             for (int run = 0; run < BenchAims::repetitions; ++run)
                 runs.push_back(longestPass(*demo.model, p) * 1e3);
             BenchAims::judge((std::string("paste into the request box, ") + p.name + ", longest window pass").c_str(),
-                             runs, 1000, "ms");
+                             runs, 100, "ms");
         }
     }
 }

@@ -8,6 +8,40 @@
 
 #include <QFileInfo>
 
+#include <coroutine>
+#include <memory>
+#include <optional>
+
+namespace {
+
+// The library's import as a step of a GuiTask: the task waits while the
+// files are read and written on a pool thread.
+class ImportCall {
+public:
+    ImportCall(PresetLibrary& library, QString path) : library_(library), path_(std::move(path)) {}
+
+    bool await_ready() const noexcept { return false; }
+    template<typename Promise>
+    void await_suspend(std::coroutine_handle<Promise> handle)
+    {
+        const TaskResume resume(handle, handle.promise().root());
+        auto result = result_;
+        library_.importPackLater(path_, [result, resume](PresetLibrary::Imported imported) {
+            *result = std::move(imported);
+            resume();
+        });
+    }
+    PresetLibrary::Imported await_resume() { return std::move(**result_); }
+
+private:
+    PresetLibrary& library_;
+    QString path_;
+    std::shared_ptr<std::optional<PresetLibrary::Imported>> result_ =
+        std::make_shared<std::optional<PresetLibrary::Imported>>();
+};
+
+} // namespace
+
 namespace PresetImport {
 
 GuiTask<bool> importTask(QString path, PresetLibrary& library, PresetUI& ui, std::shared_ptr<PresetDialogs> dialogs)
@@ -16,13 +50,10 @@ GuiTask<bool> importTask(QString path, PresetLibrary& library, PresetUI& ui, std
     std::optional<QString> failure;
     QString id;
 
-    auto read = DorPresetPack::readFile(path, false);
+    PresetLibrary::Imported imported = co_await ImportCall(library, path);
     AccountPresetStore* store = library.cloud();
-    const bool intoAccount = read && store && read.value().id == PresetLibrary::userPackId;
-    if (!read) {
-        failure = read.error().description();
-    } else if (intoAccount) {
-        const std::vector<DorPreset> presets = read.value().presets;
+    if (imported.forAccount && store) {
+        const std::vector<DorPreset> presets = imported.forAccount->presets;
         // A named awaiter: the store call lives in the coroutine frame.
         PresetStoreCall call([store, presets](AccountPresetStore::Done done) { store->importPresets(presets, done); });
         const std::optional<PresetStoreCall::Failure> f = co_await call;
@@ -30,12 +61,12 @@ GuiTask<bool> importTask(QString path, PresetLibrary& library, PresetUI& ui, std
             failure = AccountPresetStore::describe(*f);
         else
             id = PresetLibrary::userPackId;
+    } else if (imported.forAccount) {
+        failure = PresetLibrary::describe(StoreError::loginRequired);
+    } else if (!imported.id) {
+        failure = PresetLibrary::describe(imported.id.error());
     } else {
-        auto added = library.importPack(path);
-        if (!added)
-            failure = PresetLibrary::describe(added.error());
-        else
-            id = added.value();
+        id = imported.id.value();
     }
 
     if (failure) {

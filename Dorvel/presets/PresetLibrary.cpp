@@ -5,6 +5,7 @@
 #include "model/GuiTask.h"
 #include "account/OmbrettAccount.h"
 #include "presets/PresetShelf.h"
+#include "assistant/engines/OffThread.h"
 
 #include "presets/AccountPresetStore.h"
 #include "presets/DorBuiltinPresets.h"
@@ -107,26 +108,43 @@ QString PresetLibrary::defaultFolder()
 
 QString PresetLibrary::userFilePath() const
 {
-    return QDir(folder_).filePath(userFileName());
+    return userFilePath(folder_);
+}
+
+QString PresetLibrary::userFilePath(const QString& folder)
+{
+    return QDir(folder).filePath(userFileName());
 }
 
 void PresetLibrary::reload()
 {
-    const QDir dir(folder_);
+    adopt(readFolder(folder_, emptyUserPack()));
+}
+
+void PresetLibrary::adopt(std::vector<Entry> list)
+{
+    ++generation_;
+    localEntries_.set(std::move(list));
+}
+
+std::vector<PresetLibrary::Entry> PresetLibrary::readFolder(const QString& folder, const DorPresetPack& emptyUser)
+{
+    const QDir dir(folder);
     const QHash<QString, bool> marks = readPresetMarks(dir.filePath(marksFileName));
     std::vector<Entry> list;
     if (const std::optional<DorPresetPack>& builtin = DorBuiltinPresets::channels())
         list.push_back(Entry { *builtin, Kind::builtin, std::nullopt });
 
-    DorPresetPack user = emptyUserPack();
+    DorPresetPack user = emptyUser;
+    const QString userFile = userFilePath(folder);
     // The user file is read only when it is an ordinary file (not a link
     // leading out of the folder).
-    if (!QFileInfo(userFilePath()).isSymLink()) {
-        auto read = DorPresetPack::readFile(userFilePath(), false);
+    if (!QFileInfo(userFile).isSymLink()) {
+        auto read = DorPresetPack::readFile(userFile, false);
         if (read)
             user = std::move(read).value();
     }
-    list.push_back(Entry { std::move(user), Kind::user, userFilePath() });
+    list.push_back(Entry { std::move(user), Kind::user, userFile });
 
     QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
     std::sort(names.begin(), names.end());
@@ -147,8 +165,7 @@ void PresetLibrary::reload()
         const Kind kind = marks.value(pack.id, false) ? Kind::purchased : Kind::imported;
         list.push_back(Entry { std::move(read).value(), kind, path });
     }
-    ++generation_;
-    localEntries_.set(std::move(list));
+    return list;
 }
 
 std::vector<PresetLibrary::Entry> PresetLibrary::entries() const
@@ -208,7 +225,7 @@ DorPresetPack PresetLibrary::emptyUserPack()
                          L10n::text(QStringLiteral("이 컴퓨터에서 저장한 채널 프리셋")), {});
 }
 
-std::optional<PresetLibrary::Failure> PresetLibrary::write(const DorPresetPack& pack, const QString& path) const
+std::optional<PresetLibrary::Failure> PresetLibrary::write(const DorPresetPack& pack, const QString& path)
 {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return FileError { L10n::text(QStringLiteral("프리셋 폴더를 만들 수 없습니다.")) };
@@ -264,33 +281,76 @@ std::optional<PresetLibrary::Failure> PresetLibrary::removeUserPreset(const QStr
 
 DorExpected<QString, PresetLibrary::Failure> PresetLibrary::importPack(const QString& path)
 {
+    Imported done = importFiles(folder_, path, cloud_ ? std::nullopt : std::optional(userPack()), emptyUserPack());
+    if (done.forAccount)
+        return Failure(StoreError::loginRequired);
+    if (done.entries)
+        adopt(std::move(*done.entries));
+    return std::move(done.id);
+}
+
+void PresetLibrary::importPackLater(const QString& path, std::function<void(Imported)> done)
+{
+    const quint64 startedAt = generation_;
+    std::optional<DorPresetPack> user = cloud_ ? std::nullopt : std::optional(userPack());
+    OffThread::run(
+        this,
+        [folder = folder_, path, user = std::move(user), empty = emptyUserPack()]() mutable {
+            return importFiles(folder, path, std::move(user), empty);
+        },
+        [this, startedAt, done = std::move(done)](Imported imported) {
+            if (imported.entries) {
+                // Something else changed the folder meanwhile: what the
+                // import read may be older than that, so it is read again.
+                if (generation_ == startedAt)
+                    adopt(std::move(*imported.entries));
+                else
+                    reload();
+                imported.entries.reset();
+            }
+            done(std::move(imported));
+        });
+}
+
+PresetLibrary::Imported PresetLibrary::importFiles(const QString& folder, const QString& path,
+                                                   std::optional<DorPresetPack> user, const DorPresetPack& emptyUser)
+{
+    Imported out;
     auto read = DorPresetPack::readFile(path, false);
-    if (!read)
-        return Failure(read.error());
+    if (!read) {
+        out.id = Failure(read.error());
+        return out;
+    }
     DorPresetPack pack = std::move(read).value();
-    if (pack.id == builtinPackId)
-        return Failure(ImportError::builtin);
+    if (pack.id == builtinPackId) {
+        out.id = Failure(ImportError::builtin);
+        return out;
+    }
     if (pack.id == userPackId) {
-        if (cloud_)
-            return Failure(StoreError::loginRequired);
-        DorPresetPack user = userPack();
+        if (!user) {
+            out.forAccount = std::move(pack);
+            return out;
+        }
         for (const DorPreset& preset : pack.presets) {
-            auto same = std::find_if(user.presets.begin(), user.presets.end(),
+            auto same = std::find_if(user->presets.begin(), user->presets.end(),
                                      [&](const DorPreset& p) { return p.id == preset.id; });
-            if (same != user.presets.end())
+            if (same != user->presets.end())
                 *same = preset;
             else
-                user.presets.push_back(preset);
+                user->presets.push_back(preset);
         }
-        if (auto failure = write(user, userFilePath()))
-            return *failure;
-        reload();
-        return userPackId;
+        if (auto failure = write(*user, userFilePath(folder))) {
+            out.id = *failure;
+            return out;
+        }
+        out.entries = readFolder(folder, emptyUser);
+        out.id = userPackId;
+        return out;
     }
     // The file name comes from the id; it must not land on the user's own
     // file or on a file that holds another pack: those keep their contents
     // and the import takes the next free name ("-2", "-3", ...).
-    const QDir dir(folder_);
+    const QDir dir(folder);
     const QString name = fileName(pack.id);
     const QString stem = name.chopped(DorPresetPack::fileExtension.size() + 1);
     QString target;
@@ -314,12 +374,17 @@ DorExpected<QString, PresetLibrary::Failure> PresetLibrary::importPack(const QSt
             break;
         }
     }
-    if (target.isEmpty())
-        return Failure(FileError { L10n::text(QStringLiteral("프리셋 파일을 쓸 수 없습니다.")) });
-    if (auto failure = write(pack, target))
-        return *failure;
-    reload();
-    return pack.id;
+    if (target.isEmpty()) {
+        out.id = Failure(FileError { L10n::text(QStringLiteral("프리셋 파일을 쓸 수 없습니다.")) });
+        return out;
+    }
+    if (auto failure = write(pack, target)) {
+        out.id = *failure;
+        return out;
+    }
+    out.entries = readFolder(folder, emptyUser);
+    out.id = pack.id;
+    return out;
 }
 
 void PresetLibrary::removeImported(const QString& id)

@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -99,6 +100,20 @@ public:
     std::optional<Failure> removeUserPreset(const QString& presetId);
     // The id of the pack that now holds the imported presets.
     DorExpected<QString, Failure> importPack(const QString& path);
+    // What an import did with the files: the pack that now holds the
+    // presets, or why none; the folder's packs read anew after a write;
+    // the user's own pack from another computer, bound for the account's
+    // store (which the import does not write to itself).
+    struct Imported {
+        DorExpected<QString, Failure> id { QString() };
+        std::optional<std::vector<Entry>> entries;
+        std::optional<DorPresetPack> forAccount;
+    };
+    // `importPack` with its file work (reading, checking and writing a
+    // pack of up to 4 MiB, reading the folder anew) on a pool thread, so
+    // the window goes on meanwhile; `done` runs on this thread once the
+    // library holds what was read. Not called when the library is gone.
+    void importPackLater(const QString& path, std::function<void(Imported)> done);
     void removeImported(const QString& id);
     // Writes the pack with that id to `path`; an unknown id writes nothing.
     std::optional<Failure> exportPack(const QString& id, const QString& path);
@@ -122,8 +137,16 @@ public:
     void setTaskTimer(TaskTimer* timer) { timer_ = timer; }
 
 private:
-    std::optional<Failure> write(const DorPresetPack& pack, const QString& path) const;
+    // The file work of an import, on any thread. `user` is the user's own
+    // pack as the library holds it; none when the account keeps it.
+    static Imported importFiles(const QString& folder, const QString& path, std::optional<DorPresetPack> user,
+                                const DorPresetPack& emptyUser);
+    // The packs of `folder`, on any thread.
+    static std::vector<Entry> readFolder(const QString& folder, const DorPresetPack& emptyUser);
+    void adopt(std::vector<Entry> list);
+    static std::optional<Failure> write(const DorPresetPack& pack, const QString& path);
     QString userFilePath() const;
+    static QString userFilePath(const QString& folder);
 
     Observed<std::vector<Entry>> localEntries_;
     // Counts the changes of the entries (a reload, the account's document).

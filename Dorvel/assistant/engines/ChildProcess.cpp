@@ -7,6 +7,7 @@
 #include <QLoggingCategory>
 #include <QStringDecoder>
 #include <QFileInfo>
+#include <QThreadPool>
 #include <QTimer>
 
 namespace {
@@ -118,11 +119,16 @@ void ChildProcess::finish(int status, QProcess::ExitStatus how)
     ToolRuns::ended(tool_);
     // The panel shows a line of a failure; the log keeps what the tool
     // said, whole.
+    // Up to a megabyte is made readable and written on a pool thread: the
+    // window does not wait for it.
     if (failed(status, how == QProcess::CrashExit) && !errorLog_.isEmpty()) {
-        const QString said = QStringDecoder(QStringDecoder::Utf8).decode(errorLog_.right(errorLogKept));
-        qCWarning(childLog).noquote() << QFileInfo(process_.program()).fileName() << "ended"
-                                      << (how == QProcess::CrashExit ? "by a signal;" : "with status") << status
-                                      << "- its error output:\n" << LogText::visible(said);
+        QThreadPool::globalInstance()->start(
+            [kept = errorLog_.right(errorLogKept), program = QFileInfo(process_.program()).fileName(),
+             bySignal = how == QProcess::CrashExit, status] {
+                const QString said = QStringDecoder(QStringDecoder::Utf8).decode(kept);
+                qCWarning(childLog).noquote() << program << "ended" << (bySignal ? "by a signal;" : "with status")
+                                              << status << "- its error output:\n" << LogText::visible(said);
+            });
     }
     errorLog_.clear();
     emit ended(status, how == QProcess::CrashExit);

@@ -15,6 +15,7 @@
 #include "presets/PresetUI.h"
 
 #include "presets/AccountPresetStore.h"
+#include "WaitFor.h"
 
 #include <QApplication>
 #include <QDir>
@@ -514,9 +515,16 @@ TEST_F(PresetPanes, ImportsChooseThePackOrAlertWithTheFileName)
     ASSERT_TRUE(writePack(builtin, panePack(PresetLibrary::builtinPackId, { panePreset(QStringLiteral("b"), QStringLiteral("mc")) })));
 
     ui.setCategory(QStringLiteral("vocal"));
-    bool ok = false;
-    startTask(PresetImport::importTask(good, *lib, ui, dialogs), [&](bool r) { ok = r; });
-    EXPECT_TRUE(ok);
+    // The files are read and written on a pool thread: each import ends on
+    // a later turn of the event loop.
+    std::optional<bool> ok;
+    const auto import = [&](const QString& path, PresetLibrary& into) {
+        ok.reset();
+        startTask(PresetImport::importTask(path, into, ui, dialogs), [&](bool r) { ok = r; });
+        return waitFor([&] { return ok.has_value(); });
+    };
+    ASSERT_TRUE(import(good, *lib));
+    EXPECT_EQ(ok, true);
     EXPECT_EQ(ui.packID(), QStringLiteral("fresh"));
     EXPECT_FALSE(ui.category());
     EXPECT_EQ(ui.presetID(), QStringLiteral("f1"));
@@ -532,8 +540,8 @@ TEST_F(PresetPanes, ImportsChooseThePackOrAlertWithTheFileName)
     };
     for (const auto& f : failures) {
         dialogs->alerts.clear();
-        startTask(PresetImport::importTask(f.path, *lib, ui, dialogs), [&](bool r) { ok = r; });
-        EXPECT_FALSE(ok);
+        ASSERT_TRUE(import(f.path, *lib));
+        EXPECT_EQ(ok, false);
         ASSERT_EQ(dialogs->alerts.size(), 1u);
         EXPECT_EQ(dialogs->alerts[0].style, PresetDialogs::Style::warning);
         EXPECT_EQ(dialogs->alerts[0].message, QStringLiteral("가져오지 못했습니다"));
@@ -551,8 +559,8 @@ TEST_F(PresetPanes, ImportsChooseThePackOrAlertWithTheFileName)
     PresetLibrary cloudLib(folder.path(), &store);
     const QString mine = folder.filePath(QStringLiteral("in/mine.dorvelpreset"));
     ASSERT_TRUE(writePack(mine, panePack(PresetLibrary::userPackId, { panePreset(QStringLiteral("my1"), QStringLiteral("mc")) })));
-    startTask(PresetImport::importTask(mine, cloudLib, ui, dialogs), [&](bool r) { ok = r; });
-    EXPECT_TRUE(ok);
+    ASSERT_TRUE(import(mine, cloudLib));
+    EXPECT_EQ(ok, true);
     EXPECT_EQ(ui.packID(), PresetLibrary::userPackId);
     EXPECT_EQ(ui.presetID(), QStringLiteral("my1"));
     ASSERT_EQ(cloudLib.userPack().presets.size(), 1u);

@@ -26,6 +26,8 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include "WaitFor.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -183,6 +185,8 @@ TEST_F(PresetSheets, AnExportedPackImportsBackAndDropsImportEachLocalFile)
     PresetSheet otherSheet(*m, second, secondUi, OmbrettAccount::shared(), dialogs);
     dialogs->open = { out };
     otherSheet.openFile();
+    // The import's files are read and written on a pool thread.
+    ASSERT_TRUE(waitFor([&] { return secondUi.packID() == QStringLiteral("pack"); }));
     ASSERT_TRUE(second.entry(QStringLiteral("pack")));
     EXPECT_EQ(second.entry(QStringLiteral("pack"))->pack.presets, lib->entry(QStringLiteral("pack"))->pack.presets);
     EXPECT_EQ(secondUi.packID(), QStringLiteral("pack"));
@@ -197,6 +201,10 @@ TEST_F(PresetSheets, AnExportedPackImportsBackAndDropsImportEachLocalFile)
     dialogs->alerts.clear();
     otherSheet.dropUrls({ QUrl::fromLocalFile(p1), QUrl::fromLocalFile(p2), QUrl::fromLocalFile(other.path()),
                           QUrl(QStringLiteral("https://example.com/x.dorvelpreset")) });
+    EXPECT_FALSE(otherSheet.dropHover());
+    EXPECT_TRUE(waitFor([&] {
+        return second.entry(QStringLiteral("one")) && second.entry(QStringLiteral("two")) && dialogs->alerts.size() >= 1;
+    }));
     EXPECT_TRUE(second.entry(QStringLiteral("one")));
     EXPECT_TRUE(second.entry(QStringLiteral("two")));
     EXPECT_EQ(dialogs->alerts.size(), 1u); // the folder
