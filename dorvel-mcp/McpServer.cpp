@@ -19,8 +19,10 @@ const char* const kProtocols[] = { "2024-11-05", "2025-03-26", "2025-06-18" };
 
 // Scene names and an effect slot read while the console is being read:
 // asked again every 0.4 s, at most 10 more times.
-constexpr int kReadRetries = 10;
-constexpr std::chrono::microseconds kReadWait(400000);
+// A read under way is asked again for at most 0.8 s: an AI tool's call
+// waits no longer than a second, and one still reading says so.
+constexpr int kReadRetries = 4;
+constexpr std::chrono::microseconds kReadWait(200000);
 // Proposals waiting for a fresh console read: every 0.2 s, at most 60 more times.
 constexpr int kProposalRetries = 60;
 constexpr std::chrono::microseconds kProposalWait(200000);

@@ -40,5 +40,6 @@ void XAirLinkPort::cancelWrites() { link_->cancelWrites(); }
 void XAirLinkPort::cancelWrites(const QSet<QString>& addresses) { link_->cancelWrites(addresses); }
 bool XAirLinkPort::isQueued(const QString& address) const { return link_->isQueued(address); }
 std::optional<int64_t> XAirLinkPort::heldOffList(const QString& address) const { return link_->heldOffList(address); }
+std::optional<QString> XAirLinkPort::heldOtherKind(const QString& address) const { return link_->heldOtherKind(address); }
 void XAirLinkPort::setMeterStreams(const std::optional<QSet<QString>>& wanted) { link_->setMeterStreams(wanted); }
 void XAirLinkPort::setChannelMeter(std::optional<int64_t> channel) { link_->setChannelMeter(channel); }

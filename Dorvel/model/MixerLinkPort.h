@@ -72,6 +72,9 @@ public:
     // The whole number the console holds for a choice whose list lacks it
     // (the model never stores such a value); none when it holds none.
     virtual std::optional<int64_t> heldOffList(const QString&) const { return std::nullopt; }
+    // What the console answered more than once that the address's kind or
+    // range does not fit ("int 3"); none when it did not.
+    virtual std::optional<QString> heldOtherKind(const QString&) const { return std::nullopt; }
 
     virtual void setMeterStreams(const std::optional<QSet<QString>>& wanted) = 0;
     virtual void setChannelMeter(std::optional<int64_t> channel) = 0;
@@ -112,6 +115,7 @@ public:
     void cancelWrites(const QSet<QString>& addresses) override;
     bool isQueued(const QString& address) const override;
     std::optional<int64_t> heldOffList(const QString& address) const override;
+    std::optional<QString> heldOtherKind(const QString& address) const override;
     void setMeterStreams(const std::optional<QSet<QString>>& wanted) override;
     void setChannelMeter(std::optional<int64_t> channel) override;
 

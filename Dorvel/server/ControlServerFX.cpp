@@ -57,6 +57,7 @@ QJsonObject ControlServer::fxDetail(MixerModel& model, int slot)
     QJsonArray params;
     QStringList read { FXTable::typeAddress(slot) };
     int unread = 0;
+    QStringList otherKind;
     if (type) {
         int k = 0;
         for (const FXParam& p : type->params) {
@@ -66,8 +67,17 @@ QJsonObject ControlServer::fxDetail(MixerModel& model, int slot)
                 { QStringLiteral("name"), p.n },
                 { QStringLiteral("value"), d(model, path) },
             };
-            if (!model.box(path).v())
-                ++unread;
+            if (!model.box(path).v()) {
+                // The console answers, with something this parameter cannot
+                // hold: more reading will not bring a value.
+                const std::optional<QString> answered = model.link() ? model.link()->heldOtherKind(path) : std::nullopt;
+                if (answered) {
+                    o.insert(QStringLiteral("answered"), *answered);
+                    otherKind << path;
+                } else {
+                    ++unread;
+                }
+            }
             if (p.items) {
                 o.insert(QStringLiteral("choices"), texts(*p.items));
             } else {
@@ -105,6 +115,14 @@ QJsonObject ControlServer::fxDetail(MixerModel& model, int slot)
         detail.insert(QStringLiteral("reading"), true);
         detail.insert(QStringLiteral("note"),
                       QStringLiteral("새 FX 종류의 값 %1개를 읽는 중(\"?\"). 잠시 뒤 다시").arg(unread));
+    }
+    if (!otherKind.isEmpty()) {
+        const QString said = QStringLiteral("믹서가 값 %1개(%2)를 이 파라미터가 가질 수 없는 값으로 답함(answered) — "
+                                            "그 값은 모름(\"?\"), 다시 읽어도 같음. 바꾸지 말 것")
+                                 .arg(otherKind.size())
+                                 .arg(otherKind.join(QStringLiteral(", ")));
+        const QString before = detail.value(QStringLiteral("note")).toString();
+        detail.insert(QStringLiteral("note"), before.isEmpty() ? said : before + QStringLiteral(" · ") + said);
     }
     return detail;
 }

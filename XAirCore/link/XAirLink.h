@@ -121,6 +121,14 @@ public:
     // None once a value of the list came, and after the console changed.
     // Safe on any thread.
     std::optional<int64_t> heldOffList(const QString& address) const;
+    // What the console answered, more than once, at an address whose kind
+    // or range that answer does not fit ("int 3", "text \"Hall\""): the
+    // model keeps no such value, and the AI is told what came rather than
+    // that the value is still being read. One wrong answer alone is not
+    // enough: the late answer to a read made before an effect's type
+    // changed is one. None once a fitting value came, and after the
+    // console changed. Safe on any thread.
+    std::optional<QString> heldOtherKind(const QString& address) const;
 
 private:
     struct Settle {
@@ -289,6 +297,13 @@ private:
     static constexpr qsizetype offListCap = 1024;
     mutable std::mutex offListLock_;
     QHash<QString, int64_t> offList_;
+    // heldOtherKind's answers and how often each came, under the same lock
+    // and cap.
+    struct OtherKind {
+        QString text;
+        int times = 0;
+    };
+    QHash<QString, OtherKind> otherKind_;
     std::atomic<bool> anyOffList_ { false };
     void noteOffList(const QString& address, const OSC::Arg& arg);
     void forgetOffList(const QString& address);

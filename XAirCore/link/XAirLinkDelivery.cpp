@@ -2,6 +2,7 @@
 // batching boxes that hand values and meters to the GUI thread.
 #include "link/XAirLink.h"
 
+#include "console/ShownText.h"
 #include "console/ValueCheck.h"
 #include "link/MixerDiscovery.h"
 #include "x32/X32Address.h"
@@ -190,20 +191,38 @@ void XAirLink::deliver(const QString& received, const OSC::Args& args)
 
 void XAirLink::noteOffList(const QString& address, const OSC::Arg& arg)
 {
-    const std::optional<int64_t> n = arg.isInt() ? arg.asInt() : std::nullopt;
-    if (!n)
+    {
+        QString text;
+        if (arg.isInt())
+            text = QStringLiteral("int ") + QString::number(arg.intValue());
+        else if (arg.isFloat())
+            text = QStringLiteral("float ") + QString::number(double(arg.floatValue()), 'g', 6);
+        else if (arg.isString())
+            text = QStringLiteral("text \"") + ShownText::neutralised(ShownText::cut(arg.text(), 40)) + QLatin1Char('"');
+        else
+            text = QStringLiteral("blob");
+        std::lock_guard l(offListLock_);
+        if (otherKind_.size() < offListCap || otherKind_.contains(address)) {
+            OtherKind& seen = otherKind_[address];
+            seen.times = seen.text == text ? seen.times + 1 : 1;
+            seen.text = text;
+            anyOffList_.store(true, std::memory_order_relaxed);
+        }
+    }
+    if (!arg.isInt())
         return;
+    const int64_t n = arg.intValue();
     const auto heardType = [this](int64_t slot) -> std::optional<int64_t> {
         return slot >= 1 && slot < int64_t(heardFXTypes_.size()) ? heardFXTypes_[size_t(slot)] : std::nullopt;
     };
     const ParamKind kind = Human::spec(address, heardType, profile_).kind;
     const ParamKind::Choice* choice = kind.asChoice();
-    if (!choice || (*n >= 0 && *n < choice->items.size()))
+    if (!choice || (n >= 0 && n < choice->items.size()))
         return;
     std::lock_guard l(offListLock_);
     if (offList_.size() >= offListCap && !offList_.contains(address))
         return;
-    offList_.insert(address, *n);
+    offList_.insert(address, n);
     anyOffList_.store(true, std::memory_order_relaxed);
 }
 
@@ -213,13 +232,22 @@ void XAirLink::forgetOffList(const QString& address)
         return;
     std::lock_guard l(offListLock_);
     offList_.remove(address);
+    otherKind_.remove(address);
 }
 
 void XAirLink::clearOffList()
 {
     std::lock_guard l(offListLock_);
     offList_.clear();
+    otherKind_.clear();
     anyOffList_.store(false, std::memory_order_relaxed);
+}
+
+std::optional<QString> XAirLink::heldOtherKind(const QString& address) const
+{
+    std::lock_guard l(offListLock_);
+    const auto it = otherKind_.constFind(address);
+    return it == otherKind_.constEnd() || it->times < 2 ? std::nullopt : std::optional<QString>(it->text);
 }
 
 std::optional<int64_t> XAirLink::heldOffList(const QString& address) const

@@ -254,7 +254,7 @@ TEST_F(McpServerTest, ScenesAndEffectSlotsAreAskedAgainWhileReadingAtMostTenTime
         int readingReplies; // how many replies say a read is under way before one that does not
         int expectedRequests;
         bool lastReading;
-    } cases[] = { { 0, 1, false }, { 3, 4, false }, { 10, 11, false }, { 1000, 11, true } };
+    } cases[] = { { 0, 1, false }, { 3, 4, false }, { 4, 5, false }, { 1000, 5, true } };
     for (const auto& t : tools) {
         for (const auto& c : cases) {
             requests.clear();
@@ -268,7 +268,8 @@ TEST_F(McpServerTest, ScenesAndEffectSlotsAreAskedAgainWhileReadingAtMostTenTime
             EXPECT_EQ(requests.size(), c.expectedRequests) << t.tool << " " << c.readingReplies;
             for (const QJsonObject& r : requests)
                 EXPECT_EQ(r, parse(t.request));
-            EXPECT_EQ(sleeps, std::vector<microseconds>(size_t(c.expectedRequests - 1), microseconds(400000)));
+            // At most 0.8 s of waiting in all: no call holds the AI tool for a second.
+            EXPECT_EQ(sleeps, std::vector<microseconds>(size_t(c.expectedRequests - 1), microseconds(200000)));
             // The last reply stands, still reading or not, and it is not an error.
             const QJsonObject last = parse(result["content"][0]["text"].toString().toUtf8());
             EXPECT_EQ(last[t.part]["n"], QJsonValue(c.expectedRequests)) << t.tool;

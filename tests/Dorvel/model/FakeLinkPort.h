@@ -29,6 +29,7 @@ public:
     Handlers handlers;
     QSet<QString> queued; // addresses the test says are still queued
     QHash<QString, int64_t> offList; // choices the console holds off their list
+    QHash<QString, QString> otherKind; // answers of another kind, as the link describes them
 
     void setHandlers(Handlers h) override { handlers = std::move(h); }
     void connect(const QString&, uint16_t, const std::vector<uint16_t>&) override {}
@@ -48,6 +49,11 @@ public:
     {
         const auto it = offList.constFind(address);
         return it == offList.constEnd() ? std::nullopt : std::optional<int64_t>(*it);
+    }
+    std::optional<QString> heldOtherKind(const QString& address) const override
+    {
+        const auto it = otherKind.constFind(address);
+        return it == otherKind.constEnd() ? std::nullopt : std::optional<QString>(*it);
     }
     void setMeterStreams(const std::optional<QSet<QString>>&) override {}
     void setChannelMeter(std::optional<int64_t> channel) override { log_->channelMeters.push_back(channel); }

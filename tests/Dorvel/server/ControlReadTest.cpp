@@ -295,6 +295,41 @@ TEST_F(ControlRead, FxDetailSaysWhenTheSlotIsNotReadYet)
     }
 }
 
+// A parameter the console answers with a value it cannot hold is no value
+// being read: the reply says what came, and asking again would only wait.
+TEST_F(ControlRead, FxDetailTellsAnAnswerOfAnotherKind)
+{
+    hear("/fx/2/type", OSC::Arg::i(0));
+    const int count = int(m->fxType(2)->params.size());
+    ASSERT_GE(count, 3);
+    const struct {
+        const char* what;
+        int unread; // parameters after the first left without a value
+        bool reading;
+    } cases[] = {
+        { "every other value read", 0, false },
+        { "one more still on its way", 1, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int n = 2; n <= count; ++n) {
+            if (n > count - c.unread)
+                m->invalidate(FXTable::par(2, n));
+            else
+                hear(FXTable::par(2, n), OSC::Arg::f(0.5f));
+        }
+        link->otherKind.insert(FXTable::par(2, 1), QStringLiteral("int 3"));
+        const QJsonObject fx = op("fx", { { "slot", 2 } }).value("fx").toObject();
+        const QJsonObject first = fx.value("params").toArray().at(0).toObject();
+        EXPECT_EQ(first.value("answered"), "int 3");
+        EXPECT_EQ(first.value("value"), "?");
+        EXPECT_EQ(fx.value("reading").toBool(), c.reading);
+        const QString note = fx.value("note").toString();
+        EXPECT_TRUE(note.contains(QStringLiteral("/fx/2/par/01"))) << note.toStdString();
+        EXPECT_EQ(note.contains(QStringLiteral("읽는 중")), c.reading) << note.toStdString();
+    }
+}
+
 TEST_F(ControlRead, FxTypeListsFollowTheX32SlotBanks)
 {
     rebuild(QStringLiteral("X32"));

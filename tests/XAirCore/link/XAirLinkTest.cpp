@@ -387,6 +387,37 @@ TEST_F(LinkTest, ValuesNotOfTheirAddressKindAreDroppedAndLongTextsCut)
     c.push("/ch/05/eq/2/type", { OSC::Arg::i(1) });
     ASSERT_TRUE(spinUntil([&] { return valueIn(batches, "/ch/05/eq/2/type").has_value(); }));
     EXPECT_FALSE(link->heldOffList(QStringLiteral("/ch/05/eq/2/type")));
+
+    // An answer the address cannot hold is told for what it is once it came
+    // twice (one alone may be the late answer to an older read), and
+    // forgotten when a value that fits comes.
+    float marker = 0.2f;
+    const auto pushAndWait = [&](const QString& address, const OSC::Arg& arg) {
+        c.push(address, { arg });
+        marker += 0.01f;
+        c.push("/ch/16/mix/fader", { OSC::Arg::f(marker) });
+        return spinUntil([&] { return valueIn(batches, "/ch/16/mix/fader") == OSC::Arg::f(marker); });
+    };
+    const struct {
+        const char* address;
+        OSC::Arg answer;
+        const char* told;
+    } wrong[] = {
+        { "/ch/07/mix/fader", OSC::Arg::s(QStringLiteral("loud\u202Eevil")), "text \"loud\uFFFDevil\"" },
+        { "/ch/07/mix/on", OSC::Arg::f(0.5f), "float 0.5" },
+        { "/ch/07/eq/1/type", OSC::Arg::i(42), "int 42" },
+    };
+    for (const auto& w : wrong) {
+        SCOPED_TRACE(w.address);
+        const QString address = QString::fromLatin1(w.address);
+        ASSERT_TRUE(pushAndWait(address, w.answer));
+        EXPECT_FALSE(link->heldOtherKind(address));
+        ASSERT_TRUE(pushAndWait(address, w.answer));
+        EXPECT_EQ(link->heldOtherKind(address), QString::fromUtf8(w.told));
+    }
+    ASSERT_TRUE(pushAndWait(QStringLiteral("/ch/07/mix/fader"), OSC::Arg::f(0.5f)));
+    EXPECT_FALSE(link->heldOtherKind(QStringLiteral("/ch/07/mix/fader")));
+    EXPECT_TRUE(link->heldOtherKind(QStringLiteral("/ch/07/mix/on")));
 }
 
 // A console's "/xinfo" name of any length is cut to what a state file keeps
