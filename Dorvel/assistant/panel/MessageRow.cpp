@@ -59,6 +59,24 @@ public:
         heights_.clear();
         setText(text);
     }
+    // A long text's hints come from the one layout per width: a label
+    // would lay the whole text out again for each (for its minimum at no
+    // width at all, a line per word), and a request of 10,000 characters
+    // held the window for a noticeable moment at each.
+    QSize sizeHint() const override
+    {
+        if (text().size() < longText)
+            return QLabel::sizeHint();
+        // The width a label gives a long wrapped text: 80 average characters.
+        const int width = fontMetrics().averageCharWidth() * 80;
+        return QSize(width, heightForWidth(width));
+    }
+    QSize minimumSizeHint() const override
+    {
+        if (text().size() < longText)
+            return QLabel::minimumSizeHint();
+        return QSize(fontMetrics().averageCharWidth() * 8, fontMetrics().height());
+    }
     int heightForWidth(int width) const override
     {
         for (const auto& [w, h] : heights_)
@@ -78,6 +96,8 @@ public:
     }
 
 private:
+    // Longer than any line of the column: its width is the column's.
+    static constexpr qsizetype longText = 400;
     mutable std::vector<std::pair<int, int>> heights_;
 };
 
