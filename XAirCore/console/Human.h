@@ -144,8 +144,8 @@ Encoded encode(const QString& address, const Value& value, const FXTypeLookup& f
 // never not-a-number or +∞. Typed text, values from AI tools and presets
 // are all read by this one reading.
 Reading parseNumber(const QString& text, const Unit* unit);
-// What typed text into a pages' entry field (the dB box, the EQ value
-// fields) comes to: exactly one of a normalised position and the refusal
+// What a text typed into an entry field (the dB box, the EQ value fields)
+// comes to: exactly one of a normalised position and the refusal
 // (Korean, as encode gives it), or neither for an address whose values are
 // no position (choices, switches, texts, masks). It is encode's reading of
 // the text, so a text typed and the same text from an AI tool give the same
