@@ -1,6 +1,7 @@
 #pragma once
 
 class MixerModel;
+class QString;
 class QWidget;
 
 // Says, at the control, why an edit does nothing: the link is lost, the
@@ -12,5 +13,11 @@ namespace EditRefusalTip {
 // Shows the reason under the widget; false (nothing shown) when the
 // console can take an edit now.
 bool tell(QWidget* widget, const MixerModel& model);
+// Shows a refusal under the widget where a value was typed: why the text
+// was not taken (Human::typed's message, in the screen's language). The
+// value stays as it was.
+void refuseTyped(QWidget* widget, const QString& reason);
+// The text of the refusal on screen (as the tip holds it); empty when none.
+QString shown();
 
 } // namespace EditRefusalTip

@@ -6,8 +6,7 @@
 #include "controls/graph/GraphStyle.h"
 #include "look/Theme.h"
 
-#include "console/Human.h"
-#include "xair/XR18Choices.h"
+#include "presets/PresetReading.h"
 
 #include <QPaintEngine>
 #include <QPainter>
@@ -111,68 +110,6 @@ PresetEQCurve::PresetEQCurve(DorPreset preset, MixerFamily family, QWidget* pare
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-using Reading = DorPresetPlanner::Reading;
-
-std::optional<DorPresetPlanner::Reading> PresetEQCurve::read(const DorPresetValues& values, const QString& key)
-{
-    const auto it = values.find(key);
-    if (it == values.end())
-        return std::nullopt;
-    return DorPresetPlanner::read(key, it->second, readingProfile());
-}
-
-const MixerProfile& PresetEQCurve::readingProfile()
-{
-    return MixerProfile::xr18();
-}
-
-std::optional<double> PresetEQCurve::number(const DorPresetValues& values, const QString& key)
-{
-    const std::optional<DorPresetPlanner::Reading> reading = read(values, key);
-    return reading ? reading->number : std::nullopt;
-}
-
-std::optional<bool> PresetEQCurve::isOn(const DorPresetValues& values, const QString& key)
-{
-    const std::optional<DorPresetPlanner::Reading> reading = read(values, key);
-    const std::optional<int64_t> n = reading ? reading->arg.asInt() : std::nullopt;
-    return n ? std::optional<bool>(*n != 0) : std::nullopt;
-}
-
-std::vector<EQCore::Band> PresetEQCurve::bands(const DorPresetValues& values)
-{
-    std::vector<EQCore::Band> list;
-    if (isOn(values, QStringLiteral("/eq/on")) == false)
-        return list;
-    const QStringList& types = XR18::eqTypes();
-    for (int n = 1; n <= 6; ++n) {
-        const QString base = QStringLiteral("/eq/") + QString::number(n);
-        const auto type = values.find(base + QStringLiteral("/type"));
-        if (type == values.end() || !type->second.isText())
-            continue;
-        // The type as the apply reads it ("lcut" is LCut).
-        const std::optional<Reading> read = PresetEQCurve::read(values, base + QStringLiteral("/type"));
-        const int index = read && read->arg.asInt() ? int(*read->arg.asInt()) : -1;
-        const std::optional<double> f = number(values, base + QStringLiteral("/f"));
-        if (index < 0 || index >= types.size() || !f || !std::isfinite(*f))
-            continue;
-        EQCore::Band band;
-        band.type = index;
-        band.f = *f;
-        band.g = number(values, base + QStringLiteral("/g")).value_or(0.0);
-        band.q = number(values, base + QStringLiteral("/q")).value_or(2.0);
-        list.push_back(band);
-    }
-    return list;
-}
-
-std::optional<double> PresetEQCurve::lowCut(const DorPresetValues& values)
-{
-    if (isOn(values, QStringLiteral("/preamp/hpon")) != true)
-        return std::nullopt;
-    return number(values, QStringLiteral("/preamp/hpf"));
-}
-
 double PresetEQCurve::axisX(double hz, double w)
 {
     return w * std::log10(hz / 20.0) / 3.0;
@@ -238,8 +175,9 @@ void PresetEQCurve::draw(QPainter& p, const DorPreset& preset, MixerFamily famil
 
     // Thinned in device pixels, so a dense screen keeps as true a line.
     const double scale = std::sqrt(std::abs(p.deviceTransform().determinant()));
-    const std::vector<QPointF> points = GraphStyle::thinned(
-        response(bands(preset.values), lowCut(preset.values), family, w, h), curveThinning / std::max(scale, 1.0));
+    const std::vector<QPointF> curvePoints = response(PresetReading::bands(preset.values, family),
+                                                      PresetReading::lowCut(preset.values, family), family, w, h);
+    const std::vector<QPointF> points = GraphStyle::thinned(curvePoints, curveThinning / std::max(scale, 1.0));
     if (points.empty())
         return;
     const double mid = h / 2;

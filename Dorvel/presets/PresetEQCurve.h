@@ -3,7 +3,6 @@
 #include "console/MixerFamily.h"
 #include "eq/EQCore.h"
 #include "presets/DorPreset.h"
-#include "presets/DorPresetPlanner.h"
 
 #include <QPointF>
 #include <QWidget>
@@ -19,23 +18,6 @@ class PresetEQCurve : public QWidget {
     Q_OBJECT
 public:
     PresetEQCurve(DorPreset preset, MixerFamily family, QWidget* parent = nullptr);
-
-    // The readings every preset view uses, each as applying the preset
-    // reads the value (DorPresetPlanner::read): what it writes, a number in
-    // the key's own unit, a switch. A missing key, and a value the apply
-    // would refuse, give none: the preview draws nothing the apply refuses.
-    static std::optional<DorPresetPlanner::Reading> read(const DorPresetValues& values, const QString& key);
-    static std::optional<double> number(const DorPresetValues& values, const QString& key);
-    static std::optional<bool> isOn(const DorPresetValues& values, const QString& key);
-    // The console the readings are made for: a channel's keys have the
-    // same kinds and ranges on both families.
-    static const MixerProfile& readingProfile();
-
-    // Bands 1 to 6 whose type is one of the six names and whose frequency
-    // reads; none at all while "/eq/on" reads off.
-    static std::vector<EQCore::Band> bands(const DorPresetValues& values);
-    // The low-cut frequency while "/preamp/hpon" is on.
-    static std::optional<double> lowCut(const DorPresetValues& values);
 
     // Where `hz` lies on a width of `w` (20 Hz at 0, 20 kHz at w).
     static double axisX(double hz, double w);

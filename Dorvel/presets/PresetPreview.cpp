@@ -5,6 +5,7 @@
 #include "l10n/L10n.h"
 #include "look/Theme.h"
 #include "presets/PresetEQCurve.h"
+#include "presets/PresetReading.h"
 
 #include "presets/DorPresetPlanner.h"
 #include "xair/XR18Choices.h"
@@ -59,9 +60,10 @@ QString previewTextOf(const DorPresetValues& values, const QString& key)
 
 // A choice as the apply reads it, stored as its index or as its name (any
 // case): the list's own name; none when absent or refused.
-std::optional<QString> previewChoice(const DorPresetValues& values, const QString& key, const QStringList& items)
+std::optional<QString> previewChoice(const DorPresetValues& values, const QString& key, const QStringList& items,
+                                     MixerFamily family)
 {
-    const std::optional<DorPresetPlanner::Reading> reading = PresetEQCurve::read(values, key);
+    const std::optional<DorPresetPlanner::Reading> reading = PresetReading::read(values, key, family);
     const std::optional<int64_t> index = reading ? reading->arg.asInt() : std::nullopt;
     if (!index || *index < 0 || *index >= items.size())
         return std::nullopt;
@@ -136,9 +138,10 @@ QWidget* previewChip(const PresetPreview::BandChip& chip, QWidget* parent)
 
 } // namespace
 
-QString PresetPreview::num(const DorPresetValues& values, const QString& key, const QString& unit, bool plus)
+QString PresetPreview::num(const DorPresetValues& values, const QString& key, const QString& unit, MixerFamily family,
+                           bool plus)
 {
-    const std::optional<double> d = PresetEQCurve::number(values, key);
+    const std::optional<double> d = PresetReading::number(values, key, family);
     if (!d || !std::isfinite(*d))
         return L10n::text(QStringLiteral("대기"));
     QString text = unit == QLatin1String("Hz") && *d >= 1000 ? previewFraction(*d / 1000, 2) + QLatin1Char('k')
@@ -155,48 +158,50 @@ bool PresetPreview::showsEQ(const DorPreset& preset)
     return preset.sections.contains(QStringLiteral("eq")) || previewHas(preset.values, QStringLiteral("/preamp/hpf"));
 }
 
-std::vector<PresetPreview::BandChip> PresetPreview::bandChips(const DorPresetValues& values)
+std::vector<PresetPreview::BandChip> PresetPreview::bandChips(const DorPresetValues& values, MixerFamily family)
 {
     std::vector<BandChip> chips;
     for (int n = 1; n <= 4; ++n) {
         const QString base = QStringLiteral("/eq/") + QString::number(n);
         const QString typeKey = base + QStringLiteral("/type");
         // A band the apply would refuse the type of gets no chip.
-        if (!previewIsText(values, typeKey) || !PresetEQCurve::read(values, typeKey))
+        if (!previewIsText(values, typeKey) || !PresetReading::read(values, typeKey, family))
             continue;
         const QString type = previewTextOf(values, typeKey);
-        const std::optional<double> g = PresetEQCurve::number(values, base + QStringLiteral("/g"));
+        const std::optional<double> g = PresetReading::number(values, base + QStringLiteral("/g"), family);
         const bool cut = type == QLatin1String("LCut") || type == QLatin1String("HCut");
         BandChip chip;
         chip.title = QStringLiteral("EQ %1 · %2").arg(n).arg(type);
-        chip.frequency = num(values, base + QStringLiteral("/f"), QStringLiteral("Hz"));
-        chip.gainQ = num(values, base + QStringLiteral("/g"), QStringLiteral("dB"), true) + QStringLiteral(" · Q ")
-            + num(values, base + QStringLiteral("/q"), QString());
+        chip.frequency = num(values, base + QStringLiteral("/f"), QStringLiteral("Hz"), family);
+        chip.gainQ = num(values, base + QStringLiteral("/g"), QStringLiteral("dB"), family, true)
+            + QStringLiteral(" · Q ") + num(values, base + QStringLiteral("/q"), QString(), family);
         chip.dimmed = !cut && (!g || *g == 0);
         chips.push_back(chip);
     }
     return chips;
 }
 
-std::vector<PresetPreview::Line> PresetPreview::inputLines(const DorPresetValues& v)
+std::vector<PresetPreview::Line> PresetPreview::inputLines(const DorPresetValues& v, MixerFamily family)
 {
     std::vector<Line> lines;
-    if (const std::optional<bool> phantom = PresetEQCurve::isOn(v, QStringLiteral("#headamp/phantom")))
+    if (const std::optional<bool> phantom = PresetReading::isOn(v, QStringLiteral("#headamp/phantom"), family))
         lines.push_back({ QStringLiteral("48V"), onOffText(*phantom), *phantom, false });
     if (previewHas(v, QStringLiteral("#headamp/gain")))
-        lines.push_back({ QStringLiteral("Gain"), num(v, QStringLiteral("#headamp/gain"), QStringLiteral("dB"), true) });
-    if (const std::optional<bool> hpon = PresetEQCurve::isOn(v, QStringLiteral("/preamp/hpon")))
+        lines.push_back(
+            { QStringLiteral("Gain"), num(v, QStringLiteral("#headamp/gain"), QStringLiteral("dB"), family, true) });
+    if (const std::optional<bool> hpon = PresetReading::isOn(v, QStringLiteral("/preamp/hpon"), family))
         lines.push_back({ QStringLiteral("Low Cut"),
-                          *hpon ? num(v, QStringLiteral("/preamp/hpf"), QStringLiteral("Hz")) : onOffText(false) });
-    if (PresetEQCurve::isOn(v, QStringLiteral("/preamp/invert")) == true)
+                          *hpon ? num(v, QStringLiteral("/preamp/hpf"), QStringLiteral("Hz"), family)
+                                : onOffText(false) });
+    if (PresetReading::isOn(v, QStringLiteral("/preamp/invert"), family) == true)
         lines.push_back({ QStringLiteral("Ø"), onOffText(true) });
     return lines;
 }
 
-std::vector<PresetPreview::Line> PresetPreview::gateLines(const DorPresetValues& v)
+std::vector<PresetPreview::Line> PresetPreview::gateLines(const DorPresetValues& v, MixerFamily family)
 {
     std::vector<Line> lines;
-    if (const std::optional<bool> on = PresetEQCurve::isOn(v, QStringLiteral("/gate/on")))
+    if (const std::optional<bool> on = PresetReading::isOn(v, QStringLiteral("/gate/on"), family))
         lines.push_back({ QStringLiteral("Gate"), onOffText(*on), false, !*on });
     // The detail group shows whatever part of it the preset holds; a preset
     // that sets the threshold and range but leaves the mode keeps its card.
@@ -205,49 +210,54 @@ std::vector<PresetPreview::Line> PresetPreview::gateLines(const DorPresetValues&
         detail = detail || previewHas(v, QLatin1String(key));
     if (detail) {
         const QString none;
-        const std::optional<QString> mode = previewChoice(v, QStringLiteral("/gate/mode"), XR18::gateModes());
+        const std::optional<QString> mode = previewChoice(v, QStringLiteral("/gate/mode"), XR18::gateModes(), family);
         lines.push_back({ QStringLiteral("Mode"), mode ? gateModeName(*mode) : L10n::text(QStringLiteral("대기")) });
-        lines.push_back({ QStringLiteral("Thr"), num(v, QStringLiteral("/gate/thr"), QStringLiteral("dB")) });
-        lines.push_back({ QStringLiteral("Range"), num(v, QStringLiteral("/gate/range"), QStringLiteral("dB")) });
-        lines.push_back({ QStringLiteral("A · H"), num(v, QStringLiteral("/gate/attack"), none) + QStringLiteral(" · ")
-                                                       + num(v, QStringLiteral("/gate/hold"), none) });
-        lines.push_back({ QStringLiteral("Release"), num(v, QStringLiteral("/gate/release"), QStringLiteral("ms")) });
+        lines.push_back({ QStringLiteral("Thr"), num(v, QStringLiteral("/gate/thr"), QStringLiteral("dB"), family) });
+        lines.push_back(
+            { QStringLiteral("Range"), num(v, QStringLiteral("/gate/range"), QStringLiteral("dB"), family) });
+        lines.push_back({ QStringLiteral("A · H"), num(v, QStringLiteral("/gate/attack"), none, family)
+                                                       + QStringLiteral(" · ")
+                                                       + num(v, QStringLiteral("/gate/hold"), none, family) });
+        lines.push_back(
+            { QStringLiteral("Release"), num(v, QStringLiteral("/gate/release"), QStringLiteral("ms"), family) });
     }
     return lines;
 }
 
-std::vector<PresetPreview::Line> PresetPreview::compLines(const DorPresetValues& v)
+std::vector<PresetPreview::Line> PresetPreview::compLines(const DorPresetValues& v, MixerFamily family)
 {
     std::vector<Line> lines;
-    if (const std::optional<bool> on = PresetEQCurve::isOn(v, QStringLiteral("/dyn/on")))
+    if (const std::optional<bool> on = PresetReading::isOn(v, QStringLiteral("/dyn/on"), family))
         lines.push_back({ QStringLiteral("Comp"), onOffText(*on), false, !*on });
     if (previewHas(v, QStringLiteral("/dyn/thr"))) {
         const QString none;
         // The ratio as the console will take it: a stored number is the
-        // index into the ratio list, as the planner writes it.
-        const std::optional<QString> held = previewChoice(v, QStringLiteral("/dyn/ratio"), XR18::ratios());
+        // ratio of that value, as the planner reads it.
+        const std::optional<QString> held = previewChoice(v, QStringLiteral("/dyn/ratio"), XR18::ratios(), family);
         const QString ratio = held ? *held
             : previewHas(v, QStringLiteral("/dyn/ratio")) ? QStringLiteral("?")
                                                           : L10n::text(QStringLiteral("대기"));
-        const QString detector = previewChoice(v, QStringLiteral("/dyn/det"), { QStringLiteral("PEAK"), QStringLiteral("RMS") })
+        const QString detector
+            = previewChoice(v, QStringLiteral("/dyn/det"), { QStringLiteral("PEAK"), QStringLiteral("RMS") }, family)
                 == QLatin1String("PEAK")
             ? QStringLiteral("Peak")
             : QStringLiteral("RMS");
-        lines.push_back({ QStringLiteral("Thr"), num(v, QStringLiteral("/dyn/thr"), QStringLiteral("dB")) });
+        lines.push_back({ QStringLiteral("Thr"), num(v, QStringLiteral("/dyn/thr"), QStringLiteral("dB"), family) });
         lines.push_back({ QStringLiteral("Ratio"), ratio + QStringLiteral(":1 · ") + detector });
-        lines.push_back({ QStringLiteral("A · R"), num(v, QStringLiteral("/dyn/attack"), none) + QStringLiteral(" · ")
-                                                       + num(v, QStringLiteral("/dyn/release"), none) });
+        lines.push_back({ QStringLiteral("A · R"), num(v, QStringLiteral("/dyn/attack"), none, family)
+                                                       + QStringLiteral(" · ")
+                                                       + num(v, QStringLiteral("/dyn/release"), none, family) });
         // The knee only when the preset sets one: applying it leaves the
         // console's knee as it is, and nothing is awaited.
-        QString gain = num(v, QStringLiteral("/dyn/mgain"), QStringLiteral("dB"), true);
+        QString gain = num(v, QStringLiteral("/dyn/mgain"), QStringLiteral("dB"), family, true);
         if (previewHas(v, QStringLiteral("/dyn/knee")))
-            gain += QStringLiteral(" · Knee ") + num(v, QStringLiteral("/dyn/knee"), none);
+            gain += QStringLiteral(" · Knee ") + num(v, QStringLiteral("/dyn/knee"), none, family);
         lines.push_back({ QStringLiteral("Gain"), gain });
         if (previewIsText(v, QStringLiteral("/dyn/filter/type"))
-            && PresetEQCurve::isOn(v, QStringLiteral("/dyn/filter/on")) == true)
+            && PresetReading::isOn(v, QStringLiteral("/dyn/filter/on"), family) == true)
             lines.push_back({ QStringLiteral("Key"), previewTextOf(v, QStringLiteral("/dyn/filter/type"))
                                                          + QStringLiteral(" · ")
-                                                         + num(v, QStringLiteral("/dyn/filter/f"), none) });
+                                                         + num(v, QStringLiteral("/dyn/filter/f"), none, family) });
     }
     return lines;
 }
@@ -277,7 +287,7 @@ PresetPreview::PresetPreview(const DorPreset& preset, MixerFamily family, QWidge
         auto* eq = new QVBoxLayout;
         eq->setSpacing(6);
         eq->addWidget(new PresetEQCurve(preset, family, this));
-        const std::vector<BandChip> chips = bandChips(preset.values);
+        const std::vector<BandChip> chips = bandChips(preset.values, family);
         if (!chips.empty()) {
             auto* row = new QHBoxLayout;
             row->setSpacing(6);
@@ -290,9 +300,9 @@ PresetPreview::PresetPreview(const DorPreset& preset, MixerFamily family, QWidge
 
     auto* grid = new QHBoxLayout;
     grid->setSpacing(10);
-    grid->addWidget(previewBox(QStringLiteral("Input"), inputLines(preset.values), this), 1);
-    grid->addWidget(previewBox(QStringLiteral("Gate"), gateLines(preset.values), this), 1);
-    grid->addWidget(previewBox(QStringLiteral("Comp"), compLines(preset.values), this), 1);
+    grid->addWidget(previewBox(QStringLiteral("Input"), inputLines(preset.values, family), this), 1);
+    grid->addWidget(previewBox(QStringLiteral("Gate"), gateLines(preset.values, family), this), 1);
+    grid->addWidget(previewBox(QStringLiteral("Comp"), compLines(preset.values, family), this), 1);
     column->addLayout(grid);
 
     const std::vector<std::pair<QString, QString>> notes = noteRows(preset);

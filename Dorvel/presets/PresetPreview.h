@@ -35,16 +35,19 @@ public:
         friend bool operator==(const BandChip&, const BandChip&) = default;
     };
 
+    // Every value is read as applying the preset reads it on a console of
+    // `family` (PresetReading).
     // The display text of one value in the user's locale: the placeholder
     // "대기" when it has no number; kHz with "k" for Hz from 1000; "+" for
     // positive values with `plus`; then a space and the unit.
-    static QString num(const DorPresetValues& values, const QString& key, const QString& unit, bool plus = false);
+    static QString num(const DorPresetValues& values, const QString& key, const QString& unit, MixerFamily family,
+                       bool plus = false);
 
     static bool showsEQ(const DorPreset& preset);
-    static std::vector<BandChip> bandChips(const DorPresetValues& values);
-    static std::vector<Line> inputLines(const DorPresetValues& values);
-    static std::vector<Line> gateLines(const DorPresetValues& values);
-    static std::vector<Line> compLines(const DorPresetValues& values);
+    static std::vector<BandChip> bandChips(const DorPresetValues& values, MixerFamily family);
+    static std::vector<Line> inputLines(const DorPresetValues& values, MixerFamily family);
+    static std::vector<Line> gateLines(const DorPresetValues& values, MixerFamily family);
+    static std::vector<Line> compLines(const DorPresetValues& values, MixerFamily family);
     // Human label and text of each note, in the planner's section order.
     static std::vector<std::pair<QString, QString>> noteRows(const DorPreset& preset);
 };

@@ -152,6 +152,11 @@ void FaderReadout::commit(const QString& text)
     MixerModel* m = model();
     if (!m || !address_)
         return;
-    if (const std::optional<double> value = Human::typed(*address_, text, m->profile()))
-        writeNow(*address_, *value);
+    // A text that names no value the fader can hold leaves it as it was and
+    // says why under the box.
+    const Human::Typed typed = Human::typed(*address_, text, m->profile());
+    if (typed.position)
+        writeNow(*address_, *typed.position);
+    else if (typed.error)
+        EditRefusalTip::refuseTyped(this, *typed.error);
 }

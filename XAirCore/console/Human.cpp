@@ -302,8 +302,12 @@ Encoded encodeFader(const Value& value)
     if (!n)
         return Encoded::refused(QStringLiteral("dB 숫자가 필요 (예: -10, -inf)"));
     // −∞ is the only infinity a fader takes; +∞ would land on the same 0.
-    if (std::isnan(*n) || *n > 10 || (std::isfinite(*n) && *n < -90))
+    if (std::isnan(*n) || *n > 10)
         return Encoded::refused(QStringLiteral("페이더 · 센드 범위는 -inf ~ +10 dB"));
+    // Below the fader's floor there is only its −∞: "-100 dB" is off, as
+    // the fader's own bottom is.
+    if (*n < -90)
+        return Encoded::ok(OSC::Arg::f(0));
     return Encoded::ok(OSC::Arg::f(float(Law::faderValue(*n)))); // −∞ gives 0
 }
 
@@ -389,55 +393,16 @@ Encoded encode(const QString& address, const Value& value, const FXTypeLookup& f
     return Encoded::refused(QStringLiteral("글자 값이 필요"));
 }
 
-std::optional<double> typed(const QString& address, const QString& text, const MixerProfile& profile)
+Typed typed(const QString& address, const QString& text, const MixerProfile& profile)
 {
-    const ParamKind kind = spec(address, FXTypeLookup(), profile).kind;
-    const Reading reading = parseNumber(text, unitOf(kind));
-    const std::optional<double>& n = reading.number;
-    if (!n)
-        return std::nullopt;
-    // A person pushing past an end in the field's own unit means the end; a
-    // converted number outside the range is a slip of unit, not an end.
-    const auto limited = [&](double lo, double hi) -> std::optional<double> {
-        const double bottom = std::min(lo, hi);
-        const double top = std::max(lo, hi);
-        const double slack = 1e-9 * std::max(std::fabs(lo), std::fabs(hi));
-        if (reading.converted && (*n < bottom - slack || *n > top + slack))
-            return std::nullopt;
-        return std::clamp(*n, bottom, top);
-    };
-    switch (kind.which()) {
-    case ParamKind::Case::lin: {
-        if (!std::isfinite(*n) || bitMask(address, profile) || address.endsWith(QLatin1String("/pan")))
-            return std::nullopt;
-        const ParamKind::Lin& r = *kind.asLin();
-        const std::optional<double> v = limited(r.lo, r.hi);
-        if (!v)
-            return std::nullopt;
-        const Encoded e = encode(address, Value(*v), FXTypeLookup(), profile);
-        if (e.arg && e.arg->isFloat())
-            return double(e.arg->floatValue());
-        return std::nullopt;
-    }
-    case ParamKind::Case::log: {
-        if (!std::isfinite(*n) || *n <= 0)
-            return std::nullopt;
-        const ParamKind::Log& r = *kind.asLog();
-        const std::optional<double> v = limited(r.lo, r.hi);
-        if (!v)
-            return std::nullopt;
-        return unit01(std::log(*v / r.lo) / std::log(r.hi / r.lo));
-    }
-    case ParamKind::Case::fader:
-        if (std::isinf(*n))
-            return 0.0;
-        return Law::faderValue(std::clamp(*n, -90.0, 10.0));
-    case ParamKind::Case::choice:
-    case ParamKind::Case::toggle:
-    case ParamKind::Case::text:
-        return std::nullopt;
-    }
-    return std::nullopt;
+    // Entry fields know no FX type: FX parameter addresses take the address
+    // tables' kind.
+    const Encoded e = encode(address, Value(text), FXTypeLookup(), profile);
+    if (e.error)
+        return { std::nullopt, e.error };
+    if (e.arg && e.arg->isFloat())
+        return { double(e.arg->floatValue()), std::nullopt };
+    return {};
 }
 
 } // namespace Human

@@ -129,23 +129,34 @@ struct Reading {
 // The OSC argument to store for a given value, or the reason it is refused.
 Encoded encode(const QString& address, const Value& value, const FXTypeLookup& fxType,
                const MixerProfile& profile);
-// A number as people type it, in `unit` (Human::unitOf the address's
+// A number as people write it, in `unit` (Human::unitOf the address's
 // kind): "-3,5 dB", "2k5 Hz", "3.21 kHz", "1 000", "-inf", and every number
 // text describe writes ("5k02 Hz", "-∞ dB", "2.24 s", "90.0 °"). A text
 // without a unit is in `unit`; one in another unit of the same quantity is
 // converted ("1.5 s" in ms is 1500, "2k5" in Hz 2500); one in a unit of
 // another quantity ("3 Hz" for a level, "5k" for a time) gives no number.
-// A null `unit` (choices, switches) drops any unit of the table. A comma
-// before exactly three digits ("1,000", "2,500 Hz") gives no number: it
-// could group thousands or be a decimal comma, and a value a thousand times
-// off is never guessed at. Never gives not-a-number or +∞; −∞ stands for
-// the infinity words.
+// A null `unit` (choices, switches) drops any unit of the table. A comma is
+// a decimal comma ("1,5" is 1.5, "2,25 kHz" 2250 Hz), except before exactly
+// three digits ("1,000", "2,500 Hz"): that could group thousands or be a
+// decimal comma, gives no number, and a value a thousand times off is
+// never guessed at. A space groups thousands only ("1 000"; "1 5" is no
+// number). Only the signed words "-inf", "-oo", "-∞" and "off" give −∞;
+// never not-a-number or +∞. Typed text, values from AI tools and presets
+// are all read by this one reading.
 Reading parseNumber(const QString& text, const Unit* unit);
-// Typed text to a normalised position for the pages' entry fields; none for
-// choices, switches, texts, masks and pans, and for text parseNumber gives
-// no number for. A number in the field's own unit stops at the ends of its
-// range; one converted from another unit ("1.5 s" in ms) must lie inside.
-std::optional<double> typed(const QString& address, const QString& text, const MixerProfile& profile);
+// What a text typed into an entry field (the dB box, the EQ value fields)
+// comes to: exactly one of a normalised position and the refusal
+// (Korean, as encode gives it), or neither for an address whose values are
+// no position (choices, switches, texts, masks). It is encode's reading of
+// the text, so a text typed and the same text from an AI tool give the same
+// value or the same refusal: a number outside the address's range is
+// refused, never moved to the nearer end, and a level below a fader's
+// floor is its −∞.
+struct Typed {
+    std::optional<double> position;
+    std::optional<QString> error;
+};
+Typed typed(const QString& address, const QString& text, const MixerProfile& profile);
 
 // ---- text helpers ---------------------------------------------------------
 // A decimal number over the whole text in the C locale: a sign, ASCII
@@ -155,11 +166,8 @@ std::optional<double> strictNumber(QStringView text);
 // Removes spaces and tabs (Unicode space separators and U+0009) at both
 // ends; line breaks stay.
 QString trimSpaces(const QString& text);
-// The number inside a value, in `unit`: numbers as they are, texts read as
-// parseNumber reads them but with the point as the only decimal separator
-// ("1,5" is no number; "1,000 ms" is refused as parseNumber refuses it) and only the signed words "-inf", "-oo", "-∞"
-// and "off" as −∞; no number for a text that reads as any other infinity or
-// not-a-number.
+// The number inside a value, in `unit`: numbers as they are, texts as
+// parseNumber reads them.
 Reading readNumber(const Value& value, const Unit* unit);
 // The first n user-perceived characters (grapheme clusters) of a text.
 QString leftGraphemes(const QString& text, int n);

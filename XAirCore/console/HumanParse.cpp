@@ -104,8 +104,6 @@ QString trimSpaces(const QString& text)
 
 namespace {
 
-enum class Comma { decimalPoint, notDecimalPoint };
-
 // A number text as written: its number and the unit after it, if any; or
 // no number because the text's comma could be read two ways.
 struct Written {
@@ -114,10 +112,12 @@ struct Written {
     bool ambiguousComma = false;
 };
 
+// A comma is a decimal comma ("1,5", "2,25 kHz", "-12,5 dB"), as much of
+// the world writes it, except where it could as well group thousands:
 // "1,000" is one thousand in both languages the program speaks and one in
-// much of the world: a comma after one to three digits (no leading zero)
-// and before exactly three, with at most a "k" after them, could be either
-// a thousands separator or a decimal comma. Neither road guesses.
+// much of the world. A comma after one to three digits (no leading zero)
+// and before exactly three, with at most a "k" after them, is refused
+// rather than guessed at.
 bool ambiguousComma(QStringView t)
 {
     qsizetype at = 0;
@@ -138,6 +138,31 @@ bool ambiguousComma(QStringView t)
     return at == t.size() || (at + 1 == t.size() && t[at] == u'k');
 }
 
+// A space inside a number only groups thousands: "1 000" and "12 500,5"
+// read, "1 5" or "12 50" is no number rather than fifteen or 1250.
+bool spacesGroupThousands(QStringView t)
+{
+    const auto digit = [&t](qsizetype i) { return i >= 0 && i < t.size() && t[i] >= u'0' && t[i] <= u'9'; };
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        if (t[i] != u' ')
+            continue;
+        qsizetype after = i;
+        while (after < t.size() && t[after] == u' ')
+            ++after;
+        if (!digit(i - 1) || !digit(after)) {
+            i = after - 1;
+            continue;
+        }
+        qsizetype end = after;
+        while (digit(end))
+            ++end;
+        if (end - after != 3)
+            return false;
+        i = after - 1;
+    }
+    return true;
+}
+
 bool asciiDigits(QStringView text)
 {
     for (const QChar c : text) {
@@ -155,7 +180,7 @@ bool asciiDigits(QStringView text)
 // kilohertz: the number comes back in Hz. Decimal digits only, each taken:
 // a number that overflows, reads as not-a-number or holds anything else
 // gives nothing. C locale throughout.
-std::optional<Written> readText(const QString& text, Comma comma)
+std::optional<Written> readText(const QString& text)
 {
     QString t = trimSpaces(text.toLower());
     const Unit* unit = unitAtEnd(t);
@@ -164,14 +189,15 @@ std::optional<Written> readText(const QString& text, Comma comma)
         t = trimSpaces(t);
     }
     // "1 000" and "3.21 k" close up.
+    if (!spacesGroupThousands(t))
+        return std::nullopt;
     t.remove(QLatin1Char(' '));
     if (ambiguousComma(t)) {
         Written w;
         w.ambiguousComma = true;
         return w;
     }
-    if (comma == Comma::decimalPoint)
-        t.replace(QLatin1Char(','), QLatin1Char('.'));
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
     if (oneOf(t, { "-inf", "-oo", "-\u221E", "off" }))
         return Written { minusInfinity, unit, false };
     if (oneOf(t, { "inf", "oo", "\u221E" }))
@@ -239,23 +265,18 @@ Reading readNumber(const Value& value, const Unit* unit)
     const QString* text = value.text();
     if (!text)
         return {};
-    // A comma is no decimal point in a value from an AI tool or a preset
-    // ("1,5" is no number), and "1,000" is refused as typed entry refuses
-    // it. Only the signed words mean −∞: a bare "inf" must not land on the
-    // same 0 and mute a strip.
-    Reading r = inUnit(readText(*text, Comma::notDecimalPoint), unit);
-    if (r.number && *r.number > 0 && std::isinf(*r.number))
-        r.number.reset();
-    return r;
+    return parseNumber(*text, unit);
 }
 
 Reading parseNumber(const QString& text, const Unit* unit)
 {
-    // In an entry field a person's decimal comma is meant, and any infinity
-    // typed into a level means its bottom.
-    Reading r = inUnit(readText(text, Comma::decimalPoint), unit);
-    if (r.number && std::isinf(*r.number))
-        r.number = minusInfinity;
+    // One reading for a typed text, an AI tool's value and a preset's, so
+    // that a text gives the same value or the same refusal on every road.
+    // Only the signed words mean −∞: a bare "inf" or "∞" names a value no
+    // address holds and must not land on the bottom and mute a strip.
+    Reading r = inUnit(readText(text), unit);
+    if (r.number && *r.number > 0 && std::isinf(*r.number))
+        r.number.reset();
     return r;
 }
 

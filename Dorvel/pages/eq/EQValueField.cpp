@@ -3,6 +3,7 @@
 #include "console/Human.h"
 #include "console/MixerGrid.h"
 #include "controls/ControlFonts.h"
+#include "controls/EditRefusalTip.h"
 #include "controls/EntryField.h"
 #include "controls/shared/PlainTip.h"
 #include "l10n/L10n.h"
@@ -194,8 +195,11 @@ void EQValueField::commit(const QString& text)
     MixerModel* m = model();
     if (!m)
         return;
-    const std::optional<double> x = Human::typed(address_, text, m->profile());
-    if (!x)
-        return;
-    writeNow(address_, std::clamp(*x, 0.0, 1.0));
+    // A text the address cannot take leaves the value as it was and says
+    // why under the field.
+    const Human::Typed typed = Human::typed(address_, text, m->profile());
+    if (typed.position)
+        writeNow(address_, std::clamp(*typed.position, 0.0, 1.0));
+    else if (typed.error)
+        EditRefusalTip::refuseTyped(this, *typed.error);
 }

@@ -1,6 +1,7 @@
 // The preset preview's value texts, box lines and band chips, and the EQ
 // curve's bands, grid and clamping.
 #include "presets/PresetEQCurve.h"
+#include "presets/PresetReading.h"
 #include "presets/PresetPreview.h"
 
 #include "Dorvel/controls/ControlsSupport.h"
@@ -83,12 +84,12 @@ TEST_F(PresetPreviewTexts, NumFormatsUnitsKiloHertzPlusAndThePlaceholder)
         { "/eq/5/g", "dB", true, "대기" },
     };
     for (const auto& c : cases)
-        EXPECT_EQ(PresetPreview::num(v, QString::fromLatin1(c.key), QString::fromLatin1(c.unit), c.plus),
+        EXPECT_EQ(PresetPreview::num(v, QString::fromLatin1(c.key), QString::fromLatin1(c.unit), MixerFamily::xair, c.plus),
                   QString::fromUtf8(c.want))
             << c.key;
 
     PinnedLocale german { QLocale(QLocale::German, QLocale::Germany) };
-    EXPECT_EQ(PresetPreview::num(v, QStringLiteral("/eq/3/f"), QStringLiteral("Hz")), QStringLiteral("2,5k Hz"));
+    EXPECT_EQ(PresetPreview::num(v, QStringLiteral("/eq/3/f"), QStringLiteral("Hz"), MixerFamily::xair), QStringLiteral("2,5k Hz"));
 }
 
 TEST_F(PresetPreviewTexts, BandChipsNeedATextTypeAndDimFlatBandsButNeverCuts)
@@ -99,7 +100,7 @@ TEST_F(PresetPreviewTexts, BandChipsNeedATextTypeAndDimFlatBandsButNeverCuts)
         { "/eq/3/type", n(2) },      { "/eq/3/f", n(800) },  { "/eq/3/g", n(-3) },
         { "/eq/4/type", t("HShv") }, { "/eq/4/f", n(8000) }, { "/eq/4/g", t("loud") },
     };
-    const std::vector<PresetPreview::BandChip> chips = PresetPreview::bandChips(v);
+    const std::vector<PresetPreview::BandChip> chips = PresetPreview::bandChips(v, MixerFamily::xair);
     ASSERT_EQ(chips.size(), 3u); // band 3's type is a number
     EXPECT_EQ(chips[0].title, QStringLiteral("EQ 1 · LCut"));
     EXPECT_FALSE(chips[0].dimmed);
@@ -116,13 +117,13 @@ TEST_F(PresetPreviewTexts, BoxLinesFollowTheirConditions)
     using Line = PresetPreview::Line;
     const DorPresetValues input { { "#headamp/phantom", b(true) }, { "/preamp/hpon", t("OFF") },
                                   { "/preamp/hpf", n(120) },       { "/preamp/invert", n(0) } };
-    EXPECT_EQ(PresetPreview::inputLines(input),
+    EXPECT_EQ(PresetPreview::inputLines(input, MixerFamily::xair),
               (std::vector<Line> { { "48V", "켬", true, false }, { "Low Cut", "끔", false, false } }));
-    EXPECT_TRUE(PresetPreview::inputLines({ { "/preamp/hpf", n(120) } }).empty()); // no hpon, no Low Cut line
-    EXPECT_EQ(PresetPreview::inputLines({ { "#headamp/phantom", n(0) } }).front(), (Line { "48V", "끔", false, false }));
+    EXPECT_TRUE(PresetPreview::inputLines({ { "/preamp/hpf", n(120) } }, MixerFamily::xair).empty()); // no hpon, no Low Cut line
+    EXPECT_EQ(PresetPreview::inputLines({ { "#headamp/phantom", n(0) } }, MixerFamily::xair).front(), (Line { "48V", "끔", false, false }));
 
     const DorPresetValues gate { { "/gate/on", t("off") }, { "/gate/mode", t("EXP3") }, { "/gate/thr", n(-50) } };
-    const std::vector<Line> g = PresetPreview::gateLines(gate);
+    const std::vector<Line> g = PresetPreview::gateLines(gate, MixerFamily::xair);
     ASSERT_EQ(g.size(), 6u); // an off gate keeps its detail group
     EXPECT_EQ(g[0], (Line { "Gate", "끔", false, true }));
     EXPECT_EQ(g[1].value, QStringLiteral("Exp 3:1"));
@@ -131,11 +132,11 @@ TEST_F(PresetPreviewTexts, BoxLinesFollowTheirConditions)
     // Threshold and range without a mode still fill the card; a mode held
     // as its index reads by name.
     const std::vector<Line> kick = PresetPreview::gateLines(
-        { { "/gate/on", b(true) }, { "/gate/thr", n(-30) }, { "/gate/range", n(40) } });
+        { { "/gate/on", b(true) }, { "/gate/thr", n(-30) }, { "/gate/range", n(40) } }, MixerFamily::xair);
     ASSERT_EQ(kick.size(), 6u);
     EXPECT_EQ(kick[2], (Line { "Thr", "-30 dB", false, false }));
     EXPECT_EQ(kick[3], (Line { "Range", "40 dB", false, false }));
-    EXPECT_EQ(PresetPreview::gateLines({ { "/gate/mode", n(3) } })[0].value, QStringLiteral("Gate"));
+    EXPECT_EQ(PresetPreview::gateLines({ { "/gate/mode", n(3) } }, MixerFamily::xair)[0].value, QStringLiteral("Gate"));
 
     const struct {
         DorPresetValue ratio;
@@ -157,7 +158,7 @@ TEST_F(PresetPreviewTexts, BoxLinesFollowTheirConditions)
     };
     for (const auto& r : ratios) {
         const std::vector<Line> c = PresetPreview::compLines(
-            { { "/dyn/thr", n(-20) }, { "/dyn/ratio", r.ratio }, { "/dyn/det", r.det } });
+            { { "/dyn/thr", n(-20) }, { "/dyn/ratio", r.ratio }, { "/dyn/det", r.det } }, MixerFamily::xair);
         ASSERT_EQ(c.size(), 4u);
         EXPECT_EQ(c[1].value, QString::fromUtf8(r.want));
     }
@@ -166,12 +167,12 @@ TEST_F(PresetPreviewTexts, BoxLinesFollowTheirConditions)
                                                              { "/dyn/mgain", n(4) },
                                                              { "/dyn/filter/type", t("BP") },
                                                              { "/dyn/filter/on", t("ON") },
-                                                             { "/dyn/filter/f", n(200) } });
+                                                             { "/dyn/filter/f", n(200) } }, MixerFamily::xair);
     ASSERT_EQ(key.size(), 6u);
     EXPECT_EQ(key[4].value, QStringLiteral("+4 dB")); // no knee held, none shown
-    EXPECT_EQ(PresetPreview::compLines({ { "/dyn/thr", n(-20) }, { "/dyn/knee", n(2) } })[3].value,
+    EXPECT_EQ(PresetPreview::compLines({ { "/dyn/thr", n(-20) }, { "/dyn/knee", n(2) } }, MixerFamily::xair)[3].value,
               QStringLiteral("대기 · Knee 2"));
-    EXPECT_EQ(PresetPreview::compLines({ { "/dyn/thr", n(-20) } })[1].value, QStringLiteral("대기:1 · RMS"));
+    EXPECT_EQ(PresetPreview::compLines({ { "/dyn/thr", n(-20) } }, MixerFamily::xair)[1].value, QStringLiteral("대기:1 · RMS"));
     EXPECT_EQ(key[5], (Line { "Key", "BP · 200", false, false }));
 }
 
@@ -185,7 +186,7 @@ TEST_F(PresetPreviewTexts, BuiltInPresetsShowTheirRatioAndGate)
     int gates = 0;
     for (const DorPreset& preset : pack->presets) {
         SCOPED_TRACE(preset.name.toStdString());
-        for (const PresetPreview::Line& line : PresetPreview::compLines(preset.values)) {
+        for (const PresetPreview::Line& line : PresetPreview::compLines(preset.values, MixerFamily::xair)) {
             EXPECT_FALSE(line.value.contains(QLatin1Char('?'))) << line.label.toStdString();
             EXPECT_FALSE(line.value.contains(QStringLiteral("Knee")));
             if (line.label == QLatin1String("Ratio")) {
@@ -195,7 +196,7 @@ TEST_F(PresetPreviewTexts, BuiltInPresetsShowTheirRatioAndGate)
         }
         if (preset.values.find(QStringLiteral("/gate/thr")) != preset.values.end()) {
             ++gates;
-            const std::vector<PresetPreview::Line> g = PresetPreview::gateLines(preset.values);
+            const std::vector<PresetPreview::Line> g = PresetPreview::gateLines(preset.values, MixerFamily::xair);
             const auto thr = std::find_if(g.begin(), g.end(), [](const auto& l) { return l.label == "Thr"; });
             ASSERT_NE(thr, g.end());
             EXPECT_TRUE(thr->value.endsWith(QStringLiteral(" dB")));
@@ -236,7 +237,7 @@ TEST(PresetEQCurveDrawing, BandsAndLowCutReadOnlyUsableValues)
                               { "/eq/4/type", t("Bell") }, { "/eq/4/f", n(700) }, // no such type
                               { "/eq/5/type", t("HShv") }, { "/eq/5/f", t("8k") }, { "/eq/5/g", t("3 Hz") },
                               { "/eq/6/type", t("HCut") }, { "/eq/6/f", n(12000) } };
-    const std::vector<EQCore::Band> bands = PresetEQCurve::bands(v);
+    const std::vector<EQCore::Band> bands = PresetReading::bands(v, MixerFamily::xair);
     ASSERT_EQ(bands.size(), 4u);
     EXPECT_EQ(bands[0], (EQCore::Band { 2, 1000, 6, 2.0 })); // q defaults to 2
     EXPECT_EQ(bands[1], (EQCore::Band { 2, 500, 0, 2.0 }));
@@ -245,11 +246,11 @@ TEST(PresetEQCurveDrawing, BandsAndLowCutReadOnlyUsableValues)
 
     DorPresetValues off = v;
     off[QStringLiteral("/eq/on")] = t("OFF");
-    EXPECT_TRUE(PresetEQCurve::bands(off).empty());
+    EXPECT_TRUE(PresetReading::bands(off, MixerFamily::xair).empty());
 
-    EXPECT_EQ(PresetEQCurve::lowCut({ { "/preamp/hpon", b(true) }, { "/preamp/hpf", n(90) } }), 90.0);
-    EXPECT_FALSE(PresetEQCurve::lowCut({ { "/preamp/hpon", b(true) } }));
-    EXPECT_FALSE(PresetEQCurve::lowCut({ { "/preamp/hpon", n(0) }, { "/preamp/hpf", n(90) } }));
+    EXPECT_EQ(PresetReading::lowCut({ { "/preamp/hpon", b(true) }, { "/preamp/hpf", n(90) } }, MixerFamily::xair), 90.0);
+    EXPECT_FALSE(PresetReading::lowCut({ { "/preamp/hpon", b(true) } }, MixerFamily::xair));
+    EXPECT_FALSE(PresetReading::lowCut({ { "/preamp/hpon", n(0) }, { "/preamp/hpf", n(90) } }, MixerFamily::xair));
 }
 
 TEST(PresetEQCurveDrawing, GridLinesFlatLineAndClamping)
@@ -329,7 +330,7 @@ TEST(PresetEQCurveDrawing, AreaAndPlateLandInPlaceAtAnyOffsetAndScale)
     const QRgb plate = blend(Qt::transparent), area = blend(fill);
 
     const double x = PresetEQCurve::axisX(700, w);
-    const double curveY = PresetEQCurve::response(PresetEQCurve::bands(preset.values), std::nullopt, MixerFamily::xair,
+    const double curveY = PresetEQCurve::response(PresetReading::bands(preset.values, MixerFamily::xair), std::nullopt, MixerFamily::xair,
                                                   w, h)[size_t(x)]
                               .y();
     ASSERT_LT(curveY, mid - 12); // room for a sample on either side of the line
@@ -360,9 +361,9 @@ TEST(PresetEQCurveDrawing, AreaAndPlateLandInPlaceAtAnyOffsetAndScale)
 
 } // namespace
 
-// The preview reads a preset with an X Air channel: that is only sound
-// while every key it draws reads the same on an X32 channel, and the
-// preset's values read alike on both.
+// The preview reads a preset on a channel of its own family; the keys it
+// draws have one kind on both families, so a built-in preset shows the same
+// numbers whichever console it is shown for.
 TEST(PresetPreviewReading, BothFamiliesReadThePreviewsKeysAlike)
 {
     const char* const keys[] = { "/eq/on",        "/eq/1/type",     "/eq/1/f",      "/eq/1/g",        "/eq/1/q",

@@ -66,7 +66,10 @@ TEST_F(FaderReadoutTest, TypedLevelsAreWrittenOnTheFaderLaw)
         std::optional<double> dB; // none: nothing written; −∞ writes 0
     } cases[] = {
         { "-6", -6.0 }, { "+3", 3.0 }, { "3 dB", 3.0 }, { "3DB", 3.0 }, { "3,0", 3.0 },
-        { "12", 10.0 }, { "-inf", -INFINITY }, { "off", -INFINITY }, { "∞", -INFINITY },
+        { "-inf", -INFINITY }, { "off", -INFINITY }, { "-∞", -INFINITY }, { "-100", -INFINITY },
+        // Past the top is no level the fader holds, not its top; a bare
+        // infinity is no level either.
+        { "12", std::nullopt }, { "1 000", std::nullopt }, { "∞", std::nullopt },
         { "abc", std::nullopt },
         // A unit of another quantity is no level: nothing is written.
         { "50 %", std::nullopt }, { "5k", std::nullopt }, { "1k", std::nullopt }, { "20 Hz", std::nullopt },

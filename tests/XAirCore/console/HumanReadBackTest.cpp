@@ -140,7 +140,7 @@ void readsInEveryUnit(const QString& address, const Human::FXTypeLookup& fxType,
     ASSERT_TRUE(n) << address.toStdString() << " shown as " << shown.toStdString();
     // Typed entry follows the address tables: an FX parameter's own units are the AI's.
     const bool typedToo = !spec.param;
-    const std::optional<double> typedShown = Human::typed(address, shown, profile);
+    const std::optional<double> typedShown = Human::typed(address, shown, profile).position;
 
     QStringList texts;
     for (const char* symbol : everyUnit) {
@@ -165,7 +165,7 @@ void readsInEveryUnit(const QString& address, const Human::FXTypeLookup& fxType,
             ADD_FAILURE() << where << " is refused as " << e.error->toStdString();
             return;
         }
-        if (typedToo && Human::typed(address, text, profile)) {
+        if (typedToo && Human::typed(address, text, profile).position) {
             ADD_FAILURE() << where << " is typed";
             return;
         }
@@ -184,7 +184,7 @@ void readsInEveryUnit(const QString& address, const Human::FXTypeLookup& fxType,
                           << (e.arg ? Human::describe(address, e.arg, fxType, profile) : *e.error).toStdString();
             return;
         }
-        const std::optional<double> typed = typedToo ? Human::typed(address, text, profile) : typedShown;
+        const std::optional<double> typed = typedToo ? Human::typed(address, text, profile).position : typedShown;
         if (typed.has_value() != typedShown.has_value() || (typed && std::fabs(*typed - *typedShown) > 1e-9)) {
             ADD_FAILURE() << where << " is typed otherwise";
             return;

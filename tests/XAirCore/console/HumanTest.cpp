@@ -88,7 +88,10 @@ TEST(HumanEncode, Faders)
         { "integer 10", a, xr18(), 10, f(1) },
         { "send level", "/ch/01/mix/03/level", xr18(), "-10", f(512.0 / 1023) },
         { "+12", a, xr18(), "+12", refused(faderRange) },
-        { "-95", a, xr18(), "-95", refused(faderRange) },
+        // Below the floor there is only the fader's −∞.
+        { "-95", a, xr18(), "-95", f(0) },
+        { "-100 dB", a, xr18(), "-100 dB", f(0) },
+        { "number -1e308", a, xr18(), -1e308, f(0) },
         { "loud", a, xr18(), "loud", refused(unreadableLevel("loud")) },
         // Only the minus-infinity words mean −∞: any other infinity must not
         // land on the same 0 and mute the strip.
@@ -125,9 +128,7 @@ TEST(HumanEncode, LinearRangesAndEQGains)
         { "no number", geq, xr18(), "abc", refused(u8("'abc' 을(를) dB 값으로 읽을 수 없음 (-15.0 ~ 15.0 dB)")) },
         { "infinite", geq, xr18(), kInf, refused(number15) },
         { "-inf word", geq, xr18(), "-inf", refused(number15) },
-        // "1,000 ms" from an AI tool must not become 1 ms.
-        { "comma is no decimal point here", geq, xr18(), "1,5",
-          refused(u8("'1,5' 을(를) dB 값으로 읽을 수 없음 (-15.0 ~ 15.0 dB)")) },
+        { "decimal comma", geq, xr18(), "1,5", f(0.55) },
         { "a long text is quoted short", geq, xr18(), "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz",
           refused(u8("'abcdefghijklmnopqrstuvwxyzabcdefghijklmn\u2026' 을(를) dB 값으로 읽을 수 없음 (-15.0 ~ 15.0 dB)")) },
         { "X Air EQ gain snaps to 0.25 dB", eq, xr18(), "3.1", f(0.6) },
@@ -378,8 +379,14 @@ TEST(HumanParseNumber, Forms)
         { "2k\u0663", std::nullopt }, // a digit of another script is not cut off
         { "2k\u00BD", std::nullopt },
         { "\uFF13", std::nullopt },
-        { "\u221E", -kInf },
-        { "inf", -kInf },
+        // Only a signed word is the bottom: a bare infinity names a value no
+        // address holds.
+        { "\u221E", std::nullopt },
+        { "inf", std::nullopt },
+        { "1 5", std::nullopt }, // a space only groups thousands
+        { "12 50", std::nullopt },
+        { "12 500,5", 12500.5 },
+        { "1 000 000", 1000000 },
         { "-\u221E", -kInf },
         { "OFF", -kInf },
         { "nan", std::nullopt },
@@ -417,39 +424,45 @@ TEST(HumanParseNumber, IgnoresTheProcessLocale)
 
 TEST(HumanTyped, EntryFields)
 {
+    // A value or a refusal, never a number moved to the nearer end.
     struct Case {
         const char* address;
         const MixerProfile& profile;
         const char* text;
         std::optional<double> value;
+        const char* refusal; // none: neither a value nor a refusal
     };
     const Case cases[] = {
-        { "/ch/01/mix/fader", xr18(), "3,5", Law::faderValue(3.5) },
-        { "/ch/01/mix/fader", xr18(), "20", 1 },
-        { "/ch/01/mix/fader", xr18(), "-200", 0 },
-        { "/ch/01/mix/fader", xr18(), "-inf", 0 },
-        { "/ch/01/mix/fader", xr18(), "loud", std::nullopt },
-        { "/ch/01/eq/1/g", xr18(), "3.1", double(0.6f) },
-        { "/ch/01/eq/1/g", xr18(), "99", 1 },
-        { "/ch/01/eq/1/g", x32(), "3.1", double(float((3.1 + 15) / 30)) },
-        { "/ch/01/eq/1/g", xr18(), "-inf", std::nullopt },
-        { "/ch/01/eq/1/f", xr18(), "1k", std::log(50.0) / std::log(1000.0) },
-        { "/ch/01/eq/1/f", xr18(), "30k", 1 },
-        { "/ch/01/eq/1/f", xr18(), "0", std::nullopt },
-        { "/ch/01/eq/1/q", xr18(), "0.1", 1 },
-        { "/ch/01/mix/on", xr18(), "1", std::nullopt },
-        { "/ch/01/grp/dca", xr18(), "1", std::nullopt },
-        { "/ch/01/mix/pan", xr18(), "10", std::nullopt },
-        { "/ch/01/config/name", xr18(), "1", std::nullopt },
-        { "/ch/01/dyn/det", xr18(), "1", std::nullopt },
-        { "/fx/1/par/01", xr18(), "0.5", 0.5 },
+        { "/ch/01/mix/fader", xr18(), "3,5", Law::faderValue(3.5), nullptr },
+        { "/ch/01/mix/fader", xr18(), "20", std::nullopt, "페이더 · 센드 범위는 -inf ~ +10 dB" },
+        { "/ch/01/mix/fader", xr18(), "-200", 0, nullptr },
+        { "/ch/01/mix/fader", xr18(), "-inf", 0, nullptr },
+        { "/ch/01/mix/fader", xr18(), "loud", std::nullopt, "'loud' 을(를) dB 레벨로 읽을 수 없음 (예: -10, -inf)" },
+        { "/ch/01/eq/1/g", xr18(), "3.1", double(0.6f), nullptr },
+        { "/ch/01/eq/1/g", xr18(), "99", std::nullopt, "범위 밖 (-15.0 ~ 15.0 dB)" },
+        { "/ch/01/eq/1/g", x32(), "3.1", double(float((3.1 + 15) / 30)), nullptr },
+        { "/ch/01/eq/1/g", xr18(), "-inf", std::nullopt, "숫자가 필요 (-15.0 ~ 15.0 dB)" },
+        { "/ch/01/eq/1/f", xr18(), "1k", std::log(50.0) / std::log(1000.0), nullptr },
+        { "/ch/01/eq/1/f", xr18(), "30k", std::nullopt, "범위 밖 (20.0 ~ 20000 Hz)" },
+        { "/ch/01/eq/1/f", xr18(), "0", std::nullopt, "양수가 필요 (20.0 ~ 20000 Hz)" },
+        { "/ch/01/eq/1/q", xr18(), "0.1", std::nullopt, "범위 밖 (10.0 ~ 0.30)" },
+        { "/ch/01/mix/pan", xr18(), "10", 0.55, nullptr },
+        { "/ch/01/mix/on", xr18(), "1", std::nullopt, nullptr },
+        { "/ch/01/grp/dca", xr18(), "1", std::nullopt, nullptr },
+        { "/ch/01/config/name", xr18(), "1", std::nullopt, nullptr },
+        { "/ch/01/dyn/det", xr18(), "1", std::nullopt, nullptr },
+        { "/fx/1/par/01", xr18(), "0.5", 0.5, nullptr },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.address) + " " + c.text);
-        const auto v = Human::typed(u8(c.address), u8(c.text), c.profile);
-        ASSERT_EQ(v.has_value(), c.value.has_value());
-        if (v) {
-            EXPECT_NEAR(*v, *c.value, 1e-12);
+        const Human::Typed t = Human::typed(u8(c.address), u8(c.text), c.profile);
+        ASSERT_EQ(t.position.has_value(), c.value.has_value());
+        if (t.position) {
+            EXPECT_NEAR(*t.position, *c.value, 1e-7);
+        }
+        ASSERT_EQ(t.error.has_value(), c.refusal != nullptr);
+        if (t.error) {
+            EXPECT_EQ(*t.error, u8(c.refusal));
         }
     }
 }

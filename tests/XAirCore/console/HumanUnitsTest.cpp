@@ -3,11 +3,14 @@
 // with the unit the address takes; AI values (encode) and typed entry alike.
 #include "console/Human.h"
 
+#include "console/Law.h"
 #include "fx/FXTable.h"
 #include "Utf8Text.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <ostream>
 #include <string>
 
@@ -135,7 +138,7 @@ TEST_P(HumanUnits, ATextIsReadInTheUnitOfItsAddress)
         }
         const Human::Encoded got = Human::encode(address, Human::Value(u8(c.text)), fxType, profile);
         // Typed entry knows no FX type: the FX parameters are the AI's.
-        const std::optional<double> typed = c.fx ? std::nullopt : Human::typed(address, u8(c.text), profile);
+        const std::optional<double> typed = c.fx ? std::nullopt : Human::typed(address, u8(c.text), profile).position;
         if (c.number) {
             const Human::Encoded want = Human::encode(address, Human::Value(*c.number), fxType, profile);
             ASSERT_TRUE(want.arg);
@@ -149,85 +152,122 @@ TEST_P(HumanUnits, ATextIsReadInTheUnitOfItsAddress)
         }
         ASSERT_TRUE(got.error);
         EXPECT_EQ(*got.error, u8(c.refusal));
-        // Typed into a field, a refusal writes nothing; only a bare number
-        // out of range stops at the end of the field's range.
-        const bool bareOutOfRange = u8(c.refusal).startsWith(u8("범위 밖")) && !Human::unitAtEnd(u8(c.text));
-        EXPECT_EQ(typed.has_value(), bareOutOfRange);
+        // Typed into a field, the same refusal, and nothing is written.
+        if (!c.fx) {
+            const Human::Typed t = Human::typed(address, u8(c.text), profile);
+            EXPECT_FALSE(t.position);
+            EXPECT_EQ(t.error.value_or(QString()), u8(c.refusal));
+        }
     }
 }
 
-enum class Road { typed, ai };
+constexpr double minusInfinity = -std::numeric_limits<double>::infinity();
 
-struct CommaCase {
-    Road road;
+// The addresses a text is typed into or proposed for, one of each kind.
+const char* const fader = "/ch/01/mix/fader";  // dB, −∞ … +10
+const char* const eqFreq = "/ch/01/eq/1/f";     // 20 … 20000 Hz, logarithmic
+const char* const lowCut = "/ch/01/preamp/hpf"; // 20 … 400 Hz, logarithmic
+const char* const eqGain = "/ch/02/eq/1/g";     // −15 … 15 dB, linear
+
+struct BothRoadsCase {
     const char* address;
     const char* text;
-    std::optional<double> number; // in the address's own unit; none for a refusal
-    const char* refusal;          // the AI road's message; typed entry writes nothing
+    std::optional<double> number; // in the address's own unit; −∞ for a fader's bottom; none for a refusal
+    const char* refusal;
 };
 
-// A comma then exactly three digits could be a thousands separator or a
-// decimal comma: both roads refuse it rather than be a thousand times off.
-// A decimal comma that cannot group thousands reads as each road always
-// read it.
-const CommaCase commaCases[] = {
-    { Road::typed, "/ch/01/eq/1/f", "1,000", no, nullptr },
-    { Road::ai, "/ch/01/eq/1/f", "1,000", no, "'1,000' 의 쉼표가 천 단위 구분인지 소수점인지 알 수 없음: 쉼표 없이 써 주세요 (예: 1000, 1.5) (20.0 ~ 20000 Hz)" },
-    { Road::typed, "/ch/01/eq/1/f", "2,500 Hz", no, nullptr },
-    { Road::ai, "/ch/01/eq/1/f", "1,500 Hz", no, "'1,500 Hz' 의 쉼표가 천 단위 구분인지 소수점인지 알 수 없음: 쉼표 없이 써 주세요 (예: 1000, 1.5) (20.0 ~ 20000 Hz)" },
-    { Road::typed, "/ch/01/eq/1/f", "1,500k", no, nullptr },
-    { Road::ai, "/ch/01/eq/1/f", "-1,000", no, "'-1,000' 의 쉼표가 천 단위 구분인지 소수점인지 알 수 없음: 쉼표 없이 써 주세요 (예: 1000, 1.5) (20.0 ~ 20000 Hz)" },
-    { Road::typed, "/ch/01/preamp/hpf", "1,000", no, nullptr },
-    { Road::ai, "/ch/01/preamp/hpf", "1,000", no, "'1,000' 의 쉼표가 천 단위 구분인지 소수점인지 알 수 없음: 쉼표 없이 써 주세요 (예: 1000, 1.5) (20.0 ~ 400 Hz)" },
-    { Road::typed, "/ch/01/mix/fader", "1,000", no, nullptr },
-    { Road::ai, "/ch/01/mix/fader", "1,000 dB", no, "'1,000 dB' 의 쉼표가 천 단위 구분인지 소수점인지 알 수 없음: 쉼표 없이 써 주세요 (예: 1000, 1.5) (-inf ~ +10 dB)" },
-    { Road::typed, "/ch/02/eq/1/g", "1,000", no, nullptr },
-    // Without a comma, both roads read the same thousand.
-    { Road::typed, "/ch/01/eq/1/f", "1 000", 1000, nullptr },
-    { Road::ai, "/ch/01/eq/1/f", "1 000 Hz", 1000, nullptr },
-    { Road::ai, "/ch/01/eq/1/f", "1k", 1000, nullptr },
-    // Decimal commas that group no thousands: typed entry takes them, a
-    // value from an AI tool or a preset never did.
-    { Road::typed, "/ch/01/eq/1/f", "1,5k", 1500, nullptr },
-    { Road::typed, "/ch/01/eq/1/f", "2,25 kHz", 2250, nullptr },
-    { Road::typed, "/ch/02/eq/1/g", "1,5", 1.5, nullptr },
-    { Road::typed, "/ch/01/gate/hold", "0,500 s", 500, nullptr },
-    { Road::typed, "/ch/01/eq/1/q", "1,2500", 1.25, nullptr },
-    { Road::ai, "/ch/01/eq/1/f", "2,25 kHz", no, "'2,25 kHz' 을(를) 주파수로 읽을 수 없음 (20.0 ~ 20000 Hz)" },
-    { Road::ai, "/ch/02/eq/1/g", "1,5", no, "'1,5' 을(를) dB 값으로 읽을 수 없음 (-15.0 ~ 15.0 dB)" },
-    // Grouping with a decimal point is no number on either road.
-    { Road::typed, "/ch/01/eq/1/f", "1,000.5", no, nullptr },
-    { Road::ai, "/ch/01/eq/1/f", "1,000.5", no, "'1,000.5' 을(를) 주파수로 읽을 수 없음 (20.0 ~ 20000 Hz)" },
+// One reading of every text, whichever road it comes by: a decimal comma
+// is a decimal point ("1,5k" is 1.5 kHz) except where it could as well
+// group thousands ("1,000" is refused), a space only groups thousands, a
+// number outside the address's range is refused naming the range, and
+// below a fader's floor is its −∞.
+const BothRoadsCase bothRoadsCases[] = {
+    // what people write
+    { fader, "-12.5", -12.5, nullptr },
+    { fader, "-12,5 dB", -12.5, nullptr },
+    { fader, "0", 0, nullptr },
+    { fader, "+10 dB", 10, nullptr },
+    { fader, "-inf", minusInfinity, nullptr },
+    { fader, "-\u221E", minusInfinity, nullptr },
+    { fader, "-\u221E dB", minusInfinity, nullptr },
+    { fader, "-oo", minusInfinity, nullptr },
+    { fader, "-100 dB", minusInfinity, nullptr }, // below the floor of -90
+    { eqFreq, "1.5k", 1500, nullptr },
+    { eqFreq, "1,5k", 1500, nullptr },
+    { eqFreq, "2,25 kHz", 2250, nullptr },
+    { eqFreq, "1k", 1000, nullptr },
+    { eqFreq, "1000", 1000, nullptr },
+    { eqFreq, "1 000", 1000, nullptr },
+    { eqFreq, "5k02 Hz", 5020, nullptr },
+    { lowCut, "100,5", 100.5, nullptr },
+    { lowCut, "0,1k", 100, nullptr },
+    { eqGain, "-12.5", -12.5, nullptr },
+    { eqGain, "-12,5 dB", -12.5, nullptr },
+    { eqGain, "1,5", 1.5, nullptr },
+    { eqGain, "0", 0, nullptr },
+    // what no address takes, or no one can read one way
+    { fader, "1 000", no, "페이더 · 센드 범위는 -inf ~ +10 dB" },
+    { fader, "10.5", no, "페이더 · 센드 범위는 -inf ~ +10 dB" },
+    { fader, "1e9", no, "페이더 · 센드 범위는 -inf ~ +10 dB" },
+    { fader, "1,000", no, "'1,000' 의 쉼표가 천 단위 구분인지 소수점인지 알 수 없음: 쉼표 없이 써 주세요 (예: 1000, 1.5) (-inf ~ +10 dB)" },
+    { fader, "NaN", no, "'NaN' 을(를) dB 레벨로 읽을 수 없음 (예: -10, -inf)" },
+    { fader, "--3", no, "'--3' 을(를) dB 레벨로 읽을 수 없음 (예: -10, -inf)" },
+    { fader, "inf", no, "'inf' 을(를) dB 레벨로 읽을 수 없음 (예: -10, -inf)" },
+    { eqFreq, "1,5", no, "범위 밖 (20.0 ~ 20000 Hz)" },
+    { eqFreq, "1,50", no, "범위 밖 (20.0 ~ 20000 Hz)" },
+    { eqFreq, "25k", no, "범위 밖 (20.0 ~ 20000 Hz)" },
+    { eqFreq, "1e9", no, "범위 밖 (20.0 ~ 20000 Hz)" },
+    { eqFreq, "0", no, "양수가 필요 (20.0 ~ 20000 Hz)" },
+    { eqFreq, "1,000", no, "'1,000' 의 쉼표가 천 단위 구분인지 소수점인지 알 수 없음: 쉼표 없이 써 주세요 (예: 1000, 1.5) (20.0 ~ 20000 Hz)" },
+    { eqFreq, "2,500 Hz", no, "'2,500 Hz' 의 쉼표가 천 단위 구분인지 소수점인지 알 수 없음: 쉼표 없이 써 주세요 (예: 1000, 1.5) (20.0 ~ 20000 Hz)" },
+    { eqFreq, "1,000.5", no, "'1,000.5' 을(를) 주파수로 읽을 수 없음 (20.0 ~ 20000 Hz)" },
+    { eqFreq, "NaN", no, "'NaN' 을(를) 주파수로 읽을 수 없음 (20.0 ~ 20000 Hz)" },
+    { eqFreq, "--3", no, "'--3' 을(를) 주파수로 읽을 수 없음 (20.0 ~ 20000 Hz)" },
+    { lowCut, "1,5k", no, "범위 밖 (20.0 ~ 400 Hz)" },
+    { lowCut, "10", no, "범위 밖 (20.0 ~ 400 Hz)" },
+    { lowCut, "1,000", no, "'1,000' 의 쉼표가 천 단위 구분인지 소수점인지 알 수 없음: 쉼표 없이 써 주세요 (예: 1000, 1.5) (20.0 ~ 400 Hz)" },
+    { eqGain, "16", no, "범위 밖 (-15.0 ~ 15.0 dB)" },
+    { eqGain, "-16", no, "범위 밖 (-15.0 ~ 15.0 dB)" },
+    { eqGain, "-inf", no, "숫자가 필요 (-15.0 ~ 15.0 dB)" },
+    { eqGain, "1 5", no, "'1 5' 을(를) dB 값으로 읽을 수 없음 (-15.0 ~ 15.0 dB)" },
+    { eqGain, "1,000", no, "'1,000' 의 쉼표가 천 단위 구분인지 소수점인지 알 수 없음: 쉼표 없이 써 주세요 (예: 1000, 1.5) (-15.0 ~ 15.0 dB)" },
 };
 
-TEST_P(HumanUnits, ACommaIsNeverAThousandsSeparatorByAccident)
+// The position a number stands for at these addresses, by the laws as
+// people know them (all the numbers above sit on the console's grids).
+double positionOf(const QString& address, double n)
+{
+    if (address == QLatin1String(fader))
+        return std::isinf(n) ? 0.0 : Law::faderValue(n);
+    if (address == QLatin1String(eqFreq))
+        return std::log(n / 20) / std::log(1000.0);
+    if (address == QLatin1String(lowCut))
+        return std::log(n / 20) / std::log(20.0);
+    return (n + 15) / 30;
+}
+
+TEST_P(HumanUnits, BothRoadsReadEveryTextAlike)
 {
     const MixerProfile& profile = GetParam().profile;
-    for (const CommaCase& c : commaCases) {
+    for (const BothRoadsCase& c : bothRoadsCases) {
         const QString address = u8(c.address);
-        SCOPED_TRACE(std::string(c.road == Road::typed ? "typed " : "AI ") + c.address + " \"" + c.text + "\"");
-        const std::optional<OSC::Arg> want = c.number
-            ? Human::encode(address, Human::Value(*c.number), {}, profile).arg
-            : std::nullopt;
+        SCOPED_TRACE(std::string(c.address) + " \"" + c.text + "\"");
+        const Human::Encoded proposed = Human::encode(address, Human::Value(u8(c.text)), {}, profile);
+        const Human::Typed typed = Human::typed(address, u8(c.text), profile);
         if (c.number) {
-            ASSERT_TRUE(want);
-        }
-        if (c.road == Road::typed) {
-            const std::optional<double> typed = Human::typed(address, u8(c.text), profile);
-            EXPECT_EQ(typed.has_value(), want.has_value());
-            if (typed && want) {
-                EXPECT_FLOAT_EQ(float(*typed), want->floatValue());
-            }
+            const double want = positionOf(address, *c.number);
+            ASSERT_TRUE(proposed.arg) << "AI road refused: " << proposed.error->toStdString();
+            ASSERT_TRUE(proposed.arg->isFloat());
+            EXPECT_NEAR(proposed.arg->floatValue(), want, 1e-6);
+            ASSERT_TRUE(typed.position) << "typed road refused: " << typed.error.value_or(QString()).toStdString();
+            EXPECT_NEAR(*typed.position, want, 1e-6);
+            EXPECT_FALSE(typed.error);
             continue;
         }
-        const Human::Encoded got = Human::encode(address, Human::Value(u8(c.text)), {}, profile);
-        if (want) {
-            ASSERT_TRUE(got.arg) << got.error->toStdString();
-            EXPECT_EQ(*got.arg, *want);
-        } else {
-            ASSERT_TRUE(got.error);
-            EXPECT_EQ(*got.error, u8(c.refusal));
-        }
+        ASSERT_TRUE(proposed.error) << "AI road took it";
+        EXPECT_EQ(*proposed.error, u8(c.refusal));
+        EXPECT_FALSE(typed.position) << "typed road took it";
+        EXPECT_EQ(typed.error.value_or(QString()), u8(c.refusal));
     }
 }
 
