@@ -8,6 +8,8 @@
 
 #include <QJsonArray>
 
+#include <algorithm>
+
 namespace {
 
 using ControlRead = ServerFixture;
@@ -287,11 +289,16 @@ TEST_F(ControlRead, FxDetailSaysWhenTheSlotIsNotReadYet)
         }
         if (c.status != MixerModel::Status::connected)
             m->handleStatus(c.status, info);
+        log.asks.clear();
         const QJsonObject reply = op("fx", { { "slot", 2 } });
         EXPECT_EQ(reply.value("ok"), true) << c.what;
         const QJsonObject fx = reply.value("fx").toObject();
         EXPECT_EQ(fx.value("reading").toBool(), c.reading) << c.what;
         EXPECT_EQ(fx.value("note").toString().contains(QStringLiteral("읽는 중")), c.reading) << c.what;
+        // Values a connected console has not given are asked for again.
+        const bool askedAgain = std::any_of(log.asks.begin(), log.asks.end(),
+                                            [](const QStringList& a) { return a.contains(QStringLiteral("/fx/2/par/01")); });
+        EXPECT_EQ(askedAgain, c.typeHeard && !c.valuesHeard && c.status == MixerModel::Status::connected) << c.what;
     }
 }
 
