@@ -1,5 +1,7 @@
 #include "model/Graphemes.h"
 
+#include "console/Human.h"
+
 #include <QTextBoundaryFinder>
 
 namespace Graphemes {
@@ -15,16 +17,7 @@ int count(const QString& text)
 
 QString prefix(const QString& text, int n)
 {
-    if (n <= 0)
-        return QString();
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int seen = 0;
-    qsizetype end = 0;
-    while ((end = finder.toNextBoundary()) != -1) {
-        if (++seen == n)
-            return text.left(end);
-    }
-    return text;
+    return Human::leftGraphemes(text, n);
 }
 
 } // namespace Graphemes

@@ -1,5 +1,7 @@
 #include "scenes/SceneSlots.h"
 
+#include "console/ConsoleName.h"
+#include "console/Human.h"
 #include "controls/ControlFonts.h"
 #include "controls/PlainLabel.h"
 #include "l10n/L10n.h"
@@ -24,24 +26,9 @@ constexpr int slotSpacing = 6;
 
 namespace SceneText {
 
-QString firstGraphemes(const QString& text, int count)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int seen = 0;
-    qsizetype at = 0;
-    while (seen < count) {
-        const qsizetype next = finder.toNextBoundary();
-        if (next < 0)
-            return text;
-        at = next;
-        ++seen;
-    }
-    return text.left(at);
-}
-
 bool longerThan(const QString& text, int count)
 {
-    return firstGraphemes(text, count).size() < text.size();
+    return Human::leftGraphemes(text, count).size() < text.size();
 }
 
 QLineEdit* nameField(const QString& placeholder, QWidget* parent)
@@ -50,8 +37,8 @@ QLineEdit* nameField(const QString& placeholder, QWidget* parent)
     field->setObjectName(QStringLiteral("name"));
     field->setPlaceholderText(placeholder);
     QObject::connect(field, &QLineEdit::textChanged, field, [field](const QString& text) {
-        if (longerThan(text, 31))
-            field->setText(firstGraphemes(text, 31));
+        if (longerThan(text, ConsoleName::sceneLength))
+            field->setText(Human::leftGraphemes(text, ConsoleName::sceneLength));
     });
     return field;
 }

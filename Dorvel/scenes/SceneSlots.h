@@ -19,8 +19,6 @@ class SceneSlotList;
 // Pieces the scenes and library sheets share.
 namespace SceneText {
 
-// The first `count` user-perceived characters (graphemes) of `text`.
-QString firstGraphemes(const QString& text, int count);
 // Whether `text` holds more than `count` graphemes.
 bool longerThan(const QString& text, int count);
 

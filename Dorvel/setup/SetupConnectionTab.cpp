@@ -1,6 +1,7 @@
 #include "setup/SetupConnectionTab.h"
 
 #include "console/ConsoleName.h"
+#include "console/Human.h"
 #include "controls/Card.h"
 #include "controls/PlainLabel.h"
 #include "controls/SectionTitle.h"
@@ -311,7 +312,9 @@ void SetupConnectionTab::reread()
 
 void SetupConnectionTab::renameConsole()
 {
-    const QString name = ConsoleName::fitted(rename_->text(), nameLimit);
+    // A rename is written as typed: no trimming, only what cannot stand in
+    // a name taken out.
+    const QString name = Human::leftGraphemes(ConsoleName::written(rename_->text()), nameLimit);
     if (name.isEmpty() || !renameButton_->isEnabled())
         return;
     m_.programmaticWrite(XR18Prefs::mixerName(), OSC::Arg::s(name));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "console/ConsoleName.h"
 #include "observation/Observation.h"
 #include "osc/UDPSocket.h"
 
@@ -59,7 +60,7 @@ public:
     // The address lines under "This Mac", then the version line.
     QStringList computerLines() const;
 
-    static constexpr int nameLimit = 24;
+    static constexpr int nameLimit = ConsoleName::consoleNameLength;
     static constexpr int missingListed = 30;
 
 protected:

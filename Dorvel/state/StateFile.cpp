@@ -1,5 +1,6 @@
 #include "state/StateFile.h"
 
+#include "console/ConsoleName.h"
 #include "console/Human.h"
 #include "console/ParamKind.h"
 #include "console/ShownText.h"
@@ -91,7 +92,11 @@ Screened accept(const QJsonObject& values, const QSet<QString>& allowed, const M
     Screened out;
     for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
         const QString address = it.key();
-        const std::optional<OSC::Arg> value = decode(it.value());
+        std::optional<OSC::Arg> value = decode(it.value());
+        // A name goes through the one name rule, as it would from a key:
+        // what cannot stand in a name is taken out, the name itself kept.
+        if (value && value->isString() && ConsoleName::isName(address, profile))
+            value = OSC::Arg::s(ConsoleName::written(it.value().toObject().value(QLatin1String("v")).toString()));
         if (!value || (!allowed.contains(address) && !isFXParam(address))
             || address.startsWith(QLatin1String("/-"))) {
             ++out.ignored;

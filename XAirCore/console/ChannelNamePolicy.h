@@ -1,5 +1,6 @@
 #pragma once
 
+#include "console/ConsoleName.h"
 #include "console/MixerProfile.h"
 #include "osc/OSC.h"
 
@@ -12,7 +13,7 @@
 // accepts everything.
 namespace ChannelNamePolicy {
 
-constexpr int x32MaximumBytes = 12;
+constexpr int x32MaximumBytes = ConsoleName::x32StripBytes;
 QString x32Guidance();
 
 // The guidance text when this write must be refused; none when it may go ahead.

@@ -2,6 +2,7 @@
 
 #include "console/ChannelNamePolicy.h"
 #include "console/Human.h"
+#include "console/ShownText.h"
 #include "xair/XR18Prefs.h"
 
 namespace ConsoleName {
@@ -18,9 +19,7 @@ bool breaksLine(char32_t c)
 
 bool unwritable(char32_t c)
 {
-    const QChar::Category category = QChar::category(c);
-    return category == QChar::Other_Control || category == QChar::Other_Format
-        || category == QChar::Separator_Line || category == QChar::Separator_Paragraph;
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029 || ShownText::directionControl(c);
 }
 
 QString written(const QString& text)

@@ -14,7 +14,7 @@ namespace Human {
 
 namespace {
 
-constexpr int maximumTextLength = 31;
+constexpr int maximumTextLength = ConsoleName::sceneLength;
 
 // clamp that also maps not-a-number to 0: a degenerate range (lo = hi, or a
 // logarithmic range through 0) must never put NaN on the wire.

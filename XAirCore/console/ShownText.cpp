@@ -4,14 +4,10 @@
 
 namespace ShownText {
 
-namespace {
-
-bool directionControl(char16_t c)
+bool directionControl(char32_t c)
 {
     return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
-
-} // namespace
 
 QString neutralised(const QString& text)
 {

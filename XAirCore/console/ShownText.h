@@ -7,8 +7,12 @@
 // view can show them as they are stored.
 namespace ShownText {
 
-// The text with each direction control (U+061C, U+200E, U+200F,
-// U+202A…U+202E, U+2066…U+2069) replaced by a visible U+FFFD: a name can no
+// Whether a character steers the direction text is drawn in: the marks
+// U+061C, U+200E and U+200F, the embeddings and overrides U+202A…U+202E and
+// the isolates U+2066…U+2069. The one list every text rule uses.
+bool directionControl(char32_t c);
+
+// The text with each direction control replaced by a visible U+FFFD: a name can no
 // longer reorder its own letters, or those around it, on screen. A text
 // without one comes back shared, not copied.
 QString neutralised(const QString& text);

@@ -1,6 +1,8 @@
 #include "presets/DorPresetPack.h"
 
+#include "console/ConsoleName.h"
 #include "console/Human.h"
+#include "console/ShownText.h"
 #include "presets/PresetJson.h"
 #include "runtime/RegularFile.h"
 
@@ -151,18 +153,33 @@ void cap(QString& text, qsizetype limit)
 
 // Texts that are shown are cut where they are read: a name of megabytes
 // would cost every list and label that draws it, and no person writes one.
+// A name goes through the one name rule (no control, direction or
+// line-break character, everything else kept); a longer text keeps its
+// lines but no direction control can turn it round on screen.
+void capName(QString& text)
+{
+    cap(text, DorPresetPack::maximumNameChars);
+    text = ConsoleName::written(text);
+}
+
+void capText(QString& text)
+{
+    cap(text, DorPresetPack::maximumTextChars);
+    text = ShownText::neutralised(text);
+}
+
 void capTexts(DorPresetPack& pack)
 {
-    cap(pack.name, DorPresetPack::maximumNameChars);
-    cap(pack.maker, DorPresetPack::maximumNameChars);
-    cap(pack.version, DorPresetPack::maximumNameChars);
-    cap(pack.description, DorPresetPack::maximumTextChars);
+    capName(pack.name);
+    capName(pack.maker);
+    capName(pack.version);
+    capText(pack.description);
     for (DorPreset& preset : pack.presets) {
-        cap(preset.name, DorPresetPack::maximumNameChars);
-        cap(preset.category, DorPresetPack::maximumNameChars);
-        cap(preset.summary, DorPresetPack::maximumTextChars);
+        capName(preset.name);
+        capName(preset.category);
+        capText(preset.summary);
         if (preset.why)
-            cap(*preset.why, DorPresetPack::maximumTextChars);
+            capText(*preset.why);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "runtime/LogText.h"
 
+#include "console/ShownText.h"
+
 #include <QtGlobal>
 
 namespace LogText {
@@ -16,7 +18,7 @@ void handle(QtMsgType type, const QMessageLogContext& context, const QString& me
 
 bool reorders(char16_t c)
 {
-    return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x200E || c == 0x200F || c == 0x061C;
+    return ShownText::directionControl(c);
 }
 
 } // namespace

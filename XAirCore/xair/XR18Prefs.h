@@ -1,5 +1,7 @@
 #pragma once
 
+#include "console/ConsoleName.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -43,7 +45,7 @@ struct LinkSwitch {
 // Preamp, EQ, Dyn, "Fader, Mute" link-configuration switches, in order.
 const std::vector<LinkSwitch>& linkCfg();
 
-inline constexpr int mixerNameMax = 24;
+inline constexpr int mixerNameMax = ConsoleName::consoleNameLength;
 inline constexpr int ssidMax = 32;
 inline constexpr int wepKeyLength = 13;
 inline constexpr int wpaKeyMin = 8;

@@ -1,9 +1,11 @@
 #include "RecordingModel.h"
 
-#include "console/ConsoleName.h"
 #include "console/Human.h"
 #include "console/ValueCheck.h"
 #include "fx/FXTable.h"
+#include "state/StateFile.h"
+
+#include <QJsonObject>
 #include "strips/ChannelDisplayDraft.h"
 #include "x32/X32Sync.h"
 #include "xair/XR18Sync.h"
@@ -89,31 +91,54 @@ TEST_F(ModelScenesTest, X32SaveAndDeleteAreCommands)
 }
 
 // Every road that writes a name to a console keeps to one rule: control,
-// direction and line-break characters never arrive, whoever gave the name.
-// Roads of keys and the AI's scene names take them out; a name written
-// round them (a file, any other write) is refused at the model's gate.
-TEST_F(ModelScenesTest, HostileNamesReachNoConsoleOnAnyRoad)
+// direction and line-break characters never arrive, whoever gave the name;
+// everything a real name is made of (Hangul, combining accents, joiners,
+// variation selectors, tag characters, soft hyphens) arrives whole. Roads of
+// keys, the AI's values and files take out what cannot stand; a raw write
+// round them that still holds it is refused at the model's gate.
+TEST_F(ModelScenesTest, NamesKeptWholeOrCleanedOnEveryRoad)
 {
     const struct {
         const char* given;
-        const char* kept;
+        const char* exact; // as an AI value or a file gives it: cleaned, not trimmed
+        const char* kept;  // a scene name or a typed strip name: cleaned and trimmed
+        const char* x32Strip; // an X32 strip name; null when refused
+        bool legitimate;   // passes the model's gate as it is
     } names[] = {
-        { "Verse\x1b[31m", "Verse[31m" },
-        { "Bell\x07", "Bell" },
-        { "\u202E" "esreV", "esreV" },
-        { "\u2066Iso\u2069 late", "Iso late" },
-        { "Line\nBreak", "Line Break" },
-        { "Para\u2029graph\r\n", "Para graph" },
-        { "Zero\u200BWidth", "ZeroWidth" },
-        { "A\x1b\x07\u202E\nB", "A B" },
-        { "\x1b\x07", "" },
+        // Legitimate names.
+        { "보컬 1", "보컬 1", "보컬 1", nullptr, true },
+        { "Cafe\u0301 Bar", "Cafe\u0301 Bar", "Cafe\u0301 Bar", nullptr, true },
+        { "👩\u200D🎤 Vox", "👩\u200D🎤 Vox", "👩\u200D🎤 Vox", nullptr, true },
+        { "🏳\uFE0F\u200D🌈 Pride", "🏳\uFE0F\u200D🌈 Pride", "🏳\uFE0F\u200D🌈 Pride", nullptr, true },
+        { "❤\uFE0F Keys", "❤\uFE0F Keys", "❤\uFE0F Keys", nullptr, true },
+        { "\U0001F3F4\U000E0067\U000E0062\U000E0073\U000E0063\U000E0074\U000E007F Pipes",
+          "\U0001F3F4\U000E0067\U000E0062\U000E0073\U000E0063\U000E0074\U000E007F Pipes",
+          "\U0001F3F4\U000E0067\U000E0062\U000E0073\U000E0063\U000E0074\U000E007F Pipes", nullptr, true },
+        { "Soft\u00ADhyphen", "Soft\u00ADhyphen", "Soft\u00ADhyphen", nullptr, true },
+        { "\u0915\u094D\u200C\u0937 Sitar", "\u0915\u094D\u200C\u0937 Sitar", "\u0915\u094D\u200C\u0937 Sitar",
+          nullptr, true },
+        { "Zero\u200BWidth", "Zero\u200BWidth", "Zero\u200BWidth", nullptr, true },
+        { "Kick In", "Kick In", "Kick In", "Kick In", true },
+        // Hostile names.
+        { "Verse\x1b[31m", "Verse[31m", "Verse[31m", nullptr, false },
+        { "Bell\x07", "Bell", "Bell", nullptr, false },
+        { "C1\u0085\u009B", "C1 ", "C1", nullptr, false },
+        { "\u202E" "esreV", "esreV", "esreV", nullptr, false },
+        { "\u202Aemb\u202C\u202D", "emb", "emb", nullptr, false },
+        { "\u2066Iso\u2069 late\u200F\u061C", "Iso late", "Iso late", nullptr, false },
+        { "Line\nBreak", "Line Break", "Line Break", nullptr, false },
+        { "Para\u2029graph\r\n", "Para graph  ", "Para graph", nullptr, false },
+        { "A\x1b\x07\u202E\nB", "A B", "A B", nullptr, false },
+        { "\x1b\x07", "", "", nullptr, false },
     };
+    const QString strip = QStringLiteral("/ch/01/config/name");
     for (const auto& n : names) {
         const QString given = QString::fromUtf8(n.given);
+        const QString exact = QString::fromUtf8(n.exact);
         const QString kept = QString::fromUtf8(n.kept);
-        SCOPED_TRACE(n.kept);
+        SCOPED_TRACE(n.exact);
 
-        // A scene saved on an X Air console, and on an X32.
+        // Key: a scene saved on an X Air console, and on an X32.
         build(QStringLiteral("XR18"));
         m->snapshot(QStringLiteral("save"), 3, given);
         ASSERT_FALSE(rec.sets.empty());
@@ -123,33 +148,65 @@ TEST_F(ModelScenesTest, HostileNamesReachNoConsoleOnAnyRoad)
         ASSERT_EQ(rec.commands.size(), 1u);
         EXPECT_EQ(rec.commands.front().second.at(2), OSC::Arg::s(kept));
 
-        // A library entry or any other scene name the sheets cut.
-        EXPECT_EQ(ConsoleName::fitted(given), kept);
-
-        // A name given as a value (a preset, an AI tool's change) on either
-        // family: taken out on an X Air, where any name goes; an X32 strip
-        // name refuses anything but plain ASCII.
-        const Human::Encoded xair = Human::encode(QStringLiteral("/ch/01/config/name"), Human::Value(given), {},
-                                                  MixerProfile::xr18());
+        // AI: a name given as a value on either family. An X32 strip name
+        // takes plain ASCII only.
+        const Human::Encoded xair = Human::encode(strip, Human::Value(given), {}, MixerProfile::xr18());
         ASSERT_TRUE(xair.arg);
-        EXPECT_EQ(xair.arg->text(), ConsoleName::written(given));
-        EXPECT_FALSE(Human::encode(QStringLiteral("/ch/01/config/name"), Human::Value(given), {}, MixerProfile::x32()).arg);
+        EXPECT_EQ(xair.arg->text(), exact);
+        const Human::Encoded x32 = Human::encode(strip, Human::Value(given), {}, MixerProfile::x32());
+        EXPECT_EQ(x32.arg ? std::optional<QString>(x32.arg->text()) : std::nullopt,
+                  n.x32Strip ? std::optional<QString>(QString::fromUtf8(n.x32Strip)) : std::nullopt);
 
-        // A channel name typed or pasted into the name editor.
+        // File: a strip name and a scene name in a mix file, kept cleaned.
+        const QJsonObject file { { strip, QJsonObject { { "t", "s" }, { "v", given } } } };
+        const StateFile::Screened xairFile = StateFile::accept(file, { strip }, MixerProfile::xr18());
+        EXPECT_EQ(xairFile.values.value(strip), OSC::Arg::s(exact));
+        EXPECT_EQ(xairFile.badValue, 0);
+        const StateFile::Screened x32File = StateFile::accept(file, { strip }, MixerProfile::x32());
+        if (n.x32Strip)
+            EXPECT_EQ(x32File.values.value(strip), OSC::Arg::s(QString::fromUtf8(n.x32Strip)));
+        else
+            EXPECT_EQ(x32File.badValue, 1);
+
+        // Key: a channel name typed or pasted into the name editor.
         build(QStringLiteral("XR18"));
-        hear(QStringLiteral("/ch/01/config/name"), OSC::Arg::s(QStringLiteral("Kick")));
+        hear(strip, OSC::Arg::s(QStringLiteral("Old")));
         hear(QStringLiteral("/-snap/04/name"), OSC::Arg::s(QString()));
         ChannelDisplayDraft draft(*m, Strip::ch(1));
         draft.name = given;
         const MixerModel::TransferItems typed = draft.changes();
         ASSERT_EQ(typed.size(), 1u);
-        EXPECT_EQ(typed.front(), std::make_pair(QStringLiteral("/ch/01/config/name"), OSC::Arg::s(kept)));
+        EXPECT_EQ(typed.front(), std::make_pair(strip, OSC::Arg::s(kept)));
 
-        // Round every road (a state file, a stray write): refused whole.
-        EXPECT_FALSE(m->programmaticWrite(QStringLiteral("/ch/01/config/name"), OSC::Arg::s(given)));
-        EXPECT_FALSE(m->programmaticWrite(QStringLiteral("/-snap/04/name"), OSC::Arg::s(given)));
-        EXPECT_TRUE(ValueCheck::refused(QStringLiteral("/ch/01/config/name"), OSC::Arg::s(given), MixerProfile::xr18()));
-        EXPECT_TRUE(rec.sets.empty());
+        // Round every road (a stray write): a legitimate name stored as it
+        // is, one holding what cannot stand refused whole.
+        EXPECT_EQ(m->programmaticWrite(strip, OSC::Arg::s(given)), n.legitimate);
+        EXPECT_EQ(m->programmaticWrite(QStringLiteral("/-snap/04/name"), OSC::Arg::s(given)), n.legitimate);
+        EXPECT_EQ(ValueCheck::refused(strip, OSC::Arg::s(given), MixerProfile::xr18()), !n.legitimate);
+        EXPECT_EQ(rec.sets.size(), n.legitimate ? 2u : 0u);
+    }
+}
+
+// A scene name longer than the consoles keep is cut to 31 user-perceived
+// characters, never through one.
+TEST_F(ModelScenesTest, LongSceneNamesAreCutBetweenCharacters)
+{
+    QString hangul;
+    QString emoji;
+    for (int i = 0; i < 40; ++i) {
+        hangul += QStringLiteral("가");
+        emoji += QStringLiteral("👩\u200D🎤");
+    }
+    const struct { QString given; QString kept; } cases[] = {
+        { hangul, hangul.left(31) },
+        { emoji, emoji.left(31 * 5) },
+        { QStringLiteral("  Intro") + QString(40, QLatin1Char('x')), QStringLiteral("Intro") + QString(26, QLatin1Char('x')) },
+    };
+    for (const auto& c : cases) {
+        build(QStringLiteral("XR18"));
+        m->snapshot(QStringLiteral("save"), 3, c.given);
+        ASSERT_FALSE(rec.sets.empty());
+        EXPECT_EQ(rec.sets.front(), std::make_pair(QStringLiteral("/-snap/name"), OSC::Arg::s(c.kept)));
     }
 }
 

@@ -192,7 +192,8 @@ TEST_F(SceneSheets, NameFollowsTheConsoleUntilTypedAndIsCutAt31Graphemes)
     QString accents;
     for (int i = 0; i < 40; ++i)
         accents += QStringLiteral("e\u0301");
-    EXPECT_EQ(SceneText::firstGraphemes(accents, 31).size(), 62);
+    sheet.setName(accents);
+    EXPECT_EQ(sheet.name().size(), 62);
 }
 
 TEST_F(SceneSheets, QuestionsSendTheirCommandOnlyOnYesAndOnTheSameEpoch)
