@@ -12,7 +12,7 @@ packages=(
   librtmidi-dev libjack-jackd2-dev jackd2 pkg-config
   qtkeychain-qt6-dev libsodium-dev
   desktop-file-utils
-  fonts-noto-cjk breeze-icon-theme-rcc libxcursor1 qt6-translations-l10n
+  fonts-noto-cjk fonts-noto-color-emoji breeze-icon-theme-rcc libxcursor1 qt6-translations-l10n
   xvfb xauth libxcb1-dev libxcb-xtest0-dev
   liblo-dev
   clang libclang-rt-14-dev

@@ -1,5 +1,6 @@
 #include "model/ChannelAliases.h"
 
+#include "console/ConsoleName.h"
 #include "console/MixerProfile.h"
 #include "model/UserBankStore.h"
 
@@ -22,10 +23,11 @@ bool ChannelAliases::validName(const QString& name)
 {
     if (name.isEmpty())
         return false;
+    // The one name rule: joiners, variation selectors and tag characters
+    // belong to real names; controls, direction controls and breaks do not.
     const QList<uint> scalars = name.toUcs4();
     for (uint c : scalars) {
-        const QChar::Category cat = QChar::category(char32_t(c));
-        if (cat == QChar::Other_Control || cat == QChar::Other_Format || c == 0x2028 || c == 0x2029)
+        if (ConsoleName::unwritable(char32_t(c)))
             return false;
     }
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, name);

@@ -1,5 +1,6 @@
 #include "presets/PresetSheet.h"
 
+#include "console/ConsoleName.h"
 #include "controls/Card.h"
 #include "controls/ControlFonts.h"
 #include "controls/shared/DorTypedSelect.h"
@@ -228,9 +229,7 @@ QString PresetSheet::exportFileName(const QString& packName)
     // the chosen folder.
     QString name;
     for (const QChar c : packName) {
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control
-            || c.category() == QChar::Other_Format || c.category() == QChar::Separator_Line
-            || c.category() == QChar::Separator_Paragraph)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || ConsoleName::unwritable(c.unicode()))
             continue;
         name += c;
     }

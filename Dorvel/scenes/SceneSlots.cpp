@@ -36,9 +36,15 @@ QLineEdit* nameField(const QString& placeholder, QWidget* parent)
     auto* field = new QLineEdit(parent);
     field->setObjectName(QStringLiteral("name"));
     field->setPlaceholderText(placeholder);
+    // What cannot stand in a name (a pasted control, direction override or
+    // line break) is taken out as it arrives, so the field never shows a
+    // name turned round or one the console will not receive.
     QObject::connect(field, &QLineEdit::textChanged, field, [field](const QString& text) {
-        if (longerThan(text, ConsoleName::sceneLength))
-            field->setText(Human::leftGraphemes(text, ConsoleName::sceneLength));
+        QString kept = ConsoleName::written(text);
+        if (longerThan(kept, ConsoleName::sceneLength))
+            kept = Human::leftGraphemes(kept, ConsoleName::sceneLength);
+        if (kept != text)
+            field->setText(kept);
     });
     return field;
 }

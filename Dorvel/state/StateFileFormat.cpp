@@ -1,5 +1,6 @@
 #include "state/StateFileFormat.h"
 
+#include "console/ConsoleName.h"
 #include "console/ShownText.h"
 #include "l10n/L10n.h"
 #include "runtime/FileNameFit.h"
@@ -220,7 +221,7 @@ QString proposedName(const QString& base, const QString& fallback, const QDateTi
     for (QChar c : base) {
         if (c == QLatin1Char('/') || c == QLatin1Char('\\'))
             clean += QLatin1Char('-');
-        else if (c.category() != QChar::Other_Control && c.category() != QChar::Other_Format)
+        else if (!ConsoleName::unwritable(c.unicode()))
             clean += c;
     }
     qsizetype dots = 0;

@@ -3,6 +3,7 @@
 #include "console/ChannelNamePolicy.h"
 #include "console/Human.h"
 #include "console/ShownText.h"
+#include "console/ValueCheck.h"
 #include "xair/XR18Prefs.h"
 
 namespace ConsoleName {
@@ -43,7 +44,12 @@ QString written(const QString& text)
 
 QString fitted(const QString& text, int limit)
 {
-    return Human::leftGraphemes(Human::trimSpaces(written(text)), limit);
+    // No console takes a text longer than maximumTextBytes: a name of long
+    // emoji sequences loses whole characters until it fits, never half of one.
+    QString out = Human::leftGraphemes(Human::trimSpaces(written(text)), limit);
+    for (int n = limit - 1; out.toUtf8().size() > ValueCheck::maximumTextBytes && n > 0; --n)
+        out = Human::leftGraphemes(out, n);
+    return out;
 }
 
 bool isName(const QString& address, const MixerProfile& profile)

@@ -32,7 +32,8 @@ bool unwritable(char32_t c);
 QString written(const QString& text);
 
 // written(text) with spaces trimmed at both ends and cut to `limit`
-// user-perceived characters.
+// user-perceived characters, fewer when they would pass the bytes a console
+// text holds.
 QString fitted(const QString& text, int limit = sceneLength);
 
 // Whether an application address holds a name: a strip's name, a snapshot

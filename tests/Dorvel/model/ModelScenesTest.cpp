@@ -188,7 +188,7 @@ TEST_F(ModelScenesTest, NamesKeptWholeOrCleanedOnEveryRoad)
 }
 
 // A scene name longer than the consoles keep is cut to 31 user-perceived
-// characters, never through one.
+// characters, fewer when they pass 255 bytes, never through one.
 TEST_F(ModelScenesTest, LongSceneNamesAreCutBetweenCharacters)
 {
     QString hangul;
@@ -199,7 +199,7 @@ TEST_F(ModelScenesTest, LongSceneNamesAreCutBetweenCharacters)
     }
     const struct { QString given; QString kept; } cases[] = {
         { hangul, hangul.left(31) },
-        { emoji, emoji.left(31 * 5) },
+        { emoji, emoji.left(23 * 5) }, // 11 bytes each
         { QStringLiteral("  Intro") + QString(40, QLatin1Char('x')), QStringLiteral("Intro") + QString(26, QLatin1Char('x')) },
     };
     for (const auto& c : cases) {

@@ -61,9 +61,17 @@ TEST(ChannelAliases, NamesAndCounts)
     EXPECT_TRUE(ChannelAliases::validName(QString(40, QChar(0xD55C)))); // 40 Korean syllables, 120 bytes
     EXPECT_FALSE(ChannelAliases::validName(QString(41, QLatin1Char('a'))));
     EXPECT_FALSE(ChannelAliases::validName(QString()));
-    for (const char16_t bad : { u'\n', u'\t', u'\u200B', u'\u2028' }) {
+    for (const char16_t bad : { u'\n', u'\t', u'\u0085', u'\u202E', u'\u2066', u'\u200F', u'\u2028' }) {
         SCOPED_TRACE(int(bad));
         EXPECT_FALSE(ChannelAliases::validName(QStringLiteral("a") + QChar(bad)));
+    }
+    // Joiners, variation selectors, tag characters and soft hyphens belong
+    // to real names.
+    for (const QString good : { QStringLiteral("👩\u200D🎤 Vox"), QStringLiteral("🏳\uFE0F\u200D🌈 Pride"),
+                                QStringLiteral("\U0001F3F4\U000E0067\U000E0062\U000E0073\U000E0063\U000E0074\U000E007F"),
+                                QStringLiteral("Soft\u00ADhyphen"), QStringLiteral("보컬") }) {
+        SCOPED_TRACE(good.toStdString());
+        EXPECT_TRUE(ChannelAliases::validName(good));
     }
     // A base letter with a combining mark is one character.
     EXPECT_TRUE(ChannelAliases::validName(QString(40, QLatin1Char('e')).replace(39, 1, QStringLiteral("e\u0301"))));

@@ -141,6 +141,8 @@ TEST(PresetSheetNames, ExportNamesDropSeparatorsControlsAndLeadingDots)
         { "a\nb\tc\x7f", "abc.dorvelpreset" },
         { "...", "preset.dorvelpreset" },
         { "보컬 팩 v2.1", "보컬 팩 v2.1.dorvelpreset" },
+        { "👩\u200D🎤 Vox", "👩\u200D🎤 Vox.dorvelpreset" },
+        { "Soft\u00ADhyphen \u202Eevil", "Soft\u00ADhyphen evil.dorvelpreset" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(PresetSheet::exportFileName(QString::fromUtf8(c.name)), QString::fromUtf8(c.want)) << c.name;

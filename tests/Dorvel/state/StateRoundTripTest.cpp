@@ -36,7 +36,7 @@ class StateRoundTripTest : public ::testing::TestWithParam<const char*> {
 protected:
     // A simulated console (the demo mix or fresh defaults) with a model
     // connected to it that has read everything a state file covers.
-    Console connect(bool demo, std::optional<QString> name = std::nullopt)
+    Console connect(bool demo, std::optional<QString> name = std::nullopt, const FakeXAir::Values& held = {})
     {
         Console c;
         FakeXAir::Options options;
@@ -49,6 +49,7 @@ protected:
         if (!created.server)
             return c;
         c.sim = std::move(created.server);
+        c.sim->load(held);
         c.model = std::make_unique<MixerModel>();
         MixerModel& m = *c.model;
         EXPECT_TRUE(m.connectTo(QStringLiteral("127.0.0.1:") + QString::number(c.sim->port()), false));
@@ -149,5 +150,57 @@ TEST_P(StateRoundTripTest, AMixSavedFromAConsoleWithAnEndlessNameOpensAgain)
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, StateRoundTripTest, ::testing::Values("XR18", "X32"), test_names::model);
+
+using NamesRoundTrip = StateRoundTripTest;
+
+// Names as people and consoles hold them (Hangul, a decomposed accent, emoji
+// sequences with joiners and variation selectors, a flag of tag characters,
+// a soft hyphen) travel console → file → reopened → console unchanged.
+TEST_P(NamesRoundTrip, StripNamesAConsoleHoldsComeBackUnchanged)
+{
+    const QStringList names = {
+        QStringLiteral("👩\u200D🎤 Vox"),
+        QStringLiteral("보컬 1"),
+        QStringLiteral("Cafe\u0301 Bar"),
+        QStringLiteral("🏳\uFE0F\u200D🌈 Pride"),
+        QStringLiteral("❤\uFE0F Keys"),
+        QStringLiteral("\U0001F3F4\U000E0067\U000E0062\U000E0073\U000E0063\U000E0074\U000E007F Gt"),
+        QStringLiteral("Soft\u00ADhyphen"),
+    };
+    const auto strip = [](int n) { return QStringLiteral("/ch/%1/config/name").arg(n, 2, 10, QLatin1Char('0')); };
+    FakeXAir::Values held;
+    for (int i = 0; i < names.size(); ++i)
+        held.insert(strip(i + 1), OSC::Arg::s(names[i]));
+
+    const QString path = dir.filePath(QStringLiteral("names.dorvel"));
+    {
+        Console source = connect(false, std::nullopt, held);
+        ASSERT_TRUE(source.model);
+        for (int i = 0; i < names.size(); ++i)
+            EXPECT_EQ(source.model->box(strip(i + 1)).peek(), OSC::Arg::s(names[i])) << "heard as held";
+        dialogs.savePath = path;
+        saveStateToFile(*source.model, StateCommandContext { dialogs, {} });
+        ASSERT_EQ(dialogs.kinds(), QStringList { QStringLiteral("save") });
+    }
+    Console target = connect(false);
+    ASSERT_TRUE(target.model);
+    MixerModel& m = *target.model;
+    dialogs.shown.clear();
+    dialogs.openPath = path;
+    dialogs.confirmAnswers = { true };
+    loadStateFromFile(m, StateCommandContext { dialogs, {} });
+    ASSERT_EQ(dialogs.kinds(), (QStringList { QStringLiteral("open"), QStringLiteral("confirm") }))
+        << dialogs.last().title.toStdString() << " " << dialogs.last().text.toStdString();
+    EXPECT_FALSE(dialogs.last().text.contains(QStringLiteral("지원하지"))) << dialogs.last().text.toStdString();
+    ASSERT_TRUE(waitFor([] { return !LoadState::busy(); }));
+    ASSERT_TRUE(waitFor([&] { return m.unconfirmedAddresses().isEmpty() && m.writing().isEmpty(); }));
+    for (int i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i].toStdString());
+        EXPECT_EQ(target.sim->appValue(strip(i + 1)), OSC::Arg::s(names[i]));
+        EXPECT_EQ(m.box(strip(i + 1)).peek(), OSC::Arg::s(names[i]));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(XAir, NamesRoundTrip, ::testing::Values("XR18", "XR12"), test_names::model);
 
 } // namespace
