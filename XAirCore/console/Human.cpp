@@ -335,10 +335,12 @@ Encoded encodeText(const QString& address, const Value& value, const MixerProfil
     const QString* text = value.text();
     if (!text)
         return Encoded::refused(QStringLiteral("글자 값이 필요"));
-    if (auto message = ChannelNamePolicy::error(address, OSC::Arg::s(*text), profile))
+    // Control, direction and line-break characters never reach a console;
+    // what is left is held to what the console stores, as a file's name is.
+    const QString clean = ConsoleName::written(*text);
+    if (auto message = ChannelNamePolicy::error(address, OSC::Arg::s(clean), profile))
         return Encoded::refused(*std::move(message));
-    // Control, direction and line-break characters never reach a console.
-    return Encoded::ok(OSC::Arg::s(leftGraphemes(ConsoleName::written(*text), maximumTextLength)));
+    return Encoded::ok(OSC::Arg::s(leftGraphemes(clean, maximumTextLength)));
 }
 
 } // namespace

@@ -120,16 +120,16 @@ TEST_F(ModelScenesTest, NamesKeptWholeOrCleanedOnEveryRoad)
         { "Zero\u200BWidth", "Zero\u200BWidth", "Zero\u200BWidth", nullptr, true },
         { "Kick In", "Kick In", "Kick In", "Kick In", true },
         // Hostile names.
-        { "Verse\x1b[31m", "Verse[31m", "Verse[31m", nullptr, false },
-        { "Bell\x07", "Bell", "Bell", nullptr, false },
-        { "C1\u0085\u009B", "C1 ", "C1", nullptr, false },
-        { "\u202E" "esreV", "esreV", "esreV", nullptr, false },
-        { "\u202Aemb\u202C\u202D", "emb", "emb", nullptr, false },
-        { "\u2066Iso\u2069 late\u200F\u061C", "Iso late", "Iso late", nullptr, false },
-        { "Line\nBreak", "Line Break", "Line Break", nullptr, false },
-        { "Para\u2029graph\r\n", "Para graph  ", "Para graph", nullptr, false },
-        { "A\x1b\x07\u202E\nB", "A B", "A B", nullptr, false },
-        { "\x1b\x07", "", "", nullptr, false },
+        { "Verse\x1b[31m", "Verse[31m", "Verse[31m", "Verse[31m", false },
+        { "Bell\x07", "Bell", "Bell", "Bell", false },
+        { "C1\u0085\u009B", "C1 ", "C1", "C1 ", false },
+        { "\u202E" "esreV", "esreV", "esreV", "esreV", false },
+        { "\u202Aemb\u202C\u202D", "emb", "emb", "emb", false },
+        { "\u2066Iso\u2069 late\u200F\u061C", "Iso late", "Iso late", "Iso late", false },
+        { "Line\nBreak", "Line Break", "Line Break", "Line Break", false },
+        { "Para\u2029graph\r\n", "Para graph  ", "Para graph", "Para graph  ", false },
+        { "A\x1b\x07\u202E\nB", "A B", "A B", "A B", false },
+        { "\x1b\x07", "", "", "", false },
     };
     const QString strip = QStringLiteral("/ch/01/config/name");
     for (const auto& n : names) {
@@ -148,8 +148,8 @@ TEST_F(ModelScenesTest, NamesKeptWholeOrCleanedOnEveryRoad)
         ASSERT_EQ(rec.commands.size(), 1u);
         EXPECT_EQ(rec.commands.front().second.at(2), OSC::Arg::s(kept));
 
-        // AI: a name given as a value on either family. An X32 strip name
-        // takes plain ASCII only.
+        // AI: a name given as a value on either family, cleaned first. An
+        // X32 strip name takes plain ASCII only.
         const Human::Encoded xair = Human::encode(strip, Human::Value(given), {}, MixerProfile::xr18());
         ASSERT_TRUE(xair.arg);
         EXPECT_EQ(xair.arg->text(), exact);

@@ -67,7 +67,7 @@ TEST(ChannelAliases, NamesAndCounts)
     }
     // Joiners, variation selectors, tag characters and soft hyphens belong
     // to real names.
-    for (const QString good : { QStringLiteral("👩\u200D🎤 Vox"), QStringLiteral("🏳\uFE0F\u200D🌈 Pride"),
+    for (const QString& good : { QStringLiteral("👩\u200D🎤 Vox"), QStringLiteral("🏳\uFE0F\u200D🌈 Pride"),
                                 QStringLiteral("\U0001F3F4\U000E0067\U000E0062\U000E0073\U000E0063\U000E0074\U000E007F"),
                                 QStringLiteral("Soft\u00ADhyphen"), QStringLiteral("보컬") }) {
         SCOPED_TRACE(good.toStdString());

@@ -399,6 +399,36 @@ TEST_F(ConnectionTabTest, RenameKeepsTwentyFourCharactersAndWritesOnce)
     EXPECT_TRUE(t->renameField()->text().isEmpty());
 }
 
+// A rename is written as typed, spaces and all: joiners, variation
+// selectors, tag characters and soft hyphens stay; only controls, direction
+// controls and breaks are taken out.
+TEST_F(ConnectionTabTest, RenameWritesTheNameAsTypedApartFromWhatCannotStand)
+{
+    auto t = tab();
+    hear(XR18Prefs::mixerName(), OSC::Arg::s(QStringLiteral("Old")));
+    QApplication::processEvents();
+    const struct {
+        QString typed;
+        QString written;
+    } cases[] = {
+        { QStringLiteral(" 👩\u200D🎤 Vox "), QStringLiteral(" 👩\u200D🎤 Vox ") },
+        { QStringLiteral("🏳\uFE0F\u200D🌈 Pride"), QStringLiteral("🏳\uFE0F\u200D🌈 Pride") },
+        { QStringLiteral("\U0001F3F4\U000E0067\U000E0062\U000E0073\U000E0063\U000E0074\U000E007F FOH"),
+          QStringLiteral("\U0001F3F4\U000E0067\U000E0062\U000E0073\U000E0063\U000E0074\U000E007F FOH") },
+        { QStringLiteral("Soft\u00ADhyphen Cafe\u0301"), QStringLiteral("Soft\u00ADhyphen Cafe\u0301") },
+        { QStringLiteral("무대 \u202EFOH\u202C\x1b 2"), QStringLiteral("무대 FOH 2") },
+    };
+    int written = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written.toStdString());
+        t->renameField()->setText(c.typed);
+        ASSERT_TRUE(t->renameButton()->isEnabled());
+        t->renameButton()->click();
+        ASSERT_EQ(writes(XR18Prefs::mixerName()), ++written);
+        EXPECT_EQ(rec.sets.back().second, OSC::Arg::s(c.written));
+    }
+}
+
 TEST_F(ConnectionTabTest, InitializeNeverAndRereadOnlyWhenConnected)
 {
     auto t = tab();

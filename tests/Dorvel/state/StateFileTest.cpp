@@ -349,8 +349,10 @@ TEST(StateFileAccept, EveryRecordLandsInExactlyOneOutcome)
     // A signed slot number names no FX parameter: ignored, like any other
     // address the program does not write.
     EXPECT_EQ(s.ignored, 4);
-    EXPECT_EQ(s.badValue, 3);
-    ASSERT_EQ(s.values.size(), 2);
+    EXPECT_EQ(s.badValue, 2);
+    ASSERT_EQ(s.values.size(), 3);
+    // A name loses what cannot stand in it and is kept.
+    EXPECT_EQ(s.values.value(QStringLiteral("/ch/04/config/name")), OSC::Arg::s(QStringLiteral("ab")));
     EXPECT_EQ(s.values.value(QStringLiteral("/ch/01/mix/fader")), OSC::Arg::f(0.75f));
     // An FX parameter passes although the allowed set lacks it.
     EXPECT_EQ(s.values.value(QStringLiteral("/fx/1/par/40")), OSC::Arg::f(0.25f));
