@@ -179,8 +179,7 @@ bool AIAssistant::perform(MixerModel& model, const Proposal& proposal)
     if (proposal.scene) {
         if (!writable(model, proposal.path))
             return false;
-        model.snapshot(QStringLiteral("save"), *proposal.scene, proposal.after);
-        return true;
+        return !model.snapshot(QStringLiteral("save"), *proposal.scene, proposal.after).has_value();
     }
     return write(model, proposal.path, proposal.arg);
 }

@@ -4,7 +4,6 @@
 // is a result with its reason, never an exception.
 #include "assistant/AIAssistant.h"
 
-#include "console/ChannelNamePolicy.h"
 #include "console/MixerGrid.h"
 #include "control/ControlInfo.h"
 #include "l10n/L10n.h"
@@ -110,11 +109,6 @@ AIAssistant::Decision AIAssistant::change(const QString& path, const QJsonValue&
     // whatever the conversion tables say.
     if (Human::outsideKind(path, arg, profile))
         return reject(L10n::text(QStringLiteral("값이 이 주소의 종류나 범위에 맞지 않음")));
-    // An AI tool's strip name is held to the plain rule as it was given,
-    // before the conversion takes out what no console name may hold.
-    const OSC::Arg given = value.isString() ? OSC::Arg::s(value.toString()) : arg;
-    if (const std::optional<QString> refusal = ChannelNamePolicy::proposalError(path, given, profile))
-        return reject(L10n::text(*refusal));
 
     // Also compared as the console will keep it: a send level given as
     // shown lands on the console's own step again, and changes nothing.

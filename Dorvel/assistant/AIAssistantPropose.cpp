@@ -8,6 +8,7 @@
 #include "assistant/DecimalText.h"
 #include "console/SceneNumber.h"
 #include "console/ConsoleName.h"
+#include "console/Human.h"
 #include "l10n/L10n.h"
 #include "model/MixerModel.h"
 #include "x32/X32Address.h"
@@ -179,11 +180,18 @@ AIAssistant::sceneProposal(const QJsonObject& scene, MixerModel& model, const QS
     }
 
     const QJsonValue nameValue = scene.value(QStringLiteral("name"));
-    // The name the console will keep, as every road writes one: no control,
-    // direction or line-break characters, the console's length.
-    QString name = nameValue.isString() ? ConsoleName::fitted(nameValue.toString()) : QString();
+    // The name as every road writes one: no control, direction or
+    // line-break characters. One the console cannot store as it is (too
+    // long, or outside its characters) is refused with the table's reason,
+    // never cut or changed behind the tool's back.
+    QString name = nameValue.isString() ? Human::trimSpaces(ConsoleName::written(nameValue.toString())) : QString();
     if (name.isEmpty())
         name = QStringLiteral("BEFORE AI");
+    if (const std::optional<QString> why = ConsoleName::refusal(ConsoleName::Kind::scene, name, model.profile())) {
+        QJsonObject result = refusal(L10n::displayStored(*why));
+        result.insert(sceneKey, int(*number));
+        return { result, std::nullopt };
+    }
 
     Proposal p;
     p.path = address;

@@ -638,8 +638,10 @@ public:
     void linkPansAfterWrite(const QString& address, const OSC::Arg& value);
     const QHash<QString, QHash<QString, OSC::Arg>>& linkPanMemory() const { return linkPanMemory_; }
 
-    // Console commands for scenes, snapshots and libraries.
-    void snapshot(const QString& kind, int64_t index, const std::optional<QString>& name);
+    // Console commands for scenes, snapshots and libraries. A save whose
+    // name the console cannot store sends nothing and gives the one reason
+    // of the table of names (source language); none otherwise.
+    std::optional<QString> snapshot(const QString& kind, int64_t index, const std::optional<QString>& name);
     void refreshSnapshots();
     void command(const QString& address, const OSC::Args& args);
     void action(const QString& address, int64_t value);

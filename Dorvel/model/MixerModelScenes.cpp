@@ -3,6 +3,7 @@
 #include "model/MixerModel.h"
 
 #include "console/ConsoleName.h"
+#include "console/Human.h"
 #include "fx/FXTable.h"
 #include "l10n/L10n.h"
 #include "x32/X32Scenes.h"
@@ -23,15 +24,15 @@ bool fitsInt32(int64_t v)
 
 } // namespace
 
-void MixerModel::snapshot(const QString& kind, int64_t index, const std::optional<QString>& name)
+std::optional<QString> MixerModel::snapshot(const QString& kind, int64_t index, const std::optional<QString>& name)
 {
     if (status() != Status::connected || sceneLoading())
-        return;
+        return std::nullopt;
     const bool load = kind == QLatin1String("load");
     const bool known = load || kind == QLatin1String("save") || kind == QLatin1String("delete");
     // Numbers are 1-based; the X32 commands carry index − 1 as a 32-bit integer.
     if (!known || index < 1 || !fitsInt32(index))
-        return;
+        return std::nullopt;
 
     if (load) {
         cancelPendingWrites();
@@ -39,8 +40,14 @@ void MixerModel::snapshot(const QString& kind, int64_t index, const std::optiona
             link()->cancelWrites();
     }
     const bool x32 = profile().isX32();
-    // Whoever names the scene, the console gets the one name rule.
-    const std::optional<QString> kept = name ? std::optional<QString>(ConsoleName::fitted(*name)) : std::nullopt;
+    // Whoever names the scene, the console gets the one name rule, and a
+    // name it cannot store is refused whole rather than cut or changed.
+    const std::optional<QString> kept
+        = name ? std::optional<QString>(Human::trimSpaces(ConsoleName::written(*name))) : std::nullopt;
+    if (kept && kind == QLatin1String("save")) {
+        if (std::optional<QString> why = ConsoleName::refusal(ConsoleName::Kind::scene, *kept, profile()))
+            return why;
+    }
     if (!x32) {
         if (kept)
             programmaticWrite(QStringLiteral("/-snap/name"), OSC::Arg::s(*kept));
@@ -65,6 +72,7 @@ void MixerModel::snapshot(const QString& kind, int64_t index, const std::optiona
         if (load)
             link()->resync();
     });
+    return std::nullopt;
 }
 
 void MixerModel::refreshSnapshots()

@@ -1,6 +1,7 @@
 #include "scenes/LibrarySheet.h"
 
 #include "console/ConsoleName.h"
+#include "console/Human.h"
 #include "controls/Card.h"
 #include "controls/ControlFonts.h"
 #include "controls/RoundedPlate.h"
@@ -254,6 +255,7 @@ QWidget* LibrarySheet::buildPanel()
     column->addStretch(1);
 
     name_ = SceneText::nameField(L10n::text(QStringLiteral("프리셋 이름")), card);
+    connect(name_, &QLineEdit::textChanged, this, [this] { refresh(); });
     column->addWidget(name_);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
@@ -271,7 +273,9 @@ QWidget* LibrarySheet::buildPanel()
     // empty until then: nothing the user aims at moves when it comes.
     answer_ = SceneLook::text(QString(), 11.5, QFont::DemiBold, SceneLook::white(0.75), card);
     answer_->setObjectName(QStringLiteral("answer"));
-    answer_->setFixedHeight(QFontMetrics(answer_->font()).height());
+    // Two lines: a refused name's reason is longer than the console's answers.
+    answer_->setWordWrap(true);
+    answer_->setFixedHeight(2 * QFontMetrics(answer_->font()).height());
     column->addWidget(answer_);
     hint_ = SceneLook::text(QString(), 11.5, QFont::Normal, SceneLook::white(0.55), card);
     hint_->setObjectName(QStringLiteral("hint"));
@@ -340,7 +344,14 @@ bool LibrarySheet::canRecall() const
 
 bool LibrarySheet::canSave() const
 {
-    return idle() && (kind() != X32::Lib(X32::Lib::ch) || selectIndex().has_value());
+    return idle() && (kind() != X32::Lib(X32::Lib::ch) || selectIndex().has_value()) && !nameRefusal();
+}
+
+std::optional<QString> LibrarySheet::nameRefusal() const
+{
+    const QString typed = Human::trimSpaces(ConsoleName::written(name()));
+    const std::optional<QString> why = ConsoleName::refusal(ConsoleName::Kind::library, typed, model_.profile());
+    return why ? std::optional<QString>(L10n::displayStored(*why)) : std::nullopt;
 }
 
 bool LibrarySheet::canDelete() const
@@ -457,7 +468,9 @@ void LibrarySheet::run(const QString& action)
     const int slot = pick();
     const int32_t index = slot - 1;
     const std::optional<int64_t> sel = X32::selectIndex(actionTarget_.value_or(model_.selected()));
-    const QString cut = ConsoleName::fitted(name());
+    const QString cut = Human::trimSpaces(ConsoleName::written(name()));
+    if (action == QLatin1String("save") && ConsoleName::refusal(ConsoleName::Kind::library, cut, model_.profile()))
+        return;
     const bool ch = lib == X32::Lib(X32::Lib::ch);
     const bool fx = lib == X32::Lib(X32::Lib::fx);
     OSC::Args args { OSC::Arg::s(lib.command()), OSC::Arg::i(index) };
@@ -542,7 +555,10 @@ void LibrarySheet::refresh()
         ? L10n::text(QStringLiteral("오프라인 — 프리셋은 믹서 안에 있어 실물에 연결해야 사용 가능"))
         : L10n::text(QStringLiteral("리콜하면 대상 설정이 즉시 바뀝니다 (리콜 뒤 다시 동기화)."));
     hint_->setText(hint);
-    answer_->setText(answerNote_);
+    // A name the console cannot store says so where its answers appear.
+    const std::optional<QString> refused = nameRefusal();
+    answer_->setText(refused.value_or(answerNote_));
+    SceneLook::setColour(answer_, refused ? Theme::mute : SceneLook::white(0.75));
     recall_->setEnabled(canRecall());
     save_->setEnabled(canSave());
     delete_->setEnabled(canDelete());

@@ -44,6 +44,8 @@ public:
     std::optional<int64_t> selectIndex() const;
     bool canRecall() const;
     bool canSave() const;
+    // Why the console cannot store the typed name (translated); none when it can.
+    std::optional<QString> nameRefusal() const;
     bool canDelete() const;
     QString askTitle(const QString& ask) const;
 

@@ -1,7 +1,7 @@
 #include "scenes/ScenesSheet.h"
 
+#include "console/ConsoleName.h"
 #include "console/SceneNumber.h"
-
 #include "l10n/L10n.h"
 #include "look/Theme.h"
 #include "model/MixerLinkPort.h"
@@ -96,6 +96,12 @@ ScenesSheet::ScenesSheet(MixerModel& model, std::shared_ptr<SceneDialogs> dialog
     bottom->addWidget(save_);
     bottom->addWidget(delete_);
     column->addLayout(bottom);
+    // What the console would refuse of the typed name, said before a save.
+    refusal_ = SceneLook::text(QString(), 11.5, QFont::Medium, Theme::mute, this);
+    refusal_->setObjectName(QStringLiteral("refusal"));
+    refusal_->setWordWrap(true);
+    refusal_->hide();
+    column->addWidget(refusal_);
 
     // After every completed sync: ask again, keep the name.
     connect(&model_, &MixerModel::syncGenChanged, this, [this] { readConsole(false); });
@@ -185,7 +191,13 @@ bool ScenesSheet::canSave() const
 {
     // A save without a name would list as an empty slot that can never be
     // recalled or deleted here again.
-    return ready() && model_.known(XR18::snapName(pick())) && !name().isEmpty();
+    return ready() && model_.known(XR18::snapName(pick())) && !name().isEmpty() && !nameRefusal();
+}
+
+std::optional<QString> ScenesSheet::nameRefusal() const
+{
+    const std::optional<QString> why = ConsoleName::refusal(ConsoleName::Kind::scene, name(), model_.profile());
+    return why ? std::optional<QString>(L10n::displayStored(*why)) : std::nullopt;
 }
 
 QString ScenesSheet::name() const
@@ -266,7 +278,12 @@ void ScenesSheet::press(const QString& ask)
     const std::optional<QString> pending = std::exchange(ask_, std::nullopt);
     if (!yes || !pending || model_.transferEpoch() != epoch)
         return;
-    model_.snapshot(*pending, pick(), *pending == QLatin1String("save") ? std::optional<QString>(name()) : std::nullopt);
+    if (const std::optional<QString> refusal = model_.snapshot(
+            *pending, pick(), *pending == QLatin1String("save") ? std::optional<QString>(name()) : std::nullopt))
+    {
+        refusal_->setText(L10n::displayStored(*refusal));
+        refusal_->show();
+    }
 }
 
 void ScenesSheet::refresh()
@@ -281,6 +298,9 @@ void ScenesSheet::refresh()
     recall_->setEnabled(canRecall());
     delete_->setEnabled(canRecall());
     save_->setEnabled(canSave());
+    const std::optional<QString> refused = nameRefusal();
+    refusal_->setText(refused.value_or(QString()));
+    refusal_->setVisible(refused.has_value());
 }
 
 void ScenesSheet::showEvent(QShowEvent* event)

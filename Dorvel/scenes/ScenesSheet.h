@@ -48,6 +48,8 @@ public:
     QString askTitle(const QString& ask) const;
     bool canRecall() const;
     bool canSave() const;
+    // Why the console cannot store the typed name (translated); none when it can.
+    std::optional<QString> nameRefusal() const;
 
     // ---- the sheet's own state -------------------------------------------
     int pick() const { return pick_.get(); }
@@ -69,6 +71,7 @@ public:
     QPushButton* saveButton() const { return save_; }
     QPushButton* deleteButton() const { return delete_; }
     QLabel* subtitleLabel() const { return subtitle_; }
+    QLabel* refusalLabel() const { return refusal_; }
     QWidget* panel() const { return panel_; }
     MixerModel& model() const { return model_; }
 
@@ -102,6 +105,7 @@ private:
     QWidget* panel_ = nullptr;
     QLabel* pickLabel_ = nullptr;
     QLineEdit* name_ = nullptr;
+    QLabel* refusal_ = nullptr;
     QPushButton* recall_ = nullptr;
     QPushButton* save_ = nullptr;
     QPushButton* delete_ = nullptr;

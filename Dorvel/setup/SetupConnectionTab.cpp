@@ -1,7 +1,6 @@
 #include "setup/SetupConnectionTab.h"
 
 #include "console/ConsoleName.h"
-#include "console/Human.h"
 #include "controls/Card.h"
 #include "controls/PlainLabel.h"
 #include "controls/SectionTitle.h"
@@ -314,8 +313,9 @@ void SetupConnectionTab::renameConsole()
 {
     // A rename is written as typed: no trimming, only what cannot stand in
     // a name taken out.
-    const QString name = Human::leftGraphemes(ConsoleName::written(rename_->text()), nameLimit);
-    if (name.isEmpty() || !renameButton_->isEnabled())
+    const QString name = ConsoleName::written(rename_->text());
+    if (name.isEmpty() || !renameButton_->isEnabled()
+        || ConsoleName::refusal(ConsoleName::Kind::console, name, m_.profile()))
         return;
     m_.programmaticWrite(XR18Prefs::mixerName(), OSC::Arg::s(name));
     rename_->clear();
@@ -360,7 +360,12 @@ void SetupConnectionTab::refresh()
     rename_->setPlaceholderText(nameKnown ? m_.s(nameAddress)
                                           : L10n::text(QStringLiteral("믹서 이름 ({0}자)"), nameLimit));
     renameButton_->setText(L10n::text(QStringLiteral("이름 바꾸기")));
-    renameButton_->setEnabled(connected && !loading && nameKnown && !rename_->text().isEmpty());
+    // A name the console cannot store (past the bytes a console text holds)
+    // is not offered, and the button says why.
+    const std::optional<QString> refused
+        = ConsoleName::refusal(ConsoleName::Kind::console, ConsoleName::written(rename_->text()), m_.profile());
+    renameButton_->setEnabled(connected && !loading && nameKnown && !rename_->text().isEmpty() && !refused);
+    renameButton_->setToolTip(refused ? L10n::displayStored(*refused) : QString());
     firmware_->setText(L10n::text(QStringLiteral("Update FW(펌웨어 올리기)는 이 앱에서 안 함 — 원본 {0}(으)로."),
                                   x32 ? L10n::text(QStringLiteral("X32-Edit · 콘솔")) : QStringLiteral("R-IRI-Vora")));
 

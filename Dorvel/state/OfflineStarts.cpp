@@ -303,6 +303,8 @@ bool OfflineSession::open(const QString& path, MixerModel& model, bool ask, QStr
             lines << L10n::text(QStringLiteral("이 앱이 쓰지 않는 항목 {0}개는 무시"), screened.ignored);
         if (screened.badValue > 0)
             lines << L10n::text(QStringLiteral("⚠︎ 이 믹서에서 지원하지 않는 값 {0}개는 제외"), screened.badValue);
+        for (const QString& reason : screened.nameReasons)
+            lines << L10n::displayStored(reason);
         if (unknown > 0)
             lines << L10n::text(QStringLiteral("이 앱이 모르는 파일 항목 {0}개는 무시"), unknown);
         lines << say("이 파일에 다시 저장하면 빠진 값은 파일에서 사라집니다.");

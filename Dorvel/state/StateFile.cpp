@@ -104,6 +104,12 @@ Screened accept(const QJsonObject& values, const QSet<QString>& allowed, const M
         }
         if (ValueCheck::refused(address, *value, profile, fileType)) {
             ++out.badValue;
+            // A name the console cannot store says why, as it would typed.
+            const std::optional<ConsoleName::Kind> kind = ConsoleName::kindOf(address, profile);
+            const std::optional<QString> why
+                = kind && value->isString() ? ConsoleName::refusal(*kind, value->text(), profile) : std::nullopt;
+            if (why && !out.nameReasons.contains(*why))
+                out.nameReasons << *why;
             continue;
         }
         out.values.insert(address, *value);

@@ -30,6 +30,9 @@ struct Screened {
     QHash<QString, OSC::Arg> values;
     int ignored = 0;  // undecodable, not an address of this program, or "/-"
     int badValue = 0; // decodes, but this console cannot take it
+    // Why names among badValue were left out: the reasons of the table of
+    // names, each once, in the source language.
+    QStringList nameReasons;
 };
 // Screens every record of a file's "values" object against the addresses the
 // program stores on this console (FX parameter addresses pass regardless,

@@ -91,6 +91,8 @@ QStringList confirmationLines(const MixerModel& model, const QJsonObject& doc, c
         lines << tr("이 앱이 쓰지 않는 항목 {0}개는 무시", { number(screened.ignored) });
     if (screened.badValue > 0)
         lines << tr("⚠︎ 이 믹서에서 지원하지 않는 값 {0}개는 제외", { number(screened.badValue) });
+    for (const QString& reason : screened.nameReasons)
+        lines << L10n::displayStored(reason);
     if (aliases) {
         if (model.canRestoreAliases(*aliases))
             lines << tr("Dorvel 표시 이름 {0}개 포함", { number(aliases->names.size()) });

@@ -1,11 +1,9 @@
 #include "strips/ChannelDisplayDraft.h"
 
 #include "console/ChannelIconPolicy.h"
-#include "console/ChannelNamePolicy.h"
 #include "console/ConsoleName.h"
 #include "l10n/L10n.h"
 #include "model/ChannelAliases.h"
-#include "model/Graphemes.h"
 #include "model/UserBankStore.h"
 
 #include <algorithm>
@@ -13,7 +11,6 @@
 
 namespace {
 
-constexpr int xairNameLength = 12;
 constexpr int64_t colorCount = 16;
 
 std::optional<int64_t> intView(const ParamBox::Value& value)
@@ -108,13 +105,13 @@ std::optional<QString> ChannelDisplayDraft::apply(MixerModel& model) const
     if (color < 0 || color >= colorCount)
         return L10n::text(QStringLiteral("색상을 다시 선택해 주세요."));
 
-    if (!profile.isX32() && name != textOf(lookup(original, nameAddress()))
-        && Graphemes::count(name) > xairNameLength)
-        return L10n::text(QStringLiteral("채널 이름은 최대 12자로 입력해 주세요."));
-
     for (const auto& [address, value] : changes()) {
-        if (const std::optional<QString> refusal = ChannelNamePolicy::error(address, value, profile))
-            return L10n::display(*refusal);
+        // The console's table of names, as on every road that writes one.
+        if (address == nameAddress()) {
+            if (const std::optional<QString> refusal
+                = ConsoleName::refusal(ConsoleName::Kind::strip, value.text(), profile))
+                return L10n::displayStored(*refusal);
+        }
         if (ChannelIconPolicy::handles(address, profile)
             && !(value.isInt() && ChannelIconPolicy::ids.contains(value.intValue())))
             return L10n::display(ChannelIconPolicy::message());

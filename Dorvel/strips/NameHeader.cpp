@@ -3,7 +3,6 @@
 #include "controls/EditRefusalTip.h"
 #include "controls/UnconfirmedMark.h"
 
-#include "console/ChannelNamePolicy.h"
 #include "console/ConsoleName.h"
 #include "controls/ChannelIconView.h"
 #include "controls/ClickAwayWatcher.h"
@@ -31,7 +30,6 @@
 
 namespace {
 
-constexpr int xairNameLength = 12;
 constexpr double iconSide = 12;
 constexpr double fieldHeight = 24;
 constexpr double fieldInset = 3;
@@ -312,8 +310,9 @@ void NameHeader::cutToLimit()
     if (!editing_ || !field_ || m_.profile().isX32())
         return;
     const QString text = field_->text();
-    if (Graphemes::count(text) > xairNameLength)
-        field_->setText(Graphemes::prefix(text, xairNameLength));
+    const int length = ConsoleName::holds(ConsoleName::Kind::strip, m_.profile()).length;
+    if (Graphemes::count(text) > length)
+        field_->setText(Graphemes::prefix(text, length));
 }
 
 void NameHeader::cancel()
@@ -358,8 +357,8 @@ void NameHeader::commit()
     // A pasted line break or control character never reaches the console.
     const QString kept = ChannelDisplayDraft::trimBlanks(ConsoleName::written(trimmed));
     const OSC::Arg value = OSC::Arg::s(kept);
-    if (const std::optional<QString> refusal = ChannelNamePolicy::error(nameAddress(), value, profile)) {
-        showIssue(*refusal);
+    if (const std::optional<QString> refusal = ConsoleName::refusal(ConsoleName::Kind::strip, kept, profile)) {
+        showIssue(L10n::displayStored(*refusal));
         return;
     }
     if (kept != original_)

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // The one rule for every name the program writes to a console (strip
 // names, scene and snapshot names, library entry names, the console's own
 // name), whoever gives it: a key, a file or an AI tool. A name holds no
@@ -15,13 +17,51 @@
 // sequence, a flag, a Hangul or decomposed accented name is kept whole.
 namespace ConsoleName {
 
-// How long a name each console keeps, per kind of name.
-// Scene, snapshot and library entry names, in user-perceived characters.
+// The kinds of name a console stores.
+enum class Kind { strip, scene, library, console };
+
+// What a console stores for one kind of name: the characters it takes and
+// how many. Lengths count user-perceived characters; for plain ASCII that
+// is also the bytes. Every text is further bounded by the bytes a console
+// text holds (ValueCheck::maximumTextBytes).
+struct Holds {
+    bool plainAscii = false; // printable ASCII only, space included
+    int length = 0;
+};
+
+// The one table of names, per console family:
+//                 X32 family          X Air family
+//   strip         ASCII, 12           any, 12
+//   scene         ASCII, 31           any, 31 (snapshots)
+//   library       ASCII, 31           (none kept)
+//   console       any, 24             any, 24
+// An X32-family console keeps every name it stores in printable ASCII;
+// its own name, like an X Air's, takes any text.
+Holds holds(Kind kind, const MixerProfile& profile);
+
+// Scene, snapshot and library entry names on every family.
 constexpr int sceneLength = 31;
+// A strip name on every family.
+constexpr int stripLength = 12;
 // An X32-family strip name: bytes of printable ASCII.
-constexpr int x32StripBytes = 12;
-// The console's own name, in user-perceived characters, on both families.
+constexpr int x32StripBytes = stripLength;
+// The console's own name, on both families.
 constexpr int consoleNameLength = 24;
+
+// The one reason a name is refused when the console cannot store it (too
+// long, or outside the characters it takes), in the program's source
+// language; none when it can. `name` is judged as it is: give it through
+// written() first. The same text on every road that writes this kind.
+std::optional<QString> refusal(Kind kind, const QString& name, const MixerProfile& profile);
+// Whether the console stores `name` as it is (refusal has none).
+bool stored(Kind kind, const QString& name, const MixerProfile& profile);
+// The reason text of one row of the table.
+QString reason(Kind kind, const MixerProfile& profile);
+
+// The kind of name an application address holds: a strip's name, a
+// snapshot or scene name ("/-snap/name", "/-snap/NN/name"), a library
+// entry's name ("/-libs/…/name") or the console's own name; none otherwise.
+std::optional<Kind> kindOf(const QString& address, const MixerProfile& profile);
 
 // Whether a character may not stand in a name: a C0 or C1 control or DEL,
 // a direction control, a line or paragraph separator.
@@ -31,13 +71,7 @@ bool unwritable(char32_t c);
 // unwritable character removed. A text without one comes back shared.
 QString written(const QString& text);
 
-// written(text) with spaces trimmed at both ends and cut to `limit`
-// user-perceived characters, fewer when they would pass the bytes a console
-// text holds.
-QString fitted(const QString& text, int limit = sceneLength);
-
-// Whether an application address holds a name: a strip's name, a snapshot
-// name ("/-snap/name" and "/-snap/NN/name") or the console's own name.
+// Whether an application address holds a name (kindOf has one).
 bool isName(const QString& address, const MixerProfile& profile);
 
 } // namespace ConsoleName

@@ -336,10 +336,14 @@ Encoded encodeText(const QString& address, const Value& value, const MixerProfil
     if (!text)
         return Encoded::refused(QStringLiteral("글자 값이 필요"));
     // Control, direction and line-break characters never reach a console;
-    // what is left is held to what the console stores, as a file's name is.
+    // a name that is left is stored as it is or refused with the one reason
+    // of the table of names, never cut: what is proposed is what arrives.
     const QString clean = ConsoleName::written(*text);
-    if (auto message = ChannelNamePolicy::error(address, OSC::Arg::s(clean), profile))
-        return Encoded::refused(*std::move(message));
+    if (const std::optional<ConsoleName::Kind> kind = ConsoleName::kindOf(address, profile)) {
+        if (auto message = ConsoleName::refusal(*kind, clean, profile))
+            return Encoded::refused(*std::move(message));
+        return Encoded::ok(OSC::Arg::s(clean));
+    }
     return Encoded::ok(OSC::Arg::s(leftGraphemes(clean, maximumTextLength)));
 }
 

@@ -118,9 +118,14 @@ bool refused(const QString& address, const OSC::Arg& arg, const MixerProfile& pr
     if (ChannelNamePolicy::error(address, arg, profile))
         return true;
     // Every road cleans a name before it writes one; what still holds a
-    // control, direction or line-break character came round them.
-    if (arg.isString() && ConsoleName::isName(address, profile) && ConsoleName::written(arg.text()) != arg.text())
-        return true;
+    // control, direction or line-break character came round them. A name
+    // the console cannot store as it is goes nowhere either.
+    if (arg.isString()) {
+        if (const std::optional<ConsoleName::Kind> kind = ConsoleName::kindOf(address, profile)) {
+            if (ConsoleName::written(arg.text()) != arg.text() || !ConsoleName::stored(*kind, arg.text(), profile))
+                return true;
+        }
+    }
     if (ChannelIconPolicy::handles(address, profile))
         return ChannelIconPolicy::error(address, arg, profile).has_value();
     if (undescribed(address, profile))

@@ -2,6 +2,7 @@
 
 #include "assistant/AIAssistant.h"
 #include "assistant/panel/AICardStyle.h"
+#include "console/ShownText.h"
 #include "controls/HoldButton.h"
 #include "controls/shared/DorButtonStyle.h"
 #include "l10n/L10n.h"
@@ -300,6 +301,12 @@ BatchViews::ItemLook BatchCard::look(const AIProposal& p)
     l.included = p.included;
     l.undone = p.undo == AIUndoState::done;
     l.tooltip = BatchRules::help(p);
+    // A value too long for its row is cut there with "…"; the tooltip
+    // holds it whole.
+    constexpr qsizetype longValue = 24;
+    if (p.before.size() > longValue || p.after.size() > longValue)
+        l.tooltip += QLatin1Char('\n') + ShownText::neutralised(p.before) + QStringLiteral(" → ")
+            + ShownText::neutralised(p.after);
     l.mark = BatchRules::statusMark({ p });
     return l;
 }

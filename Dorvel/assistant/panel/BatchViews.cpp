@@ -66,6 +66,41 @@ qreal runWidth(const QString& text, const QFont& f)
     return QFontMetricsF(f).horizontalAdvance(runText(text));
 }
 
+// The text as drawRun shows it in at most `width`.
+QString fitted(const QString& text, const QFont& f, qreal width)
+{
+    const QFontMetricsF fm(f);
+    const QString shown = runText(text);
+    return fm.horizontalAdvance(shown) > width ? fm.elidedText(shown, Qt::ElideRight, width) : shown;
+}
+
+// How wide a row's label and its two values are drawn in `room`: as they are
+// when all fit. Otherwise the label keeps its width up to half the room (a
+// 200-character scene name never pushes "Scene save · 17" out), and the
+// values share the rest, the shorter kept whole when it fits in half; what
+// is cut ends in "…", and the row's tooltip holds the whole text.
+struct Shares {
+    qreal label;
+    qreal before;
+    qreal after;
+};
+Shares share(qreal room, qreal label, qreal before, qreal after)
+{
+    room = std::max<qreal>(0, room);
+    if (label + before + after <= room)
+        return { label, before, after };
+    const qreal kept = std::min(label, std::max(room / 2, room - before - after));
+    const qreal left = room - kept;
+    if (before + after <= left)
+        return { kept, before, after };
+    const qreal half = left / 2;
+    if (before <= half)
+        return { kept, before, left - before };
+    if (after <= half)
+        return { kept, left - after, after };
+    return { kept, half, half };
+}
+
 void paintIcon(QPainter& p, const QRectF& area, const QString& symbol, qreal size, const QColor& colour)
 {
     const int px = int(std::ceil(size));
@@ -151,7 +186,10 @@ protected:
         const qreal h = height();
         const QRectF end = endArea();
         const QFont afterFont = cardFont(11.5, QFont::Bold);
-        const qreal afterW = runWidth(look_.firstAfter, afterFont);
+        // The new value takes at most half the header: the title stays legible.
+        const qreal afterRoom = std::max<qreal>(0, (end.left() - 6 - 8 - 6) / 2);
+        const QString after = fitted(look_.firstAfter, afterFont, afterRoom);
+        const qreal afterW = runWidth(after, afterFont);
         const qreal afterX = end.left() - 6 - afterW;
         const qreal arrowX = afterX - 6 - 8;
         qreal x = 0;
@@ -159,7 +197,7 @@ protected:
         x += drawRun(p, x, h, look_.title, cardFont(12, QFont::DemiBold), Theme::text, false, Theme::text, titleRoom) + 6;
         drawRun(p, x, h, look_.countText, cardFont(10.5, QFont::Normal), Theme::dim, false, Theme::dim);
         paintIcon(p, QRectF(arrowX, 0, 8, h), QStringLiteral("arrow.right"), 8, Theme::dim);
-        drawRun(p, afterX, h, look_.firstAfter, afterFont, look_.firstAfterColour, false, Theme::dim);
+        drawRun(p, afterX, h, after, afterFont, look_.firstAfterColour, false, Theme::dim);
         if (look_.end.box)
             paintTriCheck(p, end, *look_.end.box);
         else if (look_.end.mark)
@@ -275,21 +313,24 @@ void Row::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     const qreal h = height();
     const QRectF end = checkArea();
+    const QFont nameFont = cardFont(11.5, QFont::Normal);
     const QFont valueFont = cardFont(11.5, QFont::DemiBold);
     const QFont afterFont = cardFont(11.5, QFont::Bold);
-    const qreal afterW = runWidth(look_.after, afterFont);
-    const qreal beforeW = runWidth(look_.before, valueFont);
-    // Values keep their width; the name takes what is left.
+    // The values sit at the right end, the label at the left; between and
+    // around them 8 + 6 + 6 + 8 + 6 + 6 points of margins, gaps and arrow.
+    const Shares w = share(end.left() - 40, runWidth(look_.name, nameFont), runWidth(look_.before, valueFont),
+                           runWidth(look_.after, afterFont));
+    const qreal afterW = std::min(w.after, runWidth(fitted(look_.after, afterFont, w.after), afterFont));
+    const qreal beforeW = std::min(w.before, runWidth(fitted(look_.before, valueFont, w.before), valueFont));
     const qreal afterX = end.left() - 6 - afterW;
     const qreal arrowX = afterX - 6 - 8;
     const qreal beforeX = arrowX - 6 - beforeW;
     p.setOpacity(look_.excluded() ? 0.4 : 1.0);
-    drawRun(p, 8, h, look_.name, cardFont(11.5, QFont::Normal), Theme::text, false, Theme::text,
-            std::max<qreal>(0, beforeX - 6 - 8));
+    drawRun(p, 8, h, look_.name, nameFont, Theme::text, false, Theme::text, std::max<qreal>(0, beforeX - 6 - 8));
     p.setOpacity(1.0);
-    drawRun(p, beforeX, h, look_.before, valueFont, Theme::dim, false, Theme::dim);
+    drawRun(p, beforeX, h, look_.before, valueFont, Theme::dim, false, Theme::dim, w.before);
     paintIcon(p, QRectF(arrowX, 0, 8, h), QStringLiteral("arrow.right"), 8, Theme::dim);
-    drawRun(p, afterX, h, look_.after, afterFont, look_.tint, look_.undone, Theme::dim);
+    drawRun(p, afterX, h, look_.after, afterFont, look_.tint, look_.undone, Theme::dim, w.after);
     if (look_.applied)
         paintMark(p, end, look_.mark);
     else

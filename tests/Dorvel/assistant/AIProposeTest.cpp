@@ -4,7 +4,6 @@
 // Texts the user sees come through the translation layer, which shows a dash as a full stop.
 #include "ProposalFixture.h"
 
-#include "console/ChannelNamePolicy.h"
 #include "console/Human.h"
 #include "console/Law.h"
 #include "l10n/L10n.h"
@@ -45,9 +44,6 @@ TEST_F(AIProposeTest, EveryChangeRuleWithItsAnswer)
     link->offList.insert(QStringLiteral("/ch/01/dyn/ratio"), 12);
     const QString name = QStringLiteral("/ch/01/config/name");
     hear(name, OSC::Arg::s(QStringLiteral("Vox")));
-    // An AI tool's name for an X Air channel keeps to the console's plain
-    // 12-character rule, as on the X32.
-    const QString nameRule = ChannelNamePolicy::consoleGuidance();
     struct Case {
         QJsonValue item;
         QJsonObject expected; // every key of the result
@@ -84,10 +80,11 @@ TEST_F(AIProposeTest, EveryChangeRuleWithItsAnswer)
           QJsonObject { { "path", fader }, { "before", "0.0 dB" }, { "after", "-10.0 dB" }, { "status", QString::fromStdString(pendingText) },
                         { "verification", "not_applied" } } },
         { change("/fx/1/type", 3), rejected("/fx/1/type", *AIAssistant::fxSlotBusy(1, *m)) },
-        { change(name, QStringLiteral("\u202EVox")), rejected(name, nameRule) },
-        { change(name, QStringLiteral("보컬")), rejected(name, nameRule) },
-        { change(name, QStringLiteral("Lead Vocal 12")), rejected(name, nameRule) },
-        { change(name, QStringLiteral("Tab\tVox")), rejected(name, nameRule) },
+        // A name is the console's table of names' business: a direction
+        // control taken out leaves the name the console holds; one longer
+        // than an X Air channel stores is refused with the table's reason.
+        { change(name, QStringLiteral("\u202EVox")), QJsonObject { { "path", name }, { "status", "unchanged" }, { "value", "Vox" } } },
+        { change(name, QStringLiteral("Lead Vocal 12")), rejected(name, "채널 이름은 최대 12자로 입력해 주세요.") },
         { QJsonObject { { "path", fader } }, QJsonObject { { "status", "rejected" }, { "why", "path · value 필요" } } },
         { QJsonObject { { "path", 7 }, { "value", 1 } }, QJsonObject { { "status", "rejected" }, { "why", "path · value 필요" } } },
         { QJsonValue("/ch/01/mix/fader"), QJsonObject { { "status", "rejected" }, { "why", "path · value 필요" } } },
@@ -279,7 +276,10 @@ TEST_F(AIProposeTest, SceneSaves)
         // No control, direction or line-break character reaches the console.
         { { { "slot", 5 }, { "name", "Intro\x1b\x07\u202E\nEnd" } }, waiting(5, "Intro End", "빈 슬롯") },
         { { { "slot", 5 }, { "name", "\x1b\x07\u202E\n" } }, waiting(5, "BEFORE AI", "빈 슬롯") },
-        { { { "slot", 5 }, { "name", forty } }, waiting(5, forty.left(31), "빈 슬롯") },
+        // A name is stored exactly or refused with the table's reason: an
+        // emoji sequence whole, a name past 31 characters not cut.
+        { { { "slot", 5 }, { "name", "👩‍🎤 Vox" } }, waiting(5, "👩‍🎤 Vox", "빈 슬롯") },
+        { { { "slot", 5 }, { "name", forty } }, refused(5, "씬 이름은 최대 31자로 입력해 주세요.") },
         { { { "slot", 6 }, { "name", "New" }, { "overwrite", true } }, waiting(6, "New", "Show") },
         { { { "slot", 6 }, { "name", "New" }, { "overwrite", "yes" } },
           refused(6, "씬 6번에 'Show' 이 있음. 빈 칸(scene_list firstEmpty)에 저장. 덮어쓰기는 사용자가 그 번호를 말했을 때만 overwrite: true") },
@@ -318,6 +318,11 @@ TEST_F(AIProposeTest, SceneSaves)
         int number;
         const char* address; // none: refused
     } x32[] = { { 3, "/-snap/04/name" }, { 0, "/-snap/01/name" }, { 99, "/-snap/100/name" }, { 100, nullptr }, { -1, nullptr } };
+    // An X32 stores its scene names in printable ASCII.
+    EXPECT_EQ(json(propose({}, QJsonObject { { "slot", 3 }, { "name", "👩‍🎤 Vox" } })[0]),
+              json(refused(3, "X32·M32 본체 이름은 영문·숫자·기호로 최대 31자까지 입력해 주세요. 한글·이모지는 본체로 보내지 "
+                              "않습니다.")));
+    EXPECT_FALSE(proposalOf("/-snap/04/name"));
     for (const auto& c : x32) {
         SCOPED_TRACE(c.number);
         const QJsonArray results = propose({}, QJsonObject { { "slot", c.number }, { "name", "Intro" } });

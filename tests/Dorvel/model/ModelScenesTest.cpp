@@ -4,11 +4,11 @@
 #include "console/ValueCheck.h"
 #include "fx/FXTable.h"
 #include "state/StateFile.h"
-
-#include <QJsonObject>
 #include "strips/ChannelDisplayDraft.h"
 #include "x32/X32Sync.h"
 #include "xair/XR18Sync.h"
+
+#include <QJsonObject>
 
 namespace {
 
@@ -75,7 +75,10 @@ TEST_F(ModelScenesTest, X32SaveAndDeleteAreCommands)
 {
     build(QStringLiteral("X32"));
     const QString longName = QString(40, QLatin1Char('n'));
-    m->snapshot(QStringLiteral("save"), 5, longName);
+    // A name longer than the console stores is refused, not cut.
+    EXPECT_EQ(m->snapshot(QStringLiteral("save"), 5, longName),
+              "X32·M32 본체 이름은 영문·숫자·기호로 최대 31자까지 입력해 주세요. 한글·이모지는 본체로 보내지 않습니다.");
+    m->snapshot(QStringLiteral("save"), 5, longName.left(31));
     m->snapshot(QStringLiteral("save"), 6, std::nullopt);
     m->snapshot(QStringLiteral("delete"), 7, std::nullopt);
     m->snapshot(QStringLiteral("rename"), 7, std::nullopt);
@@ -90,123 +93,126 @@ TEST_F(ModelScenesTest, X32SaveAndDeleteAreCommands)
     EXPECT_EQ(m->pendingFollowUps(), 3);
 }
 
-// Every road that writes a name to a console keeps to one rule: control,
-// direction and line-break characters never arrive, whoever gave the name;
-// everything a real name is made of (Hangul, combining accents, joiners,
-// variation selectors, tag characters, soft hyphens) arrives whole. Roads of
-// keys, the AI's values and files take out what cannot stand; a raw write
-// round them that still holds it is refused at the model's gate.
-TEST_F(ModelScenesTest, NamesKeptWholeOrCleanedOnEveryRoad)
+// One table of names, every road, both families. What cannot stand in a
+// name (controls, direction controls, breaks) is taken out, a break becoming
+// a space; everything real names are made of (Hangul, combining accents,
+// joiners, variation selectors, tag characters, soft hyphens) arrives whole.
+// What is left the console stores exactly, or the name is refused with the
+// one reason of its row of the table: never cut or changed behind the
+// user's back. Roads: typed (the channel editor, the scenes sheet's save), an
+// AI tool's value, a mix file, and a raw write round them all.
+TEST_F(ModelScenesTest, NamesStoredExactlyOrRefusedWithOneReasonOnEveryRoad)
 {
+    const char* const x32Strip = "X32·M32 본체 이름은 영문·숫자·기호로 최대 12자까지 입력해 주세요. 한글·이모지는 본체로 보내지 않습니다.";
+    const char* const x32Scene = "X32·M32 본체 이름은 영문·숫자·기호로 최대 31자까지 입력해 주세요. 한글·이모지는 본체로 보내지 않습니다.";
+    const char* const xairStrip = "채널 이름은 최대 12자로 입력해 주세요.";
+    const char* const xairScene = "씬 이름은 최대 31자로 입력해 주세요.";
+    const char* const ok = nullptr;
+    QString familyEmoji;
+    for (int i = 0; i < 31; ++i)
+        familyEmoji += QStringLiteral("👨\u200D👩\u200D👧\u200D👦"); // 25 bytes each
+    const QString hangul31 = QString(31, QChar(0xAC00));
     const struct {
-        const char* given;
-        const char* exact; // as an AI value or a file gives it: cleaned, not trimmed
-        const char* kept;  // a scene name or a typed strip name: cleaned and trimmed
-        const char* x32Strip; // an X32 strip name; null when refused
-        bool legitimate;   // passes the model's gate as it is
+        QString given;
+        QString kept; // the name after the one name rule
+        bool clean;   // given holds nothing the rule takes out
+        // The reason each console refuses `kept` with; null when it stores it.
+        const char* xairStrip;
+        const char* x32Strip;
+        const char* xairScene;
+        const char* x32Scene;
     } names[] = {
         // Legitimate names.
-        { "보컬 1", "보컬 1", "보컬 1", nullptr, true },
-        { "Cafe\u0301 Bar", "Cafe\u0301 Bar", "Cafe\u0301 Bar", nullptr, true },
-        { "👩\u200D🎤 Vox", "👩\u200D🎤 Vox", "👩\u200D🎤 Vox", nullptr, true },
-        { "🏳\uFE0F\u200D🌈 Pride", "🏳\uFE0F\u200D🌈 Pride", "🏳\uFE0F\u200D🌈 Pride", nullptr, true },
-        { "❤\uFE0F Keys", "❤\uFE0F Keys", "❤\uFE0F Keys", nullptr, true },
+        { "보컬 1", "보컬 1", true, ok, x32Strip, ok, x32Scene },
+        { "Cafe\u0301 Bar", "Cafe\u0301 Bar", true, ok, x32Strip, ok, x32Scene },
+        { "👩\u200D🎤 Vox", "👩\u200D🎤 Vox", true, ok, x32Strip, ok, x32Scene },
+        { "🏳\uFE0F\u200D🌈 Pride", "🏳\uFE0F\u200D🌈 Pride", true, ok, x32Strip, ok, x32Scene },
+        { "❤\uFE0F Keys", "❤\uFE0F Keys", true, ok, x32Strip, ok, x32Scene },
         { "\U0001F3F4\U000E0067\U000E0062\U000E0073\U000E0063\U000E0074\U000E007F Pipes",
-          "\U0001F3F4\U000E0067\U000E0062\U000E0073\U000E0063\U000E0074\U000E007F Pipes",
-          "\U0001F3F4\U000E0067\U000E0062\U000E0073\U000E0063\U000E0074\U000E007F Pipes", nullptr, true },
-        { "Soft\u00ADhyphen", "Soft\u00ADhyphen", "Soft\u00ADhyphen", nullptr, true },
-        { "\u0915\u094D\u200C\u0937 Sitar", "\u0915\u094D\u200C\u0937 Sitar", "\u0915\u094D\u200C\u0937 Sitar",
-          nullptr, true },
-        { "Zero\u200BWidth", "Zero\u200BWidth", "Zero\u200BWidth", nullptr, true },
-        { "Kick In", "Kick In", "Kick In", "Kick In", true },
+          "\U0001F3F4\U000E0067\U000E0062\U000E0073\U000E0063\U000E0074\U000E007F Pipes", true, ok, x32Strip, ok,
+          x32Scene },
+        { "Soft\u00ADhyphen", "Soft\u00ADhyphen", true, ok, x32Strip, ok, x32Scene },
+        { "\u0915\u094D\u200C\u0937 Sitar", "\u0915\u094D\u200C\u0937 Sitar", true, ok, x32Strip, ok, x32Scene },
+        { "Zero\u200BWidth", "Zero\u200BWidth", true, ok, x32Strip, ok, x32Scene },
+        { "Kick In", "Kick In", true, ok, ok, ok, ok },
+        { "Lead Vocal 1", "Lead Vocal 1", true, ok, ok, ok, ok },
+        { hangul31, hangul31, true, xairStrip, x32Strip, ok, x32Scene },
         // Hostile names.
-        { "Verse\x1b[31m", "Verse[31m", "Verse[31m", "Verse[31m", false },
-        { "Bell\x07", "Bell", "Bell", "Bell", false },
-        { "C1\u0085\u009B", "C1 ", "C1", "C1 ", false },
-        { "\u202E" "esreV", "esreV", "esreV", "esreV", false },
-        { "\u202Aemb\u202C\u202D", "emb", "emb", "emb", false },
-        { "\u2066Iso\u2069 late\u200F\u061C", "Iso late", "Iso late", "Iso late", false },
-        { "Line\nBreak", "Line Break", "Line Break", "Line Break", false },
-        { "Para\u2029graph\r\n", "Para graph  ", "Para graph", "Para graph  ", false },
-        { "A\x1b\x07\u202E\nB", "A B", "A B", "A B", false },
-        { "\x1b\x07", "", "", "", false },
+        { "Verse\x1b[31m", "Verse[31m", false, ok, ok, ok, ok },
+        { "Bell\x07", "Bell", false, ok, ok, ok, ok },
+        { "C1\u0085\u009Bx", "C1 x", false, ok, ok, ok, ok },
+        { "\u202E" "esreV", "esreV", false, ok, ok, ok, ok },
+        { "\u202Aemb\u202C\u202D", "emb", false, ok, ok, ok, ok },
+        { "\u2066Iso\u2069 late\u200F\u061C", "Iso late", false, ok, ok, ok, ok },
+        { "Line\nBreak", "Line Break", false, ok, ok, ok, ok },
+        { "Para\u2029graph", "Para graph", false, ok, ok, ok, ok },
+        { "A\x1b\x07\u202E\nB", "A B", false, ok, ok, ok, ok },
+        { "\u202E보컬", "보컬", false, ok, x32Strip, ok, x32Scene },
+        // Too long for what each console stores.
+        { "Lead Vocal 12", "Lead Vocal 12", true, xairStrip, x32Strip, ok, ok },
+        { hangul31 + QChar(0xAC00), hangul31 + QChar(0xAC00), true, xairStrip, x32Strip, xairScene, x32Scene },
+        { QString(32, QLatin1Char('x')), QString(32, QLatin1Char('x')), true, xairStrip, x32Strip, xairScene, x32Scene },
+        { familyEmoji, familyEmoji, true, xairStrip, x32Strip, xairScene, x32Scene }, // 775 bytes
     };
     const QString strip = QStringLiteral("/ch/01/config/name");
+    const QString snap = QStringLiteral("/-snap/04/name");
     for (const auto& n : names) {
-        const QString given = QString::fromUtf8(n.given);
-        const QString exact = QString::fromUtf8(n.exact);
-        const QString kept = QString::fromUtf8(n.kept);
-        SCOPED_TRACE(n.exact);
+        SCOPED_TRACE(n.kept.toStdString());
+        for (const QString& model : { QStringLiteral("XR18"), QStringLiteral("X32") }) {
+            SCOPED_TRACE(model.toStdString());
+            const bool x32 = model == QLatin1String("X32");
+            const char* stripWhy = x32 ? n.x32Strip : n.xairStrip;
+            const char* sceneWhy = x32 ? n.x32Scene : n.xairScene;
+            const auto outcome = [](const std::optional<QString>& stored, const std::optional<QString>& why) {
+                return why ? QStringLiteral("refused: ") + *why : QStringLiteral("stored: ") + stored.value_or("(none)");
+            };
+            const QString stripExpected = outcome(n.kept, stripWhy ? std::optional<QString>(stripWhy) : std::nullopt);
+            const QString sceneExpected = outcome(n.kept, sceneWhy ? std::optional<QString>(sceneWhy) : std::nullopt);
 
-        // Key: a scene saved on an X Air console, and on an X32.
-        build(QStringLiteral("XR18"));
-        m->snapshot(QStringLiteral("save"), 3, given);
-        ASSERT_FALSE(rec.sets.empty());
-        EXPECT_EQ(rec.sets.front(), std::make_pair(QStringLiteral("/-snap/name"), OSC::Arg::s(kept)));
-        build(QStringLiteral("X32"));
-        m->snapshot(QStringLiteral("save"), 3, given);
-        ASSERT_EQ(rec.commands.size(), 1u);
-        EXPECT_EQ(rec.commands.front().second.at(2), OSC::Arg::s(kept));
+            // Typed: a scene saved from the scenes sheet.
+            build(model);
+            const std::optional<QString> saved = m->snapshot(QStringLiteral("save"), 3, n.given);
+            std::optional<QString> sent;
+            if (!x32 && !rec.sets.empty() && rec.sets.front().first == QLatin1String("/-snap/name"))
+                sent = rec.sets.front().second.text();
+            if (x32 && !rec.commands.empty())
+                sent = rec.commands.front().second.at(2).text();
+            EXPECT_EQ(outcome(sent, saved), sceneExpected);
+            EXPECT_EQ(rec.sets.empty() && rec.commands.empty(), saved.has_value());
 
-        // AI: a name given as a value on either family, cleaned first. An
-        // X32 strip name takes plain ASCII only.
-        const Human::Encoded xair = Human::encode(strip, Human::Value(given), {}, MixerProfile::xr18());
-        ASSERT_TRUE(xair.arg);
-        EXPECT_EQ(xair.arg->text(), exact);
-        const Human::Encoded x32 = Human::encode(strip, Human::Value(given), {}, MixerProfile::x32());
-        EXPECT_EQ(x32.arg ? std::optional<QString>(x32.arg->text()) : std::nullopt,
-                  n.x32Strip ? std::optional<QString>(QString::fromUtf8(n.x32Strip)) : std::nullopt);
+            // Typed: a channel name in the channel editor.
+            build(model);
+            hear(strip, OSC::Arg::s(QStringLiteral("Old")));
+            hear(snap, OSC::Arg::s(QString()));
+            ChannelDisplayDraft draft(*m, Strip::ch(1));
+            draft.name = n.given;
+            const std::optional<QString> typed = draft.apply(*m);
+            sent = rec.sets.empty() ? std::nullopt : std::optional<QString>(rec.sets.front().second.text());
+            EXPECT_EQ(outcome(sent, typed), stripExpected);
 
-        // File: a strip name and a scene name in a mix file, kept cleaned.
-        const QJsonObject file { { strip, QJsonObject { { "t", "s" }, { "v", given } } } };
-        const StateFile::Screened xairFile = StateFile::accept(file, { strip }, MixerProfile::xr18());
-        EXPECT_EQ(xairFile.values.value(strip), OSC::Arg::s(exact));
-        EXPECT_EQ(xairFile.badValue, 0);
-        const StateFile::Screened x32File = StateFile::accept(file, { strip }, MixerProfile::x32());
-        if (n.x32Strip)
-            EXPECT_EQ(x32File.values.value(strip), OSC::Arg::s(QString::fromUtf8(n.x32Strip)));
-        else
-            EXPECT_EQ(x32File.badValue, 1);
+            // An AI tool's value for a channel name.
+            const MixerProfile& profile = x32 ? MixerProfile::x32() : MixerProfile::xr18();
+            const Human::Encoded ai = Human::encode(strip, Human::Value(n.given), {}, profile);
+            EXPECT_EQ(outcome(ai.arg ? std::optional<QString>(ai.arg->text()) : std::nullopt, ai.error), stripExpected);
 
-        // Key: a channel name typed or pasted into the name editor.
-        build(QStringLiteral("XR18"));
-        hear(strip, OSC::Arg::s(QStringLiteral("Old")));
-        hear(QStringLiteral("/-snap/04/name"), OSC::Arg::s(QString()));
-        ChannelDisplayDraft draft(*m, Strip::ch(1));
-        draft.name = given;
-        const MixerModel::TransferItems typed = draft.changes();
-        ASSERT_EQ(typed.size(), 1u);
-        EXPECT_EQ(typed.front(), std::make_pair(strip, OSC::Arg::s(kept)));
+            // A mix file's channel name: kept, or left out saying why.
+            const QJsonObject file { { strip, QJsonObject { { "t", "s" }, { "v", n.given } } } };
+            const StateFile::Screened read = StateFile::accept(file, { strip }, profile);
+            EXPECT_EQ(outcome(read.values.contains(strip) ? std::optional<QString>(read.values.value(strip).text())
+                                                          : std::nullopt,
+                              read.nameReasons.isEmpty() ? std::nullopt : std::optional<QString>(read.nameReasons.front())),
+                      stripExpected);
+            EXPECT_EQ(read.badValue, stripWhy ? 1 : 0);
 
-        // Round every road (a stray write): a legitimate name stored as it
-        // is, one holding what cannot stand refused whole.
-        EXPECT_EQ(m->programmaticWrite(strip, OSC::Arg::s(given)), n.legitimate);
-        EXPECT_EQ(m->programmaticWrite(QStringLiteral("/-snap/04/name"), OSC::Arg::s(given)), n.legitimate);
-        EXPECT_EQ(ValueCheck::refused(strip, OSC::Arg::s(given), MixerProfile::xr18()), !n.legitimate);
-        EXPECT_EQ(rec.sets.size(), n.legitimate ? 2u : 0u);
-    }
-}
-
-// A scene name longer than the consoles keep is cut to 31 user-perceived
-// characters, fewer when they pass 255 bytes, never through one.
-TEST_F(ModelScenesTest, LongSceneNamesAreCutBetweenCharacters)
-{
-    QString hangul;
-    QString emoji;
-    for (int i = 0; i < 40; ++i) {
-        hangul += QStringLiteral("가");
-        emoji += QStringLiteral("👩\u200D🎤");
-    }
-    const struct { QString given; QString kept; } cases[] = {
-        { hangul, hangul.left(31) },
-        { emoji, emoji.left(23 * 5) }, // 11 bytes each
-        { QStringLiteral("  Intro") + QString(40, QLatin1Char('x')), QStringLiteral("Intro") + QString(26, QLatin1Char('x')) },
-    };
-    for (const auto& c : cases) {
-        build(QStringLiteral("XR18"));
-        m->snapshot(QStringLiteral("save"), 3, c.given);
-        ASSERT_FALSE(rec.sets.empty());
-        EXPECT_EQ(rec.sets.front(), std::make_pair(QStringLiteral("/-snap/name"), OSC::Arg::s(c.kept)));
+            // Round every road (a stray write): a name stored as it is only
+            // when it is clean and the console stores it.
+            build(model);
+            hear(strip, OSC::Arg::s(QStringLiteral("Old")));
+            hear(snap, OSC::Arg::s(QString()));
+            EXPECT_EQ(m->programmaticWrite(strip, OSC::Arg::s(n.given)), n.clean && !stripWhy);
+            EXPECT_EQ(m->programmaticWrite(snap, OSC::Arg::s(n.given)), n.clean && !sceneWhy);
+            EXPECT_EQ(ValueCheck::refused(strip, OSC::Arg::s(n.given), profile), !n.clean || stripWhy);
+        }
     }
 }
 

@@ -399,17 +399,18 @@ TEST_F(ConnectionTabTest, RenameKeepsTwentyFourCharactersAndWritesOnce)
     EXPECT_TRUE(t->renameField()->text().isEmpty());
 }
 
-// A rename is written as typed, spaces and all: joiners, variation
-// selectors, tag characters and soft hyphens stay; only controls, direction
-// controls and breaks are taken out.
+// A rename is written as typed, spaces and all, on both families: joiners,
+// variation selectors, tag characters and soft hyphens stay; only controls,
+// direction controls and breaks are taken out. A name past what a console
+// text holds is not offered, and the button says why.
 TEST_F(ConnectionTabTest, RenameWritesTheNameAsTypedApartFromWhatCannotStand)
 {
-    auto t = tab();
-    hear(XR18Prefs::mixerName(), OSC::Arg::s(QStringLiteral("Old")));
-    QApplication::processEvents();
+    QString family;
+    for (int i = 0; i < 24; ++i)
+        family += QStringLiteral("👨\u200D👩\u200D👧\u200D👦"); // 24 characters of 25 bytes
     const struct {
         QString typed;
-        QString written;
+        QString written; // empty: refused
     } cases[] = {
         { QStringLiteral(" 👩\u200D🎤 Vox "), QStringLiteral(" 👩\u200D🎤 Vox ") },
         { QStringLiteral("🏳\uFE0F\u200D🌈 Pride"), QStringLiteral("🏳\uFE0F\u200D🌈 Pride") },
@@ -417,15 +418,31 @@ TEST_F(ConnectionTabTest, RenameWritesTheNameAsTypedApartFromWhatCannotStand)
           QStringLiteral("\U0001F3F4\U000E0067\U000E0062\U000E0073\U000E0063\U000E0074\U000E007F FOH") },
         { QStringLiteral("Soft\u00ADhyphen Cafe\u0301"), QStringLiteral("Soft\u00ADhyphen Cafe\u0301") },
         { QStringLiteral("무대 \u202EFOH\u202C\x1b 2"), QStringLiteral("무대 FOH 2") },
+        { QStringLiteral("Line\nBreak"), QStringLiteral("Line Break") },
+        { family, QString() },
     };
-    int written = 0;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.written.toStdString());
-        t->renameField()->setText(c.typed);
-        ASSERT_TRUE(t->renameButton()->isEnabled());
-        t->renameButton()->click();
-        ASSERT_EQ(writes(XR18Prefs::mixerName()), ++written);
-        EXPECT_EQ(rec.sets.back().second, OSC::Arg::s(c.written));
+    for (const QString& model : { QStringLiteral("XR18"), QStringLiteral("X32") }) {
+        SCOPED_TRACE(model.toStdString());
+        build(model);
+        auto t = tab();
+        hear(XR18Prefs::mixerName(), OSC::Arg::s(QStringLiteral("Old")));
+        QApplication::processEvents();
+        int written = 0;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.typed.toStdString());
+            t->renameField()->setText(c.typed);
+            if (c.written.isEmpty()) {
+                EXPECT_FALSE(t->renameButton()->isEnabled());
+                EXPECT_EQ(t->renameButton()->toolTip(), "믹서 이름은 최대 24자로 입력해 주세요.");
+                t->renameButton()->click();
+                EXPECT_EQ(writes(XR18Prefs::mixerName()), written);
+                continue;
+            }
+            ASSERT_TRUE(t->renameButton()->isEnabled());
+            t->renameButton()->click();
+            ASSERT_EQ(writes(XR18Prefs::mixerName()), ++written);
+            EXPECT_EQ(rec.sets.back().second, OSC::Arg::s(c.written));
+        }
     }
 }
 

@@ -156,10 +156,15 @@ TEST(StateFileUnusable, TextsTheConsoleWouldNotKeepAsTheyStandAreRefused)
         }
     }
     // The limit counts UTF-8 bytes: 86 Hangul syllables take 258.
-    EXPECT_TRUE(StateFile::unusable(QStringLiteral("/ch/01/config/name"), OSC::Arg::s(QString(86, QChar(0xBCF4))),
+    EXPECT_TRUE(StateFile::unusable(QStringLiteral("/config/name"), OSC::Arg::s(QString(86, QChar(0xBCF4))),
                                     MixerProfile::xr18()));
-    EXPECT_FALSE(StateFile::unusable(QStringLiteral("/ch/01/config/name"), OSC::Arg::s(QString(85, QChar(0xBCF4))),
+    EXPECT_FALSE(StateFile::unusable(QStringLiteral("/config/name"), OSC::Arg::s(QString(85, QChar(0xBCF4))),
                                      MixerProfile::xr18()));
+    // An X Air channel keeps 12 characters of any kind, not bytes.
+    EXPECT_FALSE(StateFile::unusable(QStringLiteral("/ch/01/config/name"), OSC::Arg::s(QString(12, QChar(0xBCF4))),
+                                     MixerProfile::xr18()));
+    EXPECT_TRUE(StateFile::unusable(QStringLiteral("/ch/01/config/name"), OSC::Arg::s(QString(13, QChar(0xBCF4))),
+                                    MixerProfile::xr18()));
     EXPECT_FALSE(StateFile::unusable(QStringLiteral("/config/name"), OSC::Arg::s(longest), MixerProfile::xr18()));
 }
 

@@ -269,7 +269,7 @@ TEST(HumanEncode, TogglesAndTexts)
     const char* on = "/ch/01/mix/on";
     const char* name = "/ch/01/config/name";
     const QString forty = u8("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN");
-    // 40 accented letters, each two UTF-16 units, then emoji flags (four units each).
+    // 40 accented letters, each two UTF-16 units, then 32 emoji flags (four units each).
     QString accents;
     for (int n = 0; n < 40; ++n)
         accents += u8("e\u0301");
@@ -288,9 +288,14 @@ TEST(HumanEncode, TogglesAndTexts)
         { "leading space", on, xr18(), " on", refused(toggleNeeded) },
         { "infinite", on, xr18(), kInf, refused(toggleNeeded) },
         { "no value", on, xr18(), Human::Value(), refused(toggleNeeded) },
-        { "40 characters", name, xr18(), forty, s(forty.left(31)) },
-        { "accents count as one", name, xr18(), accents, s(accents.left(62)) },
-        { "flags count as one", name, xr18(), flags, s(flags.left(124)) },
+        // A name is stored as given or refused, never cut: an X Air channel
+        // keeps 12 user-perceived characters, a snapshot 31.
+        { "40 characters", name, xr18(), forty, refused(u8("채널 이름은 최대 12자로 입력해 주세요.")) },
+        { "12 accented letters", name, xr18(), accents.left(24), s(accents.left(24)) },
+        { "13 accented letters", name, xr18(), accents.left(26), refused(u8("채널 이름은 최대 12자로 입력해 주세요.")) },
+        { "12 flags", name, xr18(), flags.left(48), s(flags.left(48)) },
+        { "31 accented letters", "/-snap/01/name", xr18(), accents.left(62), s(accents.left(62)) },
+        { "32 flags", "/-snap/01/name", xr18(), flags, refused(u8("씬 이름은 최대 31자로 입력해 주세요.")) },
         { "short name", name, xr18(), "Kick", s(u8("Kick")) },
         { "not a text", name, xr18(), 5, refused(u8("글자 값이 필요")) },
         { "X32 Hangul name", name, x32(), u8("킥 드럼"), refused(ChannelNamePolicy::x32Guidance()) },
