@@ -156,7 +156,15 @@ std::optional<OSC::Arg> received(const QString& address, const OSC::Arg& arg, co
         return std::nullopt;
     if (!arg.isString())
         return arg;
-    const QString kept = ShownText::neutralised(cut(arg.text(), textLength(address, profile)));
+    // A name is kept to the characters its console stores, counted as a
+    // reader counts them, so an emoji sequence is never split where it came.
+    QString text = arg.text();
+    qsizetype length = textLength(address, profile);
+    if (const std::optional<ConsoleName::Kind> kind = ConsoleName::kindOf(address, profile)) {
+        text = Human::leftGraphemes(text, ConsoleName::holds(*kind, profile).length);
+        length = text.size();
+    }
+    const QString kept = ShownText::neutralised(cut(text, length));
     if (kept == arg.text())
         return arg;
     return OSC::Arg::s(kept);

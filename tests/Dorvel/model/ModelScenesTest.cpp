@@ -136,6 +136,7 @@ TEST_F(ModelScenesTest, NamesStoredExactlyOrRefusedWithOneReasonOnEveryRoad)
         { "Zero\u200BWidth", "Zero\u200BWidth", true, ok, x32Strip, ok, x32Scene },
         { "Kick In", "Kick In", true, ok, ok, ok, ok },
         { "Lead Vocal 1", "Lead Vocal 1", true, ok, ok, ok, ok },
+        { "👨\u200D👩\u200D👧\u200D👦 Family", "👨\u200D👩\u200D👧\u200D👦 Family", true, ok, x32Strip, ok, x32Scene },
         { hangul31, hangul31, true, xairStrip, x32Strip, ok, x32Scene },
         // Hostile names.
         { "Verse\x1b[31m", "Verse[31m", false, ok, ok, ok, ok },
@@ -212,6 +213,14 @@ TEST_F(ModelScenesTest, NamesStoredExactlyOrRefusedWithOneReasonOnEveryRoad)
             EXPECT_EQ(m->programmaticWrite(strip, OSC::Arg::s(n.given)), n.clean && !stripWhy);
             EXPECT_EQ(m->programmaticWrite(snap, OSC::Arg::s(n.given)), n.clean && !sceneWhy);
             EXPECT_EQ(ValueCheck::refused(strip, OSC::Arg::s(n.given), profile), !n.clean || stripWhy);
+
+            // A name the console stores comes back from it whole.
+            if (!stripWhy) {
+                EXPECT_EQ(ValueCheck::received(strip, OSC::Arg::s(n.kept), profile), OSC::Arg::s(n.kept));
+            }
+            if (!sceneWhy) {
+                EXPECT_EQ(ValueCheck::received(snap, OSC::Arg::s(n.kept), profile), OSC::Arg::s(n.kept));
+            }
         }
     }
 }
