@@ -38,8 +38,10 @@ bool refused(const QString& address, const OSC::Arg& arg, const MixerProfile& pr
 
 // What the model may store of a value the console sent for an application
 // address: none when it is not of the address's kind or outside its range
-// (the old value stays), a text cut to `textLength` with its direction
-// controls made visible (ShownText::neutralised), anything else as it is.
+// (the old value stays), a text cut to `textLength` (a name to the
+// user-perceived characters of its row in ConsoleName's table) with its
+// direction controls made visible (ShownText::neutralised), anything else
+// as it is.
 std::optional<OSC::Arg> received(const QString& address, const OSC::Arg& arg, const MixerProfile& profile,
                                  const Human::FXTypeLookup& fxType = {});
 
