@@ -306,6 +306,10 @@ std::optional<ControlInfo::Problem> AIShared::toolRefusal(const QString& path)
         return p;
     };
     const QString spelled = QFileInfo(path).absoluteFilePath();
+    // Nothing there to run: the start fails as for a tool that is gone,
+    // and the tool is looked for again.
+    if (!QFileInfo::exists(spelled))
+        return std::nullopt;
     // Every folder from the root to the file, through every link.
     if (const std::optional<FolderTrust::Opening> open = FolderTrust::opening(spelled)) {
         FolderTrust::Opening named = *open;

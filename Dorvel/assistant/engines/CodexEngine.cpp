@@ -83,6 +83,7 @@ CodexEngine::CodexEngine(AIAssistant* ai, QString home, Options options)
     , home_(std::move(home))
     , options_(std::move(options))
     , followUps_(options_.clock ? *options_.clock : SystemClock::shared(), options_.timers ? this : nullptr)
+    , watches_(options_.clock ? *options_.clock : SystemClock::shared(), options_.timers ? this : nullptr)
     , account_(AIAccount { AIAccount::State::checking, {}, {}, {}, {} })
     , models_(std::vector<AIModelChoice> { { QString(), QStringLiteral("기본") } })
     , installHint_(QStringLiteral("Codex 설치: 터미널에서  npm i -g @openai/codex  (또는 brew install --cask codex) "
@@ -267,7 +268,7 @@ void CodexEngine::watchAnswer()
     const qint64 id = nextID_ - 1;
     const CodexTransport* raw = transport_.get();
     const QPointer<CodexEngine> self(this);
-    followUps_.after(double(AIShared::toolAnswerLimit.count()), [self, id, raw] {
+    watches_.after(double(AIShared::toolAnswerLimit.count()), [self, id, raw] {
         if (self && self->transport_.get() == raw && self->waiting_.count(id) > 0)
             self->noAnswer();
     });

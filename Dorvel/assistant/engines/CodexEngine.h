@@ -119,7 +119,11 @@ public:
     const std::optional<QString>& threadID() const { return threadID_; }
     const std::optional<QString>& turnID() const { return turnID_; }
     // Runs the streamed-text flush when due (the timer does it in the application).
-    void runDue() { followUps_.runDue(); }
+    void runDue()
+    {
+        followUps_.runDue();
+        watches_.runDue();
+    }
     int pendingSteps() const { return followUps_.pending(); }
 
 private:
@@ -209,6 +213,8 @@ private:
     QString home_;
     Options options_;
     AIFollowUps followUps_;
+    // The answer limits of the requests being watched (`watchAnswer`).
+    AIFollowUps watches_;
 
     Observed<AIAccount> account_;
     Observed<std::vector<AIModelChoice>> models_;
