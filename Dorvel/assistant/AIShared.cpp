@@ -292,15 +292,14 @@ std::optional<ControlInfo::Problem> AIShared::toolRefusal(const QString& path)
     const auto problem = [](const FolderTrust::Opening& open) {
         ControlInfo::Problem p = ControlInfo::refusal(open, toolFileRefusal(), toolFolderRefusal());
         // The remedy is the tool's place, not the control folder.
-        const QString elsewhere = QStringLiteral(" — 고치려면 이 사용자나 root 만 바꿀 수 있는 폴더에 도구를 설치");
         if (open.who == Who::owner) {
-            p.reason = QStringLiteral("사용자 {0}의 것") + elsewhere;
+            p.reason = QStringLiteral("사용자 {0}의 것 — 고치려면 이 사용자나 root 만 바꿀 수 있는 폴더에 도구를 설치");
             p.values = { open.name };
         } else if (open.who == Who::links) {
-            p.reason = QStringLiteral("링크가 너무 많이 이어짐") + elsewhere;
+            p.reason = QStringLiteral("링크가 너무 많이 이어짐 — 고치려면 이 사용자나 root 만 바꿀 수 있는 폴더에 도구를 설치");
             p.values = {};
         } else if (open.who == Who::unknown) {
-            p.reason = QStringLiteral("읽을 수 없어 누가 바꿀 수 있는지 모름") + elsewhere;
+            p.reason = QStringLiteral("읽을 수 없어 누가 바꿀 수 있는지 모름 — 고치려면 이 사용자나 root 만 바꿀 수 있는 폴더에 도구를 설치");
             p.values = {};
         }
         return p;
