@@ -242,7 +242,7 @@ void AIAccountRow::refresh()
         // The guide below says which file or folder and why.
         const std::optional<ControlInfo::Problem> problem = engine.refusal();
         text = problem && (problem->message == AIShared::toolFileRefusal() || problem->message == AIShared::toolFolderRefusal())
-            ? L10n::text("AI 도구 파일을 믿지 않아 실행하지 않음")
+            ? L10n::text("AI 도구가 있는 곳을 믿지 않아 실행하지 않음")
             : L10n::text("작업 폴더를 믿지 않아 시작하지 않음");
         break;
     }
