@@ -83,7 +83,13 @@ public:
             return AIAccount { AIAccount::State::refused, {}, {}, {}, {} };
         return engine_->account();
     }
-    std::optional<ControlInfo::Problem> refusal() const override { return problem_.get(); }
+    // The folders' refusal, else the tool's own (where it was found).
+    std::optional<ControlInfo::Problem> refusal() const override
+    {
+        if (const std::optional<ControlInfo::Problem>& problem = problem_.get())
+            return problem;
+        return engine_->refusal();
+    }
     void stageAccount(AIAccount account) override { engine_->stageAccount(std::move(account)); }
     std::vector<AIModelChoice> models() const override { return engine_->models(); }
     QString model() const override { return engine_->model(); }

@@ -276,6 +276,54 @@ std::optional<QString> AIShared::findExecutable(const QString& name, const QStri
     return found;
 }
 
+QString AIShared::toolFileRefusal()
+{
+    return QStringLiteral("다른 사용자도 바꿀 수 있는 AI 도구 파일이라 실행하지 않음");
+}
+
+QString AIShared::toolFolderRefusal()
+{
+    return QStringLiteral("AI 도구가 있는 폴더나 그리로 가는 길의 폴더를 다른 사용자도 바꿀 수 있어 실행하지 않음");
+}
+
+std::optional<ControlInfo::Problem> AIShared::toolRefusal(const QString& path)
+{
+    using Who = FolderTrust::Opening::Who;
+    const auto problem = [](const FolderTrust::Opening& open) {
+        ControlInfo::Problem p = ControlInfo::refusal(open, toolFileRefusal(), toolFolderRefusal());
+        // The remedy is the tool's place, not the control folder.
+        if (open.who == Who::owner) {
+            p.reason = QStringLiteral("사용자 {0}의 것 — 고치려면 이 사용자나 root 만 바꿀 수 있는 폴더에 도구를 설치");
+            p.values = { open.name };
+        } else if (open.who == Who::links) {
+            p.reason = QStringLiteral("링크가 너무 많이 이어짐 — 고치려면 이 사용자나 root 만 바꿀 수 있는 폴더에 도구를 설치");
+            p.values = {};
+        } else if (open.who == Who::unknown) {
+            p.reason = QStringLiteral("읽을 수 없어 누가 바꿀 수 있는지 모름 — 고치려면 이 사용자나 root 만 바꿀 수 있는 폴더에 도구를 설치");
+            p.values = {};
+        }
+        return p;
+    };
+    const QString spelled = QFileInfo(path).absoluteFilePath();
+    // Nothing there to run: the start fails as for a tool that is gone,
+    // and the tool is looked for again.
+    if (!QFileInfo::exists(spelled))
+        return std::nullopt;
+    // Every folder from the root to the file, through every link.
+    if (const std::optional<FolderTrust::Opening> open = FolderTrust::opening(spelled)) {
+        FolderTrust::Opening named = *open;
+        // A folder is on the way to the file; the file (or a link to it)
+        // is the tool's own.
+        named.onTheWay = !QFileInfo(named.folder).isFile();
+        return problem(named);
+    }
+    // The file the links lead to.
+    const QString real = QFileInfo(spelled).canonicalFilePath();
+    if (const std::optional<FolderTrust::Opening> open = FolderTrust::entryOpening(real.isEmpty() ? spelled : real))
+        return problem(*open);
+    return std::nullopt;
+}
+
 std::optional<QString> AIShared::mcpPath()
 {
     if (!QCoreApplication::instance())

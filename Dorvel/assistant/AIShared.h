@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <optional>
 
 // Helpers every AI engine shares: the AI work folder, the AI manual cut to
@@ -66,6 +67,20 @@ std::optional<QByteArray> loginShellOutput(const QString& command, const QString
 // shell as an argument, never as part of its command text. Blocks until
 // the shell ends.
 std::optional<QString> findExecutable(const QString& name, const QStringList& candidates);
+// How long an AI tool has to answer when it starts or is asked for its
+// account (a server's first reply, a status command): past it the tool is
+// ended with everything it started, and the panel says it did not start.
+inline constexpr std::chrono::seconds toolAnswerLimit { 30 };
+
+// Why an AI tool's executable may not be run: someone other than the user
+// and root may change the file, a folder that holds it or a folder on the
+// way to it, judged as the spelled path leads there, each link followed to
+// the real file's folders. None when it may be run.
+std::optional<ControlInfo::Problem> toolRefusal(const QString& path);
+// The messages of `toolRefusal`: the file itself, and a folder on its way.
+QString toolFileRefusal();
+QString toolFolderRefusal();
+
 // "dorvel-mcp" beside Dorvel's own executable, when it is an executable file.
 std::optional<QString> mcpPath();
 // The same lookup in the folder that holds the program.

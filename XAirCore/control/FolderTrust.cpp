@@ -288,6 +288,18 @@ bool folderOpenToOthers(const QString& path, const Viewer& viewer)
     return whyOpen(native, st, viewer).has_value();
 }
 
+std::optional<Opening> entryOpening(const QString& path, const Viewer& viewer)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(native.constData(), &st) != 0)
+        return Opening { path, Opening::Who::unknown, {}, {}, false };
+    std::optional<Opening> open = whyOpen(native, st, viewer);
+    if (open)
+        open->folder = path;
+    return open;
+}
+
 bool othersMayWrite(const QString& path, const Viewer& viewer)
 {
     return opening(path, viewer).has_value();

@@ -77,5 +77,8 @@ std::optional<Opening> opening(const QString& path, const Viewer& viewer = Viewe
 // theirs, or its mode or an ACL entry opens it to them. `path` is taken as
 // it is (stat follows a link at its end).
 bool folderOpenToOthers(const QString& path, const Viewer& viewer = Viewer::me());
+// The same judgement of one entry (a file or a folder, a link at its end
+// followed), saying who: none when only the user and root may change it.
+std::optional<Opening> entryOpening(const QString& path, const Viewer& viewer = Viewer::me());
 
 } // namespace FolderTrust

@@ -10,8 +10,20 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <csignal>
+#include <unistd.h>
+
 namespace {
 Q_LOGGING_CATEGORY(childLog, "dorvel.ai.tool")
+
+// Sends `signal` to the process group led by `pid` (every child starts one
+// of its own). A group's number is not given to another process while any
+// member of the group lives.
+void signalGroup(qint64 pid, int signal)
+{
+    if (pid > 0)
+        ::kill(-pid_t(pid), signal);
+}
 } // namespace
 
 ChildProcess::ChildProcess()
@@ -42,6 +54,9 @@ QPointer<ChildProcess> ChildProcess::start(const Spec& spec, QString* error)
         p.setStandardInputFile(QProcess::nullDevice());
     if (!spec.errorOutput)
         p.setStandardErrorFile(QProcess::nullDevice());
+    // A group of its own, so that what the tool starts (a launcher's
+    // server, its helpers) ends with it when it is stopped.
+    p.setChildProcessModifier([] { ::setpgid(0, 0); });
     p.start(QIODevice::ReadWrite);
     if (!p.waitForStarted(-1)) {
         if (error)
@@ -81,11 +96,24 @@ void ChildProcess::terminate(std::chrono::milliseconds grace)
     stopAsked_ = true;
     if (!running())
         return;
-    process_.terminate();
-    QTimer::singleShot(grace, this, [this] {
-        if (running())
-            process_.kill();
+    const qint64 pid = process_.processId();
+    signalGroup(pid, SIGTERM);
+    // Held by the application, not by this object: the child may end at
+    // once while what it started goes on ignoring the request.
+    QTimer::singleShot(grace, QCoreApplication::instance(), [pid, child = QPointer<ChildProcess>(this)] {
+        signalGroup(pid, SIGKILL);
+        if (child && child->running())
+            child->process_.kill();
     });
+}
+
+void ChildProcess::kill()
+{
+    stopAsked_ = true;
+    if (!running())
+        return;
+    signalGroup(process_.processId(), SIGKILL);
+    process_.kill();
 }
 
 void ChildProcess::readOutput()

@@ -46,7 +46,12 @@ public:
     void closeInput();
     // Asks the child to end (SIGTERM) and kills it (SIGKILL) when it still
     // runs `grace` later, so a child that ignores the request cannot linger.
+    // Both go to the child's whole process group: a tool that is a launcher
+    // for a server of its own (Codex) takes that server with it.
     void terminate(std::chrono::milliseconds grace = std::chrono::seconds(3));
+    // Kills the child's process group at once (a child that does not
+    // answer); it still ends as asked (see `failed`).
+    void kill();
     // How every engine reads a child's end, given as `ended` gives it. A
     // child asked to end (terminate) ended as asked whatever status it then
     // gives (a tool that catches the request leaves with its own code, 143 =

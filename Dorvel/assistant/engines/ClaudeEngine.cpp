@@ -90,16 +90,36 @@ std::optional<QString> ClaudeEngine::findClaude()
 
 void ClaudeEngine::locate(std::function<void(std::optional<QString>)> then)
 {
+    // Judged at every step, also where it was found before: its folders
+    // may have changed since.
+    auto judged = [this, then = std::move(then)](std::optional<QString> path) {
+        if (path && !mayRun(*path))
+            return;
+        then(std::move(path));
+    };
     if (claudePath_) {
-        then(claudePath_);
+        judged(claudePath_);
         return;
     }
     OffThread::run(
         this, search(),
-        [this, then = std::move(then)](std::optional<QString> path) {
+        [this, judged = std::move(judged)](std::optional<QString> path) {
             claudePath_ = path;
-            then(std::move(path));
+            judged(std::move(path));
         });
+}
+
+bool ClaudeEngine::mayRun(const QString& path)
+{
+    if (trust_.judge(path)) {
+        if (account_.peek().state == AIAccount::State::refused)
+            setAccount(AIAccount { AIAccount::State::checking, {}, {}, {}, {} });
+        return true;
+    }
+    // Looked for afresh next time: the user may install it elsewhere.
+    claudePath_.reset();
+    setAccount(AIAccount { AIAccount::State::refused, {}, {}, {}, {} });
+    return false;
 }
 
 QStringList ClaudeEngine::arguments(const QString& mcpConfig) const
@@ -151,6 +171,11 @@ void ClaudeEngine::send(const QString& prompt)
         ai->turnFailed(L10n::text(QStringLiteral("Claude Code(claude) 를 못 찾음. 터미널에서 claude 로그인 확인")));
         return;
     }
+    if (!mayRun(*path)) {
+        // The request stays, to be sent again once the tool's place is mended.
+        ai->turnFailed(trust_.line());
+        return;
+    }
     const std::optional<QString> mcp = options_.mcpPath ? options_.mcpPath() : AIShared::mcpPath();
     if (!mcp) {
         ai->setLastError(L10n::text(QStringLiteral("dorvel-mcp 를 못 찾음")));
@@ -182,8 +207,13 @@ void ClaudeEngine::send(const QString& prompt)
         // The tool may have moved since it was found (reinstalled elsewhere):
         // look for it once more.
         claudePath_.reset();
-        if (const std::optional<QString> again = findClaude())
+        if (const std::optional<QString> again = findClaude()) {
+            if (!mayRun(*again)) {
+                ai->turnFailed(trust_.line());
+                return;
+            }
             child = launch(*again, spec, &error);
+        }
     }
     if (!child) {
         claudePath_.reset();

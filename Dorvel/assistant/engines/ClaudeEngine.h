@@ -4,6 +4,7 @@
 #include "assistant/AIFollowUps.h"
 #include "assistant/engines/ChildProcess.h"
 #include "assistant/engines/SignInPoll.h"
+#include "assistant/engines/ToolTrust.h"
 #include "assistant/engines/TerminalLauncher.h"
 #include "observation/Observation.h"
 #include "runtime/Clock.h"
@@ -49,7 +50,7 @@ public:
         // stopped: time to leave by itself, its session written.
         std::chrono::milliseconds resultGrace = std::chrono::seconds(2);
         // Time limit of the status and sign-out commands.
-        std::chrono::milliseconds commandLimit = std::chrono::seconds(40);
+        std::chrono::milliseconds commandLimit = AIShared::toolAnswerLimit;
     };
 
     explicit ClaudeEngine(AIAssistant* ai);
@@ -57,6 +58,7 @@ public:
     ~ClaudeEngine() override;
 
     AIAccount account() const override { return account_.get(); }
+    std::optional<ControlInfo::Problem> refusal() const override { return trust_.refusal(); }
     void stageAccount(AIAccount account) override { setAccount(std::move(account)); }
     std::vector<AIModelChoice> models() const override { return models_; }
     QString model() const override { return model_.get(); }
@@ -93,6 +95,9 @@ private:
 
     // Turns (ClaudeEngine.cpp).
     std::optional<QString> findClaude();
+    // Whether `claude` at `path` may be run; when not, the account reads
+    // `refused` and a waiting turn fails.
+    bool mayRun(const QString& path);
     void locate(std::function<void(std::optional<QString>)> then);
     // The search for `claude`, to run on any thread.
     std::function<std::optional<QString>()> search() const;
@@ -135,5 +140,6 @@ private:
     QUuid answerBefore_; // the answer line before that one
     int conversationGeneration_ = 0;
     std::optional<QString> claudePath_;
+    ToolTrust trust_;
     SignInPoll poll_;
 };

@@ -80,7 +80,18 @@ void ClaudeEngine::readStatus(const QString& path, std::function<void()> then)
                [this, then = std::move(then)](int status, const QByteArray& output) {
                    const bool signingIn = account_.peek().state == AIAccount::State::signingIn;
                    const QJsonDocument doc = QJsonDocument::fromJson(output);
-                   if (!doc.isObject()) {
+                   if (status == ShortCommand::Result::timedOut) {
+                       // It did not answer in time and was ended: nothing is
+                       // known of the sign-in, and a request may try again.
+                       if (!signingIn) {
+                           AIAccount failed { AIAccount::State::checking, {}, {},
+                                              L10n::text(TranslationText { QStringLiteral("Claude Code 가 {0}초 안에 답하지 않아 끝냄"),
+                                                                           { QString::number(std::chrono::duration_cast<std::chrono::seconds>(options_.commandLimit).count()) } }),
+                                              {} };
+                           failed.startFailed = true;
+                           setAccount(std::move(failed));
+                       }
+                   } else if (!doc.isObject()) {
                        // The tool answers but not in a form we read: it runs,
                        // so let the user try rather than lock them out.
                        if (!signingIn) {
@@ -110,8 +121,15 @@ void ClaudeEngine::refresh()
 {
     if (AIShared::snapshot())
         return;
-    const AIAccount::State state = account_.peek().state;
-    if (state != AIAccount::State::signingIn && state != AIAccount::State::signedIn)
+    const AIAccount account = account_.peek();
+    const AIAccount::State state = account.state;
+    // Look again, Try again and Check again look the tool up afresh, as at
+    // the first start: another one may come first on the PATH by now.
+    if (state == AIAccount::State::noCLI || state == AIAccount::State::refused || account.startFailed)
+        claudePath_.reset();
+    if (account.startFailed)
+        setAccount(AIAccount { AIAccount::State::checking, {}, {}, {}, {} });
+    else if (state != AIAccount::State::signingIn && state != AIAccount::State::signedIn)
         setState(AIAccount::State::checking);
     locate([this](std::optional<QString> path) {
         if (!path) {

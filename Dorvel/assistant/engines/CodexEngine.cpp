@@ -83,6 +83,7 @@ CodexEngine::CodexEngine(AIAssistant* ai, QString home, Options options)
     , home_(std::move(home))
     , options_(std::move(options))
     , followUps_(options_.clock ? *options_.clock : SystemClock::shared(), options_.timers ? this : nullptr)
+    , watches_(options_.clock ? *options_.clock : SystemClock::shared(), options_.timers ? this : nullptr)
     , account_(AIAccount { AIAccount::State::checking, {}, {}, {}, {} })
     , models_(std::vector<AIModelChoice> { { QString(), QStringLiteral("기본") } })
     , installHint_(QStringLiteral("Codex 설치: 터미널에서  npm i -g @openai/codex  (또는 brew install --cask codex) "
@@ -203,8 +204,15 @@ void CodexEngine::launch(int generation, bool lookedAgain)
     });
 }
 
-void CodexEngine::locate(std::function<void(std::optional<QString>)> then)
+void CodexEngine::locate(std::function<void(std::optional<QString>)> found)
 {
+    // Judged at every start, also where it was found before: its folders
+    // may have changed since.
+    auto then = [this, found = std::move(found)](std::optional<QString> path) {
+        if (path && !mayRun(*path))
+            return;
+        found(std::move(path));
+    };
     if (codexPath_) {
         then(codexPath_);
         return;
@@ -231,6 +239,88 @@ void CodexEngine::locate(std::function<void(std::optional<QString>)> then)
             codexPath_ = path;
             then(std::move(path));
         });
+}
+
+bool CodexEngine::mayRun(const QString& path)
+{
+    if (trust_.judge(path)) {
+        if (account_.peek().state == AIAccount::State::refused)
+            setAccount(AIAccount { AIAccount::State::checking, {}, {}, {}, {} });
+        return true;
+    }
+    // Looked for afresh next time: the user may install it elsewhere.
+    codexPath_.reset();
+    launching_ = false;
+    queue_.clear();
+    setAccount(AIAccount { AIAccount::State::refused, {}, {}, {}, {} });
+    if (ai_ && ai_->running()) {
+        ai_->setRunning(false);
+        // The request stays, to be sent again once the tool's place is mended.
+        ai_->turnFailed(trust_.line());
+    }
+    return false;
+}
+
+void CodexEngine::watchAnswer()
+{
+    if (!transport_)
+        return;
+    const qint64 id = nextID_ - 1;
+    const CodexTransport* raw = transport_.get();
+    const QPointer<CodexEngine> self(this);
+    watches_.after(double(AIShared::toolAnswerLimit.count()), [self, id, raw] {
+        if (self && self->transport_.get() == raw && self->waiting_.count(id) > 0)
+            self->noAnswer();
+    });
+}
+
+void CodexEngine::noAnswer()
+{
+    // Ended with everything it started; what waited for it is given up
+    // without an answer (a missing answer says nothing of the sign-in).
+    const std::shared_ptr<CodexTransport> hung = std::move(transport_);
+    transport_.reset();
+    ++launches_;
+    ready_ = false;
+    waiting_.clear();
+    threadID_.reset();
+    turnID_.reset();
+    lastAnswered_.reset();
+    loginID_.reset();
+    settleRetries();
+    if (hung)
+        hung->kill();
+    setAccount(AIAccount { AIAccount::State::checking, {}, {}, {}, {} });
+    startFailed(L10n::text(TranslationText { QStringLiteral("{0}초 안에 답하지 않아 끝냄"),
+                                             { QString::number(AIShared::toolAnswerLimit.count()) } }));
+}
+
+QString CodexEngine::authMark() const
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(home_ + QStringLiteral("/auth.json")).constData(), &st) != 0)
+        return QString();
+    return QStringLiteral("%1:%2:%3.%4")
+        .arg(quint64(st.st_ino))
+        .arg(qint64(st.st_size))
+        .arg(qint64(st.st_mtim.tv_sec))
+        .arg(qint64(st.st_mtim.tv_nsec));
+}
+
+bool CodexEngine::restartIfSignInChanged()
+{
+    // A running turn went out already; it is looked at after it.
+    if (!transport_ || !ready_ || (ai_ && ai_->running()) || loginID_ || authMark() == authSeen_)
+        return false;
+    dropServer();
+    threadID_.reset();
+    turnID_.reset();
+    lastAnswered_.reset();
+    // The row waits for the new server's word rather than show an account
+    // the user may have left.
+    if (account_.peek().state != AIAccount::State::signingIn)
+        setAccount(AIAccount { AIAccount::State::checking, {}, {}, {}, {} });
+    return true;
 }
 
 std::optional<QString> CodexEngine::prepareHome(const std::optional<QString>& mcp)
@@ -270,6 +360,7 @@ void CodexEngine::attach(std::shared_ptr<CodexTransport> transport)
     request(QStringLiteral("initialize"), QJsonObject { { QStringLiteral("clientInfo"), clientInfo } },
             [this, raw](const QJsonValue&, const std::optional<QString>& error) {
                 launching_ = false;
+                authSeen_ = authMark();
                 if (error) {
                     if (transport_.get() == raw) {
                         const std::shared_ptr<CodexTransport> failed = std::move(transport_);
@@ -288,6 +379,8 @@ void CodexEngine::attach(std::shared_ptr<CodexTransport> transport)
                 for (std::function<void()>& item : work)
                     item();
             });
+    // A server that never answers its start is ended.
+    watchAnswer();
 }
 
 void CodexEngine::startFailed(const QString& why)

@@ -4,6 +4,7 @@
 #include "assistant/AIFollowUps.h"
 #include "assistant/engines/CodexProcessTransport.h"
 #include "assistant/engines/CodexTransport.h"
+#include "assistant/engines/ToolTrust.h"
 #include "observation/Observation.h"
 #include "runtime/Clock.h"
 
@@ -84,6 +85,7 @@ public:
     ~CodexEngine() override;
 
     AIAccount account() const override { return account_.get(); }
+    std::optional<ControlInfo::Problem> refusal() const override { return trust_.refusal(); }
     void stageAccount(AIAccount account) override { setAccount(std::move(account)); }
     std::vector<AIModelChoice> models() const override { return models_.get(); }
     QString model() const override { return model_.get(); }
@@ -117,7 +119,11 @@ public:
     const std::optional<QString>& threadID() const { return threadID_; }
     const std::optional<QString>& turnID() const { return turnID_; }
     // Runs the streamed-text flush when due (the timer does it in the application).
-    void runDue() { followUps_.runDue(); }
+    void runDue()
+    {
+        followUps_.runDue();
+        watches_.runDue();
+    }
     int pendingSteps() const { return followUps_.pending(); }
 
 private:
@@ -129,6 +135,21 @@ private:
     // been looked for once more.
     void launch(int generation, bool lookedAgain = false);
     void locate(std::function<void(std::optional<QString>)> then);
+    // Whether `codex` at `path` may be run; when not, the account reads
+    // `refused` and work waiting for the server is dropped.
+    bool mayRun(const QString& path);
+    // The last request sent must be answered within the tool's answer
+    // limit, or the server is ended as one that does not answer.
+    void watchAnswer();
+    void noAnswer();
+    // What the sign-in file in the home folder is now: its identity, size
+    // and time, or nothing when there is none.
+    QString authMark() const;
+    // The sign-in file changed since the server last read or wrote it (a
+    // sign-out or sign-in made in a terminal): the server, which keeps the
+    // sign-in it started with, is ended, to be started afresh. True when it
+    // was.
+    bool restartIfSignInChanged();
     std::optional<QString> prepareHome(const std::optional<QString>& mcp);
     void attach(std::shared_ptr<CodexTransport> transport);
     // The server could not be started, or ended before it was ready.
@@ -179,7 +200,8 @@ private:
     void forgotten();
 
     // Account (CodexEngineAccount.cpp).
-    void readAccount();
+    // `then` runs once the answer has been taken in (also a failed one).
+    void readAccount(std::function<void()> then = {});
     void loadModels();
     // Titles the menu's first entry after the model the default stands for.
     void nameDefault();
@@ -191,6 +213,8 @@ private:
     QString home_;
     Options options_;
     AIFollowUps followUps_;
+    // The answer limits of the requests being watched (`watchAnswer`).
+    AIFollowUps watches_;
 
     Observed<AIAccount> account_;
     Observed<std::vector<AIModelChoice>> models_;
@@ -206,6 +230,8 @@ private:
     std::map<qint64, Completion> waiting_;
     std::optional<QString> codexPath_;
     int launches_ = 0; // a launch goes on only while it is the latest
+    // The sign-in file as the running server last left it (`authMark`).
+    QString authSeen_;
 
     // Turns.
     std::optional<QString> threadID_;
@@ -226,6 +252,8 @@ private:
     bool retryWatched_ = false;        // the give-up is scheduled
     int retryWatch_ = 0;               // raised to call a scheduled give-up off
     std::optional<QString> abandoned_; // a turn given up whose end has not come
+
+    ToolTrust trust_;
 
     // Sign-in and models.
     std::optional<QString> loginID_;

@@ -44,19 +44,35 @@ void CodexEngine::refresh()
 {
     if (AIShared::snapshot())
         return;
-    if (account_.peek().state == AIAccount::State::noCLI || account_.peek().startFailed)
+    const AIAccount::State state = account_.peek().state;
+    // Look again, Try again and Check again look the tool up afresh, as at
+    // the first start: another one may come first on the PATH by now.
+    if (state == AIAccount::State::noCLI || state == AIAccount::State::refused || account_.peek().startFailed)
+        codexPath_.reset();
+    if (state == AIAccount::State::noCLI || account_.peek().startFailed)
         setAccount(AIAccount { AIAccount::State::checking, {}, {}, {}, {} });
+    restartIfSignInChanged();
     withServer([this] {
         readAccount();
         loadModels();
     });
 }
 
-void CodexEngine::readAccount()
+void CodexEngine::readAccount(std::function<void()> then)
 {
     request(QStringLiteral("account/read"), QJsonObject { { QStringLiteral("refreshToken"), false } },
-            [this](const QJsonValue& result, const std::optional<QString>& error) {
+            [this, then = std::move(then)](const QJsonValue& result, const std::optional<QString>& error) {
                 const bool signingIn = account_.peek().state == AIAccount::State::signingIn;
+                // What the server has read is what it goes by.
+                authSeen_ = authMark();
+                struct Then {
+                    std::function<void()> work;
+                    ~Then()
+                    {
+                        if (work)
+                            work();
+                    }
+                } after { then };
                 if (error) {
                     if (!signingIn)
                         setAccount(signedOut(error));
@@ -82,6 +98,8 @@ void CodexEngine::readAccount()
                     setAccount(signedOut());
                 }
             });
+    // A server that cannot say who is signed in is ended.
+    watchAnswer();
 }
 
 void CodexEngine::login()

@@ -38,10 +38,14 @@ void CodexEngine::send(const QString& prompt)
 {
     if (!ai_)
         return;
+    // A sign-out (or a sign-in as someone else) made in a terminal since
+    // the server started: the request waits for a new server's account.
+    const bool restarted = restartIfSignInChanged();
     // A server that could not start before the account was read is tried
     // again by the request itself.
-    if (account_.peek().state != AIAccount::State::signedIn && !account_.peek().startFailed) {
-        ai_->setLastError(L10n::text(QStringLiteral("ChatGPT 로그인이 필요합니다")));
+    if (!restarted && account_.peek().state != AIAccount::State::signedIn && !account_.peek().startFailed) {
+        // The request stays, to be sent again once signed in.
+        ai_->turnFailed(L10n::text(QStringLiteral("ChatGPT 로그인이 필요합니다")));
         return;
     }
     if (!options_.makeTransport && !mcpPath()) {
@@ -52,6 +56,20 @@ void CodexEngine::send(const QString& prompt)
     stopAsked_ = false;
     settleRetries();
 
+    if (restarted) {
+        withServer([this, prompt] {
+            readAccount([this, prompt] {
+                if (account_.peek().state == AIAccount::State::signedIn) {
+                    openTurn(prompt);
+                } else if (ai_ && ai_->running()) {
+                    ai_->setRunning(false);
+                    ai_->turnFailed(L10n::text(QStringLiteral("ChatGPT 로그인이 필요합니다")));
+                }
+            });
+            loadModels();
+        });
+        return;
+    }
     withServer([this, prompt] { openTurn(prompt); });
 }
 
@@ -329,6 +347,8 @@ void CodexEngine::turnCompleted(const QJsonObject& params)
     settleRetries();
     turnID_.reset();
     stopAsked_ = false;
+    // The server may have renewed its sign-in while the turn ran.
+    authSeen_ = authMark();
     const QJsonValue status = turn.value(QStringLiteral("status"));
     if (status != QJsonValue(QStringLiteral("failed"))) {
         if (status == QJsonValue(QStringLiteral("completed")) && id.isString())

@@ -75,6 +75,14 @@ void CodexProcessTransport::close()
     });
 }
 
+void CodexProcessTransport::kill()
+{
+    onExit = nullptr;
+    onLine = nullptr;
+    if (child_)
+        child_->kill();
+}
+
 void CodexProcessTransport::output(const QByteArray& chunk)
 {
     // A line may make the engine drop this transport.

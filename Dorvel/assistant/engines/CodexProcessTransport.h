@@ -39,6 +39,7 @@ public:
 
     void send(const QByteArray& data) override;
     void close() override;
+    void kill() override;
     void forgetErrors() override { errors_->clear(); }
 
     // The child; none once it has ended.

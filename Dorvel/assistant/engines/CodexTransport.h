@@ -26,6 +26,9 @@ public:
     virtual void send(const QByteArray& data) = 0;
     // Stops reporting and ends the server.
     virtual void close() = 0;
+    // Stops reporting and ends the server at once, with everything it
+    // started (a server that does not answer).
+    virtual void kill() { close(); }
     // Forgets the error output kept so far, so that an exit report holds only
     // what the server wrote after this (a turn's start).
     virtual void forgetErrors() {}

@@ -358,18 +358,38 @@ std::optional<QString> GeminiEngine::findGemini()
 
 void GeminiEngine::locate(std::function<void(std::optional<QString>)> then)
 {
+    // Judged at every step, also where it was found before: its folders
+    // may have changed since.
+    auto judged = [this, then = std::move(then)](std::optional<QString> path) {
+        if (path && !mayRun(*path))
+            return;
+        then(std::move(path));
+    };
     if (options_.executable) {
-        then(options_.executable);
+        judged(options_.executable);
         return;
     }
     if (geminiPath_) {
-        then(geminiPath_);
+        judged(geminiPath_);
         return;
     }
-    OffThread::run(this, search(), [this, then = std::move(then)](std::optional<QString> path) {
+    OffThread::run(this, search(), [this, judged = std::move(judged)](std::optional<QString> path) {
         // A search that found nothing is tried again next time.
         if (path)
             geminiPath_ = path;
-        then(std::move(path));
+        judged(std::move(path));
     });
+}
+
+bool GeminiEngine::mayRun(const QString& path)
+{
+    if (trust_.judge(path)) {
+        if (account_.peek().state == AIAccount::State::refused)
+            setAccount(AIAccount { AIAccount::State::checking, {}, {}, {}, {} });
+        return true;
+    }
+    // Looked for afresh next time: the user may install it elsewhere.
+    geminiPath_.reset();
+    setAccount(AIAccount { AIAccount::State::refused, {}, {}, {}, {} });
+    return false;
 }

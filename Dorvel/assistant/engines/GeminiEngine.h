@@ -6,6 +6,7 @@
 #include "assistant/engines/SignInPoll.h"
 #include "assistant/engines/ShortCommand.h"
 #include "assistant/engines/TerminalLauncher.h"
+#include "assistant/engines/ToolTrust.h"
 #include "observation/Observation.h"
 #include "runtime/Clock.h"
 
@@ -108,7 +109,7 @@ public:
         // How long a stopped child may take before it is killed.
         std::chrono::milliseconds killGrace = std::chrono::seconds(3);
         // Time limit of the status and sign-out probes.
-        std::chrono::milliseconds commandLimit = std::chrono::seconds(40);
+        std::chrono::milliseconds commandLimit = AIShared::toolAnswerLimit;
     };
 
     // `base` is the engine's folder: the control folder + "ai/gemini".
@@ -117,6 +118,7 @@ public:
     ~GeminiEngine() override;
 
     AIAccount account() const override { return account_.get(); }
+    std::optional<ControlInfo::Problem> refusal() const override { return trust_.refusal(); }
     void stageAccount(AIAccount account) override { setAccount(std::move(account)); }
     std::vector<AIModelChoice> models() const override { return models_; }
     QString model() const override { return model_.get(); }
@@ -227,6 +229,9 @@ private:
     // The search for `gemini`, to run on any thread.
     std::function<std::optional<QString>()> search() const;
     void locate(std::function<void(std::optional<QString>)> then);
+    // Whether `gemini` at `path` may be run; when not, the account reads
+    // `refused`.
+    bool mayRun(const QString& path);
 
     // Turns.
     void abandonRun();
@@ -257,6 +262,7 @@ private:
     QString installHint_;
 
     std::optional<QString> geminiPath_;
+    ToolTrust trust_;
 
     QPointer<ChildProcess> process_;
     std::optional<QString> sessionID_;

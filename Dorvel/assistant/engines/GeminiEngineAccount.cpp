@@ -120,7 +120,16 @@ void GeminiEngine::readStatus(const QString& path, std::function<void()> then)
     runProbe(path, QStringLiteral("/quit"), [this, gen, then = std::move(then)](const ShortCommand::Result& r) {
         // A sign-out, a cancelled sign-in or a shutdown since made it stale.
         if (gen == statusGen_) {
-            const AIAccount result = account(r.status, r.errorTail);
+            AIAccount result = account(r.status, r.errorTail);
+            if (r.status == ShortCommand::Result::timedOut) {
+                // It did not answer in time and was ended: nothing is known
+                // of the sign-in, and a request may try again.
+                result = AIAccount { AIAccount::State::checking, {}, {},
+                                     L10n::text(TranslationText { QStringLiteral("Gemini CLI 가 {0}초 안에 답하지 않아 끝냄"),
+                                                                  { QString::number(std::chrono::duration_cast<std::chrono::seconds>(options_.commandLimit).count()) } }),
+                                     {} };
+                result.startFailed = true;
+            }
             if (result.state == AIAccount::State::signedIn) {
                 cancelPoll();
                 setAccount(result);
@@ -139,7 +148,13 @@ void GeminiEngine::refresh()
     if (AIShared::snapshot())
         return;
     const AIAccount::State state = account_.peek().state;
-    if (state != AIAccount::State::signingIn && state != AIAccount::State::signedIn) {
+    // Look again, Try again and Check again look the tool up afresh, as at
+    // the first start: another one may come first on the PATH by now.
+    if (state == AIAccount::State::noCLI || state == AIAccount::State::refused || account_.peek().startFailed)
+        geminiPath_.reset();
+    if (account_.peek().startFailed) {
+        setAccount(AIAccount { AIAccount::State::checking, {}, {}, {}, {} });
+    } else if (state != AIAccount::State::signingIn && state != AIAccount::State::signedIn) {
         AIAccount checking = account_.peek();
         checking.state = AIAccount::State::checking;
         setAccount(std::move(checking));

@@ -113,6 +113,11 @@ void GeminiEngine::send(const QString& prompt)
         ai->setLastError(L10n::text(QStringLiteral("Gemini CLI(gemini) 를 못 찾음. 터미널에서  npm install -g @google/gemini-cli")));
         return;
     }
+    if (!mayRun(*gemini)) {
+        // The request stays, to be sent again once the tool's place is mended.
+        ai->turnFailed(trust_.line());
+        return;
+    }
     const std::optional<QString> mcpPath = mcp();
     if (!mcpPath) {
         ai->setLastError(L10n::text(QStringLiteral("dorvel-mcp 를 못 찾음")));

@@ -8,6 +8,9 @@
 
 #include <algorithm>
 
+#include <csignal>
+#include <unistd.h>
+
 namespace {
 // How long a command that was asked to end may take before it is killed.
 constexpr int killGraceMs = 3000;
@@ -27,6 +30,9 @@ ShortCommand::Result ShortCommand::run(const Spec& spec)
     p.setStandardInputFile(QProcess::nullDevice());
     if (spec.errorLimit <= 0)
         p.setStandardErrorFile(QProcess::nullDevice());
+    // A group of its own: a command that hangs is ended with whatever it
+    // started, and nothing of it is left behind.
+    p.setChildProcessModifier([] { ::setpgid(0, 0); });
     p.start(QIODevice::ReadOnly);
     if (!p.waitForStarted(-1))
         return result;
@@ -44,10 +50,15 @@ ShortCommand::Result ShortCommand::run(const Spec& spec)
     while (p.state() != QProcess::NotRunning) {
         if (deadline.hasExpired()) {
             overdue = true;
-            p.terminate();
+            const pid_t group = pid_t(p.processId());
+            ::kill(-group, SIGTERM);
             if (!p.waitForFinished(killGraceMs)) {
+                ::kill(-group, SIGKILL);
                 p.kill();
                 p.waitForFinished(-1);
+            } else {
+                // The command ended; what it started may not have.
+                ::kill(-group, SIGKILL);
             }
             break;
         }

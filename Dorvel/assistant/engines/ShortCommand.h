@@ -16,7 +16,8 @@ struct Spec {
     QStringList arguments;
     QString workingDirectory;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    // Past it the command is asked to end, and killed 3 s later.
+    // Past it the command and what it started are asked to end, and killed
+    // 3 s later.
     std::chrono::milliseconds limit = std::chrono::seconds(40);
     // Bytes of standard error kept; 0: standard error goes to the null device.
     int errorLimit = 0;

@@ -1,5 +1,7 @@
 #include "assistant/panel/AIAccountRow.h"
 
+#include "assistant/AIShared.h"
+
 #include "model/MixerModel.h" // AIAssistant.h needs the complete type
 #include "assistant/AIAssistant.h"
 #include "assistant/panel/AIPanelLook.h"
@@ -236,10 +238,14 @@ void AIAccountRow::refresh()
     case S::signedIn:
         text = accountText(account);
         break;
-    case S::refused:
-        // The guide below says which folder and why.
-        text = L10n::text("작업 폴더를 믿지 않아 시작하지 않음");
+    case S::refused: {
+        // The guide below says which file or folder and why.
+        const std::optional<ControlInfo::Problem> problem = engine.refusal();
+        text = problem && (problem->message == AIShared::toolFileRefusal() || problem->message == AIShared::toolFolderRefusal())
+            ? L10n::text("AI 도구가 있는 곳을 믿지 않아 실행하지 않음")
+            : L10n::text("작업 폴더를 믿지 않아 시작하지 않음");
         break;
+    }
     }
     tintLabel(text_, ink);
     text_->setToolTip(text);

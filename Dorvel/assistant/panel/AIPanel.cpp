@@ -218,13 +218,15 @@ void AIPanel::refresh()
 void AIPanel::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    // Back from a terminal where the user signed in or installed the tool:
-    // the panel looks again.
-    if (event->type() != QEvent::ActivationChange || !ai_ || !isVisible() || !isActiveWindow())
+    // Back from a terminal where the user signed in or out, or installed
+    // the tool: the panel looks again (off the window's thread), unless a
+    // look or a sign-in is under way or a turn runs.
+    if (event->type() != QEvent::ActivationChange || !ai_ || !isVisible() || !isActiveWindow() || ai_->running())
         return;
-    const AIAccount::State state = ai_->currentEngine().account().state;
-    if (state == AIAccount::State::signedOut || state == AIAccount::State::noCLI)
-        ai_->currentEngine().refresh();
+    const AIAccount account = ai_->currentEngine().account();
+    if (account.state == AIAccount::State::signingIn || (account.state == AIAccount::State::checking && !account.startFailed))
+        return;
+    ai_->currentEngine().refresh();
 }
 
 void AIPanel::setReduceMotion(bool reduce)

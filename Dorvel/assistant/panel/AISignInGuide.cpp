@@ -62,8 +62,12 @@ void AISignInGuide::refresh()
         main_->setText(AIShared::problemText(*problem));
         main_->setTextInteractionFlags(Qt::TextSelectableByMouse);
         switch_->setVisible(false);
+        const bool toolFile = problem->message == AIShared::toolFileRefusal() || problem->message == AIShared::toolFolderRefusal();
         note_->setText(problem->message == AIEngines::foreignFileRefusal()
                            ? L10n::text("AI 도구의 폴더에는 Dorvel 이 쓴 파일만 둡니다. 위 파일을 다른 곳으로 옮긴 뒤 다시 확인을 누르세요.")
+                       : toolFile
+                           ? L10n::text("AI 도구는 이 사용자나 root 만 바꿀 수 있는 파일과 폴더에 있을 때만 실행합니다. 위 경로를 "
+                                        "고치거나 도구를 그런 폴더에 설치한 뒤 다시 확인을 누르세요.")
                            : L10n::text("AI 도구는 이 사용자만 쓸 수 있는 폴더에서만 시작합니다. 제어 폴더(DORVEL_CONTROL_DIR)를 "
                                         "확인한 뒤 다시 확인을 누르세요."));
         note_->setVisible(true);

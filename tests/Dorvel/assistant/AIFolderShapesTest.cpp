@@ -8,12 +8,18 @@
 #include "assistant/AIAssistant.h"
 #include "assistant/AIEngines.h"
 #include "assistant/AIProvider.h"
+#include "assistant/AIShared.h"
+#include "assistant/engines/ClaudeEngine.h"
+#include "model/MixerModel.h"
+#include "runtime/Clock.h"
 #include "control/ControlFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -130,6 +136,116 @@ TEST(AIFolderShapes, ControlFolderShapesAgainstTheClaudeRefusal)
             EXPECT_EQ(modeOf(real + QStringLiteral("/inner")), c.target);
         }
     }
+}
+
+// The AI tool's own file in the places tools are installed: it runs only
+// when nobody but the user and root may change the file, its folder and
+// every folder on the way, judged through every link to the real file.
+// The refusal names the file or the folder to mend.
+TEST(AIFolderShapes, ToolFileShapes)
+{
+    const bool root = ::geteuid() == 0;
+    enum class Named { none, file, folder };
+    struct Case {
+        const char* shape;
+        const char* spelled; // the path found for `claude`, under the test folder
+        Named refused;
+        const char* named;   // what the refusal names, under the test folder
+        bool rootOnly = false;
+    };
+    const Case cases[] = {
+        { "in the user's own folder", "own/claude", Named::none, "" },
+        { "in a folder open to everyone", "open/claude", Named::folder, "open" },
+        { "in a sticky folder open to everyone", "sticky/claude", Named::none, "" },
+        { "a file everyone may write", "loose/claude", Named::file, "loose/claude" },
+        { "a link (as npm makes) to a file in a folder open to everyone", "own/npm-claude", Named::folder,
+          "lib/node_modules" },
+        { "a link in a folder open to everyone to the user's own file", "open/link-claude", Named::folder, "open" },
+        { "a link to the user's own file", "own/own-claude", Named::none, "" },
+        { "in a folder a group with other members may write", "group/claude", Named::folder, "group", true },
+        { "another user's file", "theirs/claude", Named::file, "theirs/claude", true },
+    };
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_EQ(::chmod(native(dir.path()).constData(), 0700), 0);
+    const QString top = QFileInfo(dir.path()).canonicalFilePath();
+    const auto at = [&](const char* relative) { return top + QLatin1Char('/') + QString::fromUtf8(relative); };
+    const auto folder = [&](const char* relative, mode_t mode) {
+        EXPECT_TRUE(QDir().mkpath(at(relative)));
+        EXPECT_EQ(::chmod(native(at(relative)).constData(), mode), 0);
+    };
+    // A stand-in tool that answers its status as signed in.
+    const auto tool = [&](const char* relative, mode_t mode) {
+        QFile file(at(relative));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\necho '{\"loggedIn\":true,\"email\":\"pa@hall.kr\"}'\n");
+        file.close();
+        EXPECT_EQ(::chmod(native(at(relative)).constData(), mode), 0);
+    };
+    folder("own", 0755);
+    tool("own/claude", 0755);
+    folder("open", 0777);
+    tool("open/claude", 0755);
+    folder("sticky", 01777);
+    tool("sticky/claude", 0755);
+    folder("loose", 0755);
+    tool("loose/claude", 0777);
+    folder("lib/node_modules/cli", 0755);
+    ASSERT_EQ(::chmod(native(at("lib/node_modules")).constData(), 0777), 0);
+    tool("lib/node_modules/cli/cli.js", 0755);
+    ASSERT_TRUE(QFile::link(QStringLiteral("../lib/node_modules/cli/cli.js"), at("own/npm-claude")));
+    ASSERT_TRUE(QFile::link(at("own/claude"), at("open/link-claude")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("claude"), at("own/own-claude")));
+    if (root) {
+        // A group nobody's tables know counts as one with other members.
+        folder("group", 0775);
+        ASSERT_EQ(::chown(native(at("group")).constData(), 0, 54321), 0);
+        tool("group/claude", 0755);
+        folder("theirs", 0755);
+        tool("theirs/claude", 0755);
+        ASSERT_EQ(::chown(native(at("theirs/claude")).constData(), 65534, 65534), 0);
+    }
+
+    const ScopedEnv control { "DORVEL_CONTROL_DIR", native(top + QStringLiteral("/control")) };
+    ManualClock clock;
+    AIAssistant ai(AIAssistant::Options { &clock, false, nullptr, {} });
+    int ran = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shape);
+        if (c.rootOnly && !root)
+            continue; // only root may give a folder to another group or user
+        ++ran;
+        const std::optional<ControlInfo::Problem> problem = AIShared::toolRefusal(at(c.spelled));
+        ClaudeEngine::Options options;
+        options.search = [path = at(c.spelled)] { return std::optional(path); };
+        options.mcpPath = [] { return std::optional(QStringLiteral("/nonexistent/dorvel-mcp")); };
+        ClaudeEngine engine(&ai, options);
+        engine.refresh();
+        QElapsedTimer waited;
+        waited.start();
+        while (engine.account().state == AIAccount::State::checking && waited.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+
+        if (c.refused == Named::none) {
+            EXPECT_FALSE(problem) << (problem ? problem->text().toStdString() : std::string());
+            EXPECT_EQ(engine.account().state, AIAccount::State::signedIn);
+            EXPECT_FALSE(engine.refusal());
+            continue;
+        }
+        ASSERT_TRUE(problem);
+        EXPECT_EQ(problem->message, c.refused == Named::file ? AIShared::toolFileRefusal() : AIShared::toolFolderRefusal());
+        EXPECT_EQ(problem->path, at(c.named));
+        EXPECT_EQ(engine.account().state, AIAccount::State::refused);
+        EXPECT_EQ(engine.refusal(), problem);
+        // A request is refused with the path, and kept to be sent again.
+        ai.setLastError(std::nullopt);
+        engine.send(QStringLiteral("채널 1 게인 올려줘"));
+        EXPECT_FALSE(engine.process());
+        ASSERT_TRUE(ai.lastError());
+        EXPECT_TRUE(ai.lastError()->contains(at(c.named))) << ai.lastError()->toStdString();
+    }
+    EXPECT_GT(ran, 0);
 }
 
 } // namespace

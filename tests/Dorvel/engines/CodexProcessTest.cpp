@@ -297,4 +297,129 @@ TEST_F(CodexLaunchTest, NoCodexInstalled)
     ASSERT_TRUE(waitFor([&] { return e->account().state == AIAccount::State::noCLI; }));
 }
 
+// Whether the process has ended: gone, or a zombie left to a parent that
+// is not this test (what the server started is reaped by the system).
+bool ended(pid_t pid)
+{
+    if (::kill(pid, 0) != 0)
+        return true;
+    const QByteArray stat = readAll(QStringLiteral("/proc/%1/stat").arg(pid));
+    const qsizetype close = stat.lastIndexOf(')');
+    return close >= 0 && stat.mid(close + 2, 1) == "Z";
+}
+
+// A server that neither answers its start nor ends, and has started a
+// helper of its own: at the answer limit, and not before, it is ended with
+// its helper, the row says it did not start (with Try again, the request
+// box kept), and a request sent while it starts again gets its failure.
+TEST_F(CodexLaunchTest, AServerThatNeverAnswersIsEndedAtTheLimit)
+{
+    const QString server = codex(QStringLiteral(
+        "sleep 100000 &\n"
+        "echo $! > \"$log/helper.new\" && mv \"$log/helper.new\" \"$log/helper\"\n"
+        "echo $$ > \"$log/launcher.new\" && mv \"$log/launcher.new\" \"$log/launcher\"\n"
+        "while :; do sleep 100000; done\n"));
+    const std::unique_ptr<CodexEngine> e = engine(server, dir.filePath(QStringLiteral("app/dorvel-mcp")));
+    const double limit = double(AIShared::toolAnswerLimit.count());
+    const QString failed = QStringLiteral("Codex 를 시작하지 못함: %1초 안에 답하지 않아 끝냄").arg(limit);
+    AIAccount notStarted { AIAccount::State::checking, {}, {}, failed, {} };
+    notStarted.startFailed = true;
+
+    for (const bool request : { false, true }) {
+        SCOPED_TRACE(request ? "a request sent while it starts" : "the account read at first");
+        QFile::remove(dir.filePath(QStringLiteral("helper")));
+        QFile::remove(dir.filePath(QStringLiteral("launcher")));
+        ai->setLastError(std::nullopt);
+        if (request)
+            e->send(QStringLiteral("채널 1 게인 올려줘"));
+        else
+            e->refresh();
+        EXPECT_EQ(ai->running(), request);
+        ASSERT_TRUE(waitFor([&] { return !logged("helper").isEmpty() && !logged("launcher").isEmpty(); }));
+        const pid_t helper = pid_t(logged("helper").trimmed().toInt());
+        const pid_t launcher = pid_t(logged("launcher").trimmed().toInt());
+        ASSERT_GT(helper, 0);
+        ASSERT_GT(launcher, 0);
+
+        clock.advance(limit - 0.5);
+        e->runDue();
+        if (!request) {
+            EXPECT_FALSE(e->account().startFailed);
+        }
+        EXPECT_EQ(ai->running(), request);
+        EXPECT_FALSE(ended(launcher));
+
+        clock.advance(1.0);
+        e->runDue();
+        EXPECT_EQ(e->account(), notStarted);
+        EXPECT_FALSE(ai->running());
+        EXPECT_EQ(ai->lastError(), failed);
+        ASSERT_TRUE(waitFor([&] { return ended(launcher) && ended(helper); }));
+        // Nothing more comes of it.
+        clock.advance(limit * 2);
+        e->runDue();
+        EXPECT_EQ(e->account(), notStarted);
+    }
+}
+
+// A sign-out made in a terminal (the sign-in file removed from the Codex
+// home) while the server runs: the server keeps the sign-in it read at its
+// start, so it is started afresh when the window is looked at again and
+// before a request, and the request does not go out.
+TEST_F(CodexLaunchTest, ASignOutElsewhereRestartsTheServer)
+{
+    const QString server = codex(QStringLiteral(
+        "echo start >> \"$log/starts\"\n"
+        "signed=; [ -f \"$CODEX_HOME/auth.json\" ] && signed=1\n"
+        "while IFS= read -r line; do\n"
+        "  printf '%s\\n' \"$line\" >> \"$log/lines\"\n"
+        "  id=${line#'{\"id\":'}; id=${id%%,*}\n"
+        "  case \"$line\" in\n"
+        "    *'\"method\":\"initialize\"'*) printf '{\"id\":%s,\"result\":{}}\\n' \"$id\";;\n"
+        "    *'\"method\":\"account/read\"'*)\n"
+        "      if [ -n \"$signed\" ]; then printf '{\"id\":%s,\"result\":{\"account\":{\"type\":\"apiKey\"}}}\\n' \"$id\";\n"
+        "      else printf '{\"id\":%s,\"result\":{\"account\":null,\"requiresOpenaiAuth\":true}}\\n' \"$id\"; fi;;\n"
+        "    *'\"method\":\"model/list\"'*) printf '{\"id\":%s,\"result\":{\"data\":[]}}\\n' \"$id\";;\n"
+        "  esac\n"
+        "done\n"));
+    ASSERT_TRUE(QDir().mkpath(home()));
+    ASSERT_TRUE(writeAll(home() + QStringLiteral("/auth.json"), R"({"OPENAI_API_KEY":"sk-stand-in"})"));
+    const std::unique_ptr<CodexEngine> e = engine(server, dir.filePath(QStringLiteral("app/dorvel-mcp")));
+    const auto starts = [&] { return logged("starts").count('\n'); };
+    const AIAccount apiKey { AIAccount::State::signedIn, {}, QStringLiteral("apiKey"), {}, {} };
+    const AIAccount signedOut { AIAccount::State::signedOut, {}, {}, {}, {} };
+
+    struct Step {
+        const char* name;
+        bool request; // else the window is looked at again
+    };
+    for (const Step step : { Step { "window activated", false }, Step { "a request", true } }) {
+        SCOPED_TRACE(step.name);
+        ai->setLastError(std::nullopt);
+        ASSERT_TRUE(writeAll(home() + QStringLiteral("/auth.json"), R"({"OPENAI_API_KEY":"sk-stand-in"})"));
+        e->shutdown();
+        const qsizetype before = starts();
+        e->refresh();
+        ASSERT_TRUE(waitFor([&] { return e->account() == apiKey; }));
+        EXPECT_EQ(starts(), before + 1);
+        // Looked at again with nothing changed: the same server answers.
+        const qsizetype reads = logged("lines").count("account/read");
+        e->refresh();
+        ASSERT_TRUE(waitFor([&] { return logged("lines").count("account/read") > reads; }));
+        EXPECT_EQ(starts(), before + 1);
+
+        ASSERT_TRUE(QFile::remove(home() + QStringLiteral("/auth.json")));
+        if (step.request)
+            e->send(QStringLiteral("채널 1 게인 올려줘"));
+        else
+            e->refresh();
+        ASSERT_TRUE(waitFor([&] { return e->account() == signedOut && !ai->running(); }));
+        EXPECT_EQ(starts(), before + 2);
+        EXPECT_FALSE(logged("lines").contains("thread/start"));
+        if (step.request) {
+            EXPECT_EQ(ai->lastError(), QStringLiteral("ChatGPT 로그인이 필요합니다"));
+        }
+    }
+}
+
 } // namespace

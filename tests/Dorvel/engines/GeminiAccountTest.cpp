@@ -137,15 +137,19 @@ TEST_F(GeminiAccountTest, WithoutGemini)
     EXPECT_TRUE(log("probes.log").isEmpty());
 }
 
-// A probe that never ends is ended after the time limit and reads as one.
+// A probe that never ends is ended after the time limit: the tool did not start.
 TEST_F(GeminiAccountTest, AHangingProbeTimesOut)
 {
     options.commandLimit = 1s;
     makeEngine();
     ASSERT_TRUE(writeAll(dir.filePath(QStringLiteral("quit.hang")), ""));
     engine->refresh();
-    ASSERT_TRUE(waitFor([&] { return engine->account().state != State::checking; }));
-    EXPECT_EQ(engine->account(), account(State::signedOut, QStringLiteral("로그인 상태 확인 못 함 (시간 초과). 창을 다시 열어 확인")));
+    ASSERT_TRUE(waitFor([&] { return engine->account().startFailed; }));
+    // Nothing is known of the sign-in: the row says the tool did not start,
+    // with Try again, and a request may start it again.
+    AIAccount failed = account(State::checking, QStringLiteral("Gemini CLI 가 1초 안에 답하지 않아 끝냄"));
+    failed.startFailed = true;
+    EXPECT_EQ(engine->account(), failed);
 }
 
 // After a sign-out the state the tool then reports shows; a sign-out the

@@ -11,6 +11,8 @@
 // changes and the failures read in Korean are drawn there for a person to
 // look at.
 #include "AIRoadFixture.h"
+
+#include "assistant/AIShared.h"
 #include "LongChat.h"
 
 #include "assistant/panel/AIAccountRow.h"
@@ -373,6 +375,53 @@ TEST_F(AIPanelFailureRoad, AToolKilledMidAnswerIsAFailureShownAsOne)
         EXPECT_LE(panel->chat()->widget()->width(), panel->chat()->viewport()->width());
         shot("crash");
     }
+}
+
+// A `claude` in a folder others may write (a shared folder on the PATH
+// holding another user's tool): it is never run; the row says so, the guide
+// names the folder, who may write it and the command that mends it; once
+// the folder is the user's alone again, "다시 확인" finds and starts it.
+TEST_F(AIPanelFailureRoad, AToolInAFolderOthersMayWriteIsNotRun)
+{
+    const QString shared = dir.filePath(QStringLiteral("shared-bin"));
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0777), 0);
+    ASSERT_TRUE(QFile::link(fakeClaude(), shared + QStringLiteral("/claude")));
+    claudeAt = { shared + QStringLiteral("/claude") };
+
+    AIPanel::Options options;
+    options.cards = { settings.get(), &clock, &timer };
+    panel = std::make_unique<AIPanel>(*ai, *m, options);
+    panel->resize(AIPanel::panelWidth, 800);
+    panel->show();
+    ai->setVisible(true);
+    AIEngine& engine = ai->currentEngine();
+    for (AppLanguage language : { AppLanguage::korean, AppLanguage::english }) {
+        begin(language);
+        engine.refresh();
+        ASSERT_TRUE(waitFor([&] { return engine.account().state == AIAccount::State::refused; }, 20000));
+        settle();
+        ASSERT_TRUE(engine.refusal());
+        EXPECT_EQ(engine.refusal()->path, shared);
+        EXPECT_FALSE(panel->signedIn());
+        panel->accountRow()->refresh();
+        EXPECT_EQ(panel->accountRow()->fullText(), L10n::text("AI 도구가 있는 곳을 믿지 않아 실행하지 않음"));
+        EXPECT_EQ(panel->accountRow()->retryButton()->text(), L10n::text("다시 확인"));
+        AISignInGuide* guide = panel->chat()->signInGuide();
+        ASSERT_TRUE(guide->isVisibleTo(panel.get()));
+        const QString shown = guide->mainLabel()->text();
+        EXPECT_TRUE(shown.startsWith(L10n::text(AIShared::toolFolderRefusal()) + QStringLiteral(": ") + shared + QStringLiteral(" (")))
+            << qPrintable(shown);
+        EXPECT_TRUE(shown.contains(QStringLiteral("chmod o-w ") + shared)) << qPrintable(shown);
+        EXPECT_TRUE(guide->noteLabel()->isVisibleTo(panel.get()));
+        shot("refused-tool");
+    }
+
+    // Mended: looked up afresh and started.
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0755), 0);
+    panel->accountRow()->retryButton()->click();
+    EXPECT_TRUE(waitFor([&] { return panel->signedIn(); }, 20000));
+    EXPECT_FALSE(engine.refusal());
 }
 
 // A control folder that others may write may hold their "mcp.json", their
