@@ -107,7 +107,7 @@ QString failureLine(const QString& text)
     // Line breaks and other control characters, with the blanks around
     // them, become one space; blanks the text set itself stay.
     static const QRegularExpression breaks(QStringLiteral("[ \\t]*[\\x00-\\x1f\\x7f-\\x9f\\x{2028}\\x{2029}]+[ \\t]*"));
-    QString plain = withoutEscapes(FailureWords::withServiceMessage(text).remove(written));
+    QString plain = FailureWords::withoutURLs(withoutEscapes(FailureWords::withServiceMessage(text).remove(written)));
     plain = plain.replace(breaks, QStringLiteral(" ")).trimmed();
     if (plain.size() <= failureShown)
         return plain;

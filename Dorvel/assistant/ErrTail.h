@@ -50,7 +50,8 @@ inline constexpr qsizetype failureShown = 300;
 
 // A failure as the panel shows it, whatever gave it: one plain line without
 // terminal codes, real or written out as text ("\u001b[31m", "\x1b[0m",
-// "\033[1m"), nor other control characters, whitespace runs made one space,
+// "\033[1m"), nor other control characters, nor web addresses
+// (`FailureWords::withoutURLs`), whitespace runs made one space,
 // at most `failureShown` characters cut at a word ("…" marks the cut).
 QString failureLine(const QString& text);
 

@@ -411,12 +411,16 @@ void ClaudeEngine::turnEnded(ChildProcess* child, int code, bool bySignal, const
     if (!failed)
         return;
     const std::optional<int> crash = child->crashSignal(code, bySignal);
-    QString message = crash ? crashText(QStringLiteral("Claude"), *crash)
-                            : L10n::text(TranslationText { QStringLiteral("Claude 종료 {0}"), { QString::number(code) } });
     // A crash is told by its signal and the tool's last words, without the
-    // register dump and banners around them.
-    if (const QString said = shownErrors(crash ? FailureWords::withoutCrashNoise(errors) : errors); !said.isEmpty())
-        message += QStringLiteral(": ") + said;
+    // runtime's crash report around them.
+    QString message;
+    if (crash) {
+        message = FailureWords::crashLine(QStringLiteral("Claude"), *crash, errors);
+    } else {
+        message = L10n::text(TranslationText { QStringLiteral("Claude 종료 {0}"), { QString::number(code) } });
+        if (const QString said = shownErrors(errors); !said.isEmpty())
+            message += QStringLiteral(": ") + said;
+    }
     failTurn(message);
     refresh();
 }

@@ -583,9 +583,10 @@ void CodexEngine::serverExited(const QString& errors, std::optional<int> crash)
     // Only what the server said since this turn (or its start) began, as
     // plain text.
     const QString stopped = L10n::text(QStringLiteral("Codex 앱 서버가 멈춤"));
-    const QString frame = crash ? crashText(QStringLiteral("Codex"), *crash) : stopped;
-    const QString said = shownErrors(crash ? FailureWords::withoutCrashNoise(errors) : errors);
-    const QString reason = said.isEmpty() ? frame : frame + QStringLiteral(": ") + said;
+    const QString said = shownErrors(errors);
+    const QString reason = crash ? FailureWords::crashLine(QStringLiteral("Codex"), *crash, errors)
+        : said.isEmpty()         ? stopped
+                                 : stopped + QStringLiteral(": ") + said;
 
     std::map<qint64, Completion> pending = std::move(waiting_);
     waiting_.clear();

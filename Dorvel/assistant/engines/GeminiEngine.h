@@ -184,6 +184,11 @@ public:
     static QString chatInput(const QString& prompt);
     // The last meaningful line of the tool's error output.
     static QString lastLine(const QString& text);
+    // The failure line of a turn whose tool ended with `code`, or by the
+    // signal `crash` nobody here sent: the end, then the service's error
+    // the tool last reported or else its last meaningful line, without a
+    // crash's report around it.
+    static QString endLine(int code, std::optional<int> crash, const QString& errors);
     // The child of the running turn; none between turns.
     ChildProcess* process() const { return process_.data(); }
     const std::optional<QString>& sessionID() const { return sessionID_; }

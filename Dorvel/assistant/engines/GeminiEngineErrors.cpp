@@ -3,6 +3,7 @@
 // for the working line.
 #include "assistant/engines/GeminiEngine.h"
 
+#include "assistant/FailureWords.h"
 #include "l10n/L10n.h"
 
 #include <QJsonDocument>
@@ -98,6 +99,10 @@ std::optional<QString> GeminiEngine::serviceSentence(const QString& raw)
     }
     if (!said)
         return std::nullopt;
+    // A key the service does not take, a sign-in run out: said in the
+    // screen's language, as for the other tools.
+    if (const std::optional<QString> signIn = FailureWords::signInFailure(said->message))
+        return signIn;
     if (!said->code)
         said->code = httpOf(said->status);
     const QString status = said->code ? QStringLiteral("HTTP ") + QString::number(*said->code)

@@ -8,6 +8,7 @@
 #include "assistant/AIAssistant.h"
 #include "assistant/AIShared.h"
 #include "assistant/ErrTail.h"
+#include "assistant/FailureWords.h"
 #include "assistant/engines/LineBuffer.h"
 #include "l10n/L10n.h"
 #include "model/MixerModel.h"
@@ -20,8 +21,10 @@
 
 namespace {
 
-// The error output a turn keeps.
-constexpr int errorKept = 1024;
+// The error output a turn keeps: the tool reports each failed try with
+// the service's answer on one line and a stack of about 1.5 kB after it,
+// so the last try's line stays within it.
+constexpr int errorKept = 8192;
 // Bytes of one error output line looked at for a retry notice.
 constexpr qsizetype retryLineKept = 512;
 // The tool's exit status when it needs a new sign-in.
@@ -88,11 +91,22 @@ QString GeminiEngine::lastLine(const QString& text)
     plain.remove(colour);
     QString last;
     qsizetype from = 0;
+    // The fields of an error object the runtime prints after its stack
+    // ("    at … {", "  status: 500", "}").
+    bool fields = false;
     for (qsizetype at = 0; at <= plain.size(); ++at) {
         if (at < plain.size() && !lineBreak(plain[at]))
             continue;
         const QString line = trimHorizontal(QStringView(plain).mid(from, at - from));
         from = at + 1;
+        if (fields) {
+            fields = line != QLatin1String("}");
+            continue;
+        }
+        if (line.startsWith(QStringLiteral("at ")) && line.endsWith(QStringLiteral(" {"))) {
+            fields = true;
+            continue;
+        }
         // Stack frames, the closing lines of an error object and the
         // notices the tool writes at every start say nothing of its end.
         if (line.isEmpty() || line.startsWith(QStringLiteral("at ")) || line == QLatin1String("}")
@@ -266,15 +280,27 @@ void GeminiEngine::finished(ChildProcess* child, int gen, int code, bool bySigna
     markCutText();
     // An error the stream already reported stays: it says more.
     if (ai_ && !ai_->lastError()) {
-        const std::optional<int> crash = child->crashSignal(code, bySignal);
-        QString message = crash ? crashText(QStringLiteral("Gemini"), *crash)
-                                : L10n::text(TranslationText { QStringLiteral("Gemini 종료 {0}"), { QString::number(code) } });
-        const QString line = serviceSentence(errors).value_or(lastLine(shownErrors(errors)));
-        if (!line.isEmpty())
-            message += QStringLiteral(": ") + line;
-        ai_->turnFailed(message);
+        ai_->turnFailed(endLine(code, child->crashSignal(code, bySignal), errors));
     }
     refresh();
+}
+
+QString GeminiEngine::endLine(int code, std::optional<int> crash, const QString& errors)
+{
+    QString message = crash ? crashText(QStringLiteral("Gemini"), *crash)
+                            : L10n::text(TranslationText { QStringLiteral("Gemini 종료 {0}"), { QString::number(code) } });
+    QString line;
+    if (crash) {
+        // The last thing the tool said before it died (a failed try with the
+        // service's answer, say), without a runtime's report after it.
+        const QString last = shownErrors(FailureWords::withoutCrashNoise(lastLine(FailureWords::withoutCrashReport(errors))));
+        line = serviceSentence(last).value_or(last);
+    } else {
+        line = serviceSentence(errors).value_or(lastLine(shownErrors(errors)));
+    }
+    if (!line.isEmpty())
+        message += QStringLiteral(": ") + line;
+    return message;
 }
 
 void GeminiEngine::markCutText()

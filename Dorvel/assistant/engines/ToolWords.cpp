@@ -1,5 +1,6 @@
 #include "assistant/engines/ToolWords.h"
 
+#include "assistant/FailureWords.h"
 #include "l10n/L10n.h"
 
 #include <QJsonDocument>
@@ -8,16 +9,16 @@
 
 namespace {
 
-// The service's message inside a JSON error body ({"error": {"message"}}),
-// or the text after the status when it is no JSON.
+// The service's message in its answer: a JSON error body said by its
+// message (none when the body has none), other text as it came, either
+// without web addresses.
 QString messageOf(const QString& body)
 {
-    const QString trimmed = body.trimmed();
-    const QJsonDocument doc = QJsonDocument::fromJson(trimmed.toUtf8());
-    const QJsonValue error = doc.object().value(QStringLiteral("error"));
-    if (error.isObject())
-        return error.toObject().value(QStringLiteral("message")).toString().trimmed();
-    return doc.isNull() ? trimmed : QString();
+    const QString trimmed = FailureWords::withoutURLs(body).trimmed();
+    const QString said = FailureWords::withServiceMessage(trimmed).trimmed();
+    if (QJsonDocument::fromJson(trimmed.toUtf8()).isObject() && said == trimmed)
+        return QString();
+    return said;
 }
 
 QString withDetail(const QString& sentence, const QString& detail)
@@ -47,11 +48,13 @@ QString claudeAdvice(const QString& advice)
 {
     QStringList sentences { L10n::text(QStringLiteral("대개 서비스 쪽의 일시적인 문제입니다. 잠시 뒤 다시 시도해 보세요.")) };
     static const QRegularExpression gateway(QStringLiteral(R"(check your inference gateway \(([^)\s]+)\))"));
-    static const QRegularExpression statusPage(QStringLiteral(R"(If it persists, check (https?://[^\s]+?)\.?(?:\s|$))"));
+    // A failure line carries no web address: the status page is named, not
+    // linked.
+    static const QRegularExpression statusPage(QStringLiteral(R"(If it persists, check https?://)"));
     if (const QRegularExpressionMatch m = gateway.match(advice); m.hasMatch())
         sentences << L10n::text(TranslationText { QStringLiteral("계속되면 AI 게이트웨이({0})를 확인해 보세요."), { m.captured(1) } });
-    else if (const QRegularExpressionMatch p = statusPage.match(advice); p.hasMatch())
-        sentences << L10n::text(TranslationText { QStringLiteral("계속되면 {0} 에서 서비스 상태를 확인해 보세요."), { p.captured(1) } });
+    else if (statusPage.match(advice).hasMatch())
+        sentences << L10n::text(QStringLiteral("계속되면 서비스 상태 페이지를 확인해 보세요."));
     return sentences.join(QLatin1Char(' '));
 }
 
@@ -73,14 +76,30 @@ QString codexRetry(const QString& line)
 QString codexError(const QString& line)
 {
     const QString text = line.trimmed();
+    if (const std::optional<QString> signIn = FailureWords::signInFailure(text))
+        return *signIn;
     static const QRegularExpression retryLimit(
         QStringLiteral(R"(^exceeded retry limit, last status: (\d{3})(?:\s+(.*))?$)"));
     if (const QRegularExpressionMatch m = retryLimit.match(text); m.hasMatch()) {
         return L10n::text(TranslationText { QStringLiteral("여러 번 다시 시도했지만 서비스가 받아주지 않음 (마지막 응답 HTTP {0})"),
                                             { m.captured(1) } });
     }
-    if (text.startsWith(QLatin1String("stream disconnected before completion")))
-        return L10n::text(QStringLiteral("답을 받는 도중 서비스 연결이 끊김"));
+    // "stream disconnected before completion: <why>": the tool's own words
+    // for a broken stream ("stream closed before response.completed", "idle
+    // timeout waiting for SSE"), or the service's message when the service
+    // failed the answer itself (a server error in the stream): that message
+    // is kept.
+    static const QRegularExpression disconnected(QStringLiteral(R"(^stream disconnected before completion(?::\s*(.*))?$)"),
+                                                 QRegularExpression::DotMatchesEverythingOption);
+    if (const QRegularExpressionMatch m = disconnected.match(text); m.hasMatch()) {
+        static const QRegularExpression transport(
+            QStringLiteral(R"(^(?:stream closed|idle timeout|error (?:sending|decoding|reading)|transport error|timed? ?out|connection (?:reset|closed|refused|aborted)))"),
+            QRegularExpression::CaseInsensitiveOption);
+        const QString why = messageOf(m.captured(1));
+        if (why.isEmpty() || transport.match(why).hasMatch())
+            return L10n::text(QStringLiteral("답을 받는 도중 서비스 연결이 끊김"));
+        return withDetail(L10n::text(QStringLiteral("서비스 오류")), why);
+    }
     // What the tool says for an HTTP 500 of the service.
     static const QRegularExpression demand(QStringLiteral("^We['\u2019]re currently experiencing high demand"));
     if (demand.match(text).hasMatch())
@@ -96,6 +115,11 @@ QString codexError(const QString& line)
 QString claudeError(const QString& line)
 {
     const QString text = line.trimmed();
+    // "Invalid API key · Fix external API key", "Not logged in · Please run
+    // /login", "API Error: 401 {… "invalid x-api-key" …}", "OAuth token has
+    // expired. …"
+    if (const std::optional<QString> signIn = FailureWords::signInFailure(text))
+        return *signIn;
     static const QRegularExpression apiError(QStringLiteral(R"(^API Error:\s*(.*)$)"),
                                              QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch api = apiError.match(text);

@@ -285,7 +285,9 @@ TEST_F(ClaudeTurnTest, TheToolsOwnStreams)
         { "resultThenIgnoresTerm", QStringLiteral("trap '' TERM\n") + wakeUp, std::nullopt,
           { { QStringLiteral("assistant"), QStringLiteral("곧 다시 볼게요") }, { QStringLiteral("tool"), QStringLiteral("ScheduleWakeup") } },
           false },
-        { "notLoggedInThenExit1", init + answer(notLoggedIn) + errorResult(notLoggedIn) + QStringLiteral("exit 1\n"), notLoggedIn, {}, true },
+        // The tool's sign-in failure reads in the screen's language.
+        { "notLoggedInThenExit1", init + answer(notLoggedIn) + errorResult(notLoggedIn) + QStringLiteral("exit 1\n"),
+          QStringLiteral("로그인되어 있지 않음. 위에서 로그인하세요"), {}, true },
         { "offlineRetriesThenExit1",
           init + QStringLiteral("for i in 1 2 3; do echo '{\"type\":\"system\",\"subtype\":\"api_retry\",\"attempt\":'$i',\"error\":\"connection_error\"}'; done\n")
               + answer(offline) + errorResult(offline) + QStringLiteral("echo 'network down' >&2\nexit 1\n"),

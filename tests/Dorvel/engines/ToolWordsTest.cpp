@@ -1,6 +1,8 @@
 // The AI tools' retry and error lines, as Claude Code 2.1.346 and Codex
 // 0.172.0 wrote them against a stand-in service, read as sentences in the
 // screen's language; lines of other shapes stay as the tool wrote them.
+#include "assistant/ErrTail.h"
+#include "assistant/engines/GeminiEngine.h"
 #include "assistant/engines/ToolWords.h"
 #include "l10n/L10n.h"
 
@@ -64,9 +66,9 @@ TEST(ToolWordsTest, KnownShapesReadInTheScreensLanguage)
           QStringLiteral("API Error: 529 Overloaded. This is a server-side issue, usually temporary \u2014 try again in a moment. "
                          "If it persists, check https://status.claude.com."),
           QStringLiteral("서비스 오류 (HTTP 529): Overloaded. 대개 서비스 쪽의 일시적인 문제입니다. 잠시 뒤 다시 시도해 보세요. "
-                         "계속되면 https://status.claude.com 에서 서비스 상태를 확인해 보세요."),
+                         "계속되면 서비스 상태 페이지를 확인해 보세요."),
           QStringLiteral("Service error (HTTP 529): Overloaded. This is usually a passing problem on the service's side. Try "
-                         "again in a moment. If it persists, check the service status at https://status.claude.com.") },
+                         "again in a moment. If it persists, check the service's status page.") },
         { "claudeRefused", ToolWords::claudeError,
           QStringLiteral("API Error: Connection refused \u2014 a firewall or proxy may be blocking it (ECONNREFUSED)"),
           QStringLiteral("서비스가 연결을 받지 않음. 방화벽이나 프록시가 막고 있을 수 있음 (ECONNREFUSED)"),
@@ -78,8 +80,8 @@ TEST(ToolWordsTest, KnownShapesReadInTheScreensLanguage)
           QStringLiteral("서비스에 연결하지 못함 (ENOTFOUND)"), QStringLiteral("Could not reach the service (ENOTFOUND)") },
         { "claudeOtherApiError", ToolWords::claudeError, QStringLiteral("API Error: Overloaded"),
           QStringLiteral("서비스 오류: Overloaded"), QStringLiteral("Service error: Overloaded") },
-        { "claudeNotAnApiError", ToolWords::claudeError, QStringLiteral("Not logged in · Please run /login"),
-          QStringLiteral("Not logged in · Please run /login"), QStringLiteral("Not logged in · Please run /login") },
+        { "claudeNotAnApiError", ToolWords::claudeError, QStringLiteral("Prompt is too long"),
+          QStringLiteral("Prompt is too long"), QStringLiteral("Prompt is too long") },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -87,6 +89,70 @@ TEST(ToolWordsTest, KnownShapesReadInTheScreensLanguage)
         EXPECT_EQ(c.read(c.line), c.korean);
         L10n::setLanguage(AppLanguage::english);
         EXPECT_EQ(c.read(c.line), c.english);
+    }
+    L10n::setLanguage(AppLanguage::korean);
+}
+
+// Failure lines as the panel keeps them (`failureLine`), from what the real
+// tools said to a stand-in service (Claude Code 2.1.347, Codex 0.177.3,
+// Gemini CLI 0.61.0): the service's message stays in both languages, no
+// line carries a web address, and the tools' sign-in failures read in the
+// screen's language.
+TEST(ToolWordsTest, FailureLinesKeepTheServicesWordsWithoutAddresses)
+{
+    const QString codex401 = QStringLiteral(
+        "unexpected status 401 Unauthorized: Incorrect API key provided: sk-dorv***test. You can find your API key at "
+        "https://platform.openai.com/account/api-keys., url: http://127.0.0.1:18792/v1/responses");
+    const QString wrongKey = QStringLiteral("API 키를 서비스가 받지 않음. 키를 확인하거나 위에서 다시 로그인하세요");
+    const QString wrongKeyEnglish = QStringLiteral("The service did not accept the API key. Check the key or sign in again above");
+    const QString expired = QStringLiteral("로그인이 만료되었거나 취소됨. 위에서 다시 로그인하세요");
+    const QString expiredEnglish = QStringLiteral("The sign-in has expired or was revoked. Sign in again above");
+    const auto codex = [](const QString& said) { return QStringLiteral("ChatGPT: ") + ToolWords::codexError(said); };
+    const Case cases[] = {
+        // A server error inside the answer's stream: Codex names it a broken
+        // stream and gives the service's message after it.
+        { "codex500InTheStream", codex,
+          QStringLiteral("stream disconnected before completion: The model backend had an internal fault. Request id req_42."),
+          QStringLiteral("ChatGPT: 서비스 오류: The model backend had an internal fault. Request id req_42."),
+          QStringLiteral("ChatGPT: Service error: The model backend had an internal fault. Request id req_42.") },
+        { "codex500Status", codex,
+          QStringLiteral("unexpected status 500 Internal Server Error: {\"error\":{\"message\":\"The server had an error while "
+                         "processing your request. Sorry about that!\",\"type\":\"server_error\"}}, url: "
+                         "http://127.0.0.1:18792/v1/responses"),
+          QStringLiteral("ChatGPT: 서비스 오류 (HTTP 500): The server had an error while processing your request. Sorry about that!"),
+          QStringLiteral("ChatGPT: Service error (HTTP 500): The server had an error while processing your request. Sorry about that!") },
+        { "codex404OfTheWebsocket", codex,
+          QStringLiteral("unexpected status 404 Not Found: Unknown error, url: ws://127.0.0.1:18792/v1/responses"),
+          QStringLiteral("ChatGPT: 서비스 오류 (HTTP 404): Unknown error"), QStringLiteral("ChatGPT: Service error (HTTP 404): Unknown error") },
+        { "codex401", codex, codex401, QStringLiteral("ChatGPT: ") + wrongKey, QStringLiteral("ChatGPT: ") + wrongKeyEnglish },
+        { "codexRefreshTokenExpired", codex,
+          QStringLiteral("Your access token could not be refreshed because your refresh token has expired. Please log out and sign in again."),
+          QStringLiteral("ChatGPT: ") + expired, QStringLiteral("ChatGPT: ") + expiredEnglish },
+        { "claude401", ToolWords::claudeError, QStringLiteral("Invalid API key · Fix external API key"), wrongKey, wrongKeyEnglish },
+        { "claude401Body", ToolWords::claudeError,
+          QStringLiteral(R"(API Error: 401 {"type":"error","error":{"type":"authentication_error","message":"invalid x-api-key"}})"),
+          wrongKey, wrongKeyEnglish },
+        { "claudeNotLoggedIn", ToolWords::claudeError, QStringLiteral("Not logged in · Please run /login"),
+          QStringLiteral("로그인되어 있지 않음. 위에서 로그인하세요"), QStringLiteral("Not signed in. Sign in above") },
+        { "claudeTokenExpired", ToolWords::claudeError,
+          QStringLiteral("OAuth token has expired. Please obtain a new token or refresh your existing token."), expired, expiredEnglish },
+        { "geminiKeyNotValid", GeminiEngine::serviceError,
+          QStringLiteral(R"([API Error: {"error":{"code":400,"message":"API key not valid. Please pass a valid API key.","status":)"
+                         R"("INVALID_ARGUMENT","details":[{"@type":"type.googleapis.com/google.rpc.ErrorInfo","reason":"API_KEY_INVALID"}]}}])"),
+          wrongKey, wrongKeyEnglish },
+        // Words of no known shape keep all but the address.
+        { "addressInAnotherSentence", [](const QString& said) { return said; },
+          QStringLiteral("Quota exceeded. See https://platform.openai.com/account/billing for details. Try later."),
+          QStringLiteral("Quota exceeded. Try later."), QStringLiteral("Quota exceeded. Try later.") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Kept as the panel keeps a failure line, shown on a screen of the
+        // language it was made in.
+        L10n::setLanguage(AppLanguage::korean);
+        EXPECT_EQ(L10n::displayStored(L10n::source(failureLine(c.read(c.line)))).toStdString(), c.korean.toStdString());
+        L10n::setLanguage(AppLanguage::english);
+        EXPECT_EQ(L10n::displayStored(L10n::source(failureLine(c.read(c.line)))).toStdString(), c.english.toStdString());
     }
     L10n::setLanguage(AppLanguage::korean);
 }
