@@ -9,6 +9,7 @@
 #include "assistant/engines/TerminalLauncher.h"
 #include "runtime/LogText.h"
 
+#include <QMutex>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -112,11 +113,21 @@ TEST_F(ChildProcessTest, StartFailureGivesNoChildAndTheReason)
 // A child that fails leaves its whole error output in the log, far past
 // what any engine keeps for the panel, with its terminal codes made
 // visible; one that succeeds, or was asked to end, leaves nothing there.
+// The log line is written on a pool thread, a moment after the end.
 TEST_F(ChildProcessTest, AFailedChildsWholeErrorOutputGoesToTheLogVisibly)
 {
+    static QMutex lock;
     static QStringList logged;
-    logged.clear();
+    const auto loggedText = [] {
+        QMutexLocker hold(&lock);
+        return logged.join(QLatin1Char('\n'));
+    };
+    {
+        QMutexLocker hold(&lock);
+        logged.clear();
+    }
     const QtMessageHandler before = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
+        QMutexLocker hold(&lock);
         logged << message;
     });
     LogText::install();
@@ -127,7 +138,10 @@ TEST_F(ChildProcessTest, AFailedChildsWholeErrorOutputGoesToTheLogVisibly)
     };
     for (const Case& c : { Case { "fails", 3, true }, Case { "succeeds", 0, false } }) {
         SCOPED_TRACE(c.name);
-        logged.clear();
+        {
+            QMutexLocker hold(&lock);
+            logged.clear();
+        }
         ChildProcess::Spec spec;
         // A title and a colour code, then 6000 bytes, then the last words.
         spec.program = script(QString::fromLatin1(c.name),
@@ -139,7 +153,10 @@ TEST_F(ChildProcessTest, AFailedChildsWholeErrorOutputGoesToTheLogVisibly)
         Run run;
         watch(child, run);
         ASSERT_TRUE(waitFor([&] { return run.end.has_value() && !child; }));
-        const QString all = logged.join(QLatin1Char('\n'));
+        if (c.logged) {
+            EXPECT_TRUE(waitFor([&] { return loggedText().contains(QStringLiteral("the end")); }));
+        }
+        const QString all = loggedText();
         if (!c.logged) {
             EXPECT_TRUE(all.isEmpty()) << all.toStdString();
             continue;
