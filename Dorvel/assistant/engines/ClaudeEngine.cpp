@@ -176,6 +176,43 @@ void ClaudeEngine::send(const QString& prompt)
         ai->turnFailed(trust_.line());
         return;
     }
+    if (signInChanged()) {
+        // A sign-out (or a sign-in as someone else) made elsewhere since the
+        // account was read: the request waits for the account as it is now,
+        // and never goes out under one the user has left.
+        const int wait = ++accountWait_;
+        awaitingAccount_ = true;
+        ai->setRunning(true);
+        readStatus(*path, [this, wait, prompt] {
+            if (wait != accountWait_ || !awaitingAccount_)
+                return;
+            awaitingAccount_ = false;
+            if (!ai_)
+                return;
+            const AIAccount now = account_.peek();
+            if (now.state == AIAccount::State::signedIn) {
+                startTurn(prompt);
+                if (!process_)
+                    ai_->setRunning(false);
+                return;
+            }
+            ai_->setRunning(false);
+            // The request stays, to be sent again once signed in.
+            ai_->turnFailed(now.state == AIAccount::State::signedOut || !now.note
+                                ? L10n::text(QStringLiteral("Claude 로그인이 필요합니다"))
+                                : *now.note);
+        });
+        return;
+    }
+    startTurn(prompt);
+}
+
+void ClaudeEngine::startTurn(const QString& prompt)
+{
+    const QPointer<AIAssistant> ai = ai_;
+    const std::optional<QString> path = claudePath_;
+    if (!ai || !path)
+        return;
     const std::optional<QString> mcp = options_.mcpPath ? options_.mcpPath() : AIShared::mcpPath();
     if (!mcp) {
         ai->setLastError(L10n::text(QStringLiteral("dorvel-mcp 를 못 찾음")));
@@ -370,6 +407,8 @@ void ClaudeEngine::resultArrived(bool failed)
         QTimer::singleShot(options_.resultGrace, child, [child, killGrace] { child->terminate(killGrace); });
     }
     settleSession(failed);
+    // The tool may have renewed its sign-in while the turn ran.
+    noteSignIn();
     if (ai_)
         ai_->setRunning(false);
     // The exit status that follows an error result is not seen: the error
@@ -403,6 +442,7 @@ void ClaudeEngine::turnEnded(ChildProcess* child, int code, bool bySignal, const
         return;
     const bool failed = child->failed(code, bySignal);
     settleSession(failed);
+    noteSignIn();
     if (ai_)
         ai_->setRunning(false);
     process_ = nullptr;
@@ -427,6 +467,13 @@ void ClaudeEngine::turnEnded(ChildProcess* child, int code, bool bySignal, const
 
 void ClaudeEngine::stop()
 {
+    if (awaitingAccount_) {
+        // Stopped while the account was read: nothing went out.
+        awaitingAccount_ = false;
+        ++accountWait_;
+        if (ai_)
+            ai_->setRunning(false);
+    }
     if (process_)
         process_->terminate(options_.killGrace);
 }
@@ -440,6 +487,8 @@ void ClaudeEngine::reset()
 
 void ClaudeEngine::shutdown()
 {
+    awaitingAccount_ = false;
+    ++accountWait_;
     ++conversationGeneration_;
     sessionID_.reset();
     turnSession_.reset();

@@ -87,6 +87,10 @@ public:
 
     // The sign-in script for a `claude` at `path`.
     static QString loginScript(const QString& path);
+    // The files the tool keeps its sign-in in: its credentials and its
+    // settings (the account it signed in as), under CLAUDE_CONFIG_DIR when
+    // that is set.
+    static QStringList signInFiles();
 
 private:
     void setAccount(AIAccount account) { account_.set(std::move(account)); }
@@ -115,12 +119,18 @@ private:
     // The turn failed: the error is shown, a cut-off answer marked.
     void failTurn(const QString& error);
     void turnEnded(ChildProcess* child, int code, bool bySignal, const QString& errors);
+    // Starts the turn's child; the request fails in words when it cannot.
+    void startTurn(const QString& prompt);
 
     // Sign-in (ClaudeEngineAccount.cpp).
     void readStatus(const QString& path, std::function<void()> then = {});
     void runCommand(const QString& path, const QStringList& args,
                     std::function<void(int status, const QByteArray& output)> then);
     void cancelPoll() { poll_.cancel(); }
+    // The sign-in files as the tool last left them: at each account read
+    // and turn end. A request finding them changed reads the account first.
+    void noteSignIn();
+    bool signInChanged() const;
 
     QPointer<AIAssistant> ai_;
     Options options_;
@@ -140,6 +150,11 @@ private:
     QUuid answerBefore_; // the answer line before that one
     int conversationGeneration_ = 0;
     std::optional<QString> claudePath_;
+    std::optional<QString> signInSeen_; // none before the first account read
+    // A request waiting for the account to be read again: its number, so a
+    // stop or a later request leaves the read's answer unused.
+    int accountWait_ = 0;
+    bool awaitingAccount_ = false;
     ToolTrust trust_;
     SignInPoll poll_;
 };

@@ -4,11 +4,13 @@
 #include "assistant/engines/ClaudeEngine.h"
 
 #include "assistant/AIShared.h"
+#include "assistant/engines/FileStamp.h"
 #include "assistant/engines/OffThread.h"
 #include "assistant/engines/ShortCommand.h"
 #include "l10n/L10n.h"
 #include "assistant/engines/ToolEnvironment.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -80,6 +82,10 @@ void ClaudeEngine::readStatus(const QString& path, std::function<void()> then)
                [this, then = std::move(then)](int status, const QByteArray& output) {
                    const bool signingIn = account_.peek().state == AIAccount::State::signingIn;
                    const QJsonDocument doc = QJsonDocument::fromJson(output);
+                   // What the tool has just read is what it goes by (the
+                   // status command itself rewrites its settings file).
+                   if (status != ShortCommand::Result::timedOut)
+                       noteSignIn();
                    if (status == ShortCommand::Result::timedOut) {
                        // It did not answer in time and was ended: nothing is
                        // known of the sign-in, and a request may try again.
@@ -115,6 +121,25 @@ void ClaudeEngine::readStatus(const QString& path, std::function<void()> then)
                    if (then)
                        then();
                });
+}
+
+QStringList ClaudeEngine::signInFiles()
+{
+    const QString named = qEnvironmentVariable("CLAUDE_CONFIG_DIR");
+    if (!named.isEmpty())
+        return { named + QStringLiteral("/.credentials.json"), named + QStringLiteral("/.claude.json") };
+    const QString home = QDir::homePath();
+    return { home + QStringLiteral("/.claude/.credentials.json"), home + QStringLiteral("/.claude.json") };
+}
+
+void ClaudeEngine::noteSignIn()
+{
+    signInSeen_ = FileStamp::of(signInFiles());
+}
+
+bool ClaudeEngine::signInChanged() const
+{
+    return signInSeen_ && FileStamp::of(signInFiles()) != *signInSeen_;
 }
 
 void ClaudeEngine::refresh()

@@ -3,6 +3,7 @@
 // replies, answers to the server's own requests, routing of notifications
 // and what happens when the server stops.
 #include "assistant/engines/CodexEngine.h"
+#include "assistant/engines/FileStamp.h"
 
 #include "assistant/AIAssistant.h"
 #include "assistant/ErrTail.h"
@@ -297,14 +298,7 @@ void CodexEngine::noAnswer()
 
 QString CodexEngine::authMark() const
 {
-    struct stat st {};
-    if (::stat(QFile::encodeName(home_ + QStringLiteral("/auth.json")).constData(), &st) != 0)
-        return QString();
-    return QStringLiteral("%1:%2:%3.%4")
-        .arg(quint64(st.st_ino))
-        .arg(qint64(st.st_size))
-        .arg(qint64(st.st_mtim.tv_sec))
-        .arg(qint64(st.st_mtim.tv_nsec));
+    return FileStamp::of(home_ + QStringLiteral("/auth.json"));
 }
 
 bool CodexEngine::restartIfSignInChanged()

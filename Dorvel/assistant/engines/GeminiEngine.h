@@ -160,6 +160,10 @@ public:
     // The whole environment of a non-interactive child: of `base` only the
     // passed names, the LC_ ones and DORVEL_CONTROL_DIR, then appEnv.
     static QProcessEnvironment environment(const QProcessEnvironment& base, const QString& home, const QString& path);
+    // The files the tool keeps its sign-in in under its home `home`: the
+    // credentials and the account signed in. (The sign-in method and the
+    // user settings there are Dorvel's own, rewritten at every run.)
+    static QStringList signInFiles(const QString& home);
     // Where `gemini` is looked for under the user's home `home`.
     static QStringList candidates(const QString& home);
     // The search: the candidates, the login shell, then npm's global prefix.
@@ -239,6 +243,8 @@ private:
     bool mayRun(const QString& path);
 
     // Turns.
+    // Starts the turn's child; the request fails in words when it cannot.
+    void startTurn(const QString& prompt, const QString& gemini);
     void abandonRun();
     void handle(const Event& event, int gen);
     // A failing run's answer text that was still being written is marked
@@ -251,6 +257,10 @@ private:
     // Status and sign-out.
     void runProbe(const QString& path, const QString& command, std::function<void(const ShortCommand::Result&)> then);
     void readStatus(const QString& path, std::function<void()> then = {});
+    // The sign-in files as the tool last left them: at each account read
+    // and turn end. A request finding them changed reads the account first.
+    void noteSignIn();
+    bool signInChanged() const;
 
     // Sign-in window.
     void cancelPoll() { poll_.cancel(); }
@@ -275,5 +285,10 @@ private:
     bool textOpen_ = false;
 
     int statusGen_ = 0;
+    std::optional<QString> signInSeen_; // none before the first account read
+    // A request waiting for the account to be read again: its number, so a
+    // stop or a later request leaves the read's answer unused.
+    int accountWait_ = 0;
+    bool awaitingAccount_ = false;
     SignInPoll poll_;
 };

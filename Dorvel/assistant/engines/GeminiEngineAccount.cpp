@@ -5,6 +5,7 @@
 
 #include "assistant/AIAssistant.h"
 #include "assistant/AIShared.h"
+#include "assistant/engines/FileStamp.h"
 #include "assistant/engines/OffThread.h"
 #include "l10n/L10n.h"
 #include "model/MixerModel.h"
@@ -120,6 +121,9 @@ void GeminiEngine::readStatus(const QString& path, std::function<void()> then)
     runProbe(path, QStringLiteral("/quit"), [this, gen, then = std::move(then)](const ShortCommand::Result& r) {
         // A sign-out, a cancelled sign-in or a shutdown since made it stale.
         if (gen == statusGen_) {
+            // What the tool has just read is what it goes by.
+            if (r.status != ShortCommand::Result::timedOut)
+                noteSignIn();
             AIAccount result = account(r.status, r.errorTail);
             if (r.status == ShortCommand::Result::timedOut) {
                 // It did not answer in time and was ended: nothing is known
@@ -141,6 +145,22 @@ void GeminiEngine::readStatus(const QString& path, std::function<void()> then)
         if (then)
             then();
     });
+}
+
+QStringList GeminiEngine::signInFiles(const QString& home)
+{
+    const QString folder = home + QStringLiteral("/.gemini/");
+    return { folder + QStringLiteral("oauth_creds.json"), folder + QStringLiteral("google_accounts.json") };
+}
+
+void GeminiEngine::noteSignIn()
+{
+    signInSeen_ = FileStamp::of(signInFiles(Paths(base_).home));
+}
+
+bool GeminiEngine::signInChanged() const
+{
+    return signInSeen_ && FileStamp::of(signInFiles(Paths(base_).home)) != *signInSeen_;
 }
 
 void GeminiEngine::refresh()

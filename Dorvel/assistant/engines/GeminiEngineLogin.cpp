@@ -152,6 +152,8 @@ void GeminiEngine::cancelLogin()
 
 void GeminiEngine::shutdown()
 {
+    awaitingAccount_ = false;
+    ++accountWait_;
     abandonRun();
     ++statusGen_;
     cancelPoll();

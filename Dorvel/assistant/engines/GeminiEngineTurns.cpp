@@ -132,6 +132,41 @@ void GeminiEngine::send(const QString& prompt)
         ai->turnFailed(trust_.line());
         return;
     }
+    if (signInChanged()) {
+        // A sign-out (or a sign-in as someone else) made elsewhere since the
+        // account was read: the request waits for the account as it is now,
+        // and never goes out under one the user has left.
+        const int wait = ++accountWait_;
+        awaitingAccount_ = true;
+        ai->setRunning(true);
+        readStatus(*gemini, [this, wait, prompt, gemini = *gemini] {
+            if (wait != accountWait_ || !awaitingAccount_)
+                return;
+            awaitingAccount_ = false;
+            if (!ai_)
+                return;
+            const AIAccount now = account_.peek();
+            if (now.state == AIAccount::State::signedIn) {
+                startTurn(prompt, gemini);
+                if (!process_)
+                    ai_->setRunning(false);
+                return;
+            }
+            ai_->setRunning(false);
+            // The request stays, to be sent again once signed in.
+            ai_->turnFailed(now.note.value_or(L10n::text(QStringLiteral("Gemini 로그인이 필요합니다. 위에서 다시 로그인하세요"))));
+        });
+        return;
+    }
+    startTurn(prompt, *gemini);
+}
+
+void GeminiEngine::startTurn(const QString& prompt, const QString& geminiPath)
+{
+    const QPointer<AIAssistant> ai = ai_;
+    if (!ai)
+        return;
+    const std::optional<QString> gemini = geminiPath;
     const std::optional<QString> mcpPath = mcp();
     if (!mcpPath) {
         ai->setLastError(L10n::text(QStringLiteral("dorvel-mcp 를 못 찾음")));
@@ -255,6 +290,8 @@ void GeminiEngine::finished(ChildProcess* child, int gen, int code, bool bySigna
     if (gen != runGen_ || !process_ || process_.data() != child)
         return;
     process_ = nullptr;
+    // The tool may have renewed its sign-in while the turn ran.
+    noteSignIn();
     if (ai_)
         ai_->setRunning(false);
     // A stopped child ends quietly, however the tool leaves.
@@ -316,6 +353,13 @@ void GeminiEngine::markCutText()
 
 void GeminiEngine::stop()
 {
+    if (awaitingAccount_) {
+        // Stopped while the account was read: nothing went out.
+        awaitingAccount_ = false;
+        ++accountWait_;
+        if (ai_)
+            ai_->setRunning(false);
+    }
     if (!process_)
         return;
     process_->terminate(options_.killGrace);

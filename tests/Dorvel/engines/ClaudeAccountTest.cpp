@@ -3,6 +3,8 @@
 // signing out.
 #include "ClaudeFixture.h"
 
+#include <QDir>
+
 #include <sys/stat.h>
 
 using namespace EngineTest;
@@ -262,6 +264,70 @@ TEST_F(ClaudeAccountTest, ScreenshotRunsTouchNothing)
     EXPECT_EQ(engine->account(), account(State::checking));
     EXPECT_TRUE(authCalls().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(script()));
+}
+
+} // namespace
+
+namespace {
+
+// After the account was read, the tool's sign-in changes in a terminal:
+// signed out (its credentials gone), or signed in as someone else. The next
+// request reads the account first: signed out, it does not go out and
+// fails in words, kept to be sent again; as someone else, it goes out
+// under the new account. With nothing changed, a request goes out without
+// another read.
+TEST_F(ClaudeAccountTest, ASignInChangedElsewhereIsReadBeforeTheRequest)
+{
+    const QString config = dir.filePath(QStringLiteral("claude-config"));
+    const ScopedEnv configDir { "CLAUDE_CONFIG_DIR", QFile::encodeName(config) };
+    const QString credentials = config + QStringLiteral("/.credentials.json");
+    ASSERT_TRUE(QDir().mkpath(config));
+    fakeClaude(QStringLiteral("echo '{\"type\":\"result\",\"is_error\":false,\"result\":\"ok\",\"session_id\":\"s-1\"}'\n"));
+
+    struct Case {
+        const char* name;
+        QByteArray status;           // what `auth status` says after the change
+        std::optional<QByteArray> credentials; // none: the file is deleted
+        bool goesOut;
+    };
+    const Case cases[] = {
+        { "signed out", R"({"loggedIn":false})", std::nullopt, false },
+        { "another account", R"({"loggedIn":true,"email":"b@example.com"})",
+          QByteArray(R"({"claudeAiOauth":{"accessToken":"another-account-token"}})"), true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ai->setLastError(std::nullopt);
+        ASSERT_TRUE(writeAll(credentials, R"({"claudeAiOauth":{"accessToken":"a"}})"));
+        setStatus(R"({"loggedIn":true,"email":"a@example.com"})");
+        ASSERT_NO_FATAL_FAILURE(refreshed());
+        ASSERT_EQ(engine->account().email, QStringLiteral("a@example.com"));
+
+        const int reads = statusReads();
+        ASSERT_NO_FATAL_FAILURE(turn(QStringLiteral("첫 요청")));
+        EXPECT_EQ(statusReads(), reads);
+        EXPECT_EQ(input(), QStringLiteral("첫 요청"));
+
+        ASSERT_TRUE(QFile::remove(dir.filePath(QStringLiteral("input"))));
+        setStatus(c.status);
+        if (c.credentials)
+            ASSERT_TRUE(writeAll(credentials, *c.credentials));
+        else
+            ASSERT_TRUE(QFile::remove(credentials));
+        engine->send(QStringLiteral("채널 1 게인 올려줘 🎤"));
+        EXPECT_TRUE(ai->running()); // waiting for the account, nothing sent yet
+        ASSERT_TRUE(waitFor([&] { return !ai->running(); }));
+        EXPECT_EQ(statusReads(), reads + 1);
+        if (c.goesOut) {
+            EXPECT_EQ(input(), QStringLiteral("채널 1 게인 올려줘 🎤"));
+            EXPECT_EQ(ai->lastError(), std::nullopt);
+            EXPECT_EQ(engine->account().email, QStringLiteral("b@example.com"));
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("input"))));
+            EXPECT_EQ(ai->lastError(), QStringLiteral("Claude 로그인이 필요합니다"));
+            EXPECT_EQ(engine->account(), account(State::signedOut));
+        }
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "l10n/L10n.h"
 
+#include <QDir>
 #include <QThreadPool>
 
 using namespace EngineTest;
@@ -219,6 +220,67 @@ TEST_F(GeminiAccountTest, ScreenshotRunsTouchNothing)
     EXPECT_EQ(engine->account(), account(State::checking));
     EXPECT_TRUE(log("probes.log").isEmpty());
     EXPECT_FALSE(QFileInfo::exists(GeminiEngine::loginScriptPath()));
+}
+
+} // namespace
+
+namespace {
+
+// After the account was read, the tool's sign-in changes in a terminal
+// that uses Dorvel's home for it: signed out (its credentials gone), or
+// signed in as someone else. The next request reads the account first:
+// signed out, it does not go out and fails in words, kept to be sent
+// again; as someone else, it goes out. With nothing changed, a request
+// goes out without another probe.
+TEST_F(GeminiAccountTest, ASignInChangedElsewhereIsReadBeforeTheRequest)
+{
+    const QString folder = paths().home + QStringLiteral("/.gemini");
+    const QString credentials = folder + QStringLiteral("/oauth_creds.json");
+    const QString accounts = folder + QStringLiteral("/google_accounts.json");
+    fakeGemini(QStringLiteral("echo '{\"type\":\"init\",\"session_id\":\"s-1\"}'\n"));
+
+    struct Case {
+        const char* name;
+        int probeExit; // what "/quit" says after the change
+        bool goesOut;
+    };
+    for (const Case c : { Case { "signed out", 41, false }, Case { "another account", 0, true } }) {
+        SCOPED_TRACE(c.name);
+        ai->setLastError(std::nullopt);
+        probe("quit", "", 0);
+        ASSERT_NO_FATAL_FAILURE(refreshed());
+        ASSERT_EQ(engine->account().state, State::signedIn);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(writeAll(credentials, R"({"access_token":"a","refresh_token":"r"})"));
+        ASSERT_TRUE(writeAll(accounts, R"({"active":"a@example.com","old":[]})"));
+        ASSERT_NO_FATAL_FAILURE(refreshed());
+
+        const int reads = probes("quit");
+        ASSERT_NO_FATAL_FAILURE(turn(QStringLiteral("첫 요청")));
+        EXPECT_EQ(probes("quit"), reads);
+        const int sent = turns();
+
+        probe("quit", "", c.probeExit);
+        if (c.goesOut) {
+            ASSERT_TRUE(writeAll(accounts, R"({"active":"b@example.com","old":["a@example.com"]})"));
+        } else {
+            ASSERT_TRUE(QFile::remove(credentials));
+            ASSERT_TRUE(writeAll(accounts, R"({"active":null,"old":["a@example.com"]})"));
+        }
+        engine->send(QStringLiteral("채널 1 게인 올려줘 🎤"));
+        EXPECT_TRUE(ai->running()); // waiting for the account, nothing sent yet
+        ASSERT_TRUE(waitFor([&] { return !ai->running(); }));
+        EXPECT_EQ(probes("quit"), reads + 1);
+        if (c.goesOut) {
+            EXPECT_EQ(turns(), sent + 1);
+            EXPECT_EQ(QString::fromUtf8(readAll(dir.filePath(QStringLiteral("input")))), QStringLiteral("채널 1 게인 올려줘 🎤"));
+            EXPECT_EQ(ai->lastError(), std::nullopt);
+        } else {
+            EXPECT_EQ(turns(), sent);
+            EXPECT_EQ(ai->lastError(), QStringLiteral("Gemini 로그인이 필요합니다. 위에서 다시 로그인하세요"));
+            EXPECT_EQ(engine->account().state, State::signedOut);
+        }
+    }
 }
 
 } // namespace
