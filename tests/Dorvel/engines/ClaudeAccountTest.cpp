@@ -300,6 +300,8 @@ TEST_F(ClaudeAccountTest, ASignInChangedElsewhereIsReadBeforeTheRequest)
         ai->setLastError(std::nullopt);
         ASSERT_TRUE(writeAll(credentials, R"({"claudeAiOauth":{"accessToken":"a"}})"));
         setStatus(R"({"loggedIn":true,"email":"a@example.com"})");
+        // A fresh engine: its first read is over once the row leaves "checking".
+        makeEngine();
         ASSERT_NO_FATAL_FAILURE(refreshed());
         ASSERT_EQ(engine->account().email, QStringLiteral("a@example.com"));
 

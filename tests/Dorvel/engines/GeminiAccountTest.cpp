@@ -247,13 +247,14 @@ TEST_F(GeminiAccountTest, ASignInChangedElsewhereIsReadBeforeTheRequest)
     for (const Case c : { Case { "signed out", 41, false }, Case { "another account", 0, true } }) {
         SCOPED_TRACE(c.name);
         ai->setLastError(std::nullopt);
-        probe("quit", "", 0);
-        ASSERT_NO_FATAL_FAILURE(refreshed());
-        ASSERT_EQ(engine->account().state, State::signedIn);
         ASSERT_TRUE(QDir().mkpath(folder));
         ASSERT_TRUE(writeAll(credentials, R"({"access_token":"a","refresh_token":"r"})"));
         ASSERT_TRUE(writeAll(accounts, R"({"active":"a@example.com","old":[]})"));
+        probe("quit", "", 0);
+        // A fresh engine: its first read is over once the row leaves "checking".
+        makeEngine();
         ASSERT_NO_FATAL_FAILURE(refreshed());
+        ASSERT_EQ(engine->account().state, State::signedIn);
 
         const int reads = probes("quit");
         ASSERT_NO_FATAL_FAILURE(turn(QStringLiteral("첫 요청")));
