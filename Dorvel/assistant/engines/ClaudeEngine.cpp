@@ -437,9 +437,14 @@ void ClaudeEngine::failTurn(const QString& error)
 
 void ClaudeEngine::turnEnded(ChildProcess* child, int code, bool bySignal, const QString& errors)
 {
-    // A child that a later turn or shutdown replaced ends unnoticed.
-    if (!process_ || process_.data() != child)
+    // A child that a later turn or shutdown replaced ends unnoticed. One
+    // that lived on after its result ends now with nothing else running:
+    // what it wrote on leaving (its settings file) is its own.
+    if (!process_ || process_.data() != child) {
+        if (!process_ && !awaitingAccount_)
+            noteSignIn();
         return;
+    }
     const bool failed = child->failed(code, bySignal);
     settleSession(failed);
     noteSignIn();
