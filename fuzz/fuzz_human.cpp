@@ -50,10 +50,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 (void)Human::describe(address, OSC::Arg::i(int32_t(std::fmod(*n, 2147483647.0))), lookup,
                                       *profile);
         }
-        if (const auto t = Human::typed(address, text, *profile)) {
-            if (!(*t >= 0 && *t <= 1))
-                __builtin_trap();
-        }
+        // A typed text gives a position on the control's travel or a
+        // reason, never both.
+        const Human::Typed t = Human::typed(address, text, *profile);
+        if (t.position && t.error)
+            __builtin_trap();
+        if (t.position && !(*t.position >= 0 && *t.position <= 1))
+            __builtin_trap();
         (void)Human::describe(address, OSC::Arg::s(text), lookup, *profile);
     }
     return 0;
