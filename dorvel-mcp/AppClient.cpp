@@ -86,6 +86,16 @@ QByteArray receiveLine(int fd)
     return received;
 }
 
+// A Dorvel runs, but no control file of its is here: it could not write
+// the folder when it started (it tries again every few seconds, so a
+// mended folder is found soon), or it uses another control folder.
+QString runningWithoutFile()
+{
+    return QStringLiteral("Dorvel 은 켜져 있지만 이 제어 폴더에 제어 파일을 남기지 못함: ") + ControlInfo::dir()
+        + QStringLiteral(" — 폴더를 이 사용자만 쓰도록 고치면 몇 초 안에 다시 쓰고, 그래도 이 말이 계속되면 Dorvel 을 다시 시작하거나 "
+                         "Dorvel 과 같은 DORVEL_CONTROL_DIR 로 AI 도구를 시작하세요");
+}
+
 } // namespace
 
 QJsonObject callApp(const QJsonObject& request, std::chrono::milliseconds receiveTimeout)
@@ -109,12 +119,16 @@ QJsonObject callApp(const QJsonObject& request, std::chrono::milliseconds receiv
         const QFileInfo folder(ControlInfo::dir());
         if (folder.exists() && (!folder.isDir() || !folder.isWritable()))
             return failure(QStringLiteral("제어 폴더에 쓸 수 없어 Dorvel 이 제어 파일을 남기지 못함: ") + ControlInfo::dir());
+        if (ControlInfo::dorvelRunning(::geteuid(), ControlInfo::dir()))
+            return failure(runningWithoutFile());
         return failure(QStringLiteral("Dorvel 앱이 켜져 있지 않음"));
     }
     case ControlInfo::Check::damaged:
         return failure(QStringLiteral("제어 파일을 읽을 수 없음 (손상됨): ") + ControlInfo::file()
                        + QStringLiteral(" — Dorvel 을 다시 시작하면 새로 씀"));
     case ControlInfo::Check::notDorvel:
+        if (ControlInfo::dorvelRunning(::geteuid(), ControlInfo::dir()))
+            return failure(runningWithoutFile());
         return failure(QStringLiteral("Dorvel 앱이 켜져 있지 않음"));
     case ControlInfo::Check::nobody:
         return failure(QStringLiteral("Dorvel 앱에 붙을 수 없음 (앱이 켜져 있나?)"));

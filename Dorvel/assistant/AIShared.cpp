@@ -1,5 +1,6 @@
 #include "assistant/AIShared.h"
 
+#include "console/ShownText.h"
 #include "control/ControlFile.h"
 #include "control/FolderTrust.h"
 #include "l10n/L10n.h"
@@ -108,7 +109,12 @@ QString AIShared::workDir()
 QString AIShared::problemText(const ControlInfo::Problem& problem)
 {
     QString text = L10n::text(problem.message) + QStringLiteral(": ") + problem.path;
-    const QString reason = problem.values.isEmpty() ? problem.reason : L10n::text(TranslationText { problem.reason, problem.values });
+    const auto translated = [](const QString& pattern, const QStringList& values) {
+        return values.isEmpty() ? L10n::text(pattern) : L10n::text(TranslationText { pattern, values });
+    };
+    QString reason = problem.values.isEmpty() ? problem.reason : translated(problem.reason, problem.values);
+    if (!problem.remedy.isEmpty())
+        reason = translated(ControlInfo::remedyJoint(), { reason, translated(problem.remedy, problem.remedyValues) });
     if (!reason.isEmpty())
         text += QStringLiteral(" (") + reason + QLatin1Char(')');
     return text;
@@ -286,23 +292,16 @@ QString AIShared::toolFolderRefusal()
     return QStringLiteral("AI 도구가 있는 폴더나 그리로 가는 길의 폴더를 다른 사용자도 바꿀 수 있어 실행하지 않음");
 }
 
+QString AIShared::toolElsewhere()
+{
+    return QStringLiteral("이 폴더는 바꾸지 말고 이 사용자나 root 만 바꿀 수 있는 폴더에 도구를 설치");
+}
+
 std::optional<ControlInfo::Problem> AIShared::toolRefusal(const QString& path)
 {
-    using Who = FolderTrust::Opening::Who;
     const auto problem = [](const FolderTrust::Opening& open) {
-        ControlInfo::Problem p = ControlInfo::refusal(open, toolFileRefusal(), toolFolderRefusal());
         // The remedy is the tool's place, not the control folder.
-        if (open.who == Who::owner) {
-            p.reason = QStringLiteral("사용자 {0}의 것 — 고치려면 이 사용자나 root 만 바꿀 수 있는 폴더에 도구를 설치");
-            p.values = { open.name };
-        } else if (open.who == Who::links) {
-            p.reason = QStringLiteral("링크가 너무 많이 이어짐 — 고치려면 이 사용자나 root 만 바꿀 수 있는 폴더에 도구를 설치");
-            p.values = {};
-        } else if (open.who == Who::unknown) {
-            p.reason = QStringLiteral("읽을 수 없어 누가 바꿀 수 있는지 모름 — 고치려면 이 사용자나 root 만 바꿀 수 있는 폴더에 도구를 설치");
-            p.values = {};
-        }
-        return p;
+        return ControlInfo::refusal(open, toolFileRefusal(), toolFolderRefusal(), toolElsewhere());
     };
     const QString spelled = QFileInfo(path).absoluteFilePath();
     // Nothing there to run: the start fails as for a tool that is gone,
@@ -387,9 +386,10 @@ QString AIShared::quoted(const QString& text)
             out += QStringLiteral("\\t");
             break;
         default:
-            // Other control characters and the Unicode line and paragraph
-            // separators would start a new line in the model's eyes.
-            if (u < 0x20 || u == 0x7f || u == 0x85 || u == 0x2028 || u == 0x2029)
+            // Other control characters (C1 ones too) and the Unicode line
+            // and paragraph separators would start a new line in the
+            // model's eyes, or steer a terminal that shows the text.
+            if (ShownText::controlCharacter(u) || ShownText::lineSeparator(u))
                 out += QStringLiteral("\\u%1").arg(uint(u), 4, 16, QLatin1Char('0'));
             else
                 out += c;

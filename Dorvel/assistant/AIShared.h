@@ -76,6 +76,8 @@ inline constexpr std::chrono::seconds toolAnswerLimit { 30 };
 // and root may change the file, a folder that holds it or a folder on the
 // way to it, judged as the spelled path leads there, each link followed to
 // the real file's folders. None when it may be run.
+// What mends a tool's place that is not the user's to change.
+QString toolElsewhere();
 std::optional<ControlInfo::Problem> toolRefusal(const QString& path);
 // The messages of `toolRefusal`: the file itself, and a folder on its way.
 QString toolFileRefusal();

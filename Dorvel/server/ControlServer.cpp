@@ -102,6 +102,17 @@ void ControlServer::publish()
     // The listening socket's inode ties the file to this listener, so a
     // client never sends the token to a program that took the port later.
     controlFileProblem_ = ControlInfo::write(*port_, token_, inode_, publishedPid_);
+    if (controlFileProblem_ && !retry_) {
+        retry_ = new QTimer(this);
+        retry_->setInterval(retryInterval);
+        connect(retry_, &QTimer::timeout, this, &ControlServer::publish);
+    }
+    if (retry_) {
+        if (controlFileProblem_)
+            retry_->start();
+        else
+            retry_->stop();
+    }
 }
 
 QString ControlServer::makeToken()

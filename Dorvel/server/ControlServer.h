@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
+#include <QTimer>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -101,8 +102,11 @@ public:
 
     // Writes the control file again (a folder refused at the start may
     // have been mended since); none when nothing listens. The file's
-    // problem, if any, is kept as `controlFileProblem`.
+    // problem, if any, is kept as `controlFileProblem`, and while there is
+    // one the file is tried again every few seconds (retryInterval), so a
+    // folder mended while Dorvel runs makes it reachable without a restart.
     void publish();
+    static constexpr int retryInterval = 2000; // milliseconds
     // The process id the control file names from the next publish on: a
     // test program, which is not called Dorvel, lends a stand-in's so that
     // dorvel-mcp hands it the token. This process's id when 0.
@@ -120,6 +124,7 @@ private:
 
     QString token_;
     std::optional<ControlInfo::Problem> controlFileProblem_;
+    QTimer* retry_ = nullptr;
     QPointer<MixerModel> model_;
     QPointer<AIAssistant> ai_;
     double scenesAskedAt_ = 0;

@@ -197,13 +197,18 @@ void ControlWire::serve(QTcpSocket* socket)
     if (!idleTimer_->isActive())
         idleTimer_->start();
     connect(socket, &QTcpSocket::readyRead, this, [this, id] { receive(id); });
-    // A peer that takes its replies is active, and reading may go on once
-    // the backlog has shrunk.
+    // A peer that takes a backlog of replies is active, and reading may go
+    // on once the backlog has shrunk. A reply that went out whole counts from
+    // when it was written (its answer stamped that): the report of its bytes
+    // comes later, and may come after the peer has read it and gone quiet.
     connect(socket, &QTcpSocket::bytesWritten, this, [this, id] {
         auto it = connections_.find(id);
         if (it == connections_.end())
             return;
-        it->activeAt = clock_->now();
+        const bool backlog = it->socket->bytesToWrite() > 0;
+        if (backlog || it->draining)
+            it->activeAt = clock_->now();
+        it->draining = backlog;
         if (!it->closing && it->socket->bytesToWrite() <= backlogLimit)
             receive(id);
     });

@@ -117,6 +117,9 @@ private:
         bool closing = false; // refused: the reply goes out, nothing more is read
         bool turnQueued = false;
         bool withWindow = false; // its request waits for the window's answer
+        // Replies the system could not take at once are going out as the
+        // peer reads them.
+        bool draining = false;
     };
 
     void serve(QTcpSocket* socket);

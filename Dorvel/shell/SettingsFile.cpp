@@ -12,7 +12,37 @@
 #include <QDebug>
 #include <QStandardPaths>
 
+#include <sys/stat.h>
+
 namespace SettingsFile {
+
+namespace {
+
+// Where a path that cannot be used is moved aside to.
+QString asideName(const QString& path)
+{
+    return path + QStringLiteral(".set-aside-") + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+}
+
+// Whether a folder that does not exist can be made: what stands nearest on
+// its way is a folder (through any links). A link that leads nowhere or
+// round in a loop, or a file, in the way means it never can.
+bool canBeMade(const QString& folder)
+{
+    QString at = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    for (;;) {
+        struct stat st {};
+        const QByteArray native = QFile::encodeName(at);
+        if (::lstat(native.constData(), &st) == 0)
+            return ::stat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+        const QString up = QFileInfo(at).path();
+        if (up == at)
+            return false;
+        at = up;
+    }
+}
+
+} // namespace
 
 QString path()
 {
@@ -28,8 +58,7 @@ std::optional<QString> setAsideIfNotRegular(const QString& path)
     // kept, and written through); a broken link is no file yet.
     if (!info.exists() || info.isFile())
         return std::nullopt;
-    const QString aside = path + QStringLiteral(".set-aside-")
-        + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString aside = asideName(path);
     // A rename never opens the path, so a FIFO cannot block it.
     if (!QFile::rename(path, aside)) {
         return L10n::text(QStringLiteral("설정 파일 자리에 일반 파일이 아닌 것이 있어 설정을 읽지 않고 기본값으로 시작합니다: {0}"),
@@ -81,8 +110,7 @@ std::optional<QString> setAsideIfUnusable(const QString& path)
         }
         file.close();
     }
-    const QString aside = path + QStringLiteral(".set-aside-")
-        + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString aside = asideName(path);
     const QString said = QFile::rename(path, aside)
         ? L10n::text(QStringLiteral("설정 파일을 읽을 수 없어 옆으로 옮기고 기본값으로 시작합니다: {0} → {1}"), path, aside)
         : L10n::text(QStringLiteral("설정 파일을 읽을 수 없어 기본값으로 시작합니다: {0}"), path);
@@ -100,6 +128,12 @@ std::optional<QString> unwritable(const QString& path)
     // A missing settings folder is made by the first write; a missing
     // folder a link leads into is not.
     const QFileInfo folder(info.absolutePath());
+    // A settings folder that is no folder and cannot become one (a link
+    // round in a loop, a file in its place) is named as the cause.
+    if (!info.exists() && !folder.exists() && !linked && !canBeMade(folder.filePath()))
+        return L10n::text(QStringLiteral("설정 폴더를 쓸 수 없습니다 (폴더가 아니거나 링크가 끝없이 이어짐): {0}\n이번에 바꾸는 설정과 작업 "
+                                         "공간은 다음 실행 때 남지 않습니다."),
+                          folder.filePath());
     const bool writable = info.exists() ? info.isFile() && info.isWritable()
                                         : folder.exists() ? folder.isDir() && folder.isWritable() : !linked;
     if (writable)

@@ -21,7 +21,7 @@ bool breaksLine(char32_t c)
 
 bool unwritable(char32_t c)
 {
-    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029 || ShownText::directionControl(c);
+    return ShownText::controlCharacter(c) || ShownText::lineSeparator(c) || ShownText::directionControl(c);
 }
 
 QString written(const QString& text)

@@ -9,6 +9,16 @@ bool directionControl(char32_t c)
     return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
 
+bool controlCharacter(char32_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
+bool lineSeparator(char32_t c)
+{
+    return c == 0x2028 || c == 0x2029;
+}
+
 QString neutralised(const QString& text)
 {
     const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());

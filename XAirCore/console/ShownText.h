@@ -12,6 +12,15 @@ namespace ShownText {
 // the isolates U+2066…U+2069. The one list every text rule uses.
 bool directionControl(char32_t c);
 
+// Whether a character is a control character: C0 (U+0000…U+001F), DEL and
+// the C1 controls (U+0080…U+009F). The one list every text rule uses: names
+// take them out, logs and the AI's quoted texts spell them as escapes.
+bool controlCharacter(char32_t c);
+
+// Whether a character ends a line without being a control character: the
+// Unicode line and paragraph separators U+2028 and U+2029.
+bool lineSeparator(char32_t c);
+
 // The text with each direction control replaced by a visible U+FFFD: a name can no
 // longer reorder its own letters, or those around it, on screen. A text
 // without one comes back shared, not copied.

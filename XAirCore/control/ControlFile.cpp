@@ -9,6 +9,7 @@
 #include "runtime/RegularFile.h"
 
 #include <QFile>
+#include <QHash>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -155,8 +156,21 @@ void closeDefaultFolder()
 
 QString Problem::text() const
 {
-    const QString said = values.isEmpty() ? reason : Human::fill(reason, values);
+    QString said = values.isEmpty() ? reason : Human::fill(reason, values);
+    if (!remedy.isEmpty())
+        said = Human::fill(remedyJoint(), { said, remedyValues.isEmpty() ? remedy : Human::fill(remedy, remedyValues) });
     return message + QStringLiteral(": ") + path + (said.isEmpty() ? QString() : QStringLiteral(" (") + said + QLatin1Char(')'));
+}
+
+QString remedyJoint()
+{
+    return QStringLiteral("{0} — 고치려면: {1}");
+}
+
+QString controlFolderElsewhere()
+{
+    return QStringLiteral("이 폴더는 바꾸지 말고 이 사용자만 쓰는 폴더를 DORVEL_CONTROL_DIR 로 지정 (예: mkdir -m 700 "
+                          "~/.dorvel-control && export DORVEL_CONTROL_DIR=~/.dorvel-control)");
 }
 
 namespace {
@@ -174,45 +188,72 @@ QString quotedPath(const QString& path)
 
 } // namespace
 
-Problem refusal(const FolderTrust::Opening& opening, const QString& own, const QString& way)
+Problem refusal(const FolderTrust::Opening& opening, const QString& own, const QString& way, const QString& elsewhere)
 {
     using Who = FolderTrust::Opening::Who;
     const QString folder = quotedPath(opening.folder);
     const QString others = opening.others.join(QStringLiteral(", "));
     Problem p { opening.onTheWay ? way : own, opening.folder, {}, {} };
+    // Who may write it.
     switch (opening.who) {
     case Who::owner:
-        p.reason = QStringLiteral("사용자 {0}의 것 — 고치려면 DORVEL_CONTROL_DIR 로 이 사용자만 쓰는 폴더를 지정");
+        p.reason = QStringLiteral("사용자 {0}의 것");
         p.values = { opening.name };
         break;
     case Who::everyone:
-        p.reason = QStringLiteral("모든 사용자가 쓸 수 있음 — 고치려면: chmod o-w {0}");
-        p.values = { folder };
+        p.reason = opening.shared ? QStringLiteral("모든 사용자가 함께 쓰는 폴더") : QStringLiteral("모든 사용자가 쓸 수 있음");
         break;
     case Who::group:
-        p.reason = others.isEmpty() ? QStringLiteral("그룹 {0}이 쓸 수 있음 — 고치려면: chmod g-w {2}")
-                                    : QStringLiteral("그룹 {0}이 쓸 수 있고 그 그룹에 다른 사용자({1})가 있음 — 고치려면: chmod g-w {2}");
-        p.values = { opening.name, others, folder };
+        p.reason = others.isEmpty() ? QStringLiteral("그룹 {0}이 쓸 수 있음")
+                                    : QStringLiteral("그룹 {0}이 쓸 수 있고 그 그룹에 다른 사용자({1})가 있음");
+        p.values = { opening.name, others };
         break;
     case Who::aclUser:
-        p.reason = QStringLiteral("ACL 항목이 사용자 {0}에게 쓰기를 허락함 — 고치려면: setfacl -x u:{0} {1}");
-        p.values = { opening.name, folder };
+        p.reason = QStringLiteral("ACL 항목이 사용자 {0}에게 쓰기를 허락함");
+        p.values = { opening.name };
         break;
     case Who::aclGroup:
-        p.reason = QStringLiteral("ACL 항목이 그룹 {0}({1})에게 쓰기를 허락함 — 고치려면: setfacl -x g:{0} {2}");
-        p.values = { opening.name, others, folder };
+        p.reason = QStringLiteral("ACL 항목이 그룹 {0}({1})에게 쓰기를 허락함");
+        p.values = { opening.name, others };
         break;
     case Who::acl:
-        p.reason = QStringLiteral("읽을 수 없는 ACL 이 있음 — 고치려면: setfacl -b {0}");
-        p.values = { folder };
+        p.reason = QStringLiteral("읽을 수 없는 ACL 이 있음");
         break;
     case Who::links:
-        p.reason = QStringLiteral("링크가 너무 많이 이어짐 — 고치려면 DORVEL_CONTROL_DIR 로 링크 없는 폴더를 지정");
-        p.values = { folder };
+        p.reason = QStringLiteral("링크가 너무 많이 이어짐");
         break;
     case Who::unknown:
-        p.reason = QStringLiteral("읽을 수 없어 누가 바꿀 수 있는지 모름 — 고치려면 DORVEL_CONTROL_DIR 로 이 사용자만 쓰는 폴더를 지정");
-        p.values = { folder };
+        p.reason = QStringLiteral("읽을 수 없어 누가 바꿀 수 있는지 모름");
+        break;
+    }
+    // What mends it: a command only where it is the user's to run and
+    // changes nothing meant to stay open.
+    const bool mendable = !opening.shared && !opening.rootOwned;
+    switch (mendable ? opening.who : Who::owner) {
+    case Who::everyone:
+        p.remedy = QStringLiteral("chmod o-w {0}");
+        p.remedyValues = { folder };
+        break;
+    case Who::group:
+        p.remedy = QStringLiteral("chmod g-w {0}");
+        p.remedyValues = { folder };
+        break;
+    case Who::aclUser:
+        p.remedy = QStringLiteral("setfacl -x u:{0} {1}");
+        p.remedyValues = { opening.name, folder };
+        break;
+    case Who::aclGroup:
+        p.remedy = QStringLiteral("setfacl -x g:{0} {1}");
+        p.remedyValues = { opening.name, folder };
+        break;
+    case Who::acl:
+        p.remedy = QStringLiteral("setfacl -b {0}");
+        p.remedyValues = { folder };
+        break;
+    case Who::owner:
+    case Who::links:
+    case Who::unknown:
+        p.remedy = elsewhere;
         break;
     }
     return p;
@@ -242,9 +283,10 @@ std::optional<Problem> untrusted(uid_t user, bool withFile)
     // nobody else today.
     if ((folder.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
         const bool everyone = (folder.st_mode & S_IWOTH) != 0;
-        const FolderTrust::Opening open { QFileInfo(dir()).canonicalFilePath(),
-                                          everyone ? FolderTrust::Opening::Who::everyone : FolderTrust::Opening::Who::group,
-                                          everyone ? QString() : FolderTrust::groupNameOf(folder.st_gid), {}, false };
+        FolderTrust::Opening open { QFileInfo(dir()).canonicalFilePath(),
+                                    everyone ? FolderTrust::Opening::Who::everyone : FolderTrust::Opening::Who::group,
+                                    everyone ? QString() : FolderTrust::groupNameOf(folder.st_gid), {}, false };
+        open.shared = (folder.st_mode & S_ISVTX) != 0;
         return refusal(open, own, way);
     }
     if (!withFile)
@@ -309,6 +351,53 @@ bool isDorvel(int32_t pid)
     if (path.endsWith(deleted))
         path.chop(deleted.size());
     return path.mid(path.lastIndexOf('/') + 1) == "Dorvel";
+}
+
+namespace {
+
+// The control folder a running process would use, from its environment as
+// `dir` reads this process's: none when it cannot be told.
+std::optional<QString> controlFolderOf(int32_t pid)
+{
+    QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
+    if (!environ.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QHash<QByteArray, QByteArray> vars;
+    for (const QByteArray& entry : environ.read(1024 * 1024).split('\0')) {
+        const qsizetype eq = entry.indexOf('=');
+        if (eq > 0)
+            vars.insert(entry.left(eq), entry.mid(eq + 1));
+    }
+    QString folder = QFile::decodeName(vars.value(kDirVariable));
+    if (folder.isEmpty()) {
+        QString base = QFile::decodeName(vars.value("XDG_DATA_HOME"));
+        if (!QDir::isAbsolutePath(base))
+            base = QFile::decodeName(vars.value("HOME")) + QStringLiteral("/.local/share");
+        folder = base + QStringLiteral("/Dorvel");
+    }
+    if (!QDir::isAbsolutePath(folder))
+        return std::nullopt;
+    return QDir::cleanPath(folder);
+}
+
+} // namespace
+
+bool dorvelRunning(uid_t user, const QString& folder)
+{
+    const QString wanted = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    const QDir proc(QStringLiteral("/proc"));
+    for (const QString& entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const int32_t pid = entry.toInt(&number);
+        if (!number || pid == int32_t(::getpid()))
+            continue;
+        struct stat st {};
+        if (::stat(QFile::encodeName(proc.filePath(entry)).constData(), &st) != 0 || st.st_uid != user || !isDorvel(pid))
+            continue;
+        if (controlFolderOf(pid) == wanted)
+            return true;
+    }
+    return false;
 }
 
 std::optional<uint64_t> listenerInode(uint16_t port)

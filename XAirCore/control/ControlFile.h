@@ -50,18 +50,33 @@ struct Problem {
     // When not empty, `reason` is a fixed Korean pattern too, translated
     // like `message`, and these fill its {0}, {1}, …
     QStringList values = {};
+    // What mends it, when something does: a fixed Korean pattern (a command
+    // to paste, or what to do instead), filled by `remedyValues`.
+    QString remedy = {};
+    QStringList remedyValues = {};
 
     bool operator==(const Problem&) const = default;
 
-    // "<message>: <path> (<reason>)", untranslated.
+    // "<message>: <path> (<reason> — 고치려면: <remedy>)", untranslated.
     QString text() const;
 };
+
+// The pattern that joins who may write a folder ({0}) to what mends it ({1}).
+QString remedyJoint();
+
+// The remedy of a control folder that is not the user's to change (shared
+// by design, another user's or root's): to choose one of their own.
+QString controlFolderElsewhere();
 
 // Why others may write a folder, as a refusal: the folder that is open (the
 // one asked about, or one on the way to it), who may write it and what
 // mends it. `own` is the message when it is the folder asked about, `way`
-// when it is one on the way there.
-Problem refusal(const FolderTrust::Opening& opening, const QString& own, const QString& way);
+// when it is one on the way there. A command is given only for a folder the
+// user may change and that is not shared by design (/tmp's sticky bit, say):
+// pasted as printed, it changes that folder alone. Any other gets
+// `elsewhere`, what to do instead.
+Problem refusal(const FolderTrust::Opening& opening, const QString& own, const QString& way,
+                const QString& elsewhere = controlFolderElsewhere());
 
 // Publishes port and token with this process's id (or `pid` when it is not
 // 0: a test program lends a stand-in's). Creates a missing folder
@@ -107,6 +122,11 @@ std::optional<Info> read();
 // read from /proc/<pid>/exe, is named "Dorvel"). A control file outlives the
 // program that wrote it, and another program may later hold its port.
 bool isDorvel(int32_t pid);
+// Whether a Dorvel of this user runs now that keeps its control file in
+// `folder` (by its DORVEL_CONTROL_DIR, or the data folder its environment
+// gives), whatever the file says: one that could not write the file is
+// running all the same.
+bool dorvelRunning(uid_t user, const QString& folder);
 
 // The inode of the socket listening on 127.0.0.1 at this port, from the
 // system's table of TCP sockets; none when nobody listens there.

@@ -153,8 +153,21 @@ std::optional<Opening> aclOpening(const QByteArray& native, const struct stat& s
     return std::nullopt;
 }
 
-// Why others may write this folder, or none.
+std::optional<Opening> whoMayWrite(const QByteArray& native, const struct stat& st, const Viewer& viewer);
+
+// Why others may write this folder, or none; with whether it is shared by
+// design or root's, which decides what may mend it.
 std::optional<Opening> whyOpen(const QByteArray& native, const struct stat& st, const Viewer& viewer)
+{
+    std::optional<Opening> open = whoMayWrite(native, st, viewer);
+    if (open) {
+        open->shared = (st.st_mode & S_ISVTX) != 0;
+        open->rootOwned = st.st_uid == 0 && viewer.user != 0;
+    }
+    return open;
+}
+
+std::optional<Opening> whoMayWrite(const QByteArray& native, const struct stat& st, const Viewer& viewer)
 {
     if (!trustedOwner(st.st_uid, viewer))
         return Opening { {}, Opening::Who::owner, userName(st.st_uid), {}, false };

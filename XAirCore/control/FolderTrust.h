@@ -60,6 +60,12 @@ struct Opening {
     // own folder: others may move the next folder aside and put theirs in
     // its place.
     bool onTheWay = false;
+    // The folder is made for many users to share (its sticky bit is set,
+    // as on /tmp): it is meant to stay open, so no remedy changes it.
+    bool shared = false;
+    // The folder belongs to root and the viewer is not root: what mends it
+    // is not the viewer's to run.
+    bool rootOwned = false;
 
     bool operator==(const Opening&) const = default;
 };

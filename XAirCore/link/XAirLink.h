@@ -192,6 +192,8 @@ private:
     void postMeters();
     void stageValue(const QString& address, const OSC::Arg& value);
     void flushInbox();
+    void flushInboxWhenDue();
+    void armMeters(double delay);
     void clearInbox();
     void clearMeterBox();
 

@@ -267,13 +267,27 @@ void XAirLink::stageMeter(const QString& stream, std::vector<float> values)
     }
     if (meterArmed_)
         return;
+    armMeters(std::max(0.003, meterLast_ + gap - now()));
+}
+
+void XAirLink::armMeters(double delay)
+{
     meterArmed_ = true;
-    const double t = now();
-    const double delay = std::max(t + 0.003, meterLast_ + gap) - t;
     const int64_t g = gen_;
     queue().after(delay, [this, g] {
         meterArmed_ = false;
-        if (g == gen_)
+        if (g != gen_)
+            return;
+        // Due by the link's clock, as value batches are.
+        double gap;
+        {
+            std::lock_guard l(meterLock_);
+            gap = meterGap_;
+        }
+        const double early = meterLast_ + gap - now();
+        if (early > 0)
+            armMeters(early);
+        else
             postMeters();
     });
 }
@@ -328,13 +342,20 @@ void XAirLink::stageValue(const QString& address, const OSC::Arg& value)
     }
     if (posted || inboxScheduled_)
         return;
+    flushInboxWhenDue();
+}
+
+void XAirLink::flushInboxWhenDue()
+{
+    // Due by the link's clock, not by the timer alone: a timer may fire a
+    // little early, and a driven clock decides in tests.
     const double delay = inboxLast_ + 0.016 - now();
     if (delay > 0) {
         inboxScheduled_ = true;
         const int64_t g = gen_;
         queue().after(delay, [this, g] {
             if (g == gen_)
-                flushInbox();
+                flushInboxWhenDue();
         });
     } else {
         flushInbox();

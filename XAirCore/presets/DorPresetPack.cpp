@@ -140,14 +140,17 @@ bool decodeLicense(Decoder& d, const QJsonObject& pack, std::optional<DorPresetL
     return true;
 }
 
-// The first `limit` characters of a text, never splitting a surrogate pair.
+// At most `limit` characters of a text, never splitting a surrogate pair:
+// one that was longer ends in "…", so wherever it is shown it says it was cut.
 void cap(QString& text, qsizetype limit)
 {
     if (text.size() <= limit)
         return;
-    if (text.at(limit - 1).isHighSurrogate())
-        --limit;
-    text.truncate(limit);
+    qsizetype keep = limit - 1;
+    if (text.at(keep - 1).isHighSurrogate())
+        --keep;
+    text.truncate(keep);
+    text += QChar(0x2026);
     text.squeeze();
 }
 

@@ -26,7 +26,7 @@ bool reorders(char16_t c)
 QString visible(QStringView text)
 {
     const auto plain = [](char16_t c) {
-        return (c >= 0x20 && c != 0x7F && !(c >= 0x80 && c <= 0x9F) && !reorders(c)) || c == u'\n' || c == u'\t';
+        return (!ShownText::controlCharacter(c) && !reorders(c)) || c == u'\n' || c == u'\t';
     };
     qsizetype first = 0;
     while (first < text.size() && plain(text[first].unicode()))

@@ -60,6 +60,23 @@ protected:
 
 } // namespace
 
+// A Dorvel that runs with this control folder but left no file in it (the
+// folder was refused when it started) is not called "not running": the
+// answer says it runs and what to do. One with a folder of its own is no
+// Dorvel of this folder.
+TEST_F(AppClientTest, ARunningDorvelWithoutItsFileIsNotCalledNotRunning)
+{
+    const QString notRunning = QStringLiteral("Dorvel 앱이 켜져 있지 않음");
+    EXPECT_EQ(callApp(parse(R"({"op":"status"})")), failure("Dorvel 앱이 켜져 있지 않음"));
+    StandInDorvel here(StandInDorvel::Folder::inThisControlFolder);
+    ASSERT_GT(here.pid(), 0);
+    EXPECT_TRUE(ControlInfo::dorvelRunning(::geteuid(), ControlInfo::dir()));
+    const QString said = callApp(parse(R"({"op":"status"})")).value(QStringLiteral("error")).toString();
+    EXPECT_TRUE(said.startsWith(QStringLiteral("Dorvel 은 켜져 있지만 이 제어 폴더에 제어 파일을 남기지 못함: ") + ControlInfo::dir()))
+        << said.toStdString();
+    EXPECT_FALSE(said.contains(notRunning));
+}
+
 TEST_F(AppClientTest, WithoutAControlFileNothingIsContacted)
 {
     FakeControlServer server(FakeControlServer::json([](const QJsonObject&) { return parse(R"({"ok":true})"); }));
@@ -189,6 +206,10 @@ TEST_F(AppClientTest, AFileOthersMayWriteIsNotFollowed)
         QString error;
     } cases[] = {
         { "shared sticky folder", 01777, 0600,
+          QStringLiteral("다른 사용자도 쓸 수 있는 제어 폴더라 믿지 않음: ") + QFileInfo(ControlInfo::dir()).canonicalFilePath()
+              + QStringLiteral(" (모든 사용자가 함께 쓰는 폴더 — 고치려면: 이 폴더는 바꾸지 말고 이 사용자만 쓰는 폴더를 DORVEL_CONTROL_DIR 로 "
+                               "지정 (예: mkdir -m 700 ~/.dorvel-control && export DORVEL_CONTROL_DIR=~/.dorvel-control))") },
+        { "open folder", 0777, 0600,
           QStringLiteral("다른 사용자도 쓸 수 있는 제어 폴더라 믿지 않음: ") + QFileInfo(ControlInfo::dir()).canonicalFilePath()
               + QStringLiteral(" (모든 사용자가 쓸 수 있음 — 고치려면: chmod o-w ") + QFileInfo(ControlInfo::dir()).canonicalFilePath()
               + QStringLiteral(")") },

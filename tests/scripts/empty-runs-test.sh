@@ -56,6 +56,12 @@ empty_build "$work/test"
 check "make test on a build with no tests" fail "No tests were found" make_in test BUILD="$work/test"
 empty_build "$work/asan"
 check "make test-asan on a build with no tests" fail "No tests were found" make_in test-asan ASAN_DIR="$work/asan"
+# A build configured with the tests switched off says so and how to switch
+# them on, rather than that it found nothing.
+switched_off() { empty_build "$1"; echo 'DORVEL_TESTS:BOOL=OFF' > "$1/CMakeCache.txt"; }
+switched_off "$work/off"
+check "make test on a build with the tests switched off" fail "-DDORVEL_TESTS=ON" make_in test BUILD="$work/off"
+check "make pictures on a build with the tests switched off" fail "the tests are switched off" make_in pictures BUILD="$work/off"
 mkdir -p "$work/bench/bench"
 check "make bench with no benchmark program" fail "no benchmark program was built" make_in bench BENCH_DIR="$work/bench"
 mkdir -p "$work/fuzz/fuzz"

@@ -4,20 +4,14 @@
 // on, never by their index; and gtest prints a case's parameter in its
 // listing and in a failure line, so every parameter type prints by name
 // too (a struct of cases with a hidden friend `PrintTo`, these for the
-// program's own types), never as the bytes gtest falls back on.
+// program's own types; Qt's own in QtPrinters.h, which every test file
+// sees), never as the bytes gtest falls back on.
 #include "l10n/AppLanguage.h"
-
-#include <QString>
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
-
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 inline void PrintTo(AppLanguage language, std::ostream* os)
 {

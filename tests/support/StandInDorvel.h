@@ -11,15 +11,24 @@
 
 // A process whose executable is named "Dorvel" (a copy of sleep), so a test
 // can publish a control server it runs itself under the id of a running
-// "Dorvel", the only program dorvel-mcp will hand the token to.
+// "Dorvel", the only program dorvel-mcp will hand the token to. Its own
+// environment names a control folder of its own, so it counts as a Dorvel
+// running with this process's control folder (ControlInfo::dorvelRunning)
+// only when made `inThisControlFolder`.
 class StandInDorvel {
 public:
-    StandInDorvel()
+    enum class Folder { ofItsOwn, inThisControlFolder };
+    explicit StandInDorvel(Folder folder = Folder::ofItsOwn)
     {
         const QString exe = dir_.path() + QStringLiteral("/Dorvel");
         if (!QFile::copy(QStringLiteral("/bin/sleep"), exe))
             return;
         QFile::setPermissions(exe, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (folder == Folder::ofItsOwn) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("DORVEL_CONTROL_DIR"), dir_.path() + QStringLiteral("/control"));
+            process_.setProcessEnvironment(env);
+        }
         process_.start(exe, { QStringLiteral("600") });
         process_.waitForStarted(10000);
     }

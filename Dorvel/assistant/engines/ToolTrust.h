@@ -26,7 +26,7 @@ public:
     QString line() const
     {
         const std::optional<ControlInfo::Problem>& problem = problem_.peek();
-        return problem ? L10n::text(problem->message) + QStringLiteral(": ") + problem->path : QString();
+        return problem ? AIShared::problemText(*problem) : QString();
     }
 
 private:

@@ -248,7 +248,9 @@ void AIAccountRow::refresh()
     }
     }
     tintLabel(text_, ink);
-    text_->setToolTip(text);
+    // A refusal's tooltip names the folder, who may write it and what mends it.
+    const std::optional<ControlInfo::Problem> refused = state == S::refused ? engine.refusal() : std::nullopt;
+    text_->setToolTip(refused ? AIShared::problemText(*refused) : text);
     // Refreshed on every proposal while signed in (the model menu follows
     // the assistant's work): the text is measured again only when it changed.
     const Qt::TextElideMode mode = state == S::signedIn ? Qt::ElideMiddle : Qt::ElideRight;

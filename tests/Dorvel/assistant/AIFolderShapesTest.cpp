@@ -12,12 +12,14 @@
 #include "assistant/engines/ClaudeEngine.h"
 #include "model/MixerModel.h"
 #include "runtime/Clock.h"
+#include "console/Human.h"
 #include "control/ControlFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QCoreApplication>
 
@@ -152,18 +154,25 @@ TEST(AIFolderShapes, ToolFileShapes)
         Named refused;
         const char* named;   // what the refusal names, under the test folder
         bool rootOnly = false;
+        // Who may write it and what mends it, as the line shows it; "{}"
+        // stands for the named path.
+        const char* why = "";
     };
+    const char* const others = "모든 사용자가 쓸 수 있음. 고치려면: chmod o-w {}";
     const Case cases[] = {
         { "in the user's own folder", "own/claude", Named::none, "" },
-        { "in a folder open to everyone", "open/claude", Named::folder, "open" },
+        { "in a folder open to everyone", "open/claude", Named::folder, "open", false, others },
         { "in a sticky folder open to everyone", "sticky/claude", Named::none, "" },
-        { "a file everyone may write", "loose/claude", Named::file, "loose/claude" },
+        { "a file everyone may write", "loose/claude", Named::file, "loose/claude", false, others },
         { "a link (as npm makes) to a file in a folder open to everyone", "own/npm-claude", Named::folder,
-          "lib/node_modules" },
-        { "a link in a folder open to everyone to the user's own file", "open/link-claude", Named::folder, "open" },
+          "lib/node_modules", false, others },
+        { "a link in a folder open to everyone to the user's own file", "open/link-claude", Named::folder, "open", false,
+          others },
         { "a link to the user's own file", "own/own-claude", Named::none, "" },
-        { "in a folder a group with other members may write", "group/claude", Named::folder, "group", true },
-        { "another user's file", "theirs/claude", Named::file, "theirs/claude", true },
+        { "in a folder a group with other members may write", "group/claude", Named::folder, "group", true,
+          "그룹 54321이 쓸 수 있음. 고치려면: chmod g-w {}" },
+        { "another user's file", "theirs/claude", Named::file, "theirs/claude", true,
+          "사용자 nobody의 것. 고치려면: 이 폴더는 바꾸지 말고 이 사용자나 root 만 바꿀 수 있는 폴더에 도구를 설치" },
     };
 
     QTemporaryDir dir;
@@ -244,8 +253,33 @@ TEST(AIFolderShapes, ToolFileShapes)
         EXPECT_FALSE(engine.process());
         ASSERT_TRUE(ai.lastError());
         EXPECT_TRUE(ai.lastError()->contains(at(c.named))) << ai.lastError()->toStdString();
+        // The line and the row's tooltip say who may write it and what
+        // mends it.
+        const QString why = QStringLiteral(" (") + QString::fromUtf8(c.why).replace(QStringLiteral("{}"), at(c.named)) + ')';
+        EXPECT_TRUE(ai.lastError()->endsWith(why)) << ai.lastError()->toStdString();
+        EXPECT_TRUE(AIShared::problemText(*problem).endsWith(why));
     }
     EXPECT_GT(ran, 0);
+
+    // Each command, run as printed, mends what it names: the tool is then
+    // accepted.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shape);
+        const QString why = QString::fromUtf8(c.why);
+        const qsizetype command = why.indexOf(QStringLiteral("고치려면: chmod"));
+        if (c.refused == Named::none || (c.rootOnly && !root) || command < 0)
+            continue;
+        const std::optional<ControlInfo::Problem> problem = AIShared::toolRefusal(at(c.spelled));
+        if (!problem)
+            continue; // mended by an earlier case's command (the same folder)
+        const QString printed = Human::fill(problem->remedy, problem->remedyValues);
+        EXPECT_TRUE(printed.startsWith(QStringLiteral("chmod "))) << printed.toStdString();
+        QProcess shell;
+        shell.start(QStringLiteral("/bin/sh"), { QStringLiteral("-c"), printed });
+        ASSERT_TRUE(shell.waitForFinished(30000));
+        EXPECT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
+        EXPECT_FALSE(AIShared::toolRefusal(at(c.spelled))) << printed.toStdString();
+    }
 }
 
 } // namespace

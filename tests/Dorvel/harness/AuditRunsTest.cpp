@@ -26,7 +26,7 @@ protected:
         env.insert(QStringLiteral("DORVEL_SNAPSHOT"), out());
         env.insert(QStringLiteral("DORVEL_HOST"), QStringLiteral("127.0.0.1:") + port);
         env.insert(QLatin1String(variable), QString()); // present, empty
-        return runDorvel(env, 90);
+        return runDorvel(env);
     }
     bool x32() const { return QLatin1String(GetParam()) == QLatin1String("X32"); }
     QJsonObject report(const QString& file) const
@@ -41,7 +41,7 @@ protected:
 TEST_P(AuditFamilyRun, LanguageMenuSwitchesBothWaysOnTheSameConsole)
 {
     const Ended ended = audit("DORVEL_LANGUAGE_MENU_AUDIT");
-    EXPECT_EQ(ended.code, 0) << ended.out.toStdString();
+    EXPECT_EQ(ended.code, 0) << ended;
     EXPECT_EQ(files(QStringLiteral("*")), (QStringList { "en-display-settings.png", "en-menu-selected.png",
                                                          "ko-menu-selected.png", "language-menu.json" }));
     const QJsonObject r = report(QStringLiteral("language-menu.json"));
@@ -56,7 +56,7 @@ TEST_P(AuditFamilyRun, LanguageMenuSwitchesBothWaysOnTheSameConsole)
 TEST_P(AuditFamilyRun, StripRowPagesAtEverySize)
 {
     const Ended ended = audit("DORVEL_MIXER_INTERACTION_AUDIT");
-    EXPECT_EQ(ended.code, 0) << ended.out.toStdString();
+    EXPECT_EQ(ended.code, 0) << ended;
     QStringList shots;
     for (const char* size : { "small", "laptop", "wide" }) {
         shots << QLatin1String(size) + QStringLiteral("-mixer");
@@ -100,7 +100,7 @@ TEST_P(AuditFamilyRun, ChannelDisplayGoesThroughTheEditorOnX32Only)
         EXPECT_TRUE(files(QStringLiteral("*")).isEmpty());
         return;
     }
-    EXPECT_EQ(ended.code, 0) << ended.out.toStdString();
+    EXPECT_EQ(ended.code, 0) << ended;
     EXPECT_EQ(files(QStringLiteral("*")), (QStringList { "editor-en.png", "editor-ko.png", "mixer-en.png",
                                                          "mixer-end-en.png", "mixer-end-ko.png", "mixer-ko.png" }));
     // The console keeps what the editor wrote.

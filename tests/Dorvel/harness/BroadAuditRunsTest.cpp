@@ -23,7 +23,7 @@ protected:
     void SetUp() override { port = startConsole(QLatin1String(GetParam())); }
 
     // Runs the audit `variable` asks for against the family's demo.
-    Ended audit(const char* variable, int seconds = 90)
+    Ended audit(const char* variable)
     {
         if (port.isEmpty())
             return {};
@@ -33,7 +33,7 @@ protected:
         env.insert(QLatin1String(variable), QString()); // present, empty
         QDir(dir.path()).mkpath(QStringLiteral("tmp"));
         env.insert(QStringLiteral("TMPDIR"), dir.filePath(QStringLiteral("tmp")));
-        return runDorvel(env, seconds);
+        return runDorvel(env);
     }
     bool x32() const { return QLatin1String(GetParam()) == QLatin1String("X32"); }
     QJsonObject report(const QString& file) const
@@ -64,7 +64,7 @@ protected:
 TEST_P(BroadAuditRun, SmokeShowsEveryViewAndPicksEveryControlOfThePicture)
 {
     const Ended ended = audit("DORVEL_UI_SMOKE");
-    EXPECT_EQ(ended.code, 0) << ended.out.toStdString();
+    EXPECT_EQ(ended.code, 0) << ended;
     QStringList shots { "page-0-Mixer", "page-1-Channel", "page-2-Input", "page-3-Gate", "page-4-EQ",
                         "page-5-Comp",  "page-6-Sends",   "page-7-Main",  "page-8-FX",  "page-9-Meter",
                         "setup-Connection" };
@@ -107,7 +107,7 @@ TEST_P(BroadAuditRun, WorkflowUndoesItsEditAndLeavesTheFaderAsItWas)
     }
 
     const Ended ended = audit("DORVEL_WORKFLOW_AUDIT");
-    EXPECT_EQ(ended.code, 0) << ended.out.toStdString();
+    EXPECT_EQ(ended.code, 0) << ended;
     QStringList shots;
     for (const char* size : { "small", "laptop", "large" }) {
         for (const char* form : { "automatic", "summary", "detail" })
@@ -138,13 +138,13 @@ TEST_P(BroadAuditRun, WorkflowUndoesItsEditAndLeavesTheFaderAsItWas)
 
 TEST_P(BroadAuditRun, LayoutShootsEveryStateOnX32Only)
 {
-    const Ended ended = audit("DORVEL_X32_LAYOUT_AUDIT", 110);
+    const Ended ended = audit("DORVEL_X32_LAYOUT_AUDIT");
     if (!x32()) {
         EXPECT_EQ(ended.code, 5);
         EXPECT_TRUE(files(QStringLiteral("*")).isEmpty());
         return;
     }
-    EXPECT_EQ(ended.code, 0) << ended.out.toStdString();
+    EXPECT_EQ(ended.code, 0) << ended;
     const QJsonObject r = report(QStringLiteral("layout.json"));
     EXPECT_EQ(r.keys(), (QStringList { "captureSucceeded", "casesPerSize", "model", "note", "screenshots" }));
     EXPECT_TRUE(r.value(QStringLiteral("captureSucceeded")).toBool());

@@ -39,7 +39,7 @@ TEST_P(ChainRun, APageSelectionAloneEndsAfterThePageTour)
     QProcessEnvironment env = consoleRun();
     env.insert(QStringLiteral("DORVEL_PAGES"), QStringLiteral("Sends"));
     const Ended ended = runDorvel(env);
-    EXPECT_EQ(ended.code, 0) << ended.out.toStdString();
+    EXPECT_EQ(ended.code, 0) << ended;
     EXPECT_EQ(files(QStringLiteral("*")), QStringList { QStringLiteral("Sends.png") });
 }
 
@@ -53,8 +53,8 @@ TEST_P(ChainRun, EveryTourRunsInTheChainsOrder)
                               "DORVEL_FB", "DORVEL_GEQ", "DORVEL_BANKS" })
         env.insert(QLatin1String(name), QString());
     env.insert(QStringLiteral("DORVEL_EQLC"), QStringLiteral("120"));
-    const Ended ended = runDorvel(env, 300);
-    EXPECT_EQ(ended.code, 0) << ended.out.toStdString();
+    const Ended ended = runDorvel(env);
+    EXPECT_EQ(ended.code, 0) << ended;
 
     QStringList shots { "Main" };
     if (x32()) {

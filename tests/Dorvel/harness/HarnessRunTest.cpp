@@ -37,8 +37,8 @@ TEST_P(HarnessFamilyRun, EveryPageIsShotAtTheRunSizeWithItsFaderGeometry)
     env.insert(QStringLiteral("DORVEL_LAYOUT_METRICS"), QStringLiteral("1"));
 
     const Ended ended = runDorvel(env);
-    EXPECT_EQ(ended.code, 0) << ended.out.toStdString();
-    EXPECT_TRUE(ended.out.contains(QStringLiteral("SNAPSHOT-WINDOW content=(1600.0, 980.0)"))) << ended.out.toStdString();
+    EXPECT_EQ(ended.code, 0) << ended;
+    EXPECT_TRUE(ended.out.contains(QStringLiteral("SNAPSHOT-WINDOW content=(1600.0, 980.0)"))) << ended;
     QStringList windowShots { "Channel", "Comp", "EQ", "FX", "Gate", "Input", "Main", "Meter", "Mixer", "Sends" };
     // The FX page's detail tour; the X Air fader layer's DCAs.
     windowShots << "FX-3" << "FX-4-GEQ" << "FX-insert-main" << "FX-insert-staged";
@@ -119,7 +119,7 @@ TEST_F(HarnessRunTest, AnOfflineFileWinsOverTheHost)
     env.insert(QStringLiteral("DORVEL_PAGES"), QStringLiteral("Mixer"));
 
     const Ended ended = runDorvel(env);
-    EXPECT_EQ(ended.code, 0) << ended.out.toStdString();
+    EXPECT_EQ(ended.code, 0) << ended;
     EXPECT_EQ(files(QStringLiteral("*")), QStringList { QStringLiteral("Mixer.png") });
 }
 
@@ -136,8 +136,8 @@ TEST_F(HarnessRunTest, ASizeThatIsNoNumberTakesTheDefault)
     env.insert(QStringLiteral("DORVEL_H"), QStringLiteral("tall"));
 
     const Ended ended = runDorvel(env);
-    EXPECT_EQ(ended.code, 0) << ended.out.toStdString();
-    EXPECT_TRUE(ended.out.contains(QStringLiteral("SNAPSHOT-WINDOW content=(1600.0, 980.0)"))) << ended.out.toStdString();
+    EXPECT_EQ(ended.code, 0) << ended;
+    EXPECT_TRUE(ended.out.contains(QStringLiteral("SNAPSHOT-WINDOW content=(1600.0, 980.0)"))) << ended;
     EXPECT_EQ(QImage(QDir(out()).filePath(QStringLiteral("Mixer.png"))).size(), QSize(1600, 980));
 }
 
@@ -163,9 +163,9 @@ TEST_F(HarnessRunTest, RefusedConsolesEndTheRunWithTheirCodes)
             env.insert(QStringLiteral("DORVEL_HOST"), *c.host);
         if (c.offline)
             env.insert(QStringLiteral("DORVEL_OFFLINE"), *c.offline);
-        const Ended ended = runDorvel(env, 30);
-        EXPECT_EQ(ended.code, c.code) << ended.out.toStdString();
-        EXPECT_TRUE(ended.out.startsWith(c.line)) << ended.out.toStdString();
+        const Ended ended = runDorvel(env);
+        EXPECT_EQ(ended.code, c.code) << ended;
+        EXPECT_TRUE(ended.out.startsWith(c.line)) << ended;
         EXPECT_EQ(ended.out.count(QLatin1Char('\n')), 1);
         EXPECT_TRUE(files(QStringLiteral("*")).isEmpty());
     }
@@ -219,14 +219,14 @@ TEST_F(HarnessRunTest, BadHarnessValuesEndTheRunWithOneLineAndAFailure)
             env.insert(QStringLiteral("DORVEL_SNAPSHOT"), out());
         for (const auto& [name, value] : c.vars)
             env.insert(name, value);
-        const Ended ended = runDorvel(env, 40);
-        EXPECT_EQ(ended.code, c.code) << ended.out.toStdString();
+        const Ended ended = runDorvel(env);
+        EXPECT_EQ(ended.code, c.code) << ended;
         // One line of its own (besides the window line of a run that got as
         // far as its window), however many warnings the values would draw.
         QStringList lines = ended.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         lines.removeIf([](const QString& l) { return l.startsWith(QLatin1String("SNAPSHOT-WINDOW ")); });
-        ASSERT_EQ(lines.size(), 1) << ended.out.toStdString();
-        EXPECT_TRUE(lines.front().startsWith(QString::fromUtf8(c.starts))) << ended.out.toStdString();
+        ASSERT_EQ(lines.size(), 1) << ended;
+        EXPECT_TRUE(lines.front().startsWith(QString::fromUtf8(c.starts))) << ended;
         EXPECT_TRUE(files(QStringLiteral("*")).isEmpty());
         EXPECT_FALSE(QFile::exists(QDir::current().filePath(QStringLiteral("Mixer.png"))));
     }
@@ -242,7 +242,7 @@ TEST_F(HarnessRunTest, RackArtAuditDrawsEveryFaceAtTheAskedTiers)
     env.insert(QStringLiteral("DORVEL_RACKAUDIT_TAGS"), QStringLiteral("mid,xx"));
 
     const Ended ended = runDorvel(env);
-    EXPECT_EQ(ended.code, 0) << ended.out.toStdString();
+    EXPECT_EQ(ended.code, 0) << ended;
     const QStringList all = files(QStringLiteral("*"));
     EXPECT_EQ(all, files(QStringLiteral("*-mid.png")));
     EXPECT_EQ(size_t(all.size()), FXTable::all().size());

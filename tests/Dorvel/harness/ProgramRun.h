@@ -10,18 +10,56 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QUdpSocket>
 
 #include <optional>
+#include <ostream>
 
 #if defined(DORVEL_PROGRAM_PATH) && defined(DORVEL_FAKE_CONSOLE_PATH)
 
+// How a run of the program ended: its exit code (-1 when it crashed or was
+// given up), what it printed and how long it ran. Printed whole in a
+// failure line, so a run that went wrong says what the program said.
 struct Ended {
     int code = -1;
     QString out;
+    QString err;
+    double seconds = 0;
+    bool gaveUp = false;
 };
+
+inline std::ostream& operator<<(std::ostream& os, const Ended& e)
+{
+    os << "\n[the program ";
+    if (e.gaveUp)
+        os << "was given up after " << e.seconds << " s";
+    else if (e.code < 0)
+        os << "crashed after " << e.seconds << " s";
+    else
+        os << "ended with code " << e.code << " after " << e.seconds << " s";
+    os << "]\n[standard output]\n" << e.out.toStdString() << "\n[standard error]\n" << e.err.right(20000).toStdString();
+    return os;
+}
+
+// How `process`, started `clock` ago, ended; one still running is given up.
+inline Ended endedRun(QProcess& process, const QElapsedTimer& clock)
+{
+    Ended ended;
+    if (process.state() != QProcess::NotRunning) {
+        ended.gaveUp = true;
+        process.kill();
+        process.waitForFinished(5000);
+    } else if (process.exitStatus() == QProcess::NormalExit) {
+        ended.code = process.exitCode();
+    }
+    ended.seconds = double(clock.elapsed()) / 1000.0;
+    ended.out = QString::fromUtf8(process.readAllStandardOutput());
+    ended.err = QString::fromUtf8(process.readAllStandardError());
+    return ended;
+}
 
 class HarnessRunTest : public ::testing::Test {
 protected:
@@ -46,28 +84,20 @@ protected:
         return QString::fromUtf8(fake.readLine()).trimmed();
     }
 
-    // Runs the program until it ends, for at most `seconds` (a few times
-    // that in a build with the sanitizers, where it runs slower, as the
-    // tests' own limits are).
-    Ended runDorvel(const QProcessEnvironment& env, int seconds = 60)
+    // Runs the program until it ends. It is given up only after the longest
+    // time ctest allows any test that runs it (DORVEL_RUN_LIMIT, from the
+    // build), so a slow machine never fails a run that ctest would have let
+    // finish; a run given up or crashed still hands back what it printed.
+    Ended runDorvel(const QProcessEnvironment& env)
     {
-#if defined(__SANITIZE_ADDRESS__)
-        constexpr int slower = 4;
-#else
-        constexpr int slower = 1;
-#endif
         QProcess dorvel;
         dorvel.setProcessEnvironment(env);
         dorvel.setProcessChannelMode(QProcess::SeparateChannels);
+        QElapsedTimer clock;
+        clock.start();
         dorvel.start(DORVEL_PROGRAM_PATH, {});
-        if (!dorvel.waitForFinished(seconds * slower * 1000)) {
-            dorvel.kill();
-            dorvel.waitForFinished(5000);
-            return {};
-        }
-        if (dorvel.exitStatus() != QProcess::NormalExit)
-            return {};
-        return { dorvel.exitCode(), QString::fromUtf8(dorvel.readAllStandardOutput()) };
+        dorvel.waitForFinished(DORVEL_RUN_LIMIT * 1000);
+        return endedRun(dorvel, clock);
     }
 
     // What the simulated console holds at an address (as it answers a query).

@@ -45,7 +45,7 @@ TEST_P(StagedRun, FXTypeTourShootsTheListedTypes)
     env.insert(QStringLiteral("DORVEL_PAGES"), QStringLiteral("FX"));
     env.insert(QStringLiteral("DORVEL_FXTYPES"), QStringLiteral("3,x,,7"));
     const Ended ended = runDorvel(env);
-    EXPECT_EQ(ended.code, 0) << ended.out.toStdString();
+    EXPECT_EQ(ended.code, 0) << ended;
     EXPECT_EQ(written(), "FX.png FXT-03.png FXT-07.png");
     EXPECT_EQ(integer("/fx/1/type"), 7); // the last listed type stays
 }
@@ -55,7 +55,7 @@ TEST_P(StagedRun, VenueSequenceShootsTheCardThePresetsAndSupport)
     QProcessEnvironment env = consoleRun();
     env.insert(QStringLiteral("DORVEL_ONSITE_AUDIT"), QString());
     const Ended ended = runDorvel(env);
-    EXPECT_EQ(ended.code, 0) << ended.out.toStdString();
+    EXPECT_EQ(ended.code, 0) << ended;
     EXPECT_EQ(written(), "Presets-no-store.png Support-not-configured.png Today-venue-ready.png "
                          "Today-venue-signed-out.png");
     EXPECT_EQ(QImage(QDir(out()).filePath(QStringLiteral("Today-venue-ready.png"))).size(), QSize(1600, 980));
@@ -66,7 +66,7 @@ TEST_P(StagedRun, QueueSequenceHoldsTwoRequestsWhileApplying)
     QProcessEnvironment env = consoleRun();
     env.insert(QStringLiteral("DORVEL_AI_QUEUE_AUDIT"), QStringLiteral("1"));
     const Ended ended = runDorvel(env);
-    EXPECT_EQ(ended.code, 0) << ended.out.toStdString();
+    EXPECT_EQ(ended.code, 0) << ended;
     EXPECT_EQ(written(), "AI-queue-applying.png AI-queue-running.png queue-ui.json");
     QFile report(QDir(out()).filePath(QStringLiteral("queue-ui.json")));
     ASSERT_TRUE(report.open(QIODevice::ReadOnly));
@@ -80,7 +80,7 @@ TEST_P(StagedRun, PresetCaptureShootsFiveStagesAndAppliesTheGooseneck)
     QProcessEnvironment env = consoleRun();
     env.insert(QStringLiteral("DORVEL_PRESETS"), QStringLiteral("1"));
     const Ended ended = runDorvel(env);
-    EXPECT_EQ(ended.code, 0) << ended.out.toStdString();
+    EXPECT_EQ(ended.code, 0) << ended;
     EXPECT_EQ(written(), "Presets-applied.png Presets-confirm-stereo.png Presets-confirm.png Presets-save.png "
                          "Presets.png");
     // "podium-gooseneck": low cut on at 150 Hz (20 Hz … 400 Hz, logarithmic).
@@ -91,25 +91,21 @@ TEST_P(StagedRun, PresetCaptureShootsFiveStagesAndAppliesTheGooseneck)
 }
 
 // Runs the program while this process's event loop serves the fake
-// account server.
-Ended runServing(const QProcessEnvironment& env, int seconds)
+// account server, given up as runDorvel gives up.
+Ended runServing(const QProcessEnvironment& env)
 {
     QProcess dorvel;
     dorvel.setProcessEnvironment(env);
+    dorvel.setProcessChannelMode(QProcess::SeparateChannels);
+    QElapsedTimer clock;
+    clock.start();
     dorvel.start(DORVEL_PROGRAM_PATH, {});
     QEventLoop loop;
     QObject::connect(&dorvel, &QProcess::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(DORVEL_RUN_LIMIT * 1000, &loop, &QEventLoop::quit);
     if (dorvel.state() != QProcess::NotRunning)
         loop.exec();
-    if (dorvel.state() != QProcess::NotRunning) {
-        dorvel.kill();
-        dorvel.waitForFinished(5000);
-        return {};
-    }
-    if (dorvel.exitStatus() != QProcess::NormalExit)
-        return {};
-    return { dorvel.exitCode(), QString::fromUtf8(dorvel.readAllStandardOutput()) };
+    return endedRun(dorvel, clock);
 }
 
 TEST_P(StagedRun, AccountRunSignsInAndOutOnTheFakeServer)
@@ -129,10 +125,10 @@ TEST_P(StagedRun, AccountRunSignsInAndOutOnTheFakeServer)
     env.insert(QStringLiteral("DORVEL_LANGUAGE"), QStringLiteral("ko"));
     env.insert(QStringLiteral("DORVEL_ACCOUNT_BASE"), server.base().toString());
 
-    const Ended ended = runServing(env, 90);
-    EXPECT_EQ(ended.code, 0) << ended.out.toStdString();
-    EXPECT_TRUE(ended.out.contains(QStringLiteral("[계정 캡처] 로그인: true · ana · 팩 1\n"))) << ended.out.toStdString();
-    EXPECT_TRUE(ended.out.contains(QStringLiteral("[계정 캡처] 로그아웃: true\n"))) << ended.out.toStdString();
+    const Ended ended = runServing(env);
+    EXPECT_EQ(ended.code, 0) << ended;
+    EXPECT_TRUE(ended.out.contains(QStringLiteral("[계정 캡처] 로그인: true · ana · 팩 1\n"))) << ended;
+    EXPECT_TRUE(ended.out.contains(QStringLiteral("[계정 캡처] 로그아웃: true\n"))) << ended;
     EXPECT_EQ(written(), "account-presets-linked.png account-presets-out.png account-settings-linked.png "
                          "account-settings-out.png account-start-linked.png account-start-linking.png "
                          "account-start-prompt.png");
@@ -141,8 +137,8 @@ TEST_P(StagedRun, AccountRunSignsInAndOutOnTheFakeServer)
     // Without an account server: the line and 3, no picture.
     QDir(out()).removeRecursively();
     env.remove(QStringLiteral("DORVEL_ACCOUNT_BASE"));
-    const Ended refused = runServing(env, 30);
-    EXPECT_EQ(refused.code, 3);
+    const Ended refused = runServing(env);
+    EXPECT_EQ(refused.code, 3) << refused;
     EXPECT_EQ(refused.out, QStringLiteral("DORVEL_ACCOUNT_BASE=http://127.0.0.1:<포트> (가짜 옴브렛 서버) 필요\n"));
     EXPECT_EQ(written(), "");
 }

@@ -107,6 +107,15 @@ TEST_F(ControlServerNet, AControlFileItCannotWriteIsReported)
     ASSERT_TRUE(live->controlFileProblem());
     EXPECT_EQ(live->controlFileProblem()->path, shared);
     EXPECT_FALSE(QFile::exists(shared + QStringLiteral("/control.json")));
+
+    // Mended while the program runs: the file is written within a few
+    // seconds, with no restart and nothing else asking.
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0700), 0);
+    EXPECT_TRUE(waitFor([&] { return QFile::exists(shared + QStringLiteral("/control.json")); }));
+    EXPECT_FALSE(live->controlFileProblem());
+    const std::optional<ControlInfo::Info> info = ControlInfo::read();
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->port, *live->port());
 }
 
 TEST_F(ControlServerNet, FramesLinesAcrossAndWithinSegments)

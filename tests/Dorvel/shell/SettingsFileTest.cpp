@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <functional>
 
 #include <sys/stat.h>
@@ -74,6 +76,19 @@ TEST(SettingsFile, APathThatCannotBeWrittenIsNamed)
     const std::optional<QString> notice = SettingsFile::unwritable(blocked);
     ASSERT_TRUE(notice);
     EXPECT_TRUE(notice->contains(blocked));
+    // A settings folder whose links lead round in a loop, or nowhere: no
+    // folder can ever be made there, and the folder is named.
+    const QString loop = files.path(QStringLiteral("loop"));
+    ASSERT_EQ(::symlink(QFile::encodeName(loop).constData(), QFile::encodeName(loop).constData()), 0);
+    const QString dangling = files.path(QStringLiteral("gone"));
+    ASSERT_EQ(::symlink(QFile::encodeName(files.path(QStringLiteral("nowhere/deeper"))).constData(),
+                        QFile::encodeName(dangling).constData()), 0);
+    for (const QString& folder : { loop, dangling }) {
+        SCOPED_TRACE(folder.toStdString());
+        const std::optional<QString> said = SettingsFile::unwritable(folder + QStringLiteral("/Dorvel.conf"));
+        ASSERT_TRUE(said);
+        EXPECT_TRUE(said->contains(folder)) << said->toStdString();
+    }
 }
 
 // The file's identity on disk: a copy renamed into place is another one.

@@ -219,8 +219,24 @@ TEST(ControlFileRefusal, NamesTheOpenFolderWhoAndTheRemedy)
           "다른 사용자도 쓸 수 있는 제어 폴더라 믿지 않음: /home/eun/무대 (ACL 항목이 그룹 crew(minsu)에게 쓰기를 허락함 — 고치려면: setfacl -x "
           "g:crew '/home/eun/무대')" },
         { { "/home/shared", Who::owner, "minsu", {}, true },
-          "제어 폴더로 가는 길의 폴더를 다른 사용자도 바꿀 수 있어 믿지 않음: /home/shared (사용자 minsu의 것 — 고치려면 DORVEL_CONTROL_DIR 로 "
-          "이 사용자만 쓰는 폴더를 지정)" },
+          "제어 폴더로 가는 길의 폴더를 다른 사용자도 바꿀 수 있어 믿지 않음: /home/shared (사용자 minsu의 것 — 고치려면: 이 폴더는 바꾸지 말고 "
+          "이 사용자만 쓰는 폴더를 DORVEL_CONTROL_DIR 로 지정 (예: mkdir -m 700 ~/.dorvel-control && export "
+          "DORVEL_CONTROL_DIR=~/.dorvel-control))" },
+        // A folder made for all to share (/tmp, /var/tmp, /dev/shm: the
+        // sticky bit) gets no command: pasted by root it would close /tmp
+        // to every user. Nor does one of root's, which the user cannot
+        // change and should not with sudo.
+        { { "/tmp", Who::everyone, {}, {}, false, true, false },
+          "다른 사용자도 쓸 수 있는 제어 폴더라 믿지 않음: /tmp (모든 사용자가 함께 쓰는 폴더 — 고치려면: 이 폴더는 바꾸지 말고 이 사용자만 쓰는 "
+          "폴더를 DORVEL_CONTROL_DIR 로 지정 (예: mkdir -m 700 ~/.dorvel-control && export DORVEL_CONTROL_DIR=~/.dorvel-control))" },
+        { { "/srv/crew", Who::group, "crew", { "minsu" }, false, true, false },
+          "다른 사용자도 쓸 수 있는 제어 폴더라 믿지 않음: /srv/crew (그룹 crew이 쓸 수 있고 그 그룹에 다른 사용자(minsu)가 있음 — 고치려면: "
+          "이 폴더는 바꾸지 말고 이 사용자만 쓰는 폴더를 DORVEL_CONTROL_DIR 로 지정 (예: mkdir -m 700 ~/.dorvel-control && export "
+          "DORVEL_CONTROL_DIR=~/.dorvel-control))" },
+        { { "/usr/local/share", Who::group, "staff", { "minsu" }, true, false, true },
+          "제어 폴더로 가는 길의 폴더를 다른 사용자도 바꿀 수 있어 믿지 않음: /usr/local/share (그룹 staff이 쓸 수 있고 그 그룹에 다른 "
+          "사용자(minsu)가 있음 — 고치려면: 이 폴더는 바꾸지 말고 이 사용자만 쓰는 폴더를 DORVEL_CONTROL_DIR 로 지정 (예: mkdir -m 700 "
+          "~/.dorvel-control && export DORVEL_CONTROL_DIR=~/.dorvel-control))" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.open.folder.toStdString());

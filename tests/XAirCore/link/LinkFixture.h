@@ -39,6 +39,24 @@ protected:
         }
     }
 
+    // Real time for datagrams to travel, while the clock moves on in small
+    // steps without a tick: batches leave the link by its clock, and no
+    // timed resend happens meanwhile.
+    bool deliverUntil(const std::function<bool()>& done)
+    {
+        return spinUntil([&] {
+            clock.advance(0.002);
+            return done();
+        });
+    }
+    void deliverFor(int ms)
+    {
+        for (int k = 0; k < ms; ++k) {
+            clock.advance(0.002);
+            spinFor(1);
+        }
+    }
+
     bool stepUntil(const std::function<bool()>& done, int maxSteps = 3000)
     {
         for (int k = 0; k < maxSteps && !done(); ++k)

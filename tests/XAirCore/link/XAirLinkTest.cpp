@@ -299,8 +299,8 @@ TEST_F(LinkTest, OnlyTheConnectedConsoleReachesTheInbox)
     auto stranger = UDPSocket::create(0, true, "test.stranger", {});
     stranger.socket->send(OSC::encode("/ch/09/mix/fader", { OSC::Arg::f(0.9f) }), "127.0.0.1", link->localPort());
     c.push("/ch/10/mix/fader", { OSC::Arg::f(0.1f) });
-    ASSERT_TRUE(spinUntil([&] { return valueIn(batches, "/ch/10/mix/fader").has_value(); }));
-    spinFor(30);
+    ASSERT_TRUE(deliverUntil([&] { return valueIn(batches, "/ch/10/mix/fader").has_value(); }));
+    deliverFor(30);
     EXPECT_FALSE(valueIn(batches, "/ch/09/mix/fader"));
 }
 
@@ -369,7 +369,7 @@ TEST_F(LinkTest, ValuesNotOfTheirAddressKindAreDroppedAndLongTextsCut)
             stored.insert(k.address);
     }
     c.push("/ch/16/mix/fader", { OSC::Arg::f(0.125f) }); // the last one
-    ASSERT_TRUE(spinUntil([&] { return valueIn(batches, "/ch/16/mix/fader").has_value(); }));
+    ASSERT_TRUE(deliverUntil([&] { return valueIn(batches, "/ch/16/mix/fader").has_value(); }));
     for (const Case& k : cases) {
         SCOPED_TRACE(k.address);
         if (k.stored) {
@@ -385,7 +385,7 @@ TEST_F(LinkTest, ValuesNotOfTheirAddressKindAreDroppedAndLongTextsCut)
     EXPECT_EQ(link->heldOffList(QStringLiteral("/ch/05/eq/2/type")), 9);
     EXPECT_FALSE(link->heldOffList(QStringLiteral("/ch/03/eq/1/type")));
     c.push("/ch/05/eq/2/type", { OSC::Arg::i(1) });
-    ASSERT_TRUE(spinUntil([&] { return valueIn(batches, "/ch/05/eq/2/type").has_value(); }));
+    ASSERT_TRUE(deliverUntil([&] { return valueIn(batches, "/ch/05/eq/2/type").has_value(); }));
     EXPECT_FALSE(link->heldOffList(QStringLiteral("/ch/05/eq/2/type")));
 
     // An answer the address cannot hold is told for what it is once it came
@@ -396,7 +396,7 @@ TEST_F(LinkTest, ValuesNotOfTheirAddressKindAreDroppedAndLongTextsCut)
         c.push(address, { arg });
         marker += 0.01f;
         c.push("/ch/16/mix/fader", { OSC::Arg::f(marker) });
-        return spinUntil([&] { return valueIn(batches, "/ch/16/mix/fader") == OSC::Arg::f(marker); });
+        return deliverUntil([&] { return valueIn(batches, "/ch/16/mix/fader") == OSC::Arg::f(marker); });
     };
     const struct {
         const char* address;
@@ -438,15 +438,16 @@ TEST_F(LinkTest, ReportsOfOneAddressCoalesceInTheInbox)
 {
     ScriptedConsole c;
     connectAndSync(c);
-    // Right after a batch, reports within 16 ms join one batch.
+    // Right after a batch, reports within 16 ms of the link's clock join
+    // one batch.
     c.push("/ch/01/mix/fader", { OSC::Arg::f(0.1f) });
-    ASSERT_TRUE(spinUntil([&] { return !batches.empty(); }));
+    ASSERT_TRUE(deliverUntil([&] { return !batches.empty(); }));
     batches.clear();
     c.push("/ch/02/mix/fader", { OSC::Arg::f(0.1f) });
     c.push("/ch/03/mix/fader", { OSC::Arg::f(0.2f) });
     c.push("/ch/02/mix/fader", { OSC::Arg::f(0.3f) });
-    ASSERT_TRUE(spinUntil([&] { return valueIn(batches, "/ch/03/mix/fader").has_value(); }));
-    spinFor(40);
+    ASSERT_TRUE(deliverUntil([&] { return valueIn(batches, "/ch/03/mix/fader").has_value(); }));
+    deliverFor(40);
     QStringList order;
     for (const auto& b : batches)
         for (const auto& [a, v] : b)
@@ -488,7 +489,7 @@ TEST_F(LinkTest, AskRetriesUntilAnsweredOrTenSends)
     c.setSilent({ "/ch/01/mix/fader" });
     link->ask({ "/ch/01/mix/fader", "/ch/02/mix/fader" });
     step();
-    ASSERT_TRUE(spinUntil([&] { return valueIn(batches, "/ch/02/mix/fader").has_value(); }));
+    ASSERT_TRUE(deliverUntil([&] { return valueIn(batches, "/ch/02/mix/fader").has_value(); }));
     step(500, 0);
     // The sends all went out during the driven ticks; a busy machine may
     // take a while to deliver them, and a few more moments would show an
@@ -505,11 +506,11 @@ TEST_F(LinkTest, XAirMeterBlobsMustCarryTheirCounts)
     connectAndSync(c);
     std::vector<float> short99(99, -20.0f), full(100, -20.0f);
     c.push("/meters/4", { OSC::Arg::b(OSC::meterBlob(short99)) });
-    spinFor(80);
+    deliverFor(80);
     EXPECT_TRUE(meterBatches.empty());
     c.push("/meters/4", { OSC::Arg::b(OSC::meterBlob(full)) });
     c.push("/meters/1", { OSC::Arg::i(3) }); // not a blob: dropped
-    ASSERT_TRUE(spinUntil([&] { return !meterBatches.empty(); }));
+    ASSERT_TRUE(deliverUntil([&] { return !meterBatches.empty(); }));
     EXPECT_EQ(meterBatches.front().value("/meters/4").size(), 100u);
     EXPECT_FALSE(meterBatches.front().contains("/meters/1"));
 }
@@ -740,44 +741,63 @@ TEST_F(LinkTest, XinfoAnswersFromStrangersAreNotReported)
     EXPECT_EQ(found.back().name, "Found Me");
 }
 
-TEST(LinkDelivery, BatchesKeepTheirMinimumSpacingInRealTime)
+TEST(LinkDelivery, BatchesKeepTheirMinimumSpacingOnTheLinksClock)
 {
-    // A console that floods values and meters: the GUI thread still sees at
-    // most one value batch per 16 ms and one meter batch per 45 ms.
-    auto link = XAirLink::create();
+    // A console that floods values and meters: the GUI thread sees at most
+    // one value batch per 16 ms and one meter batch per 45 ms of the link's
+    // clock, however fast the datagrams come, and the last batch holds the
+    // console's latest value. The clock is driven, so the bounds are the
+    // same on a busy machine.
+    ManualClock clock;
+    auto link = XAirLink::create(nullptr, XAirLink::Options { &clock, true });
     ASSERT_TRUE(link);
     ScriptedConsole c;
     c.setValues(XR18::syncAddresses(MixerProfile::xr18()), OSC::Arg::i(0));
     bool connected = false;
     int valueBatches = 0, meterBatches = 0;
+    std::optional<OSC::Arg> lastFader;
     link->onStatus = [&](XAirLink::Status s, const std::optional<MixerInfo>&) {
         connected = s == XAirLink::Status::connected;
     };
-    link->onValues = [&](const XAirLink::Values&) { ++valueBatches; };
+    link->onValues = [&](const XAirLink::Values& values) {
+        ++valueBatches;
+        for (const auto& [address, value] : values)
+            if (address == QLatin1String("/ch/01/mix/fader"))
+                lastFader = value;
+    };
     link->onMeterBatch = [&](const XAirLink::MeterBatch&) { ++meterBatches; };
     link->connect("127.0.0.1", c.port());
-    ASSERT_TRUE(spinUntil([&] { return connected; }, 10000));
+    ASSERT_TRUE(spinUntil([&] {
+        clock.advance(0.001);
+        return connected;
+    }, 10000));
+    clock.advance(1);
     spinFor(100);
     valueBatches = meterBatches = 0;
 
-    // A fixed flood of 1,200 values and meter blobs over about 0.3 s (longer
-    // on a busy machine, which only raises the bounds below with it).
-    QElapsedTimer t;
-    t.start();
+    // 1,200 values and as many meter blobs over 0.3 s of the link's clock.
     const std::vector<float> levels(100, -30.0f);
     int k = 0;
+    double span = 0;
     for (int round = 0; round < 150; ++round) {
         for (int burst = 0; burst < 8; ++burst, ++k) {
             c.push("/ch/01/mix/fader", { OSC::Arg::f(float(k % 100) / 100.0f) });
             c.push("/meters/4", { OSC::Arg::b(OSC::meterBlob(levels)) });
         }
         spinFor(2);
+        clock.advance(0.002);
+        span += 0.002;
     }
-    const double seconds = double(t.elapsed()) / 1000.0;
-    spinFor(100);
+    // Then the clock goes on in the same steps until the last value is in.
+    const OSC::Arg latest = OSC::Arg::f(float((k - 1) % 100) / 100.0f);
+    for (int more = 0; more < 5000 && lastFader != latest; ++more) {
+        spinFor(2);
+        clock.advance(0.002);
+        span += 0.002;
+    }
+    EXPECT_EQ(lastFader, latest) << "the console's last value never arrived";
     EXPECT_GT(valueBatches, 0);
     EXPECT_GT(meterBatches, 0);
-    EXPECT_LE(valueBatches, int(seconds / 0.016) + 3);
-    EXPECT_LE(meterBatches, int(seconds / 0.045) + 3);
-    EXPECT_GT(k, 2 * (int(seconds / 0.016) + 3)) << "the console did not flood";
+    EXPECT_LE(valueBatches, int(span / 0.016) + 1) << "over " << span << " s of the link's clock";
+    EXPECT_LE(meterBatches, int(span / 0.045) + 1) << "over " << span << " s of the link's clock";
 }

@@ -126,7 +126,7 @@ TEST(DorPresetPackRead, ShownTextsAreCutWhereTheyAreRead)
     const QByteArray huge(3 * 1024 * 1024, 'n');
     const QByteArray longId(1000, 'i');
     // A surrogate pair straddling the cut is not split.
-    const QByteArray pairAtCut = QByteArray(DorPresetPack::maximumNameChars - 1, 'a') + "\xF0\x9F\x8E\xB5";
+    const QByteArray pairAtCut = QByteArray(DorPresetPack::maximumNameChars - 2, 'a') + "\xF0\x9F\x8E\xB5" "bb";
     const QByteArray json = R"({"format":"dorvel-preset","formatVersion":1,"id":")" + longId + R"(","name":")" + huge
         + R"(","maker":")" + pairAtCut + R"(","version":"1","description":")" + huge
         + R"(","presets":[{"id":"p","name":")" + huge + R"(","category":"vocal","summary":")" + huge
@@ -134,9 +134,14 @@ TEST(DorPresetPackRead, ShownTextsAreCutWhereTheyAreRead)
     const auto r = DorPresetPack::read(json, false);
     ASSERT_TRUE(r.hasValue());
     EXPECT_EQ(r->id.size(), longId.size());
+    // A text that was cut ends in "…", so the list or label that shows it
+    // says so.
     EXPECT_EQ(r->name.size(), DorPresetPack::maximumNameChars);
-    EXPECT_EQ(r->maker.size(), DorPresetPack::maximumNameChars - 1);
+    EXPECT_TRUE(r->name.endsWith(QChar(0x2026)));
+    EXPECT_EQ(r->maker, QString(DorPresetPack::maximumNameChars - 2, QLatin1Char('a')) + QChar(0x2026));
+    EXPECT_LE(r->maker.size(), DorPresetPack::maximumNameChars);
     EXPECT_TRUE(r->maker.isValidUtf16());
+    EXPECT_TRUE(r->description.endsWith(QChar(0x2026)));
     EXPECT_EQ(r->description.size(), DorPresetPack::maximumTextChars);
     ASSERT_EQ(r->presets.size(), 1u);
     EXPECT_EQ(r->presets[0].name.size(), DorPresetPack::maximumNameChars);
