@@ -42,12 +42,13 @@ protected:
     // Real time for datagrams to travel, while the clock moves on in small
     // steps without a tick: batches leave the link by its clock, and no
     // timed resend happens meanwhile.
-    bool deliverUntil(const std::function<bool()>& done)
+    bool deliverUntil(const std::function<bool()>& done, int maxSteps = 2500)
     {
-        return spinUntil([&] {
+        for (int k = 0; k < maxSteps && !done(); ++k) {
+            spinFor(2);
             clock.advance(0.002);
-            return done();
-        });
+        }
+        return done();
     }
     void deliverFor(int ms)
     {
