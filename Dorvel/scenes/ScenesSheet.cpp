@@ -1,6 +1,7 @@
 #include "scenes/ScenesSheet.h"
 
 #include "console/ConsoleName.h"
+#include "console/Human.h"
 #include "console/SceneNumber.h"
 #include "l10n/L10n.h"
 #include "look/Theme.h"
@@ -202,7 +203,9 @@ std::optional<QString> ScenesSheet::nameRefusal() const
 
 QString ScenesSheet::name() const
 {
-    return name_ ? name_->text().trimmed() : QString();
+    // Trimmed as the model trims a scene name, so what the sheet judges is
+    // what is saved.
+    return name_ ? Human::trimSpaces(name_->text()) : QString();
 }
 
 void ScenesSheet::setName(const QString& name)

@@ -71,7 +71,6 @@ public:
     QPushButton* saveButton() const { return save_; }
     QPushButton* deleteButton() const { return delete_; }
     QLabel* subtitleLabel() const { return subtitle_; }
-    QLabel* refusalLabel() const { return refusal_; }
     QWidget* panel() const { return panel_; }
     MixerModel& model() const { return model_; }
 

@@ -156,12 +156,15 @@ std::optional<OSC::Arg> received(const QString& address, const OSC::Arg& arg, co
         return std::nullopt;
     if (!arg.isString())
         return arg;
-    // A name is kept to the characters its console stores, counted as a
-    // reader counts them, so an emoji sequence is never split where it came.
+    // A name goes through the one name rule, as a name typed or read from a
+    // file does (no control, line-break or direction character reaches a
+    // view, a file or the AI), and is kept to the characters its console
+    // stores, counted as a reader counts them, so an emoji sequence is never
+    // split where it came.
     QString text = arg.text();
     qsizetype length = textLength(address, profile);
     if (const std::optional<ConsoleName::Kind> kind = ConsoleName::kindOf(address, profile)) {
-        text = Human::leftGraphemes(text, ConsoleName::holds(*kind, profile).length);
+        text = Human::leftGraphemes(ConsoleName::written(text), ConsoleName::holds(*kind, profile).length);
         length = text.size();
     }
     const QString kept = ShownText::neutralised(cut(text, length));

@@ -348,7 +348,10 @@ TEST_F(LinkTest, ValuesNotOfTheirAddressKindAreDroppedAndLongTextsCut)
         { "/fx/1/par/04", OSC::Arg::i(9), std::nullopt },
         { "/fx/1/par/05", OSC::Arg::f(0.5f), std::nullopt },
         // Names that would lie on screen.
-        { "/ch/05/config/name", OSC::Arg::s(rlo + "EVIL"), OSC::Arg::s(QString(QChar(0xFFFD)) + "EVIL") },
+        { "/ch/05/config/name", OSC::Arg::s(rlo + "EVIL"), OSC::Arg::s("EVIL") },
+        // A terminal's escape and bell in a name never reach a view, a file
+        // or the AI: the name rule takes them out, as on every other road.
+        { "/ch/06/config/name", OSC::Arg::s("\x1b]0;pwn\x07X"), OSC::Arg::s("]0;pwnX") },
         { "/ch/07/config/name", OSC::Arg::s(""), OSC::Arg::s(QString(QChar(0xFFFD)) + "("), brokenName },
         // A valid level followed by 13 bytes its tags do not account for.
         { "/ch/06/mix/fader", OSC::Arg::f(0.0f), std::nullopt,
