@@ -2,7 +2,8 @@
 // feedback drawers from every page, wherever the keyboard or a click left
 // the focus, never sends the focus round for ever (the program lived through
 // none of it), never leaves it on a console control nobody brought it to,
-// and text typed after a drawer closed writes nothing to the console.
+// and text typed after a drawer closed, or after a click past a control Tab
+// had reached, writes nothing to the console.
 #include "Dorvel/windows/RealDemo.h"
 #include "LayoutProbe.h"
 #include "Dorvel/windows/RealWindow.h"
@@ -193,10 +194,11 @@ protected:
 
     // What a user types next, then Return, to whatever has the keyboard:
     // nothing reaches the console. (A control the user brought the keyboard
-    // to by Tab shows its ring and is meant to take Space: not typed into.)
-    void typeAfterClosing(const std::string& where)
+    // to by Tab shows its ring and is meant to take Space: not typed into,
+    // unless a click came since, after which nothing is meant for it.)
+    void typeAfterClosing(const std::string& where, bool clickedSinceTab = false)
     {
-        if (QWidget* at = RealWindow::keyboardAt(); at && KeyboardFocus::reached(at))
+        if (QWidget* at = RealWindow::keyboardAt(); at && KeyboardFocus::reached(at) && !clickedSinceTab)
             return;
         const QStringList before = valuesWritten();
         for (const char c : std::string("check channel 1"))
@@ -244,7 +246,7 @@ TEST_P(DrawerFocus, DrawerChangesFromEveryPageAndFocusLeaveTheKeyboardSafe)
                 ASSERT_FALSE(HasFatalFailure()) << where;
                 expectNoStrayHolder(where);
                 if (to == Drawer::none)
-                    typeAfterClosing(where);
+                    typeAfterClosing(where, f == FocusWas::pageByTabThenClicks);
             }
         }
     }
