@@ -34,6 +34,17 @@ QString wrapped(const QString& text, const QFontMetrics& metrics, int room)
     return lines.join(QLatin1Char('\n'));
 }
 
+// The last reason shown, and the tip text it was shown as (wrapped).
+struct Shown {
+    QString tip;
+    QString reason;
+};
+Shown& lastShown()
+{
+    static Shown shown;
+    return shown;
+}
+
 // The tip on screen now (Qt keeps one).
 QWidget* tipLabel()
 {
@@ -56,7 +67,9 @@ void showUnder(QWidget* widget, const QString& reason)
     constexpr int edge = 8;
     const int room = std::min(inside.width() - 2 * edge - 24, 480);
     const QPoint at = ProxyHost::mapToScreen(widget, QPointF(widget->width() / 2.0, widget->height())).toPoint();
-    QToolTip::showText(at, PlainTip::of(wrapped(reason, QFontMetrics(QToolTip::font()), room)), widget);
+    const QString text = PlainTip::of(wrapped(reason, QFontMetrics(QToolTip::font()), room));
+    lastShown() = { text, reason };
+    QToolTip::showText(at, text, widget);
     QWidget* tip = tipLabel();
     if (!tip)
         return;
@@ -92,7 +105,10 @@ void refuseTyped(QWidget* widget, const QString& reason)
 
 QString shown()
 {
-    return QToolTip::isVisible() ? QToolTip::text() : QString();
+    if (!QToolTip::isVisible())
+        return QString();
+    // The reason as given, not as it was wrapped to the window.
+    return QToolTip::text() == lastShown().tip ? lastShown().reason : QToolTip::text();
 }
 
 } // namespace EditRefusalTip
