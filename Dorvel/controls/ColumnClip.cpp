@@ -192,24 +192,64 @@ void ColumnClip::later()
 
 QPair<int, int> ColumnClip::keptSpan(int length, const QList<QPair<int, int>>& units)
 {
-    bool cutStart = false;
-    bool cutEnd = false;
-    int wholeStart = INT_MAX;
-    int wholeEnd = INT_MIN;
+    return keptSpan(length, units, 0, length);
+}
+
+QPair<int, int> ColumnClip::keptSpan(int length, const QList<QPair<int, int>>& units, int atLeast, int atMost)
+{
+    const auto inSight = [length](int start, int end) { return end > 0 && start < length && end > start; };
+    int from = std::max(atLeast, 0);
+    int to = std::min(atMost, length);
+    bool cutStart = from > 0;
+    bool cutEnd = to < length;
+    // A unit cut by an edge takes the view's edge past its far end: what
+    // lies beside it and overlaps it (a name drawn over the next column)
+    // goes with it, not only what lies in its own span.
     for (const auto& [start, end] : units) {
-        if (end <= 0 || start >= length || end <= start)
+        if (!inSight(start, end))
             continue;
-        const bool outStart = start < -tolerance;
-        const bool outEnd = end > length + tolerance;
-        cutStart = cutStart || outStart;
-        cutEnd = cutEnd || outEnd;
-        if (!outStart && !outEnd) {
-            wholeStart = std::min(wholeStart, std::max(start, 0));
-            wholeEnd = std::max(wholeEnd, std::min(end, length));
+        if (start < -tolerance) {
+            cutStart = true;
+            from = std::max(from, end);
+        }
+        if (end > length + tolerance) {
+            cutEnd = true;
+            to = std::min(to, start);
         }
     }
     if (!cutStart && !cutEnd)
         return { 0, length };
+    // A unit the new edge runs through goes too, and so on until no edge
+    // cuts one.
+    for (bool moved = true; moved && from < to;) {
+        moved = false;
+        for (const auto& [start, end] : units) {
+            if (!inSight(start, end))
+                continue;
+            if (cutStart && start < from - tolerance && end > from + tolerance) {
+                from = end;
+                moved = true;
+            }
+            if (cutEnd && start < to - tolerance && end > to + tolerance) {
+                to = start;
+                moved = true;
+            }
+        }
+    }
+    // Each cut side ends at the outer edge of its outermost whole unit.
+    int wholeStart = INT_MAX;
+    int wholeEnd = INT_MIN;
+    bool any = false;
+    for (const auto& [start, end] : units) {
+        any = any || inSight(start, end);
+        if (!inSight(start, end) || start < from - tolerance || end > to + tolerance)
+            continue;
+        wholeStart = std::min(wholeStart, std::max(start, 0));
+        wholeEnd = std::max(wholeEnd, std::min(end, length));
+    }
+    // Nothing to line up with: the edges stay where the blocks took them.
+    if (!any)
+        return { from, std::max(from, to) };
     if (wholeStart > wholeEnd)
         return { 0, 0 };
     return { cutStart ? wholeStart : 0, cutEnd ? wholeEnd : length };
@@ -229,9 +269,14 @@ void ColumnClip::apply()
         return;
     QWidget* port = area_->viewport();
     const int width = port->width();
+    const int height = port->height();
     QList<QPair<int, int>> spans;
     QList<QPair<int, int>> downs;
-    QList<QRect> cutBlocks;
+    // Where a block cut by an edge takes the view's edges.
+    int left = 0;
+    int right = width;
+    int top = 0;
+    int bottom = height;
     const auto toPort = [port](QWidget* w, QPointF at) {
         return port->mapFromGlobal(ProxyHost::mapToScreen(w, at).toPoint());
     };
@@ -259,12 +304,26 @@ void ColumnClip::apply()
                 const QRect r(toPort(row, block.topLeft()), toPort(row, block.bottomRight()));
                 if (!r.intersects(port->rect()))
                     continue;
-                // Whole, it keeps its columns in sight; cut by any edge, it
-                // is taken out of the view whole.
-                if (port->rect().adjusted(-tolerance, -tolerance, tolerance, tolerance).contains(r))
+                // Whole, it keeps its columns in sight.
+                if (port->rect().adjusted(-tolerance, -tolerance, tolerance, tolerance).contains(r)) {
                     spans.append({ r.left(), r.right() + 1 });
-                else
-                    cutBlocks.append(r);
+                    continue;
+                }
+                // Cut by an edge, it is taken out whole with the band of the
+                // view between it and the nearer edge, so no hole is left
+                // where it was: a low block (a row of keys) takes a band
+                // across the top or the bottom, a tall one (a meter beside
+                // the rows) a band down its side.
+                if (r.height() * 3 < height) {
+                    if (r.top() + r.bottom() < height)
+                        top = std::max(top, r.bottom() + 1);
+                    else
+                        bottom = std::min(bottom, r.top());
+                } else if (r.left() + r.right() < width) {
+                    left = std::max(left, r.right() + 1);
+                } else {
+                    right = std::min(right, r.left());
+                }
             }
             continue;
         }
@@ -275,20 +334,18 @@ void ColumnClip::apply()
             spans.append({ toPort(column, QPointF(0, 0)).x(), toPort(column, QPointF(column->width(), 0)).x() });
         }
     }
-    const auto [left, right] = keptSpan(width, spans);
-    const auto [top, bottom] = keptSpan(port->height(), downs);
-    const QRect keep = right > left && bottom > top ? QRect(left, top, right - left, bottom - top) : QRect();
-    if (keep == port->rect() && cutBlocks.isEmpty()) {
+    const auto [from, to] = keptSpan(width, spans, left, right);
+    // Down, the view also ends where a block took it.
+    const auto [over, under] = downs.isEmpty() ? QPair<int, int>(std::max(top, 0), std::min(bottom, height))
+                                               : keptSpan(height, downs, top, bottom);
+    const QRect keep = to > from && under > over ? QRect(from, over, to - from, under - over) : QRect();
+    if (keep == port->rect()) {
         if (!port->mask().isEmpty())
             port->clearMask();
         return;
     }
-    QRegion region(keep);
-    for (const QRect& block : std::as_const(cutBlocks))
-        region -= block;
     // Nothing whole in sight still masks the cut ones away.
-    if (region.isEmpty())
-        region = QRegion(-4, -4, 2, 2);
+    const QRegion region = keep.isEmpty() ? QRegion(-4, -4, 2, 2) : QRegion(keep);
     if (port->mask() != region)
         port->setMask(region);
 }

@@ -39,7 +39,9 @@ public:
     // columns, and their spans down, as rows, in the widget's coordinates.
     // A block is read as one in both directions (a meter as tall as every
     // row beside it, a key over the rows): cut by any edge, it is taken out
-    // of the view whole, and what lies beside it stays.
+    // of the view whole with the band between it and the view's nearer
+    // edge (across the top or bottom for a low block, down the side for a
+    // tall one), so no hole is left where it stood.
     struct Units {
         QList<QPair<double, double>> across;
         QList<QPair<double, double>> down;
@@ -64,6 +66,11 @@ public:
     static QRect kept(int width, int height, const QList<QPair<int, int>>& columns);
     // The same along one direction: the span [from, to) kept of [0, length).
     static QPair<int, int> keptSpan(int length, const QList<QPair<int, int>>& units);
+    // The same with the kept span already held within [atLeast, atMost)
+    // (a block cut by an edge took the view's edge there). A unit cut by an
+    // edge takes the edge past its far end, so a unit overlapping it (a
+    // name drawn over the next column) goes too.
+    static QPair<int, int> keptSpan(int length, const QList<QPair<int, int>>& units, int atLeast, int atMost);
     static constexpr int tolerance = 1;
 
     // Clips the view's viewport to the columns shown whole.

@@ -17,7 +17,7 @@ bool tell(QWidget* widget, const MixerModel& model);
 // was not taken (Human::typed's message, in the screen's language). The
 // value stays as it was.
 void refuseTyped(QWidget* widget, const QString& reason);
-// The text of the refusal on screen (as the tip holds it); empty when none.
+// The refusal on screen, as it was given (unwrapped); empty when none.
 QString shown();
 
 } // namespace EditRefusalTip

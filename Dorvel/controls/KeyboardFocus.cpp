@@ -78,6 +78,11 @@ bool inMainWindow(QWidget* w)
 // beside it, and the later event must not take the ring from the control
 // that has the keyboard.
 //
+// A click anywhere ends every claim: the control Tab had reached loses its
+// ring and takes no typed key until Tab brings the keyboard back. The user's hand went to the mouse; a word typed after a
+// click on a top-bar or drawer key is not meant for a selector reached
+// minutes ago.
+//
 // A focus move for Tab's reason counts only while Tab was the user's last
 // key, with no click since: Qt moves the focus on for that reason by
 // itself when the widget holding it is hidden or disabled (a drawer
@@ -99,7 +104,8 @@ protected:
             return false;
         switch (event->type()) {
         case QEvent::MouseButtonPress:
-            tabbing_ = false;
+        case QEvent::MouseButtonDblClick:
+            clicked(static_cast<QWidget*>(watched));
             return false;
         case QEvent::FocusIn: focusIn(static_cast<QWidget*>(watched), static_cast<QFocusEvent*>(event)); return false;
         case QEvent::KeyPress:
@@ -145,6 +151,26 @@ private:
         if (KeyboardFocus::editsText(widget) || qobject_cast<QAbstractScrollArea*>(widget))
             return false;
         return inMainWindow(widget);
+    }
+
+    void clicked(QWidget* target)
+    {
+        tabbing_ = false;
+        if (byWindow_.isEmpty())
+            return;
+        const QList<QPointer<QWidget>> held = byWindow_.values();
+        byWindow_.clear();
+        for (const QPointer<QWidget>& w : held) {
+            if (!w)
+                continue;
+            // A console control clicked past lets the focus go too, so it
+            // rests on nothing a later key could press; clicked itself, it
+            // keeps it as any clicked control does. Its ring goes either way.
+            if (target != w && !w->isAncestorOf(target) && !KeyboardFocus::editsText(w)
+                && inMainWindow(w))
+                w->clearFocus();
+            w->update();
+        }
     }
 
     void remember(QWidget* widget, QWidget* tabbed)

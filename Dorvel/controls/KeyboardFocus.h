@@ -16,7 +16,8 @@ class QWidget;
 namespace KeyboardFocus {
 
 // `w` has the focus and took it from the keyboard (Tab, Back-tab, a
-// shortcut), not from a click or the program.
+// shortcut), not from a click or the program, and no click anywhere came
+// since.
 bool reached(const QWidget* w);
 // Starts the watch (once, before the first window shows): `reached` knows
 // only what it heard.

@@ -1,5 +1,6 @@
 #include "l10n/L10n.h"
 
+#include "console/Human.h"
 #include "l10n/LanguageSettings.h"
 
 #include <QCache>
@@ -8,7 +9,6 @@
 #include <QJsonObject>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <limits>
@@ -29,15 +29,6 @@ bool codePointLess(const QString& a, const QString& b)
     const QList<uint> x = a.normalized(QString::NormalizationForm_C).toUcs4();
     const QList<uint> y = b.normalized(QString::NormalizationForm_C).toUcs4();
     return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end());
-}
-
-qsizetype graphemeCount(const QString& text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() > 0)
-        ++count;
-    return count;
 }
 
 bool hasHangulSyllable(const QString& text)
@@ -202,7 +193,7 @@ std::vector<L10n::Rule> buildRules(const QHash<QString, QString>& english, bool 
         QString measured = it.key();
         if (byWording)
             measured.remove(placeholderPattern());
-        entries.push_back({ it.key(), it.value(), graphemeCount(measured) });
+        entries.push_back({ it.key(), it.value(), Human::graphemeCount(measured) });
     }
     // Longest Korean key first; equal lengths by key so that the winner of
     // two matching rules is the same on every run.

@@ -21,15 +21,12 @@ namespace {
 
 constexpr int slotRowHeight = 30;
 constexpr int slotSpacing = 6;
+// The length of a name the field cut, kept on the field.
+constexpr const char* cutFromMark = "dorvelNameCutFrom";
 
 } // namespace
 
 namespace SceneText {
-
-bool longerThan(const QString& text, int count)
-{
-    return Human::leftGraphemes(text, count).size() < text.size();
-}
 
 QLineEdit* nameField(const QString& placeholder, QWidget* parent)
 {
@@ -39,14 +36,29 @@ QLineEdit* nameField(const QString& placeholder, QWidget* parent)
     // What cannot stand in a name (a pasted control, direction override or
     // line break) is taken out as it arrives, so the field never shows a
     // name turned round or one the console will not receive.
+    // A name given longer than the console keeps is cut, and the field
+    // remembers how long it was until the next edit, so the cut is told
+    // before a save stores it.
     QObject::connect(field, &QLineEdit::textChanged, field, [field](const QString& text) {
         QString kept = ConsoleName::written(text);
-        if (longerThan(kept, ConsoleName::sceneLength))
+        const qsizetype given = Human::graphemeCount(kept);
+        const bool cut = given > ConsoleName::sceneLength;
+        if (cut)
             kept = Human::leftGraphemes(kept, ConsoleName::sceneLength);
         if (kept != text)
             field->setText(kept);
+        field->setProperty(cutFromMark, cut ? QVariant(qlonglong(given)) : QVariant());
     });
     return field;
+}
+
+std::optional<QString> cutNote(const QLineEdit* field)
+{
+    const QVariant given = field->property(cutFromMark);
+    if (!given.isValid())
+        return std::nullopt;
+    return L10n::text(QStringLiteral("이름이 {0}자라 앞 {1}자만 남김: 믹서는 {1}자까지 저장"), given.toLongLong(),
+                      ConsoleName::sceneLength);
 }
 
 void followName(QLineEdit* field, QString& followed, const QString& now)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "observation/Observation.h"
 
 #include <QColor>
@@ -19,11 +21,11 @@ class SceneSlotList;
 // Pieces the scenes and library sheets share.
 namespace SceneText {
 
-// Whether `text` holds more than `count` graphemes.
-bool longerThan(const QString& text, int count);
-
 // The slot-name field ("name"): cut to the console's 31 graphemes as typed.
 QLineEdit* nameField(const QString& placeholder, QWidget* parent);
+// What the user is told while the field shows a name cut from a longer
+// one given at once (a paste), translated; none after any other edit.
+std::optional<QString> cutNote(const QLineEdit* field);
 // Takes the picked slot's name `now` into `field` while the user has not
 // typed over the last one taken (`followed`, updated here).
 void followName(QLineEdit* field, QString& followed, const QString& now);

@@ -301,7 +301,9 @@ void ScenesSheet::refresh()
     recall_->setEnabled(canRecall());
     delete_->setEnabled(canRecall());
     save_->setEnabled(canSave());
-    const std::optional<QString> refused = nameRefusal();
+    std::optional<QString> refused = nameRefusal();
+    if (!refused)
+        refused = SceneText::cutNote(name_);
     refusal_->setText(refused.value_or(QString()));
     refusal_->setVisible(refused.has_value());
 }

@@ -1,70 +1,56 @@
 #include "shell/UnsentEditsNotice.h"
 
 #include "assistant/panel/BatchRules.h"
+#include "console/ConsoleName.h"
 #include "console/Human.h"
 #include "l10n/L10n.h"
 #include "look/Theme.h"
 #include "model/MixerModel.h"
 
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
 
-QString colourText(const QColor& c)
+QColor edgeColour()
 {
-    return c.name(QColor::HexArgb);
-}
-
-QLabel* line(QWidget* parent, const QColor& colour, bool semibold)
-{
-    auto* l = new QLabel(parent);
-    l->setTextFormat(Qt::PlainText);
-    QFont f = l->font();
-    f.setPointSizeF(12);
-    if (semibold)
-        f.setWeight(QFont::DemiBold);
-    l->setFont(f);
-    l->setStyleSheet(QStringLiteral("color: %1;").arg(colourText(colour)));
-    return l;
+    QColor edge = Theme::solo;
+    edge.setAlphaF(0.45);
+    return edge;
 }
 
 } // namespace
 
 UnsentEditsNotice::UnsentEditsNotice(MixerModel& model, QWidget* parent)
-    : QWidget(parent), model_(model), tracker_(this, [this] { refresh(); })
+    : NoticeBar(edgeColour(), parent), model_(model), tracker_(this, [this] { refresh(); })
 {
     setObjectName(QStringLiteral("unsent-edits"));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 6, 12, 6);
-    row->setSpacing(12);
-    auto* column = new QVBoxLayout;
-    column->setSpacing(2);
+    lines()->setSpacing(2);
     title_ = line(this, Theme::solo, true);
-    lines_ = line(this, Theme::text, false);
-    column->addWidget(title_);
-    column->addWidget(lines_);
-    row->addLayout(column, 1);
+    lines_ = line(nullptr, Theme::text);
+    lines_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Every edit is listed; past a few lines the list scrolls (wheel or
+    // bar) rather than counting the rest unseen.
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName(QStringLiteral("unsent-list"));
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setFocusPolicy(Qt::NoFocus);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setWidgetResizable(true);
+    scroll_->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    scroll_->setWidget(lines_);
+    lines()->addWidget(title_);
+    lines()->addWidget(scroll_);
 
-    // Mouse keys only: a key that writes to the console never takes the
-    // keyboard focus, so no stray Space or Return can press it.
-    rewrite_ = new QPushButton(this);
-    rewrite_->setObjectName(QStringLiteral("unsent-rewrite"));
-    rewrite_->setFocusPolicy(Qt::NoFocus);
-    keep_ = new QPushButton(this);
-    keep_->setObjectName(QStringLiteral("unsent-keep"));
-    keep_->setFocusPolicy(Qt::NoFocus);
-    keep_->setFlat(true);
-    keep_->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 2px 6px; }")
-                             .arg(colourText(Theme::dim)));
-    row->addWidget(rewrite_, 0, Qt::AlignVCenter);
-    row->addWidget(keep_, 0, Qt::AlignVCenter);
+    // Tab reaches both keys; nothing else hands them the keyboard, so no
+    // stray Space or Return presses a key that writes to the console.
+    rewrite_ = addKey(QStringLiteral("unsent-rewrite"), true);
+    keep_ = addKey(QStringLiteral("unsent-keep"), false);
     connect(rewrite_, &QPushButton::clicked, this, [this] { model_.unsentEdits().rewrite(); });
     connect(keep_, &QPushButton::clicked, this, [this] { model_.unsentEdits().keepConsole(); });
     refresh();
@@ -90,18 +76,20 @@ void UnsentEditsNotice::refresh()
     }
     const MixerProfile& profile = model_.profile();
     title_->setText(L10n::text(QStringLiteral("연결이 끊겨 믹서에 닿지 않은 변경 {0}개"), int(offered.size())));
+    // A value with no text of its own (a name left empty) says so in words.
+    const auto shown = [&](const QString& address, const std::optional<OSC::Arg>& value) {
+        const QString text = Human::describe(address, value, {}, profile);
+        return text.isEmpty() && ConsoleName::isName(address, profile) ? L10n::text(QStringLiteral("빈 이름")) : text;
+    };
     QStringList texts;
-    for (const UnsentEdits::Edit& e : offered) {
-        if (texts.size() == shownLines) {
-            texts.append(L10n::text(QStringLiteral("외 {0}개"), int(offered.size()) - shownLines));
-            break;
-        }
-        const QString wrote = Human::describe(e.address, e.wrote, {}, profile);
-        const QString console = Human::describe(e.address, e.console, {}, profile);
-        texts.append(L10n::text(QStringLiteral("{0}: {1} (믹서 {2})"), BatchRules::label(e.address, model_), wrote,
-                                console));
-    }
+    for (const UnsentEdits::Edit& e : offered)
+        texts.append(L10n::text(QStringLiteral("{0}: {1} (믹서: {2})"), BatchRules::label(e.address, model_),
+                                shown(e.address, e.wrote), shown(e.address, e.console)));
     lines_->setText(texts.join(QLatin1Char('\n')));
+    // As tall as its lines, up to `shownLines` of them.
+    const int lineHeight = lines_->fontMetrics().lineSpacing();
+    scroll_->setFixedHeight(lineHeight * int(std::min<size_t>(offered.size(), shownLines)) + 4);
+    scroll_->setVerticalScrollBarPolicy(offered.size() > shownLines ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     rewrite_->setText(L10n::text(QStringLiteral("다시 쓰기")));
     keep_->setText(L10n::text(QStringLiteral("믹서 값 유지")));
     rewrite_->setToolTip(L10n::text(QStringLiteral("끊기기 전에 바꾼 값을 믹서에 다시 씀")));
@@ -114,18 +102,4 @@ void UnsentEditsNotice::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LanguageChange)
         refresh();
-}
-
-void UnsentEditsNotice::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QPainterPath shape;
-    shape.addRoundedRect(r, 10, 10);
-    p.fillPath(shape, Theme::raised);
-    QColor edge = Theme::solo;
-    edge.setAlphaF(0.45);
-    p.setPen(QPen(edge, 1));
-    p.drawPath(shape);
 }

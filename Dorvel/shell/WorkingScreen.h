@@ -22,7 +22,6 @@ public:
 
     MixerArea* mixerArea() const { return mixerArea_; }
     QWidget* topBar() const { return topBar_; }
-    UnsentEditsNotice* unsentNotice() const { return unsent_; }
     QWidget* mixerRow() const { return mixerRow_; }
     SideDrawer* drawer() const { return drawer_; }
     QWidget* rightSidebar() const { return sidebar_; }

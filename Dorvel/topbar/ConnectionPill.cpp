@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QToolTip>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -100,13 +101,16 @@ void ConnectionPill::refresh()
             break;
         }
         case Status::connected:
-            if (poor && unconfirmed > 0) {
-                // The count first: a narrow pill keeps only the leading part.
-                s.text = L10n::text(QStringLiteral("쓰기 미확인 {0}개 · 연결 불안정"), unconfirmed);
+            if (unconfirmed > 0) {
+                // The count first: a narrow pill keeps only the leading part,
+                // worded shorter rather than cut before "unconfirmed".
+                s.text = poor ? L10n::text(QStringLiteral("쓰기 미확인 {0}개 · 연결 불안정"), unconfirmed)
+                              : L10n::text(QStringLiteral("쓰기 미확인 {0}개"), unconfirmed);
+                if (poor)
+                    s.shorter << L10n::text(QStringLiteral("쓰기 미확인 {0}개"), unconfirmed);
+                s.shorter << L10n::text(QStringLiteral("미확인 {0}개"), unconfirmed);
             } else if (poor) {
                 s.text = L10n::text(QStringLiteral("연결 불안정"));
-            } else if (unconfirmed > 0) {
-                s.text = L10n::text(QStringLiteral("쓰기 미확인 {0}개"), unconfirmed);
             } else {
                 const QString name = pressName() ? *pressName() : info ? info->name : QString();
                 s.text = name + QStringLiteral(" · ") + (info ? info->model : QString());
@@ -165,7 +169,8 @@ void ConnectionPill::refresh()
         break;
     }
 
-    const bool resized = s.text != shown_.text || s.test != shown_.test || s.badge != shown_.badge;
+    const bool resized
+        = s.text != shown_.text || s.shorter != shown_.shorter || s.test != shown_.test || s.badge != shown_.badge;
     shown_ = std::move(s);
     setToolTip(shown_.help);
     setAccessibleName(L10n::text(QStringLiteral("믹서 연결 · ")) + shown_.text);
@@ -212,6 +217,36 @@ QString ConnectionPill::fitted(const QString& text, const QFontMetricsF& metrics
     return metrics.elidedText(word, Qt::ElideMiddle, room);
 }
 
+QString ConnectionPill::fitted(const QStringList& forms, const QFontMetricsF& metrics, double room)
+{
+    if (forms.size() < 2)
+        return fitted(forms.value(0), metrics, room);
+    if (room <= 0)
+        return QString();
+    for (const QString& form : forms) {
+        if (metrics.horizontalAdvance(form) <= room)
+            return form;
+    }
+    return metrics.elidedText(forms.last(), Qt::ElideRight, room);
+}
+
+QString ConnectionPill::drawnText() const
+{
+    return width_ > 0 ? fitted(forms(), QFontMetricsF(textFont()), textRoom()) : QString();
+}
+
+double ConnectionPill::textRoom() const
+{
+    if (width_ <= 0 || shown_.shorter.isEmpty())
+        return width_;
+    // A warning's shortest wording is given the few points it needs past
+    // the room ("12 unconfirmed"), rather than losing the word that says
+    // what the count counts.
+    constexpr double warningExtra = 24;
+    const double shortest = std::ceil(QFontMetricsF(textFont()).horizontalAdvance(shown_.shorter.last()));
+    return std::clamp(shortest, width_, width_ + warningExtra);
+}
+
 QFont ConnectionPill::textFont() const
 {
     return BarFonts::sized(font(), 13, QFont::DemiBold);
@@ -244,8 +279,9 @@ ConnectionPill::Parts ConnectionPill::parts() const
         p.lead = place(glyphWidth, 0, pillHeight);
     if (width_ > 0) {
         const QFontMetricsF metrics(textFont());
-        const double natural = std::ceil(metrics.horizontalAdvance(fitted(shown_.text, metrics, width_)));
-        p.text = place(std::min(natural, width_), 0, pillHeight);
+        const double room = textRoom();
+        const double natural = std::ceil(metrics.horizontalAdvance(fitted(forms(), metrics, room)));
+        p.text = place(std::min(natural, room), 0, pillHeight);
     }
     p.chevron = QRectF(x, 0, 10, shown_.badge ? pillHeight : 30);
     p.width = x + 10 + margin;
@@ -282,7 +318,7 @@ void ConnectionPill::paintEvent(QPaintEvent*)
         const QFont f = textFont();
         p.setFont(f);
         p.setPen(Theme::text);
-        const QString shown = fitted(shown_.text, QFontMetricsF(f), at.text.width() + 0.5);
+        const QString shown = fitted(forms(), QFontMetricsF(f), at.text.width() + 0.5);
         p.drawText(at.text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
     }
 

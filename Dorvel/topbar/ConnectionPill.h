@@ -30,6 +30,8 @@ public:
 
     // What it shows now.
     const QString& statusText() const { return shown_.text; }
+    // The status text as the pill draws it at its width (none at width 0).
+    QString drawnText() const;
     const QString& helpText() const { return shown_.help; }
     bool showsTestBadge() const { return shown_.test; }
     // "OFFLINE" or "DEMO" in offline mode, else none (the picture shows).
@@ -49,6 +51,10 @@ public:
     // without trailing words; only a single word wider than the room is
     // shortened in its middle.
     static QString fitted(const QString& text, const QFontMetricsF& metrics, double room);
+    // The first of `forms` (the whole text, then shorter wordings of the
+    // same news) that fits whole; else the last, cut at its end. A count of
+    // unconfirmed writes must not lose the word that says what it counts.
+    static QString fitted(const QStringList& forms, const QFontMetricsF& metrics, double room);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -61,6 +67,8 @@ protected:
 private:
     struct Shown {
         QString text;
+        // Shorter wordings of `text` for a narrow pill; none: `text` is cut.
+        QStringList shorter;
         QString help;
         bool test = false;
         std::optional<QString> badge;
@@ -80,6 +88,11 @@ private:
     void refresh();
     void placeGlyph();
     Parts parts() const;
+    // The status text, then its shorter wordings.
+    QStringList forms() const { return QStringList { shown_.text } + shown_.shorter; }
+    // The width the status text may take: `width_`, a little more for a
+    // warning's shortest wording.
+    double textRoom() const;
     QFont textFont() const;
     QFont badgeFont() const;
 

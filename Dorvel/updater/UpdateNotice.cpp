@@ -9,56 +9,34 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
-namespace {
-
-QString noticeColour(const QColor& c)
-{
-    return c.name(QColor::HexArgb);
-}
-
-QLabel* noticeLine(QWidget* parent, const QColor& colour, bool semibold = false)
-{
-    auto* l = new QLabel(parent);
-    l->setTextFormat(Qt::PlainText);
-    QFont f = l->font();
-    f.setPointSizeF(12);
-    if (semibold)
-        f.setWeight(QFont::DemiBold);
-    l->setFont(f);
-    l->setStyleSheet(QStringLiteral("color: %1;").arg(noticeColour(colour)));
-    return l;
-}
-
-} // namespace
-
 UpdateNotice::UpdateNotice(Updater::Release release, Updater::Phase phase, std::optional<QString> blocked, bool compact,
                            std::function<void()> install, std::function<void()> later, QWidget* parent)
-    : QWidget(parent)
+    : NoticeBar([] {
+        QColor edge = Theme::accent;
+        edge.setAlphaF(0.2);
+        return edge;
+    }(), parent)
 {
     using Kind = Updater::Phase::Kind;
     setObjectName(QStringLiteral("update-notice"));
     setAccessibleName(QStringLiteral("update-notice"));
-    auto* row = new QHBoxLayout(this);
+    QHBoxLayout* row = this->row();
     row->setContentsMargins(12, compact ? 12 : 4, 12, compact ? 12 : 4);
-    row->setSpacing(12);
 
     auto* icon = new QLabel(this);
     icon->setPixmap(Icons::pixmap(QStringLiteral("arrow.down.circle"), 20, Theme::accent, devicePixelRatioF()));
-    row->addWidget(icon, 0, Qt::AlignVCenter);
+    row->insertWidget(0, icon, 0, Qt::AlignVCenter);
 
-    auto* lines = new QVBoxLayout;
-    lines->setSpacing(4);
-    title_ = noticeLine(this, Theme::text, true);
-    notes_ = noticeLine(this, Theme::dim);
-    blocked_ = noticeLine(this, Theme::solo);
+    QVBoxLayout* lines = this->lines();
+    title_ = line(this, Theme::text, true);
+    notes_ = line(this, Theme::dim);
+    blocked_ = line(this, Theme::solo);
     blocked_->setWordWrap(true);
     bar_ = new QProgressBar(this);
     bar_->setRange(0, 100);
@@ -67,7 +45,7 @@ UpdateNotice::UpdateNotice(Updater::Release release, Updater::Phase phase, std::
     bar_->setFixedHeight(6);
     bar_->setStyleSheet(QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 3px; }"
                                        "QProgressBar::chunk { background: %2; border-radius: 3px; }")
-                            .arg(noticeColour(Theme::well), noticeColour(Theme::accent)));
+                            .arg(colourText(Theme::well), colourText(Theme::accent)));
     auto* head = new QHBoxLayout;
     head->setSpacing(12);
     head->addWidget(title_);
@@ -85,7 +63,6 @@ UpdateNotice::UpdateNotice(Updater::Release release, Updater::Phase phase, std::
         lines->addWidget(notes_);
     }
     lines->addWidget(blocked_);
-    row->addLayout(lines, 1);
 
     bar_->hide();
     notes_->hide();
@@ -102,7 +79,7 @@ UpdateNotice::UpdateNotice(Updater::Release release, Updater::Phase phase, std::
         // Made in the language of its moment: shown in the language of now.
         title_->setText(L10n::display(phase.message));
         title_->setFont(notes_->font());
-        title_->setStyleSheet(QStringLiteral("color: %1;").arg(noticeColour(Theme::solo)));
+        title_->setStyleSheet(QStringLiteral("color: %1;").arg(colourText(Theme::solo)));
         title_->setWordWrap(true);
         break;
     default:
@@ -128,15 +105,15 @@ UpdateNotice::UpdateNotice(Updater::Release release, Updater::Phase phase, std::
         spinner_ = new SmallSpinner(14, Theme::dim, this);
         row->addWidget(spinner_, 0, Qt::AlignVCenter);
     } else {
-        install_ = new QPushButton(L10n::text(QStringLiteral("업데이트")), this);
+        install_ = addKey(QStringLiteral("update-install"), true);
+        install_->setText(L10n::text(QStringLiteral("업데이트")));
         install_->setEnabled(!blocked.has_value());
         connect(install_, &QPushButton::clicked, this, [install] {
             if (install)
                 install();
         });
-        later_ = new QPushButton(L10n::text(QStringLiteral("나중에")), this);
-        later_->setFlat(true);
-        later_->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 2px 6px; }").arg(noticeColour(Theme::dim)));
+        later_ = addKey(QStringLiteral("update-later"), false);
+        later_->setText(L10n::text(QStringLiteral("나중에")));
         connect(later_, &QPushButton::clicked, this, [later] {
             if (later)
                 later();
@@ -146,8 +123,6 @@ UpdateNotice::UpdateNotice(Updater::Release release, Updater::Phase phase, std::
             install_->setFixedHeight(24);
             later_->setFixedHeight(24);
         }
-        row->addWidget(install_, 0, Qt::AlignVCenter);
-        row->addWidget(later_, 0, Qt::AlignVCenter);
     }
 }
 
@@ -165,18 +140,4 @@ void UpdateNotice::fitNotes()
     const QString shown = notes_->fontMetrics().elidedText(notesText_, Qt::ElideRight, std::max(0, notes_->width()));
     if (notes_->text() != shown)
         notes_->setText(shown);
-}
-
-void UpdateNotice::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QPainterPath shape;
-    shape.addRoundedRect(r, 10, 10);
-    p.fillPath(shape, Theme::raised);
-    QColor edge = Theme::accent;
-    edge.setAlphaF(0.2);
-    p.setPen(QPen(edge, 1));
-    p.drawPath(shape);
 }

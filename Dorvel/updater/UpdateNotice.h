@@ -1,8 +1,7 @@
 #pragma once
 
+#include "controls/NoticeBar.h"
 #include "updater/Updater.h"
-
-#include <QWidget>
 
 #include <functional>
 #include <optional>
@@ -18,7 +17,7 @@ class QPushButton;
 // screen (not compact) the notes stand beside the version, shortened to the
 // room left, so the notice takes one line of the height the console's
 // panels need; on the start screen (compact) they wrap below it.
-class UpdateNotice : public QWidget {
+class UpdateNotice : public NoticeBar {
     Q_OBJECT
 public:
     UpdateNotice(Updater::Release release, Updater::Phase phase, std::optional<QString> blocked, bool compact,
@@ -33,7 +32,6 @@ public:
     QWidget* spinner() const { return spinner_; }
 
 protected:
-    void paintEvent(QPaintEvent*) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

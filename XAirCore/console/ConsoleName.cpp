@@ -7,6 +7,10 @@
 #include "x32/X32Address.h"
 #include "xair/XR18Prefs.h"
 
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+
 namespace ConsoleName {
 
 namespace {
@@ -97,11 +101,70 @@ bool stored(Kind kind, const QString& name, const MixerProfile& profile)
     return true;
 }
 
+namespace {
+
+bool plainAsciiByte(char c)
+{
+    const auto b = static_cast<unsigned char>(c);
+    return b >= 0x20 && b <= 0x7e;
+}
+
+// The characters of `name` a plain-ASCII console does not take, each once,
+// as the user sees them (an accented letter whole, not its mark alone).
+QStringList outsideAscii(const QString& name)
+{
+    QStringList out;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, name);
+    qsizetype from = 0;
+    for (qsizetype to = finder.toNextBoundary(); to > 0; from = to, to = finder.toNextBoundary()) {
+        const QString piece = name.mid(from, to - from);
+        const QByteArray bytes = piece.toUtf8();
+        if (!std::all_of(bytes.begin(), bytes.end(), plainAsciiByte) && !out.contains(piece))
+            out.append(piece);
+    }
+    return out;
+}
+
+} // namespace
+
 std::optional<QString> refusal(Kind kind, const QString& name, const MixerProfile& profile)
 {
     if (stored(kind, name, profile))
         return std::nullopt;
-    return reason(kind, profile);
+    const Holds rule = holds(kind, profile);
+    // The cause the user can act on: which characters the console does not
+    // take, or how long the name may be and how long it is.
+    if (rule.plainAscii) {
+        const QStringList foreign = outsideAscii(name);
+        if (!foreign.isEmpty()) {
+            constexpr qsizetype listed = 6;
+            QString shown = QStringList(foreign.mid(0, listed)).join(QLatin1Char(' '));
+            if (foreign.size() > listed)
+                shown += QStringLiteral(" …");
+            return Human::fill(QStringLiteral("X32·M32 본체 이름에는 영문·숫자·기호만 들어갑니다: '{0}' 은(는) 보낼 수 없음"),
+                               { shown });
+        }
+    }
+    const qsizetype length = rule.plainAscii ? name.toUtf8().size() : Human::graphemeCount(name);
+    // Few characters that take many bytes (long emoji sequences) overflow
+    // the console's text instead.
+    if (length <= rule.length)
+        return Human::fill(QStringLiteral("이름이 너무 김: 최대 {0}바이트, 지금 {1}바이트"),
+                           { QString::number(ValueCheck::maximumTextBytes), QString::number(name.toUtf8().size()) });
+    const QStringList counts { QString::number(rule.length), QString::number(length) };
+    if (rule.plainAscii)
+        return Human::fill(QStringLiteral("X32·M32 본체 이름은 최대 {0}자: 지금 {1}자"), counts);
+    switch (kind) {
+    case Kind::strip:
+        return Human::fill(QStringLiteral("채널 이름은 최대 {0}자: 지금 {1}자"), counts);
+    case Kind::scene:
+        return Human::fill(QStringLiteral("씬 이름은 최대 {0}자: 지금 {1}자"), counts);
+    case Kind::library:
+        return Human::fill(QStringLiteral("라이브러리 이름은 최대 {0}자: 지금 {1}자"), counts);
+    case Kind::console:
+        break;
+    }
+    return Human::fill(QStringLiteral("믹서 이름은 최대 {0}자: 지금 {1}자"), counts);
 }
 
 std::optional<Kind> kindOf(const QString& address, const MixerProfile& profile)

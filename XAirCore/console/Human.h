@@ -171,6 +171,8 @@ QString trimSpaces(const QString& text);
 Reading readNumber(const Value& value, const Unit* unit);
 // The first n user-perceived characters (grapheme clusters) of a text.
 QString leftGraphemes(const QString& text, int n);
+// How many user-perceived characters (grapheme clusters) a text holds.
+qsizetype graphemeCount(const QString& text);
 // A text cut to at most n UTF-16 units, never between the two halves of a
 // character: the cut of a text bounded by its size in memory (a request, a
 // field's contents) rather than by what a reader counts.

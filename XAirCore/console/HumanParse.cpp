@@ -174,9 +174,9 @@ bool asciiDigits(QStringView text)
 
 // The one reading of a number text, shared by typed entry and by values
 // given to encode, so that every text describe writes reads back: a unit of
-// the table at the end, "-∞", "3k21" and "3.21 kHz" alike. Signed
-// minus-infinity words give −∞; the unsigned words "inf", "oo" and "∞"
-// give +∞ and the caller decides what they mean. The "k" of "2k5" is a
+// the table at the end, "-∞", "3k21" and "3.21 kHz" alike. The
+// minus-infinity words, signed or bare, give −∞; the same words with a
+// plus sign give +∞ and the caller decides what they mean. The "k" of "2k5" is a
 // kilohertz: the number comes back in Hz. Decimal digits only, each taken:
 // a number that overflows, reads as not-a-number or holds anything else
 // gives nothing. C locale throughout.
@@ -198,9 +198,11 @@ std::optional<Written> readText(const QString& text)
         return w;
     }
     t.replace(QLatin1Char(','), QLatin1Char('.'));
-    if (oneOf(t, { "-inf", "-oo", "-\u221E", "off" }))
+    // A level has no top infinity: "inf", "oo" and "∞" are its bottom,
+    // as the dB box writes "-∞". Only a written plus sign names +∞.
+    if (oneOf(t, { "-inf", "-oo", "-\u221E", "off", "inf", "oo", "\u221E" }))
         return Written { minusInfinity, unit, false };
-    if (oneOf(t, { "inf", "oo", "\u221E" }))
+    if (oneOf(t, { "+inf", "+oo", "+\u221E" }))
         return Written { -minusInfinity, unit, false };
 
     // 2k5 is 2500 Hz, 1.5k is 1500, -1k2 is -1200, 3k21 is 3210.
@@ -272,8 +274,8 @@ Reading parseNumber(const QString& text, const Unit* unit)
 {
     // One reading for a typed text, an AI tool's value and a preset's, so
     // that a text gives the same value or the same refusal on every road.
-    // Only the signed words mean −∞: a bare "inf" or "∞" names a value no
-    // address holds and must not land on the bottom and mute a strip.
+    // "+inf" names a value no address holds: it must not land on the
+    // bottom and mute a strip.
     Reading r = inUnit(readText(text), unit);
     if (r.number && *r.number > 0 && std::isinf(*r.number))
         r.number.reset();
@@ -293,6 +295,15 @@ QString leftGraphemes(const QString& text, int n)
         end = next;
     }
     return text.left(end);
+}
+
+qsizetype graphemeCount(const QString& text)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype count = 0;
+    while (finder.toNextBoundary() > 0)
+        ++count;
+    return count;
 }
 
 QString leftUnits(const QString& text, qsizetype n)

@@ -1,5 +1,6 @@
 #include "pages/sends/TapGrid.h"
 
+#include "controls/ColumnClip.h"
 #include "controls/ControlFonts.h"
 #include "l10n/L10n.h"
 #include "look/CoveredPart.h"
@@ -42,6 +43,47 @@ TapGrid::TapGrid(MixerModel& model, const Strip& strip, bool allChannels, double
             dot->move(int(std::round(x(target) - size.width() / 2.0)), int(std::round(rowY(i) - size.height() / 2.0)));
         }
     }
+    // Scrolled, the tap names show whole or give way whole: they are drawn
+    // over the first send's column, so that column goes with them.
+    ColumnClip::watchUnits(this, [this] {
+        ColumnClip::Units units;
+        for (const auto& [from, to] : nameSpans())
+            units.across.append({ from, to });
+        return units;
+    });
+}
+
+QFont TapGrid::nameFont() const
+{
+    return ControlFonts::font(narrow_ ? 12.5 : 14, QFont::Medium);
+}
+
+double TapGrid::namesEnd() const
+{
+    return std::max(0.0, x(SendTarget::bus(1)) - dotRadius() - 8);
+}
+
+double TapGrid::fxNamesStart() const
+{
+    const int fxSends = model_ ? model_->profile().fxSends : 0;
+    return fxSends > 0 ? x(SendTarget::fx(fxSends)) + dotRadius() + 8 : 0;
+}
+
+QList<QPair<double, double>> TapGrid::nameSpans() const
+{
+    const QFontMetricsF metrics(nameFont());
+    double widest = 0;
+    double widestFx = 0;
+    for (int i = 0; i < 6; ++i) {
+        const double w = metrics.horizontalAdvance(SendsPage::tapName(i));
+        widest = std::max(widest, w);
+        if (i <= 4)
+            widestFx = std::max(widestFx, w);
+    }
+    QList<QPair<double, double>> spans { { namesEnd() - widest, namesEnd() } };
+    if (model_ && model_->profile().fxSends > 0)
+        spans.append({ fxNamesStart(), std::min(double(width()), fxNamesStart() + widestFx) });
+    return spans;
 }
 
 double TapGrid::x(const SendTarget& target) const
@@ -71,7 +113,7 @@ void TapGrid::paintEvent(QPaintEvent*)
     const double r = dotRadius();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setFont(ControlFonts::font(narrow_ ? 12.5 : 14, QFont::Medium));
+    p.setFont(nameFont());
     // A tap's name the drawer would cut is left out whole.
     const QRect covered = CoveredPart::of(this);
     const QFontMetricsF metrics(p.font());
@@ -79,13 +121,12 @@ void TapGrid::paintEvent(QPaintEvent*)
     ink.setAlphaF(ink.alphaF() * 0.86f);
     QColor line(Qt::white);
     line.setAlphaF(0.2f);
-    const double busX = x(SendTarget::bus(1));
-    const double lastFx = profile.fxSends > 0 ? x(SendTarget::fx(profile.fxSends)) : 0;
+    const double leftEnd = namesEnd();
+    const double fxNames = fxNamesStart();
     for (int i = 0; i < 6; ++i) {
         const double y = std::round(2 * rowY(i)) / 2 + 0.25;
         const QString name = SendsPage::tapName(i);
         p.setPen(ink);
-        const double leftEnd = std::max(0.0, busX - r - 8);
         if (CoveredPart::liesClear(covered, QRectF(leftEnd - metrics.horizontalAdvance(name), y - 10, metrics.horizontalAdvance(name), 20)))
             p.drawText(QRectF(0, y - 10, leftEnd, 20), Qt::AlignRight | Qt::AlignVCenter, name);
         p.setPen(QPen(line, 1));
@@ -103,8 +144,8 @@ void TapGrid::paintEvent(QPaintEvent*)
                     p.drawLine(QPointF(from, y), QPointF(to, y));
             }
             p.setPen(ink);
-            if (CoveredPart::liesClear(covered, QRectF(lastFx + r + 8, y - 10, metrics.horizontalAdvance(name), 20)))
-                p.drawText(QRectF(lastFx + r + 8, y - 10, std::max(0.0, width() - lastFx - r - 8), 20),
+            if (CoveredPart::liesClear(covered, QRectF(fxNames, y - 10, metrics.horizontalAdvance(name), 20)))
+                p.drawText(QRectF(fxNames, y - 10, std::max(0.0, width() - fxNames), 20),
                            Qt::AlignLeft | Qt::AlignVCenter, name);
         }
     }

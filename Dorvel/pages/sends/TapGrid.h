@@ -3,6 +3,9 @@
 #include "console/SendTarget.h"
 #include "console/Strip.h"
 
+#include <QFont>
+#include <QList>
+#include <QPair>
 #include <QPointer>
 #include <QWidget>
 
@@ -26,11 +29,18 @@ public:
     double dotRadius() const { return rowH_ >= 21 ? 8 : 7.5; }
     double rowY(int row) const;
     bool allChannels() const { return allChannels_; }
+    // Where the tap names are drawn across the grid, left and right.
+    QList<QPair<double, double>> nameSpans() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QFont nameFont() const;
+    // Where the left names end and the right ones (of the FX sends) begin.
+    double namesEnd() const;
+    double fxNamesStart() const;
+
     QPointer<MixerModel> model_;
     Strip strip_;
     bool allChannels_;

@@ -84,7 +84,7 @@ TEST_F(AIProposeTest, EveryChangeRuleWithItsAnswer)
         // control taken out leaves the name the console holds; one longer
         // than an X Air channel stores is refused with the table's reason.
         { change(name, QStringLiteral("\u202EVox")), QJsonObject { { "path", name }, { "status", "unchanged" }, { "value", "Vox" } } },
-        { change(name, QStringLiteral("Lead Vocal 12")), rejected(name, "채널 이름은 최대 12자로 입력해 주세요.") },
+        { change(name, QStringLiteral("Lead Vocal 12")), rejected(name, "채널 이름은 최대 12자: 지금 13자") },
         { QJsonObject { { "path", fader } }, QJsonObject { { "status", "rejected" }, { "why", "path · value 필요" } } },
         { QJsonObject { { "path", 7 }, { "value", 1 } }, QJsonObject { { "status", "rejected" }, { "why", "path · value 필요" } } },
         { QJsonValue("/ch/01/mix/fader"), QJsonObject { { "status", "rejected" }, { "why", "path · value 필요" } } },
@@ -279,7 +279,7 @@ TEST_F(AIProposeTest, SceneSaves)
         // A name is stored exactly or refused with the table's reason: an
         // emoji sequence whole, a name past 31 characters not cut.
         { { { "slot", 5 }, { "name", "👩‍🎤 Vox" } }, waiting(5, "👩‍🎤 Vox", "빈 슬롯") },
-        { { { "slot", 5 }, { "name", forty } }, refused(5, "씬 이름은 최대 31자로 입력해 주세요.") },
+        { { { "slot", 5 }, { "name", forty } }, refused(5, "씬 이름은 최대 31자: 지금 40자") },
         { { { "slot", 6 }, { "name", "New" }, { "overwrite", true } }, waiting(6, "New", "Show") },
         { { { "slot", 6 }, { "name", "New" }, { "overwrite", "yes" } },
           refused(6, "씬 6번에 'Show' 이 있음. 빈 칸(scene_list firstEmpty)에 저장. 덮어쓰기는 사용자가 그 번호를 말했을 때만 overwrite: true") },
@@ -320,8 +320,7 @@ TEST_F(AIProposeTest, SceneSaves)
     } x32[] = { { 3, "/-snap/04/name" }, { 0, "/-snap/01/name" }, { 99, "/-snap/100/name" }, { 100, nullptr }, { -1, nullptr } };
     // An X32 stores its scene names in printable ASCII.
     EXPECT_EQ(json(propose({}, QJsonObject { { "slot", 3 }, { "name", "👩‍🎤 Vox" } })[0]),
-              json(refused(3, "X32·M32 본체 이름은 영문·숫자·기호로 최대 31자까지 입력해 주세요. 한글·이모지는 본체로 보내지 "
-                              "않습니다.")));
+              json(refused(3, "X32·M32 본체 이름에는 영문·숫자·기호만 들어갑니다: '👩‍🎤' 은(는) 보낼 수 없음")));
     EXPECT_FALSE(proposalOf("/-snap/04/name"));
     for (const auto& c : x32) {
         SCOPED_TRACE(c.number);

@@ -1,8 +1,9 @@
-// Column views scrolled by their bars through every position: a column of
-// a marked row (a send, a matrix, the tap names, a strip) and a meter's
-// number or a row of meters with its scale show whole or not at all, and
-// a view cut on one side ends at the edge of its last whole column, not
-// in an empty stretch of card.
+// Column views scrolled a step at a time by their bar, the wheel and the
+// bar's arrows: a column of a marked row (a send, a matrix, a strip), the
+// tap names drawn over the columns, a meter's number, a row of meters with
+// its scale and the meter page's tab keys show whole or not at all, with no
+// hole where a piece went, and a view cut on one side ends at the edge of
+// its last whole column, not in an empty stretch of card.
 #include "Dorvel/controls/ControlFixture.h"
 
 #include "controls/ColumnClip.h"
@@ -12,9 +13,13 @@
 #include "look/LayoutMarks.h"
 #include "pages/meter/MeterPage.h"
 #include "pages/sends/SendsPage.h"
+#include "pages/sends/TapGrid.h"
+#include "controls/shared/LitKey.h"
 #include "shell/PageViewport.h"
 
+#include <QApplication>
 #include <QFontMetricsF>
+#include <QWheelEvent>
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -124,7 +129,31 @@ protected:
             EXPECT_TRUE(atColumn) << qPrintable(at) << ": the view ends at " << keep.right() + 1
                                   << ", beside no column";
         }
+        // Painted labels that stand over columns (the tap names) show whole
+        // or not at all as well.
+        for (TapGrid* grid : page->findChildren<TapGrid*>()) {
+            if (!grid->isVisible())
+                continue;
+            for (const auto& [from, to] : grid->nameSpans()) {
+                const QRectF r = inPort(port, grid, QRectF(QPointF(from, 0), QPointF(to, grid->height())));
+                if (overlap(r.top(), r.bottom(), keep.top(), keep.bottom() + 1) > 0)
+                    expectWholeOrNone(r.left(), r.right(), keep.left(), keep.right() + 1, at + QStringLiteral(" tap names"));
+            }
+        }
+        // What shows is one rectangle: a piece taken out leaves no hole.
+        EXPECT_LE(port->mask().rectCount(), 1) << qPrintable(at) << ": the view shows " << port->mask().rectCount()
+                                               << " pieces";
         if (auto* meters = qobject_cast<MeterPage*>(page)) {
+            // The tab keys over the bridge, whole or not at all both ways.
+            for (QWidget* key : meters->findChildren<LitKey*>()) {
+                if (!key->isVisible())
+                    continue;
+                const QRectF r = inPort(port, key, QRectF(key->rect()));
+                if (overlap(r.top(), r.bottom(), keep.top(), keep.bottom() + 1) > 0)
+                    expectWholeOrNone(r.left(), r.right(), keep.left(), keep.right() + 1, at + QStringLiteral(" tab key"));
+                if (overlap(r.left(), r.right(), keep.left(), keep.right() + 1) > 0)
+                    expectWholeOrNone(r.top(), r.bottom(), keep.top(), keep.bottom() + 1, at + QStringLiteral(" tab key"));
+            }
             QWidget* canvas = meters->canvas();
             const MeterLayout& l = meters->layout();
             const QFontMetricsF digits(ControlFonts::font(14, QFont::Medium, true));
@@ -160,7 +189,17 @@ protected:
     }
 };
 
-TEST_P(ColumnClipScroll, EveryPositionOfTheBarsShowsWholeColumns)
+// How the user scrolls: dragging the bar a pixel at a time (checked while
+// the bar is held and after its release), turning the wheel, clicking the
+// bar's arrows.
+enum class Way { bar, wheel, arrows };
+
+const char* name(Way w)
+{
+    return w == Way::bar ? "bar" : w == Way::wheel ? "wheel" : "arrows";
+}
+
+TEST_P(ColumnClipScroll, EveryStepOfEveryWayShowsWholeColumns)
 {
     const ScrollCase& c = GetParam();
     QWidget* page = c.make(*m);
@@ -180,19 +219,42 @@ TEST_P(ColumnClipScroll, EveryPositionOfTheBarsShowsWholeColumns)
     QScrollBar* down = view->verticalScrollBar();
     ASSERT_GT(across->maximum(), 0) << "the view scrolls across";
     int checked = 0;
-    for (int y : { 0, down->maximum() / 2, down->maximum() }) {
-        down->setValue(y);
-        // Every position a few pixels apart, the ends included.
-        for (int x = 0;; x = std::min(x + 7, across->maximum())) {
-            across->setValue(x);
+    for (const Way way : { Way::bar, Way::wheel, Way::arrows }) {
+        // At the top and at the bottom (a row cut there, the scale of a row).
+        for (int y : { 0, down->maximum() }) {
+            down->setValue(y);
+            across->setValue(0);
             settle();
-            check(*view, page, QStringLiteral("at %1,%2").arg(x).arg(y));
-            ++checked;
-            if (x == across->maximum())
-                break;
+            if (way == Way::bar)
+                across->setSliderDown(true);
+            for (int step = 0; step < 100000 && across->value() < across->maximum(); ++step) {
+                const int before = across->value();
+                switch (way) {
+                case Way::bar: across->setSliderPosition(before + 1); break;
+                case Way::wheel: {
+                    // A wheel step over the bar (over the page the wheel
+                    // turns the control under the pointer).
+                    const QPointF at(across->width() / 2.0, across->height() / 2.0);
+                    QWheelEvent wheel(at, across->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                                      Qt::NoModifier, Qt::NoScrollPhase, false);
+                    QApplication::sendEvent(across, &wheel);
+                    break;
+                }
+                case Way::arrows: across->triggerAction(QAbstractSlider::SliderSingleStepAdd); break;
+                }
+                settle();
+                ASSERT_GT(across->value(), before) << name(way) << " moves the view";
+                check(*view, page, QStringLiteral("%1 at %2,%3").arg(QString::fromLatin1(name(way))).arg(across->value()).arg(y));
+                ++checked;
+            }
+            if (way == Way::bar) {
+                across->setSliderDown(false);
+                settle();
+                check(*view, page, QStringLiteral("bar released at %1,%2").arg(across->value()).arg(y));
+            }
         }
     }
-    EXPECT_GT(checked, 20);
+    EXPECT_GT(checked, across->maximum()) << "every step of the bar was checked";
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, ColumnClipScroll, ::testing::ValuesIn(cases),

@@ -1,5 +1,6 @@
 #include "RecordingModel.h"
 
+#include "console/ConsoleName.h"
 #include "console/Human.h"
 #include "console/ValueCheck.h"
 #include "fx/FXTable.h"
@@ -76,8 +77,7 @@ TEST_F(ModelScenesTest, X32SaveAndDeleteAreCommands)
     build(QStringLiteral("X32"));
     const QString longName = QString(40, QLatin1Char('n'));
     // A name longer than the console stores is refused, not cut.
-    EXPECT_EQ(m->snapshot(QStringLiteral("save"), 5, longName),
-              "X32·M32 본체 이름은 영문·숫자·기호로 최대 31자까지 입력해 주세요. 한글·이모지는 본체로 보내지 않습니다.");
+    EXPECT_EQ(m->snapshot(QStringLiteral("save"), 5, longName), "X32·M32 본체 이름은 최대 31자: 지금 40자");
     m->snapshot(QStringLiteral("save"), 5, longName.left(31));
     m->snapshot(QStringLiteral("save"), 6, std::nullopt);
     m->snapshot(QStringLiteral("delete"), 7, std::nullopt);
@@ -103,10 +103,13 @@ TEST_F(ModelScenesTest, X32SaveAndDeleteAreCommands)
 // AI tool's value, a mix file, and a raw write round them all.
 TEST_F(ModelScenesTest, NamesStoredExactlyOrRefusedWithOneReasonOnEveryRoad)
 {
-    const char* const x32Strip = "X32·M32 본체 이름은 영문·숫자·기호로 최대 12자까지 입력해 주세요. 한글·이모지는 본체로 보내지 않습니다.";
-    const char* const x32Scene = "X32·M32 본체 이름은 영문·숫자·기호로 최대 31자까지 입력해 주세요. 한글·이모지는 본체로 보내지 않습니다.";
-    const char* const xairStrip = "채널 이름은 최대 12자로 입력해 주세요.";
-    const char* const xairScene = "씬 이름은 최대 31자로 입력해 주세요.";
+    // How each refusal begins: an X32 names the characters it does not
+    // take or its length; an X Air the length of that kind of name.
+    const char* const x32Strip = "X32·M32 본체 이름";
+    const char* const x32Scene = "X32·M32 본체 이름";
+    const char* const xairStrip = "채널 이름은 최대 12자: 지금 ";
+    const char* const xairScene = "씬 이름은 최대 31자: 지금 ";
+    const char* const tooManyBytes = "이름이 너무 김: 최대 255바이트";
     const char* const ok = nullptr;
     QString familyEmoji;
     for (int i = 0; i < 31; ++i)
@@ -153,7 +156,7 @@ TEST_F(ModelScenesTest, NamesStoredExactlyOrRefusedWithOneReasonOnEveryRoad)
         { "Lead Vocal 12", "Lead Vocal 12", true, xairStrip, x32Strip, ok, ok },
         { hangul31 + QChar(0xAC00), hangul31 + QChar(0xAC00), true, xairStrip, x32Strip, xairScene, x32Scene },
         { QString(32, QLatin1Char('x')), QString(32, QLatin1Char('x')), true, xairStrip, x32Strip, xairScene, x32Scene },
-        { familyEmoji, familyEmoji, true, xairStrip, x32Strip, xairScene, x32Scene }, // 775 bytes
+        { familyEmoji, familyEmoji, true, xairStrip, x32Strip, tooManyBytes, x32Scene }, // 31 of them, 775 bytes
     };
     const QString strip = QStringLiteral("/ch/01/config/name");
     const QString snap = QStringLiteral("/-snap/04/name");
@@ -167,8 +170,21 @@ TEST_F(ModelScenesTest, NamesStoredExactlyOrRefusedWithOneReasonOnEveryRoad)
             const auto outcome = [](const std::optional<QString>& stored, const std::optional<QString>& why) {
                 return why ? QStringLiteral("refused: ") + *why : QStringLiteral("stored: ") + stored.value_or("(none)");
             };
-            const QString stripExpected = outcome(n.kept, stripWhy ? std::optional<QString>(stripWhy) : std::nullopt);
-            const QString sceneExpected = outcome(n.kept, sceneWhy ? std::optional<QString>(sceneWhy) : std::nullopt);
+            // The reason names the cause of this name (its characters or its
+            // length), the same on every road.
+            const MixerProfile& family = x32 ? MixerProfile::x32() : MixerProfile::xr18();
+            const std::optional<QString> stripReason = ConsoleName::refusal(ConsoleName::Kind::strip, n.kept, family);
+            const std::optional<QString> sceneReason = ConsoleName::refusal(ConsoleName::Kind::scene, n.kept, family);
+            EXPECT_EQ(stripReason.has_value(), stripWhy != nullptr);
+            EXPECT_EQ(sceneReason.has_value(), sceneWhy != nullptr);
+            if (stripReason) {
+                EXPECT_TRUE(stripReason->startsWith(QString::fromUtf8(stripWhy))) << stripReason->toStdString();
+            }
+            if (sceneReason) {
+                EXPECT_TRUE(sceneReason->startsWith(QString::fromUtf8(sceneWhy))) << sceneReason->toStdString();
+            }
+            const QString stripExpected = outcome(n.kept, stripReason);
+            const QString sceneExpected = outcome(n.kept, sceneReason);
 
             // Typed: a scene saved from the scenes sheet.
             build(model);

@@ -433,7 +433,7 @@ TEST_F(ConnectionTabTest, RenameWritesTheNameAsTypedApartFromWhatCannotStand)
             t->renameField()->setText(c.typed);
             if (c.written.isEmpty()) {
                 EXPECT_FALSE(t->renameButton()->isEnabled());
-                EXPECT_EQ(t->renameButton()->toolTip(), "믹서 이름은 최대 24자로 입력해 주세요.");
+                EXPECT_EQ(t->renameButton()->toolTip(), "이름이 너무 김: 최대 255바이트, 지금 600바이트");
                 t->renameButton()->click();
                 EXPECT_EQ(writes(XR18Prefs::mixerName()), written);
                 continue;

@@ -2,7 +2,8 @@
 // feedback drawers from every page, wherever the keyboard or a click left
 // the focus, never sends the focus round for ever (the program lived through
 // none of it), never leaves it on a console control nobody brought it to,
-// and text typed after a drawer closed writes nothing to the console.
+// and text typed after a drawer closed, or after a click past a control Tab
+// had reached, writes nothing to the console.
 #include "Dorvel/windows/RealDemo.h"
 #include "LayoutProbe.h"
 #include "Dorvel/windows/RealWindow.h"
@@ -26,6 +27,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QGraphicsEffect>
+#include <QPointer>
 #include <QTest>
 
 #include <algorithm>
@@ -37,7 +39,7 @@ namespace {
 
 
 enum class Drawer { none, feedback, ai };
-enum class FocusWas { nowhere, pageByTab, drawerControlByClick, drawerTextByClick };
+enum class FocusWas { nowhere, pageByTab, pageByTabThenClicks, drawerControlByClick, drawerTextByClick };
 
 const char* name(Drawer d)
 {
@@ -48,6 +50,7 @@ const char* name(FocusWas f)
     switch (f) {
     case FocusWas::nowhere: return "nowhere";
     case FocusWas::pageByTab: return "a page control reached by Tab";
+    case FocusWas::pageByTabThenClicks: return "a page control reached by Tab, then the Feedback key clicked twice";
     case FocusWas::drawerControlByClick: return "a drawer control clicked";
     case FocusWas::drawerTextByClick: return "the drawer's text box clicked";
     }
@@ -116,11 +119,14 @@ protected:
         switch (f) {
         case FocusWas::nowhere: return true;
         case FocusWas::pageByTab:
+        case FocusWas::pageByTabThenClicks:
             for (int k = 0; k < 60; ++k) {
                 tab();
                 QWidget* at = RealWindow::keyboardAt();
                 if (at && !drawer()->isAncestorOf(at) && !drawer()->isAncestorOf(QApplication::focusWidget())) {
                     EXPECT_TRUE(KeyboardFocus::reached(at)) << where << ": Tab brought the keyboard there";
+                    if (f == FocusWas::pageByTabThenClicks)
+                        clickFeedbackTwice(at, where);
                     return true;
                 }
             }
@@ -138,6 +144,25 @@ protected:
         }
         }
         return false;
+    }
+
+    // The top bar's Feedback key, clicked as a user does: the drawer opens
+    // and closes (or the other way round), and the control Tab had reached
+    // has no claim left.
+    void clickFeedbackTwice(QWidget* reached, const std::string& where)
+    {
+        QWidget* key = TestMark::find(window(), QStringLiteral("tool waveform.badge.exclamationmark"));
+        ASSERT_TRUE(key) << where;
+        const QPointer<QWidget> held(reached);
+        for (int k = 0; k < 2; ++k) {
+            const bool wasOpen = demo.app().feedback().visible();
+            QTest::mouseClick(key, Qt::LeftButton);
+            EXPECT_TRUE(waitFor([&] { return demo.app().feedback().visible() != wasOpen; }, 3000)) << where;
+            SideDrawer* side = drawer();
+            waitFor([&] { return !side || (wasOpen ? !side->isVisible() : !side->graphicsEffect()); }, 3000);
+            RealWindow::settle(4);
+        }
+        EXPECT_FALSE(held && KeyboardFocus::reached(held)) << where << ": the click left the keyboard's claim";
     }
 
     // No console control holds the keyboard unless the keyboard took it
@@ -169,15 +194,19 @@ protected:
 
     // What a user types next, then Return, to whatever has the keyboard:
     // nothing reaches the console. (A control the user brought the keyboard
-    // to by Tab shows its ring and is meant to take Space: not typed into.)
-    void typeAfterClosing(const std::string& where)
+    // to by Tab shows its ring and is meant to take Space: not typed into,
+    // unless a click came since, after which nothing is meant for it.)
+    void typeAfterClosing(const std::string& where, bool clickedSinceTab = false)
     {
-        if (QWidget* at = RealWindow::keyboardAt(); at && KeyboardFocus::reached(at))
+        if (QWidget* at = RealWindow::keyboardAt(); at && KeyboardFocus::reached(at) && !clickedSinceTab)
             return;
         const QStringList before = valuesWritten();
         for (const char c : std::string("check channel 1"))
             QTest::keyClick(window()->windowHandle(), c);
-        QTest::keyClick(window()->windowHandle(), Qt::Key_Return);
+        // Return, then Down and Return: what would open a menu, move to
+        // its next entry and pick it.
+        for (const Qt::Key k : { Qt::Key_Return, Qt::Key_Down, Qt::Key_Return })
+            QTest::keyClick(window()->windowHandle(), k);
         // The link sends within a tick; the console records what arrived.
         waitFor([] { return false; }, 150);
         RealWindow::settle(4);
@@ -199,8 +228,8 @@ TEST_P(DrawerFocus, DrawerChangesFromEveryPageAndFocusLeaveTheKeyboardSafe)
         { Drawer::none, Drawer::feedback }, { Drawer::feedback, Drawer::ai }, { Drawer::ai, Drawer::feedback },
         { Drawer::feedback, Drawer::none }, { Drawer::none, Drawer::ai },     { Drawer::ai, Drawer::none },
     };
-    const FocusWas places[] = { FocusWas::nowhere, FocusWas::pageByTab, FocusWas::drawerControlByClick,
-                                FocusWas::drawerTextByClick };
+    const FocusWas places[] = { FocusWas::nowhere, FocusWas::pageByTab, FocusWas::pageByTabThenClicks,
+                                FocusWas::drawerControlByClick, FocusWas::drawerTextByClick };
     MixerModel& m = demo.model();
     for (Page page : Pages::all()) {
         m.setPage(page);
@@ -217,7 +246,7 @@ TEST_P(DrawerFocus, DrawerChangesFromEveryPageAndFocusLeaveTheKeyboardSafe)
                 ASSERT_FALSE(HasFatalFailure()) << where;
                 expectNoStrayHolder(where);
                 if (to == Drawer::none)
-                    typeAfterClosing(where);
+                    typeAfterClosing(where, f == FocusWas::pageByTabThenClicks);
             }
         }
     }

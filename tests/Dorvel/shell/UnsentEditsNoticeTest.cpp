@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace {
 
@@ -57,8 +59,9 @@ TEST_F(UnsentEditsNoticeTest, NamesEachEditAndWritesThemAgainOnOneClick)
     EXPECT_TRUE(lines[0].contains(QStringLiteral("+10")) && lines[0].contains(QStringLiteral("-∞"))) << lines[0].toStdString();
     EXPECT_TRUE(lines[1].contains(QStringLiteral("Kick")) && lines[1].contains(QStringLiteral("리드 보컬")))
         << lines[1].toStdString();
-    EXPECT_EQ(notice.rewriteKey()->focusPolicy(), Qt::NoFocus);
-    EXPECT_EQ(notice.keepKey()->focusPolicy(), Qt::NoFocus);
+    // Tab reaches the keys; a click or the program never hands them the keyboard.
+    EXPECT_EQ(notice.rewriteKey()->focusPolicy(), Qt::TabFocus);
+    EXPECT_EQ(notice.keepKey()->focusPolicy(), Qt::TabFocus);
 
     log = FakeLinkPort::Log {};
     notice.rewriteKey()->click();
@@ -69,20 +72,36 @@ TEST_F(UnsentEditsNoticeTest, NamesEachEditAndWritesThemAgainOnOneClick)
     EXPECT_EQ(log.sets[1], std::make_pair(QStringLiteral("/ch/02/config/name"), OSC::Arg::s(QStringLiteral("리드 보컬"))));
 }
 
-TEST_F(UnsentEditsNoticeTest, ManyEditsAreCountedPastTheFourthAndKeepingWritesNothing)
+TEST_F(UnsentEditsNoticeTest, TwelveEditsCanAllBeReadAndKeepingWritesNothing)
 {
     QWidget host;
+    host.resize(900, 300);
     UnsentEditsNotice& notice = *new UnsentEditsNotice(*m, &host);
+    notice.setGeometry(0, 0, 900, 200);
     host.show();
     std::vector<std::tuple<QString, OSC::Arg, OSC::Arg>> edits;
-    for (int n = 1; n <= 6; ++n)
+    for (int n = 1; n <= 11; ++n)
         edits.emplace_back(QStringLiteral("/ch/%1/mix/fader").arg(n, 2, 10, QLatin1Char('0')), OSC::Arg::f(0.0f),
                            OSC::Arg::f(1.0f));
+    // The twelfth: a name the console holds empty reads as empty in words.
+    edits.emplace_back(QStringLiteral("/ch/12/config/name"), OSC::Arg::s(QString()), OSC::Arg::s(QStringLiteral("Lead")));
     loseWith(edits);
     turn();
     const QStringList lines = notice.lineTexts();
-    ASSERT_EQ(lines.size(), 5);
-    EXPECT_EQ(lines[4], L10n::text(QStringLiteral("외 {0}개"), 2));
+    ASSERT_EQ(lines.size(), 12);
+    EXPECT_TRUE(lines[11].contains(QStringLiteral("Lead")) && lines[11].contains(L10n::text(QStringLiteral("빈 이름"))))
+        << lines[11].toStdString();
+    // Four lines show at once; the list scrolls down to the last one.
+    QScrollArea* list = notice.list();
+    QScrollBar* bar = list->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    const int lineHeight = list->widget()->fontMetrics().lineSpacing();
+    EXPECT_LE(list->viewport()->height(), lineHeight * 5);
+    bar->setValue(bar->maximum());
+    turn();
+    const QRect last(0, lineHeight * 11, list->widget()->width(), lineHeight);
+    EXPECT_TRUE(list->viewport()->rect().contains(last.translated(list->widget()->pos())))
+        << "the last line stands at " << last.translated(list->widget()->pos()).y();
 
     log = FakeLinkPort::Log {};
     notice.keepKey()->click();

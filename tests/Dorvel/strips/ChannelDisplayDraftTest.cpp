@@ -54,7 +54,6 @@ TEST_F(DraftTest, ChangesAndRefusals)
     const auto name = [](const QString& n) { return Edit([n](ChannelDisplayDraft& d) { d.name = n; }); };
     const Between nothing = [](DraftTest&) {};
     const QString stale = say("본체 값이 바뀌었거나 아직 읽지 못했습니다. 창을 다시 열어 주세요.");
-    const QString x32Name = L10n::display(ChannelNamePolicy::x32Guidance());
     const Case cases[] = {
         { "all three, in order", "X32",
           [](ChannelDisplayDraft& d) {
@@ -74,12 +73,14 @@ TEST_F(DraftTest, ChangesAndRefusals)
         { "blanks around an unchanged name (X Air)", "XR18", name(QStringLiteral("Kick  ")), nothing, std::nullopt, {} },
         { "12 ASCII characters", "X32", name(QStringLiteral("ABCDEFGHIJKL")), nothing, std::nullopt,
           { { name1, OSC::Arg::s(QStringLiteral("ABCDEFGHIJKL")) } } },
-        { "13 ASCII characters", "X32", name(QStringLiteral("ABCDEFGHIJKLM")), nothing, x32Name, {} },
-        { "Korean on an X32", "X32", name(QStringLiteral("킥")), nothing, x32Name, {} },
+        { "13 ASCII characters", "X32", name(QStringLiteral("ABCDEFGHIJKLM")), nothing,
+          say("X32·M32 본체 이름은 최대 12자: 지금 13자"), {} },
+        { "Korean on an X32", "X32", name(QStringLiteral("킥")), nothing,
+          say("X32·M32 본체 이름에는 영문·숫자·기호만 들어갑니다: '킥' 은(는) 보낼 수 없음"), {} },
         { "12 Korean characters on X Air", "XR18", name(QStringLiteral("가나다라마바사아자차카타")), nothing,
           std::nullopt, { { name1, OSC::Arg::s(QStringLiteral("가나다라마바사아자차카타")) } } },
         { "13 characters on X Air", "XR18", name(QStringLiteral("가나다라마바사아자차카타파")), nothing,
-          say("채널 이름은 최대 12자로 입력해 주세요."), {} },
+          say("채널 이름은 최대 12자: 지금 13자"), {} },
         { "icon 0", "X32", [](ChannelDisplayDraft& d) { d.icon = 0; }, nothing,
           L10n::display(ChannelIconPolicy::message()), {} },
         { "icon 75", "X32", [](ChannelDisplayDraft& d) { d.icon = 75; }, nothing,

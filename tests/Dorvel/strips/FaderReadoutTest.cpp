@@ -67,9 +67,10 @@ TEST_F(FaderReadoutTest, TypedLevelsAreWrittenOnTheFaderLaw)
     } cases[] = {
         { "-6", -6.0 }, { "+3", 3.0 }, { "3 dB", 3.0 }, { "3DB", 3.0 }, { "3,0", 3.0 },
         { "-inf", -INFINITY }, { "off", -INFINITY }, { "-∞", -INFINITY }, { "-100", -INFINITY },
-        // Past the top is no level the fader holds, not its top; a bare
-        // infinity is no level either.
-        { "12", std::nullopt }, { "1 000", std::nullopt }, { "∞", std::nullopt },
+        { "∞", -INFINITY }, { "inf", -INFINITY }, { "oo", -INFINITY },
+        // Past the top is no level the fader holds, not its top; neither is
+        // a plus infinity.
+        { "12", std::nullopt }, { "1 000", std::nullopt }, { "+inf", std::nullopt },
         { "abc", std::nullopt },
         // A unit of another quantity is no level: nothing is written.
         { "50 %", std::nullopt }, { "5k", std::nullopt }, { "1k", std::nullopt }, { "20 Hz", std::nullopt },

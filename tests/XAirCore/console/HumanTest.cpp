@@ -93,11 +93,13 @@ TEST(HumanEncode, Faders)
         { "-100 dB", a, xr18(), "-100 dB", f(0) },
         { "number -1e308", a, xr18(), -1e308, f(0) },
         { "loud", a, xr18(), "loud", refused(unreadableLevel("loud")) },
-        // Only the minus-infinity words mean −∞: any other infinity must not
-        // land on the same 0 and mute the strip.
-        { "inf", a, xr18(), "inf", refused(unreadableLevel("inf")) },
-        { "∞", a, xr18(), "\u221E", refused(unreadableLevel("\u221E")) },
+        // The bare words are the bottom, as the dB box writes it; any
+        // other infinity must not land on the same 0 and mute the strip.
+        { "inf", a, xr18(), "inf", f(0) },
+        { "∞", a, xr18(), "\u221E", f(0) },
+        { "oo", a, xr18(), "oo", f(0) },
         { "+inf", a, xr18(), "+inf", refused(unreadableLevel("+inf")) },
+        { "+∞", a, xr18(), "+\u221E", refused(unreadableLevel("+\u221E")) },
         { "Infinity", a, xr18(), "Infinity", refused(unreadableLevel("Infinity")) },
         { "-Infinity", a, xr18(), "-Infinity", refused(unreadableLevel("-Infinity")) },
         { "1e999", a, xr18(), "1e999", refused(unreadableLevel("1e999")) },
@@ -290,15 +292,15 @@ TEST(HumanEncode, TogglesAndTexts)
         { "no value", on, xr18(), Human::Value(), refused(toggleNeeded) },
         // A name is stored as given or refused, never cut: an X Air channel
         // keeps 12 user-perceived characters, a snapshot 31.
-        { "40 characters", name, xr18(), forty, refused(u8("채널 이름은 최대 12자로 입력해 주세요.")) },
+        { "40 characters", name, xr18(), forty, refused(u8("채널 이름은 최대 12자: 지금 40자")) },
         { "12 accented letters", name, xr18(), accents.left(24), s(accents.left(24)) },
-        { "13 accented letters", name, xr18(), accents.left(26), refused(u8("채널 이름은 최대 12자로 입력해 주세요.")) },
+        { "13 accented letters", name, xr18(), accents.left(26), refused(u8("채널 이름은 최대 12자: 지금 13자")) },
         { "12 flags", name, xr18(), flags.left(48), s(flags.left(48)) },
         { "31 accented letters", "/-snap/01/name", xr18(), accents.left(62), s(accents.left(62)) },
-        { "32 flags", "/-snap/01/name", xr18(), flags, refused(u8("씬 이름은 최대 31자로 입력해 주세요.")) },
+        { "32 flags", "/-snap/01/name", xr18(), flags, refused(u8("씬 이름은 최대 31자: 지금 32자")) },
         { "short name", name, xr18(), "Kick", s(u8("Kick")) },
         { "not a text", name, xr18(), 5, refused(u8("글자 값이 필요")) },
-        { "X32 Hangul name", name, x32(), u8("킥 드럼"), refused(ChannelNamePolicy::x32Guidance()) },
+        { "X32 Hangul name", name, x32(), u8("킥 드럼"), refused(u8("X32·M32 본체 이름에는 영문·숫자·기호만 들어갑니다: '킥 드 럼' 은(는) 보낼 수 없음")) },
         { "X32 plain name", name, x32(), "Kick", s(u8("Kick")) },
         { "snapshot name", "/-snap/01/name", xr18(), "Show", s(u8("Show")) },
     };
@@ -384,10 +386,12 @@ TEST(HumanParseNumber, Forms)
         { "2k\u0663", std::nullopt }, // a digit of another script is not cut off
         { "2k\u00BD", std::nullopt },
         { "\uFF13", std::nullopt },
-        // Only a signed word is the bottom: a bare infinity names a value no
-        // address holds.
-        { "\u221E", std::nullopt },
-        { "inf", std::nullopt },
+        // A bare word is the bottom too; with a plus sign it names a value
+        // no address holds.
+        { "\u221E", -kInf },
+        { "inf", -kInf },
+        { "oo", -kInf },
+        { "+inf", std::nullopt },
         { "1 5", std::nullopt }, // a space only groups thousands
         { "12 50", std::nullopt },
         { "12 500,5", 12500.5 },

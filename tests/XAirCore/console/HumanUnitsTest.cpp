@@ -191,6 +191,9 @@ const BothRoadsCase bothRoadsCases[] = {
     { fader, "-\u221E", minusInfinity, nullptr },
     { fader, "-\u221E dB", minusInfinity, nullptr },
     { fader, "-oo", minusInfinity, nullptr },
+    { fader, "inf", minusInfinity, nullptr },
+    { fader, "\u221E", minusInfinity, nullptr },
+    { fader, "oo", minusInfinity, nullptr },
     { fader, "-100 dB", minusInfinity, nullptr }, // below the floor of -90
     { eqFreq, "1.5k", 1500, nullptr },
     { eqFreq, "1,5k", 1500, nullptr },
@@ -212,7 +215,7 @@ const BothRoadsCase bothRoadsCases[] = {
     { fader, "1,000", no, "'1,000' 의 쉼표가 천 단위 구분인지 소수점인지 알 수 없음: 쉼표 없이 써 주세요 (예: 1000, 1.5) (-inf ~ +10 dB)" },
     { fader, "NaN", no, "'NaN' 을(를) dB 레벨로 읽을 수 없음 (예: -10, -inf)" },
     { fader, "--3", no, "'--3' 을(를) dB 레벨로 읽을 수 없음 (예: -10, -inf)" },
-    { fader, "inf", no, "'inf' 을(를) dB 레벨로 읽을 수 없음 (예: -10, -inf)" },
+    { fader, "+inf", no, "'+inf' 을(를) dB 레벨로 읽을 수 없음 (예: -10, -inf)" },
     { eqFreq, "1,5", no, "범위 밖 (20.0 ~ 20000 Hz)" },
     { eqFreq, "1,50", no, "범위 밖 (20.0 ~ 20000 Hz)" },
     { eqFreq, "25k", no, "범위 밖 (20.0 ~ 20000 Hz)" },
