@@ -365,6 +365,7 @@ void AIAssistant::sessionCleared()
     }
     setMessages(std::move(lines));
     parkedRequests_.set({});
+    parkedFailures_.set({});
 
     QHash<int, QString> reasons;
     const QHash<int, QString>& all = batchReason_.peek();
@@ -393,6 +394,7 @@ void AIAssistant::connectionChanged()
     setPending({});
     failedRequest_.set(std::nullopt); // written for the console that went
     parkedRequests_.set({});
+    parkedFailures_.set({});
     if (running())
         stop();
     currentEngine().reset();

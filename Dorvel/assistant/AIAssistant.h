@@ -6,6 +6,7 @@
 #include "assistant/AIRecords.h"
 #include "assistant/AISessionMemory.h"
 #include "assistant/AIVenueBrief.h"
+#include "assistant/FailureText.h"
 #include "console/Human.h"
 #include "console/MixerFamily.h"
 #include "observation/Observation.h"
@@ -130,9 +131,13 @@ public:
     bool autoApply() const { return autoApply_.get(); }
     // Stored under "aiAutoApply" on every set.
     void setAutoApply(bool on);
+    // The error in the source language, as the log and the tests read it.
     const std::optional<QString>& lastError() const { return lastError_.get(); }
+    // The error in its parts, drawn in the language of the moment.
+    const std::optional<FailureText>& lastFailure() const { return lastFailure_.get(); }
     // Clearing the error also forgets a failed request (it is not sent again).
     void setLastError(std::optional<QString> error);
+    void setLastError(const FailureText& error);
 
     // ---- turn failures (AIAssistantFailures.cpp) ------------------------------
     // What the tool reports about the running turn, such as a retry of its
@@ -143,6 +148,7 @@ public:
     // request is kept for the user to send again. It never rides along
     // with a later request.
     void turnFailed(const QString& error);
+    void turnFailed(const FailureText& error);
     // The request whose turn failed, while its error is shown.
     const std::optional<QueuedRequest>& failedRequest() const { return failedRequest_.get(); }
     // The error line's retry key: the failed request starts again (its user
@@ -154,6 +160,9 @@ public:
     // moves there when another request is sent, so it stays with its own
     // request until that request is sent again or dismissed.
     const QHash<QUuid, QueuedRequest>& parkedRequests() const { return parkedRequests_.get(); }
+    // The error of a failure line in its parts; none for a line made
+    // otherwise.
+    std::optional<FailureText> parkedFailure(const QUuid& line) const;
     // A failure line's send-again key: the line goes and its request starts
     // again, its words repeated when the conversation has moved on since.
     // Nothing while a turn runs or values are being confirmed.
@@ -353,6 +362,8 @@ private:
     // The shown failure of the latest request, if any, moves into the
     // transcript as a "failure" line that keeps its request.
     void parkFailure();
+    // Shows `error`, the log given `whole`.
+    void showFailure(const FailureText& error, const QString& whole);
 
     // Proposal bookkeeping shared by apply, deferral, verification and undo.
     // Replaces the proposal with p's id (one change of `pending`).
@@ -421,6 +432,9 @@ private:
     bool batchApplying_ = false; // applyBatch asks for verification once, at its end
     Observed<bool> autoApply_ { false };
     Observed<std::optional<QString>> lastError_;
+    Observed<std::optional<FailureText>> lastFailure_;
+    // The errors of the failure lines, by line.
+    Observed<QHash<QUuid, FailureText>> parkedFailures_;
     Observed<std::optional<QString>> turnNote_;
     Observed<std::optional<QueuedRequest>> failedRequest_;
     std::optional<QueuedRequest> turnRequest_; // the request of the latest turn

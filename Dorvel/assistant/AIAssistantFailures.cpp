@@ -5,6 +5,7 @@
 #include "assistant/AIAssistant.h"
 
 #include "assistant/ErrTail.h"
+#include "assistant/FailureText.h"
 #include "l10n/L10n.h"
 #include "model/MixerModel.h"
 #include "runtime/LogText.h"
@@ -19,21 +20,37 @@ void AIAssistant::setLastError(std::optional<QString> error)
 {
     if (!error) {
         failedRequest_.set(std::nullopt);
+        lastFailure_.set(std::nullopt);
         lastError_.set(std::nullopt);
         return;
     }
+    showFailure(FailureText::stored(*error), *error);
+}
+
+void AIAssistant::setLastError(const FailureText& error)
+{
+    showFailure(error, error.source());
+}
+
+void AIAssistant::showFailure(const FailureText& error, const QString& whole)
+{
     // Whatever path a failure came by (a tool's error output, a service's
-    // answer, a crash report), the panel shows one plain, short line; the
-    // whole text goes to the log, every time, with its terminal codes made
-    // visible.
-    // Kept in the source language, so that the line follows a language
-    // switch wherever it is shown (the error line, a failure line).
-    const QString shown = L10n::source(failureLine(*error));
-    qCWarning(failureLog).noquote() << "AI failure:" << LogText::visible(*error);
-    lastError_.set(shown);
+    // answer, a crash report), the panel shows one plain, short line in the
+    // language of the moment; the whole text goes to the log, every time,
+    // with its terminal codes made visible.
+    qCWarning(failureLog).noquote() << "AI failure:" << LogText::visible(whole);
+    lastFailure_.set(error);
+    lastError_.set(failureLine(error.source()));
 }
 
 void AIAssistant::turnFailed(const QString& error)
+{
+    setLastError(error);
+    if (turnRequest_)
+        failedRequest_.set(turnRequest_);
+}
+
+void AIAssistant::turnFailed(const FailureText& error)
 {
     setLastError(error);
     if (turnRequest_)
@@ -47,8 +64,17 @@ void AIAssistant::parkFailure()
     if (!request || !error)
         return;
     const QUuid line = appendMessage(QStringLiteral("failure"), *error);
+    if (const std::optional<FailureText>& failure = lastFailure_.peek())
+        parkedFailures_.edit([&](QHash<QUuid, FailureText>& parked) { parked.insert(line, *failure); });
     parkedRequests_.edit([&](QHash<QUuid, QueuedRequest>& parked) { parked.insert(line, *request); });
     setLastError(std::nullopt);
+}
+
+std::optional<FailureText> AIAssistant::parkedFailure(const QUuid& line) const
+{
+    const QHash<QUuid, FailureText>& parked = parkedFailures_.get();
+    const auto found = parked.constFind(line);
+    return found == parked.constEnd() ? std::nullopt : std::optional(*found);
 }
 
 void AIAssistant::retryParked(const QUuid& line)
@@ -60,6 +86,7 @@ void AIAssistant::retryParked(const QUuid& line)
     const std::vector<Message>& lines = messages_.peek();
     const bool last = !lines.empty() && lines.back().id == line;
     parkedRequests_.edit([&](QHash<QUuid, QueuedRequest>& parked) { parked.remove(line); });
+    parkedFailures_.edit([&](QHash<QUuid, FailureText>& parked) { parked.remove(line); });
     removeMessage(line);
     // Started as a new request: a failure shown now keeps its own request.
     const bool shown = failedRequest_.peek() && lastError_.peek();
@@ -69,6 +96,7 @@ void AIAssistant::retryParked(const QUuid& line)
 
 void AIAssistant::dismissParked(const QUuid& line)
 {
+    parkedFailures_.edit([&](QHash<QUuid, FailureText>& parked) { parked.remove(line); });
     parkedRequests_.edit([&](QHash<QUuid, QueuedRequest>& parked) { parked.remove(line); });
     removeMessage(line);
 }

@@ -31,6 +31,10 @@ public:
     // where it is shown (so it follows a change of language).
     virtual QString installHint() const = 0;
 
+    // The tool's sign-in files changed since its account was last read: a
+    // sign-in or sign-out made elsewhere (a terminal, another program).
+    virtual bool signInChanged() const { return false; }
+
     // Re-reads the tool's sign-in state and models.
     virtual void refresh() = 0;
     virtual void login() = 0;

@@ -95,6 +95,7 @@ public:
     QString model() const override { return engine_->model(); }
     void setModel(const QString& id) override { engine_->setModel(id); }
     QString installHint() const override { return engine_->installHint(); }
+    bool signInChanged() const override { return engine_->signInChanged(); }
 
     void refresh() override
     {
@@ -120,7 +121,7 @@ public:
         }
         // The request stays, to be sent again once the folder is mended.
         if (ai_)
-            ai_->turnFailed(L10n::text(problem_.peek()->message) + QStringLiteral(": ") + problem_.peek()->path);
+            ai_->turnFailed(FailureText(TranslationText(problem_.peek()->message)).literal(QStringLiteral(": ") + problem_.peek()->path));
     }
     void stop() override { engine_->stop(); }
     void reset() override { engine_->reset(); }

@@ -97,7 +97,7 @@ QString shownErrors(const QString& errors)
     return QStringLiteral("…") + tail;
 }
 
-QString failureLine(const QString& text)
+QString failurePlain(const QString& text)
 {
     // Codes written out as text, as a JSON body or a log line carries them:
     // the escape character's name, then the code's parameters and final.
@@ -107,8 +107,18 @@ QString failureLine(const QString& text)
     // Line breaks and other control characters, with the blanks around
     // them, become one space; blanks the text set itself stay.
     static const QRegularExpression breaks(QStringLiteral("[ \\t]*[\\x00-\\x1f\\x7f-\\x9f\\x{2028}\\x{2029}]+[ \\t]*"));
+    // A host with its port (a gateway, the address a connection failed to
+    // reach) is where, not what: it goes with the parentheses around it.
+    static const QRegularExpression hostPort(QStringLiteral(
+        "\\s*\\(?\\b(?:\\d{1,3}(?:\\.\\d{1,3}){3}|localhost|\\[[0-9a-fA-F:]+\\]|[A-Za-z0-9-]+(?:\\.[A-Za-z0-9-]+)+):\\d{1,5}\\b\\)?"));
     QString plain = FailureWords::withoutURLs(withoutEscapes(FailureWords::withServiceMessage(text).remove(written)));
-    plain = plain.replace(breaks, QStringLiteral(" ")).trimmed();
+    plain = plain.replace(breaks, QStringLiteral(" ")).remove(hostPort).trimmed();
+    return plain;
+}
+
+QString failureLine(const QString& text)
+{
+    const QString plain = failurePlain(text);
     if (plain.size() <= failureShown)
         return plain;
     const QString ellipsis = QStringLiteral("…");
@@ -123,7 +133,12 @@ QString failureLine(const QString& text)
     return plain.left(cut).trimmed() + ellipsis;
 }
 
+TranslationText crashSentence(const QString& tool, int signal)
+{
+    return TranslationText { QStringLiteral("{0} 가 예기치 않게 멈춤 (신호 {1})"), { tool, QString::number(signal) } };
+}
+
 QString crashText(const QString& tool, int signal)
 {
-    return L10n::text(TranslationText { QStringLiteral("{0} 가 예기치 않게 멈춤 (신호 {1})"), { tool, QString::number(signal) } });
+    return L10n::text(crashSentence(tool, signal));
 }

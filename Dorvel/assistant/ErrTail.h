@@ -1,5 +1,7 @@
 #pragma once
 
+#include "l10n/TranslationText.h"
+
 #include <QByteArray>
 #include <QMutex>
 #include <QString>
@@ -48,13 +50,18 @@ QString shownErrors(const QString& errors);
 // The longest failure line the panel shows.
 inline constexpr qsizetype failureShown = 300;
 
-// A failure as the panel shows it, whatever gave it: one plain line without
-// terminal codes, real or written out as text ("\u001b[31m", "\x1b[0m",
-// "\033[1m"), nor other control characters, nor web addresses
-// (`FailureWords::withoutURLs`), whitespace runs made one space,
-// at most `failureShown` characters cut at a word ("…" marks the cut).
+// A failure's words made plain: without terminal codes, real or written
+// out as text ("\u001b[31m", "\x1b[0m", "\033[1m"), other control
+// characters, web addresses (`FailureWords::withoutURLs`) or a host with its
+// port, whitespace runs made one space; whole.
+QString failurePlain(const QString& text);
+
+// A failure as the panel shows it, whatever gave it: `failurePlain`, at
+// most `failureShown` characters cut at a word ("…" marks the cut).
 QString failureLine(const QString& text);
 
-// "<tool> stopped unexpectedly (signal <n>)", in the screen's language: a
-// tool that died by a signal Dorvel did not send.
+// "<tool> stopped unexpectedly (signal <n>)": a tool that died by a signal
+// Dorvel did not send; as the program's sentence, and in the screen's
+// language.
+TranslationText crashSentence(const QString& tool, int signal);
 QString crashText(const QString& tool, int signal);

@@ -132,11 +132,9 @@ QString FailureWords::withoutCrashNoise(const QString& errors)
     return kept.join(QLatin1Char('\n'));
 }
 
-QString FailureWords::crashLine(const QString& tool, int signal, const QString& errors)
+FailureText FailureWords::crashLine(const QString& tool, int signal, const QString& errors)
 {
-    const QString frame = crashText(tool, signal);
-    const QString said = shownErrors(withoutCrashNoise(errors));
-    return said.isEmpty() ? frame : frame + QStringLiteral(": ") + said;
+    return FailureText(crashSentence(tool, signal)).said(shownErrors(withoutCrashNoise(errors)));
 }
 
 QString FailureWords::withServiceMessage(const QString& text)
@@ -193,7 +191,7 @@ QString FailureWords::withoutURLs(const QString& text)
     return out.replace(blanks, QStringLiteral(" ")).replace(beforeMark, QStringLiteral("\\1")).trimmed();
 }
 
-std::optional<QString> FailureWords::signInFailure(const QString& text)
+std::optional<TranslationText> FailureWords::signInFailure(const QString& text)
 {
     // The shapes the tools print: Claude Code's result line, Codex's
     // service answer, Gemini CLI's service answer, and the tools' words
@@ -210,10 +208,10 @@ std::optional<QString> FailureWords::signInFailure(const QString& text)
         "^\\s*(?:Not logged in|Please run /login|Missing bearer or basic authentication)\\b"),
         QRegularExpression::CaseInsensitiveOption);
     if (text.contains(wrongKey))
-        return L10n::text(QStringLiteral("API 키를 서비스가 받지 않음. 키를 확인하거나 위에서 다시 로그인하세요"));
+        return QStringLiteral("API 키를 서비스가 받지 않음. 키를 확인하거나 위에서 다시 로그인하세요");
     if (text.contains(expired))
-        return L10n::text(QStringLiteral("로그인이 만료되었거나 취소됨. 위에서 다시 로그인하세요"));
+        return QStringLiteral("로그인이 만료되었거나 취소됨. 위에서 다시 로그인하세요");
     if (text.contains(missing))
-        return L10n::text(QStringLiteral("로그인되어 있지 않음. 위에서 로그인하세요"));
+        return QStringLiteral("로그인되어 있지 않음. 위에서 로그인하세요");
     return std::nullopt;
 }

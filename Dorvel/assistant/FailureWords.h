@@ -1,5 +1,7 @@
 #pragma once
 
+#include "assistant/FailureText.h"
+
 #include <QString>
 
 #include <optional>
@@ -20,7 +22,7 @@ QString withoutCrashReport(const QString& errors);
 // "<tool> stopped unexpectedly (signal <n>)" and, after a colon, the tool's
 // own last words from its error output (`withoutCrashNoise`, then
 // `shownErrors`); the signal alone when a crash left no words of the tool's.
-QString crashLine(const QString& tool, int signal, const QString& errors);
+FailureText crashLine(const QString& tool, int signal, const QString& errors);
 
 // A service's answer given as its JSON body ({"error": {"message": …}},
 // {"message": …}, {"detail": …}) said by its message; any words before the
@@ -36,8 +38,8 @@ QString withoutURLs(const QString& text);
 
 // A tool's known sign-in failure ("Invalid API key · Fix external API key",
 // "Incorrect API key provided: …", "API key not valid. …", "Not logged in ·
-// Please run /login", an expired or revoked sign-in) as one sentence in the
-// screen's language; none for any other text.
-std::optional<QString> signInFailure(const QString& text);
+// Please run /login", an expired or revoked sign-in) as one sentence of the
+// program's; none for any other text.
+std::optional<TranslationText> signInFailure(const QString& text);
 
 } // namespace FailureWords

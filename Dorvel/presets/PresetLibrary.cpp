@@ -5,7 +5,7 @@
 #include "model/GuiTask.h"
 #include "account/OmbrettAccount.h"
 #include "presets/PresetShelf.h"
-#include "assistant/engines/OffThread.h"
+#include "model/OffThread.h"
 
 #include "presets/AccountPresetStore.h"
 #include "presets/DorBuiltinPresets.h"

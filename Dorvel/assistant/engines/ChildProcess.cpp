@@ -1,13 +1,13 @@
 #include "assistant/engines/ChildProcess.h"
 
 #include "assistant/engines/ToolRuns.h"
+#include "model/OffThread.h"
 #include "runtime/LogText.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QStringDecoder>
 #include <QFileInfo>
-#include <QThreadPool>
 #include <QTimer>
 
 #include <csignal>
@@ -150,7 +150,7 @@ void ChildProcess::finish(int status, QProcess::ExitStatus how)
     // Up to a megabyte is made readable and written on a pool thread: the
     // window does not wait for it.
     if (failed(status, how == QProcess::CrashExit) && !errorLog_.isEmpty()) {
-        QThreadPool::globalInstance()->start(
+        OffThread::start(
             [kept = errorLog_.right(errorLogKept), program = QFileInfo(process_.program()).fileName(),
              bySignal = how == QProcess::CrashExit, status] {
                 const QString said = QStringDecoder(QStringDecoder::Utf8).decode(kept);

@@ -7,7 +7,7 @@
 #include "assistant/AIShared.h"
 #include "assistant/ErrTail.h"
 #include "assistant/engines/LineBuffer.h"
-#include "assistant/engines/OffThread.h"
+#include "model/OffThread.h"
 #include "assistant/engines/ToolWords.h"
 #include "l10n/L10n.h"
 #include "model/MixerModel.h"
@@ -52,6 +52,9 @@ ClaudeEngine::ClaudeEngine(AIAssistant* ai, Options options)
                                : QStringLiteral("sonnet"))
     , installHint_(QStringLiteral("Claude Code 설치: 터미널에서  curl -fsSL https://claude.ai/install.sh | bash  "
                                   "→ 설치 후 여기서 로그인"))
+    , signIn_(AccountWait::Steps { [] { return signInFiles(); }, [this] { return account_.peek(); },
+                                   [this](AIAccount account) { setAccount(std::move(account)); },
+                                   [this] { return !process_.isNull(); } })
     , poll_(followUps_,
             SignInPoll::Steps {
                 [this] { return account_.peek().state == AIAccount::State::signingIn; },
@@ -176,35 +179,15 @@ void ClaudeEngine::send(const QString& prompt)
         ai->turnFailed(trust_.line());
         return;
     }
-    if (signInChanged()) {
-        // A sign-out (or a sign-in as someone else) made elsewhere since the
-        // account was read: the request waits for the account as it is now,
-        // and never goes out under one the user has left.
-        const int wait = ++accountWait_;
-        awaitingAccount_ = true;
-        ai->setRunning(true);
-        readStatus(*path, [this, wait, prompt] {
-            if (wait != accountWait_ || !awaitingAccount_)
-                return;
-            awaitingAccount_ = false;
-            if (!ai_)
-                return;
-            const AIAccount now = account_.peek();
-            if (now.state == AIAccount::State::signedIn) {
-                startTurn(prompt);
-                if (!process_)
-                    ai_->setRunning(false);
-                return;
-            }
-            ai_->setRunning(false);
-            // The request stays, to be sent again once signed in.
-            ai_->turnFailed(now.state == AIAccount::State::signedOut || !now.note
-                                ? L10n::text(QStringLiteral("Claude 로그인이 필요합니다"))
-                                : *now.note);
+    // A sign-out (or a sign-in as someone else) made elsewhere since the
+    // account was read is read before the request goes out.
+    signIn_.request(
+        ai, [this, path = *path](std::function<void()> then) { readStatus(path, std::move(then)); },
+        [this, prompt] { startTurn(prompt); },
+        [](const AIAccount& now) {
+            return now.state == AIAccount::State::signedOut || !now.note ? L10n::text(QStringLiteral("Claude 로그인이 필요합니다"))
+                                                                          : *now.note;
         });
-        return;
-    }
-    startTurn(prompt);
 }
 
 void ClaudeEngine::startTurn(const QString& prompt)
@@ -380,16 +363,17 @@ void ClaudeEngine::event(const QByteArray& line)
         const bool failed = object.value(QStringLiteral("is_error")) == QJsonValue(true);
         if (failed) {
             const QJsonValue result = object.value(QStringLiteral("result"));
-            const QString error = result.isString() ? result.toString() : L10n::text(QStringLiteral("오류"));
+            const QString error = result.isString() ? result.toString() : QString();
             // A tool that writes its error as an answer without saying so:
             // shown once, as the error. The answer before it, if any, was
             // cut off by the error.
             const std::vector<AIMessage>& lines = ai_->messages();
-            if (!lastAnswer_.isNull() && !lines.empty() && lines.back().id == lastAnswer_ && lines.back().text == error) {
+            if (result.isString() && !lastAnswer_.isNull() && !lines.empty() && lines.back().id == lastAnswer_
+                && lines.back().text == error) {
                 ai_->removeMessage(lastAnswer_);
                 lastAnswer_ = std::exchange(answerBefore_, QUuid());
             }
-            failTurn(ToolWords::claudeError(error));
+            failTurn(result.isString() ? ToolWords::claudeError(error) : FailureText(QStringLiteral("오류")));
         }
         resultArrived(failed);
     }
@@ -408,7 +392,9 @@ void ClaudeEngine::resultArrived(bool failed)
     }
     settleSession(failed);
     // The tool may have renewed its sign-in while the turn ran.
-    noteSignIn();
+    signIn_.files().note();
+    if (!failed)
+        signIn_.turnWorked();
     if (ai_)
         ai_->setRunning(false);
     // The exit status that follows an error result is not seen: the error
@@ -424,7 +410,7 @@ void ClaudeEngine::settleSession(bool failed)
     turnSession_.reset();
 }
 
-void ClaudeEngine::failTurn(const QString& error)
+void ClaudeEngine::failTurn(const FailureText& error)
 {
     if (!ai_)
         return;
@@ -441,13 +427,15 @@ void ClaudeEngine::turnEnded(ChildProcess* child, int code, bool bySignal, const
     // that lived on after its result ends now with nothing else running:
     // what it wrote on leaving (its settings file) is its own.
     if (!process_ || process_.data() != child) {
-        if (!process_ && !awaitingAccount_)
-            noteSignIn();
+        if (!process_ && !signIn_.waiting())
+            signIn_.files().note();
         return;
     }
     const bool failed = child->failed(code, bySignal);
     settleSession(failed);
-    noteSignIn();
+    signIn_.files().note();
+    if (code == 0 && !bySignal)
+        signIn_.turnWorked();
     if (ai_)
         ai_->setRunning(false);
     process_ = nullptr;
@@ -458,27 +446,17 @@ void ClaudeEngine::turnEnded(ChildProcess* child, int code, bool bySignal, const
     const std::optional<int> crash = child->crashSignal(code, bySignal);
     // A crash is told by its signal and the tool's last words, without the
     // runtime's crash report around them.
-    QString message;
-    if (crash) {
-        message = FailureWords::crashLine(QStringLiteral("Claude"), *crash, errors);
-    } else {
-        message = L10n::text(TranslationText { QStringLiteral("Claude 종료 {0}"), { QString::number(code) } });
-        if (const QString said = shownErrors(errors); !said.isEmpty())
-            message += QStringLiteral(": ") + said;
-    }
-    failTurn(message);
+    failTurn(crash ? FailureWords::crashLine(QStringLiteral("Claude"), *crash, errors)
+                   : FailureText(TranslationText { QStringLiteral("Claude 종료 {0}"), { QString::number(code) } })
+                         .said(shownErrors(errors)));
     refresh();
 }
 
 void ClaudeEngine::stop()
 {
-    if (awaitingAccount_) {
-        // Stopped while the account was read: nothing went out.
-        awaitingAccount_ = false;
-        ++accountWait_;
-        if (ai_)
-            ai_->setRunning(false);
-    }
+    // Stopped while the account was read: nothing went out.
+    if (signIn_.cancel() && ai_)
+        ai_->setRunning(false);
     if (process_)
         process_->terminate(options_.killGrace);
 }
@@ -492,8 +470,7 @@ void ClaudeEngine::reset()
 
 void ClaudeEngine::shutdown()
 {
-    awaitingAccount_ = false;
-    ++accountWait_;
+    signIn_.cancel();
     ++conversationGeneration_;
     sessionID_.reset();
     turnSession_.reset();

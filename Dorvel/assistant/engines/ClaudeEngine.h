@@ -2,6 +2,7 @@
 
 #include "assistant/AIEngine.h"
 #include "assistant/AIFollowUps.h"
+#include "assistant/engines/AccountWait.h"
 #include "assistant/engines/ChildProcess.h"
 #include "assistant/engines/SignInPoll.h"
 #include "assistant/engines/ToolTrust.h"
@@ -64,6 +65,7 @@ public:
     QString model() const override { return model_.get(); }
     void setModel(const QString& id) override;
     QString installHint() const override { return installHint_; }
+    bool signInChanged() const override { return signIn_.files().changed(); }
 
     void refresh() override;
     void login() override;
@@ -117,7 +119,7 @@ private:
     // turn failed, whose session holds the failed request.
     void settleSession(bool failed);
     // The turn failed: the error is shown, a cut-off answer marked.
-    void failTurn(const QString& error);
+    void failTurn(const FailureText& error);
     void turnEnded(ChildProcess* child, int code, bool bySignal, const QString& errors);
     // Starts the turn's child; the request fails in words when it cannot.
     void startTurn(const QString& prompt);
@@ -127,10 +129,6 @@ private:
     void runCommand(const QString& path, const QStringList& args,
                     std::function<void(int status, const QByteArray& output)> then);
     void cancelPoll() { poll_.cancel(); }
-    // The sign-in files as the tool last left them: at each account read
-    // and turn end. A request finding them changed reads the account first.
-    void noteSignIn();
-    bool signInChanged() const;
 
     QPointer<AIAssistant> ai_;
     Options options_;
@@ -150,11 +148,9 @@ private:
     QUuid answerBefore_; // the answer line before that one
     int conversationGeneration_ = 0;
     std::optional<QString> claudePath_;
-    std::optional<QString> signInSeen_; // none before the first account read
-    // A request waiting for the account to be read again: its number, so a
-    // stop or a later request leaves the read's answer unused.
-    int accountWait_ = 0;
-    bool awaitingAccount_ = false;
+    // The sign-in files as the tool last left them (at each account read and
+    // turn end); a request finding them changed waits for the account.
+    AccountWait signIn_;
     ToolTrust trust_;
     SignInPoll poll_;
 };

@@ -4,8 +4,7 @@
 #include "assistant/engines/ClaudeEngine.h"
 
 #include "assistant/AIShared.h"
-#include "assistant/engines/FileStamp.h"
-#include "assistant/engines/OffThread.h"
+#include "model/OffThread.h"
 #include "assistant/engines/ShortCommand.h"
 #include "l10n/L10n.h"
 #include "assistant/engines/ToolEnvironment.h"
@@ -79,24 +78,17 @@ void ClaudeEngine::runCommand(const QString& path, const QStringList& args,
 void ClaudeEngine::readStatus(const QString& path, std::function<void()> then)
 {
     runCommand(path, { QStringLiteral("auth"), QStringLiteral("status"), QStringLiteral("--json") },
-               [this, then = std::move(then)](int status, const QByteArray& output) {
+               [this, then = std::move(then), begun = signIn_.checkBegins()](int status, const QByteArray& output) {
                    const bool signingIn = account_.peek().state == AIAccount::State::signingIn;
                    const QJsonDocument doc = QJsonDocument::fromJson(output);
                    // What the tool has just read is what it goes by (the
                    // status command itself rewrites its settings file).
                    if (status != ShortCommand::Result::timedOut)
-                       noteSignIn();
+                       signIn_.files().note();
                    if (status == ShortCommand::Result::timedOut) {
                        // It did not answer in time and was ended: nothing is
                        // known of the sign-in, and a request may try again.
-                       if (!signingIn) {
-                           AIAccount failed { AIAccount::State::checking, {}, {},
-                                              L10n::text(TranslationText { QStringLiteral("Claude Code 가 {0}초 안에 답하지 않아 끝냄"),
-                                                                           { QString::number(std::chrono::duration_cast<std::chrono::seconds>(options_.commandLimit).count()) } }),
-                                              {} };
-                           failed.startFailed = true;
-                           setAccount(std::move(failed));
-                       }
+                       signIn_.checkFailed(begun, options_.commandLimit);
                    } else if (!doc.isObject()) {
                        // The tool answers but not in a form we read: it runs,
                        // so let the user try rather than lock them out.
@@ -130,16 +122,6 @@ QStringList ClaudeEngine::signInFiles()
         return { named + QStringLiteral("/.credentials.json"), named + QStringLiteral("/.claude.json") };
     const QString home = QDir::homePath();
     return { home + QStringLiteral("/.claude/.credentials.json"), home + QStringLiteral("/.claude.json") };
-}
-
-void ClaudeEngine::noteSignIn()
-{
-    signInSeen_ = FileStamp::of(signInFiles());
-}
-
-bool ClaudeEngine::signInChanged() const
-{
-    return signInSeen_ && FileStamp::of(signInFiles()) != *signInSeen_;
 }
 
 void ClaudeEngine::refresh()

@@ -3,12 +3,11 @@
 // replies, answers to the server's own requests, routing of notifications
 // and what happens when the server stops.
 #include "assistant/engines/CodexEngine.h"
-#include "assistant/engines/FileStamp.h"
 
 #include "assistant/AIAssistant.h"
 #include "assistant/ErrTail.h"
 #include "assistant/AIShared.h"
-#include "assistant/engines/OffThread.h"
+#include "model/OffThread.h"
 #include "control/ControlFile.h"
 #include "l10n/L10n.h"
 #include "model/MixerModel.h"
@@ -89,6 +88,7 @@ CodexEngine::CodexEngine(AIAssistant* ai, QString home, Options options)
     , models_(std::vector<AIModelChoice> { { QString(), QStringLiteral("기본") } })
     , installHint_(QStringLiteral("Codex 설치: 터미널에서  npm i -g @openai/codex  (또는 brew install --cask codex) "
                                   "→ AI 창을 다시 열기"))
+    , signIn_([home = home_] { return QStringList { home + QStringLiteral("/auth.json") }; })
 {
     if (options_.settings) {
         const QVariant saved = options_.settings->value(modelKey);
@@ -296,15 +296,10 @@ void CodexEngine::noAnswer()
                                              { QString::number(AIShared::toolAnswerLimit.count()) } }));
 }
 
-QString CodexEngine::authMark() const
-{
-    return FileStamp::of(home_ + QStringLiteral("/auth.json"));
-}
-
 bool CodexEngine::restartIfSignInChanged()
 {
     // A running turn went out already; it is looked at after it.
-    if (!transport_ || !ready_ || (ai_ && ai_->running()) || loginID_ || authMark() == authSeen_)
+    if (!transport_ || !ready_ || (ai_ && ai_->running()) || loginID_ || !signIn_.changed())
         return false;
     dropServer();
     threadID_.reset();
@@ -354,7 +349,7 @@ void CodexEngine::attach(std::shared_ptr<CodexTransport> transport)
     request(QStringLiteral("initialize"), QJsonObject { { QStringLiteral("clientInfo"), clientInfo } },
             [this, raw](const QJsonValue&, const std::optional<QString>& error) {
                 launching_ = false;
-                authSeen_ = authMark();
+                signIn_.note();
                 if (error) {
                     if (transport_.get() == raw) {
                         const std::shared_ptr<CodexTransport> failed = std::move(transport_);
@@ -576,16 +571,13 @@ void CodexEngine::serverExited(const QString& errors, std::optional<int> crash)
 
     // Only what the server said since this turn (or its start) began, as
     // plain text.
-    const QString stopped = L10n::text(QStringLiteral("Codex 앱 서버가 멈춤"));
-    const QString said = shownErrors(errors);
-    const QString reason = crash ? FailureWords::crashLine(QStringLiteral("Codex"), *crash, errors)
-        : said.isEmpty()         ? stopped
-                                 : stopped + QStringLiteral(": ") + said;
+    const FailureText reason = crash ? FailureWords::crashLine(QStringLiteral("Codex"), *crash, errors)
+                                     : FailureText(QStringLiteral("Codex 앱 서버가 멈춤")).said(shownErrors(errors));
 
     std::map<qint64, Completion> pending = std::move(waiting_);
     waiting_.clear();
     for (auto& [id, completion] : pending)
-        completion(QJsonValue::Undefined, reason);
+        completion(QJsonValue::Undefined, reason.shown());
 
     threadID_.reset();
     turnID_.reset();

@@ -2,6 +2,7 @@
 
 #include "assistant/AIEngine.h"
 #include "assistant/AIFollowUps.h"
+#include "assistant/engines/AccountWait.h"
 #include "assistant/engines/CodexProcessTransport.h"
 #include "assistant/engines/CodexTransport.h"
 #include "assistant/engines/ToolTrust.h"
@@ -92,6 +93,7 @@ public:
     // Every assignment is stored under "aiCodexModel".
     void setModel(const QString& id) override;
     QString installHint() const override { return installHint_; }
+    bool signInChanged() const override { return signIn_.changed(); }
 
     void refresh() override;
     void login() override;
@@ -142,9 +144,6 @@ private:
     // limit, or the server is ended as one that does not answer.
     void watchAnswer();
     void noAnswer();
-    // What the sign-in file in the home folder is now: its identity, size
-    // and time, or nothing when there is none.
-    QString authMark() const;
     // The sign-in file changed since the server last read or wrote it (a
     // sign-out or sign-in made in a terminal): the server, which keeps the
     // sign-in it started with, is ended, to be started afresh. True when it
@@ -230,8 +229,9 @@ private:
     std::map<qint64, Completion> waiting_;
     std::optional<QString> codexPath_;
     int launches_ = 0; // a launch goes on only while it is the latest
-    // The sign-in file as the running server last left it (`authMark`).
-    QString authSeen_;
+    // The sign-in file in the home folder as the running server last left
+    // it: at its start, each account read and each turn end.
+    SignInFiles signIn_;
 
     // Turns.
     std::optional<QString> threadID_;

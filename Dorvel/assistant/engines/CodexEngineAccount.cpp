@@ -64,7 +64,7 @@ void CodexEngine::readAccount(std::function<void()> then)
             [this, then = std::move(then)](const QJsonValue& result, const std::optional<QString>& error) {
                 const bool signingIn = account_.peek().state == AIAccount::State::signingIn;
                 // What the server has read is what it goes by.
-                authSeen_ = authMark();
+                signIn_.note();
                 struct Then {
                     std::function<void()> work;
                     ~Then()

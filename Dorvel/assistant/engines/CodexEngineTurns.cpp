@@ -21,9 +21,12 @@ const QString effortKey = QStringLiteral("aiCodexEffort");
 // The transcript changes at most this often while text streams in.
 constexpr double flushDelay = 0.05;
 
-QString withDetail(const QString& text, const std::optional<QString>& detail)
+FailureText withDetail(const TranslationText& text, const std::optional<QString>& detail)
 {
-    return detail ? text + QStringLiteral(": ") + *detail : text;
+    FailureText out(text);
+    if (detail)
+        out.append(QStringLiteral(": "), FailureText::stored(*detail));
+    return out;
 }
 
 std::optional<QString> idOf(const QJsonValue& result, const QString& member)
@@ -104,7 +107,7 @@ void CodexEngine::openTurn(const QString& prompt)
                 if (!thread) {
                     if (ai_) {
                         ai_->setRunning(false);
-                        ai_->setLastError(withDetail(L10n::text(QStringLiteral("ChatGPT 대화를 못 엶")), error));
+                        ai_->setLastError(withDetail(QStringLiteral("ChatGPT 대화를 못 엶"), error));
                     }
                     return;
                 }
@@ -157,7 +160,7 @@ void CodexEngine::startTurn(const QString& text)
                 if (!turn) {
                     if (ai_) {
                         ai_->setRunning(false);
-                        ai_->setLastError(withDetail(L10n::text(QStringLiteral("ChatGPT 요청 실패")), error));
+                        ai_->setLastError(withDetail(QStringLiteral("ChatGPT 요청 실패"), error));
                     }
                     return;
                 }
@@ -348,7 +351,7 @@ void CodexEngine::turnCompleted(const QJsonObject& params)
     turnID_.reset();
     stopAsked_ = false;
     // The server may have renewed its sign-in while the turn ran.
-    authSeen_ = authMark();
+    signIn_.note();
     const QJsonValue status = turn.value(QStringLiteral("status"));
     if (status != QJsonValue(QStringLiteral("failed"))) {
         if (status == QJsonValue(QStringLiteral("completed")) && id.isString())
@@ -369,8 +372,8 @@ void CodexEngine::turnCompleted(const QJsonObject& params)
     if (ai_) {
         // Answers whose item never completed were cut off by the failure.
         markCutOff();
-        ai_->turnFailed(QStringLiteral("ChatGPT: ")
-                        + (message.isString() ? ToolWords::codexError(message.toString()) : L10n::text(QStringLiteral("실패"))));
+        ai_->turnFailed((message.isString() ? ToolWords::codexError(message.toString()) : FailureText(QStringLiteral("실패")))
+                            .prefixed(QStringLiteral("ChatGPT")));
     }
     readAccount();
 }
@@ -383,7 +386,7 @@ void CodexEngine::errorNotice(const QJsonObject& params)
         return;
     }
     if (message.isString() && ai_)
-        ai_->turnFailed(QStringLiteral("ChatGPT: ") + ToolWords::codexError(message.toString()));
+        ai_->turnFailed(ToolWords::codexError(message.toString()).prefixed(QStringLiteral("ChatGPT")));
 }
 
 // ---- retries ------------------------------------------------------------------
@@ -444,8 +447,10 @@ void CodexEngine::giveUpRetrying(int watch)
     }
     ai_->setRunning(false);
     markCutOff();
-    const QString gaveUp = L10n::text(QStringLiteral("ChatGPT 에 연결하지 못해 요청을 멈춤"));
-    ai_->turnFailed(last.isEmpty() ? gaveUp : gaveUp + QStringLiteral(": ") + ToolWords::codexRetry(last));
+    FailureText gaveUp(QStringLiteral("ChatGPT 에 연결하지 못해 요청을 멈춤"));
+    if (!last.isEmpty())
+        gaveUp.append(QStringLiteral(": "), ToolWords::codexRetryText(last));
+    ai_->turnFailed(gaveUp);
 }
 
 void CodexEngine::settleRetries()

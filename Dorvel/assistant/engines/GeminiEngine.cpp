@@ -6,7 +6,7 @@
 
 #include "assistant/AIAssistant.h"
 #include "assistant/AIShared.h"
-#include "assistant/engines/OffThread.h"
+#include "model/OffThread.h"
 #include "control/ControlFile.h"
 #include "l10n/L10n.h"
 #include "model/MixerModel.h"
@@ -117,6 +117,9 @@ GeminiEngine::GeminiEngine(AIAssistant* ai, const QString& base, Options options
                                : QStringLiteral("flash"))
     , installHint_(QStringLiteral("Gemini CLI 설치: 터미널에서  npm install -g @google/gemini-cli  "
                                   "(Node.js 20 이상 필요) → AI 창을 다시 열기"))
+    , signIn_(AccountWait::Steps { [base] { return signInFiles(Paths(base).home); }, [this] { return account_.peek(); },
+                                   [this](AIAccount account) { setAccount(std::move(account)); },
+                                   [this] { return !process_.isNull(); } })
     , poll_(followUps_,
             SignInPoll::Steps {
                 [this] { return account_.peek().state == AIAccount::State::signingIn; },

@@ -2,6 +2,8 @@
 
 #include "assistant/AIEngine.h"
 #include "assistant/AIFollowUps.h"
+#include "assistant/FailureText.h"
+#include "assistant/engines/AccountWait.h"
 #include "assistant/engines/ChildProcess.h"
 #include "assistant/engines/SignInPoll.h"
 #include "assistant/engines/ShortCommand.h"
@@ -124,6 +126,7 @@ public:
     QString model() const override { return model_.get(); }
     void setModel(const QString& id) override;
     QString installHint() const override { return installHint_; }
+    bool signInChanged() const override { return signIn_.files().changed(); }
 
     void refresh() override;
     void login() override;
@@ -192,7 +195,7 @@ public:
     // signal `crash` nobody here sent: the end, then the service's error
     // the tool last reported or else its last meaningful line, without a
     // crash's report around it.
-    static QString endLine(int code, std::optional<int> crash, const QString& errors);
+    static FailureText endLine(int code, std::optional<int> crash, const QString& errors);
     // The child of the running turn; none between turns.
     ChildProcess* process() const { return process_.data(); }
     const std::optional<QString>& sessionID() const { return sessionID_; }
@@ -200,10 +203,11 @@ public:
     // ---- what the service said (GeminiEngineErrors.cpp) ------------------------
     // An error of the tool as one sentence: the service's status and its own
     // message in place of the raw reply body, without advice that cannot
-    // apply to a tool run by Dorvel. Text with neither comes back as it is.
-    static QString serviceError(const QString& raw);
+    // apply to a tool run by Dorvel. Text with neither is kept as the tool's
+    // own words.
+    static FailureText serviceError(const QString& raw);
     // The same sentence, only when `raw` holds the service's error.
-    static std::optional<QString> serviceSentence(const QString& raw);
+    static std::optional<FailureText> serviceSentence(const QString& raw);
     // The working line's note for a retry the tool reports on its error
     // output ("Attempt 2 failed with status 429. Retrying…"); none for
     // any other line.
@@ -257,10 +261,6 @@ private:
     // Status and sign-out.
     void runProbe(const QString& path, const QString& command, std::function<void(const ShortCommand::Result&)> then);
     void readStatus(const QString& path, std::function<void()> then = {});
-    // The sign-in files as the tool last left them: at each account read
-    // and turn end. A request finding them changed reads the account first.
-    void noteSignIn();
-    bool signInChanged() const;
 
     // Sign-in window.
     void cancelPoll() { poll_.cancel(); }
@@ -285,10 +285,8 @@ private:
     bool textOpen_ = false;
 
     int statusGen_ = 0;
-    std::optional<QString> signInSeen_; // none before the first account read
-    // A request waiting for the account to be read again: its number, so a
-    // stop or a later request leaves the read's answer unused.
-    int accountWait_ = 0;
-    bool awaitingAccount_ = false;
+    // The sign-in files as the tool last left them (at each account read and
+    // turn end); a request finding them changed waits for the account.
+    AccountWait signIn_;
     SignInPoll poll_;
 };

@@ -5,8 +5,7 @@
 
 #include "assistant/AIAssistant.h"
 #include "assistant/AIShared.h"
-#include "assistant/engines/FileStamp.h"
-#include "assistant/engines/OffThread.h"
+#include "model/OffThread.h"
 #include "l10n/L10n.h"
 #include "model/MixerModel.h"
 #include "assistant/engines/ToolEnvironment.h"
@@ -71,7 +70,8 @@ AIAccount GeminiEngine::account(int exit, const QString& errors)
     }
     // The service's own words when it answered with an error, else the
     // tool's last line.
-    const QString line = serviceSentence(errors).value_or(lastLine(errors));
+    const std::optional<FailureText> sentence = serviceSentence(errors);
+    const QString line = sentence ? sentence->shown() : lastLine(errors);
     if (exit == 41) {
         // The tool's own advice to sign in interactively helps nobody here.
         if (line.isEmpty() || line.contains(QStringLiteral("Manual authorization"))
@@ -118,22 +118,16 @@ void GeminiEngine::runProbe(const QString& path, const QString& command,
 void GeminiEngine::readStatus(const QString& path, std::function<void()> then)
 {
     const int gen = statusGen_;
-    runProbe(path, QStringLiteral("/quit"), [this, gen, then = std::move(then)](const ShortCommand::Result& r) {
+    runProbe(path, QStringLiteral("/quit"), [this, gen, then = std::move(then), begun = signIn_.checkBegins()](const ShortCommand::Result& r) {
         // A sign-out, a cancelled sign-in or a shutdown since made it stale.
-        if (gen == statusGen_) {
+        if (gen == statusGen_ && r.status == ShortCommand::Result::timedOut) {
+            // It did not answer in time and was ended: nothing is known of
+            // the sign-in, and a request may try again.
+            signIn_.checkFailed(begun, options_.commandLimit);
+        } else if (gen == statusGen_) {
             // What the tool has just read is what it goes by.
-            if (r.status != ShortCommand::Result::timedOut)
-                noteSignIn();
-            AIAccount result = account(r.status, r.errorTail);
-            if (r.status == ShortCommand::Result::timedOut) {
-                // It did not answer in time and was ended: nothing is known
-                // of the sign-in, and a request may try again.
-                result = AIAccount { AIAccount::State::checking, {}, {},
-                                     L10n::text(TranslationText { QStringLiteral("Gemini CLI 가 {0}초 안에 답하지 않아 끝냄"),
-                                                                  { QString::number(std::chrono::duration_cast<std::chrono::seconds>(options_.commandLimit).count()) } }),
-                                     {} };
-                result.startFailed = true;
-            }
+            signIn_.files().note();
+            const AIAccount result = account(r.status, r.errorTail);
             if (result.state == AIAccount::State::signedIn) {
                 cancelPoll();
                 setAccount(result);
@@ -151,16 +145,6 @@ QStringList GeminiEngine::signInFiles(const QString& home)
 {
     const QString folder = home + QStringLiteral("/.gemini/");
     return { folder + QStringLiteral("oauth_creds.json"), folder + QStringLiteral("google_accounts.json") };
-}
-
-void GeminiEngine::noteSignIn()
-{
-    signInSeen_ = FileStamp::of(signInFiles(Paths(base_).home));
-}
-
-bool GeminiEngine::signInChanged() const
-{
-    return signInSeen_ && FileStamp::of(signInFiles(Paths(base_).home)) != *signInSeen_;
 }
 
 void GeminiEngine::refresh()

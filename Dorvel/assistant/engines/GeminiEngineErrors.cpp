@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QStringList>
 
 namespace {
 
@@ -68,19 +69,19 @@ bool advice(const QString& line)
 
 } // namespace
 
-QString GeminiEngine::serviceError(const QString& raw)
+FailureText GeminiEngine::serviceError(const QString& raw)
 {
-    if (const std::optional<QString> sentence = serviceSentence(raw))
-        return *sentence;
+    if (std::optional<FailureText> sentence = serviceSentence(raw))
+        return *std::move(sentence);
     QStringList kept;
     for (const QString& line : raw.split(QLatin1Char('\n'))) {
         if (!advice(line))
             kept << line;
     }
-    return kept.join(QLatin1Char('\n')).trimmed();
+    return FailureText::words(kept.join(QLatin1Char('\n')));
 }
 
-std::optional<QString> GeminiEngine::serviceSentence(const QString& raw)
+std::optional<FailureText> GeminiEngine::serviceSentence(const QString& raw)
 {
     QStringList kept;
     for (const QString& line : raw.split(QLatin1Char('\n'))) {
@@ -88,7 +89,6 @@ std::optional<QString> GeminiEngine::serviceSentence(const QString& raw)
             kept << line.trimmed();
     }
     const QString text = kept.join(QLatin1Char(' '));
-
     std::optional<Said> said = errorBody(text);
     // "[API Error: message (Status: NAME)]", the tool's own short form.
     static const QRegularExpression apiError(QStringLiteral(R"(\[API Error: (.*?)(?: \(Status: ([A-Z_]+)\))?\])"));
@@ -101,18 +101,18 @@ std::optional<QString> GeminiEngine::serviceSentence(const QString& raw)
         return std::nullopt;
     // A key the service does not take, a sign-in run out: said in the
     // screen's language, as for the other tools.
-    if (const std::optional<QString> signIn = FailureWords::signInFailure(said->message))
-        return signIn;
+    if (const std::optional<TranslationText> signIn = FailureWords::signInFailure(said->message))
+        return FailureText(*signIn);
     if (!said->code)
         said->code = httpOf(said->status);
     const QString status = said->code ? QStringLiteral("HTTP ") + QString::number(*said->code)
                                       : (said->status.isEmpty() ? QString() : said->status);
-    if (status.isEmpty())
-        return said->message.isEmpty() ? std::nullopt
-                                       : std::optional(L10n::text(TranslationText { QStringLiteral("Gemini 서비스 오류: {0}"), { said->message } }));
-    if (said->message.isEmpty())
-        return L10n::text(TranslationText { QStringLiteral("Gemini 서비스 오류 ({0})"), { status } });
-    return L10n::text(TranslationText { QStringLiteral("Gemini 서비스 오류 ({0}): {1}"), { status, said->message } });
+    if (status.isEmpty()) {
+        if (said->message.isEmpty())
+            return std::nullopt;
+        return FailureText(QStringLiteral("Gemini 서비스 오류")).said(said->message);
+    }
+    return FailureText(TranslationText { QStringLiteral("Gemini 서비스 오류 ({0})"), { status } }).said(said->message);
 }
 
 std::optional<QString> GeminiEngine::retryNote(const QString& line)

@@ -9,11 +9,11 @@
 #include "assistant/AIShared.h"
 #include "l10n/L10n.h"
 #include "model/MixerModel.h"
+#include "model/OffThread.h"
 #include "runtime/RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QThreadPool>
 
 #include <csignal>
 #include <sys/types.h>
@@ -100,7 +100,7 @@ void GeminiEngine::stopLoginWindow(const Paths& paths)
 
 void GeminiEngine::closeLoginWindowLater() const
 {
-    QThreadPool::globalInstance()->start([paths = Paths(base_)] { stopLoginWindow(paths); });
+    OffThread::start([paths = Paths(base_)] { stopLoginWindow(paths); });
 }
 
 void GeminiEngine::login()
@@ -152,8 +152,7 @@ void GeminiEngine::cancelLogin()
 
 void GeminiEngine::shutdown()
 {
-    awaitingAccount_ = false;
-    ++accountWait_;
+    signIn_.cancel();
     abandonRun();
     ++statusGen_;
     cancelPoll();

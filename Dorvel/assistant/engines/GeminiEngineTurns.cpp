@@ -132,33 +132,14 @@ void GeminiEngine::send(const QString& prompt)
         ai->turnFailed(trust_.line());
         return;
     }
-    if (signInChanged()) {
-        // A sign-out (or a sign-in as someone else) made elsewhere since the
-        // account was read: the request waits for the account as it is now,
-        // and never goes out under one the user has left.
-        const int wait = ++accountWait_;
-        awaitingAccount_ = true;
-        ai->setRunning(true);
-        readStatus(*gemini, [this, wait, prompt, gemini = *gemini] {
-            if (wait != accountWait_ || !awaitingAccount_)
-                return;
-            awaitingAccount_ = false;
-            if (!ai_)
-                return;
-            const AIAccount now = account_.peek();
-            if (now.state == AIAccount::State::signedIn) {
-                startTurn(prompt, gemini);
-                if (!process_)
-                    ai_->setRunning(false);
-                return;
-            }
-            ai_->setRunning(false);
-            // The request stays, to be sent again once signed in.
-            ai_->turnFailed(now.note.value_or(L10n::text(QStringLiteral("Gemini 로그인이 필요합니다. 위에서 다시 로그인하세요"))));
+    // A sign-out (or a sign-in as someone else) made elsewhere since the
+    // account was read is read before the request goes out.
+    signIn_.request(
+        ai, [this, gemini = *gemini](std::function<void()> then) { readStatus(gemini, std::move(then)); },
+        [this, prompt, gemini = *gemini] { startTurn(prompt, gemini); },
+        [](const AIAccount& now) {
+            return now.note.value_or(L10n::text(QStringLiteral("Gemini 로그인이 필요합니다. 위에서 다시 로그인하세요")));
         });
-        return;
-    }
-    startTurn(prompt, *gemini);
 }
 
 void GeminiEngine::startTurn(const QString& prompt, const QString& geminiPath)
@@ -291,12 +272,15 @@ void GeminiEngine::finished(ChildProcess* child, int gen, int code, bool bySigna
         return;
     process_ = nullptr;
     // The tool may have renewed its sign-in while the turn ran.
-    noteSignIn();
+    signIn_.files().note();
     if (ai_)
         ai_->setRunning(false);
     // A stopped child ends quietly, however the tool leaves.
-    if (!child->failed(code, bySignal))
+    if (!child->failed(code, bySignal)) {
+        if (code == 0 && !bySignal)
+            signIn_.turnWorked();
         return;
+    }
 
     if (resumed && errors.contains(QStringLiteral("Error resuming session"))) {
         // The tool no longer has the conversation: start a new one.
@@ -322,22 +306,20 @@ void GeminiEngine::finished(ChildProcess* child, int gen, int code, bool bySigna
     refresh();
 }
 
-QString GeminiEngine::endLine(int code, std::optional<int> crash, const QString& errors)
+FailureText GeminiEngine::endLine(int code, std::optional<int> crash, const QString& errors)
 {
-    QString message = crash ? crashText(QStringLiteral("Gemini"), *crash)
-                            : L10n::text(TranslationText { QStringLiteral("Gemini 종료 {0}"), { QString::number(code) } });
-    QString line;
+    FailureText message = crash ? FailureText(crashSentence(QStringLiteral("Gemini"), *crash))
+                                : FailureText(TranslationText { QStringLiteral("Gemini 종료 {0}"), { QString::number(code) } });
+    QString last;
     if (crash) {
         // The last thing the tool said before it died (a failed try with the
         // service's answer, say), without a runtime's report after it.
-        const QString last = shownErrors(FailureWords::withoutCrashNoise(lastLine(FailureWords::withoutCrashReport(errors))));
-        line = serviceSentence(last).value_or(last);
-    } else {
-        line = serviceSentence(errors).value_or(lastLine(shownErrors(errors)));
+        last = shownErrors(FailureWords::withoutCrashNoise(lastLine(FailureWords::withoutCrashReport(errors))));
     }
-    if (!line.isEmpty())
-        message += QStringLiteral(": ") + line;
-    return message;
+    const QString& from = crash ? last : errors;
+    if (std::optional<FailureText> sentence = serviceSentence(from))
+        return message.append(QStringLiteral(": "), *sentence);
+    return message.said(crash ? last : lastLine(shownErrors(errors)));
 }
 
 void GeminiEngine::markCutText()
@@ -353,13 +335,9 @@ void GeminiEngine::markCutText()
 
 void GeminiEngine::stop()
 {
-    if (awaitingAccount_) {
-        // Stopped while the account was read: nothing went out.
-        awaitingAccount_ = false;
-        ++accountWait_;
-        if (ai_)
-            ai_->setRunning(false);
-    }
+    // Stopped while the account was read: nothing went out.
+    if (signIn_.cancel() && ai_)
+        ai_->setRunning(false);
     if (!process_)
         return;
     process_->terminate(options_.killGrace);

@@ -1,7 +1,6 @@
 #include "assistant/engines/ToolWords.h"
 
 #include "assistant/FailureWords.h"
-#include "l10n/L10n.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -21,11 +20,6 @@ QString messageOf(const QString& body)
     return said;
 }
 
-QString withDetail(const QString& sentence, const QString& detail)
-{
-    return detail.isEmpty() ? sentence : sentence + QStringLiteral(": ") + detail;
-}
-
 // The system's error code a connection line names: "(ECONNREFUSED)",
 // "(ConnectionRefused)".
 QString codeOf(const QString& text)
@@ -35,27 +29,12 @@ QString codeOf(const QString& text)
     return m.hasMatch() ? m.captured(1) : QString();
 }
 
-QString withCode(const QString& sentence, const QString& code)
+FailureText withCode(const TranslationText& sentence, const QString& code)
 {
-    return code.isEmpty() ? sentence : sentence + QStringLiteral(" (") + code + QLatin1Char(')');
-}
-
-// The advice Claude Code adds to a service error ("This is a server-side
-// issue, usually temporary — try again in a moment. If it persists, check
-// your inference gateway (host)."), as sentences of the screen: that the
-// trouble usually passes, and where to look when it does not.
-QString claudeAdvice(const QString& advice)
-{
-    QStringList sentences { L10n::text(QStringLiteral("대개 서비스 쪽의 일시적인 문제입니다. 잠시 뒤 다시 시도해 보세요.")) };
-    static const QRegularExpression gateway(QStringLiteral(R"(check your inference gateway \(([^)\s]+)\))"));
-    // A failure line carries no web address: the status page is named, not
-    // linked.
-    static const QRegularExpression statusPage(QStringLiteral(R"(If it persists, check https?://)"));
-    if (const QRegularExpressionMatch m = gateway.match(advice); m.hasMatch())
-        sentences << L10n::text(TranslationText { QStringLiteral("계속되면 AI 게이트웨이({0})를 확인해 보세요."), { m.captured(1) } });
-    else if (statusPage.match(advice).hasMatch())
-        sentences << L10n::text(QStringLiteral("계속되면 서비스 상태 페이지를 확인해 보세요."));
-    return sentences.join(QLatin1Char(' '));
+    FailureText out(sentence);
+    if (!code.isEmpty())
+        out.literal(QStringLiteral(" (") + code + QLatin1Char(')'));
+    return out;
 }
 
 } // namespace
@@ -64,26 +43,29 @@ namespace ToolWords {
 
 QString codexRetry(const QString& line)
 {
-    static const QRegularExpression reconnecting(QStringLiteral(R"(^Reconnecting\.\.\.\s*(\d+)/(\d+)\s*$)"));
-    if (const QRegularExpressionMatch m = reconnecting.match(line.trimmed()); m.hasMatch())
-        return L10n::text(TranslationText { QStringLiteral("다시 연결 중 {0}/{1}"), { m.captured(1), m.captured(2) } });
-    // Offline the server waits for the network without counting its tries.
-    if (line.trimmed().startsWith(QLatin1String("Reconnecting... waiting for network")))
-        return L10n::text(QStringLiteral("네트워크를 기다리며 다시 연결 중"));
-    return line;
+    return codexRetryText(line).shown();
 }
 
-QString codexError(const QString& line)
+FailureText codexRetryText(const QString& line)
+{
+    static const QRegularExpression reconnecting(QStringLiteral(R"(^Reconnecting\.\.\.\s*(\d+)/(\d+)\s*$)"));
+    if (const QRegularExpressionMatch m = reconnecting.match(line.trimmed()); m.hasMatch())
+        return TranslationText { QStringLiteral("다시 연결 중 {0}/{1}"), { m.captured(1), m.captured(2) } };
+    // Offline the server waits for the network without counting its tries.
+    if (line.trimmed().startsWith(QLatin1String("Reconnecting... waiting for network")))
+        return TranslationText(QStringLiteral("네트워크를 기다리며 다시 연결 중"));
+    return FailureText::words(line);
+}
+
+FailureText codexError(const QString& line)
 {
     const QString text = line.trimmed();
-    if (const std::optional<QString> signIn = FailureWords::signInFailure(text))
+    if (const std::optional<TranslationText> signIn = FailureWords::signInFailure(text))
         return *signIn;
     static const QRegularExpression retryLimit(
         QStringLiteral(R"(^exceeded retry limit, last status: (\d{3})(?:\s+(.*))?$)"));
-    if (const QRegularExpressionMatch m = retryLimit.match(text); m.hasMatch()) {
-        return L10n::text(TranslationText { QStringLiteral("여러 번 다시 시도했지만 서비스가 받아주지 않음 (마지막 응답 HTTP {0})"),
-                                            { m.captured(1) } });
-    }
+    if (const QRegularExpressionMatch m = retryLimit.match(text); m.hasMatch())
+        return TranslationText { QStringLiteral("여러 번 다시 시도했지만 서비스가 받아주지 않음 (마지막 응답 HTTP {0})"), { m.captured(1) } };
     // "stream disconnected before completion: <why>": the tool's own words
     // for a broken stream ("stream closed before response.completed", "idle
     // timeout waiting for SSE"), or the service's message when the service
@@ -97,52 +79,48 @@ QString codexError(const QString& line)
             QRegularExpression::CaseInsensitiveOption);
         const QString why = messageOf(m.captured(1));
         if (why.isEmpty() || transport.match(why).hasMatch())
-            return L10n::text(QStringLiteral("답을 받는 도중 서비스 연결이 끊김"));
-        return withDetail(L10n::text(QStringLiteral("서비스 오류")), why);
+            return TranslationText(QStringLiteral("답을 받는 도중 서비스 연결이 끊김"));
+        return FailureText(QStringLiteral("서비스 오류")).said(why);
     }
     // What the tool says for an HTTP 500 of the service.
     static const QRegularExpression demand(QStringLiteral("^We['\u2019]re currently experiencing high demand"));
     if (demand.match(text).hasMatch())
-        return L10n::text(QStringLiteral("지금 서비스에 요청이 몰려 잠시 오류가 날 수 있음"));
+        return TranslationText(QStringLiteral("지금 서비스에 요청이 몰려 잠시 오류가 날 수 있음"));
     static const QRegularExpression status(QStringLiteral(R"(^unexpected status (\d{3})[^:]*:\s*(.*)$)"));
-    if (const QRegularExpressionMatch m = status.match(text); m.hasMatch()) {
-        return withDetail(L10n::text(TranslationText { QStringLiteral("서비스 오류 (HTTP {0})"), { m.captured(1) } }),
-                          messageOf(m.captured(2)));
-    }
-    return line;
+    if (const QRegularExpressionMatch m = status.match(text); m.hasMatch())
+        return FailureText(TranslationText { QStringLiteral("서비스 오류 (HTTP {0})"), { m.captured(1) } }).said(messageOf(m.captured(2)));
+    return FailureText::words(line);
 }
 
-QString claudeError(const QString& line)
+FailureText claudeError(const QString& line)
 {
     const QString text = line.trimmed();
     // "Invalid API key · Fix external API key", "Not logged in · Please run
     // /login", "API Error: 401 {… "invalid x-api-key" …}", "OAuth token has
     // expired. …"
-    if (const std::optional<QString> signIn = FailureWords::signInFailure(text))
+    if (const std::optional<TranslationText> signIn = FailureWords::signInFailure(text))
         return *signIn;
     static const QRegularExpression apiError(QStringLiteral(R"(^API Error:\s*(.*)$)"),
                                              QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch api = apiError.match(text);
     if (!api.hasMatch())
-        return line;
+        return FailureText::words(line);
     const QString rest = api.captured(1).trimmed();
     // "Request rejected (429) · Number of request tokens has exceeded …"
     static const QRegularExpression rejected(QStringLiteral(R"(^Request rejected \((\d{3})\)\s*(?:·\s*(.*))?$)"),
                                              QRegularExpression::DotMatchesEverythingOption);
-    if (const QRegularExpressionMatch m = rejected.match(rest); m.hasMatch()) {
-        return withDetail(L10n::text(TranslationText { QStringLiteral("서비스가 요청을 거절함 (HTTP {0})"), { m.captured(1) } }),
-                          m.captured(2).trimmed());
-    }
+    if (const QRegularExpressionMatch m = rejected.match(rest); m.hasMatch())
+        return FailureText(TranslationText { QStringLiteral("서비스가 요청을 거절함 (HTTP {0})"), { m.captured(1) } }).said(m.captured(2));
     // "Connection dropped (ECONNRESET). Check the gateway …", "Connection error."
     if (rest.startsWith(QLatin1String("Connection dropped")) || rest.startsWith(QLatin1String("Connection error")))
-        return withCode(L10n::text(QStringLiteral("서비스 연결이 끊김")), codeOf(rest));
+        return withCode(QStringLiteral("서비스 연결이 끊김"), codeOf(rest));
     // "Connection refused — a firewall or proxy may be blocking it (ECONNREFUSED)"
     if (rest.startsWith(QLatin1String("Connection refused")))
-        return withCode(L10n::text(QStringLiteral("서비스가 연결을 받지 않음. 방화벽이나 프록시가 막고 있을 수 있음")), codeOf(rest));
+        return withCode(QStringLiteral("서비스가 연결을 받지 않음. 방화벽이나 프록시가 막고 있을 수 있음"), codeOf(rest));
     // "Can't reach the API server (ECONNREFUSED)", "Unable to connect to API (ENOTFOUND)",
     // "Can't reach the API server — check your internet or DNS (ENOTFOUND)"
     if (rest.startsWith(QLatin1String("Can't reach the API server")) || rest.startsWith(QLatin1String("Unable to connect to API")))
-        return withCode(L10n::text(QStringLiteral("서비스에 연결하지 못함")), codeOf(rest));
+        return withCode(QStringLiteral("서비스에 연결하지 못함"), codeOf(rest));
     // "500 {"type":"error","error":{"type":"api_error","message":"Internal server error"}}",
     // "500 Internal server error. This is a server-side issue, usually temporary — …"
     static const QRegularExpression coded(QStringLiteral(R"(^(\d{3})\s+(.*)$)"), QRegularExpression::DotMatchesEverythingOption);
@@ -150,7 +128,6 @@ QString claudeError(const QString& line)
         QString body = m.captured(2);
         static const QRegularExpression adviceStart(QStringLiteral(R"(\s*This is a server-side issue\b)"));
         const QRegularExpressionMatch advice = adviceStart.match(body);
-        const QString adviceText = advice.hasMatch() ? body.mid(advice.capturedStart()) : QString();
         if (advice.hasMatch())
             body.truncate(advice.capturedStart());
         QString detail = messageOf(body);
@@ -159,10 +136,15 @@ QString claudeError(const QString& line)
         // The status says as much.
         if (m.captured(1) == QLatin1String("500") && detail.compare(QLatin1String("Internal server error"), Qt::CaseInsensitive) == 0)
             detail.clear();
-        const QString head = withDetail(L10n::text(TranslationText { QStringLiteral("서비스 오류 (HTTP {0})"), { m.captured(1) } }), detail);
-        return adviceText.isEmpty() ? head : head + QStringLiteral(". ") + claudeAdvice(adviceText);
+        FailureText out = FailureText(TranslationText { QStringLiteral("서비스 오류 (HTTP {0})"), { m.captured(1) } }).said(detail);
+        // The tool's advice ("usually temporary — try again in a moment. If
+        // it persists, check your inference gateway (host)") as one sentence
+        // of the screen's: where to look lies in the log, with the host.
+        if (advice.hasMatch())
+            out.then(QStringLiteral("대개 일시적인 문제라 잠시 뒤 다시 시도하면 됩니다"));
+        return out;
     }
-    return withDetail(L10n::text(QStringLiteral("서비스 오류")), rest);
+    return FailureText(QStringLiteral("서비스 오류")).said(rest);
 }
 
 } // namespace ToolWords

@@ -5,6 +5,7 @@
 #include "assistant/panel/AIChatRows.h"
 #include "assistant/panel/AIChatScrollBar.h"
 #include "assistant/panel/AIPanelLook.h"
+#include "assistant/panel/FailureLabel.h"
 #include "assistant/panel/AISignInGuide.h"
 #include "assistant/panel/AIVenueSetup.h"
 #include "assistant/panel/MessageRow.h"
@@ -118,7 +119,7 @@ void AIChatList::build()
     confirmLine_ = chatWorkingLine(content_, confirmText_, Theme::dim);
     column_->addWidget(confirmLine_);
     errorRow_ = new QWidget(content_);
-    error_ = AIPanelLook::label(errorRow_, QString(), 12, QFont::Normal, Theme::mute);
+    error_ = new FailureLabel(errorRow_);
     retry_ = AIPanelLook::smallButton(errorRow_, QString(), false);
     connect(retry_, &QPushButton::clicked, this, [this] {
         if (ai_)
@@ -210,7 +211,7 @@ void AIChatList::refresh()
     responseLine_->setVisible(status.response);
     confirmText_->setText(L10n::text("믹서 적용 확인 중…"));
     confirmLine_->setVisible(status.confirm);
-    error_->setText(error ? AIPanelLook::wrappable(L10n::displayStored(AIPanelLook::shown(*error))) : QString());
+    error_->setFailure(ai_->lastFailure());
     errorRow_->setVisible(error.has_value());
     retry_->setText(L10n::text("다시 보내기"));
     retry_->setToolTip(L10n::text("실패한 요청을 다시 보냅니다"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "assistant/panel/FailureLabel.h"
+
 #include "assistant/AIRecords.h"
 #include "assistant/panel/AIPanelMotion.h"
 #include "assistant/panel/BatchCard.h"
@@ -62,7 +64,7 @@ public:
     AIChatRows* rowColumn() const { return rows_; }
     QWidget* responseLine() const { return responseLine_; }
     QWidget* confirmLine() const { return confirmLine_; }
-    QLabel* errorLine() const { return error_; }
+    FailureLabel* errorLine() const { return error_; }
     QLabel* responseText() const { return responseText_; }
     // The error line's key that sends the failed request again.
     QPushButton* retryButton() const { return retry_; }
@@ -130,7 +132,7 @@ private:
     QWidget* confirmLine_ = nullptr;
     QLabel* confirmText_ = nullptr;
     QWidget* errorRow_ = nullptr;
-    QLabel* error_ = nullptr;
+    FailureLabel* error_ = nullptr;
     QPushButton* retry_ = nullptr;
     QPushButton* dismiss_ = nullptr;
     AIPanelFade venueFade_;

@@ -17,6 +17,8 @@
 #include "model/MixerModel.h"
 
 #include <QEvent>
+#include <QGuiApplication>
+#include <QWindow>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -34,6 +36,13 @@ AIPanel::AIPanel(AIAssistant& ai, MixerModel& model, Options options, QWidget* p
 {
     build();
     refresh();
+    // The window coming back is told by the keyboard's window: a window
+    // system without a window manager changes no application state, and a
+    // widget inside the window hears no activation change of its own.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* now) {
+        if (now && window() && now == window()->windowHandle())
+            windowCameBack();
+    });
 }
 
 AIPanel::~AIPanel()
@@ -198,7 +207,10 @@ void AIPanel::refresh()
     venueEdit_->adjustSize();
 
     queue_->setVisible(signedIn && !ai_->queuedRequests().empty());
-    input_->setVisible(signedIn);
+    // A tool that is missing or not trusted keeps the box: what is typed
+    // stays, and the box says why it cannot go yet.
+    const AIAccount::State state = ai_->currentEngine().account().state;
+    input_->setVisible(signedIn || !AIAccount::canTakeRequests(state));
 
     hint_->setText(L10n::text("믹서 연결 · 동기화 완료 후 읽기 · 적용 가능"));
     hint_->setVisible(model_.status() != MixerModel::Status::connected || model_.sceneLoading());
@@ -215,18 +227,21 @@ void AIPanel::refresh()
     }
 }
 
-void AIPanel::changeEvent(QEvent* event)
+void AIPanel::windowCameBack()
 {
-    QWidget::changeEvent(event);
     // Back from a terminal where the user signed in or out, or installed
-    // the tool: the panel looks again (off the window's thread), unless a
-    // look or a sign-in is under way or a turn runs.
-    if (event->type() != QEvent::ActivationChange || !ai_ || !isVisible() || !isActiveWindow() || ai_->running())
+    // the tool: the tool is looked for again where it was missing or not
+    // trusted, and the account read again (off the window's thread) where
+    // its sign-in files changed, unless a look or a sign-in is under way or
+    // a turn runs.
+    if (!ai_ || !isVisible() || ai_->running())
         return;
-    const AIAccount account = ai_->currentEngine().account();
+    AIEngine& engine = ai_->currentEngine();
+    const AIAccount account = engine.account();
     if (account.state == AIAccount::State::signingIn || (account.state == AIAccount::State::checking && !account.startFailed))
         return;
-    ai_->currentEngine().refresh();
+    if (account.state == AIAccount::State::noCLI || account.state == AIAccount::State::refused || engine.signInChanged())
+        engine.refresh();
 }
 
 void AIPanel::setReduceMotion(bool reduce)

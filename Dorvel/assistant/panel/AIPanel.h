@@ -87,11 +87,12 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     void build();
     void presentLogout();
+    // The keyboard came back to the panel's window from elsewhere.
+    void windowCameBack();
 
     QPointer<AIAssistant> ai_;
     MixerModel& model_;

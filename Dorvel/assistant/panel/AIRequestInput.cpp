@@ -125,6 +125,11 @@ AIRequestInput::AIRequestInput(AIAssistant& ai, std::function<void(const QString
     limitNote_->setWordWrap(true);
     limitNote_->hide();
     column->addWidget(limitNote_);
+    blockedNote_ = AIPanelLook::label(this, QString(), 11, QFont::Normal, Theme::mute);
+    blockedNote_->setWordWrap(true);
+    blockedNote_->setObjectName(QStringLiteral("aiInputBlocked"));
+    blockedNote_->hide();
+    column->addWidget(blockedNote_);
 
     auto* frame = new RequestFieldFrame(this);
     frame_ = frame;
@@ -169,14 +174,20 @@ void AIRequestInput::textEdited()
     if (field_->document()->isEmpty())
         limitNote_->hide();
     field_->setFixedHeight(field_->wantedHeight());
-    send_->setEnabled(!field_->toPlainText().trimmed().isEmpty());
+    send_->setEnabled(!blocked() && !field_->toPlainText().trimmed().isEmpty());
     if (drafted_)
         drafted_(field_->toPlainText());
 }
 
+bool AIRequestInput::blocked() const
+{
+    return ai_ && !AIAccount::canTakeRequests(ai_->currentEngine().account().state);
+}
+
 void AIRequestInput::sendTyped()
 {
-    if (!ai_)
+    // The text stays until the tool is there to take it.
+    if (!ai_ || blocked())
         return;
     if (ai_->send(field_->toPlainText()))
         field_->clear();
@@ -198,5 +209,10 @@ void AIRequestInput::refresh()
     const QString sendTip = busy ? L10n::text("대기열에 추가") : L10n::text("보내기");
     send_->setToolTip(sendTip);
     send_->setAccessibleName(sendTip);
-    send_->setEnabled(!field_->toPlainText().trimmed().isEmpty());
+    const AIAccount::State state = ai_->currentEngine().account().state;
+    blockedNote_->setText(state == AIAccount::State::refused
+                              ? L10n::text("AI 도구가 있는 곳을 믿을 수 없어 보낼 수 없음. 고친 뒤 다시 확인을 누르면 보낼 수 있습니다")
+                              : L10n::text("AI 도구가 이 컴퓨터에 없어 보낼 수 없음. 설치하고 다시 찾기를 누르면 보낼 수 있습니다"));
+    blockedNote_->setVisible(blocked());
+    send_->setEnabled(!blocked() && !field_->toPlainText().trimmed().isEmpty());
 }

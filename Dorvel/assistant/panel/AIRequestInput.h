@@ -53,9 +53,12 @@ public:
     AIIconButton* stopButton() const { return stop_; }
     AIIconButton* sendButton() const { return send_; }
     QLabel* limitNote() const { return limitNote_; }
+    QLabel* blockedNote() const { return blockedNote_; }
 
 private:
     void textEdited();
+    // The current tool is missing or not trusted: nothing can be sent.
+    bool blocked() const;
 
     QPointer<AIAssistant> ai_;
     std::function<void(const QString&)> drafted_;
@@ -66,4 +69,6 @@ private:
     AIIconButton* send_ = nullptr;
     // Shown from a cut until the field is empty again.
     QLabel* limitNote_ = nullptr;
+    // Shown while the tool is missing or not trusted.
+    QLabel* blockedNote_ = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "model/MixerModel.h" // AIAssistant.h needs the complete type
 #include "assistant/AIAssistant.h"
 #include "assistant/panel/AIPanelLook.h"
+#include "assistant/panel/FailureLabel.h"
 #include "assistant/panel/BatchRules.h"
 #include "controls/shared/FaceText.h"
 #include "l10n/L10n.h"
@@ -142,7 +143,7 @@ public:
     FailureLine(const AIMessage& msg, AIAssistant& ai, QWidget* parent)
         : QWidget(parent), id_(msg.id), ai_(&ai), tracker_(this, [this] { refresh(); })
     {
-        label = AIPanelLook::label(this, QString(), 12, QFont::Normal, Theme::mute);
+        label = new FailureLabel(this);
         retry = AIPanelLook::smallButton(this, QString(), false);
         connect(retry, &QPushButton::clicked, this, [this] {
             if (ai_)
@@ -172,7 +173,8 @@ public:
             return;
         ObservationScope scope(tracker_);
         // Read in the language of the moment: a switch redraws it at once.
-        label->setText(AIPanelLook::wrappable(L10n::displayStored(AIPanelLook::shown(text_))));
+        // A line made before its parts were kept reads as its text.
+        label->setFailure(ai_->parkedFailure(id_).value_or(FailureText::stored(AIPanelLook::shown(text_))));
         const bool kept = ai_->parkedRequests().contains(id_);
         const bool found = AIAccount::canTakeRequests(ai_->currentEngine().account().state);
         retry->setText(L10n::text("다시 보내기"));
@@ -184,7 +186,7 @@ public:
         dismiss->setVisible(kept);
     }
 
-    QLabel* label = nullptr;
+    FailureLabel* label = nullptr;
     QPushButton* retry = nullptr;
     QPushButton* dismiss = nullptr;
 

@@ -149,10 +149,11 @@ TEST(FailureWords, TheRealToolsKilledBySignalsSayTheSignalAndTheirLastWords)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
         ErrTail kept(c.tool == Tool::claude ? 1024 : c.tool == Tool::codex ? 2048 : 8192);
         kept.append(file.readAll());
-        const QString line = c.tool == Tool::gemini ? GeminiEngine::endLine(c.signal, c.signal, kept.text())
-                                                    : FailureWords::crashLine(c.tool == Tool::claude ? QStringLiteral("Claude")
-                                                                                                     : QStringLiteral("Codex"),
-                                                                              c.signal, kept.text());
+        const QString line = (c.tool == Tool::gemini ? GeminiEngine::endLine(c.signal, c.signal, kept.text())
+                                                     : FailureWords::crashLine(c.tool == Tool::claude ? QStringLiteral("Claude")
+                                                                                                      : QStringLiteral("Codex"),
+                                                                               c.signal, kept.text()))
+                                 .shown();
         EXPECT_EQ(line.toStdString(), c.line.toStdString());
         EXPECT_EQ(failureLine(line).toStdString(), c.line.toStdString());
     }

@@ -26,6 +26,7 @@ public:
     QString model() const override { return model_; }
     void setModel(const QString& id) override { model_ = id; }
     QString installHint() const override { return installHint_; }
+    bool signInChanged() const override { return signInChanged_; }
     void refresh() override { log(QStringLiteral("refresh")); }
     void login() override { log(QStringLiteral("login")); }
     void cancelLogin() override { log(QStringLiteral("cancelLogin")); }
@@ -60,6 +61,7 @@ public:
     AIAccount account_ { AIAccount::State::signedIn, {}, {}, {}, {} };
     std::vector<AIModelChoice> models_;
     QString installHint_;
+    bool signInChanged_ = false;
     bool stopEndsTurn = true;
     std::vector<QString> prompts;
 

@@ -311,11 +311,13 @@ TEST_F(ClaudeAccountTest, ASignInChangedElsewhereIsReadBeforeTheRequest)
         EXPECT_EQ(input(), QStringLiteral("첫 요청"));
 
         ASSERT_TRUE(QFile::remove(dir.filePath(QStringLiteral("input"))));
+        EXPECT_FALSE(engine->signInChanged());
         setStatus(c.status);
         if (c.credentials)
             ASSERT_TRUE(writeAll(credentials, *c.credentials));
         else
             ASSERT_TRUE(QFile::remove(credentials));
+        EXPECT_TRUE(engine->signInChanged()); // what the window's return looks at
         engine->send(QStringLiteral("채널 1 게인 올려줘 🎤"));
         EXPECT_TRUE(ai->running()); // waiting for the account, nothing sent yet
         ASSERT_TRUE(waitFor([&] { return !ai->running(); }));
@@ -329,6 +331,44 @@ TEST_F(ClaudeAccountTest, ASignInChangedElsewhereIsReadBeforeTheRequest)
             EXPECT_EQ(ai->lastError(), QStringLiteral("Claude 로그인이 필요합니다"));
             EXPECT_EQ(engine->account(), account(State::signedOut));
         }
+    }
+}
+
+// `claude auth status` hangs while turns work: the row says the check
+// failed (a request may still go out), and the conversation has the last
+// word: a turn that completes, after the failed check or while the check
+// still hangs, shows the tool signed in.
+TEST_F(ClaudeAccountTest, AStatusCheckThatHangsGivesWayToATurnThatWorks)
+{
+    using namespace std::chrono_literals;
+    options.commandLimit = 1s;
+    fakeClaude(QStringLiteral("echo '{\"type\":\"result\",\"is_error\":false,\"result\":\"ok\",\"session_id\":\"s-1\"}'\n"));
+    AIAccount checkFailed = account(State::checking, {}, {}, QStringLiteral("로그인 상태 확인이 1초 안에 끝나지 않음"));
+    checkFailed.startFailed = true;
+    struct Case {
+        const char* name;
+        bool turnWhileChecking;
+    };
+    for (const Case c : { Case { "turn after the failed check", false }, Case { "turn while the check hangs", true } }) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(writeAll(dir.filePath(QStringLiteral("status.hang")), ""));
+        makeEngine();
+        const int reads = statusReads();
+        engine->refresh();
+        ASSERT_TRUE(waitFor([&] { return statusReads() == reads + 1; }));
+        if (c.turnWhileChecking) {
+            ASSERT_NO_FATAL_FAILURE(turn(QStringLiteral("채널 1 게인 올려줘")));
+            EXPECT_EQ(engine->account().state, State::checking);
+            ASSERT_TRUE(waitFor([&] { return engine->account().state != State::checking; }, 5000));
+            EXPECT_EQ(engine->account(), account(State::signedIn));
+        } else {
+            ASSERT_TRUE(waitFor([&] { return engine->account().startFailed; }, 5000));
+            EXPECT_EQ(engine->account(), checkFailed);
+            ASSERT_NO_FATAL_FAILURE(turn(QStringLiteral("채널 1 게인 올려줘")));
+            EXPECT_EQ(engine->account(), account(State::signedIn));
+        }
+        EXPECT_EQ(ai->lastError(), std::nullopt);
+        ASSERT_TRUE(QFile::remove(dir.filePath(QStringLiteral("status.hang"))));
     }
 }
 

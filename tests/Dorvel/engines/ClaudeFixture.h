@@ -21,7 +21,8 @@
 //
 // The fake `claude` answers `auth …` from files the test writes ("status",
 // "status.exit"; read with shell builtins, as the polling test runs it 201
-// times) and logs each such call in "auth.log"; a turn records its
+// times; with "status.hang" the status never comes) and logs each such call
+// in "auth.log"; a turn records its
 // arguments ("args"), standard input ("input"), folder ("cwd") and PATH
 // ("path"), then runs the body
 // the test gave it.
@@ -65,6 +66,7 @@ protected:
                     "if [ \"$1\" = auth ]; then\n"
                     "  printf '%s\\n' \"$*\" >> \"$log/auth.log\"\n"
                     "  if [ \"$2\" = status ]; then\n"
+                    "    if [ -e \"$log/status.hang\" ]; then sleep 60; fi\n"
                     "    IFS= read -r -d '' text < \"$log/status\"; printf '%s' \"$text\"\n"
                     "    read -r code < \"$log/status.exit\"; exit \"$code\"\n"
                     "  fi\n"

@@ -408,7 +408,9 @@ TEST_F(CodexLaunchTest, ASignOutElsewhereRestartsTheServer)
         ASSERT_TRUE(waitFor([&] { return logged("lines").count("account/read") > reads; }));
         EXPECT_EQ(starts(), before + 1);
 
+        EXPECT_FALSE(e->signInChanged());
         ASSERT_TRUE(QFile::remove(home() + QStringLiteral("/auth.json")));
+        EXPECT_TRUE(e->signInChanged()); // what the window's return looks at
         if (step.request)
             e->send(QStringLiteral("채널 1 게인 올려줘"));
         else

@@ -138,7 +138,7 @@ TEST_F(GeminiAccountTest, WithoutGemini)
     EXPECT_TRUE(log("probes.log").isEmpty());
 }
 
-// A probe that never ends is ended after the time limit: the tool did not start.
+// A probe that never ends is ended after the time limit.
 TEST_F(GeminiAccountTest, AHangingProbeTimesOut)
 {
     options.commandLimit = 1s;
@@ -146,9 +146,9 @@ TEST_F(GeminiAccountTest, AHangingProbeTimesOut)
     ASSERT_TRUE(writeAll(dir.filePath(QStringLiteral("quit.hang")), ""));
     engine->refresh();
     ASSERT_TRUE(waitFor([&] { return engine->account().startFailed; }));
-    // Nothing is known of the sign-in: the row says the tool did not start,
-    // with Try again, and a request may start it again.
-    AIAccount failed = account(State::checking, QStringLiteral("Gemini CLI 가 1초 안에 답하지 않아 끝냄"));
+    // Nothing is known of the sign-in: the row says the check failed, with
+    // Try again, and a request may start the tool.
+    AIAccount failed = account(State::checking, QStringLiteral("로그인 상태 확인이 1초 안에 끝나지 않음"));
     failed.startFailed = true;
     EXPECT_EQ(engine->account(), failed);
 }
@@ -268,6 +268,7 @@ TEST_F(GeminiAccountTest, ASignInChangedElsewhereIsReadBeforeTheRequest)
             ASSERT_TRUE(QFile::remove(credentials));
             ASSERT_TRUE(writeAll(accounts, R"({"active":null,"old":["a@example.com"]})"));
         }
+        EXPECT_TRUE(engine->signInChanged()); // what the window's return looks at
         engine->send(QStringLiteral("채널 1 게인 올려줘 🎤"));
         EXPECT_TRUE(ai->running()); // waiting for the account, nothing sent yet
         ASSERT_TRUE(waitFor([&] { return !ai->running(); }));

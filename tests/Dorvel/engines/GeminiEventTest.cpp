@@ -100,7 +100,7 @@ TEST(GeminiServiceError, StatusAndMessageInOneSentence)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(GeminiEngine::serviceError(QString::fromUtf8(c.raw)), QString::fromUtf8(c.want));
+        EXPECT_EQ(GeminiEngine::serviceError(QString::fromUtf8(c.raw)).source(), QString::fromUtf8(c.want));
     }
 }
 

@@ -4,7 +4,7 @@
 
 #include "assistant/engines/ChildProcess.h"
 #include "assistant/engines/LineBuffer.h"
-#include "assistant/engines/OffThread.h"
+#include "model/OffThread.h"
 #include "assistant/engines/ShortCommand.h"
 #include "assistant/engines/TerminalLauncher.h"
 #include "runtime/LogText.h"

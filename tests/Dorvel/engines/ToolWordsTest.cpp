@@ -14,7 +14,7 @@ namespace {
 
 struct Case {
     const char* name;
-    std::function<QString(const QString&)> read;
+    std::function<FailureText(const QString&)> read;
     QString line;
     QString korean;
     QString english;
@@ -26,11 +26,11 @@ TEST(ToolWordsTest, KnownShapesReadInTheScreensLanguage)
 {
     const QString rate = QStringLiteral("Number of request tokens has exceeded your per-minute rate limit");
     const Case cases[] = {
-        { "codexReconnecting", ToolWords::codexRetry, QStringLiteral("Reconnecting... 4/5"), QStringLiteral("다시 연결 중 4/5"),
+        { "codexReconnecting", ToolWords::codexRetryText, QStringLiteral("Reconnecting... 4/5"), QStringLiteral("다시 연결 중 4/5"),
           QStringLiteral("Reconnecting 4/5") },
-        { "codexWaitingForNetwork", ToolWords::codexRetry, QStringLiteral("Reconnecting... waiting for network"),
+        { "codexWaitingForNetwork", ToolWords::codexRetryText, QStringLiteral("Reconnecting... waiting for network"),
           QStringLiteral("네트워크를 기다리며 다시 연결 중"), QStringLiteral("Reconnecting, waiting for the network") },
-        { "codexRetryOther", ToolWords::codexRetry, QStringLiteral("Retrying soon"), QStringLiteral("Retrying soon"),
+        { "codexRetryOther", ToolWords::codexRetryText, QStringLiteral("Retrying soon"), QStringLiteral("Retrying soon"),
           QStringLiteral("Retrying soon") },
         { "codexRetryLimit", ToolWords::codexError, QStringLiteral("exceeded retry limit, last status: 429 Too Many Requests"),
           QStringLiteral("여러 번 다시 시도했지만 서비스가 받아주지 않음 (마지막 응답 HTTP 429)"),
@@ -55,20 +55,18 @@ TEST(ToolWordsTest, KnownShapesReadInTheScreensLanguage)
         { "claudeStatusBodyOther", ToolWords::claudeError,
           QStringLiteral(R"(API Error: 400 {"type":"error","error":{"type":"invalid_request_error","message":"prompt is too long"}})"),
           QStringLiteral("서비스 오류 (HTTP 400): prompt is too long"), QStringLiteral("Service error (HTTP 400): prompt is too long") },
+        // The tool's advice becomes one sentence; the gateway's host and
+        // port, and the status page's address, stay in the log.
         { "claudeServerSideToGateway", ToolWords::claudeError,
           QStringLiteral("API Error: 500 Internal server error. This is a server-side issue, usually temporary \u2014 try again in a "
                          "moment. If it persists, check your inference gateway (127.0.0.1:8787)."),
-          QStringLiteral("서비스 오류 (HTTP 500). 대개 서비스 쪽의 일시적인 문제입니다. 잠시 뒤 다시 시도해 보세요. "
-                         "계속되면 AI 게이트웨이(127.0.0.1:8787)를 확인해 보세요."),
-          QStringLiteral("Service error (HTTP 500). This is usually a passing problem on the service's side. Try again in a "
-                         "moment. If it persists, check the AI gateway (127.0.0.1:8787).") },
+          QStringLiteral("서비스 오류 (HTTP 500). 대개 일시적인 문제라 잠시 뒤 다시 시도하면 됩니다"),
+          QStringLiteral("Service error (HTTP 500). Usually a passing problem: try again in a moment") },
         { "claudeServerSideToStatusPage", ToolWords::claudeError,
           QStringLiteral("API Error: 529 Overloaded. This is a server-side issue, usually temporary \u2014 try again in a moment. "
                          "If it persists, check https://status.claude.com."),
-          QStringLiteral("서비스 오류 (HTTP 529): Overloaded. 대개 서비스 쪽의 일시적인 문제입니다. 잠시 뒤 다시 시도해 보세요. "
-                         "계속되면 서비스 상태 페이지를 확인해 보세요."),
-          QStringLiteral("Service error (HTTP 529): Overloaded. This is usually a passing problem on the service's side. Try "
-                         "again in a moment. If it persists, check the service's status page.") },
+          QStringLiteral("서비스 오류 (HTTP 529): Overloaded. 대개 일시적인 문제라 잠시 뒤 다시 시도하면 됩니다"),
+          QStringLiteral("Service error (HTTP 529): Overloaded. Usually a passing problem: try again in a moment") },
         { "claudeRefused", ToolWords::claudeError,
           QStringLiteral("API Error: Connection refused \u2014 a firewall or proxy may be blocking it (ECONNREFUSED)"),
           QStringLiteral("서비스가 연결을 받지 않음. 방화벽이나 프록시가 막고 있을 수 있음 (ECONNREFUSED)"),
@@ -85,10 +83,12 @@ TEST(ToolWordsTest, KnownShapesReadInTheScreensLanguage)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // Made once, drawn in the language of the moment.
+        const FailureText failure = c.read(c.line);
         L10n::setLanguage(AppLanguage::korean);
-        EXPECT_EQ(c.read(c.line), c.korean);
+        EXPECT_EQ(failure.shown(), c.korean);
         L10n::setLanguage(AppLanguage::english);
-        EXPECT_EQ(c.read(c.line), c.english);
+        EXPECT_EQ(failure.shown(), c.english);
     }
     L10n::setLanguage(AppLanguage::korean);
 }
@@ -107,7 +107,7 @@ TEST(ToolWordsTest, FailureLinesKeepTheServicesWordsWithoutAddresses)
     const QString wrongKeyEnglish = QStringLiteral("The service did not accept the API key. Check the key or sign in again above");
     const QString expired = QStringLiteral("로그인이 만료되었거나 취소됨. 위에서 다시 로그인하세요");
     const QString expiredEnglish = QStringLiteral("The sign-in has expired or was revoked. Sign in again above");
-    const auto codex = [](const QString& said) { return QStringLiteral("ChatGPT: ") + ToolWords::codexError(said); };
+    const auto codex = [](const QString& said) { return ToolWords::codexError(said).prefixed(QStringLiteral("ChatGPT")); };
     const Case cases[] = {
         // A server error inside the answer's stream: Codex names it a broken
         // stream and gives the service's message after it.
@@ -141,18 +141,17 @@ TEST(ToolWordsTest, FailureLinesKeepTheServicesWordsWithoutAddresses)
                          R"("INVALID_ARGUMENT","details":[{"@type":"type.googleapis.com/google.rpc.ErrorInfo","reason":"API_KEY_INVALID"}]}}])"),
           wrongKey, wrongKeyEnglish },
         // Words of no known shape keep all but the address.
-        { "addressInAnotherSentence", [](const QString& said) { return said; },
+        { "addressInAnotherSentence", FailureText::words,
           QStringLiteral("Quota exceeded. See https://platform.openai.com/account/billing for details. Try later."),
           QStringLiteral("Quota exceeded. Try later."), QStringLiteral("Quota exceeded. Try later.") },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        // Kept as the panel keeps a failure line, shown on a screen of the
-        // language it was made in.
+        const FailureText failure = c.read(c.line);
         L10n::setLanguage(AppLanguage::korean);
-        EXPECT_EQ(L10n::displayStored(L10n::source(failureLine(c.read(c.line)))).toStdString(), c.korean.toStdString());
+        EXPECT_EQ(failure.shown().toStdString(), c.korean.toStdString());
         L10n::setLanguage(AppLanguage::english);
-        EXPECT_EQ(L10n::displayStored(L10n::source(failureLine(c.read(c.line)))).toStdString(), c.english.toStdString());
+        EXPECT_EQ(failure.shown().toStdString(), c.english.toStdString());
     }
     L10n::setLanguage(AppLanguage::korean);
 }

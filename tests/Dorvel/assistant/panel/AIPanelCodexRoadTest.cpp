@@ -235,10 +235,13 @@ TEST_F(AIPanelCodexRoad, WhatTheToolWroteWhileItRanIsItsOwnAndWhatCameBetweenRun
     // The refusal stopped the server; its end makes the skill no more its own.
     ASSERT_TRUE(waitFor([&] { return ToolRuns::running(QStringLiteral("chatgpt")) == 0; }, 10000));
     QApplication::processEvents();
+    // Refused, the box keeps what is typed and sends nothing.
     ai->dismissError();
-    ask(QStringLiteral("raise the lead vocal"));
-    ASSERT_TRUE(ai->lastError());
-    EXPECT_EQ(ai->lastError()->toStdString(), refusal);
+    type(QStringLiteral("raise the lead vocal"));
+    EXPECT_FALSE(ai->running());
+    EXPECT_FALSE(ai->lastError());
+    EXPECT_EQ(panel->text(), QStringLiteral("raise the lead vocal"));
+    EXPECT_TRUE(panel->input()->blockedNote()->isVisibleTo(panel.get()));
 }
 
 // A stream that broke off on every one of the server's tries: one answer
@@ -281,7 +284,11 @@ TEST_F(AIPanelCodexRoad, AServerKilledMidAnswerIsAFailureShownAsOne)
 
         const QString frame = language == AppLanguage::english ? QStringLiteral("Codex stopped unexpectedly (signal 11)")
                                                                : QStringLiteral("Codex 가 예기치 않게 멈춤 (신호 11)");
-        EXPECT_EQ(ai->lastError(), frame + QStringLiteral(": ") + said);
+        EXPECT_EQ(ai->lastError(), QStringLiteral("Codex 가 예기치 않게 멈춤 (신호 11): ") + said);
+        // The tool's words are cut to keep the line short.
+        const QString shown = panel->chat()->errorLine()->text().remove(QChar(0x200B));
+        EXPECT_TRUE(shown.startsWith(frame + QStringLiteral(": thread panicked at")) && shown.endsWith(QStringLiteral("…")))
+            << shown.toStdString();
         EXPECT_TRUE(panel->chat()->retryButton()->isVisibleTo(panel.get()));
         for (QWidget* w : { static_cast<QWidget*>(panel->chat()->errorLine()), static_cast<QWidget*>(panel->chat()->retryButton()),
                             static_cast<QWidget*>(panel->chat()->dismissButton()) }) {

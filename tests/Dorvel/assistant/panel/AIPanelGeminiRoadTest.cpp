@@ -95,13 +95,12 @@ TEST_F(AIPanelGeminiRoad, RetriesShowOnTheWorkingLineAndErrorsReadAsASentence)
         }
 
         geminiRequest("error429", QStringLiteral("리버브 줄여줘"));
-        const QString quota = L10n::text(TranslationText {
-            QStringLiteral("Gemini 서비스 오류 ({0}): {1}"),
-            { QStringLiteral("HTTP 429"), QStringLiteral("You have exhausted your capacity on this model. Your quota will reset after 2h.") } });
+        const QString quota = L10n::text(TranslationText { QStringLiteral("Gemini 서비스 오류 ({0})"), { QStringLiteral("HTTP 429") } })
+            + QStringLiteral(": You have exhausted your capacity on this model. Your quota will reset after 2h.");
         // Kept as said in the source language, shown in the screen's.
         EXPECT_EQ(ai->lastError(), QStringLiteral("Gemini 서비스 오류 (HTTP 429): You have exhausted your capacity on this "
                                                   "model. Your quota will reset after 2h."));
-        EXPECT_EQ(panel->chat()->errorLine()->text(), quota);
+        EXPECT_EQ(panel->chat()->errorLine()->text().remove(QChar(0x200B)).toStdString(), quota.toStdString());
         EXPECT_TRUE(onScreen(panel->chat()->errorLine()));
         EXPECT_TRUE(panel->chat()->retryButton()->isVisibleTo(panel.get()));
         shot("gemini-429");
@@ -116,19 +115,13 @@ TEST_F(AIPanelGeminiRoad, RetriesShowOnTheWorkingLineAndErrorsReadAsASentence)
 TEST_F(AIPanelGeminiRoad, ARefusedSignInProbeSaysWhyInASentence)
 {
     steer("probe", "429");
-    AIPanel::Options options;
-    options.cards = { settings.get(), &clock, &timer };
-    panel = std::make_unique<AIPanel>(*ai, *m, options);
-    panel->resize(AIPanel::panelWidth, 600);
-    panel->show();
-    ai->setVisible(true);
+    showPanel(600);
     ASSERT_TRUE(waitFor([&] { return ai->currentEngine().account().state == AIAccount::State::signedOut; }, 20000));
     settle();
     const std::optional<QString> note = ai->currentEngine().account().note;
     ASSERT_TRUE(note);
-    EXPECT_TRUE(note->contains(L10n::text(TranslationText {
-        QStringLiteral("Gemini 서비스 오류 ({0}): {1}"),
-        { QStringLiteral("HTTP 429"), QStringLiteral("Resource has been exhausted (e.g. check quota).") } })))
+    EXPECT_TRUE(note->contains(L10n::text(TranslationText { QStringLiteral("Gemini 서비스 오류 ({0})"), { QStringLiteral("HTTP 429") } })
+                               + QStringLiteral(": Resource has been exhausted (e.g. check quota).")))
         << note->toStdString();
     EXPECT_FALSE(note->contains(QLatin1Char('{')));
     panel->chat()->signInGuide()->refresh();

@@ -4,6 +4,9 @@
 #include "Dorvel/assistant/AssistantFixture.h"
 #include "WaitFor.h"
 
+#include "assistant/FailureWords.h"
+#include "assistant/engines/GeminiEngine.h"
+#include "assistant/engines/ToolWords.h"
 #include "assistant/panel/AIAccountRow.h"
 #include "assistant/panel/AIChatList.h"
 #include "assistant/panel/AIChatRows.h"
@@ -18,10 +21,12 @@
 #include "controls/shared/SlideSwitch.h"
 #include "l10n/L10n.h"
 #include "l10n/LanguageSettings.h"
+#include "look/ThemeFonts.h"
 #include "model/GuiTask.h"
 #include "runtime/Clock.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QKeyEvent>
 #include <QLabel>
@@ -34,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -255,6 +261,60 @@ TEST_F(AIPanelTest, AccountRowButtonsReachTheCurrentEngine)
     refresh();
     EXPECT_TRUE(row->modelMenu()->active());
     EXPECT_TRUE(row->logoutButton()->isEnabled());
+}
+
+// The window coming back (the keyboard's window changing to the panel's
+// from another) reads the chosen tool's account where its sign-in files
+// changed meanwhile (a sign-out in a terminal), in every state but a look,
+// a sign-in or a turn under way; with the files as they were, nothing runs.
+// A missing or refused tool is looked for again.
+TEST_F(AIPanelTest, TheWindowComingBackReadsAChangedSignIn)
+{
+    QWidget other;
+    other.resize(200, 100);
+    other.show();
+    const auto comeBack = [&] {
+        other.activateWindow();
+        EXPECT_TRUE(waitFor([&] { return QGuiApplication::focusWindow() == other.windowHandle(); }));
+        panel->activateWindow();
+        EXPECT_TRUE(waitFor([&] { return QGuiApplication::focusWindow() == panel->windowHandle(); }));
+    };
+    struct Case {
+        AIAccount account;
+        bool changed;
+        bool running;
+        bool reads;
+    };
+    AIAccount failedCheck { State::checking, {}, {}, QStringLiteral("로그인 상태 확인이 30초 안에 끝나지 않음"), {} };
+    failedCheck.startFailed = true;
+    const Case cases[] = {
+        { AIAccount { State::signedIn, {}, {}, {}, {} }, true, false, true },
+        { AIAccount { State::signedOut, {}, {}, {}, {} }, true, false, true },
+        { failedCheck, true, false, true },
+        { AIAccount { State::signedIn, {}, {}, {}, {} }, false, false, false },
+        { AIAccount { State::signedOut, {}, {}, {}, {} }, false, false, false },
+        { AIAccount { State::checking, {}, {}, {}, {} }, true, false, false },
+        { AIAccount { State::signingIn, {}, {}, {}, {} }, true, false, false },
+        { AIAccount { State::signedIn, {}, {}, {}, {} }, true, true, false },
+        { AIAccount { State::noCLI, {}, {}, {}, {} }, false, false, true },
+        { AIAccount { State::refused, {}, {}, {}, {} }, false, false, true },
+    };
+    for (const AIProvider provider : { AIProvider::claude, AIProvider::chatgpt, AIProvider::gemini }) {
+        ai->setProvider(provider);
+        auto& engine = static_cast<FakeEngine&>(ai->engine(provider));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(AIProviders::rawValue(provider).toStdString() + " state " + std::to_string(int(c.account.state))
+                         + (c.changed ? " changed" : "") + (c.running ? " running" : ""));
+            account(c.account, provider);
+            engine.signInChanged_ = c.changed;
+            ai->setRunning(c.running);
+            engines->journal.clear();
+            comeBack();
+            EXPECT_EQ(engines->journal.count(AIProviders::rawValue(provider) + QStringLiteral(".refresh")), c.reads ? 1 : 0);
+            ai->setRunning(false);
+        }
+        engine.signInChanged_ = false;
+    }
 }
 
 TEST_F(AIPanelTest, ModelMenuAlwaysHoldsTheModelInUse)
@@ -712,11 +772,129 @@ TEST_F(AIPanelTest, QuestionnaireAndFocus)
     EXPECT_TRUE(panel->input()->field()->hasFocus()) << "the field takes focus when it closes";
 }
 
+// Every kind of failure of each tool, made from what the tool printed,
+// reads in the language of the moment wherever it is shown (the error line
+// and a failure line kept under its request), redrawn at a switch, and
+// takes at most two lines of the panel: the service's words give way,
+// marked "…", and stay whole in what the assistant keeps.
+TEST_F(AIPanelTest, EveryFailureReadsInTheLanguageOfTheMomentOnTwoLinesAtMost)
+{
+    const QString rate = QStringLiteral("Number of request tokens has exceeded your per-minute rate limit");
+    const QString wrongKey = QStringLiteral("API 키를 서비스가 받지 않음. 키를 확인하거나 위에서 다시 로그인하세요");
+    const QString wrongKeyEnglish = QStringLiteral("The service did not accept the API key. Check the key or sign in again above");
+    const QString huge = QStringLiteral("The request body is malformed near field messages. ").repeated(100);
+    struct Case {
+        const char* name;
+        FailureText failure;
+        QString korean;
+        QString english;
+        bool cut = false; // the shown line is the start of these, cut
+    };
+    const Case cases[] = {
+        { "claude500", ToolWords::claudeError(QStringLiteral("API Error: 500 Internal server error. This is a server-side issue, usually "
+                                                             "temporary \u2014 try again in a moment. If it persists, check your "
+                                                             "inference gateway (127.0.0.1:8787).")),
+          QStringLiteral("서비스 오류 (HTTP 500). 대개 일시적인 문제라 잠시 뒤 다시 시도하면 됩니다"),
+          QStringLiteral("Service error (HTTP 500). Usually a passing problem: try again in a moment") },
+        { "claude429", ToolWords::claudeError(QStringLiteral("API Error: Request rejected (429) · ") + rate),
+          QStringLiteral("서비스가 요청을 거절함 (HTTP 429): ") + rate, QStringLiteral("The service refused the request (HTTP 429): ") + rate },
+        { "claude400", ToolWords::claudeError(QStringLiteral(R"(API Error: 400 {"type":"error","error":{"type":"invalid_request_error","message":"prompt is too long"}})")),
+          QStringLiteral("서비스 오류 (HTTP 400): prompt is too long"), QStringLiteral("Service error (HTTP 400): prompt is too long") },
+        { "claude400Long", ToolWords::claudeError(QStringLiteral(R"(API Error: 400 {"type":"error","error":{"type":"invalid_request_error","message":")") + huge + QStringLiteral(R"("}})")),
+          QStringLiteral("서비스 오류 (HTTP 400): The request body"), QStringLiteral("Service error (HTTP 400): The request body"), true },
+        { "claudeStreamBroke", ToolWords::claudeError(QStringLiteral("API Error: Connection dropped (ECONNRESET). Check the gateway set in ANTHROPIC_BASE_URL, then try again.")),
+          QStringLiteral("서비스 연결이 끊김 (ECONNRESET)"), QStringLiteral("The connection to the service broke (ECONNRESET)") },
+        { "claudeSignIn", ToolWords::claudeError(QStringLiteral("Invalid API key · Fix external API key")), wrongKey, wrongKeyEnglish },
+        { "claudeSignal", FailureWords::crashLine(QStringLiteral("Claude"), 11, QString()),
+          QStringLiteral("Claude 가 예기치 않게 멈춤 (신호 11)"), QStringLiteral("Claude stopped unexpectedly (signal 11)") },
+        { "claudeExit", FailureText(TranslationText { QStringLiteral("Claude 종료 {0}"), { QStringLiteral("1") } }).said(QStringLiteral("Error: boom")),
+          QStringLiteral("Claude 종료 1: Error: boom"), QStringLiteral("Claude exited 1: Error: boom") },
+        { "codexRetryLimit", ToolWords::codexError(QStringLiteral("exceeded retry limit, last status: 429 Too Many Requests")).prefixed(QStringLiteral("ChatGPT")),
+          QStringLiteral("ChatGPT: 여러 번 다시 시도했지만 서비스가 받아주지 않음 (마지막 응답 HTTP 429)"),
+          QStringLiteral("ChatGPT: The service did not take the request after repeated tries (last answer HTTP 429)") },
+        { "codex500InTheStream", ToolWords::codexError(QStringLiteral("stream disconnected before completion: The model backend had an internal fault.")).prefixed(QStringLiteral("ChatGPT")),
+          QStringLiteral("ChatGPT: 서비스 오류: The model backend had an internal fault."),
+          QStringLiteral("ChatGPT: Service error: The model backend had an internal fault.") },
+        { "codex500", ToolWords::codexError(QStringLiteral("unexpected status 500 Internal Server Error: {\"error\":{\"message\":\"Sorry about that!\"}}, url: http://127.0.0.1:18792/v1/responses")).prefixed(QStringLiteral("ChatGPT")),
+          QStringLiteral("ChatGPT: 서비스 오류 (HTTP 500): Sorry about that!"), QStringLiteral("ChatGPT: Service error (HTTP 500): Sorry about that!") },
+        { "codexStreamBroke", ToolWords::codexError(QStringLiteral("stream disconnected before completion: stream closed before response.completed")).prefixed(QStringLiteral("ChatGPT")),
+          QStringLiteral("ChatGPT: 답을 받는 도중 서비스 연결이 끊김"), QStringLiteral("ChatGPT: The connection to the service broke while the answer came in") },
+        { "codexSignIn", ToolWords::codexError(QStringLiteral("unexpected status 401 Unauthorized: Incorrect API key provided: sk-dorv***test.")).prefixed(QStringLiteral("ChatGPT")),
+          QStringLiteral("ChatGPT: ") + wrongKey, QStringLiteral("ChatGPT: ") + wrongKeyEnglish },
+        { "codexGaveUp", FailureText(QStringLiteral("ChatGPT 에 연결하지 못해 요청을 멈춤")).append(QStringLiteral(": "), ToolWords::codexRetryText(QStringLiteral("Reconnecting... 4/5"))),
+          QStringLiteral("ChatGPT 에 연결하지 못해 요청을 멈춤: 다시 연결 중 4/5"), QStringLiteral("Could not reach ChatGPT, so the request was stopped: Reconnecting 4/5") },
+        { "codexSignal", FailureWords::crashLine(QStringLiteral("Codex"), 6, QString()),
+          QStringLiteral("Codex 가 예기치 않게 멈춤 (신호 6)"), QStringLiteral("Codex stopped unexpectedly (signal 6)") },
+        { "gemini500", GeminiEngine::serviceError(QStringLiteral(R"([API Error: {"error":{"code":500,"message":"Internal error encountered.","status":"INTERNAL"}}])")),
+          QStringLiteral("Gemini 서비스 오류 (HTTP 500): Internal error encountered."), QStringLiteral("Gemini service error (HTTP 500): Internal error encountered.") },
+        { "geminiSignIn", GeminiEngine::serviceError(QStringLiteral(R"([API Error: {"error":{"code":400,"message":"API key not valid. Please pass a valid API key.","status":"INVALID_ARGUMENT"}}])")),
+          wrongKey, wrongKeyEnglish },
+        { "geminiSignalAfterRetries", GeminiEngine::endLine(9, 9, QStringLiteral("Attempt 2 failed with status 500. Retrying with backoff... _ApiError: {\"error\":{\"code\":500,\"message\":\"Internal error encountered.\",\"status\":\"INTERNAL\"}}")),
+          QStringLiteral("Gemini 가 예기치 않게 멈춤 (신호 9): Gemini 서비스 오류 (HTTP 500): Internal error encountered."),
+          QStringLiteral("Gemini stopped unexpectedly (signal 9): Gemini service error (HTTP 500): Internal error encountered.") },
+    };
+    const auto plain = [](const QLabel* label) { return QString(label->text()).remove(QChar(0x200B)); };
+    // The lines a label's text takes at its width, as it breaks them.
+    const auto lines = [](const QLabel* label) {
+        QTextLayout layout(label->text(), label->font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        int count = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(label->contentsRect().width());
+            ++count;
+        }
+        layout.endLayout();
+        return count;
+    };
+    Theme::installFonts();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LanguageSettings::shared().setLanguage(AppLanguage::korean);
+        ai->newConversation();
+        // Failed, then kept under its request as the next one is sent.
+        for (const char* request : { "보컬 올려줘", "다시" }) {
+            panel->setText(QString::fromUtf8(request));
+            typeKey(Qt::Key_Return);
+            ai->turnFailed(c.failure);
+            ai->setRunning(false);
+            refresh();
+        }
+        QUuid kept;
+        for (const AIMessage& msg : ai->messages()) {
+            if (msg.role == QLatin1String("failure"))
+                kept = msg.id;
+        }
+        MessageRow* row = nullptr;
+        ASSERT_TRUE(waitFor([&] { return (row = panel->chat()->row(kept)) != nullptr; }));
+        EXPECT_TRUE(ai->lastFailure()->source().contains(c.cut ? huge.left(huge.size() - 2) : QString())) << "the whole words are kept";
+        for (const AppLanguage shown : { AppLanguage::korean, AppLanguage::english }) {
+            SCOPED_TRACE(shown == AppLanguage::english ? "English" : "Korean");
+            LanguageSettings::shared().setLanguage(shown);
+            QApplication::processEvents();
+            const QString want = shown == AppLanguage::english ? c.english : c.korean;
+            const QLabel* keptLine = row->retryButton()->parentWidget()->findChild<QLabel*>();
+            ASSERT_TRUE(keptLine);
+            for (const QLabel* line : { static_cast<const QLabel*>(panel->chat()->errorLine()), keptLine }) {
+                if (c.cut)
+                    EXPECT_TRUE(plain(line).startsWith(want) && plain(line).endsWith(QStringLiteral("…"))) << plain(line).toStdString();
+                else
+                    EXPECT_EQ(plain(line).toStdString(), want.toStdString());
+                EXPECT_LE(lines(line), 2) << plain(line).toStdString();
+            }
+        }
+    }
+    LanguageSettings::shared().setLanguage(AppLanguage::korean);
+}
+
 // An error line, the current one and one kept under its request, takes the
 // whole width of the panel's column, as the other lines do, whatever it
 // holds: a long unbroken run (an address, a token) breaks anywhere and fills
 // each line, long words do no worse than broken where they must be, plain
-// text wraps at its words. The panel never widens and no text is cut.
+// text wraps at its words. The panel never widens, and no line takes more
+// than two lines: the rest gives way, marked "…".
 TEST_F(AIPanelTest, AnErrorLineWrapsAcrossTheWholeColumn)
 {
     // How many lines `text` takes `width` wide in `font` laid out `wrap`.
@@ -787,9 +965,12 @@ TEST_F(AIPanelTest, AnErrorLineWrapsAcrossTheWholeColumn)
         for (const QLabel* line : { current, keptLine }) {
             ASSERT_TRUE(line);
             EXPECT_EQ(line->width(), column);
-            EXPECT_EQ(QString(line->text()).remove(QChar(0x200B)).toStdString(), c.text.toStdString());
+            // Two lines at most: what does not fit gives way, marked "…".
+            const QString shown = QString(line->text()).remove(QChar(0x200B));
+            EXPECT_TRUE(shown == c.text || (shown.endsWith(QStringLiteral("…")) && c.text.startsWith(shown.chopped(1).trimmed())))
+                << shown.toStdString();
             EXPECT_GE(line->height(), line->heightForWidth(line->width())) << "cut";
-            const int want = linesAt(c.text, line->font(), line->width(), c.mode);
+            const int want = std::min(linesAt(c.text, line->font(), line->width(), c.mode), 2);
             if (c.exact)
                 EXPECT_EQ(linesOf(line), want);
             else

@@ -131,14 +131,20 @@ protected:
     // The panel, `height` tall, once the tool reads as signed in.
     void openPanel(int height = 800)
     {
+        showPanel(height);
+        ASSERT_TRUE(waitFor([&] { return panel->signedIn(); }, 20000));
+        settle();
+    }
+
+    // The panel shown, `height` high, without waiting for the tool.
+    void showPanel(int height = 800)
+    {
         AIPanel::Options options;
         options.cards = { settings.get(), &clock, &timer };
         panel = std::make_unique<AIPanel>(*ai, *m, options);
         panel->resize(AIPanel::panelWidth, height);
         panel->show();
         ai->setVisible(true);
-        ASSERT_TRUE(waitFor([&] { return panel->signedIn(); }, 20000));
-        settle();
     }
 
     // Types a request and presses Return.

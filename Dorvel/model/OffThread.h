@@ -10,11 +10,13 @@
 #include <type_traits>
 #include <utility>
 
-// Runs blocking work (an executable search, a short tool command) on a pool
-// thread and hands its result to `done` on the GUI thread, unless `context`
-// is gone by then.
+// Blocking work (an executable search, a short tool command, reading a
+// preset pack, writing a long log line) done on a pool thread, so the
+// window never waits for it.
 namespace OffThread {
 
+// Runs `work` and hands its result to `done` on the GUI thread, unless
+// `context` is gone by then.
 template<class Work, class Done>
 void run(QObject* context, Work work, Done done)
 {
@@ -36,6 +38,14 @@ void run(QObject* context, Work work, Done done)
             },
             Qt::QueuedConnection);
     });
+}
+
+// Runs `work` whose end nobody waits for. It must hold everything it uses
+// by value: the caller may be gone before it runs.
+template<class Work>
+void start(Work work)
+{
+    QThreadPool::globalInstance()->start(std::move(work));
 }
 
 } // namespace OffThread
