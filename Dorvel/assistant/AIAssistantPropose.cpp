@@ -184,7 +184,7 @@ AIAssistant::sceneProposal(const QJsonObject& scene, MixerModel& model, const QS
     // line-break characters. One the console cannot store as it is (too
     // long, or outside its characters) is refused with the table's reason,
     // never cut or changed behind the tool's back.
-    QString name = nameValue.isString() ? Human::trimSpaces(ConsoleName::written(nameValue.toString())) : QString();
+    QString name = nameValue.isString() ? Human::trimSpaces(ConsoleName::cleaned(nameValue.toString())) : QString();
     if (name.isEmpty())
         name = QStringLiteral("BEFORE AI");
     if (const std::optional<QString> why = ConsoleName::refusal(ConsoleName::Kind::scene, name, model.profile())) {

@@ -43,7 +43,7 @@ std::optional<QString> MixerModel::snapshot(const QString& kind, int64_t index, 
     // Whoever names the scene, the console gets the one name rule, and a
     // name it cannot store is refused whole rather than cut or changed.
     const std::optional<QString> kept
-        = name ? std::optional<QString>(Human::trimSpaces(ConsoleName::written(*name))) : std::nullopt;
+        = name ? std::optional<QString>(Human::trimSpaces(ConsoleName::cleaned(*name))) : std::nullopt;
     if (kept && kind == QLatin1String("save")) {
         if (std::optional<QString> why = ConsoleName::refusal(ConsoleName::Kind::scene, *kept, profile()))
             return why;

@@ -349,7 +349,7 @@ bool LibrarySheet::canSave() const
 
 std::optional<QString> LibrarySheet::nameRefusal() const
 {
-    const QString typed = Human::trimSpaces(ConsoleName::written(name()));
+    const QString typed = Human::trimSpaces(ConsoleName::cleaned(name()));
     const std::optional<QString> why = ConsoleName::refusal(ConsoleName::Kind::library, typed, model_.profile());
     return why ? std::optional<QString>(L10n::displayStored(*why)) : std::nullopt;
 }
@@ -468,7 +468,7 @@ void LibrarySheet::run(const QString& action)
     const int slot = pick();
     const int32_t index = slot - 1;
     const std::optional<int64_t> sel = X32::selectIndex(actionTarget_.value_or(model_.selected()));
-    const QString cut = Human::trimSpaces(ConsoleName::written(name()));
+    const QString cut = Human::trimSpaces(ConsoleName::cleaned(name()));
     if (action == QLatin1String("save") && ConsoleName::refusal(ConsoleName::Kind::library, cut, model_.profile()))
         return;
     const bool ch = lib == X32::Lib(X32::Lib::ch);

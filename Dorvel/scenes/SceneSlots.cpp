@@ -40,7 +40,7 @@ QLineEdit* nameField(const QString& placeholder, QWidget* parent)
     // remembers how long it was until the next edit, so the cut is told
     // before a save stores it.
     QObject::connect(field, &QLineEdit::textChanged, field, [field](const QString& text) {
-        QString kept = ConsoleName::written(text);
+        QString kept = ConsoleName::cleaned(text);
         const qsizetype given = Human::graphemeCount(kept);
         const bool cut = given > ConsoleName::sceneLength;
         if (cut)

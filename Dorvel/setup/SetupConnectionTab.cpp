@@ -313,7 +313,7 @@ void SetupConnectionTab::renameConsole()
 {
     // A rename is written as typed: no trimming, only what cannot stand in
     // a name taken out.
-    const QString name = ConsoleName::written(rename_->text());
+    const QString name = ConsoleName::cleaned(rename_->text());
     if (name.isEmpty() || !renameButton_->isEnabled()
         || ConsoleName::refusal(ConsoleName::Kind::console, name, m_.profile()))
         return;
@@ -363,7 +363,7 @@ void SetupConnectionTab::refresh()
     // A name the console cannot store (past the bytes a console text holds)
     // is not offered, and the button says why.
     const std::optional<QString> refused
-        = ConsoleName::refusal(ConsoleName::Kind::console, ConsoleName::written(rename_->text()), m_.profile());
+        = ConsoleName::refusal(ConsoleName::Kind::console, ConsoleName::cleaned(rename_->text()), m_.profile());
     renameButton_->setEnabled(connected && !loading && nameKnown && !rename_->text().isEmpty() && !refused);
     renameButton_->setToolTip(refused ? L10n::displayStored(*refused) : QString());
     firmware_->setText(L10n::text(QStringLiteral("Update FW(펌웨어 올리기)는 이 앱에서 안 함 — 원본 {0}(으)로."),

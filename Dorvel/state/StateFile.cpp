@@ -96,7 +96,7 @@ Screened accept(const QJsonObject& values, const QSet<QString>& allowed, const M
         // A name goes through the one name rule, as it would from a key:
         // what cannot stand in a name is taken out, the name itself kept.
         if (value && value->isString() && ConsoleName::isName(address, profile))
-            value = OSC::Arg::s(ConsoleName::written(it.value().toObject().value(QLatin1String("v")).toString()));
+            value = OSC::Arg::s(ConsoleName::cleaned(it.value().toObject().value(QLatin1String("v")).toString()));
         if (!value || (!allowed.contains(address) && !isFXParam(address))
             || address.startsWith(QLatin1String("/-"))) {
             ++out.ignored;

@@ -67,7 +67,7 @@ MixerModel::TransferItems ChannelDisplayDraft::changes() const
 {
     MixerModel::TransferItems out;
     if (name != textOf(lookup(original, nameAddress())))
-        out.emplace_back(nameAddress(), OSC::Arg::s(trimBlanks(ConsoleName::written(name))));
+        out.emplace_back(nameAddress(), OSC::Arg::s(trimBlanks(ConsoleName::cleaned(name))));
     const auto number = [&](const QString& address, int64_t edited) {
         const std::optional<OSC::Arg> was = lookup(original, address);
         const std::optional<int64_t> n = was ? was->asInt() : std::nullopt;

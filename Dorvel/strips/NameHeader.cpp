@@ -355,7 +355,7 @@ void NameHeader::commit()
         return;
     }
     // A pasted line break or control character never reaches the console.
-    const QString kept = ChannelDisplayDraft::trimBlanks(ConsoleName::written(trimmed));
+    const QString kept = ChannelDisplayDraft::trimBlanks(ConsoleName::cleaned(trimmed));
     const OSC::Arg value = OSC::Arg::s(kept);
     if (const std::optional<QString> refusal = ConsoleName::refusal(ConsoleName::Kind::strip, kept, profile)) {
         showIssue(L10n::displayStored(*refusal));

@@ -28,7 +28,7 @@ bool unwritable(char32_t c)
     return ShownText::controlCharacter(c) || ShownText::lineSeparator(c) || ShownText::directionControl(c);
 }
 
-QString written(const QString& text)
+QString cleaned(const QString& text)
 {
     const QList<uint> points = text.toUcs4();
     bool any = false;

@@ -51,7 +51,7 @@ constexpr int consoleNameLength = 24;
 // The one reason a name is refused when the console cannot store it (too
 // long, or outside the characters it takes), in the program's source
 // language; none when it can. `name` is judged as it is: give it through
-// written() first. The same text on every road that writes this kind.
+// cleaned() first. The same text on every road that writes this kind.
 std::optional<QString> refusal(Kind kind, const QString& name, const MixerProfile& profile);
 // Whether the console stores `name` as it is (refusal has none).
 bool stored(Kind kind, const QString& name, const MixerProfile& profile);
@@ -69,7 +69,7 @@ bool unwritable(char32_t c);
 
 // The text with line breaks and tabs turned into a space and every other
 // unwritable character removed. A text without one comes back shared.
-QString written(const QString& text);
+QString cleaned(const QString& text);
 
 // Whether an application address holds a name (kindOf has one).
 bool isName(const QString& address, const MixerProfile& profile);

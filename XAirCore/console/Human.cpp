@@ -338,7 +338,7 @@ Encoded encodeText(const QString& address, const Value& value, const MixerProfil
     // Control, direction and line-break characters never reach a console;
     // a name that is left is stored as it is or refused with the one reason
     // of the table of names, never cut: what is proposed is what arrives.
-    const QString clean = ConsoleName::written(*text);
+    const QString clean = ConsoleName::cleaned(*text);
     if (const std::optional<ConsoleName::Kind> kind = ConsoleName::kindOf(address, profile)) {
         if (auto message = ConsoleName::refusal(*kind, clean, profile))
             return Encoded::refused(*std::move(message));

@@ -122,7 +122,7 @@ bool refused(const QString& address, const OSC::Arg& arg, const MixerProfile& pr
     // the console cannot store as it is goes nowhere either.
     if (arg.isString()) {
         if (const std::optional<ConsoleName::Kind> kind = ConsoleName::kindOf(address, profile)) {
-            if (ConsoleName::written(arg.text()) != arg.text() || !ConsoleName::stored(*kind, arg.text(), profile))
+            if (ConsoleName::cleaned(arg.text()) != arg.text() || !ConsoleName::stored(*kind, arg.text(), profile))
                 return true;
         }
     }
@@ -164,7 +164,7 @@ std::optional<OSC::Arg> received(const QString& address, const OSC::Arg& arg, co
     QString text = arg.text();
     qsizetype length = textLength(address, profile);
     if (const std::optional<ConsoleName::Kind> kind = ConsoleName::kindOf(address, profile)) {
-        text = Human::leftGraphemes(ConsoleName::written(text), ConsoleName::holds(*kind, profile).length);
+        text = Human::leftGraphemes(ConsoleName::cleaned(text), ConsoleName::holds(*kind, profile).length);
         length = text.size();
     }
     const QString kept = ShownText::neutralised(cut(text, length));

@@ -162,7 +162,7 @@ void cap(QString& text, qsizetype limit)
 void capName(QString& text)
 {
     cap(text, DorPresetPack::maximumNameChars);
-    text = ConsoleName::written(text);
+    text = ConsoleName::cleaned(text);
 }
 
 void capText(QString& text)
