@@ -79,10 +79,13 @@ public:
     static constexpr double gapAfter = 1.0;
     // While answers are missing, "/xinfo" goes out this often.
     static constexpr double gapProbeEvery = 0.5;
-    // So many of the values that tell one console from another (strip
-    // names, colours, icons) found changed after a gap make the console
-    // answering another one.
-    static constexpr int anotherConsoleAt = 4;
+    // What tells one console's state from another's is the face of every
+    // strip (name, colour, icon, fader, on switch). After a gap, so many
+    // names, colours and icons found changed, or so large a share of all
+    // faces, make the console answering another one: another client renames
+    // a channel or moves a few faders in a few seconds, not the whole desk.
+    static constexpr int anotherConsoleNames = 4;
+    static constexpr double anotherConsoleShare = 0.25;
 
     // Connection.
     void connect(const QString& host, uint16_t port, const std::vector<uint16_t>& probe = {},
@@ -306,14 +309,17 @@ private:
     // A read went unanswered: a probe asks whether the console is there.
     bool doubt_ = false;
     // The last value delivered for each address that tells consoles apart,
-    // and those addresses for the profile in use, in reading order.
+    // and those addresses for the profile in use, in reading order; the
+    // names, colours and icons among them.
     QHash<QString, OSC::Arg> shadow_;
     QStringList fingerprint_;
     QSet<QString> fingerprintSet_;
+    QSet<QString> namingSet_;
     Sweep check_;
     Sweep reread_;
     QHash<QString, OSC::Arg> checked_;
     int checkDiffers_ = 0;
+    int checkNamesDiffer_ = 0;
     bool checkOtherIdentity_ = false;
     // Addresses read first after the check: those with a write held.
     QSet<QString> rereadFirst_;

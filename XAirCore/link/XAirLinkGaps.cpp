@@ -1,11 +1,10 @@
 // Gaps in the console's answers. When a keep-alive stays unanswered, the
 // console's change notifications of that time are lost with everything
-// else: the link holds its writes and probes until the
-// console answers, makes sure it is the same console (its identity and the
-// values that tell one console's state from another's: strip names, colours
-// and icons), reads again what may have changed, and only then lets the
-// held writes go. Another console ends in lost and a full read, so that
-// nothing held is written to it.
+// else: the link holds its writes and probes until the console answers,
+// makes sure it is the same console (its identity, and the faces of its
+// strips: names, colours, icons, faders, on switches), reads again what may
+// have changed, and only then lets the held writes go. Another console ends
+// in lost and a full read, so that nothing held is written to it.
 #include "link/XAirLink.h"
 
 #include "x32/X32Address.h"
@@ -82,8 +81,17 @@ void XAirLink::refreshFingerprint()
     const QStringList list = syncList(profile_);
     const QSet<QString> synced(list.begin(), list.end());
     fingerprint_.clear();
+    namingSet_.clear();
     for (const Strip& s : profile_.allStrips()) {
+        const bool dca = s.is(Strip::Kind::dca);
         for (const char* suffix : { "/config/name", "/config/color", "/config/icon" }) {
+            const QString a = s.base() + QLatin1String(suffix);
+            if (synced.contains(a)) {
+                fingerprint_.push_back(a);
+                namingSet_.insert(a);
+            }
+        }
+        for (const char* suffix : { dca ? "/fader" : "/mix/fader", dca ? "/on" : "/mix/on" }) {
             const QString a = s.base() + QLatin1String(suffix);
             if (synced.contains(a))
                 fingerprint_.push_back(a);
@@ -174,13 +182,17 @@ void XAirLink::beginCheck(bool otherIdentity)
     gap_ = Gap::checking;
     checked_.clear();
     checkDiffers_ = 0;
+    checkNamesDiffer_ = 0;
     check_.start(fingerprint_, 2, now());
     wake();
 }
 
 void XAirLink::finishCheck()
 {
-    if (checkOtherIdentity_ || checkDiffers_ >= anotherConsoleAt) {
+    const bool another = checkNamesDiffer_ >= anotherConsoleNames
+                         || (checkDiffers_ >= anotherConsoleNames
+                             && double(checkDiffers_) >= anotherConsoleShare * double(checked_.size()));
+    if (checkOtherIdentity_ || another) {
         // Another console answers where the old one was: a new connection.
         // Lost first, so that what was held is named and never written.
         gap_ = Gap::none;
@@ -249,8 +261,10 @@ bool XAirLink::gapValue(const QString& address, const std::optional<OSC::Arg>& k
         if (check_.waiting.remove(address) && kept) {
             checked_.insert(address, *kept);
             const auto known = shadow_.constFind(address);
-            if (known != shadow_.constEnd() && *known != *kept)
+            if (known != shadow_.constEnd() && *known != *kept) {
                 ++checkDiffers_;
+                checkNamesDiffer_ += namingSet_.contains(address) ? 1 : 0;
+            }
         }
         return true;
     case Gap::rereading:

@@ -367,35 +367,49 @@ TEST_P(LossyLinkSimTest, AfterAGapTheScreenShowsTheConsole)
     const QString mute = QStringLiteral("/ch/15/mix/on");
     const QString name = QStringLiteral("/ch/15/config/name");
     const QString edited = QStringLiteral("/ch/03/mix/on");
+    // Who answers after the gap: the same console, or another desk of the
+    // same model and name with other names, or with the same names and
+    // another mix.
+    enum class Desk { same, otherNames, otherMix };
     const struct {
         const char* what;
         double cut;
         bool othersChange;
-        bool anotherConsole;
+        Desk desk;
         bool edit;
         double within; // seconds after the link's return
     } cases[] = {
-        { "2.5 s, another client changed a fader, a mute and a name", 2.5, true, false, false, 5 },
-        { "2.5 s, changed here and there", 2.5, true, false, true, 5 },
-        { "1.2 s, an edit here", 1.2, false, false, true, 5 },
-        { "2.6 s, another console answers", 2.6, false, true, true, 5 },
-        { "8 s, shown lost, another client changed", 8.0, true, false, false, 10 },
+        { "2.5 s, another client changed a fader, a mute and a name", 2.5, true, Desk::same, false, 5 },
+        { "2.5 s, changed here and there", 2.5, true, Desk::same, true, 5 },
+        { "1.2 s, an edit here", 1.2, false, Desk::same, true, 5 },
+        { "2.6 s, another console with other names answers", 2.6, false, Desk::otherNames, true, 5 },
+        { "2.6 s, another console with another mix answers", 2.6, false, Desk::otherMix, true, 5 },
+        { "8 s, shown lost, another client changed", 8.0, true, Desk::same, false, 10 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         start(false);
         ASSERT_TRUE(differences(*sim).isEmpty()) << differences(*sim).mid(0, 10).join(u' ').toStdString();
+        const bool anotherConsole = c.desk != Desk::same;
         std::unique_ptr<FakeXAir> other;
-        if (c.anotherConsole) {
+        if (anotherConsole) {
             other = console(GetParam(), false);
             ASSERT_TRUE(other);
-            // Same model, same name, other values: another desk at that address.
-            FakeXAir::Values names;
-            for (int ch = 1; ch <= 8; ++ch)
-                names.insert(QStringLiteral("/ch/%1/config/name").arg(ch, 2, 10, QLatin1Char('0')),
-                             OSC::Arg::s(QStringLiteral("Other %1").arg(ch)));
-            names.insert(edited, OSC::Arg::i(1));
-            other->load(names);
+            FakeXAir::Values values;
+            if (c.desk == Desk::otherNames) {
+                for (int ch = 1; ch <= 8; ++ch)
+                    values.insert(QStringLiteral("/ch/%1/config/name").arg(ch, 2, 10, QLatin1Char('0')),
+                                  OSC::Arg::s(QStringLiteral("Other %1").arg(ch)));
+            } else {
+                for (const QString& a : m->syncSet()) {
+                    if (a.endsWith(QLatin1String("/mix/fader")))
+                        values.insert(a, OSC::Arg::f(0.3f));
+                    else if (a.startsWith(QLatin1String("/ch/")) && a.endsWith(QLatin1String("/mix/on")))
+                        values.insert(a, OSC::Arg::i(0));
+                }
+            }
+            values.insert(edited, OSC::Arg::i(1));
+            other->load(values);
         }
         relay->cut(true);
         runFor(0.3);
@@ -409,7 +423,7 @@ TEST_P(LossyLinkSimTest, AfterAGapTheScreenShowsTheConsole)
             tablet.write(*sim, name, OSC::Arg::s(QStringLiteral("BLIP")));
         }
         runFor(c.cut - 0.3);
-        if (c.anotherConsole) {
+        if (anotherConsole) {
             sim = std::move(other);
             relay->retarget(sim->port());
         }
@@ -418,14 +432,14 @@ TEST_P(LossyLinkSimTest, AfterAGapTheScreenShowsTheConsole)
         // The console's values on screen, the edit on the console it was made for.
         const auto settled = [&] {
             return m->status() == MixerModel::Status::connected && differences(*sim).isEmpty()
-                && (!c.edit || c.anotherConsole || sim->appValue(edited) == OSC::Arg::i(0));
+                && (!c.edit || anotherConsole || sim->appValue(edited) == OSC::Arg::i(0));
         };
         const bool done = runUntil(settled, c.within);
         EXPECT_TRUE(done) << "still differing: " << differences(*sim).mid(0, 8).join(u' ').toStdString();
         RecordProperty(std::string(GetParam()) + " " + c.what, std::to_string((steps - back) * 10) + " ms");
         runFor(1);
         EXPECT_TRUE(differences(*sim).isEmpty());
-        if (c.anotherConsole) {
+        if (anotherConsole) {
             EXPECT_EQ(written(*sim), QStringList()) << "a held write reached a console nobody asked to write";
             const std::vector<UnsentEdits::Edit>& offered = m->unsentEdits().offered();
             ASSERT_EQ(offered.size(), 1u);
