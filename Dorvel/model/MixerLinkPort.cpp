@@ -21,6 +21,8 @@ void XAirLinkPort::setHandlers(Handlers h)
     link_->onFound = std::move(h.found);
     link_->onAnswer = std::move(h.answer);
     link_->onQuality = std::move(h.quality);
+    link_->onHold = std::move(h.hold);
+    link_->onGivenUp = std::move(h.givenUp);
 }
 
 void XAirLinkPort::connect(const QString& host, uint16_t port, const std::vector<uint16_t>& probe)

@@ -36,6 +36,12 @@ public:
         // The link's verdict on the console's answers changed: true while
         // too many go missing (LinkQuality).
         std::function<void(bool poor)> quality;
+        // Writes are held while the console's answers are missing (true),
+        // and let go once the console is found to be the same one and what
+        // may have changed was read again (false).
+        std::function<void(bool held)> hold;
+        // Reads given up after all their tries, unanswered.
+        std::function<void(const QStringList&)> givenUp;
     };
 
     virtual ~MixerLinkPort() = default;

@@ -136,6 +136,14 @@ void MixerModel::installHandlers()
         if (self)
             self->handleQuality(poor);
     };
+    h.hold = [self](bool held) {
+        if (self)
+            self->handleHold(held);
+    };
+    h.givenUp = [self](const QStringList& addresses) {
+        if (self)
+            self->handleGivenUp(addresses);
+    };
     link_->setHandlers(std::move(h));
 }
 

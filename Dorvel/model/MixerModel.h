@@ -273,6 +273,21 @@ public:
     // The console answers poorly: the link misses answers, or written
     // values keep needing to be sent again. Observed.
     bool linkPoor() const { return linkPoor_.get(); }
+    // The link holds writes while the console's answers are missing, until
+    // it is known to be the same console and what may have changed is read.
+    bool writesHeld() const { return writesHeld_; }
+
+    // Values a view shows or a tool reports: those the link gave up reading
+    // after all its tries are asked again, each at most `unreadRounds`
+    // times in all until the console is read again as a whole; a view
+    // reading this inside its observation scope is woken when reads are
+    // given up, and so asks again. The one road for values left unread.
+    void need(const QStringList& addresses);
+    static constexpr int unreadRounds = 3;
+    // `need` of a slot's type and the parameters of its type (MixerModelFX.cpp).
+    void needFX(int slot);
+    // Addresses whose read was given up and not answered since.
+    bool unread(const QString& address) const { return unread_.contains(address); }
     // Edits that never reached the console before the link was lost.
     UnsentEdits& unsentEdits() { return *unsent_; }
     const UnsentEdits& unsentEdits() const { return *unsent_; }
@@ -376,6 +391,8 @@ public:
     void handleSyncProgress(double fraction);
     void handleSyncMissing(const QStringList& addresses);
     void handleQuality(bool poor);
+    void handleHold(bool held);
+    void handleGivenUp(const QStringList& addresses);
     void apply(const Values& values);
     void applyMeters(const MeterBatch& batch);
     void recordFound(const MixerInfo& info);
@@ -496,6 +513,16 @@ private:
     Observed<QSet<QString>> lateWrites_;
     Observed<bool> linkPoor_ { false };
     bool linkReportsPoor_ = false;
+    bool writesHeld_ = false;
+    struct Unread {
+        int rounds = 0;     // reads given up
+        bool asked = false; // asked again, not yet given up again
+    };
+    QHash<QString, Unread> unread_;
+    Observed<int64_t> unreadGen_ { 0 };
+    // Asks again what may have changed beyond the full sync's list: every
+    // FX slot's parameters and the tools' addresses.
+    void refreshUnsynced();
     std::deque<double> recentResends_;
     std::unique_ptr<UnsentEdits> unsent_ = std::make_unique<UnsentEdits>(*this);
     QHash<int, FXChange> fxChanging_;

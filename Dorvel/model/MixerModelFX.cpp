@@ -64,6 +64,16 @@ void MixerModel::refreshFXParams(int slot)
     link()->ask(addresses);
 }
 
+void MixerModel::needFX(int slot)
+{
+    QStringList addresses { FXTable::typeAddress(slot) };
+    if (const std::optional<FXType> type = fxType(slot)) {
+        for (int n = 1; n <= int(type->params.size()); ++n)
+            addresses << FXTable::par(slot, n);
+    }
+    need(addresses);
+}
+
 void MixerModel::invalidateFXParams(int slot)
 {
     QSet<QString> addresses;

@@ -24,8 +24,12 @@ void MixerModel::tickHousekeeping()
             if (!c || !c->wrote)
                 continue;
             const double age = t - c->wroteAt;
-            if (age > lateAge && age <= giveUpAge)
+            if (age > lateAge && (age <= giveUpAge || writesHeld_))
                 markLate(*c, true);
+            // Held by the link until the console is back: neither asked
+            // nor given up meanwhile.
+            if (writesHeld_)
+                continue;
             if (age > giveUpAge) {
                 if (link_)
                     link_->cancelWrites(QSet<QString> { address });
@@ -160,6 +164,9 @@ int MixerModel::unconfirmedCount() const
 
 void MixerModel::noteResend(double t)
 {
+    // Written again after a gap: the writes were held, not refused.
+    if (writesHeld_)
+        return;
     recentResends_.push_back(t);
     judgeLink(t);
 }

@@ -7,6 +7,7 @@
 #include <QSettings>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 QSet<QString> syncList(const MixerProfile& profile)
@@ -29,6 +30,8 @@ void MixerModel::handleStatus(Status status, const std::optional<MixerInfo>& inf
         ++transferEpoch_;
     }
     setStatus(status);
+    // Every status report ends a hold of the link's writes.
+    writesHeld_ = false;
 
     if (info) {
         const std::optional<MixerInfo>& known = info_.peek();
@@ -66,8 +69,10 @@ void MixerModel::handleStatus(Status status, const std::optional<MixerInfo>& inf
 
     if (status == Status::lost)
         abandonWrites();
-    if (offOrConnecting)
+    if (offOrConnecting) {
         unsent_->clear();
+        unread_.clear();
+    }
 
     if (status == Status::syncing || status == Status::lost) {
         manualEdits_->clear(false);
@@ -80,13 +85,8 @@ void MixerModel::handleStatus(Status status, const std::optional<MixerInfo>& inf
         dropUnanswered();
         unsent_->settle();
         setSceneLoading(false);
-        for (int slot : profile_.peek().fxSlotNumbers())
-            refreshFX(slot);
-        if (link_ && services_.toolAddresses) {
-            const QStringList tools = services_.toolAddresses(profile_.peek());
-            if (!tools.isEmpty())
-                link_->ask(tools);
-        }
+        unread_.clear();
+        refreshUnsynced();
     } else if (status != Status::connected && status != Status::syncing) {
         setSceneLoading(false);
     }
@@ -94,6 +94,69 @@ void MixerModel::handleStatus(Status status, const std::optional<MixerInfo>& inf
     if (status != Status::connected)
         linkReportsPoor_ = false;
     judgeLink(now());
+}
+
+void MixerModel::refreshUnsynced()
+{
+    for (int slot : profile_.peek().fxSlotNumbers())
+        refreshFX(slot);
+    if (link_ && services_.toolAddresses) {
+        const QStringList tools = services_.toolAddresses(profile_.peek());
+        if (!tools.isEmpty())
+            link_->ask(tools);
+    }
+}
+
+void MixerModel::handleHold(bool held)
+{
+    if (held) {
+        writesHeld_ = status_.peek() == Status::connected;
+        return;
+    }
+    if (!std::exchange(writesHeld_, false))
+        return;
+    // The same console, read again: the held writes leave now, and their
+    // time to be confirmed starts over.
+    const double t = now();
+    for (const QString& address : std::as_const(writing_)) {
+        if (ParamBox* c = existingBox(address); c && c->wrote)
+            c->wroteAt = t;
+    }
+    // What was given up may be answered now, and what lies outside the
+    // full sync's list may have changed too.
+    unread_.clear();
+    unreadGen_.set(unreadGen_.peek() + 1);
+    refreshUnsynced();
+}
+
+void MixerModel::handleGivenUp(const QStringList& addresses)
+{
+    for (const QString& address : addresses) {
+        Unread& u = unread_[address];
+        ++u.rounds;
+        u.asked = false;
+    }
+    if (!addresses.isEmpty())
+        unreadGen_.set(unreadGen_.peek() + 1);
+}
+
+void MixerModel::need(const QStringList& addresses)
+{
+    unreadGen_.get();
+    if (status_.peek() != Status::connected || sceneLoading_.peek() || writesHeld_ || !link_ || unread_.isEmpty())
+        return;
+    QStringList again;
+    for (const QString& address : addresses) {
+        const auto it = unread_.find(address);
+        if (it == unread_.end() || it->asked || it->rounds >= unreadRounds)
+            continue;
+        if (const ParamBox* c = existingBox(address); c && c->peek())
+            continue;
+        it->asked = true;
+        again.push_back(address);
+    }
+    if (!again.isEmpty())
+        link_->ask(again);
 }
 
 void MixerModel::abandonWrites()

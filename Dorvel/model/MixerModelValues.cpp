@@ -132,6 +132,10 @@ void MixerModel::apply(const Values& batch)
         changing.insert(it.key());
     if (values.empty())
         return;
+    if (!unread_.isEmpty()) {
+        for (const auto& v : values)
+            unread_.remove(v.first);
+    }
     for (const auto& [address, value] : values)
         applyOne(address, value, t, changing);
 }

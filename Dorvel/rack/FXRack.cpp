@@ -135,6 +135,9 @@ void FXRack::refresh()
     refreshing_ = true;
     {
         ObservationScope scope(tracker_);
+        // A live face shows the console's values: those given up are asked again.
+        if (m_ && !face_.fixed)
+            m_->needFX(face_.slot);
         mode_ = RackArt::effective(SidebarFXArt::rackArtRaw());
         plan_ = plan(face_, page_, mode_);
         const bool sides = plan_.art && RackArtSides::of(face_.type.id);

@@ -88,6 +88,9 @@ QJsonObject ControlServer::fxDetail(MixerModel& model, int slot)
             read << path;
         }
     }
+    // A read the console let go unanswered through all its tries is asked
+    // again, or the next call would find the same "?".
+    model.need(read);
     if (ai_)
         ai_->contextMemory().rememberRead(read, model);
     QJsonObject detail {
@@ -115,11 +118,6 @@ QJsonObject ControlServer::fxDetail(MixerModel& model, int slot)
         detail.insert(QStringLiteral("reading"), true);
         detail.insert(QStringLiteral("note"),
                       QStringLiteral("새 FX 종류의 값 %1개를 읽는 중(\"?\"). 잠시 뒤 다시").arg(unread));
-        // Asked again now: a read the console let go unanswered through
-        // all its tries is given up, and the next call would find the same
-        // "?" for as long as nothing else asks.
-        if (status == MixerModel::Status::connected)
-            model.refreshFX(slot);
     }
     if (!otherKind.isEmpty()) {
         const QString said = QStringLiteral("믹서가 값 %1개(%2)를 이 파라미터가 가질 수 없는 값으로 답함(answered) — "

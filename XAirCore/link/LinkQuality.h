@@ -5,8 +5,11 @@
 #include <utility>
 
 // How well the console answers. Every request the link expects an answer to
-// (a read, the keep-alive "/xinfo") ends as answered, or as missed when it
-// has to be sent again, or the next keep-alive leaves before its answer came.
+// (a read, the keep-alive "/xinfo") counts once, whatever its retries: as
+// answered when its first send was, as missed when it had to be sent again
+// or the next keep-alive left before its answer came. A read given up while
+// the console answered others says nothing of the link (the console keeps
+// that address to itself), and an answer of another kind is an answer.
 // The link is poor while at least a quarter of the requests of the last
 // 10 s were missed (of at least four), and good again once fewer than a
 // tenth were: the gap between the two keeps the verdict from flickering on

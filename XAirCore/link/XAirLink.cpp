@@ -102,6 +102,8 @@ void XAirLink::connect(const QString& host, uint16_t port, const std::vector<uin
         heardFXTypes_ = {};
         clearOffList();
         refreshMeterWire();
+        refreshFingerprint();
+        unanswered_.clear();
         dropAllWrites();
         syncQueue_.clear();
         syncWaiting_.clear();
@@ -180,6 +182,13 @@ void XAirLink::setStatus(Status s)
     if (s != Status::connected)
         dropAllWrites();
     xinfoAwaited_ = false;
+    gap_ = Gap::none;
+    check_.clear();
+    reread_.clear();
+    checked_.clear();
+    rereadFirst_.clear();
+    awaitSince_ = 0;
+    doubt_ = false;
     if (quality_.reset()) {
         post([this] {
             if (onQuality)
@@ -274,8 +283,13 @@ void XAirLink::packet(const QByteArray& data, const QString& host, uint16_t port
         }
         probePorts_.clear();
         lastHeard_ = now();
+        awaitSince_ = 0;
         if (status_ == Status::connected && std::exchange(xinfoAwaited_, false))
             noteAnswer(lastHeard_, true);
+        // A console that answers after a gap under another name, or another
+        // firmware at any time, may not be the one the held writes are for.
+        const bool otherIdentity = info_ && (info_->version != candidate.version
+                                             || (gap_ == Gap::waiting && info_->name != candidate.name));
         info_ = candidate;
         const MixerProfile detected = MixerProfile::detect(candidate.model);
         if (!(detected == profile_)) {
@@ -284,9 +298,12 @@ void XAirLink::packet(const QByteArray& data, const QString& host, uint16_t port
             heardFXTypes_ = {};
             clearOffList();
             refreshMeterWire();
+            refreshFingerprint();
         }
         if (status_ == Status::connecting || status_ == Status::lost)
             beginSync();
+        else if (status_ == Status::connected && (gap_ == Gap::waiting || otherIdentity))
+            beginCheck(otherIdentity);
         return;
     }
 
@@ -314,16 +331,21 @@ void XAirLink::every10ms()
     int writeBudget = int(std::clamp<int64_t>(int64_t(writesPerTick()) - sentNow_, -1'000'000, 1'000'000));
     sentNow_ = 0;
 
-    if (status_ == Status::connected)
+    // While the console's answers are missing, or it is being read again
+    // after they were, writes wait and so do the reads of single addresses.
+    const bool gap = gap_ == Gap::waiting || gap_ == Gap::checking;
+    if (status_ == Status::connected && !holdsWrites())
         tickWrites(t, budget, writeBudget);
     else
         settle_.clear();
-    if (status_ == Status::syncing || status_ == Status::connected)
+    if (status_ == Status::syncing || (status_ == Status::connected && !gap))
         tickReads(t, budget);
     if (status_ == Status::syncing)
         tickSync(t, budget);
-    if (status_ == Status::connected)
+    if (status_ == Status::connected && !gap)
         tickLate(t, budget);
+    if (status_ == Status::connected)
+        tickGap(t, budget);
     tickMissing(t);
 
     if (status_ == Status::connecting) {
@@ -343,6 +365,8 @@ void XAirLink::every10ms()
             if (status_ == Status::connected && std::exchange(xinfoAwaited_, false))
                 noteAnswer(t, false);
             raw(QStringLiteral("/xinfo"));
+            if (awaitSince_ == 0)
+                awaitSince_ = t;
             xinfoAwaited_ = status_ == Status::connected;
         }
         if (lastHeard_ > 0 && t - lastHeard_ > lostAfter_ && status_ != Status::lost)
@@ -368,6 +392,9 @@ void XAirLink::judgeQuality(double t)
     if (!quality_.judge(t))
         return;
     const bool poor = quality_.poor();
+    // While the link was poor, notifications of changes went missing too.
+    if (!poor && !holdsWrites())
+        beginCheck(false);
     post([this, poor] {
         if (onQuality)
             onQuality(poor);
@@ -393,7 +420,7 @@ void XAirLink::pace()
     const bool reading = (status_ == Status::syncing || status_ == Status::connected)
                          && (!askQueue_.exhausted() || !askRetry_.exhausted());
     const bool work = !pendingOrder_.exhausted() || status_ == Status::syncing || !settle_.isEmpty() || reading
-                      || lateDue_ > 0 || lateDirty_;
+                      || lateDue_ > 0 || lateDirty_ || gap_ != Gap::none;
     if (work) {
         wake();
         return;

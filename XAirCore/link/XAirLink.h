@@ -64,6 +64,28 @@ public:
     // (false); LinkQuality says when. False follows every other status when
     // it was poor.
     std::function<void(bool poor)> onQuality;
+    // While connected: writes are held (true) because the console's answers
+    // went missing, or the link was poor and is good again, and what it
+    // holds is being read again; released (false) once the console that
+    // answers is found to be the same one and what may have changed while
+    // it was not heard is read. Another console ends in lost and a full
+    // read instead, with no release. Every other status ends a hold too.
+    std::function<void(bool held)> onHold;
+    // Reads given up after all their tries, unanswered.
+    std::function<void(const QStringList&)> onGivenUp;
+
+    // A keep-alive or probe "/xinfo" unanswered for longer than this is a
+    // gap in the console's answers.
+    static constexpr double gapAfter = 1.0;
+    // While answers are missing, "/xinfo" goes out this often.
+    static constexpr double gapProbeEvery = 0.5;
+    // What tells one console's state from another's is the face of every
+    // strip (name, colour, icon, fader, on switch). After a gap, so many
+    // names, colours and icons found changed, or so large a share of all
+    // faces, make the console answering another one: another client renames
+    // a channel or moves a few faders in a few seconds, not the whole desk.
+    static constexpr int anotherConsoleNames = 4;
+    static constexpr double anotherConsoleShare = 0.25;
 
     // Connection.
     void connect(const QString& host, uint16_t port, const std::vector<uint16_t>& probe = {},
@@ -138,6 +160,31 @@ private:
     struct AskState {
         double last = 0;
         int64_t tries = 0;
+        double first = 0;     // the first send
+        bool counted = false; // its verdict went into the link quality
+    };
+    // One read of a list of addresses in passes, as the full sync reads:
+    // what is still unanswered is read again 0.6 s after the last read, at
+    // most `passes` times in all.
+    struct Sweep {
+        Fifo<QString> queue;
+        QSet<QString> waiting;
+        int passes = 0;
+        int maxPasses = 3;
+        double lastSend = 0;
+        bool active = false;
+        void start(const QStringList& list, int maxPasses, double t);
+        void clear();
+        // Sends what the budget allows; true once every pass is over.
+        bool tick(XAirLink& link, double t, int& budget);
+    };
+    // Where the link stands with a gap in the console's answers.
+    enum class Gap {
+        none,
+        waiting,   // answers missing; writes held, "/xinfo" probes out
+        checking,  // the console answered: the values that tell it apart are read
+        rereading, // the same console: what may have changed is read, writes still held
+        trailing,  // writes released; the rest of the re-read goes on
     };
     struct AskSent {
         QString addr;
@@ -182,6 +229,19 @@ private:
     // a changed verdict.
     void noteAnswer(double t, bool answered);
     void judgeQuality(double t);
+
+    // Gaps in the console's answers.
+    void sendProbe(double t);
+    void tickGap(double t, int& budget);
+    void enterGap(Gap phase);
+    void beginCheck(bool otherIdentity);
+    void finishCheck();
+    void releaseWrites();
+    void endGap();
+    bool holdsWrites() const { return gap_ != Gap::none && gap_ != Gap::trailing; }
+    // A value during a gap: true when it was taken here and goes no further.
+    bool gapValue(const QString& address, const std::optional<OSC::Arg>& kept);
+    void refreshFingerprint();
 
     // Meters and values.
     void refreshMeterWire();
@@ -243,6 +303,33 @@ private:
     // A keep-alive "/xinfo" left while connected and has not been answered.
     bool xinfoAwaited_ = false;
     LinkQuality quality_;
+    // Gaps: the oldest "/xinfo" still unanswered (0 when none), and the
+    // last probe.
+    Gap gap_ = Gap::none;
+    double awaitSince_ = 0;
+    double lastProbe_ = 0;
+    // A read went unanswered: a probe asks whether the console is there.
+    bool doubt_ = false;
+    // The last value delivered for each address that tells consoles apart,
+    // and those addresses for the profile in use, in reading order; the
+    // names, colours and icons among them.
+    QHash<QString, OSC::Arg> shadow_;
+    QStringList fingerprint_;
+    QSet<QString> fingerprintSet_;
+    QSet<QString> namingSet_;
+    Sweep check_;
+    Sweep reread_;
+    QHash<QString, OSC::Arg> checked_;
+    int checkDiffers_ = 0;
+    int checkNamesDiffer_ = 0;
+    bool checkOtherIdentity_ = false;
+    // Addresses read first after the check: those with a write held.
+    QSet<QString> rereadFirst_;
+    // Addresses this console let go unanswered through all their tries
+    // while it answered others: later reads of them say nothing about the
+    // link.
+    QSet<QString> unanswered_;
+    QStringList givenUp_;
     double nextInfoAsk_ = 0;
     double nextProgress_ = 0;
     double nextLate_ = 0;

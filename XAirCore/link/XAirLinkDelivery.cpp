@@ -172,6 +172,8 @@ void XAirLink::deliver(const QString& received, const OSC::Args& args)
         return slot >= 1 && slot < int64_t(heardFXTypes_.size()) ? heardFXTypes_[size_t(slot)] : std::nullopt;
     };
     const std::optional<OSC::Arg> kept = ValueCheck::received(address, args.front(), profile_, heardType);
+    if (gapValue(address, kept))
+        return;
     // A value that is not stored answers no read of ours: an ask goes on
     // being repeated (an effect parameter of the type before the last
     // change, arriving late, is one).
@@ -182,6 +184,8 @@ void XAirLink::deliver(const QString& received, const OSC::Args& args)
         return;
     }
     forgetOffList(address);
+    if (fingerprintSet_.contains(address))
+        shadow_.insert(address, *kept);
     if (address.startsWith(QLatin1String("/fx/")) && address.endsWith(QLatin1String("/type"))) {
         if (const std::optional<int> slot = ValueCheck::fxTypeSlot(address))
             heardFXTypes_[size_t(*slot)] = kept->asInt();

@@ -75,6 +75,7 @@ void XAirLink::clearLate()
 void XAirLink::beginSync()
 {
     cancelDiscovery();
+    unanswered_.clear();
     pending_.clear();
     pendingOrder_.clear();
     {
@@ -112,14 +113,31 @@ void XAirLink::tickReads(double t, int& budget)
             continue;
         if (askQueued_.contains(entry.addr))
             continue;
-        // No answer within 0.3 s: the read or its answer went missing.
-        noteAnswer(t, false);
+        // No answer within 0.3 s: the read or its answer went missing, or
+        // the console is gone; a probe will tell.
+        const bool known = unanswered_.contains(entry.addr);
+        if (!known)
+            doubt_ = true;
         if (st->tries < 10) {
             askQueued_.insert(entry.addr);
             askQueue_.push(entry.addr);
-        } else {
-            askState_.remove(entry.addr);
+            continue;
         }
+        // Given up. While the console answered other things meanwhile, it is
+        // this address it leaves unanswered, not the link that lost it.
+        if (lastHeard_ > st->first) {
+            unanswered_.insert(entry.addr);
+        } else if (!st->counted && !known) {
+            noteAnswer(t, false);
+        }
+        givenUp_.push_back(entry.addr);
+        askState_.remove(entry.addr);
+    }
+    if (!givenUp_.isEmpty()) {
+        post([this, list = std::exchange(givenUp_, {})] {
+            if (onGivenUp)
+                onGivenUp(list);
+        });
     }
 
     if (budget < 1)
@@ -135,6 +153,8 @@ void XAirLink::tickReads(double t, int& budget)
             continue;
         raw(*next);
         st->last = t;
+        if (st->tries == 0)
+            st->first = t;
         st->tries += 1;
         askRetry_.push(AskSent{ *next, t });
         --budget;
@@ -249,11 +269,19 @@ void XAirLink::readAnswered(const QString& address, bool stored)
     syncWaiting_.remove(address);
     // Only an ask already sent can be answered: a value that arrives before
     // (the late answer to an earlier read, or one the console pushed) may be
-    // older than what the ask wants to know.
-    if (const auto ask = askState_.constFind(address); ask != askState_.constEnd() && stored && ask->tries > 0) {
-        askState_.remove(address);
-        noteAnswer(now(), true);
+    // older than what the ask wants to know. A read counts once for the
+    // link's quality, whatever its tries: answered when its first send was,
+    // missed when it had to be sent again; an answer of another kind is an
+    // answer all the same, though the read goes on for a fitting one.
+    if (const auto ask = askState_.find(address); ask != askState_.end() && ask->tries > 0) {
+        if (!ask->counted && !unanswered_.contains(address)) {
+            ask->counted = true;
+            noteAnswer(now(), ask->tries == 1);
+        }
+        if (stored)
+            askState_.erase(ask);
     }
+    unanswered_.remove(address);
     if (lateWaiting_.remove(address)) {
         lateDirty_ = true;
         wake();

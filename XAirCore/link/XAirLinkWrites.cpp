@@ -77,7 +77,7 @@ void XAirLink::set(const QString& address, const OSC::Arg& value)
         // as the model's write gate, state files and proposals.
         if (ValueCheck::refused(address, value, profile_))
             return;
-        if (pendingOrder_.exhausted() && sentNow_ < 4) {
+        if (!holdsWrites() && pendingOrder_.exhausted() && sentNow_ < 4) {
             ++sentNow_;
             send(address, value);
             wake();

@@ -281,6 +281,7 @@ void FXParamsPanel::refresh()
     {
         ObservationScope scope(tracker_);
         type = model_->fxType(slot_);
+        model_->needFX(slot_);
     }
     name_->setText(type ? type->name : QString());
     tap_->setVisible(FXTap::timeParam(type).has_value());

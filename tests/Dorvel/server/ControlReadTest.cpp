@@ -286,6 +286,12 @@ TEST_F(ControlRead, FxDetailSaysWhenTheSlotIsNotReadYet)
         if (c.valuesHeard) {
             for (int n = 1; n <= int(m->fxType(2)->params.size()); ++n)
                 hear(FXTable::par(2, n), OSC::Arg::f(0.5f));
+        } else if (c.typeHeard) {
+            // The link read them through all its tries and gave them up.
+            QStringList params;
+            for (int n = 1; n <= int(m->fxType(2)->params.size()); ++n)
+                params << FXTable::par(2, n);
+            m->handleGivenUp(params);
         }
         if (c.status != MixerModel::Status::connected)
             m->handleStatus(c.status, info);
@@ -295,7 +301,7 @@ TEST_F(ControlRead, FxDetailSaysWhenTheSlotIsNotReadYet)
         const QJsonObject fx = reply.value("fx").toObject();
         EXPECT_EQ(fx.value("reading").toBool(), c.reading) << c.what;
         EXPECT_EQ(fx.value("note").toString().contains(QStringLiteral("읽는 중")), c.reading) << c.what;
-        // Values a connected console has not given are asked for again.
+        // Values a connected console left unanswered are asked for again.
         const bool askedAgain = std::any_of(log.asks.begin(), log.asks.end(),
                                             [](const QStringList& a) { return a.contains(QStringLiteral("/fx/2/par/01")); });
         EXPECT_EQ(askedAgain, c.typeHeard && !c.valuesHeard && c.status == MixerModel::Status::connected) << c.what;
