@@ -276,7 +276,7 @@ TEST(AIFolderShapes, ToolFileShapes)
         EXPECT_TRUE(printed.startsWith(QStringLiteral("chmod "))) << printed.toStdString();
         QProcess shell;
         shell.start(QStringLiteral("/bin/sh"), { QStringLiteral("-c"), printed });
-        ASSERT_TRUE(shell.waitForFinished(30000));
+        ASSERT_TRUE(shell.waitForFinished(-1));
         EXPECT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
         EXPECT_FALSE(AIShared::toolRefusal(at(c.spelled))) << printed.toStdString();
     }

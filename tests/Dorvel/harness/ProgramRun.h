@@ -50,8 +50,9 @@ inline Ended endedRun(QProcess& process, const QElapsedTimer& clock)
     Ended ended;
     if (process.state() != QProcess::NotRunning) {
         ended.gaveUp = true;
+        // Killed, it ends at once; ctest's limit bounds the wait.
         process.kill();
-        process.waitForFinished(5000);
+        process.waitForFinished(-1);
     } else if (process.exitStatus() == QProcess::NormalExit) {
         ended.code = process.exitCode();
     }
