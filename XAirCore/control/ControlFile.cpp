@@ -231,7 +231,9 @@ Problem refusal(const FolderTrust::Opening& opening, const QString& own, const Q
     const bool mendable = !opening.shared && !opening.rootOwned;
     switch (mendable ? opening.who : Who::owner) {
     case Who::everyone:
-        p.remedy = QStringLiteral("chmod o-w {0}");
+        // Its group's write goes too: a folder open to everyone is often
+        // open to its group, and a group with others in it is refused alike.
+        p.remedy = QStringLiteral("chmod go-w {0}");
         p.remedyValues = { folder };
         break;
     case Who::group:

@@ -211,7 +211,7 @@ TEST_F(AppClientTest, AFileOthersMayWriteIsNotFollowed)
                                "지정 (예: mkdir -m 700 ~/.dorvel-control && export DORVEL_CONTROL_DIR=~/.dorvel-control))") },
         { "open folder", 0777, 0600,
           QStringLiteral("다른 사용자도 쓸 수 있는 제어 폴더라 믿지 않음: ") + QFileInfo(ControlInfo::dir()).canonicalFilePath()
-              + QStringLiteral(" (모든 사용자가 쓸 수 있음 — 고치려면: chmod o-w ") + QFileInfo(ControlInfo::dir()).canonicalFilePath()
+              + QStringLiteral(" (모든 사용자가 쓸 수 있음 — 고치려면: chmod go-w ") + QFileInfo(ControlInfo::dir()).canonicalFilePath()
               + QStringLiteral(")") },
         { "group-writable file", 0700, 0620,
           QStringLiteral("다른 사용자도 쓸 수 있는 제어 파일이라 믿지 않음: ") + ControlInfo::file() },

@@ -118,7 +118,7 @@ TEST(AIFolderShapes, ControlFolderShapesAgainstTheClaudeRefusal)
             if (c.target == 0777) {
                 EXPECT_EQ(problem->path, QFileInfo(real).canonicalFilePath()) << "the folder that is open is named";
                 EXPECT_EQ(problem->text(), problem->message + QStringLiteral(": ") + problem->path
-                                               + QStringLiteral(" (모든 사용자가 쓸 수 있음 — 고치려면: chmod o-w ") + problem->path + ')');
+                                               + QStringLiteral(" (모든 사용자가 쓸 수 있음 — 고치려면: chmod go-w ") + problem->path + ')');
             }
             EXPECT_FALSE(journal.contains(QStringLiteral("claude.send")));
             if (c.relative) {
@@ -158,7 +158,7 @@ TEST(AIFolderShapes, ToolFileShapes)
         // stands for the named path.
         const char* why = "";
     };
-    const char* const others = "모든 사용자가 쓸 수 있음. 고치려면: chmod o-w {}";
+    const char* const others = "모든 사용자가 쓸 수 있음. 고치려면: chmod go-w {}";
     const Case cases[] = {
         { "in the user's own folder", "own/claude", Named::none, "" },
         { "in a folder open to everyone", "open/claude", Named::folder, "open", false, others },

@@ -211,7 +211,7 @@ TEST(ControlFileRefusal, NamesTheOpenFolderWhoAndTheRemedy)
           "다른 사용자도 쓸 수 있는 제어 폴더라 믿지 않음: /home/eun/.local/share/Dorvel (그룹 eun이 쓸 수 있음 — 고치려면: chmod g-w "
           "/home/eun/.local/share/Dorvel)" },
         { { "/srv/shows", Who::everyone, {}, {}, true },
-          "제어 폴더로 가는 길의 폴더를 다른 사용자도 바꿀 수 있어 믿지 않음: /srv/shows (모든 사용자가 쓸 수 있음 — 고치려면: chmod o-w /srv/shows)" },
+          "제어 폴더로 가는 길의 폴더를 다른 사용자도 바꿀 수 있어 믿지 않음: /srv/shows (모든 사용자가 쓸 수 있음 — 고치려면: chmod go-w /srv/shows)" },
         { { "/home/eun/My Shows", Who::aclUser, "minsu", {}, true },
           "제어 폴더로 가는 길의 폴더를 다른 사용자도 바꿀 수 있어 믿지 않음: /home/eun/My Shows (ACL 항목이 사용자 minsu에게 쓰기를 허락함 — "
           "고치려면: setfacl -x u:minsu '/home/eun/My Shows')" },

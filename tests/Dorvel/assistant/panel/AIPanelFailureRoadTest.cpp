@@ -411,7 +411,7 @@ TEST_F(AIPanelFailureRoad, AToolInAFolderOthersMayWriteIsNotRun)
         const QString shown = guide->mainLabel()->text();
         EXPECT_TRUE(shown.startsWith(L10n::text(AIShared::toolFolderRefusal()) + QStringLiteral(": ") + shared + QStringLiteral(" (")))
             << qPrintable(shown);
-        EXPECT_TRUE(shown.contains(QStringLiteral("chmod o-w ") + shared)) << qPrintable(shown);
+        EXPECT_TRUE(shown.contains(QStringLiteral("chmod go-w ") + shared)) << qPrintable(shown);
         EXPECT_TRUE(guide->noteLabel()->isVisibleTo(panel.get()));
         shot("refused-tool");
     }
