@@ -106,18 +106,25 @@ QString AIShared::workDir()
     return dir;
 }
 
+FailureText AIShared::problemFailure(const ControlInfo::Problem& problem)
+{
+    // Without values a reason is the system's own words (an error of the
+    // file system), shown as they came.
+    FailureText reason = problem.values.isEmpty() ? FailureText().literal(problem.reason)
+                                                  : FailureText(TranslationText { problem.reason, problem.values });
+    if (!problem.remedy.isEmpty())
+        reason = FailureText::joined(ControlInfo::remedyJoint(),
+                                     { reason, FailureText(TranslationText { problem.remedy, problem.remedyValues }) });
+    FailureText text { TranslationText(problem.message) };
+    text.literal(QStringLiteral(": ") + problem.path);
+    if (!reason.isEmpty())
+        text.literal(QStringLiteral(" (")).append(QString(), reason).literal(QStringLiteral(")"));
+    return text;
+}
+
 QString AIShared::problemText(const ControlInfo::Problem& problem)
 {
-    QString text = L10n::text(problem.message) + QStringLiteral(": ") + problem.path;
-    const auto translated = [](const QString& pattern, const QStringList& values) {
-        return values.isEmpty() ? L10n::text(pattern) : L10n::text(TranslationText { pattern, values });
-    };
-    QString reason = problem.values.isEmpty() ? problem.reason : translated(problem.reason, problem.values);
-    if (!problem.remedy.isEmpty())
-        reason = translated(ControlInfo::remedyJoint(), { reason, translated(problem.remedy, problem.remedyValues) });
-    if (!reason.isEmpty())
-        text += QStringLiteral(" (") + reason + QLatin1Char(')');
-    return text;
+    return problemFailure(problem).shown();
 }
 
 std::optional<ControlInfo::Problem> AIShared::folderRefusal(const QStringList& folders)

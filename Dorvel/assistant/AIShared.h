@@ -1,5 +1,6 @@
 #pragma once
 
+#include "assistant/FailureText.h"
 #include "console/MixerFamily.h"
 #include "control/ControlFile.h"
 
@@ -32,7 +33,9 @@ QString workDir();
 // is. None when all may be used.
 std::optional<ControlInfo::Problem> folderRefusal(const QStringList& folders);
 // A refusal as the screen shows it: "<message>: <path> (<reason>)", in the
-// screen's language.
+// screen's language; the failure text redraws it in the language of the
+// moment.
+FailureText problemFailure(const ControlInfo::Problem& problem);
 QString problemText(const ControlInfo::Problem& problem);
 
 // The AI's instructions for a console family: the "ai-manual" resource (or

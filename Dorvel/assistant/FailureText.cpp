@@ -48,6 +48,13 @@ FailureText FailureText::words(const QString& text)
     return out;
 }
 
+FailureText FailureText::joined(const TranslationText& pattern, const QList<FailureText>& values)
+{
+    FailureText out(pattern);
+    out.parts_.first().values.assign(values.begin(), values.end());
+    return out;
+}
+
 FailureText& FailureText::said(const QString& text)
 {
     return append(QStringLiteral(": "), words(text));
@@ -97,7 +104,14 @@ QString FailureText::render(qsizetype theirsKept) const
     for (const Part& part : parts_) {
         switch (part.kind) {
         case Kind::ours:
-            out += L10n::text(part.text);
+            if (part.values.empty()) {
+                out += L10n::text(part.text);
+            } else {
+                QStringList values;
+                for (const FailureText& value : part.values)
+                    values.append(value.shown());
+                out += L10n::text(TranslationText { part.text.key, values });
+            }
             break;
         case Kind::stored:
             // Words put together elsewhere may hold a tool's: they give way
@@ -146,7 +160,18 @@ QString FailureText::shown(const std::function<bool(const QString&)>& fits) cons
 QString FailureText::source() const
 {
     QString out;
-    for (const Part& part : parts_)
-        out += part.kind == Kind::ours ? L10n::render(part.text.key, part.text.args) : part.text.key;
+    for (const Part& part : parts_) {
+        if (part.kind != Kind::ours) {
+            out += part.text.key;
+            continue;
+        }
+        QStringList values = part.text.args;
+        if (!part.values.empty()) {
+            values.clear();
+            for (const FailureText& value : part.values)
+                values.append(value.source());
+        }
+        out += L10n::render(part.text.key, values);
+    }
     return out;
 }

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 // A failure line as it was made, in its parts: the program's own sentences
 // as source texts with their values (a status, a signal, an error code),
@@ -25,6 +26,11 @@ public:
     static FailureText stored(const QString& text);
     // Words a tool or a service said, never translated.
     static FailureText words(const QString& text);
+    // A sentence of the program's whose values are failure texts of their
+    // own (a reason and its remedy inside the sentence that joins them),
+    // each read in the language of the moment as the sentence is and kept
+    // whole.
+    static FailureText joined(const TranslationText& pattern, const QList<FailureText>& values);
 
     // ": " and the words a tool or a service said; nothing when empty.
     FailureText& said(const QString& words);
@@ -56,6 +62,8 @@ private:
     struct Part {
         Kind kind = Kind::literal;
         TranslationText text; // the key and values of ours; the text of the others
+        // Of ours only: values drawn at the moment, in place of text.args.
+        std::vector<FailureText> values = {};
         friend bool operator==(const Part&, const Part&) = default;
     };
     QString render(qsizetype theirsKept) const;

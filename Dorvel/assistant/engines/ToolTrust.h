@@ -22,11 +22,12 @@ public:
         return !problem_.peek().has_value();
     }
     std::optional<ControlInfo::Problem> refusal() const { return problem_.get(); }
-    // The failure line of a request that did not start for it.
-    QString line() const
+    // The failure line of a request that did not start for it, redrawn in
+    // the language of the moment.
+    FailureText line() const
     {
         const std::optional<ControlInfo::Problem>& problem = problem_.peek();
-        return problem ? AIShared::problemText(*problem) : QString();
+        return problem ? AIShared::problemFailure(*problem) : FailureText();
     }
 
 private:

@@ -256,7 +256,8 @@ TEST(AIFolderShapes, ToolFileShapes)
         // The line and the row's tooltip say who may write it and what
         // mends it.
         const QString why = QStringLiteral(" (") + QString::fromUtf8(c.why).replace(QStringLiteral("{}"), at(c.named)) + ')';
-        EXPECT_TRUE(ai.lastError()->endsWith(why)) << ai.lastError()->toStdString();
+        ASSERT_TRUE(ai.lastFailure());
+        EXPECT_TRUE(ai.lastFailure()->shown().endsWith(why)) << ai.lastFailure()->shown().toStdString();
         EXPECT_TRUE(AIShared::problemText(*problem).endsWith(why));
     }
     EXPECT_GT(ran, 0);

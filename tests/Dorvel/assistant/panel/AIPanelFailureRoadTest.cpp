@@ -416,6 +416,24 @@ TEST_F(AIPanelFailureRoad, AToolInAFolderOthersMayWriteIsNotRun)
         shot("refused-tool");
     }
 
+    // A request that finds the tool's place refused when it would start it
+    // (the folder changed after the last look) does not start the tool; its
+    // failure line gives the folder, who may write it and the remedy, and is
+    // redrawn at a switch of language as the other failures are.
+    begin(AppLanguage::korean);
+    engine.send(QStringLiteral("보컬 올려줘"));
+    settle();
+    ASSERT_TRUE(ai->lastFailure());
+    for (AppLanguage language : languages) {
+        SCOPED_TRACE(language == AppLanguage::english ? "English" : "Korean");
+        L10n::setLanguage(language);
+        settle();
+        const QString line = QString(panel->chat()->errorLine()->text()).remove(QChar(0x200B));
+        EXPECT_EQ(line, AIShared::problemText(*engine.refusal()));
+        EXPECT_TRUE(line.startsWith(L10n::text(AIShared::toolFolderRefusal()) + QStringLiteral(": ") + shared)) << qPrintable(line);
+        EXPECT_TRUE(line.contains(QStringLiteral("chmod go-w ") + shared)) << qPrintable(line);
+    }
+
     // Mended: looked up afresh and started.
     ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0755), 0);
     panel->accountRow()->retryButton()->click();
