@@ -108,9 +108,10 @@ QString AIShared::workDir()
 
 FailureText AIShared::problemFailure(const ControlInfo::Problem& problem)
 {
-    // Without values a reason is the system's own words (an error of the
-    // file system), shown as they came.
-    FailureText reason = problem.values.isEmpty() ? FailureText().literal(problem.reason)
+    // A reason without values is one of the program's fixed sentences or
+    // the system's own words (an error of the file system): read in the
+    // language of the moment as far as the table knows it.
+    FailureText reason = problem.values.isEmpty() ? FailureText::stored(problem.reason)
                                                   : FailureText(TranslationText { problem.reason, problem.values });
     if (!problem.remedy.isEmpty())
         reason = FailureText::joined(ControlInfo::remedyJoint(),

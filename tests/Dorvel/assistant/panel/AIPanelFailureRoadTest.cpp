@@ -11,6 +11,7 @@
 // changes and the failures read in Korean are drawn there for a person to
 // look at.
 #include "AIRoadFixture.h"
+#include "HangulProbe.h"
 
 #include "assistant/AIShared.h"
 #include "LongChat.h"
@@ -412,6 +413,7 @@ TEST_F(AIPanelFailureRoad, AToolInAFolderOthersMayWriteIsNotRun)
         EXPECT_TRUE(shown.startsWith(L10n::text(AIShared::toolFolderRefusal()) + QStringLiteral(": ") + shared + QStringLiteral(" (")))
             << qPrintable(shown);
         EXPECT_TRUE(shown.contains(QStringLiteral("chmod go-w ") + shared)) << qPrintable(shown);
+        EXPECT_EQ(HangulProbe::hasHangul(shown), language == AppLanguage::korean) << qPrintable(shown);
         EXPECT_TRUE(guide->noteLabel()->isVisibleTo(panel.get()));
         shot("refused-tool");
     }
@@ -432,6 +434,7 @@ TEST_F(AIPanelFailureRoad, AToolInAFolderOthersMayWriteIsNotRun)
         EXPECT_EQ(line, AIShared::problemText(*engine.refusal()));
         EXPECT_TRUE(line.startsWith(L10n::text(AIShared::toolFolderRefusal()) + QStringLiteral(": ") + shared)) << qPrintable(line);
         EXPECT_TRUE(line.contains(QStringLiteral("chmod go-w ") + shared)) << qPrintable(line);
+        EXPECT_EQ(HangulProbe::hasHangul(line), language == AppLanguage::korean) << qPrintable(line);
     }
 
     // Mended: looked up afresh and started.
