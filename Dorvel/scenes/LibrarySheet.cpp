@@ -453,7 +453,8 @@ void LibrarySheet::press(const QString& ask)
 
 void LibrarySheet::run(const QString& action)
 {
-    // The press was for another connection or console state: nothing.
+    // No press yet: nothing. A press for another connection or console
+    // state is dropped by the commands.
     if (!actionEpoch_)
         return;
     const X32::Lib lib = kind();
