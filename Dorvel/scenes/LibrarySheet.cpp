@@ -1,7 +1,5 @@
 #include "scenes/LibrarySheet.h"
 
-#include "console/ConsoleName.h"
-#include "console/Human.h"
 #include "controls/Card.h"
 #include "controls/ControlFonts.h"
 #include "controls/RoundedPlate.h"
@@ -10,8 +8,6 @@
 #include "l10n/L10n.h"
 #include "look/Icons.h"
 #include "look/Theme.h"
-#include "model/GuiTask.h"
-#include "model/MixerLinkPort.h"
 #include "model/MixerModel.h"
 #include "scenes/SceneDialogs.h"
 #include "scenes/SceneSlots.h"
@@ -27,7 +23,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -154,8 +149,7 @@ LibrarySheet::LibrarySheet(MixerModel& model, std::shared_ptr<SceneDialogs> dial
 
     // After every completed sync: the whole library again.
     connect(&model_, &MixerModel::syncGenChanged, this, [this] { readLibrary(); });
-    connect(&model_, &MixerModel::commandAnswered, this,
-            [this](const QString& address, const OSC::Args& args) { answered(address, args); });
+    connect(&commands_, &LibraryCommands::answered, this, &LibrarySheet::answered);
     followed_ = slotName(pick());
     refresh();
 }
@@ -349,8 +343,7 @@ bool LibrarySheet::canSave() const
 
 std::optional<QString> LibrarySheet::nameRefusal() const
 {
-    const QString typed = Human::trimSpaces(ConsoleName::cleaned(name()));
-    const std::optional<QString> why = ConsoleName::refusal(ConsoleName::Kind::library, typed, model_.profile());
+    const std::optional<QString> why = commands_.nameRefusal(name());
     return why ? std::optional<QString>(L10n::displayStored(*why)) : std::nullopt;
 }
 
@@ -431,8 +424,7 @@ void LibrarySheet::flipScope(int bit)
 
 void LibrarySheet::readLibrary()
 {
-    if (MixerLinkPort* link = model_.link())
-        link->ask(kind().addresses());
+    commands_.read(kind());
 }
 
 void LibrarySheet::followName()
@@ -461,72 +453,30 @@ void LibrarySheet::press(const QString& ask)
 
 void LibrarySheet::run(const QString& action)
 {
-    // The press was for another connection or console state: nothing.
-    if (!actionEpoch_ || *actionEpoch_ != model_.transferEpoch())
+    // No press yet: nothing. A press for another connection or console
+    // state is dropped by the commands.
+    if (!actionEpoch_)
         return;
     const X32::Lib lib = kind();
-    const int slot = pick();
-    const int32_t index = slot - 1;
-    const std::optional<int64_t> sel = X32::selectIndex(actionTarget_.value_or(model_.selected()));
-    const QString cut = Human::trimSpaces(ConsoleName::cleaned(name()));
-    if (action == QLatin1String("save") && ConsoleName::refusal(ConsoleName::Kind::library, cut, model_.profile()))
-        return;
-    const bool ch = lib == X32::Lib(X32::Lib::ch);
-    const bool fx = lib == X32::Lib(X32::Lib::fx);
-    OSC::Args args { OSC::Arg::s(lib.command()), OSC::Arg::i(index) };
-    if (action == QLatin1String("load")) {
-        if (ch && sel) {
-            args.push_back(OSC::Arg::i(int32_t(*sel)));
-            args.push_back(OSC::Arg::i(scopeMask()));
-        } else if (fx) {
-            args.push_back(OSC::Arg::i(fxSlot() - 1));
-        }
-        model_.libraryLoad(args);
-    } else if (action == QLatin1String("save")) {
-        args.push_back(OSC::Arg::s(cut));
-        if (ch && sel)
-            args.push_back(OSC::Arg::i(int32_t(*sel)));
-        else if (fx)
-            args.push_back(OSC::Arg::i(fxSlot() - 1));
-        sent_ = Sent { lib, slot, cut, true, *actionEpoch_ };
-        model_.command(X32::sceneSave(), args);
-    } else {
-        sent_ = Sent { lib, slot, QString(), false, *actionEpoch_ };
-        model_.command(X32::sceneDelete(), args);
-    }
-
-    // Re-read the acted slot of the acted library, whatever is shown then.
-    QStringList again { lib.name(slot), lib.hasData(slot) };
-    if (ch)
-        again << lib.flags(slot);
-    QPointer<MixerModel> model(&model_);
-    TaskTimer& timer = timer_ ? *timer_ : TaskTimer::qt();
-    timer.after(0.5, [model, again] {
-        if (model && model->link())
-            model->link()->ask(again);
-    });
+    const LibraryCommands::Target target { X32::selectIndex(actionTarget_.value_or(model_.selected())), scopeMask(),
+                                           fxSlot() };
+    if (action == QLatin1String("load"))
+        commands_.load(lib, pick(), target, *actionEpoch_);
+    else if (action == QLatin1String("save"))
+        commands_.save(lib, pick(), name(), target, *actionEpoch_);
+    else
+        commands_.remove(lib, pick(), *actionEpoch_);
 }
 
-void LibrarySheet::answered(const QString& address, const OSC::Args& args)
+void LibrarySheet::answered(const LibraryCommands::Outcome& outcome)
 {
-    if (!sent_ || sent_->epoch != model_.transferEpoch())
-        return;
-    if (address != (sent_->save ? X32::sceneSave() : X32::sceneDelete()) || args.size() < 2 || !args[0].isString()
-        || args[0].text() != sent_->lib.command())
-        return;
-    const Sent done = *std::exchange(sent_, std::nullopt);
-    const QString label = slotLabel(done.slot);
-    if (args[1].asInt().value_or(0) == 1) {
-        // What the console confirmed shows at once: the re-read that follows
-        // may come late, or not at all from a console that keeps its
-        // library entries to itself.
-        model_.catalog().record({ { done.lib.name(done.slot), OSC::Arg::s(done.name) },
-                                  { done.lib.hasData(done.slot), OSC::Arg::i(done.save ? 1 : 0) } });
-        answerNote_ = done.save ? L10n::text(QStringLiteral("{0} 슬롯에 저장했습니다."), label)
-                                : L10n::text(QStringLiteral("{0} 슬롯을 지웠습니다."), label);
+    const QString label = slotLabel(outcome.entry);
+    if (outcome.done) {
+        answerNote_ = outcome.save ? L10n::text(QStringLiteral("{0} 슬롯에 저장했습니다."), label)
+                                   : L10n::text(QStringLiteral("{0} 슬롯을 지웠습니다."), label);
     } else {
-        answerNote_ = done.save ? L10n::text(QStringLiteral("믹서가 {0} 슬롯 저장을 거절했습니다."), label)
-                                : L10n::text(QStringLiteral("믹서가 {0} 슬롯 지우기를 거절했습니다."), label);
+        answerNote_ = outcome.save ? L10n::text(QStringLiteral("믹서가 {0} 슬롯 저장을 거절했습니다."), label)
+                                   : L10n::text(QStringLiteral("믹서가 {0} 슬롯 지우기를 거절했습니다."), label);
     }
     refresh();
 }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "model/LibraryCommands.h"
 #include "observation/Observation.h"
 
 #include "console/Strip.h"
-#include "osc/OSC.h"
 #include "x32/X32Scenes.h"
 
 #include <QDialog>
@@ -21,12 +21,12 @@ class QStackedWidget;
 class SceneDialogs;
 class SceneSlotList;
 class SectionTitle;
-class TaskTimer;
 
 // The X32 family's four preset libraries kept in the console (channel,
 // effects, routing, AES50), 100 slots each. The sheet lists what the
-// console reports and sends recall, save and delete through the model,
-// each after a question. Nothing survives closing it.
+// console reports and has the library commands recall, save and delete,
+// each after a question, and shows what the console answered. Nothing
+// survives closing it.
 class LibrarySheet : public QDialog {
     Q_OBJECT
 public:
@@ -65,12 +65,11 @@ public:
 
     // A side-panel button: records target and epoch, asks, runs on yes.
     void press(const QString& ask);
-    // Sends the command of `action` unless the transfer epoch moved since
-    // the press; then re-reads the acted slot 0.5 s later.
+    // Has the command of `action` sent for the target and epoch of the press.
     void run(const QString& action);
 
-    // Where the re-read is timed (the event loop unless a test sets one).
-    void setTaskTimer(TaskTimer* timer) { timer_ = timer; }
+    // Where the commands' re-read is timed (the event loop unless a test sets one).
+    void setTaskTimer(TaskTimer* timer) { commands_.setTaskTimer(timer); }
 
     QPushButton* recallButton() const { return recall_; }
     QPushButton* saveButton() const { return save_; }
@@ -89,13 +88,13 @@ protected:
 private:
     void readLibrary();
     void followName();
-    void answered(const QString& address, const OSC::Args& args);
+    void answered(const LibraryCommands::Outcome& outcome);
     QWidget* buildTabs();
     QWidget* buildPanel();
 
     MixerModel& model_;
     std::shared_ptr<SceneDialogs> dialogs_;
-    TaskTimer* timer_ = nullptr;
+    LibraryCommands commands_ { model_ };
     Observed<int> kind_ { int(X32::Lib::ch) };
     Observed<int> pick_ { 1 };
     Observed<std::vector<bool>> scope_;
@@ -103,15 +102,6 @@ private:
     std::optional<QString> ask_;
     std::optional<Strip> actionTarget_;
     std::optional<int64_t> actionEpoch_;
-    // A save or delete sent and not yet answered.
-    struct Sent {
-        X32::Lib lib;
-        int slot = 0;
-        QString name;
-        bool save = false;
-        int64_t epoch = 0;
-    };
-    std::optional<Sent> sent_;
     QString answerNote_; // what the console said to the last save or delete
     QString followed_;
     bool shownOnce_ = false;

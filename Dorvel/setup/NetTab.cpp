@@ -27,56 +27,26 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-namespace {
-
-// A decimal part with an optional sign; none when it is empty, holds
-// anything else or overflows 64 bits.
-std::optional<qint64> netOctetPart(const QString& part)
+NetTab::Badge NetTab::netModeBadge(MixerModel& model, XR18Prefs::Net net)
 {
-    qsizetype at = 0;
-    if (part.startsWith(QLatin1Char('+')) || part.startsWith(QLatin1Char('-')))
-        at = 1;
-    if (at == part.size())
-        return std::nullopt;
-    for (qsizetype k = at; k < part.size(); ++k) {
-        const QChar c = part[k];
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return std::nullopt;
-    }
-    bool ok = false;
-    const qint64 n = part.toLongLong(&ok, 10);
-    if (!ok)
-        return std::nullopt;
-    return n;
+    const QString address = XR18Prefs::netModeStat();
+    const bool known = model.known(address);
+    const int v = model.i(address);
+    const bool named = known && v >= 0 && v < XR18Prefs::netModeNames().size();
+    const QString name = named ? XR18Prefs::netModeNames()[v] : L10n::text(QStringLiteral("대기"));
+    // The console counts LAN 0, WLAN 1, AP 2.
+    const int block = net == XR18Prefs::Net::lan ? 0 : net == XR18Prefs::Net::wlan ? 1 : 2;
+    return { L10n::text(QStringLiteral("믹서 네트워크 모드: {0}"), name), known && v == block };
 }
 
-bool netBlank(QChar c)
+QString NetTab::blockTitle(XR18Prefs::Net net)
 {
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
-}
-
-} // namespace
-
-std::optional<QList<int>> NetTab::octets(const QString& text)
-{
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && netBlank(text[from]))
-        ++from;
-    while (to > from && netBlank(text[to - 1]))
-        --to;
-    const QStringList parts = text.mid(from, to - from).split(QLatin1Char('.'), Qt::KeepEmptyParts);
-    if (parts.size() != 4)
-        return std::nullopt;
-    QList<int> out;
-    for (const QString& part : parts) {
-        const std::optional<qint64> n = netOctetPart(part);
-        if (n && *n >= 0 && *n <= 255)
-            out << int(*n);
+    switch (net.id()) {
+    case XR18Prefs::Net::Id::ap: return L10n::text(QStringLiteral("Access Point 설정"));
+    case XR18Prefs::Net::Id::wlan: return L10n::text(QStringLiteral("WLAN 설정"));
+    case XR18Prefs::Net::Id::lan: return L10n::text(QStringLiteral("LAN 설정"));
     }
-    if (out.size() != 4)
-        return std::nullopt;
-    return out;
+    return QString();
 }
 
 QWidget* NetTab::field(const QString& label, bool known, QWidget* content, QWidget* parent)
@@ -257,6 +227,7 @@ NetTab::NetTab(MixerModel& model, XR18Prefs::Net net, TaskTimer* timer, QWidget*
     : QWidget(parent)
     , m_(model)
     , net_(net)
+    , settings_(model, net)
     , timer_(timer)
 {
     setObjectName(QStringLiteral("NetTab ") + net.rawValue());
@@ -414,7 +385,6 @@ QWidget* NetTab::buildForm()
                              });
         mode_->setReduceMotion(true);
         addRow(net_ == XR18Prefs::Net::lan ? QStringLiteral("LAN Mode") : QStringLiteral("Mode"), mode_, { net_.mode() });
-        const char* labels[] = { "IP Address", "Subnet Mask", "Gateway" };
         int k = 0;
         for (XR18Prefs::IPField f : XR18Prefs::ipFieldAllCases()) {
             auto* field = new SetupField(QStringLiteral("0.0.0.0"), true);
@@ -425,7 +395,7 @@ QWidget* NetTab::buildForm()
                 edit(d);
             });
             ips_ << field;
-            addRow(QString::fromLatin1(labels[k]), field, net_.ip(f));
+            addRow(NetSettings::ipLabel(k), field, net_.ip(f));
             ++k;
         }
         dhcpNote_ = netText(body, 11, QFont::Normal, Theme::dim, true);
@@ -533,7 +503,7 @@ void NetTab::showEvent(QShowEvent* event)
     // A window coming back from the dock is no new showing: the edits stay.
     if (event->spontaneous())
         return;
-    seen_ = current(m_, net_);
+    seen_ = settings_.current();
     follow_.shown(seen_);
     refresh();
 }
@@ -542,13 +512,13 @@ void NetTab::edit(NetDraft d)
 {
     if (net_.hasWireless() && Graphemes::count(d.ssid) > XR18Prefs::ssidMax)
         d.ssid = Graphemes::prefix(d.ssid, XR18Prefs::ssidMax);
-    follow_.edit(std::move(d), current(m_, net_));
+    follow_.edit(std::move(d), settings_.current());
     refresh();
 }
 
 void NetTab::revert()
 {
-    follow_.revert(current(m_, net_));
+    follow_.revert(settings_.current());
     refresh();
 }
 
@@ -558,7 +528,7 @@ void NetTab::askApply()
         return;
     if (ask_)
         ask_->deleteLater();
-    const QStringList lines = changes(diff(net_, draft(), current(m_, net_)));
+    const QStringList lines = changes(diff(net_, draft(), settings_.current()));
     ask_ = new QMessageBox(window());
     ask_->setObjectName(QStringLiteral("net-confirm"));
     ask_->setAttribute(Qt::WA_DeleteOnClose);
@@ -596,14 +566,8 @@ std::optional<QString> NetTab::sent() const
 
 void NetTab::apply()
 {
-    const std::optional<NetDraft> now = current(m_, net_);
-    if (m_.status() != MixerModel::Status::connected || m_.sceneLoading() || !now
-        || !problems(net_, draft()).isEmpty())
+    if (settings_.apply(draft()).refused)
         return;
-    for (const Change& c : diff(net_, draft(), now))
-        m_.programmaticWrite(c.address, c.value);
-    // Even with nothing changed: the console takes the block up again.
-    m_.action(XR18Prefs::updnet(), net_.updnetValue());
     sent_ = true;
     follow_.sent();
     refresh();
@@ -627,7 +591,7 @@ QString NetTab::barState() const
 void NetTab::refresh()
 {
     ObservationScope scope(tracker_);
-    const std::optional<NetDraft> now = current(m_, net_);
+    const std::optional<NetDraft> now = settings_.current();
     if (now != seen_) {
         seen_ = now;
         follow_.currentChanged(now);
@@ -754,7 +718,7 @@ void NetTab::refresh()
     revert_->setText(L10n::text(QStringLiteral("변경 취소")));
     revert_->setEnabled(edited);
     apply_->setText(L10n::text(QStringLiteral("적용…")));
-    apply_->setEnabled(edited && blocking.isEmpty() && connected && !loading && now.has_value());
+    apply_->setEnabled(edited && !settings_.refusal(d));
     if (auto* list = qobject_cast<NetScanList*>(scanList_))
         list->draftChanged();
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "observation/Observation.h"
-#include "osc/OSC.h"
 #include "setup/NetFollow.h"
+#include "setup/NetSettings.h"
 #include "xair/XR18Prefs.h"
 
 #include <QList>
@@ -36,12 +36,7 @@ class NetTab : public QWidget {
     Q_OBJECT
 public:
     // One write of a send: the address, the value and a line for the user.
-    struct Change {
-        QString address;
-        OSC::Arg value;
-        QString text;
-        friend bool operator==(const Change&, const Change&) = default;
-    };
+    using Change = NetSettings::Change;
     // The console's network mode as the title row shows it.
     struct Badge {
         QString text;
@@ -55,7 +50,7 @@ public:
     // ---- the parts others rely on -----------------------------------------
     // The four numbers 0…255 of a dotted IPv4 text; none unless the text
     // (spaces and tabs trimmed at both ends) is exactly four such parts.
-    static std::optional<QList<int>> octets(const QString& text);
+    static std::optional<QList<int>> octets(const QString& text) { return NetSettings::octets(text); }
     // A row: the label as written, 110 points wide, then the control. A row
     // whose value has not arrived is faint and takes no input.
     static QWidget* field(const QString& label, bool known, QWidget* content, QWidget* parent = nullptr);
@@ -64,22 +59,23 @@ public:
     // The card of notes beside the block's form.
     static QWidget* helpCard(XR18Prefs::Net net, QWidget* parent = nullptr);
 
-    // ---- the rules (pure; observed reads of the model's cells) ------------
-    // The console's values of the block; none while any is missing.
-    static std::optional<NetDraft> current(MixerModel& model, XR18Prefs::Net net);
-    // Whether the IP settings are used with the draft's mode.
-    static bool needsIP(XR18Prefs::Net net, const NetDraft& draft);
-    // The line under the password; none for an open network.
-    static std::optional<QString> keyHint(const NetDraft& draft);
+    // ---- the rules, kept by NetSettings -----------------------------------
+    static std::optional<NetDraft> current(MixerModel& model, XR18Prefs::Net net)
+    {
+        return NetSettings::current(model, net);
+    }
+    static bool needsIP(XR18Prefs::Net net, const NetDraft& draft) { return NetSettings::needsIP(net, draft); }
+    static std::optional<QString> keyHint(const NetDraft& draft) { return NetSettings::keyHint(draft); }
+    static QStringList problems(XR18Prefs::Net net, const NetDraft& draft) { return NetSettings::problems(net, draft); }
+    static QStringList warnings(XR18Prefs::Net net, const NetDraft& draft) { return NetSettings::warnings(net, draft); }
+    static std::vector<Change> diff(XR18Prefs::Net net, const NetDraft& draft, const std::optional<NetDraft>& current)
+    {
+        return NetSettings::diff(net, draft, current);
+    }
+    static QStringList changes(const std::vector<Change>& diff) { return NetSettings::changes(diff); }
+
+    // ---- the tab's own texts ------------------------------------------------
     static Badge netModeBadge(MixerModel& model, XR18Prefs::Net net);
-    // What blocks a send, in order; empty: the draft may be sent.
-    static QStringList problems(XR18Prefs::Net net, const NetDraft& draft);
-    // Advice that never blocks.
-    static QStringList warnings(XR18Prefs::Net net, const NetDraft& draft);
-    // The writes of a send, in order; empty while the console's values are missing.
-    static std::vector<Change> diff(XR18Prefs::Net net, const NetDraft& draft, const std::optional<NetDraft>& current);
-    // Their lines, each once.
-    static QStringList changes(const std::vector<Change>& diff);
     // "Access Point 설정", "WLAN 설정", "LAN 설정", translated.
     static QString blockTitle(XR18Prefs::Net net);
 
@@ -97,8 +93,8 @@ public:
     // "적용…": opens the confirmation (window-modal; "적용" sends).
     void askApply();
     QMessageBox* confirmation() const { return ask_; }
-    // Sends the changes and "/-action/updnet"; nothing unless connected,
-    // no scene loads, no problem and the console's values are known.
+    // Has NetSettings send the draft; after a send the draft follows the
+    // console again and the bar says it went out.
     void apply();
 
     QPushButton* revertButton() const { return revert_; }
@@ -133,6 +129,7 @@ private:
 
     MixerModel& m_;
     XR18Prefs::Net net_;
+    NetSettings settings_;
     TaskTimer* timer_;
     NetFollow follow_;
     std::optional<NetDraft> seen_;

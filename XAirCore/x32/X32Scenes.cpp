@@ -93,17 +93,65 @@ QString Lib::name(int64_t entry) const { return path(entry, u"name"); }
 QString Lib::hasData(int64_t entry) const { return path(entry, u"hasdata"); }
 QString Lib::flags(int64_t entry) const { return path(entry, u"flags"); }
 
+QStringList Lib::entryAddresses(int64_t entry) const
+{
+    QStringList out { name(entry), hasData(entry) };
+    if (case_ == ch)
+        out.append(flags(entry));
+    return out;
+}
+
 QStringList Lib::addresses() const
 {
     QStringList out;
     out.reserve(case_ == ch ? 3 * count : 2 * count);
-    for (int i = 1; i <= count; ++i) {
-        out.append(name(i));
-        out.append(hasData(i));
-        if (case_ == ch)
-            out.append(flags(i));
-    }
+    for (int i = 1; i <= count; ++i)
+        out.append(entryAddresses(i));
     return out;
+}
+
+namespace {
+
+OSC::Args libHead(Lib lib, int64_t entry)
+{
+    return { OSC::Arg::s(lib.command()), OSC::Arg::i(int32_t(entry - 1)) };
+}
+
+} // namespace
+
+OSC::Args libLoadArgs(Lib lib, int64_t entry, std::optional<int64_t> select, int scopeMask, int fxSlot)
+{
+    OSC::Args args = libHead(lib, entry);
+    if (lib == Lib::ch && select) {
+        args.push_back(OSC::Arg::i(int32_t(*select)));
+        args.push_back(OSC::Arg::i(scopeMask));
+    } else if (lib == Lib::fx) {
+        args.push_back(OSC::Arg::i(fxSlot - 1));
+    }
+    return args;
+}
+
+OSC::Args libSaveArgs(Lib lib, int64_t entry, const QString& name, std::optional<int64_t> select, int fxSlot)
+{
+    OSC::Args args = libHead(lib, entry);
+    args.push_back(OSC::Arg::s(name));
+    if (lib == Lib::ch && select)
+        args.push_back(OSC::Arg::i(int32_t(*select)));
+    else if (lib == Lib::fx)
+        args.push_back(OSC::Arg::i(fxSlot - 1));
+    return args;
+}
+
+OSC::Args libDeleteArgs(Lib lib, int64_t entry)
+{
+    return libHead(lib, entry);
+}
+
+std::optional<bool> libAnswer(Lib lib, const OSC::Args& args)
+{
+    if (args.size() < 2 || !args[0].isString() || args[0].text() != lib.command())
+        return std::nullopt;
+    return args[1].asInt().value_or(0) == 1;
 }
 
 QStringList libChanScope()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "osc/OSC.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -56,7 +58,9 @@ public:
     QString name(int64_t entry) const;
     QString hasData(int64_t entry) const;
     QString flags(int64_t entry) const;
-    // name, hasdata (and flags for the channel library) of entries 1...100.
+    // name, hasdata (and flags for the channel library) of one entry.
+    QStringList entryAddresses(int64_t entry) const;
+    // The same of entries 1...100.
     QStringList addresses() const;
 
     friend bool operator==(Lib a, Lib b) { return a.case_ == b.case_; }
@@ -64,6 +68,18 @@ public:
 private:
     Case case_;
 };
+
+// The arguments of "/load", "/save" and "/delete" for entry `entry` (from 1)
+// of `lib`; the console counts entries from 0. What is acted on: the
+// channel library's strip by its select index (none: the console's own
+// choice) with, on load, the recall scope mask; the effects library's FX
+// slot (from 1); the other two libraries take nothing more.
+OSC::Args libLoadArgs(Lib lib, int64_t entry, std::optional<int64_t> select, int scopeMask, int fxSlot);
+OSC::Args libSaveArgs(Lib lib, int64_t entry, const QString& name, std::optional<int64_t> select, int fxSlot);
+OSC::Args libDeleteArgs(Lib lib, int64_t entry);
+// What the console's answer to a "/save" or "/delete" of `lib` says: true
+// done, false refused; none when the answer is about something else.
+std::optional<bool> libAnswer(Lib lib, const OSC::Args& args);
 
 // Parts of a channel preset, in the order the channel library sheet shows them.
 QStringList libChanScope();

@@ -1,6 +1,4 @@
-// The network tab's rules: reading the console's block, the checks, the
-// advice and the list of writes. No widgets here.
-#include "setup/NetTab.h"
+#include "setup/NetSettings.h"
 
 #include "l10n/L10n.h"
 #include "model/Graphemes.h"
@@ -44,9 +42,62 @@ bool netASCII(const QString& text)
     return true;
 }
 
+// A decimal part with an optional sign; none when it is empty, holds
+// anything else or overflows 64 bits.
+std::optional<qint64> netOctetPart(const QString& part)
+{
+    qsizetype at = 0;
+    if (part.startsWith(QLatin1Char('+')) || part.startsWith(QLatin1Char('-')))
+        at = 1;
+    if (at == part.size())
+        return std::nullopt;
+    for (qsizetype k = at; k < part.size(); ++k) {
+        const QChar c = part[k];
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    }
+    bool ok = false;
+    const qint64 n = part.toLongLong(&ok, 10);
+    if (!ok)
+        return std::nullopt;
+    return n;
+}
+
+bool netBlank(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
+
 } // namespace
 
-std::optional<NetDraft> NetTab::current(MixerModel& model, Net net)
+std::optional<QList<int>> NetSettings::octets(const QString& text)
+{
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && netBlank(text[from]))
+        ++from;
+    while (to > from && netBlank(text[to - 1]))
+        --to;
+    const QStringList parts = text.mid(from, to - from).split(QLatin1Char('.'), Qt::KeepEmptyParts);
+    if (parts.size() != 4)
+        return std::nullopt;
+    QList<int> out;
+    for (const QString& part : parts) {
+        const std::optional<qint64> n = netOctetPart(part);
+        if (n && *n >= 0 && *n <= 255)
+            out << int(*n);
+    }
+    if (out.size() != 4)
+        return std::nullopt;
+    return out;
+}
+
+QString NetSettings::ipLabel(int k)
+{
+    return k >= 0 && k < 3 ? QString::fromLatin1(netIPLabels[k]) : QString();
+}
+
+std::optional<NetDraft> NetSettings::current(MixerModel& model, Net net)
 {
     // Every cell is read, so the tab wakes for each one that arrives.
     bool all = true;
@@ -75,12 +126,12 @@ std::optional<NetDraft> NetTab::current(MixerModel& model, Net net)
     return d;
 }
 
-bool NetTab::needsIP(Net net, const NetDraft& draft)
+bool NetSettings::needsIP(Net net, const NetDraft& draft)
 {
     return draft.mode == 0 || (net == Net::lan && draft.mode == 2);
 }
 
-std::optional<QString> NetTab::keyHint(const NetDraft& draft)
+std::optional<QString> NetSettings::keyHint(const NetDraft& draft)
 {
     if (draft.security <= 0)
         return std::nullopt;
@@ -90,19 +141,7 @@ std::optional<QString> NetTab::keyHint(const NetDraft& draft)
     return L10n::text(QStringLiteral("(minimum 8 char.) 지금 {0}글자"), n);
 }
 
-NetTab::Badge NetTab::netModeBadge(MixerModel& model, Net net)
-{
-    const QString address = XR18Prefs::netModeStat();
-    const bool known = model.known(address);
-    const int v = model.i(address);
-    const bool named = known && v >= 0 && v < XR18Prefs::netModeNames().size();
-    const QString name = named ? XR18Prefs::netModeNames()[v] : L10n::text(QStringLiteral("대기"));
-    // The console counts LAN 0, WLAN 1, AP 2.
-    const int block = net == Net::lan ? 0 : net == Net::wlan ? 1 : 2;
-    return { L10n::text(QStringLiteral("믹서 네트워크 모드: {0}"), name), known && v == block };
-}
-
-QStringList NetTab::problems(Net net, const NetDraft& draft)
+QStringList NetSettings::problems(Net net, const NetDraft& draft)
 {
     QStringList out;
     if (net.hasWireless()) {
@@ -123,7 +162,7 @@ QStringList NetTab::problems(Net net, const NetDraft& draft)
     return out;
 }
 
-QStringList NetTab::warnings(Net net, const NetDraft& draft)
+QStringList NetSettings::warnings(Net net, const NetDraft& draft)
 {
     QStringList out;
     if (!net.hasWireless())
@@ -137,7 +176,7 @@ QStringList NetTab::warnings(Net net, const NetDraft& draft)
     return out;
 }
 
-std::vector<NetTab::Change> NetTab::diff(Net net, const NetDraft& draft, const std::optional<NetDraft>& current)
+std::vector<NetSettings::Change> NetSettings::diff(Net net, const NetDraft& draft, const std::optional<NetDraft>& current)
 {
     std::vector<Change> out;
     if (!current)
@@ -167,7 +206,7 @@ std::vector<NetTab::Change> NetTab::diff(Net net, const NetDraft& draft, const s
     int k = 0;
     for (IPField field : XR18Prefs::ipFieldAllCases()) {
         const QString text = draft.ip.value(k);
-        const QString label = QString::fromLatin1(netIPLabels[k]);
+        const QString label = ipLabel(k);
         if (text != current->ip.value(k)) {
             if (const std::optional<QList<int>> parts = octets(text)) {
                 for (int o = 0; o < 4; ++o)
@@ -179,7 +218,7 @@ std::vector<NetTab::Change> NetTab::diff(Net net, const NetDraft& draft, const s
     return out;
 }
 
-QStringList NetTab::changes(const std::vector<Change>& diff)
+QStringList NetSettings::changes(const std::vector<Change>& diff)
 {
     QStringList out;
     for (const Change& c : diff) {
@@ -189,12 +228,28 @@ QStringList NetTab::changes(const std::vector<Change>& diff)
     return out;
 }
 
-QString NetTab::blockTitle(Net net)
+std::optional<NetSettings::Refusal> NetSettings::refusal(const NetDraft& draft) const
 {
-    switch (net.id()) {
-    case Net::Id::ap: return L10n::text(QStringLiteral("Access Point 설정"));
-    case Net::Id::wlan: return L10n::text(QStringLiteral("WLAN 설정"));
-    case Net::Id::lan: return L10n::text(QStringLiteral("LAN 설정"));
-    }
-    return QString();
+    if (model_.status() != MixerModel::Status::connected)
+        return Refusal::notConnected;
+    if (model_.sceneLoading())
+        return Refusal::loading;
+    if (!current())
+        return Refusal::notReceived;
+    if (!problems(net_, draft).isEmpty())
+        return Refusal::problems;
+    return std::nullopt;
+}
+
+NetSettings::Applied NetSettings::apply(const NetDraft& draft) const
+{
+    const std::optional<NetDraft> now = current();
+    if (const std::optional<Refusal> why = refusal(draft))
+        return { why, {} };
+    Applied done { std::nullopt, diff(net_, draft, now) };
+    for (const Change& c : done.writes)
+        model_.programmaticWrite(c.address, c.value);
+    // Even with nothing changed: the console takes the block up again.
+    model_.action(XR18Prefs::updnet(), net_.updnetValue());
+    return done;
 }
