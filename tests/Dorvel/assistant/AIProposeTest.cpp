@@ -142,6 +142,15 @@ TEST_F(AIProposeTest, ANameTheRuleChangesIsWrittenAsChangedAndSaidSo)
                   c.why.isEmpty() ? QString() : "이름에 쓸 수 없는 글자를 고침: " + c.why + ". 쓰는 이름: \"" + c.written + "\"");
     }
 
+    // Written at once, the name is "applied" with the same word, and what
+    // goes out is the name as written.
+    ai->setAutoApply(true);
+    const QJsonObject applied = propose({ change(name, "Lead\x1bVox") })[0].toObject();
+    EXPECT_EQ(applied["status"].toString(), "applied");
+    EXPECT_EQ(applied["why"].toString(), "이름에 쓸 수 없는 글자를 고침: 제어 문자 ESC 뺌. 쓰는 이름: \"LeadVox\"");
+    EXPECT_EQ(lastSet(name), OSC::Arg::s("LeadVox"));
+    ai->setAutoApply(false);
+
     // The tool reads the note in the user's language.
     L10n::setLanguage(L10n::Language::english);
     const QJsonObject english = propose({ change(name, "Lead\x1b\u202E\tVox") })[0].toObject();
