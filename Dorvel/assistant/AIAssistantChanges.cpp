@@ -7,6 +7,7 @@
 #include "console/MixerGrid.h"
 #include "control/ControlInfo.h"
 #include "l10n/L10n.h"
+#include "l10n/NameChangeText.h"
 #include "model/MixerModel.h"
 #include "xair/XR18Choices.h"
 
@@ -85,10 +86,14 @@ AIAssistant::Decision AIAssistant::change(const QString& path, const QJsonValue&
     }
     const OSC::Arg current = *cell->peek();
     const QString before = Human::describe(path, current, fxType, profile);
+    // What the name rule changed in a name the tool gave, said with the
+    // result, so the tool never takes the written name for its own.
+    std::optional<QString> renamed;
     const auto unchanged = [&] {
-        return Decision { QJsonObject { { pathKey, path }, { statusKey, QStringLiteral("unchanged") },
-                                        { QStringLiteral("value"), before } },
-                          false };
+        QJsonObject result { { pathKey, path }, { statusKey, QStringLiteral("unchanged") }, { QStringLiteral("value"), before } };
+        if (renamed)
+            result.insert(QStringLiteral("why"), *renamed);
+        return Decision { result, false };
     };
     // What the console holds, given back as it is shown, changes nothing,
     // even where it lies outside what a write may set (an icon 0).
@@ -105,6 +110,8 @@ AIAssistant::Decision AIAssistant::change(const QString& path, const QJsonValue&
     if (!encoded.arg)
         return reject(encoded.error ? L10n::displayStored(*encoded.error) : L10n::text(QStringLiteral("값 오류")));
     const OSC::Arg arg = *encoded.arg;
+    if (value.isString() && arg.isString())
+        renamed = NameChangeText::forTool(value.toString(), arg.text());
     // The conversion keeps to the address's kind; this holds it to that
     // whatever the conversion tables say.
     if (Human::outsideKind(path, arg, profile))
@@ -178,6 +185,8 @@ AIAssistant::Decision AIAssistant::change(const QString& path, const QJsonValue&
     };
     if (heldForUser)
         result.insert(QStringLiteral("why"), phantomNeedsUser());
+    else if (renamed)
+        result.insert(QStringLiteral("why"), *renamed);
     return Decision { result, true };
 }
 

@@ -10,6 +10,7 @@
 #include "console/ConsoleName.h"
 #include "console/Human.h"
 #include "l10n/L10n.h"
+#include "l10n/NameChangeText.h"
 #include "model/MixerModel.h"
 #include "x32/X32Address.h"
 #include "xair/XR18Choices.h"
@@ -184,7 +185,8 @@ AIAssistant::sceneProposal(const QJsonObject& scene, MixerModel& model, const QS
     // line-break characters. One the console cannot store as it is (too
     // long, or outside its characters) is refused with the table's reason,
     // never cut or changed behind the tool's back.
-    QString name = nameValue.isString() ? Human::trimSpaces(ConsoleName::cleaned(nameValue.toString())) : QString();
+    const QString given = nameValue.isString() ? nameValue.toString() : QString();
+    QString name = Human::trimSpaces(ConsoleName::cleaned(given));
     if (name.isEmpty())
         name = QStringLiteral("BEFORE AI");
     if (const std::optional<QString> why = ConsoleName::refusal(ConsoleName::Kind::scene, name, model.profile())) {
@@ -208,12 +210,16 @@ AIAssistant::sceneProposal(const QJsonObject& scene, MixerModel& model, const QS
     // moment, and a language switch changes it at once.
     p.label = L10n::render(QStringLiteral("씬 저장 · {0}번"), { slotText });
 
-    const QJsonObject result {
+    QJsonObject result {
         { sceneKey, int(*number) },
         { QStringLiteral("name"), name },
         { QStringLiteral("before"), p.shownBefore() },
         { statusKey, L10n::text(QStringLiteral("pending (사용자 적용 대기 — 다른 값보다 먼저 저장)")) },
     };
+    // White space and line breaks at the ends go as any scene name's do;
+    // what the name rule changed inside is said.
+    if (const std::optional<QString> renamed = NameChangeText::forTool(given.trimmed(), name))
+        result.insert(whyKey, *renamed);
     return { result, std::move(p) };
 }
 

@@ -1,5 +1,6 @@
 #include "presets/PresetSaveSheet.h"
 
+#include "console/ConsoleName.h"
 #include "controls/ControlFonts.h"
 #include "controls/shared/DorTypedSelect.h"
 #include "l10n/L10n.h"
@@ -142,7 +143,9 @@ PresetSaveSheet::PresetSaveSheet(MixerModel& model, PresetLibrary& library, Pres
 
 QString PresetSaveSheet::name() const
 {
-    return trimSpacesAndTabs(name_->text());
+    // The one name rule, as the preset is read back from its file: what is
+    // saved and shown is what the list will show.
+    return trimSpacesAndTabs(ConsoleName::cleaned(name_->text()));
 }
 
 void PresetSaveSheet::setCategory(const QString& id)

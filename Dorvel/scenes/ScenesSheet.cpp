@@ -203,9 +203,10 @@ std::optional<QString> ScenesSheet::nameRefusal() const
 
 QString ScenesSheet::name() const
 {
-    // Trimmed as the model trims a scene name, so what the sheet judges is
-    // what is saved.
-    return name_ ? Human::trimSpaces(name_->text()) : QString();
+    // Cleaned and trimmed as the model keeps a scene name, so what the sheet
+    // judges is what is saved: a pasted tab or control character is not
+    // refused here and then dropped on saving.
+    return name_ ? Human::trimSpaces(ConsoleName::cleaned(name_->text())) : QString();
 }
 
 void ScenesSheet::setName(const QString& name)

@@ -3,6 +3,7 @@
 #include "state/OfflineSession.h"
 
 #include "l10n/L10n.h"
+#include "l10n/NameChangeText.h"
 #include "model/MixerModel.h"
 #include "sim/FakeXAir.h"
 #include "state/AppDialogs.h"
@@ -297,7 +298,7 @@ bool OfflineSession::open(const QString& path, MixerModel& model, bool ask, QStr
         baselineAliases_ = aliases->names;
     model.setPendingChannelAliases(aliases);
 
-    if (ask && leftOut_ > 0) {
+    if (ask && (leftOut_ > 0 || !screened.changedNames.empty())) {
         QStringList lines;
         if (screened.ignored > 0)
             lines << L10n::text(QStringLiteral("이 앱이 쓰지 않는 항목 {0}개는 무시"), screened.ignored);
@@ -307,11 +308,14 @@ bool OfflineSession::open(const QString& path, MixerModel& model, bool ask, QStr
             lines << L10n::displayStored(reason);
         if (unknown > 0)
             lines << L10n::text(QStringLiteral("이 앱이 모르는 파일 항목 {0}개는 무시"), unknown);
-        lines << say("이 파일에 다시 저장하면 빠진 값은 파일에서 사라집니다.");
+        lines << NameChangeText::lines(screened.changedNames);
+        if (leftOut_ > 0)
+            lines << say("이 파일에 다시 저장하면 빠진 값은 파일에서 사라집니다.");
+        const QString title = leftOut_ > 0
+            ? L10n::text(QStringLiteral("파일 값 {0}개를 열지 않았습니다"), leftOut_)
+            : L10n::text(QStringLiteral("파일의 이름 {0}개를 고쳐 열었습니다"), qsizetype(screened.changedNames.size()));
         if (dialogs_)
-            dialogs_->alert(StateDialogs::Style::informational,
-                            L10n::text(QStringLiteral("파일 값 {0}개를 열지 않았습니다"), leftOut_),
-                            lines.join(QLatin1Char('\n')));
+            dialogs_->alert(StateDialogs::Style::informational, title, lines.join(QLatin1Char('\n')));
     }
     return true;
 }

@@ -95,8 +95,11 @@ Screened accept(const QJsonObject& values, const QSet<QString>& allowed, const M
         std::optional<OSC::Arg> value = decode(it.value());
         // A name goes through the one name rule, as it would from a key:
         // what cannot stand in a name is taken out, the name itself kept.
-        if (value && value->isString() && ConsoleName::isName(address, profile))
-            value = OSC::Arg::s(ConsoleName::cleaned(it.value().toObject().value(QLatin1String("v")).toString()));
+        QString stored;
+        if (value && value->isString() && ConsoleName::isName(address, profile)) {
+            stored = it.value().toObject().value(QLatin1String("v")).toString();
+            value = OSC::Arg::s(ConsoleName::cleaned(stored));
+        }
         if (!value || (!allowed.contains(address) && !isFXParam(address))
             || address.startsWith(QLatin1String("/-"))) {
             ++out.ignored;
@@ -112,6 +115,8 @@ Screened accept(const QJsonObject& values, const QSet<QString>& allowed, const M
                 out.nameReasons << *why;
             continue;
         }
+        if (ConsoleName::taken(stored).any())
+            out.changedNames.push_back({ address, stored, value->text() });
         out.values.insert(address, *value);
     }
     return out;

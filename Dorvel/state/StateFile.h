@@ -2,6 +2,7 @@
 
 #include "console/MixerProfile.h"
 #include "console/ValueCheck.h"
+#include "l10n/NameChangeText.h"
 #include "osc/OSC.h"
 
 #include <QHash>
@@ -33,6 +34,9 @@ struct Screened {
     // Why names among badValue were left out: the reasons of the table of
     // names, each once, in the source language.
     QStringList nameReasons;
+    // Names among values that the name rule changed, by address: as the
+    // file stores them and as they are written.
+    std::vector<NameChangeText::Changed> changedNames;
 };
 // Screens every record of a file's "values" object against the addresses the
 // program stores on this console (FX parameter addresses pass regardless,

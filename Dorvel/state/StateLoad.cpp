@@ -2,6 +2,7 @@
 // load task that carries the plan out.
 #include "fx/FXTable.h"
 #include "l10n/L10n.h"
+#include "l10n/NameChangeText.h"
 #include "model/MixerModel.h"
 #include "state/StateCapture.h"
 #include "state/StateCommands.h"
@@ -37,8 +38,9 @@ QString consoleModel(const MixerModel& model)
     return model.info() ? model.info()->model : model.profile().model;
 }
 
-QString nothingToWrite(const StateLoadPlan& plan, int badValue)
+QString nothingToWrite(const StateLoadPlan& plan, const StateFile::Screened& screened)
 {
+    const int badValue = screened.badValue;
     QString text = tr("파일 값이 지금 믹서와 같습니다.");
     if (plan.missingFXType > 0)
         text += tr(" (FX 종류 정보가 없거나 미수신인 파라미터 {0}개는 제외)", { number(plan.missingFXType) });
@@ -46,6 +48,8 @@ QString nothingToWrite(const StateLoadPlan& plan, int badValue)
         text += tr(" (믹서에서 아직 못 받은 주소 {0}개는 비교하지 못함)", { number(plan.unknown) });
     if (badValue > 0)
         text += tr(" (이 믹서에서 지원하지 않는 값 {0}개는 제외)", { number(badValue) });
+    for (const QString& line : NameChangeText::lines(screened.changedNames))
+        text += QLatin1Char('\n') + line;
     return text;
 }
 
@@ -93,6 +97,7 @@ QStringList confirmationLines(const MixerModel& model, const QJsonObject& doc, c
         lines << tr("⚠︎ 이 믹서에서 지원하지 않는 값 {0}개는 제외", { number(screened.badValue) });
     for (const QString& reason : screened.nameReasons)
         lines << L10n::displayStored(reason);
+    lines << NameChangeText::lines(screened.changedNames);
     if (aliases) {
         if (model.canRestoreAliases(*aliases))
             lines << tr("Dorvel 표시 이름 {0}개 포함", { number(aliases->names.size()) });
@@ -229,7 +234,7 @@ void loadStateFromFile(MixerModel& model, const StateCommandContext& context)
 
     if (total == 0) {
         if (!aliasChange) {
-            dialogs.alert(Style::informational, tr("바꿀 값이 없습니다"), nothingToWrite(plan, screened.badValue));
+            dialogs.alert(Style::informational, tr("바꿀 값이 없습니다"), nothingToWrite(plan, screened));
             return leave();
         }
         if (dialogs.confirm(tr("표시 이름 불러오기"), tr("Dorvel 표시 이름만 불러옵니다. 본체 값은 바뀌지 않습니다."),

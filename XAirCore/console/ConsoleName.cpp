@@ -47,6 +47,49 @@ QString cleaned(const QString& text)
     return out;
 }
 
+QString characterName(char32_t c)
+{
+    static const char* const ascii[] = { "NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL", "BS",  "TAB", "LF",
+                                         "VT",  "FF",  "CR",  "SO",  "SI",  "DLE", "DC1", "DC2", "DC3", "DC4", "NAK",
+                                         "SYN", "ETB", "CAN", "EM",  "SUB", "ESC", "FS",  "GS",  "RS",  "US" };
+    if (c < 0x20)
+        return QLatin1String(ascii[c]);
+    if (c == 0x7F)
+        return QStringLiteral("DEL");
+    return QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
+}
+
+Taken taken(const QString& text)
+{
+    Taken out;
+    for (const uint point : text.toUcs4()) {
+        const auto c = char32_t(point);
+        if (!unwritable(c))
+            continue;
+        if (breaksLine(c)) {
+            out.breaks = true;
+            continue;
+        }
+        QStringList& kind = ShownText::directionControl(c) ? out.direction : out.controls;
+        const QString name = characterName(c);
+        if (!kind.contains(name))
+            kind << name;
+    }
+    return out;
+}
+
+QString spelled(const QString& text)
+{
+    QString out;
+    for (const uint point : text.toUcs4()) {
+        if (unwritable(char32_t(point)))
+            out += QChar(0x27E8) + characterName(char32_t(point)) + QChar(0x27E9);
+        else
+            out += QString::fromUcs4(reinterpret_cast<const char32_t*>(&point), 1);
+    }
+    return out;
+}
+
 Holds holds(Kind kind, const MixerProfile& profile)
 {
     const bool x32 = profile.isX32();

@@ -3,6 +3,7 @@
 #include "console/MixerProfile.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -70,6 +71,28 @@ bool unwritable(char32_t c);
 // The text with line breaks and tabs turned into a space and every other
 // unwritable character removed. A text without one comes back shared.
 QString cleaned(const QString& text);
+
+// What cleaned() takes out of a text, in the kinds a user tells apart:
+// control characters and direction controls, each by its name
+// (characterName) once, in the order they first appear; and whether line
+// breaks or tabs were turned into spaces.
+struct Taken {
+    QStringList controls;
+    QStringList direction;
+    bool breaks = false;
+
+    bool any() const { return breaks || !controls.isEmpty() || !direction.isEmpty(); }
+    friend bool operator==(const Taken&, const Taken&) = default;
+};
+Taken taken(const QString& text);
+
+// An unwritable character as a user reads it: an ASCII control by its
+// short name ("ESC", "BEL", "TAB", "LF", "DEL"), any other as "U+202E".
+QString characterName(char32_t c);
+
+// The text with every unwritable character spelled "⟨ESC⟩": a name as it
+// was given, shown without any of it steering or breaking the line.
+QString spelled(const QString& text);
 
 // Whether an application address holds a name (kindOf has one).
 bool isName(const QString& address, const MixerProfile& profile);

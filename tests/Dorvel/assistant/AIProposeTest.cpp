@@ -83,7 +83,9 @@ TEST_F(AIProposeTest, EveryChangeRuleWithItsAnswer)
         // A name is the console's table of names' business: a direction
         // control taken out leaves the name the console holds; one longer
         // than an X Air channel stores is refused with the table's reason.
-        { change(name, QStringLiteral("\u202EVox")), QJsonObject { { "path", name }, { "status", "unchanged" }, { "value", "Vox" } } },
+        { change(name, QStringLiteral("\u202EVox")),
+          QJsonObject { { "path", name }, { "status", "unchanged" }, { "value", "Vox" },
+                        { "why", "이름에 쓸 수 없는 글자를 고침: 글자 방향 제어 문자 U+202E 뺌. 쓰는 이름: \"Vox\"" } } },
         { change(name, QStringLiteral("Lead Vocal 12")), rejected(name, "채널 이름은 최대 12자: 지금 13자") },
         { QJsonObject { { "path", fader } }, QJsonObject { { "status", "rejected" }, { "why", "path · value 필요" } } },
         { QJsonObject { { "path", 7 }, { "value", 1 } }, QJsonObject { { "status", "rejected" }, { "why", "path · value 필요" } } },
@@ -101,6 +103,61 @@ TEST_F(AIProposeTest, EveryChangeRuleWithItsAnswer)
     EXPECT_EQ(ai->pending()[1].arg, *Human::encode(fader, Human::Value("-10 dB"), types, m->profile()).arg);
     EXPECT_EQ(ai->pending()[1].beforeArg, OSC::Arg::f(0.75f));
     EXPECT_EQ(ai->batchSeq(), int(cases.size()));
+}
+
+// Where the name rule changes a name the tool gave, the result says so: the
+// name as written and which characters were taken out; a name the rule
+// keeps comes back without a word.
+TEST_F(AIProposeTest, ANameTheRuleChangesIsWrittenAsChangedAndSaidSo)
+{
+    const QString name = QStringLiteral("/ch/01/config/name");
+    hear(name, OSC::Arg::s(QStringLiteral("Vox")));
+    struct Case {
+        QString given;
+        QString written;
+        QString why; // empty: none
+    };
+    const std::vector<Case> cases {
+        { "Lead\x1bVox", "LeadVox", "제어 문자 ESC 뺌" },
+        { "Bell\x07\x07", "Bell", "제어 문자 BEL 뺌" },
+        { "\u202EKick", "Kick", "글자 방향 제어 문자 U+202E 뺌" },
+        { "Key\tL", "Key L", "줄바꿈 · 탭은 빈칸으로 바꿈" },
+        { "Gtr\nR\u2028", "Gtr R ", "줄바꿈 · 탭은 빈칸으로 바꿈" },
+        { "Pad\x7f\u0085\u2066x\x1b", "Pad x", "제어 문자 DEL, ESC 뺌; 글자 방향 제어 문자 U+2066 뺌; 줄바꿈 · 탭은 빈칸으로 바꿈" },
+        { "Vox\x1b", "Vox", "제어 문자 ESC 뺌" }, // what the console holds: unchanged, and still said
+        { "Plain 2", "Plain 2", "" },
+        { "👩‍🎤 Vox", "👩‍🎤 Vox", "" }, // joiners belong to names
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given.toStdString());
+        const QJsonObject result = propose({ change(name, c.given) })[0].toObject();
+        const bool same = c.written == QLatin1String("Vox");
+        EXPECT_EQ(result["status"].toString(), same ? "unchanged" : QString::fromStdString(pendingText));
+        EXPECT_EQ(result[same ? "value" : "after"].toString(), c.written);
+        if (!same) {
+            ASSERT_TRUE(proposalOf(name));
+            EXPECT_EQ(proposalOf(name)->arg, OSC::Arg::s(c.written));
+        }
+        EXPECT_EQ(result["why"].toString(),
+                  c.why.isEmpty() ? QString() : "이름에 쓸 수 없는 글자를 고침: " + c.why + ". 쓰는 이름: \"" + c.written + "\"");
+    }
+
+    // Written at once, the name is "applied" with the same word, and what
+    // goes out is the name as written.
+    ai->setAutoApply(true);
+    const QJsonObject applied = propose({ change(name, "Lead\x1bVox") })[0].toObject();
+    EXPECT_EQ(applied["status"].toString(), "applied");
+    EXPECT_EQ(applied["why"].toString(), "이름에 쓸 수 없는 글자를 고침: 제어 문자 ESC 뺌. 쓰는 이름: \"LeadVox\"");
+    EXPECT_EQ(lastSet(name), OSC::Arg::s("LeadVox"));
+    ai->setAutoApply(false);
+
+    // The tool reads the note in the user's language.
+    L10n::setLanguage(L10n::Language::english);
+    const QJsonObject english = propose({ change(name, "Lead\x1b\u202E\tVox") })[0].toObject();
+    L10n::setLanguage(L10n::Language::korean);
+    EXPECT_EQ(english["why"].toString(),
+              "Changed characters a name cannot hold: control characters ESC taken out; text direction characters "
+              "U+202E taken out; line breaks and tabs made spaces. Name written: \"Lead Vox\"");
 }
 
 TEST_F(AIProposeTest, TheUserCanAskForABusySlotsType)
@@ -269,13 +326,21 @@ TEST_F(AIProposeTest, SceneSaves)
         return QJsonObject { { "scene_save", slot }, { "name", name }, { "before", before },
                              { "status", "pending (사용자 적용 대기. 다른 값보다 먼저 저장)" } };
     };
+    const auto renamed = [](QJsonObject result, const QString& why) {
+        result.insert("why", "이름에 쓸 수 없는 글자를 고침: " + why);
+        return result;
+    };
     const QString forty = QString(40, QChar('A'));
     const std::vector<Case> cases {
         { { { "slot", "5" }, { "name", "  Encore\n" } }, waiting(5, "Encore", "빈 슬롯") },
         { { { "slot", 5 }, { "name", " \t " } }, waiting(5, "BEFORE AI", "빈 슬롯") },
         // No control, direction or line-break character reaches the console.
-        { { { "slot", 5 }, { "name", "Intro\x1b\x07\u202E\nEnd" } }, waiting(5, "Intro End", "빈 슬롯") },
-        { { { "slot", 5 }, { "name", "\x1b\x07\u202E\n" } }, waiting(5, "BEFORE AI", "빈 슬롯") },
+        { { { "slot", 5 }, { "name", "Intro\x1b\x07\u202E\nEnd" } },
+          renamed(waiting(5, "Intro End", "빈 슬롯"),
+                  "제어 문자 ESC, BEL 뺌; 글자 방향 제어 문자 U+202E 뺌; 줄바꿈 · 탭은 빈칸으로 바꿈. 쓰는 이름: \"Intro End\"") },
+        { { { "slot", 5 }, { "name", "\x1b\x07\u202E\n" } },
+          renamed(waiting(5, "BEFORE AI", "빈 슬롯"),
+                  "제어 문자 ESC, BEL 뺌; 글자 방향 제어 문자 U+202E 뺌. 쓰는 이름: \"BEFORE AI\"") },
         // A name is stored exactly or refused with the table's reason: an
         // emoji sequence whole, a name past 31 characters not cut.
         { { { "slot", 5 }, { "name", "👩‍🎤 Vox" } }, waiting(5, "👩‍🎤 Vox", "빈 슬롯") },

@@ -286,6 +286,70 @@ TEST_F(StateLoadCommandTest, TheConfirmationSaysWhatWillBeWrittenAndLeftOut)
     EXPECT_FALSE(LoadState::busy());
 }
 
+// A hand-edited file's names go through the one name rule; the load lists
+// every name the rule changed, as the file stores it and as it is written.
+TEST_F(StateLoadCommandTest, NamesTheRuleChangesAreListedAsStoredAndAsUsed)
+{
+    struct Name {
+        QString stored;
+        QString used;
+    };
+    const std::vector<Name> names {
+        { QStringLiteral("Lead\x1bVox"), QStringLiteral("LeadVox") },
+        { QStringLiteral("Bell\x07"), QStringLiteral("Bell") },
+        { QStringLiteral("\u202EKick"), QStringLiteral("Kick") },
+        { QStringLiteral("Key\tL"), QStringLiteral("Key L") },
+        { QStringLiteral("Gtr\nR"), QStringLiteral("Gtr R") },
+        { QStringLiteral("Plain"), QStringLiteral("Plain") }, // kept: not listed
+        { QStringLiteral("a\x1b" "b"), QStringLiteral("ab") },
+        { QStringLiteral("c\x1b" "d"), QStringLiteral("cd") },
+        { QStringLiteral("e\x1b" "f"), QStringLiteral("ef") },
+        { QStringLiteral("g\x1b" "h"), QStringLiteral("gh") },
+    };
+    const auto address = [](size_t k) { return QStringLiteral("/ch/%1/config/name").arg(k + 1, 2, 10, QLatin1Char('0')); };
+    QJsonObject values;
+    for (size_t k = 0; k < names.size(); ++k) {
+        hear(address(k), OSC::Arg::s(QStringLiteral("old")));
+        values.insert(address(k), QJsonObject { { QStringLiteral("t"), QStringLiteral("s") }, { QStringLiteral("v"), names[k].stored } });
+    }
+    load(write(state(values)));
+    ASSERT_EQ(dialogs.kinds(), (QStringList { QStringLiteral("open"), QStringLiteral("confirm") }));
+    const QStringList lines = dialogs.last().text.split(QLatin1Char('\n'));
+    const qsizetype heading = lines.indexOf(QStringLiteral("쓸 수 없는 글자를 고쳐 쓰는 이름:"));
+    ASSERT_GE(heading, 0) << dialogs.last().text.toStdString();
+    EXPECT_EQ(lines.mid(heading + 1, 9), (QStringList {
+                                             QStringLiteral("CH 01: \"Lead⟨ESC⟩Vox\" → \"LeadVox\""),
+                                             QStringLiteral("CH 02: \"Bell⟨BEL⟩\" → \"Bell\""),
+                                             QStringLiteral("CH 03: \"⟨U+202E⟩Kick\" → \"Kick\""),
+                                             QStringLiteral("CH 04: \"Key⟨TAB⟩L\" → \"Key L\""),
+                                             QStringLiteral("CH 05: \"Gtr⟨LF⟩R\" → \"Gtr R\""),
+                                             QStringLiteral("CH 07: \"a⟨ESC⟩b\" → \"ab\""),
+                                             QStringLiteral("CH 08: \"c⟨ESC⟩d\" → \"cd\""),
+                                             QStringLiteral("CH 09: \"e⟨ESC⟩f\" → \"ef\""),
+                                             QStringLiteral("… 외 1개"),
+                                         }));
+    // Nothing else of the load changes: the names written are the ones listed.
+    timer.advance(0.012);
+    EXPECT_FALSE(LoadState::busy());
+    for (size_t k = 0; k < names.size(); ++k) {
+        const auto set = std::find_if(rec.sets.rbegin(), rec.sets.rend(), [&](const auto& s) { return s.first == address(k); });
+        ASSERT_NE(set, rec.sets.rend()) << address(k).toStdString();
+        EXPECT_EQ(set->second, OSC::Arg::s(names[k].used)) << address(k).toStdString();
+    }
+
+    // A file whose names equal the console's but for what the rule takes
+    // out has nothing to write, and still says what it changed.
+    dialogs.shown.clear();
+    hear(address(0), OSC::Arg::s(names[0].used));
+    load(write(state(QJsonObject { { address(0), QJsonObject { { QStringLiteral("t"), QStringLiteral("s") },
+                                                               { QStringLiteral("v"), names[0].stored } } } }),
+               QStringLiteral("same.dorvel")));
+    ASSERT_EQ(dialogs.kinds().last(), QStringLiteral("info"));
+    EXPECT_EQ(dialogs.last().title, QStringLiteral("바꿀 값이 없습니다"));
+    EXPECT_EQ(dialogs.last().text, QStringLiteral("파일 값이 지금 믹서와 같습니다.\n쓸 수 없는 글자를 고쳐 쓰는 이름:\n"
+                                                  "CH 01: \"Lead⟨ESC⟩Vox\" → \"LeadVox\""));
+}
+
 TEST_F(StateLoadCommandTest, OfflineTheDocumentIsNamedAsTheTarget)
 {
     offline.running = [] { return true; };

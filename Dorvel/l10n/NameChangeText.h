@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+// What the one name rule did to a name that came from an AI tool or a file,
+// told in the language of the moment: the caller that writes the changed
+// name says so, rather than reporting it as given.
+namespace NameChangeText {
+
+// The kinds of character the rule takes out of `given`, in words ("제어
+// 문자 ESC, BEL 뺌"); none when the rule keeps the text as it is.
+std::optional<QString> taken(const QString& given);
+
+// The note an AI tool receives when the rule changed its name: why, and the
+// name that is written (quoted, so spaces at its ends show). None when the
+// rule kept the name.
+std::optional<QString> forTool(const QString& given, const QString& written);
+
+// A name of a file as stored and as it is used.
+struct Changed {
+    QString address;
+    QString stored;
+    QString used;
+    friend bool operator==(const Changed&, const Changed&) = default;
+};
+
+// The lines a file's load shows for its changed names: a heading, then one
+// line each with the name's strip (or address), the stored name with the
+// characters taken out spelled ("⟨ESC⟩") and the name used; a long list ends
+// in a count of the rest. Empty without changed names.
+QStringList lines(const std::vector<Changed>& changed);
+
+} // namespace NameChangeText
