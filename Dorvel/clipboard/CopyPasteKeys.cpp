@@ -65,3 +65,9 @@ void CopyPasteKeys::uninstall()
 {
     uninstallFrom(installed());
 }
+
+void CopyPasteKeys::forget(const StripCopyPaste* copier)
+{
+    if (installed() && installed()->copier_ == copier)
+        uninstall();
+}

@@ -21,10 +21,13 @@ public:
     static char letter(const QKeyEvent& event);
 
     // Installs the monitor on the application once per process; later calls
-    // do nothing. `copier` must outlive it.
+    // do nothing. `copier` must outlive it, or be forgotten before it goes.
     static CopyPasteKeys* install(StripCopyPaste* copier);
     // Removes the installed monitor (tests).
     static void uninstall();
+    // Removes the installed monitor when it serves `copier`, which is going:
+    // a key must not reach a copier that is gone.
+    static void forget(const StripCopyPaste* copier);
 
 private:
     bool ours(const QKeyEvent& event) const override { return letter(event) != 0; }

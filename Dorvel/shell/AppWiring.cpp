@@ -118,7 +118,10 @@ StripCopyPaste& copier(MixerModel& model)
         return **found;
     auto made = std::make_shared<StripCopyPaste>(model, appDialogs());
     copiers.insert(&model, made);
-    QObject::connect(&model, &QObject::destroyed, [key = &model] { copiers.remove(key); });
+    QObject::connect(&model, &QObject::destroyed, [key = &model, going = made.get()] {
+        CopyPasteKeys::forget(going);
+        copiers.remove(key);
+    });
     return *made;
 }
 

@@ -249,4 +249,27 @@ TEST_F(CopyPasteKeysMonitorTest, CtrlCOpensTheCopySheetUnlessTextOrASheetHasTheK
     EXPECT_EQ(dialogs.kinds(), QStringList { QStringLiteral("beep") });
 }
 
+// The monitor installed for the application serves one copier; when that
+// copier goes (its model closed) it is forgotten, and the next copier gets
+// the keys: a key never reaches a copier that is gone.
+TEST_F(CopyPasteKeysMonitorTest, TheApplicationsMonitorForgetsACopierThatGoes)
+{
+    qApp->removeEventFilter(monitor.get());
+    auto going = std::make_unique<StripCopyPaste>(*m, dialogs, clipboard);
+    CopyPasteKeys* first = CopyPasteKeys::install(going.get());
+    ASSERT_TRUE(first);
+    CopyPasteKeys::forget(copier.get());
+    EXPECT_EQ(CopyPasteKeys::install(copier.get()), first) << "forgetting another copier leaves it";
+
+    CopyPasteKeys::forget(going.get());
+    going.reset();
+    press(54, Qt::Key_C);
+    EXPECT_FALSE(m->sheet()) << "no monitor is left to take the key";
+
+    ASSERT_TRUE(CopyPasteKeys::install(copier.get()));
+    press(54, Qt::Key_C);
+    EXPECT_EQ(m->sheet(), MixerModel::Sheet::copy);
+    CopyPasteKeys::uninstall();
+}
+
 } // namespace
