@@ -75,8 +75,11 @@ TEST_P(RealWindowDrawer, ADragBesideItMovesNoHiddenBand)
     const QString base = curve->strip().base() + QStringLiteral("/eq/");
     m.set(base + QStringLiteral("4/f"), double(covered.left() + 16) / face->width());
     m.set(base + QStringLiteral("4/g"), 0.5);
-    // The console answers with the values it keeps (on its own steps).
-    watchFor(600);
+    // The console answers with the values it keeps (on its own steps): the
+    // values read below are the ones it confirmed.
+    EXPECT_TRUE(waitFor([&] {
+        return !m.writing().contains(base + QStringLiteral("4/f")) && !m.writing().contains(base + QStringLiteral("4/g"));
+    }));
     settle(12);
     curve->settle();
     settle(12);
