@@ -82,7 +82,7 @@ struct Demo {
         MixerModel& model = app->model();
         app->offline().startDemo(model, QStringLiteral("X32"));
         app->launch();
-        if (!waitFor([&] { return model.status() == MixerModel::Status::connected && !model.sceneLoading(); }, 60000))
+        if (!waitFor([&] { return model.status() == MixerModel::Status::connected && !model.sceneLoading(); }))
             return false;
         app->mainWindow().resize(1600, 980);
         return true;

@@ -37,7 +37,7 @@ struct StripWindow {
         area->resize(1300, 560);
         area->show();
         // The X32 row mounts its columns a few at a time; let it finish.
-        waitFor([] { return false; }, 1500);
+        watchFor(1500);
         QApplication::processEvents();
     }
     ~StripWindow()

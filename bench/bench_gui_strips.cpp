@@ -31,7 +31,7 @@ void stripAreaFrame(benchmark::State& state, const QString& model)
     area->resize(1300, 560);
     area->show();
     // The X32 row mounts its columns a few at a time; let it finish.
-    waitFor([] { return false; }, 1500);
+    watchFor(1500);
 
     QImage image(area->size() * area->devicePixelRatioF(), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(area->devicePixelRatioF());

@@ -28,9 +28,10 @@ DemoConsole::DemoConsole(const QString& name)
     model = std::make_unique<MixerModel>();
     model->link()->connect(QStringLiteral("127.0.0.1"), console->port(), {});
     // Reads a busy machine dropped are asked again until the model holds all.
+    const patience::Deadline waited;
     const bool synced = waitSynced(*model);
     if (!synced) {
-        std::fprintf(stderr, "the simulated %s did not sync in 60 s\n", qPrintable(name));
+        std::fprintf(stderr, "the simulated %s did not sync in %.0f s\n", qPrintable(name), waited.waited());
         std::exit(1);
     }
 }

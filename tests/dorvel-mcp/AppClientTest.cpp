@@ -1,5 +1,6 @@
 #include "AppClient.h"
 #include "FakeControlServer.h"
+#include "Patience.h"
 
 #include "ScopedEnv.h"
 
@@ -138,7 +139,7 @@ TEST_F(AppClientTest, AFileWhosePidIsNoRunningDorvelIsNotFollowed)
     FakeControlServer other([](const QByteArray&) { return FakeControlServer::Answer { {}, true }; });
     QProcess gone;
     gone.start(QStringLiteral("/bin/true"), {});
-    ASSERT_TRUE(gone.waitForFinished(10000));
+    ASSERT_TRUE(gone.waitForFinished(remainingMs()));
     const struct {
         const char* what;
         int32_t pid;

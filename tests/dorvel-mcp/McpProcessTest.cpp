@@ -1,5 +1,6 @@
 // dorvel-mcp as the AI tool sees it: the built program as a child process,
 // MCP over its pipes, and a control server found through the control file.
+#include "Patience.h"
 #include "TestPaths.h"
 #include "FakeControlServer.h"
 
@@ -35,7 +36,7 @@ protected:
         env.insert("DORVEL_CONTROL_DIR", controlDir.path());
         mcp.setProcessEnvironment(env);
         mcp.start(DORVEL_MCP_PATH, {});
-        ASSERT_TRUE(mcp.waitForStarted(10000)) << mcp.errorString().toStdString();
+        ASSERT_TRUE(mcp.waitForStarted(remainingMs())) << mcp.errorString().toStdString();
     }
 
     void send(const QByteArray& line) { mcp.write(line + '\n'); }
@@ -44,7 +45,7 @@ protected:
     QJsonObject next()
     {
         while (!mcp.canReadLine()) {
-            if (!mcp.waitForReadyRead(15000)) {
+            if (!mcp.waitForReadyRead(remainingMs())) {
                 ADD_FAILURE() << "no reply from dorvel-mcp";
                 return {};
             }
@@ -76,7 +77,7 @@ protected:
     void finish()
     {
         mcp.closeWriteChannel();
-        ASSERT_TRUE(mcp.waitForFinished(10000));
+        ASSERT_TRUE(mcp.waitForFinished(remainingMs()));
         EXPECT_EQ(mcp.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(mcp.exitCode(), 0);
         EXPECT_EQ(mcp.readAllStandardError(), QByteArray());

@@ -24,6 +24,13 @@ build="$1"
 source_dir="$2"
 tests="${3:-}"
 tool="${4:-}"
+# Seconds left before ctest would end this test (DORVEL_TEST_LIMIT, counted
+# from the script's start), less a tenth kept to say what went wrong; at
+# least one, as `timeout 0` would wait for ever.
+left() {
+  local s=$(( ${DORVEL_TEST_LIMIT:-300} * 9 / 10 - SECONDS ))
+  echo $(( s > 0 ? s : 1 ))
+}
 tmp="$(mktemp -d)"
 saved="$tmp/saved"
 mkdir -p "$saved"
@@ -148,7 +155,7 @@ $steps"
   program="$(sed -n 's/^Exec="\(.*\)"$/\1/p' "$home/.local/share/applications/dorvel.desktop")"
   HOME="$home" XDG_RUNTIME_DIR="$tmp" QT_QPA_PLATFORM=offscreen DORVEL_SNAPSHOT="$tmp/shots" DORVEL_PAGES=Mixer \
     DORVEL_OFFLINE="$source_dir/fuzz/seeds/fuzz_statefile/xr18.dorvel" \
-    timeout 120 "$program" >"$tmp/run.log" 2>&1 || fail "the unpacked program did not run: $(tail -5 "$tmp/run.log")"
+    timeout "$(left)" "$program" >"$tmp/run.log" 2>&1 || fail "the unpacked program did not run (${SECONDS} s into the test): $(tail -5 "$tmp/run.log")"
   ls "$tmp"/shots/*.png >/dev/null 2>&1 || fail "the unpacked program drew nothing"
 
   # The updater replaces that folder with a newer release.

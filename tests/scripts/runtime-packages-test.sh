@@ -84,9 +84,13 @@ HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/home/.config" XDG_DATA_HOME="$tmp/home/.l
   bash -c 'echo $$ > "$1"; exec "$2" --demo' run "$tmp/pid" "$program" >"$tmp/run.log" 2>&1 &
 runner=$!
 
-# Waits until the icon set and a Hangul font are mapped (the top bar is drawn).
+# Waits until the icon set and a Hangul font are mapped (the top bar is
+# drawn): on a busy machine until shortly before ctest would end this test
+# (DORVEL_TEST_LIMIT, in seconds since the script started; the last tenth is
+# kept to say what went wrong).
 maps="$tmp/maps"
-for _ in $(seq 1 600); do
+deadline=$(( ${DORVEL_TEST_LIMIT:-180} * 9 / 10 ))
+while [ "$SECONDS" -lt "$deadline" ]; do
   [ -z "$pid" ] && [ -s "$tmp/pid" ] && pid="$(cat "$tmp/pid")"
   if [ -n "$pid" ] && [ -r "/proc/$pid/maps" ]; then
     awk '$6 ~ /^\// { print $6 }' "/proc/$pid/maps" | sort -u >"$maps"
@@ -95,7 +99,7 @@ for _ in $(seq 1 600); do
   kill -0 "$runner" 2>/dev/null || fail "the program ended early: $(tail -5 "$tmp/run.log")"
   sleep 0.1
 done
-grep -q '\.rcc$' "$maps" 2>/dev/null || fail "the program loaded no icon set: $(tail -5 "$tmp/run.log")"
+grep -q '\.rcc$' "$maps" 2>/dev/null || fail "the program loaded no icon set within ${SECONDS} s: $(tail -5 "$tmp/run.log")"
 grep -qi 'noto.*cjk' "$maps" || fail "the program loaded no Hangul font: $(tail -5 "$tmp/run.log")"
 kill -TERM "$pid" 2>/dev/null || true
 for _ in $(seq 1 100); do kill -0 "$runner" 2>/dev/null || break; sleep 0.1; done

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Patience.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -54,12 +56,12 @@ public:
     }
 
     // Runs a read that must not wait on the FIFO at `fifo`: when it has not
-    // returned within the limit, a writer is opened to release it and the
-    // test fails.
+    // returned by the time the test's time runs out (Patience.h), a writer
+    // is opened to release it and the test fails.
     static void withinTime(const QString& fifo, const std::function<void()>& read)
     {
         auto done = std::async(std::launch::async, read);
-        if (done.wait_for(std::chrono::seconds(5)) == std::future_status::ready)
+        if (done.wait_for(std::chrono::milliseconds(remainingMs())) == std::future_status::ready)
             return done.get();
         const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
         if (fd >= 0)

@@ -13,26 +13,24 @@
 // fetches them slowly in the background, so a test that wrote right away
 // would meet a value that is still unknown (and a refused write). Missing
 // reads are asked again here at the link's paced ask rate instead.
-inline bool waitSynced(MixerModel& m, int milliseconds = 60000)
+inline Waited waitSynced(MixerModel& m)
 {
     QSet<QString> asked;
-    return waitFor(
-        [&] {
-            if (m.status() != MixerModel::Status::connected || m.sceneLoading())
-                return false;
-            const QStringList missing = m.missing();
-            if (missing.isEmpty())
-                return true;
-            QStringList fresh;
-            for (const QString& address : missing) {
-                if (!asked.contains(address)) {
-                    asked.insert(address);
-                    fresh << address;
-                }
-            }
-            if (MixerLinkPort* link = m.link(); link && !fresh.isEmpty())
-                link->ask(fresh);
+    return waitFor([&] {
+        if (m.status() != MixerModel::Status::connected || m.sceneLoading())
             return false;
-        },
-        milliseconds);
+        const QStringList missing = m.missing();
+        if (missing.isEmpty())
+            return true;
+        QStringList fresh;
+        for (const QString& address : missing) {
+            if (!asked.contains(address)) {
+                asked.insert(address);
+                fresh << address;
+            }
+        }
+        if (MixerLinkPort* link = m.link(); link && !fresh.isEmpty())
+            link->ask(fresh);
+        return false;
+    });
 }

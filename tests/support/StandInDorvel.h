@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Patience.h"
+
 #include "control/ControlFile.h"
 
 #include <QFile>
@@ -30,12 +32,12 @@ public:
             process_.setProcessEnvironment(env);
         }
         process_.start(exe, { QStringLiteral("600") });
-        process_.waitForStarted(10000);
+        process_.waitForStarted(remainingMs());
     }
     ~StandInDorvel()
     {
         process_.kill();
-        process_.waitForFinished(10000);
+        process_.waitForFinished(remainingMs());
     }
     StandInDorvel(const StandInDorvel&) = delete;
     StandInDorvel& operator=(const StandInDorvel&) = delete;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Patience.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -106,9 +108,10 @@ private:
         pid_ = pid;
         close(pipeFds[1]);
         QByteArray said;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        // A busy machine starts the server slowly.
-        while (!said.contains('\n') && std::chrono::steady_clock::now() < until) {
+        // A busy machine starts the server slowly: it is waited for until
+        // shortly before ctest would end the run.
+        const patience::Deadline deadline;
+        while (!said.contains('\n') && !deadline.over()) {
             pollfd p { pipeFds[0], POLLIN, 0 };
             if (poll(&p, 1, 200) <= 0)
                 continue;
@@ -143,7 +146,8 @@ private:
                 failure_ = QStringLiteral("Xvfb (%1) ended without naming a display: %2")
                                .arg(QString::fromLocal8Bit(xvfb), said);
             else
-                failure_ = QStringLiteral("Xvfb (%1) named no display within 30 s: %2").arg(QString::fromLocal8Bit(xvfb), said);
+                failure_ = QStringLiteral("Xvfb (%1) named no display within %2 s: %3")
+                               .arg(QString::fromLocal8Bit(xvfb), QString::number(deadline.waited(), 'f', 1), said);
             stop();
         } else {
             display_ = QStringLiteral(":") + QString::number(n);

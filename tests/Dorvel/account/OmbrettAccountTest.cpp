@@ -99,7 +99,7 @@ protected:
         for (int turn = 0; turn < 5000; ++turn) {
             if (reached())
                 return true;
-            waitFor([&] { return timer.pending() > 0 || reached(); }, 300);
+            watchFor(300, [&] { return timer.pending() > 0 || reached(); });
             if (reached())
                 return true;
             if (const auto due = timer.nextDue())
@@ -114,7 +114,7 @@ protected:
     {
         bool done = false;
         startTask(std::move(task), [&] { done = true; });
-        ASSERT_TRUE(waitFor([&] { return done; }, 10000));
+        ASSERT_TRUE(waitFor([&] { return done; }));
     }
 
     // Signs in through the fake server and waits for the packs.
@@ -355,7 +355,7 @@ TEST_F(AccountFixture, CancelIsQuietAndAFreshStartBeginsAgain)
     EXPECT_FALSE(account->linkCode());
     EXPECT_FALSE(account->verifyURL());
     timer.advance(60);
-    waitFor([] { return false; }, 100);
+    watchFor(100);
     EXPECT_EQ(server.polls, 0);
     EXPECT_FALSE(account->error());
 
@@ -365,7 +365,7 @@ TEST_F(AccountFixture, CancelIsQuietAndAFreshStartBeginsAgain)
     ASSERT_TRUE(waitFor([&] { return server.waiting() == 1; }));
     account->cancelLink();
     server.release();
-    waitFor([] { return false; }, 100);
+    watchFor(100);
     EXPECT_FALSE(account->linkCode());
     EXPECT_FALSE(account->error());
     EXPECT_EQ(timer.pending(), 0u);

@@ -5,6 +5,7 @@
 // others may change is refused, and no folder Dorvel did not make changes.
 #include "FakeEngine.h"
 #include "ScopedEnv.h"
+#include "WaitFor.h"
 #include "assistant/AIAssistant.h"
 #include "assistant/AIEngines.h"
 #include "assistant/AIProvider.h"
@@ -18,7 +19,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QCoreApplication>
@@ -231,10 +231,7 @@ TEST(AIFolderShapes, ToolFileShapes)
         options.mcpPath = [] { return std::optional(QStringLiteral("/nonexistent/dorvel-mcp")); };
         ClaudeEngine engine(&ai, options);
         engine.refresh();
-        QElapsedTimer waited;
-        waited.start();
-        while (engine.account().state == AIAccount::State::checking && waited.elapsed() < 10000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        waitFor([&] { return engine.account().state != AIAccount::State::checking; });
 
         if (c.refused == Named::none) {
             EXPECT_FALSE(problem) << (problem ? problem->text().toStdString() : std::string());

@@ -186,7 +186,7 @@ TEST_P(AssistantSimApplyTest, AutoApplyDefersANewEffectsValuesAndLeavesPhantomPo
     // Deferral passes every 0.4 s until the console has sent the new type's
     // values; then the value goes in and the batch is verified.
     for (int n = 0; n < 15 && !ai->deferring().isEmpty(); ++n) {
-        waitFor([&] { return m->existingBox(par) && m->existingBox(par)->peek(); }, 3000);
+        waitFor([&] { return m->existingBox(par) && m->existingBox(par)->peek(); });
         pass(0.4);
     }
     ASSERT_TRUE(proposalOf(par));

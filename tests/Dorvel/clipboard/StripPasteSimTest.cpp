@@ -55,7 +55,7 @@ TEST_F(StripPasteSimTest, APastedStripReachesTheConsoleAndAnInterruptedOneSaysSo
     ASSERT_GT(third->items.size(), 20u);
     copier.paste(*third);
     m->disconnectConsole();
-    ASSERT_TRUE(waitFor([&] { return !dialogs.shown.empty(); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return !dialogs.shown.empty(); }));
     EXPECT_EQ(dialogs.kinds(), QStringList { QStringLiteral("warning") });
     EXPECT_EQ(dialogs.last().title, QStringLiteral("붙여넣기를 중단했습니다"));
 }
@@ -97,7 +97,7 @@ TEST_F(StripPasteSimTest, AConsoleAnsweringWrongKindsLeavesNothingWrongToStoreOr
     const int64_t droppedBefore = port->link().droppedValues();
     QStringList asked = hostile.keys();
     m->link()->ask(asked);
-    ASSERT_TRUE(waitFor([&] { return port->link().droppedValues() - droppedBefore == hostile.size() - 1; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return port->link().droppedValues() - droppedBefore == hostile.size() - 1; }));
     ASSERT_TRUE(waitFor([&] { return m->box(name9).peek() == OSC::Arg::s(QString(12, QLatin1Char('x'))); }));
     for (auto it = before.cbegin(); it != before.cend(); ++it)
         EXPECT_EQ(m->box(it.key()).peek(), it.value()) << it.key().toStdString();

@@ -3,11 +3,12 @@
 // Helpers for the control tests: spinning the event loop, counting what got
 // repainted, and writing renderings for a person to look at.
 
+#include "WaitFor.h"
+
 #include "l10n/AppLanguage.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
 #include <QImage>
@@ -22,19 +23,11 @@
 
 namespace controls_test {
 
-// Runs the event loop until the condition holds or the limit passes.
-inline bool spinUntil(const std::function<bool()>& done, int limitMs = 20000)
+// Runs the event loop until the condition holds, at most until the test's
+// time runs out.
+inline Waited spinUntil(const std::function<bool()>& done)
 {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!done()) {
-        if (elapsed.elapsed() > limitMs)
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
+    return waitFor(done);
 }
 
 // Lets pending paints and timers run for a moment.

@@ -3,6 +3,8 @@
 // from the program, or from Qt handing the focus on as the widget that had
 // it went, takes no key, so text typed after a panel closes presses
 // nothing. Text boxes, and keys in dialogs, take their keys as ever.
+#include "Patience.h"
+
 #include "controls/KeyboardFocus.h"
 
 #include <QApplication>
@@ -55,7 +57,7 @@ struct Row {
         key->setCheckable(true);
         window->show();
         QApplication::setActiveWindow(window.get());
-        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get(), remainingMs()));
     }
     void arrive(Arrived a)
     {

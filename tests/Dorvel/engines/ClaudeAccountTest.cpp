@@ -61,7 +61,7 @@ protected:
         const int before = statusReads();
         engine->refresh();
         ASSERT_TRUE(waitFor([&] { return statusReads() > before && engine->account().state != State::checking; }));
-        waitFor([] { return false; }, 20);
+        watchFor(20);
     }
 
     // A terminal that records how it was run and, with `run`, runs the script.
@@ -119,7 +119,7 @@ TEST_F(ClaudeAccountTest, WithoutClaude)
 
     makeEngine();
     engine->logout();
-    waitFor([] { return false; }, 100);
+    watchFor(100);
     EXPECT_EQ(engine->account(), account(State::checking));
     EXPECT_TRUE(authCalls().isEmpty());
 }
@@ -190,7 +190,7 @@ TEST_F(ClaudeAccountTest, PollingEndsWhenTheSignInShows)
 
     clock.advance(2.9);
     engine->runDue();
-    waitFor([] { return false; }, 50);
+    watchFor(50);
     EXPECT_EQ(statusReads(), 0);
 
     for (int i = 0; i < 4; ++i) {
@@ -205,7 +205,7 @@ TEST_F(ClaudeAccountTest, PollingEndsWhenTheSignInShows)
 
     clock.advance(30);
     engine->runDue();
-    waitFor([] { return false; }, 50);
+    watchFor(50);
     EXPECT_EQ(statusReads(), 5);
 }
 
@@ -260,7 +260,7 @@ TEST_F(ClaudeAccountTest, ScreenshotRunsTouchNothing)
     engine->refresh();
     engine->login();
     engine->logout();
-    waitFor([] { return false; }, 100);
+    watchFor(100);
     EXPECT_EQ(engine->account(), account(State::checking));
     EXPECT_TRUE(authCalls().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(script()));
@@ -359,10 +359,10 @@ TEST_F(ClaudeAccountTest, AStatusCheckThatHangsGivesWayToATurnThatWorks)
         if (c.turnWhileChecking) {
             ASSERT_NO_FATAL_FAILURE(turn(QStringLiteral("채널 1 게인 올려줘")));
             EXPECT_EQ(engine->account().state, State::checking);
-            ASSERT_TRUE(waitFor([&] { return engine->account().state != State::checking; }, 5000));
+            ASSERT_TRUE(waitFor([&] { return engine->account().state != State::checking; }));
             EXPECT_EQ(engine->account(), account(State::signedIn));
         } else {
-            ASSERT_TRUE(waitFor([&] { return engine->account().startFailed; }, 5000));
+            ASSERT_TRUE(waitFor([&] { return engine->account().startFailed; }));
             EXPECT_EQ(engine->account(), checkFailed);
             ASSERT_NO_FATAL_FAILURE(turn(QStringLiteral("채널 1 게인 올려줘")));
             EXPECT_EQ(engine->account(), account(State::signedIn));

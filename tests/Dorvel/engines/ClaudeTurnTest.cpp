@@ -239,7 +239,7 @@ TEST_F(ClaudeTurnTest, ExitMessages)
             EXPECT_TRUE(waitFor([&] { return engine->account().state == AIAccount::State::signedOut; }));
             EXPECT_EQ(statusReads(), 1);
         } else {
-            waitFor([] { return false; }, 100);
+            watchFor(100);
             EXPECT_EQ(statusReads(), 0);
             EXPECT_EQ(engine->account().state, AIAccount::State::checking);
         }
@@ -305,7 +305,7 @@ TEST_F(ClaudeTurnTest, TheToolsOwnStreams)
         engine->send(QStringLiteral("hi"));
         const QPointer<ChildProcess> child = engine->process();
         ASSERT_TRUE(child);
-        ASSERT_TRUE(waitFor([&] { return !ai->running(); }, 5000));
+        ASSERT_TRUE(waitFor([&] { return !ai->running(); }));
         EXPECT_FALSE(engine->process());
         std::vector<std::pair<QString, QString>> got;
         for (const AIMessage& m : ai->messages())
@@ -314,11 +314,11 @@ TEST_F(ClaudeTurnTest, TheToolsOwnStreams)
         EXPECT_EQ(ai->lastError(), c.error);
         // A failed turn's session holds the failed request: not carried on.
         EXPECT_EQ(engine->sessionID(), c.error ? std::nullopt : std::optional(QStringLiteral("s-r")));
-        EXPECT_TRUE(waitFor([&] { return !child; }, 5000)); // stopped, or ended by itself
+        EXPECT_TRUE(waitFor([&] { return !child; })); // stopped, or ended by itself
         if (c.refreshes) {
-            EXPECT_TRUE(waitFor([&] { return statusReads() == 1; }, 5000));
+            EXPECT_TRUE(waitFor([&] { return statusReads() == 1; }));
         }
-        waitFor([] { return false; }, 100);
+        watchFor(100);
         EXPECT_EQ(ai->lastError(), c.error);
         EXPECT_EQ(statusReads(), c.refreshes ? 1 : 0);
     }
@@ -342,7 +342,7 @@ TEST_F(ClaudeTurnTest, StopIsQuietHoweverTheChildEnds)
         ASSERT_TRUE(waitFor([&] { return !ai->running(); }));
         EXPECT_FALSE(engine->process());
         EXPECT_FALSE(ai->lastError());
-        waitFor([] { return false; }, 100);
+        watchFor(100);
         EXPECT_EQ(statusReads(), 0);
     }
 }

@@ -59,7 +59,7 @@ TEST_F(CodexAccountTest, FreshEngineAndHarnessMode)
     ScopedEnv harness("DORVEL_SNAPSHOT", QByteArray());
     engine->refresh();
     engine->login();
-    waitFor([] { return false; }, 30);
+    watchFor(30);
     EXPECT_EQ(launches, 0);
     EXPECT_EQ(engine->account(), account(State::checking));
 }

@@ -40,7 +40,7 @@ TEST_F(CodexClientTest, OneLaunchRunsQueuedWorkAfterTheHandshake)
     for (int i : { 1, 2, 3 })
         engine->withServer([&ran, i] { ran.push_back(i); });
     ASSERT_TRUE(waitFor([&] { return !servers.empty(); }));
-    waitFor([] { return false; }, 30);
+    watchFor(30);
     EXPECT_EQ(launches, 1);
     EXPECT_TRUE(ran.empty());
     EXPECT_EQ(server().sent, (std::vector<QJsonObject> {

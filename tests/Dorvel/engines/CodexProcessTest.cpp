@@ -124,7 +124,7 @@ TEST_F(CodexProcessTest, SendWritesLinesWhileTheChildRuns)
     ASSERT_TRUE(waitFor([&] { return run.exit.has_value(); }));
     EXPECT_EQ(run.lines, (std::vector<QByteArray> { R"(got {"id":1,"method":"x y"})", "got bye" }));
     t->send("late"); // the child has ended: nothing happens
-    waitFor([] { return false; }, 20);
+    watchFor(20);
     EXPECT_EQ(run.lines.size(), 2u);
 }
 
@@ -174,7 +174,7 @@ TEST_F(CodexProcessTest, CloseEndsTheChildQuietly)
         }
         EXPECT_EQ(*end, c.signal ? std::make_pair(*c.signal, true) : std::make_pair(0, false)) << c.name;
         EXPECT_EQ(QFileInfo::exists(dir.filePath(QStringLiteral("term"))), c.termSeen) << c.name;
-        waitFor([] { return false; }, 20);
+        watchFor(20);
         EXPECT_FALSE(run.exit) << c.name;
     }
 }

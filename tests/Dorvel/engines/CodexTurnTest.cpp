@@ -458,7 +458,7 @@ TEST_F(CodexTurnTest, SendNeedsASignedInAccount)
     engine->send(QStringLiteral("요청"));
     EXPECT_EQ(ai->lastError(), QStringLiteral("ChatGPT 로그인이 필요합니다"));
     EXPECT_FALSE(ai->running());
-    waitFor([] { return false; }, 20);
+    watchFor(20);
     EXPECT_EQ(launches, 0);
 }
 

@@ -83,7 +83,7 @@ protected:
         const int before = probes("quit");
         engine->refresh();
         ASSERT_TRUE(waitFor([&] { return probes("quit") > before && engine->account().state != State::checking; }));
-        waitFor([] { return false; }, 20);
+        watchFor(20);
     }
 };
 
@@ -133,7 +133,7 @@ TEST_F(GeminiAccountTest, WithoutGemini)
 
     makeEngine();
     engine->logout();
-    waitFor([] { return false; }, 100);
+    watchFor(100);
     EXPECT_EQ(engine->account(), account(State::checking));
     EXPECT_TRUE(log("probes.log").isEmpty());
 }
@@ -188,7 +188,7 @@ TEST_F(GeminiAccountTest, Logout)
         probe("quit", "", 41);
         engine->logout();
         ASSERT_TRUE(waitFor([&] { return probes("quit") == 1 && engine->account().state == State::signedOut; }));
-        waitFor([] { return false; }, 50);
+        watchFor(50);
         EXPECT_EQ(log("probes.log"), (QStringList { QStringLiteral("signout"), QStringLiteral("quit") }));
         EXPECT_EQ(args(QStringLiteral("signout.args")).at(1), QStringLiteral("/auth signout"));
         EXPECT_EQ(engine->account(), account(State::signedOut, c.message));
@@ -206,7 +206,7 @@ TEST_F(GeminiAccountTest, AProbeOlderThanASignOutChangesNothing)
     ASSERT_TRUE(waitFor([&] { return probes("quit") == 2 && engine->account().state == State::signedOut; }));
     ASSERT_TRUE(writeAll(dir.filePath(QStringLiteral("go")), ""));
     QThreadPool::globalInstance()->waitForDone();
-    waitFor([] { return false; }, 50);
+    watchFor(50);
     EXPECT_EQ(engine->account(), account(State::signedOut));
 }
 
@@ -216,7 +216,7 @@ TEST_F(GeminiAccountTest, ScreenshotRunsTouchNothing)
     engine->refresh();
     engine->login();
     engine->logout();
-    waitFor([] { return false; }, 100);
+    watchFor(100);
     EXPECT_EQ(engine->account(), account(State::checking));
     EXPECT_TRUE(log("probes.log").isEmpty());
     EXPECT_FALSE(QFileInfo::exists(GeminiEngine::loginScriptPath()));

@@ -1,6 +1,8 @@
 // The Gemini sign-in window: its script (byte for byte, then really run by
 // bash through a fake terminal), closing the window by its recorded process
 // id, polling on the driven clock, cancelling and shutting down.
+#include "Patience.h"
+
 #include "GeminiFixture.h"
 
 #include "l10n/L10n.h"
@@ -97,7 +99,7 @@ protected:
         auto p = std::make_unique<QProcess>();
         p->start(gemini, { QStringLiteral("--admin-policy"), paths().policy, QStringLiteral("--allowed-mcp-server-names"),
                            QStringLiteral("dorvel") });
-        EXPECT_TRUE(p->waitForStarted());
+        EXPECT_TRUE(p->waitForStarted(remainingMs()));
         p->closeWriteChannel(); // what the stand-in reads as a turn's request
         EXPECT_TRUE(waitFor([&] { return QFileInfo::exists(dir.filePath(QStringLiteral("ready"))); }));
         return p;
@@ -105,7 +107,7 @@ protected:
 
     static bool stillRuns(QProcess& p)
     {
-        waitFor([] { return false; }, 100);
+        watchFor(100);
         return p.state() == QProcess::Running;
     }
     static bool endsBySignal(QProcess& p)
@@ -200,13 +202,13 @@ TEST_F(GeminiLoginTest, StopLoginWindow)
 
     QProcess other;
     other.start(QStringLiteral("/bin/sleep"), { QStringLiteral("30") });
-    ASSERT_TRUE(other.waitForStarted());
+    ASSERT_TRUE(other.waitForStarted(remainingMs()));
     ASSERT_TRUE(writeAll(paths().loginPID, QByteArray::number(other.processId()) + "\n"));
     GeminiEngine::stopLoginWindow(paths());
     EXPECT_FALSE(QFileInfo::exists(paths().loginPID));
     EXPECT_TRUE(stillRuns(other));
     other.kill();
-    other.waitForFinished();
+    other.waitForFinished(remainingMs());
 
     const std::unique_ptr<QProcess> login = window();
     ASSERT_TRUE(writeAll(paths().loginPID, " +" + QByteArray::number(login->processId()) + "\n"));
@@ -225,7 +227,7 @@ TEST_F(GeminiLoginTest, PollingEndsWhenTheSignInShows)
 
     clock.advance(2.9);
     engine->runDue();
-    waitFor([] { return false; }, 50);
+    watchFor(50);
     EXPECT_EQ(probes("quit"), 0);
 
     for (int i = 0; i < 3; ++i) {
@@ -240,7 +242,7 @@ TEST_F(GeminiLoginTest, PollingEndsWhenTheSignInShows)
 
     clock.advance(30);
     engine->runDue();
-    waitFor([] { return false; }, 50);
+    watchFor(50);
     EXPECT_EQ(probes("quit"), 4);
 }
 

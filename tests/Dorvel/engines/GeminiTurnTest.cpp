@@ -217,7 +217,7 @@ TEST_F(GeminiTurnTest, ExitStatuses)
             EXPECT_TRUE(waitFor([&] { return engine->account().state == AIAccount::State::signedOut; }));
             EXPECT_EQ(probes("quit"), 1);
         } else {
-            waitFor([] { return false; }, 100);
+            watchFor(100);
             EXPECT_EQ(probes("quit"), 0);
         }
     }
@@ -312,7 +312,7 @@ TEST_F(GeminiTurnTest, AnIgnoredAdminPolicyAbandonsTheTurn)
 
     ASSERT_TRUE(writeAll(dir.filePath(QStringLiteral("go")), ""));
     ASSERT_TRUE(waitFor([&] { return !child; }));
-    waitFor([] { return false; }, 50);
+    watchFor(50);
     EXPECT_TRUE(transcript().empty());
     EXPECT_EQ(ai->lastError(), GeminiEngine::policyIgnoredError(policies()));
     EXPECT_EQ(probes("quit"), 0);
@@ -336,7 +336,7 @@ TEST_F(GeminiTurnTest, StopIsQuietHoweverTheChildEnds)
         ASSERT_TRUE(waitFor([&] { return !ai->running(); }));
         EXPECT_FALSE(engine->process());
         EXPECT_FALSE(ai->lastError());
-        waitFor([] { return false; }, 100);
+        watchFor(100);
         EXPECT_EQ(probes("quit"), 0);
     }
 }
@@ -366,7 +366,7 @@ TEST_F(GeminiTurnTest, ResetAbandonsTheRunningTurn)
     EXPECT_FALSE(engine->sessionID());
     ASSERT_TRUE(writeAll(dir.filePath(QStringLiteral("go")), ""));
     ASSERT_TRUE(waitFor([&] { return !child; }));
-    waitFor([] { return false; }, 50);
+    watchFor(50);
     EXPECT_TRUE(transcript().empty());
     EXPECT_FALSE(ai->lastError());
     EXPECT_FALSE(engine->sessionID());

@@ -255,7 +255,7 @@ TEST(OffThreadTest, DeliversToALiveContextOnly)
     gone.reset();
     ASSERT_TRUE(waitFor([&] { return got.has_value(); }));
     QThreadPool::globalInstance()->waitForDone();
-    waitFor([] { return false; }, 50);
+    watchFor(50);
     EXPECT_EQ(got, 42);
     EXPECT_FALSE(late);
 }

@@ -74,7 +74,7 @@ int nodeMajor()
 {
     QProcess node;
     node.start(QStringLiteral("node"), { QStringLiteral("--version") });
-    if (!node.waitForFinished(30000))
+    if (!node.waitForFinished(remainingMs()))
         return 0;
     return QString::fromLatin1(node.readAllStandardOutput()).trimmed().remove(QLatin1Char('v')).section(QLatin1Char('.'), 0, 0).toInt();
 }
@@ -170,10 +170,10 @@ protected:
         QFile::setPermissions(AIEngines::codexHome(control()), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         login.setProcessEnvironment(environment);
         login.start(program, { QStringLiteral("login"), QStringLiteral("--with-api-key") });
-        ASSERT_TRUE(login.waitForStarted(10000));
+        ASSERT_TRUE(login.waitForStarted(remainingMs()));
         login.write("sk-dorvel-test\n");
         login.closeWriteChannel();
-        ASSERT_TRUE(login.waitForFinished(60000));
+        ASSERT_TRUE(login.waitForFinished(remainingMs()));
         ASSERT_EQ(login.exitCode(), 0) << login.readAllStandardError().toStdString();
     }
 
@@ -259,14 +259,13 @@ protected:
         server.reset();
         ai.reset();
         // Whatever the tools still run ends with their input.
-        waitFor([] { return descendants().size() <= 1; }, 10000);
+        waitFor([] { return descendants().size() <= 1; });
     }
 
     void signedIn()
     {
         ai->currentEngine().refresh();
-        ASSERT_TRUE(waitFor([&] { return ai->currentEngine().account().state == AIAccount::State::signedIn; },
-                            int(probeLimit.count()) + 20000))
+        ASSERT_TRUE(waitFor([&] { return ai->currentEngine().account().state == AIAccount::State::signedIn; }))
             << int(ai->currentEngine().account().state) << " "
             << ai->currentEngine().account().note.value_or(QString()).toStdString() << " "
             << ai->lastError().value_or(QString()).toStdString();
@@ -276,7 +275,7 @@ protected:
     void ask(const QString& text)
     {
         ai->send(text);
-        const bool ended = waitFor([&] { return !ai->running(); }, 90000);
+        const bool ended = waitFor([&] { return !ai->running(); });
         if (!ended) {
             // What the tool asked the service, and what the transcript holds.
             for (const StandInModelServer::Request& r : service.log)
@@ -363,7 +362,7 @@ TEST_P(RealAITools, TurnsAcrossARestartAreNeverRefusedAPlantedFileIs)
     file.close();
     const size_t asked = service.log.size();
     ai->send(QStringLiteral("채널 2 조금 내려줘"));
-    ASSERT_TRUE(waitFor([&] { return !ai->running() && ai->lastError(); }, 30000));
+    ASSERT_TRUE(waitFor([&] { return !ai->running() && ai->lastError(); }));
     ASSERT_TRUE(ai->currentEngine().refusal());
     EXPECT_TRUE(planted.startsWith(ai->currentEngine().refusal()->path)) << ai->currentEngine().refusal()->path.toStdString();
     EXPECT_EQ(service.log.size(), asked);
@@ -402,7 +401,7 @@ TEST_P(RealAITools, RequestStaysOffCommandLinesAndAKillIsACrash)
     const QString secret = QStringLiteral("secret request: lower vocal");
     const int asked = int(service.log.size());
     ai->send(secret);
-    ASSERT_TRUE(waitFor([&] { return int(service.log.size()) > asked; }, 60000));
+    ASSERT_TRUE(waitFor([&] { return int(service.log.size()) > asked; }));
     std::vector<std::pair<qint64, QByteArray>> tools = descendants();
     ASSERT_FALSE(tools.empty());
     for (const auto& [pid, line] : tools)
@@ -423,7 +422,7 @@ TEST_P(RealAITools, RequestStaysOffCommandLinesAndAKillIsACrash)
     }
     ASSERT_NE(target, 0);
     ASSERT_EQ(::kill(pid_t(target), SIGKILL), 0);
-    ASSERT_TRUE(waitFor([&] { return !ai->running(); }, 30000));
+    ASSERT_TRUE(waitFor([&] { return !ai->running(); }));
     ASSERT_TRUE(ai->lastError());
     EXPECT_TRUE(ai->lastError()->startsWith(crashText(QString::fromLatin1(tool.name), SIGKILL)))
         << ai->lastError()->toStdString();
@@ -432,7 +431,7 @@ TEST_P(RealAITools, RequestStaysOffCommandLinesAndAKillIsACrash)
     // Sent again, to a tool that answers.
     service.mode = StandInModelServer::Mode::script;
     ai->retryFailed();
-    ASSERT_TRUE(waitFor([&] { return !ai->running(); }, 90000));
+    ASSERT_TRUE(waitFor([&] { return !ai->running(); }));
     EXPECT_FALSE(ai->lastError()) << ai->lastError().value_or(QString()).toStdString();
     EXPECT_FALSE(lines(QStringLiteral("proposal")).isEmpty());
 }

@@ -46,7 +46,7 @@ protected:
     {
         QUdpSocket socket;
         socket.writeDatagram(OSC::encode(address, { value }), QHostAddress::LocalHost, port.toUShort());
-        socket.waitForBytesWritten(1000);
+        socket.waitForBytesWritten(remainingMs());
     }
     // The shots' PNG files, sorted.
     static QStringList pictures(const QStringList& shots)

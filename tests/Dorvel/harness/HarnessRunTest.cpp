@@ -184,7 +184,7 @@ TEST_F(HarnessRunTest, BadHarnessValuesEndTheRunWithOneLineAndAFailure)
     const QString port = startConsole(QStringLiteral("XR18"));
     ASSERT_FALSE(port.isEmpty());
     fake.kill();
-    fake.waitForFinished(5000);
+    fake.waitForFinished(remainingMs());
     const struct {
         const char* name;
         QList<std::pair<QString, QString>> vars; // besides DORVEL_SNAPSHOT=out unless named

@@ -2,6 +2,7 @@
 
 // Runs of the built program, offscreen, against the simulated console of
 // tools/fake-console, each in throw-away settings folders.
+#include "Patience.h"
 #include "ProgramEnvironment.h"
 #include "TestPaths.h"
 
@@ -68,7 +69,7 @@ protected:
     {
         if (fake.state() != QProcess::NotRunning) {
             fake.kill();
-            fake.waitForFinished(5000);
+            fake.waitForFinished(remainingMs());
         }
     }
 
@@ -80,15 +81,15 @@ protected:
     QString startConsole(const QString& model)
     {
         fake.start(DORVEL_FAKE_CONSOLE_PATH, { QStringLiteral("--model"), model, QStringLiteral("--demo") });
-        if (!fake.waitForStarted(5000) || !fake.waitForReadyRead(5000))
+        if (!fake.waitForStarted(remainingMs()) || !fake.waitForReadyRead(remainingMs()))
             return QString();
         return QString::fromUtf8(fake.readLine()).trimmed();
     }
 
-    // Runs the program until it ends. It is given up only after the longest
-    // time ctest allows any test that runs it (DORVEL_RUN_LIMIT, from the
-    // build), so a slow machine never fails a run that ctest would have let
-    // finish; a run given up or crashed still hands back what it printed.
+    // Runs the program until it ends. It is given up only shortly before
+    // ctest would end the test (Patience.h), so a slow machine never fails a
+    // run that ctest would have let finish; a run given up or crashed still
+    // hands back what it printed and how long it ran.
     Ended runDorvel(const QProcessEnvironment& env)
     {
         QProcess dorvel;
@@ -97,7 +98,7 @@ protected:
         QElapsedTimer clock;
         clock.start();
         dorvel.start(DORVEL_PROGRAM_PATH, {});
-        dorvel.waitForFinished(DORVEL_RUN_LIMIT * 1000);
+        dorvel.waitForFinished(remainingMs());
         return endedRun(dorvel, clock);
     }
 
@@ -108,7 +109,7 @@ protected:
         if (!socket.bind(QHostAddress::LocalHost, 0))
             return std::nullopt;
         socket.writeDatagram(OSC::encode(address), QHostAddress::LocalHost, port.toUShort());
-        while (socket.waitForReadyRead(3000)) {
+        while (socket.waitForReadyRead(remainingMs())) {
             while (socket.hasPendingDatagrams()) {
                 QByteArray datagram(int(socket.pendingDatagramSize()), Qt::Uninitialized);
                 socket.readDatagram(datagram.data(), datagram.size());

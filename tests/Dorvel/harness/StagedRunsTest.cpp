@@ -102,7 +102,7 @@ Ended runServing(const QProcessEnvironment& env)
     dorvel.start(DORVEL_PROGRAM_PATH, {});
     QEventLoop loop;
     QObject::connect(&dorvel, &QProcess::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(DORVEL_RUN_LIMIT * 1000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(remainingMs(), &loop, &QEventLoop::quit);
     if (dorvel.state() != QProcess::NotRunning)
         loop.exec();
     return endedRun(dorvel, clock);

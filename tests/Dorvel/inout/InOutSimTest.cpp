@@ -59,7 +59,7 @@ protected:
     // the ones a test needs have arrived.
     bool known(const QString& address)
     {
-        return waitFor([&] { return m->known(address); }, 20000);
+        return waitFor([&] { return m->known(address); });
     }
 
     std::unique_ptr<FakeXAir> sim;
@@ -79,7 +79,7 @@ TEST_F(InOutSimTest, XR18DemoTakesAGridTapAUSBReturnAndAMainSource)
     ASSERT_TRUE(known(insrc));
     ASSERT_NE(consoleInt(insrc), 4);
     click(grid->canvas(), grid->cellRect(7, 4).center());
-    EXPECT_TRUE(waitFor([&] { return consoleInt(insrc) == 4; }, 10000));
+    EXPECT_TRUE(waitFor([&] { return consoleInt(insrc) == 4; }));
 
     sheet.setTab(InOutSheet::Tab::usbReturns);
     ASSERT_NE(qobject_cast<USBReturnsView*>(sheet.page()), nullptr);
@@ -93,7 +93,7 @@ TEST_F(InOutSimTest, XR18DemoTakesAGridTapAUSBReturnAndAMainSource)
     }
     ASSERT_NE(usb, nullptr);
     usb->click();
-    EXPECT_TRUE(waitFor([&] { return consoleInt(rtnsw) == 1; }, 10000));
+    EXPECT_TRUE(waitFor([&] { return consoleInt(rtnsw) == 1; }));
 
     sheet.setTab(InOutSheet::Tab::mainOut);
     const QString phones = QStringLiteral("/routing/main/02/src");
@@ -110,7 +110,7 @@ TEST_F(InOutSimTest, XR18DemoTakesAGridTapAUSBReturnAndAMainSource)
     ASSERT_GE(k, 0);
     open->actions().at(k)->trigger();
     open->close();
-    EXPECT_TRUE(waitFor([&] { return consoleInt(phones) == 2; }, 10000));
+    EXPECT_TRUE(waitFor([&] { return consoleInt(phones) == 2; }));
 }
 
 TEST_F(InOutSimTest, X32DemoShowsBothSetsAndTakesAPlayTapAndATalkbackOutput)
@@ -137,8 +137,8 @@ TEST_F(InOutSimTest, X32DemoShowsBothSetsAndTakesAPlayTapAndATalkbackOutput)
     click(page->canvas(), page->cellRect(2, 20).center()); // UIN1-8 for channels 17-24
     // The accepted write forgets the head-amp assignment and reads it again.
     EXPECT_FALSE(m->known(headamp17));
-    EXPECT_TRUE(waitFor([&] { return consoleInt(play3) == 20; }, 10000));
-    EXPECT_TRUE(waitFor([&] { return m->known(headamp17); }, 10000));
+    EXPECT_TRUE(waitFor([&] { return consoleInt(play3) == 20; }));
+    EXPECT_TRUE(waitFor([&] { return m->known(headamp17); }));
 
     sheet.setTab(InOutSheet::Tab::out16);
     ASSERT_NE(qobject_cast<X32OutputList*>(sheet.page()), nullptr);
@@ -154,7 +154,7 @@ TEST_F(InOutSimTest, X32DemoShowsBothSetsAndTakesAPlayTapAndATalkbackOutput)
     ASSERT_NE(open, nullptr);
     open->actions().at(int(menu->labels().indexOf(QStringLiteral("Talkback"))))->trigger();
     open->close();
-    EXPECT_TRUE(waitFor([&] { return consoleInt(out3) == 76; }, 10000));
+    EXPECT_TRUE(waitFor([&] { return consoleInt(out3) == 76; }));
 }
 
 } // namespace

@@ -62,7 +62,7 @@ TEST(FXStartingPointSim, ADelayStartingPointLandsOnTheDemoConsole)
     FXStartingPointRunner& runner = FXStartingPointRunner::of(*m);
     QObject::connect(&runner, &FXStartingPointRunner::finished, [&](int, const QString& text) { result = text; });
     runner.start(*delay, slot, 120, m->transferContext(), m->fxRevision(slot));
-    ASSERT_TRUE(waitFor([&] { return result.has_value(); }, 20000));
+    ASSERT_TRUE(waitFor([&] { return result.has_value(); }));
     EXPECT_TRUE(result->startsWith(QStringLiteral("FX 2 적용 확인 · "))) << result->toStdString();
 
     EXPECT_EQ(sim->appValue(FXTable::typeAddress(slot)), OSC::Arg::i(int32_t(resolved->type)));

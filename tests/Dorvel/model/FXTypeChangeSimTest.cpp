@@ -73,7 +73,7 @@ TEST_P(FXTypeChangeSim, EveryNewTypesParametersEndKnownDespiteLoss)
                 }
             }
         }
-        waitFor([] { return false; }, 120 + 70 * round);
+        watchFor(120 + 70 * round);
     }
 
     const auto unknown = [&] {
@@ -96,8 +96,7 @@ TEST_P(FXTypeChangeSim, EveryNewTypesParametersEndKnownDespiteLoss)
                     return false;
             }
             return unknown().isEmpty();
-        },
-        20000);
+        });
     audit.setLoss({});
     console.setReadDelay({});
     EXPECT_TRUE(settled) << unknown().join(QLatin1Char(' ')).toStdString();

@@ -1,10 +1,8 @@
 // The shared GUI-thread task: lazy coroutines, pauses on a driven timer,
 // cancellation that ends a pause on the next turn, and the real event loop.
-#include "model/GuiTask.h"
+#include "WaitFor.h"
 
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
+#include "model/GuiTask.h"
 
 #include <gtest/gtest.h>
 
@@ -139,18 +137,6 @@ GuiTask<void> mark(TaskToken token, bool& reached)
     reached = true;
 }
 
-bool waitFor(const std::function<bool()>& done, int milliseconds)
-{
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!done() && elapsed.elapsed() < milliseconds) {
-        QEventLoop loop;
-        QTimer::singleShot(1, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return done();
-}
-
 TEST(GuiTaskEventLoop, PausesRunOnTheEventLoopByDefault)
 {
     TaskToken token;
@@ -158,7 +144,7 @@ TEST(GuiTaskEventLoop, PausesRunOnTheEventLoopByDefault)
     bool finished = false;
     startTask(mark(token, reached), [&] { finished = true; });
     EXPECT_FALSE(reached);
-    ASSERT_TRUE(waitFor([&] { return finished; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return finished; }));
     EXPECT_TRUE(reached);
 }
 
@@ -169,7 +155,7 @@ TEST(GuiTaskEventLoop, CancellingEndsALongPauseEarly)
     std::optional<int> result;
     startTask(steps(token, trail, 1000), [&](int v) { result = v; }); // minutes if left alone
     token.cancel();
-    ASSERT_TRUE(waitFor([&] { return result.has_value(); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return result.has_value(); }));
     EXPECT_EQ(*result, 0);
 }
 

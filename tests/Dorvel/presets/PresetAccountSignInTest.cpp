@@ -185,8 +185,7 @@ TEST_F(PresetAccountSignIn, TheAccountButtonLinksThisComputerAndTheSheetSavesToT
                 if (timer.pending() > 0)
                     timer.advance(1);
                 return false;
-            },
-            10000));
+            }));
         controls_test::settleLayouts();
         EXPECT_TRUE(section->accountRows()->isVisible());
         EXPECT_FALSE(section->linkCard()->isVisible());
@@ -212,7 +211,7 @@ TEST_F(PresetAccountSignIn, TheAccountButtonLinksThisComputerAndTheSheetSavesToT
         section->show();
         section->hide();
         ASSERT_TRUE(waitFor([&] { return server.requests("api/app/me").size() > mes; }));
-        EXPECT_FALSE(waitFor([&] { return server.requests("api/app/dorvel/packs").size() > packs; }, 500));
+        EXPECT_FALSE(watchFor(500, [&] { return server.requests("api/app/dorvel/packs").size() > packs; }));
         section->show();
         ASSERT_TRUE(waitFor([&] { return server.requests("api/app/dorvel/packs").size() > packs; }));
         ASSERT_TRUE(waitFor([&] { return !account->packsLoading(); }));

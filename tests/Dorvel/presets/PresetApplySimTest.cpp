@@ -36,7 +36,7 @@ protected:
     }
     void TearDown() override
     {
-        waitFor([] { return !lib().running(); }, 5000);
+        waitFor([] { return !lib().running(); });
         m.reset();
         sim.reset();
         lib().setLastApply(std::nullopt);
@@ -46,7 +46,7 @@ protected:
     bool applyAndWait(const QString& title, const DorPresetPlanner::Plan& plan)
     {
         m->applyPreset(title, { plan });
-        return waitFor([] { return !lib().running(); }, 10000);
+        return waitFor([] { return !lib().running(); });
     }
 
     std::unique_ptr<FakeXAir> sim;
@@ -76,7 +76,7 @@ TEST_P(PresetSimDemo, ABuiltinPresetOnChannel3IsConfirmedAndItsUndoRestoresTheCh
     ASSERT_TRUE(lib().lastApply());
     ASSERT_FALSE(m->presetUndoBlocked(*lib().lastApply()));
     m->undoPreset();
-    ASSERT_TRUE(waitFor([] { return !lib().running(); }, 10000));
+    ASSERT_TRUE(waitFor([] { return !lib().running(); }));
     EXPECT_EQ(status(), L10n::text(QStringLiteral("되돌림: {0} · {1}개"), title, int(plan.items.size())));
     ASSERT_TRUE(waitFor([&] {
         for (const DorPresetPlanner::Item& item : plan.items) {

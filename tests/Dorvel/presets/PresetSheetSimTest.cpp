@@ -70,7 +70,7 @@ TEST(PresetSheetSim, ApplyThroughTheSheetsThenUndo)
         for (const DorPresetPlanner::Plan& p : confirm->plans())
             items.insert(items.end(), p.items.begin(), p.items.end());
         confirm->applyButton()->click();
-        ASSERT_TRUE(waitFor([&] { return !lib.running() && lib.lastApply(); }, 15000));
+        ASSERT_TRUE(waitFor([&] { return !lib.running() && lib.lastApply(); }));
         bool touchedEQ = false;
         bool touchedDyn = false;
         for (const DorPresetPlanner::Item& item : items) {
@@ -84,9 +84,9 @@ TEST(PresetSheetSim, ApplyThroughTheSheetsThenUndo)
         sheet->footer()->refresh();
         ASSERT_TRUE(sheet->footer()->undo()->isEnabled());
         sheet->footer()->undo()->click();
-        ASSERT_TRUE(waitFor([&] { return !lib.running() && !lib.lastApply(); }, 15000));
+        ASSERT_TRUE(waitFor([&] { return !lib.running() && !lib.lastApply(); }));
         for (const DorPresetPlanner::Item& item : items) {
-            EXPECT_TRUE(waitFor([&] { return DorPresetPlanner::same(sim->appValue(item.address), item.old); }, 5000))
+            EXPECT_TRUE(waitFor([&] { return DorPresetPlanner::same(sim->appValue(item.address), item.old); }))
                 << item.address.toStdString();
         }
     }

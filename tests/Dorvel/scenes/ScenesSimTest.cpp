@@ -48,24 +48,24 @@ TEST_F(SceneSimDemo, XAirSnapshotSaveRecallDeleteAndRecallScope)
     start("XR18");
     ScenesSheet sheet(*m, yes);
     sheet.show();
-    ASSERT_TRUE(waitFor([&] { return sheet.model().known(XR18::snapName(5)); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return sheet.model().known(XR18::snapName(5)); }));
     sheet.setPick(5);
     sheet.setName(QStringLiteral("Sound check"));
     ASSERT_TRUE(sheet.canSave());
     sheet.press(QStringLiteral("save"));
-    ASSERT_TRUE(waitFor([&] { return sim->sceneName(5) == QStringLiteral("Sound check"); }, 10000));
-    ASSERT_TRUE(waitFor([&] { return sheet.canRecall(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return sim->sceneName(5) == QStringLiteral("Sound check"); }));
+    ASSERT_TRUE(waitFor([&] { return sheet.canRecall(); }));
 
     sheet.press(QStringLiteral("load"));
-    ASSERT_TRUE(waitFor([&] { return sim->appValue(QStringLiteral("/-snap/index")) == OSC::Arg::i(5); }, 10000));
-    ASSERT_TRUE(waitFor([&] { return idle() && sheet.canRecall(); }, 20000));
+    ASSERT_TRUE(waitFor([&] { return sim->appValue(QStringLiteral("/-snap/index")) == OSC::Arg::i(5); }));
+    ASSERT_TRUE(waitFor([&] { return idle() && sheet.canRecall(); }));
     sheet.press(QStringLiteral("delete"));
-    ASSERT_TRUE(waitFor([&] { return !sim->sceneName(5).has_value(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return !sim->sceneName(5).has_value(); }));
 
     sheet.setPick(1);
     auto* panel = qobject_cast<SceneScopePanel*>(sheet.panel());
     ASSERT_NE(panel, nullptr);
-    ASSERT_TRUE(waitFor([&] { return panel->editable(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return panel->editable(); }));
     panel->setAll(false);
     panel->toggle(0);
     panel->toggle(40);
@@ -73,7 +73,7 @@ TEST_F(SceneSimDemo, XAirSnapshotSaveRecallDeleteAndRecallScope)
     QString want(59, QLatin1Char('-'));
     want[0] = QLatin1Char('+');
     want[40] = QLatin1Char('+');
-    EXPECT_TRUE(waitFor([&] { return sim->appValue(XR18Prefs::snapScope(1)) == OSC::Arg::s(want); }, 10000));
+    EXPECT_TRUE(waitFor([&] { return sim->appValue(XR18Prefs::snapScope(1)) == OSC::Arg::s(want); }));
 }
 
 TEST_F(SceneSimDemo, X32LibraryRecallAndSaveAndSceneSafes)
@@ -82,34 +82,32 @@ TEST_F(SceneSimDemo, X32LibraryRecallAndSaveAndSceneSafes)
     m->setSelected(Strip::ch(3));
     LibrarySheet library(*m, yes);
     library.show();
-    ASSERT_TRUE(waitFor([&] { return library.canRecall(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return library.canRecall(); }));
     EXPECT_EQ(library.slotName(1), QStringLiteral("Vocal Female"));
     library.press(QStringLiteral("load"));
     ASSERT_TRUE(waitFor(
         [&] {
             return sim->lastLoad()
                 == OSC::Args { OSC::Arg::s(QStringLiteral("libchan")), OSC::Arg::i(0), OSC::Arg::i(2), OSC::Arg::i(63) };
-        },
-        10000));
-    ASSERT_TRUE(waitFor([&] { return idle(); }, 20000));
+        }));
+    ASSERT_TRUE(waitFor([&] { return idle(); }));
     library.setPick(6);
     library.setName(QStringLiteral("Sound check"));
-    ASSERT_TRUE(waitFor([&] { return library.canSave(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return library.canSave(); }));
     library.press(QStringLiteral("save"));
     ASSERT_TRUE(waitFor(
-        [&] { return sim->appValue(X32::Lib(X32::Lib::ch).name(6)) == OSC::Arg::s(QStringLiteral("Sound check")); },
-        10000));
+        [&] { return sim->appValue(X32::Lib(X32::Lib::ch).name(6)) == OSC::Arg::s(QStringLiteral("Sound check")); }));
 
     ScenesSheet scenes(*m, yes);
     scenes.show();
     scenes.setPick(2); // scene 01
     auto* panel = qobject_cast<X32ScenePanel*>(scenes.panel());
     ASSERT_NE(panel, nullptr);
-    ASSERT_TRUE(waitFor([&] { return panel->editable(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return panel->editable(); }));
     panel->setAll(true);
     panel->toggle(1);
     panel->save();
-    EXPECT_TRUE(waitFor([&] { return sim->appValue(X32::sceneSafes(2)) == OSC::Arg::i(508); }, 10000));
+    EXPECT_TRUE(waitFor([&] { return sim->appValue(X32::sceneSafes(2)) == OSC::Arg::i(508); }));
 }
 
 } // namespace

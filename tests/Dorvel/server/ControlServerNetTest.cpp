@@ -50,14 +50,29 @@ protected:
     {
         return "{\"op\":\"" + op.toUtf8() + "\",\"token\":\"" + live->token().toUtf8() + "\"}\n";
     }
-    // Reads whole reply lines until `count` arrived or the wait ends.
-    static QList<QByteArray> replies(QTcpSocket& s, int count, int ms = 3000)
+    // Reads whole reply lines until `count` arrived, at most until the
+    // test's time runs out.
+    static QList<QByteArray> replies(QTcpSocket& s, int count)
     {
         QByteArray data;
-        waitFor([&] {
-            data += s.readAll();
-            return data.count('\n') >= count;
-        }, ms);
+        waitFor([&] { return read(s, data) >= count; });
+        return lines(data);
+    }
+    // The whole reply lines that came within a window of `ms`: for a
+    // request that is not to be answered yet.
+    static QList<QByteArray> repliesWithin(QTcpSocket& s, int ms)
+    {
+        QByteArray data;
+        watchFor(ms, [&] { return read(s, data) >= 1; });
+        return lines(data);
+    }
+    static qsizetype read(QTcpSocket& s, QByteArray& data)
+    {
+        data += s.readAll();
+        return data.count('\n');
+    }
+    static QList<QByteArray> lines(const QByteArray& data)
+    {
         QList<QByteArray> out = data.split('\n');
         out.removeLast();
         return out;
@@ -136,7 +151,7 @@ TEST_F(ControlServerNet, FramesLinesAcrossAndWithinSegments)
     const QByteArray req = line(QStringLiteral("status"));
     b->write(req.left(10));
     b->flush();
-    EXPECT_TRUE(replies(*b, 1, 150).isEmpty());
+    EXPECT_TRUE(repliesWithin(*b, 150).isEmpty());
     // Its rest comes with a line shorter than the piece searched before,
     // which is still found: what was searched of a line goes with it.
     b->write(req.mid(10) + "{}\n");
@@ -211,7 +226,7 @@ TEST_F(ControlServerNet, HostileAndCarelessClients)
         SCOPED_TRACE(c.what);
         auto s = open();
         ASSERT_EQ(s->state(), QAbstractSocket::ConnectedState);
-        ASSERT_TRUE(waitFor([&] { return live->connectionCount() == 1; }, 3000));
+        ASSERT_TRUE(waitFor([&] { return live->connectionCount() == 1; }));
         bool closed = false;
         QObject::connect(s.get(), &QTcpSocket::disconnected, [&] { closed = true; });
         QByteArray data;
@@ -221,18 +236,18 @@ TEST_F(ControlServerNet, HostileAndCarelessClients)
         };
         s->write(c.send);
         if (c.replies > 0) {
-            EXPECT_TRUE(waitFor([&] { return take().count('\n') >= c.replies; }, 3000));
+            EXPECT_TRUE(waitFor([&] { return take().count('\n') >= c.replies; }));
         }
         if (c.quietFor > 0) {
             clock.advance(c.quietFor);
             live->closeIdle();
         }
         if (c.closed) {
-            EXPECT_TRUE(waitFor([&] { return closed || s->state() == QAbstractSocket::UnconnectedState; }, 3000));
-            EXPECT_TRUE(waitFor([&] { return live->connectionCount() == 0; }, 3000));
+            EXPECT_TRUE(waitFor([&] { return closed || s->state() == QAbstractSocket::UnconnectedState; }));
+            EXPECT_TRUE(waitFor([&] { return live->connectionCount() == 0; }));
         } else {
             // Give a wrongly closing server the chance to show it.
-            waitFor([&] { return closed; }, 100);
+            watchFor(100, [&] { return closed; });
             EXPECT_FALSE(closed);
             EXPECT_EQ(live->connectionCount(), 1);
         }
@@ -246,7 +261,7 @@ TEST_F(ControlServerNet, HostileAndCarelessClients)
             EXPECT_TRUE(data.left(data.indexOf('\n')).contains(c.first)) << data.left(200).toStdString();
         }
         s.reset();
-        ASSERT_TRUE(waitFor([&] { return live->connectionCount() == 0; }, 3000));
+        ASSERT_TRUE(waitFor([&] { return live->connectionCount() == 0; }));
     }
 }
 
@@ -255,7 +270,7 @@ TEST_F(ControlServerNet, PastTheConnectionCapTheQuietestIsClosed)
     std::vector<std::unique_ptr<QTcpSocket>> held;
     for (int i = 0; i < ControlServer::connectionLimit; ++i) {
         held.push_back(open());
-        ASSERT_TRUE(waitFor([&] { return live->connectionCount() == i + 1; }, 3000));
+        ASSERT_TRUE(waitFor([&] { return live->connectionCount() == i + 1; }));
         clock.advance(0.01);
     }
     // The oldest one keeps talking, so the second is now the quietest.
@@ -265,7 +280,7 @@ TEST_F(ControlServerNet, PastTheConnectionCapTheQuietestIsClosed)
     auto late = open();
     late->write(line(QStringLiteral("status")));
     EXPECT_EQ(replies(*late, 1).size(), 1);
-    EXPECT_TRUE(waitFor([&] { return held[1]->state() == QAbstractSocket::UnconnectedState; }, 3000));
+    EXPECT_TRUE(waitFor([&] { return held[1]->state() == QAbstractSocket::UnconnectedState; }));
     EXPECT_EQ(held[0]->state(), QAbstractSocket::ConnectedState);
     EXPECT_EQ(held[2]->state(), QAbstractSocket::ConnectedState);
     EXPECT_EQ(live->connectionCount(), ControlServer::connectionLimit);
@@ -285,7 +300,7 @@ TEST_F(ControlServerNet, SilentConnectionsNeverCrowdOutAClientWithTheToken)
         silent.push_back(open());
         clock.advance(0.001);
     }
-    ASSERT_TRUE(waitFor([&] { return live->connectionCount() == ControlServer::connectionLimit; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return live->connectionCount() == ControlServer::connectionLimit; }));
 
     // The way dorvel-mcp calls: one connection a request.
     for (int call = 0; call < 20; ++call) {
@@ -305,7 +320,7 @@ TEST_F(ControlServerNet, SilentConnectionsNeverCrowdOutAClientWithTheToken)
     // that showed the token stays within its own idle limit.
     clock.advance(ControlServer::unauthenticatedLimit + 0.1);
     live->closeIdle();
-    EXPECT_TRUE(waitFor([&] { return live->connectionCount() == 1; }, 3000));
+    EXPECT_TRUE(waitFor([&] { return live->connectionCount() == 1; }));
     EXPECT_EQ(held->state(), QAbstractSocket::ConnectedState);
 }
 
@@ -345,20 +360,20 @@ TEST_F(ControlServerNet, EveryOwnCallIsAnsweredUnderConnectionChurn)
         for (int call = 0; call < calls; ++call) {
             QTcpSocket s;
             s.connectToHost(QHostAddress(QHostAddress::LocalHost), port);
-            if (!s.waitForConnected(10000)) {
+            if (!s.waitForConnected(remainingMs())) {
                 failed << QStringLiteral("connect: ") + s.errorString();
                 continue;
             }
             s.write(good);
             QByteArray reply;
-            while (!reply.contains('\n') && s.waitForReadyRead(10000))
+            while (!reply.contains('\n') && s.waitForReadyRead(remainingMs()))
                 reply += s.readAll();
             if (!reply.contains("\"ok\":true"))
                 failed << QStringLiteral("reply: ") + QString::fromUtf8(reply.left(80)) + QStringLiteral(" / ") + s.errorString();
         }
         done = true;
     });
-    waitFor([&] { return done.load(); }, 120000);
+    waitFor([&] { return done.load(); });
     churning = false;
     caller.join();
     for (std::thread& t : churners)

@@ -56,16 +56,16 @@ protected:
         env.insert(QStringLiteral("DORVEL_CONTROL_DIR"), dir.path());
         mcp.setProcessEnvironment(env);
         mcp.start(DORVEL_MCP_PATH, {});
-        ASSERT_TRUE(mcp.waitForStarted(10000)) << mcp.errorString().toStdString();
+        ASSERT_TRUE(mcp.waitForStarted(remainingMs())) << mcp.errorString().toStdString();
     }
 
     void TearDown() override
     {
         if (mcp.state() != QProcess::NotRunning) {
             mcp.closeWriteChannel();
-            waitFor([&] { return mcp.state() == QProcess::NotRunning; }, 5000);
+            waitFor([&] { return mcp.state() == QProcess::NotRunning; });
             mcp.kill();
-            mcp.waitForFinished(2000);
+            mcp.waitForFinished(remainingMs());
         }
         server.reset();
         ai.reset();

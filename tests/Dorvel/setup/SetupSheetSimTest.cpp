@@ -187,7 +187,7 @@ TEST_F(SetupSheetSimTest, Pictures)
                 waitFor([&] {
                     settle();
                     return !m->link() || m->unconfirmedAddresses().isEmpty();
-                }, 2000);
+                });
                 QTest::qWait(300);
                 settle();
                 const QString base = QStringLiteral("setup-%1-%2-%3").arg(QString::fromLatin1(model).toLower(),

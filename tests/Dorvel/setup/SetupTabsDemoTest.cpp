@@ -36,7 +36,7 @@ TEST(SetupTabsDemo, ConfirmedSampleRateReachesTheXR18)
     rate->click(1);
     ASSERT_EQ(asked.size(), 1);
     EXPECT_TRUE(asked[0].contains(QStringLiteral("44.1 kHz")));
-    EXPECT_TRUE(waitFor([&] { return desk.sim->appValue(XR18Prefs::clockRate()) == OSC::Arg::i(1); }, 10000));
+    EXPECT_TRUE(waitFor([&] { return desk.sim->appValue(XR18Prefs::clockRate()) == OSC::Arg::i(1); }));
 }
 
 TEST(SetupTabsDemo, BusLinkReachesTheX32)
@@ -54,7 +54,7 @@ TEST(SetupTabsDemo, BusLinkReachesTheX32)
     ASSERT_NE(link, nullptr);
     EXPECT_EQ(link->text(), QStringLiteral("BUS 3-4"));
     link->click();
-    EXPECT_TRUE(waitFor([&] { return desk.sim->appValue(bus34) == OSC::Arg::i(1); }, 10000));
+    EXPECT_TRUE(waitFor([&] { return desk.sim->appValue(bus34) == OSC::Arg::i(1); }));
 }
 
 } // namespace

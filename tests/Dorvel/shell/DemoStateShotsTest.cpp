@@ -31,7 +31,6 @@
 #include <QPainter>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -142,7 +141,7 @@ TEST_F(DemoStateShotsTest, X32DemoChannelPageScenesSetupAndAIDrawer)
                 EXPECT_TRUE(waitFor([&] {
                     settleDemo();
                     return scenes->currentSlot() >= 1 && !scenes->slotName(1).isEmpty();
-                }, 10000));
+                }));
                 settleDemo();
                 EXPECT_EQ(scenes->pick(), scenes->currentSlot());
             }
@@ -170,7 +169,11 @@ TEST_F(DemoStateShotsTest, X32DemoChannelPageScenesSetupAndAIDrawer)
             else
                 app->feedback().setVisible(true);
             settleDemo();
-            QTest::qWait(SideDrawer::fadeMs + 60);
+            // The fade runs its course.
+            EXPECT_TRUE(waitFor([&] {
+                SideDrawer* d = working()->drawer();
+                return d && d->isOpen() && !d->graphicsEffect();
+            })) << (ai ? "AI" : "feedback");
             settleDemo();
             SideDrawer* drawer = working()->drawer();
             ASSERT_TRUE(drawer->isOpen());

@@ -80,7 +80,7 @@ protected:
         SideDrawer* side = drawer();
         ASSERT_TRUE(side);
         // The fade runs its course (0.12 s).
-        EXPECT_TRUE(waitFor([&] { return d == Drawer::none ? !side->isVisible() : !side->graphicsEffect(); }, 3000))
+        EXPECT_TRUE(waitFor([&] { return d == Drawer::none ? !side->isVisible() : !side->graphicsEffect(); }))
             << "the drawer settles " << name(d);
         RealWindow::settle(6);
     }
@@ -157,9 +157,9 @@ protected:
         for (int k = 0; k < 2; ++k) {
             const bool wasOpen = demo.app().feedback().visible();
             QTest::mouseClick(key, Qt::LeftButton);
-            EXPECT_TRUE(waitFor([&] { return demo.app().feedback().visible() != wasOpen; }, 3000)) << where;
+            EXPECT_TRUE(waitFor([&] { return demo.app().feedback().visible() != wasOpen; })) << where;
             SideDrawer* side = drawer();
-            waitFor([&] { return !side || (wasOpen ? !side->isVisible() : !side->graphicsEffect()); }, 3000);
+            waitFor([&] { return !side || (wasOpen ? !side->isVisible() : !side->graphicsEffect()); });
             RealWindow::settle(4);
         }
         EXPECT_FALSE(held && KeyboardFocus::reached(held)) << where << ": the click left the keyboard's claim";
@@ -208,7 +208,7 @@ protected:
         for (const Qt::Key k : { Qt::Key_Return, Qt::Key_Down, Qt::Key_Return })
             QTest::keyClick(window()->windowHandle(), k);
         // The link sends within a tick; the console records what arrived.
-        waitFor([] { return false; }, 150);
+        watchFor(150);
         RealWindow::settle(4);
         const QStringList after = valuesWritten();
         EXPECT_EQ(after.size(), before.size())

@@ -519,7 +519,7 @@ TEST_P(LayoutFitTest, EveryPageBesideAnOpenDrawerShowsNoSliver)
                 }
                 app->feedback().setVisible(false);
                 app->assistant().setVisible(false);
-                ASSERT_TRUE(waitFor([&] { return !main().findChild<SideDrawer*>()->isVisible(); }, 5000));
+                ASSERT_TRUE(waitFor([&] { return !main().findChild<SideDrawer*>()->isVisible(); }));
                 settle();
                 const QStringList open = geometryOf(&main());
                 QStringList differ;

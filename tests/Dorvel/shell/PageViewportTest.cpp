@@ -1,3 +1,5 @@
+#include "Patience.h"
+
 #include "shell/PageViewport.h"
 
 #include <QApplication>
@@ -139,7 +141,7 @@ TEST_F(PageViewportWidget, ClicksLandOnThePageAtFullSizeAndScaledAlike)
     };
     for (const Case& c : cases) {
         resize(c.window.width(), c.window.height());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get(), remainingMs()));
         const int before = page->clicks;
         const QPoint inWindow = view->viewport()->mapTo(view.get(), c.at);
         QTest::mouseClick(view->windowHandle(), Qt::LeftButton, {}, inWindow);

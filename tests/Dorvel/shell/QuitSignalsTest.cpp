@@ -74,7 +74,7 @@ TEST_P(QuitSignalsTest, TheFirstSignalQuitsOnceAndTheNextIsTheSystems)
         });
         ASSERT_TRUE(signalsQuit.installed());
         ASSERT_EQ(std::raise(sent), 0);
-        EXPECT_TRUE(waitFor([&] { return !quits.empty(); }, 5000));
+        EXPECT_TRUE(waitFor([&] { return !quits.empty(); }));
         EXPECT_EQ(quits, std::vector<int> { sent });
         EXPECT_TRUE(systemsWhileQuitting);
         EXPECT_TRUE(allHandledBy(SIG_DFL));
@@ -101,12 +101,12 @@ TEST_P(QuitSignalsTest, AfterARefusedQuitTheNextSignalQuitsAgain)
         ASSERT_TRUE(allHandledBy(own));
 
         ASSERT_EQ(std::raise(first), 0);
-        ASSERT_TRUE(waitFor([&] { return quits.size() == 1; }, 5000));
+        ASSERT_TRUE(waitFor([&] { return quits.size() == 1; }));
         // Refused: taken again. Were they not, the next signal would end this test.
         ASSERT_TRUE(allHandledBy(own));
 
         ASSERT_EQ(std::raise(second), 0);
-        ASSERT_TRUE(waitFor([&] { return quits.size() == 2; }, 5000));
+        ASSERT_TRUE(waitFor([&] { return quits.size() == 2; }));
         EXPECT_EQ(quits, (std::vector<int> { first, second }));
         EXPECT_EQ(systemsWhileQuitting, (std::vector<bool> { true, true }));
         // On its way out: the system's, for good.
@@ -145,7 +145,7 @@ TEST(QuitSignalsBusy, ASecondSignalEndsTheProcessByThatSignal)
                     return true;
                 });
                 std::raise(sent);
-                waitFor([] { return false; }, 5000);
+                waitFor([] { return false; });
                 std::_Exit(1);
             },
             ::testing::KilledBySignal(sent), "")

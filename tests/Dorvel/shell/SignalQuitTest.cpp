@@ -1,6 +1,8 @@
 // The program's quit on a signal, as main() wires it: the question about
 // unsaved offline changes, a quit the user refuses, and the X-Touch left
 // dark once the program really quits.
+#include "Patience.h"
+
 #include "ShellFakes.h"
 
 #include "Dorvel/surface/FakeMidiBackend.h"
@@ -116,7 +118,7 @@ TEST(SignalQuit, ASignalAfterACancelledQuestionAsksAgainAndTheQuitPutsTheSurface
         midi.take();
         std::raise(SIGINT);
     });
-    QTimer::singleShot(20000, &scope, [] {
+    QTimer::singleShot(remainingMs(), &scope, [] {
         ADD_FAILURE() << "no quit";
         QCoreApplication::exit(3);
     });
@@ -199,7 +201,7 @@ TEST(SignalQuit, ASignalWhileTheQuitCommandAsksAnswersItAsDiscard)
         midi.take();
         pressCtrlQ();
     });
-    QTimer::singleShot(20000, &scope, [] {
+    QTimer::singleShot(remainingMs(), &scope, [] {
         ADD_FAILURE() << "no quit";
         QCoreApplication::exit(3);
     });

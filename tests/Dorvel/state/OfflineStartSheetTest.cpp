@@ -63,7 +63,7 @@ TEST_F(OfflineStartSheetTest, OpeningAFileClosesTheSheetBeforeThePanelShows)
     sheet.openFile();
     EXPECT_FALSE(sheet.isVisible());
     EXPECT_TRUE(dialogs.shown.empty()) << "the panel waits for the next turn";
-    ASSERT_TRUE(waitFor([&] { return !dialogs.shown.empty(); }, 2000));
+    ASSERT_TRUE(waitFor([&] { return !dialogs.shown.empty(); }));
     EXPECT_EQ(dialogs.kinds(), QStringList { QStringLiteral("open") });
     EXPECT_FALSE(session->running()) << "a cancelled panel changes nothing";
 }

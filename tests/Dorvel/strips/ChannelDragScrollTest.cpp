@@ -2,6 +2,8 @@
 // scrolls, and that every click still reaches its control, in order.
 // Pointer input goes through the window system's path (QTest's QWindow
 // overloads), as real input does.
+#include "Patience.h"
+
 #include "model/BankScroll.h"
 #include "strips/ChannelDragProtection.h"
 #include "strips/ChannelPanAttachment.h"
@@ -86,7 +88,7 @@ protected:
         attachment = new ChannelPanAttachment(row, &bank);
         attachment->update(true);
         window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), remainingMs()));
         settle();
         ASSERT_EQ(attachment->monitored(), window->windowHandle());
     }
@@ -255,7 +257,7 @@ TEST_F(ChannelDragScrollTest, EventsOfAnotherWindowPass)
     auto* strip = new Recorder(QStringLiteral("other"), other, &second);
     strip->setGeometry(0, 0, 200, 100);
     second.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&second));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&second, remainingMs()));
     scrollTo(100);
     QTest::mousePress(second.windowHandle(), Qt::LeftButton, {}, QPoint(50, 50));
     QTest::mouseMove(second.windowHandle(), QPoint(90, 50));

@@ -1,6 +1,8 @@
 // The strip area: which row it shows, how wide the X Air strips are and
 // when they scroll, which strips stand in the row, and the shared scroll
 // position the rows follow.
+#include "Patience.h"
+
 #include "Dorvel/controls/ControlFixture.h"
 
 #include "model/BankScroll.h"
@@ -60,7 +62,7 @@ protected:
         bank = new StripBank(*m, window.get());
         bank->setGeometry(0, 0, width, height);
         window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get(), remainingMs()));
         settle();
         return bank;
     }

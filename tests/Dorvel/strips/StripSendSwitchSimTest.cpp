@@ -52,8 +52,8 @@ TEST(StripSendSwitchSim, TheSendsOwnSwitchShowsOnTheStripAndFollowsTheConsole)
 
     // The strip's own key switches the send off on the console.
     ch3->sendKey()->click();
-    ASSERT_TRUE(waitFor([&] { return desk.sim->appValue(QStringLiteral("/ch/03/mix/01/on")) == OSC::Arg::i(0); }, 5000));
-    ASSERT_TRUE(waitFor([&] { return controls_test::settleLayouts(), sendDrawnOff(ch3); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return desk.sim->appValue(QStringLiteral("/ch/03/mix/01/on")) == OSC::Arg::i(0); }));
+    ASSERT_TRUE(waitFor([&] { return controls_test::settleLayouts(), sendDrawnOff(ch3); }));
     EXPECT_FALSE(ch3->sendKey()->isLit());
     EXPECT_FALSE(sendDrawnOff(ch1));
 
@@ -62,7 +62,7 @@ TEST(StripSendSwitchSim, TheSendsOwnSwitchShowsOnTheStripAndFollowsTheConsole)
     for (const int on : { 0, 1 }) {
         SCOPED_TRACE(on);
         other.send(QStringLiteral("/ch/01/mix/01/on"), { OSC::Arg::i(on) });
-        ASSERT_TRUE(waitFor([&] { return controls_test::settleLayouts(), sendDrawnOff(ch1) == (on == 0); }, 5000));
+        ASSERT_TRUE(waitFor([&] { return controls_test::settleLayouts(), sendDrawnOff(ch1) == (on == 0); }));
         EXPECT_EQ(ch1->sendKey()->isLit(), on == 1);
     }
 

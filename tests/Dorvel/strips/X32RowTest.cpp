@@ -242,7 +242,7 @@ TEST_F(X32RowTest, RealTimerFillsTheBank)
     row->setStrips(channels(1, 32));
     row->resize(700, 300);
     ASSERT_LT(row->builtCount(), 32);
-    EXPECT_TRUE(controls_test::spinUntil([&] { return row->builtCount() == 32; }, 5000));
+    EXPECT_TRUE(controls_test::spinUntil([&] { return row->builtCount() == 32; }));
     EXPECT_FALSE(row->mountTimer()->isActive());
 }
 

@@ -322,7 +322,7 @@ TEST_P(X32SelectPanelDemoTest, ConsoleStateLightsTheKeys)
     settle();
     auto* six = qobject_cast<LitKey*>(TestMark::find(&panel, QStringLiteral("x32-mute-group:6")));
     ASSERT_NE(six, nullptr);
-    EXPECT_TRUE(spinUntil([&] { return six->isLit(); }, 3000));
+    EXPECT_TRUE(spinUntil([&] { return six->isLit(); }));
     auto* one = qobject_cast<LitKey*>(TestMark::find(&panel, QStringLiteral("x32-mute-group:1")));
     EXPECT_FALSE(one->isLit());
 
@@ -332,14 +332,14 @@ TEST_P(X32SelectPanelDemoTest, ConsoleStateLightsTheKeys)
     // (as the tool addresses are after a sync).
     EXPECT_FALSE(a->isEnabled());
     reask(QStringLiteral("/-stat/talk/A"));
-    ASSERT_TRUE(spinUntil([&] { return a->isEnabled(); }, 3000));
+    ASSERT_TRUE(spinUntil([&] { return a->isEnabled(); }));
     EXPECT_FALSE(a->isLit());
     a->click();
-    ASSERT_TRUE(spinUntil([&] { return console(QStringLiteral("/-stat/talk/A")) == 1 && a->isLit(); }, 5000));
+    ASSERT_TRUE(spinUntil([&] { return console(QStringLiteral("/-stat/talk/A")) == 1 && a->isLit(); }));
     // The console switches it off from its own surface: the key follows.
     sim->load({ { QStringLiteral("/-stat/talk/A"), OSC::Arg::i(0) } });
     m->link()->query(QStringLiteral("/-stat/talk/A"));
-    EXPECT_TRUE(spinUntil([&] { return !a->isLit(); }, 5000));
+    EXPECT_TRUE(spinUntil([&] { return !a->isLit(); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Demo, X32SelectPanelDemoTest, ::testing::Values("X32"), test_names::model);

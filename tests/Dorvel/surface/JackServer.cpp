@@ -1,10 +1,10 @@
 #include "JackServer.h"
 
 #include "JackRegistry.h"
+#include "Patience.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QThread>
@@ -28,12 +28,6 @@ QString uniqueJackName()
 // Where jackd keeps its socket and semaphores on Linux.
 const QString jackShmFolder = QStringLiteral("/dev/shm");
 
-// A busy machine starts jackd slowly; a full registry frees up as other
-// runs end.
-constexpr int jackAnswerMs = 20000;
-constexpr int jackRegistryWaitMs = 60000;
-constexpr int jackStopMs = 30000;
-
 bool processGone(pid_t pid) { return kill(pid, 0) != 0 && errno == ESRCH; }
 
 } // namespace
@@ -53,11 +47,11 @@ JackServer::~JackServer() { stop(); }
 
 bool JackServer::start()
 {
-    QElapsedTimer waited;
-    waited.start();
+    const patience::Deadline deadline;
     while (!launch()) {
-        // Eight servers of other runs hold every place: wait for one to end.
-        if (!printed_.contains(QLatin1String("Too many servers")) || waited.elapsed() > jackRegistryWaitMs)
+        // Eight servers of other runs hold every place: wait for one to end,
+        // at most until the test's time runs out.
+        if (!printed_.contains(QLatin1String("Too many servers")) || deadline.over())
             return false;
         QThread::msleep(500);
     }
@@ -86,13 +80,14 @@ bool JackServer::launch()
                     {QStringLiteral("-n"), name_, QStringLiteral("--no-realtime"), QStringLiteral("--sync"),
                      QStringLiteral("--timeout"), QStringLiteral("5000"), QStringLiteral("-d"),
                      QStringLiteral("dummy"), QStringLiteral("-r"), QStringLiteral("48000")});
-    if (!process_->waitForStarted(5000)) {
+    if (!process_->waitForStarted(remainingMs())) {
         failure_ = QStringLiteral("jackd did not start: ") + process_->errorString();
         return false;
     }
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < jackAnswerMs) {
+    // A busy machine starts jackd slowly: it is waited for until shortly
+    // before ctest would end the test.
+    const patience::Deadline deadline;
+    while (!deadline.over()) {
         if (process_->state() != QProcess::Running) {
             printed_ += QString::fromLocal8Bit(process_->readAll());
             failure_ = QStringLiteral("jackd ended at once: ") + printed_;
@@ -101,11 +96,11 @@ bool JackServer::launch()
         }
         // Asking before the socket exists makes the JACK library complain.
         const bool socket = !files(name_).isEmpty();
-        if ((socket || waited.elapsed() > 2000) && answers())
+        if ((socket || deadline.waited() > 2) && answers())
             return true;
         QThread::msleep(20);
     }
-    failure_ = QStringLiteral("jackd did not answer within %1 s: ").arg(jackAnswerMs / 1000) + output();
+    failure_ = QStringLiteral("jackd did not answer within %1 s: ").arg(deadline.waited(), 0, 'f', 1) + output();
     stop(Ending::killed);
     return false;
 }
@@ -117,9 +112,9 @@ void JackServer::stop(Ending ending)
             process_->kill();
         else
             process_->terminate();
-        if (!process_->waitForFinished(jackStopMs)) {
+        if (!process_->waitForFinished(remainingMs())) {
             process_->kill();
-            process_->waitForFinished(5000);
+            process_->waitForFinished(-1);
         }
     }
     printed_ += QString::fromLocal8Bit(process_->readAll());

@@ -36,7 +36,7 @@ bool ownMountsPossible()
 {
     QProcess probe;
     probe.start(QStringLiteral("unshare"), {QStringLiteral("-r"), QStringLiteral("-m"), QStringLiteral("true")});
-    return probe.waitForFinished(10000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+    return probe.waitForFinished(remainingMs()) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
 }
 
 TEST_P(NoMidiSystemRun, SaysOnceThatThereIsNoMidiAndThenStaysQuiet)
@@ -64,7 +64,7 @@ TEST_P(NoMidiSystemRun, SaysOnceThatThereIsNoMidiAndThenStaysQuiet)
     } else {
         dorvel.start(DORVEL_PROGRAM_PATH, {QStringLiteral("--demo")});
     }
-    ASSERT_TRUE(dorvel.waitForStarted(10000));
+    ASSERT_TRUE(dorvel.waitForStarted(remainingMs()));
 
     QString said;
     const QString noMidi = QStringLiteral("no MIDI system");
@@ -72,14 +72,14 @@ TEST_P(NoMidiSystemRun, SaysOnceThatThereIsNoMidiAndThenStaysQuiet)
         said += QString::fromLocal8Bit(dorvel.readAll());
         return said;
     };
-    ASSERT_TRUE(waitFor([&] { return read().contains(noMidi); }, 60000)) << read().toStdString();
+    ASSERT_TRUE(waitFor([&] { return read().contains(noMidi); })) << read().toStdString();
     // A few more looks for a JACK server, with the output read as it comes.
-    waitFor([&] {
+    watchFor(3500, [&] {
         read();
         return false;
-    }, 3500);
+    });
     ::kill(pid_t(dorvel.processId()), SIGTERM);
-    ASSERT_TRUE(dorvel.waitForFinished(30000)) << read().toStdString();
+    ASSERT_TRUE(dorvel.waitForFinished(remainingMs())) << read().toStdString();
     read();
 
     int told = 0;

@@ -412,7 +412,7 @@ TEST_F(XTouchJackTest, AUnitLetGoIsPutDark)
 
     const QString other = c->available().at(c->available().indexOf(*c->device()) == 0 ? 1 : 0);
     c->setPreferred(other);
-    EXPECT_TRUE(waitFor([&] { return surface->heard(dark) && surface->heard(ringDark); }, 5000))
+    EXPECT_TRUE(waitFor([&] { return surface->heard(dark) && surface->heard(ringDark); }))
         << "the unit let go stays lit; " << surface->count() << " bytes heard";
     ASSERT_TRUE(waitFor([&] { return second->heard(XTouchSurface::hello()) && second->heard(lit); }));
     EXPECT_FALSE(second->heard(dark));
@@ -420,7 +420,7 @@ TEST_F(XTouchJackTest, AUnitLetGoIsPutDark)
     second->forget();
     surface->forget();
     c->setEnabled(false);
-    EXPECT_TRUE(waitFor([&] { return second->heard(dark) && second->heard(ringDark); }, 5000))
+    EXPECT_TRUE(waitFor([&] { return second->heard(dark) && second->heard(ringDark); }))
         << "the unit stays lit with the bridge off; " << second->count() << " bytes heard";
     EXPECT_FALSE(surface->heard(lit)) << "the unit let go earlier was lit again";
 }
@@ -433,12 +433,10 @@ TEST_F(XTouchJackTest, ADeviceThatCannotBeConnectedIsNotShownConnected)
     ASSERT_TRUE(waitFor([&] { return c->available().contains(name); }));
     // Over several looks of the set-up poll it is tried and never shown.
     bool shown = false;
-    waitFor(
-        [&] {
-            shown = shown || c->device().has_value();
-            return false;
-        },
-        3 * XTouchController::setupPollMilliseconds + 200);
+    watchFor(3 * XTouchController::setupPollMilliseconds + 200, [&] {
+        shown = shown || c->device().has_value();
+        return false;
+    });
     EXPECT_FALSE(shown);
     EXPECT_TRUE(c->bankText().isEmpty());
 }
@@ -452,7 +450,7 @@ TEST_F(XTouchJackTest, QuittingPutsTheSurfaceDark)
     EXPECT_TRUE(waitFor([&] {
         return surface->heard({0x90, MCU::select, 0x00}) && surface->heard({0x90, MCU::assignPan, 0x00})
             && surface->heard({0xB0, MCU::ringCC, 0x00});
-    }, 5000)) << surface->count() << " bytes heard";
+    })) << surface->count() << " bytes heard";
 }
 
 // The program with an offline document holding a change, the test's device
@@ -508,7 +506,7 @@ TEST(XTouchJackProgram, ASignalDuringTheQuitQuestionQuitsAsDiscardAndPutsTheSurf
     };
     QTimer::singleShot(0, &scope, [&] {
         // Lit: the pan mode's assign key.
-        if (!waitFor([&] { return surface.heard({ 0x90, MCU::assignPan, 0x7F }); }, 20000)) {
+        if (!waitFor([&] { return surface.heard({ 0x90, MCU::assignPan, 0x7F }); })) {
             ADD_FAILURE() << "the surface was never lit";
             QCoreApplication::exit(4);
             return;
@@ -525,7 +523,7 @@ TEST(XTouchJackProgram, ASignalDuringTheQuitQuestionQuitsAsDiscardAndPutsTheSurf
         }
         quit->trigger();
     });
-    QTimer::singleShot(30000, &scope, [] {
+    QTimer::singleShot(remainingMs(), &scope, [] {
         ADD_FAILURE() << "no quit";
         QCoreApplication::exit(3);
     });
@@ -536,7 +534,7 @@ TEST(XTouchJackProgram, ASignalDuringTheQuitQuestionQuitsAsDiscardAndPutsTheSurf
     EXPECT_TRUE(waitFor([&] {
         return surface.heard({ 0x90, MCU::select, 0x00 }) && surface.heard({ 0x90, MCU::assignPan, 0x00 })
             && surface.heard({ 0xB0, MCU::ringCC, 0x00 });
-    }, 5000)) << surface.count() << " bytes heard";
+    })) << surface.count() << " bytes heard";
 }
 
 #ifdef DORVEL_PROGRAM_PATH
@@ -563,21 +561,21 @@ TEST(XTouchJackProgram, ASignalQuitsTheProgramThroughItsQuitAndPutsTheSurfaceDar
     dorvel.setProcessEnvironment(env);
     dorvel.setProcessChannelMode(QProcess::MergedChannels);
     dorvel.start(DORVEL_PROGRAM_PATH, { QStringLiteral("--demo") });
-    ASSERT_TRUE(dorvel.waitForStarted(10000));
+    ASSERT_TRUE(dorvel.waitForStarted(remainingMs()));
     const auto said = [&] { return dorvel.readAll().toStdString(); };
     // Lit: the selected strip's key.
-    ASSERT_TRUE(waitFor([&] { return surface.heard({0x90, MCU::select, 0x7F}); }, 60000))
+    ASSERT_TRUE(waitFor([&] { return surface.heard({0x90, MCU::select, 0x7F}); }))
         << surface.count() << " bytes heard; the program said: " << said();
     surface.forget();
 
     ASSERT_EQ(::kill(pid_t(dorvel.processId()), SIGTERM), 0);
-    ASSERT_TRUE(dorvel.waitForFinished(30000)) << said();
+    ASSERT_TRUE(dorvel.waitForFinished(remainingMs())) << said();
     EXPECT_EQ(dorvel.exitStatus(), QProcess::NormalExit) << said();
     EXPECT_EQ(dorvel.exitCode(), 0) << said();
     EXPECT_TRUE(waitFor([&] {
         return surface.heard({0x90, MCU::select, 0x00}) && surface.heard({0x90, MCU::assignPan, 0x00})
             && surface.heard({0xB0, MCU::ringCC, 0x00});
-    }, 5000)) << surface.count() << " bytes heard";
+    })) << surface.count() << " bytes heard";
 }
 #endif
 

@@ -1,4 +1,5 @@
 #include "TopBarFixture.h"
+#include "WaitFor.h"
 
 #include "l10n/L10n.h"
 #include "topbar/ConnectView.h"
@@ -7,12 +8,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -257,10 +256,7 @@ TEST_F(ConnectViewTest, ChangeCountIsTakenOnATimerNotOnEveryRedraw)
 
     // The timer keeps it current.
     offline.changes = 5;
-    QEventLoop loop;
-    QTimer::singleShot(OfflineCard::countInterval * 2 + 50, &loop, &QEventLoop::quit);
-    loop.exec();
-    EXPECT_EQ(view->offlineCard()->shownCount(), 5);
+    EXPECT_TRUE(waitFor([&] { return view->offlineCard()->shownCount() == 5; }));
 }
 
 TEST_F(ConnectViewTest, ChoosingOfflineClosesThePopoverBeforeTheSheetOpens)

@@ -137,7 +137,7 @@ TEST_F(PingFixture, IneligibleCopiesNeitherPingNorTag)
         EXPECT_EQ(DevicePing::tagged("https://ombrett.cc/dorvel/download/a"), QStringLiteral("https://ombrett.cc/dorvel/download/a"));
         EXPECT_FALSE(defaults.contains("deviceID"));
     }
-    waitFor([] { return false; }, 50);
+    watchFor(50);
     EXPECT_EQ(pings(), 0u);
 }
 

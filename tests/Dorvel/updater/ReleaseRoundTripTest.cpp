@@ -55,7 +55,7 @@ QByteArray run(const QString& program, const QStringList& args, const QProcessEn
     QProcess p;
     p.setProcessEnvironment(env);
     p.start(program, args);
-    EXPECT_TRUE(p.waitForFinished(60000));
+    EXPECT_TRUE(p.waitForFinished(remainingMs()));
     EXPECT_EQ(p.exitCode(), 0) << program.toStdString() << ": " << p.readAllStandardError().toStdString();
     return p.readAllStandardOutput();
 }
@@ -156,9 +156,9 @@ TEST_F(ReleaseRoundTrip, TheUpdaterInstallsWhatTheScriptMade)
     server.routes["dorvel/download/" + archiveName.toLatin1()] = Answer { 200, archive };
     auto u = updater(publicKey);
     u->check(false);
-    ASSERT_TRUE(waitFor([&] { return u->phase().is(Kind::available); }, 10000)) << u->phase().message.toStdString();
+    ASSERT_TRUE(waitFor([&] { return u->phase().is(Kind::available); })) << u->phase().message.toStdString();
     u->install();
-    ASSERT_TRUE(waitFor([&] { return buildOf(installed) == "11" && readFile(ranFile()).trimmed() == "11"; }, 30000))
+    ASSERT_TRUE(waitFor([&] { return buildOf(installed) == "11" && readFile(ranFile()).trimmed() == "11"; }))
         << u->phase().message.toStdString();
     EXPECT_TRUE(QFileInfo(installed + "/bin/dorvel-mcp").isExecutable());
     EXPECT_EQ(buildOf(installed + ".previous"), installedBuild);
@@ -197,9 +197,9 @@ TEST_F(ReleaseRoundTrip, TamperedArchivesAndOtherKeysAreRefused)
         server.routes["dorvel/download/" + archiveName.toLatin1()] = Answer { 200, c.archive };
         auto u = updater(c.key);
         u->check(false);
-        ASSERT_TRUE(waitFor([&] { return u->phase().is(Kind::available); }, 10000));
+        ASSERT_TRUE(waitFor([&] { return u->phase().is(Kind::available); }));
         u->install();
-        ASSERT_TRUE(waitFor([&] { return u->phase().is(Kind::failed); }, 30000));
+        ASSERT_TRUE(waitFor([&] { return u->phase().is(Kind::failed); }));
         EXPECT_EQ(u->phase().message, L10n::text(c.failure));
         EXPECT_EQ(buildOf(installed), installedBuild);
         EXPECT_FALSE(QFileInfo::exists(ranFile()));

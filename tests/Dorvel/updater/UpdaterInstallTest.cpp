@@ -80,7 +80,7 @@ QByteArray makeArchive(const QString& work, const QString& top, qint64 build, qi
     const QString archive = work + "/made.tar.gz";
     QProcess tar;
     tar.start("tar", { "-czf", archive, "-C", staging.path(), top });
-    EXPECT_TRUE(tar.waitForFinished(30000));
+    EXPECT_TRUE(tar.waitForFinished(remainingMs()));
     QFile f(archive);
     EXPECT_TRUE(f.open(QIODevice::ReadOnly));
     return f.readAll();
@@ -142,13 +142,13 @@ protected:
                 phases.push_back(p->phase());
         });
         u->check(false);
-        EXPECT_TRUE(waitFor([&] { return u->phase().is(Kind::available); }, 10000));
+        EXPECT_TRUE(waitFor([&] { return u->phase().is(Kind::available); }));
         phases.clear();
         return u;
     }
     void finish(Updater& u)
     {
-        ASSERT_TRUE(waitFor([&] { return u.phase().is(Kind::failed) || quitRequests > 0; }, 30000));
+        ASSERT_TRUE(waitFor([&] { return u.phase().is(Kind::failed) || quitRequests > 0; }));
     }
 };
 
@@ -368,7 +368,7 @@ TEST(UpdaterRelaunchTest, ScriptSwapsOrKeepsTheOldProgram)
 {
     QProcess ended;
     ended.start("true");
-    ASSERT_TRUE(ended.waitForFinished());
+    ASSERT_TRUE(ended.waitForFinished(remainingMs()));
     const qint64 pid = ended.processId() > 0 ? ended.processId() : 999999;
     for (const bool newThere : { true, false }) {
         SCOPED_TRACE(newThere);
@@ -381,7 +381,7 @@ TEST(UpdaterRelaunchTest, ScriptSwapsOrKeepsTheOldProgram)
         QDir().mkpath(dir.filePath("unpacked"));
         QProcess script;
         script.start("/bin/sh", { "-c", Updater::relaunchScript(pid), "dorvel-update", oldFolder, newFolder, dir.filePath("unpacked") });
-        ASSERT_TRUE(script.waitForFinished(20000));
+        ASSERT_TRUE(script.waitForFinished(remainingMs()));
         QFile ran(dir.filePath("ran"));
         ASSERT_TRUE(ran.open(QIODevice::ReadOnly));
         EXPECT_EQ(ran.readAll().trimmed(), newThere ? QByteArray("new") : QByteArray("old"));

@@ -31,7 +31,7 @@ TEST(UtilityDemo, RecorderShowsTheXR18sTakeAndPlays)
         return desk.m->known(state) && desk.m->known(QStringLiteral("/-stat/tape/rtime"))
             && USBFileList::rowCount(*desk.m) > 0
             && !USBFileList::entry(*desk.m, USBFileList::rowCount(*desk.m), QString()).name.isEmpty();
-    }, 15000));
+    }));
     EXPECT_EQ(TapeRecorderPanel::fileText(*desk.m), QStringLiteral("SERVICE_1020.wav"));
     EXPECT_EQ(USBRecorder::time(desk.m->box(QStringLiteral("/-stat/tape/etime")).v()), QStringLiteral("12:34"));
     EXPECT_EQ(QStringLiteral("-") + USBRecorder::time(desk.m->box(QStringLiteral("/-stat/tape/rtime")).v()),
@@ -41,7 +41,7 @@ TEST(UtilityDemo, RecorderShowsTheXR18sTakeAndPlays)
         marked = marked || USBFileList::entry(*desk.m, n, QStringLiteral("SERVICE_1020.wav")).current;
     EXPECT_TRUE(marked);
     panel->keyNamed(QStringLiteral("PLAY"))->click();
-    EXPECT_TRUE(waitFor([&] { return desk.sim->appValue(state) == OSC::Arg::i(2); }, 10000));
+    EXPECT_TRUE(waitFor([&] { return desk.sim->appValue(state) == OSC::Arg::i(2); }));
     panel.reset();
 }
 
@@ -52,7 +52,7 @@ TEST(UtilityDemo, TalkbackAOnTheX32)
     desk.m->link()->ask(X32::toolAddresses());
     const QString dest = X32::talk(QStringLiteral("A"), QStringLiteral("destmap"));
     const QString talk = X32::talkStat(QStringLiteral("A"));
-    ASSERT_TRUE(waitFor([&] { return desk.m->known(dest) && desk.m->known(talk); }, 15000));
+    ASSERT_TRUE(waitFor([&] { return desk.m->known(dest) && desk.m->known(talk); }));
     X32MonitorPanel panel(*desk.m);
     QStringList lit;
     for (int bit = 0; bit < 18; ++bit) {
@@ -70,7 +70,7 @@ TEST(UtilityDemo, TalkbackAOnTheX32)
     ASSERT_NE(talkA, nullptr);
     EXPECT_EQ(talkA->face().title, QStringLiteral("Talk A"));
     talkA->click();
-    EXPECT_TRUE(waitFor([&] { return desk.sim->appValue(talk) == OSC::Arg::i(1); }, 10000));
+    EXPECT_TRUE(waitFor([&] { return desk.sim->appValue(talk) == OSC::Arg::i(1); }));
 }
 
 } // namespace

@@ -82,7 +82,7 @@ bool RealDemo::resize(QSize size)
     if (!RealWindow::exposed(&main()))
         return false;
     // The server answers with the new geometry; the layouts follow it.
-    const bool arrived = waitFor([&] { return main().size() == size; }, 5000);
+    const bool arrived = waitFor([&] { return main().size() == size; });
     RealWindow::settle(12);
     return arrived;
 }

@@ -1,10 +1,10 @@
 #include "RealWindow.h"
 
+#include "WaitFor.h"
 #include "XvfbDisplay.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
 #include <QGraphicsProxyWidget>
@@ -157,18 +157,6 @@ void spin(int ms)
     loop.exec();
 }
 
-bool waitUntil(const std::function<bool()>& done, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        spin(5);
-    }
-    return true;
-}
-
 } // namespace
 
 namespace RealWindow {
@@ -196,7 +184,7 @@ bool exposed(QWidget* w)
     QWidget* top = w->window();
     if (!top->windowHandle())
         return false;
-    const bool ok = QTest::qWaitForWindowExposed(top->windowHandle(), 10000);
+    const bool ok = QTest::qWaitForWindowExposed(top->windowHandle(), remainingMs());
     settle();
     return ok;
 }
@@ -226,10 +214,10 @@ bool clickAt(const QPoint& global)
     moveTo(global);
     const int presses = w.presses;
     input().button(true);
-    const bool pressed = waitUntil([&] { return w.presses > presses; }, 5000);
+    const bool pressed = waitFor([&] { return w.presses > presses; });
     const int releases = w.releases;
     input().button(false);
-    const bool released = waitUntil([&] { return w.releases > releases; }, 5000);
+    const bool released = waitFor([&] { return w.releases > releases; });
     settle();
     return pressed && released;
 }
@@ -242,13 +230,13 @@ bool dragAt(const QPoint& from, const QPoint& to)
     moveTo(from);
     const int presses = w.presses;
     input().button(true);
-    const bool pressed = waitUntil([&] { return w.presses > presses; }, 5000);
+    const bool pressed = waitFor([&] { return w.presses > presses; });
     constexpr int steps = 12;
     for (int k = 1; k <= steps; ++k)
         moveTo(from + (to - from) * k / steps);
     const int releases = w.releases;
     input().button(false);
-    const bool released = waitUntil([&] { return w.releases > releases; }, 5000);
+    const bool released = waitFor([&] { return w.releases > releases; });
     settle();
     return pressed && released;
 }
@@ -260,7 +248,7 @@ bool keys(std::initializer_list<uint32_t> keysyms, QWidget* focusFirst)
     if (focusFirst) {
         QWidget* window = focusFirst->window();
         input().focus(xcb_window_t(window->winId()));
-        if (!waitUntil([&] { return QApplication::activeWindow() == window; }, 5000))
+        if (!waitFor([&] { return QApplication::activeWindow() == window; }))
             return false;
         settle();
     }
@@ -277,9 +265,8 @@ bool keys(std::initializer_list<uint32_t> keysyms, QWidget* focusFirst)
     w.keysPressed.clear();
     for (uint8_t code : codes)
         input().key(code, true);
-    const bool pressed = waitUntil(
-        [&] { return std::all_of(codes.begin(), codes.end(), [&](uint8_t c) { return w.keysPressed.contains(c); }); },
-        5000);
+    const bool pressed = waitFor(
+        [&] { return std::all_of(codes.begin(), codes.end(), [&](uint8_t c) { return w.keysPressed.contains(c); }); });
     for (auto it = codes.rbegin(); it != codes.rend(); ++it)
         input().key(*it, false);
     settle();

@@ -81,7 +81,7 @@ TEST_P(RealWindowLibraryAnswer, KeysStayWhereTheyStoodWhenTheConsoleAnswers)
     ASSERT_TRUE(click(sheet->saveButton()));
     ASSERT_EQ(dialogs->asked.size(), 1);
     const QString saved = L10n::text(QStringLiteral("{0} 슬롯에 저장했습니다."), QStringLiteral("06"));
-    ASSERT_TRUE(waitFor([&] { return sheet->answerLabel()->text() == saved; }, 10000)) << sheet->answerLabel()->text().toStdString();
+    ASSERT_TRUE(waitFor([&] { return sheet->answerLabel()->text() == saved; })) << sheet->answerLabel()->text().toStdString();
     settle(12);
     keep(demo.shot(), QStringLiteral("real-library-saved-%1.png").arg(tag));
     for (size_t k = 0; k < aimed.size(); ++k)
@@ -89,11 +89,11 @@ TEST_P(RealWindowLibraryAnswer, KeysStayWhereTheyStoodWhenTheConsoleAnswers)
                                                      << placeOf(globalRect(aimedAt[k])) << ", was " << placeOf(aimed[k]);
 
     // A click where Clear stood before the answer clears the slot.
-    ASSERT_TRUE(waitFor([&] { return sheet->deleteButton()->isEnabled(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return sheet->deleteButton()->isEnabled(); }));
     ASSERT_TRUE(clickAt(aimed[3].center()));
     ASSERT_EQ(dialogs->asked.size(), 2) << "the click at Clear's old place reached Clear";
     const QString deleted = L10n::text(QStringLiteral("{0} 슬롯을 지웠습니다."), QStringLiteral("06"));
-    ASSERT_TRUE(waitFor([&] { return sheet->answerLabel()->text() == deleted; }, 10000)) << sheet->answerLabel()->text().toStdString();
+    ASSERT_TRUE(waitFor([&] { return sheet->answerLabel()->text() == deleted; })) << sheet->answerLabel()->text().toStdString();
     settle(12);
     keep(demo.shot(), QStringLiteral("real-library-deleted-%1.png").arg(tag));
     for (size_t k = 0; k < aimed.size(); ++k)
@@ -135,7 +135,7 @@ TEST_P(RealWindowPresetsAnswer, CloseAndApplyStayWhenAStatusLineComes)
     EXPECT_EQ(globalRect(footer->apply()), apply) << placeOf(globalRect(footer->apply()));
     // A click where Close stood closes the sheet.
     ASSERT_TRUE(clickAt(close.center()));
-    EXPECT_TRUE(waitFor([&] { return !sheet || !sheet->isVisible(); }, 5000)) << "the click at Close's old place closed the sheet";
+    EXPECT_TRUE(waitFor([&] { return !sheet || !sheet->isVisible(); })) << "the click at Close's old place closed the sheet";
     PresetLibrary::shared().setStatus(std::nullopt);
 }
 

@@ -58,7 +58,7 @@ TEST_F(RealWindowBox, AWarningOpenedAsTheWindowShowsLiesAboveIt)
     window.raise();
     window.activateWindow();
     ASSERT_TRUE(exposed(&window));
-    ASSERT_TRUE(waitFor([&] { return window.box && window.box->isVisible(); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return window.box && window.box->isVisible(); }));
     ASSERT_TRUE(exposed(window.box));
     settle(20);
     // Over the window, wherever the box is placed.
@@ -72,7 +72,7 @@ TEST_F(RealWindowBox, AWarningOpenedAsTheWindowShowsLiesAboveIt)
     QAbstractButton* ok = window.box->button(QMessageBox::Ok);
     ASSERT_TRUE(ok);
     ASSERT_TRUE(click(ok));
-    EXPECT_TRUE(waitFor([&] { return !window.box; }, 5000)) << "its key took no click";
+    EXPECT_TRUE(waitFor([&] { return !window.box; })) << "its key took no click";
 }
 
 } // namespace

@@ -41,9 +41,9 @@ SideDrawer* openDrawer(RealDemo& demo)
 {
     demo.app().assistant().setVisible(true);
     SideDrawer* drawer = nullptr;
-    if (!waitFor([&] { return (drawer = demo.find<SideDrawer>()) && drawer->isOpen(); }, 5000))
+    if (!waitFor([&] { return (drawer = demo.find<SideDrawer>()) && drawer->isOpen(); }))
         return nullptr;
-    waitFor([&] { return !drawer->graphicsEffect(); }, 5000);
+    waitFor([&] { return !drawer->graphicsEffect(); });
     settle(20);
     return drawer;
 }
@@ -75,8 +75,11 @@ TEST_P(RealWindowDrawer, ADragBesideItMovesNoHiddenBand)
     const QString base = curve->strip().base() + QStringLiteral("/eq/");
     m.set(base + QStringLiteral("4/f"), double(covered.left() + 16) / face->width());
     m.set(base + QStringLiteral("4/g"), 0.5);
-    // The console answers with the values it keeps (on its own steps).
-    waitFor([] { return false; }, 600);
+    // The console answers with the values it keeps (on its own steps): the
+    // values read below are the ones it confirmed.
+    EXPECT_TRUE(waitFor([&] {
+        return !m.writing().contains(base + QStringLiteral("4/f")) && !m.writing().contains(base + QStringLiteral("4/g"));
+    }));
     settle(12);
     curve->settle();
     settle(12);
@@ -131,7 +134,7 @@ TEST_P(RealWindowDrawer, TabNeverStopsUnderIt)
     ASSERT_TRUE(from);
     const bool lit = from->lit();
     ASSERT_TRUE(click(from));
-    ASSERT_TRUE(waitFor([&] { return from->lit() != lit; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return from->lit() != lit; }));
     int hidden = 0;
     for (int k = 0; k < 80; ++k) {
         ASSERT_TRUE(keys({ 0xff09 }, k == 0 ? static_cast<QWidget*>(&demo.main()) : nullptr)); // Tab
@@ -186,7 +189,7 @@ TEST_P(RealWindowLanding, TheChannelPageShowsItsCards)
     settle(12);
     ASSERT_TRUE(click(tile("startup-demo-xair")));
     ASSERT_TRUE(waitFor([&] { return demo.model().status() == MixerModel::Status::connected; }));
-    ASSERT_TRUE(waitFor([&] { return !shownAll<ChannelDetailPage>().isEmpty(); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return !shownAll<ChannelDetailPage>().isEmpty(); }));
     settle(20);
     keep(demo.shot(), QStringLiteral("real-landing-%1x%2.png").arg(l.chosen.width()).arg(l.chosen.height()));
     ChannelDetailPage* page = shownAll<ChannelDetailPage>().front();

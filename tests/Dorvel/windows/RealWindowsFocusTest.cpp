@@ -164,8 +164,8 @@ TEST_P(RealWindowDrawerFocus, TabAndShiftTabWalkOutOfTheDrawersWithARingAtEveryS
 
     demo.app().assistant().setVisible(true);
     SideDrawer* drawer = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (drawer = demo.find<SideDrawer>()) && drawer->isOpen(); }, 5000));
-    waitFor([&] { return !drawer->graphicsEffect(); }, 5000);
+    ASSERT_TRUE(waitFor([&] { return (drawer = demo.find<SideDrawer>()) && drawer->isOpen(); }));
+    waitFor([&] { return !drawer->graphicsEffect(); });
     settle(20);
     AIVenueSetup* venue = demo.find<AIVenueSetup>();
     ASSERT_TRUE(venue) << "the questionnaire shows in the AI drawer";
@@ -200,8 +200,8 @@ TEST_P(RealWindowDrawerFocus, TabAndShiftTabWalkOutOfTheDrawersWithARingAtEveryS
 
     demo.app().assistant().setVisible(false);
     demo.app().feedback().setVisible(true);
-    ASSERT_TRUE(waitFor([&] { return (drawer = demo.find<SideDrawer>()) && drawer->isOpen(); }, 5000));
-    waitFor([&] { return !drawer->graphicsEffect(); }, 5000);
+    ASSERT_TRUE(waitFor([&] { return (drawer = demo.find<SideDrawer>()) && drawer->isOpen(); }));
+    waitFor([&] { return !drawer->graphicsEffect(); });
     settle(20);
     ASSERT_TRUE(keys({ shiftKey }, &demo.main()));
     walk(40, false, name + " feedback drawer, Tab");

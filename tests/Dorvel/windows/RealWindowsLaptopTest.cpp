@@ -113,7 +113,7 @@ TEST_P(RealWindowLaptop, TheRightOfTheWindowShowsWhole)
     demo.app().feedback().setVisible(true);
     auto* drawer = demo.find<SideDrawer>();
     ASSERT_TRUE(drawer && drawer->isOpen());
-    ASSERT_TRUE(waitFor([&] { return !drawer->graphicsEffect(); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return !drawer->graphicsEffect(); }));
     settle(12);
     keep(demo.shot(), QStringLiteral("real-laptop-%1-feedback.png").arg(tag));
     // Only the drawer's body hides a card: one its shadow alone reaches stays.

@@ -81,11 +81,11 @@ protected:
         ASSERT_TRUE(click(list));
         // A language list goes with its form once the choice is made.
         QPointer<QAbstractItemView> items = list->view();
-        ASSERT_TRUE(waitFor([&] { return items->isVisible(); }, 5000)) << "the list's popup opens";
+        ASSERT_TRUE(waitFor([&] { return items->isVisible(); })) << "the list's popup opens";
         settle();
         const QRect item = items->visualRect(list->model()->index(index, 0));
         ASSERT_TRUE(clickAt(toScreen(items->viewport(), QRectF(item).center())));
-        ASSERT_TRUE(waitFor([&] { return !items || !items->isVisible(); }, 5000)) << "the popup closes";
+        ASSERT_TRUE(waitFor([&] { return !items || !items->isVisible(); })) << "the popup closes";
         settle(12);
     }
 
@@ -151,7 +151,7 @@ TEST_P(RealWindowSettings, TheLanguageListSwitchesBothWaysAndTheWindowLives)
         const bool down = list->findData(appLanguageRaw(language)) > list->currentIndex();
         ASSERT_TRUE(keys({ down ? 0xff54u : 0xff52u })); // Down, Up
         settle(12);
-        ASSERT_TRUE(waitFor([&] { return L10n::language() == language; }, 5000));
+        ASSERT_TRUE(waitFor([&] { return L10n::language() == language; }));
         EXPECT_EQ(QApplication::focusWidget(), languageList()) << "the keyboard stays on the language list";
     }
 }
@@ -193,7 +193,7 @@ TEST_P(RealWindowSettings, EveryOtherListAndSwitchTakesItsChoicesAndEscapeCloses
         const bool was = on();
         for (const bool expected : { !was, was }) {
             ASSERT_TRUE(click(b));
-            EXPECT_TRUE(waitFor([&] { return on() == expected; }, 5000)) << b->text().toStdString();
+            EXPECT_TRUE(waitFor([&] { return on() == expected; })) << b->text().toStdString();
         }
     }
     EXPECT_TRUE(window->isVisible());
@@ -202,12 +202,12 @@ TEST_P(RealWindowSettings, EveryOtherListAndSwitchTakesItsChoicesAndEscapeCloses
     // The cancel key closes an open list first, then the window.
     QComboBox* list = languageList();
     ASSERT_TRUE(click(list));
-    ASSERT_TRUE(waitFor([&] { return list->view()->isVisible(); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return list->view()->isVisible(); }));
     ASSERT_TRUE(keys({ settingsEscapeKey }));
-    EXPECT_TRUE(waitFor([&] { return !list->view()->isVisible(); }, 5000));
+    EXPECT_TRUE(waitFor([&] { return !list->view()->isVisible(); }));
     EXPECT_TRUE(window->isVisible()) << "the first cancel closes the list alone";
     ASSERT_TRUE(keys({ settingsEscapeKey }, window));
-    EXPECT_TRUE(waitFor([&] { return !window->isVisible(); }, 5000)) << "the cancel key closes the window";
+    EXPECT_TRUE(waitFor([&] { return !window->isVisible(); })) << "the cancel key closes the window";
     EXPECT_EQ(L10n::language(), GetParam()) << "no choice was made on the way";
 }
 

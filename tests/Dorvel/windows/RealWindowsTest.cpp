@@ -88,7 +88,7 @@ TEST_P(RealWindowStartingPoints, ApplyAsksThenAppliesByClicks)
     ASSERT_TRUE(row);
     ASSERT_TRUE(click(row));
     ASSERT_EQ(picker->selected(), QStringLiteral("delay-quarter"));
-    ASSERT_TRUE(waitFor([&] { return picker->applyButton()->isEnabled(); }, 20000));
+    ASSERT_TRUE(waitFor([&] { return picker->applyButton()->isEnabled(); }));
 
     ASSERT_TRUE(click(picker->applyButton()));
     ASSERT_TRUE(guard) << "the picker stays open under its confirmation";
@@ -101,7 +101,7 @@ TEST_P(RealWindowStartingPoints, ApplyAsksThenAppliesByClicks)
     ASSERT_TRUE(click(picker->confirmButton()));
     ASSERT_TRUE(guard);
     EXPECT_FALSE(question->isVisible());
-    ASSERT_TRUE(waitFor([&] { return !picker->applying() && !picker->result().isEmpty(); }, 60000));
+    ASSERT_TRUE(waitFor([&] { return !picker->applying() && !picker->result().isEmpty(); }));
     EXPECT_TRUE(picker->result().startsWith(QStringLiteral("FX 1"))) << picker->result().toStdString();
     const std::optional<DorFXPreset> chosen = picker->choice();
     ASSERT_TRUE(chosen);
@@ -198,7 +198,7 @@ TEST_P(RealWindowAIPanel, FirstOpeningPaintsTheWholePanel)
     ASSERT_TRUE(panel);
     // The fade ends; the pointer rests away from the panel.
     moveTo(QPoint(2, w.size.height() - 2));
-    ASSERT_TRUE(waitFor([&] { return !drawer->graphicsEffect() || !drawer->graphicsEffect()->isEnabled(); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return !drawer->graphicsEffect() || !drawer->graphicsEffect()->isEnabled(); }));
     settle(20);
 
     const QRect area = globalRect(drawer);

@@ -95,7 +95,7 @@ TEST_F(WorkspaceTabSimTest, ASavedWorkspaceComesBackWithoutAConsoleWrite)
     EXPECT_EQ(m->selected(), Strip::ch(4));
     EXPECT_EQ(window.size(), QSize(1400, 900));
     // Anything the open had sent would have arrived by now.
-    waitFor([] { return false; }, 400);
+    watchFor(400);
     EXPECT_EQ(writes.load(), 0);
     EXPECT_TRUE(m->writing().isEmpty());
     session->simulator()->setDropWhere({});
@@ -143,7 +143,7 @@ TEST_F(WorkspaceTabSimTest, TheOwnOrderReachesTheStripArea)
         return shown;
     };
     const QStringList want { QStringLiteral("03"), QStringLiteral("01") };
-    waitFor([&] { return shownInputs() == want; }, 5000);
+    waitFor([&] { return shownInputs() == want; });
     EXPECT_EQ(shownInputs(), want);
 }
 

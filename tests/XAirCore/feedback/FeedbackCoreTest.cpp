@@ -1,9 +1,8 @@
+#include "WaitFor.h"
 #include "XAirCore/feedback/FakeFeedbackHost.h"
 
 #include "runtime/Clock.h"
 
-#include <QEventLoop>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -306,14 +305,13 @@ TEST(FeedbackCore, TimerRunsTheCycleWhileEnabled)
     fb.setHost(&host);
     fb.setEnabled(true);
     ASSERT_EQ(host.sourceRequests.size(), 1u);  // when switching on
-    QEventLoop loop;
-    QTimer::singleShot(400, &loop, &QEventLoop::quit);
-    loop.exec();
-    EXPECT_EQ(host.sourceRequests.size(), 2u);  // the first cycle, at once; then at most once a second
+    // The first cycle comes at once; then at most once a second.
+    EXPECT_TRUE(waitFor([&] { return host.sourceRequests.size() >= 2; }));
+    watchFor(400);
+    EXPECT_EQ(host.sourceRequests.size(), 2u);
 
     fb.setEnabled(false);
     clock.advance(5);
-    QTimer::singleShot(400, &loop, &QEventLoop::quit);
-    loop.exec();
+    watchFor(400);
     EXPECT_EQ(host.sourceRequests.size(), 2u);
 }

@@ -152,12 +152,12 @@ TEST_P(LinkFakeXAirTest, QueuedUnmuteIsWithdrawnByADifferingReport)
     for (int k = 1; k <= 4; ++k)
         link->set(QString("/ch/%1/mix/fader").arg(k + 4, 2, 10, QChar('0')), OSC::Arg::f(0.2f));
     link->set("/ch/01/mix/on", OSC::Arg::i(1));
-    ASSERT_TRUE(spinUntil([&] { return link->isQueued("/ch/01/mix/on"); }, 2000));
+    ASSERT_TRUE(spinUntil([&] { return link->isQueued("/ch/01/mix/on"); }));
     // Someone else mutes channel 1 at the console: the console reports it.
     ScriptedConsole other; // a second client, only to send from
     other.socket().send(OSC::encode(fake->profile().wire("/ch/01/mix/on"), { OSC::Arg::i(0) }), "127.0.0.1",
                         fake->port());
-    ASSERT_TRUE(spinUntil([&] { return !link->isQueued("/ch/01/mix/on"); }, 3000));
+    ASSERT_TRUE(spinUntil([&] { return !link->isQueued("/ch/01/mix/on"); }));
     step(20);
     EXPECT_EQ(fake->appValue("/ch/01/mix/on"), OSC::Arg::i(0));
 }

@@ -88,9 +88,9 @@ protected:
         link->query(kMark);
         ++marks;
     }
-    bool marksArrived(ScriptedConsole& c, int limitMs = 5000)
+    Waited marksArrived(ScriptedConsole& c)
     {
-        return spinUntil([&] { return c.count(kMark, false) == marks; }, limitMs);
+        return spinUntil([&] { return c.count(kMark, false) == marks; });
     }
     // n ticks of 10 ms of driven time, each after a marker. With a console
     // to keep up with, each tick waits for its marker, so no more than one
@@ -120,7 +120,7 @@ protected:
     std::vector<int> segmentsOf(ScriptedConsole& c, const std::function<bool(const ScriptedConsole::Heard&)>& match)
     {
         mark(); // closes the last tick
-        EXPECT_TRUE(marksArrived(c, 10000)) << "marker lost";
+        EXPECT_TRUE(marksArrived(c)) << "marker lost";
         std::vector<int> out;
         int seen = 0;
         for (const ScriptedConsole::Heard& h : c.heard()) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Patience.h"
+
 #include "osc/OSC.h"
 #include "osc/UDPSocket.h"
 
@@ -167,15 +169,15 @@ private:
     QHash<QString, int> writesHeard_; // per address, datagrams with arguments
 };
 
-// Runs the GUI thread's event loop until `done` holds or the limit passes.
+// Runs the GUI thread's event loop until `done` holds, at most until the
+// test's time runs out (Patience.h).
 template <class Pred>
-bool spinUntil(Pred done, int limitMs = 5000)
+Waited spinUntil(Pred done)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < limitMs)
+    const patience::Deadline deadline;
+    while (!done() && !deadline.over())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-    return done();
+    return { done(), deadline };
 }
 
 inline void spinFor(int ms)

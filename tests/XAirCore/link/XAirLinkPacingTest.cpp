@@ -335,11 +335,15 @@ TEST_F(LinkPacingTest, DiscoverySendsEightProbesPerBatch)
     link->discover(targets);
     int firstBatch = 0;
     // While this block holds the link's queue no later batch can leave, so
-    // whatever arrives was sent by the first one.
+    // whatever arrives was sent by the first one: its eight, then a window
+    // in which a ninth would show.
     link->queue().sync([&] {
-        QElapsedTimer wait;
-        wait.start();
-        while (c.count("/xinfo", false) < 9 && wait.elapsed() < 50)
+        const patience::Deadline deadline;
+        while (c.count("/xinfo", false) < 8 && !deadline.over())
+            QThread::yieldCurrentThread();
+        QElapsedTimer window;
+        window.start();
+        while (c.count("/xinfo", false) < 9 && window.elapsed() < 50)
             QThread::yieldCurrentThread();
         firstBatch = c.count("/xinfo", false);
     });

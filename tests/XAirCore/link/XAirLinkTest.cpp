@@ -172,7 +172,7 @@ TEST_F(LinkTest, FourImmediateWritesThenTheQueue)
     };
     for (int k = 1; k <= 5; ++k)
         link->set(fader(k), OSC::Arg::f(0.5f));
-    spinUntil([&] { return faderWrites() >= 4; }, 2000);
+    spinUntil([&] { return faderWrites() >= 4; });
     // The link's own thread has taken every write once a call through its
     // queue comes back: a loaded machine may hold that thread between the
     // fourth write and the fifth.
@@ -182,7 +182,7 @@ TEST_F(LinkTest, FourImmediateWritesThenTheQueue)
     EXPECT_TRUE(c.writes(fader(5)).empty());
     EXPECT_TRUE(link->isQueued(fader(5)));
     step();
-    spinUntil([&] { return faderWrites() >= 5; }, 2000);
+    spinUntil([&] { return faderWrites() >= 5; });
     EXPECT_EQ(c.writes(fader(5)).size(), 1u);
     EXPECT_FALSE(link->isQueued(fader(5)));
 }
@@ -198,7 +198,7 @@ TEST_F(LinkTest, QueuedWritesCoalesceAndAreResentOnce)
         link->set("/ch/01/mix/fader", OSC::Arg::f(float(v) / 100.0f));
     spinFor(5);
     step();
-    spinUntil([&] { return !c.writes("/ch/01/mix/fader").empty(); }, 2000);
+    spinUntil([&] { return !c.writes("/ch/01/mix/fader").empty(); });
     auto w = c.writes("/ch/01/mix/fader");
     ASSERT_EQ(w.size(), 1u);
     EXPECT_EQ(w[0].args.front(), OSC::Arg::f(0.99f));
@@ -206,7 +206,7 @@ TEST_F(LinkTest, QueuedWritesCoalesceAndAreResentOnce)
     spinFor(5);
     EXPECT_EQ(c.writes("/ch/01/mix/fader").size(), 1u);
     step(4); // 70 ms
-    spinUntil([&] { return c.writes("/ch/01/mix/fader").size() >= 2; }, 2000);
+    spinUntil([&] { return c.writes("/ch/01/mix/fader").size() >= 2; });
     step(10);
     spinFor(5);
     EXPECT_EQ(c.writes("/ch/01/mix/fader").size(), 2u);
@@ -232,7 +232,7 @@ TEST_F(LinkTest, ResendRulesFollowMuteReleasesAndAddressFamilies)
     for (const Case& k : cases) {
         SCOPED_TRACE(k.address);
         link->set(k.address, k.value);
-        spinUntil([&] { return !c.writes(k.address).empty(); }, 2000);
+        spinUntil([&] { return !c.writes(k.address).empty(); });
         step(12);
         spinFor(5);
         EXPECT_EQ(c.writes(k.address).size(), k.sends);
@@ -245,7 +245,7 @@ TEST_F(LinkTest, EchoKeepsTheResendAndADifferingReportCancelsIt)
     connectAndSync(c);
     c.setEcho(true);
     link->set("/ch/03/mix/fader", OSC::Arg::f(0.3f));
-    spinUntil([&] { return !c.writes("/ch/03/mix/fader").empty(); }, 2000);
+    spinUntil([&] { return !c.writes("/ch/03/mix/fader").empty(); });
     spinFor(5);
     step(8);
     spinFor(5);
@@ -253,7 +253,7 @@ TEST_F(LinkTest, EchoKeepsTheResendAndADifferingReportCancelsIt)
 
     c.setEcho(false);
     link->set("/ch/04/mix/fader", OSC::Arg::f(0.4f));
-    spinUntil([&] { return !c.writes("/ch/04/mix/fader").empty(); }, 2000);
+    spinUntil([&] { return !c.writes("/ch/04/mix/fader").empty(); });
     c.push("/ch/04/mix/fader", { OSC::Arg::f(0.9f) });
     spinFor(10);
     step(8);
@@ -269,10 +269,10 @@ TEST_F(LinkTest, QueuedUnmuteIsWithdrawnWhenTheConsoleReportsMuted)
     for (int k = 1; k <= 4; ++k)
         link->set(QString("/bus/%1/mix/fader").arg(k), OSC::Arg::f(0.1f));
     link->set("/ch/01/mix/on", OSC::Arg::i(1));
-    spinUntil([&] { return link->isQueued("/ch/01/mix/on"); }, 2000);
+    spinUntil([&] { return link->isQueued("/ch/01/mix/on"); });
     ASSERT_TRUE(link->isQueued("/ch/01/mix/on"));
     c.push("/ch/01/mix/on", { OSC::Arg::i(0) });
-    spinUntil([&] { return !link->isQueued("/ch/01/mix/on"); }, 2000);
+    spinUntil([&] { return !link->isQueued("/ch/01/mix/on"); });
     EXPECT_FALSE(link->isQueued("/ch/01/mix/on"));
     step(10);
     spinFor(5);
@@ -678,7 +678,7 @@ TEST_F(LinkTest, AConnectAsksAtOnceAndProbesLeaveFromTheirOwnSocket)
     EXPECT_NE(c.peerPort(), link->localPort());
     c.clearHeard();
     link->connect("127.0.0.1", c.port());
-    ASSERT_TRUE(spinUntil([&] { return c.count("/xinfo", false) == 1; }, 2000));
+    ASSERT_TRUE(spinUntil([&] { return c.count("/xinfo", false) == 1; }));
     EXPECT_EQ(c.peerPort(), link->localPort());
     EXPECT_TRUE(stepUntil([&] { return lastStatus() == XAirLink::Status::syncing; }, 5));
 }
@@ -699,7 +699,7 @@ TEST_F(LinkTest, ProbesRefusedForRoomGoAgainLater)
     std::vector<MixerDiscoveryTarget> targets = MixerDiscovery::targets({ nets.front() }, XAirLink::discoverPorts());
     targets.push_back({ "127.0.0.1", c.port() });
     link->discover(targets);
-    ASSERT_TRUE(spinUntil([&] { return !found.empty(); }, 15000));
+    ASSERT_TRUE(spinUntil([&] { return !found.empty(); }));
     EXPECT_EQ(found.front().name, "Found Me");
     EXPECT_EQ(c.count("/xinfo", false), 1);
 }
@@ -773,7 +773,7 @@ TEST(LinkDelivery, BatchesKeepTheirMinimumSpacingOnTheLinksClock)
     ASSERT_TRUE(spinUntil([&] {
         clock.advance(0.001);
         return connected;
-    }, 10000));
+    }));
     clock.advance(1);
     spinFor(100);
     valueBatches = meterBatches = 0;

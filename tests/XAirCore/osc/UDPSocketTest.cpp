@@ -1,3 +1,5 @@
+#include "WaitFor.h"
+
 #include "osc/OSC.h"
 #include "osc/UDPSocket.h"
 
@@ -5,7 +7,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -36,13 +37,10 @@ struct Inbox {
     }
 };
 
-bool waitFor(Inbox& in, size_t n, int limitMs = 5000)
+// Waits until `n` datagrams are in, at most until the test's time runs out.
+Waited received(Inbox& in, size_t n)
 {
-    QElapsedTimer t;
-    t.start();
-    while (in.size() < n && t.elapsed() < limitMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return in.size() >= n;
+    return waitFor([&] { return in.size() >= n; });
 }
 } // namespace
 
@@ -64,11 +62,11 @@ TEST(UDPSocket, DatagramReachesHandlerWithSenderHostAndPort)
     // the handler never runs before the owner is ready, and nothing is lost.
     const QByteArray msg = OSC::encode("/xinfo");
     tx.socket->send(msg, "127.0.0.1", rxPort);
-    EXPECT_FALSE(waitFor(inbox, 1, 100));
+    EXPECT_FALSE(watchFor(100, [&] { return inbox.size() >= 1; }));
     self = rx.socket.get();
     rx.socket->start();
     tx.socket->send(QByteArray("second"), "127.0.0.1", rxPort);
-    ASSERT_TRUE(waitFor(inbox, 2));
+    ASSERT_TRUE(received(inbox, 2));
     std::lock_guard l(inbox.m);
     EXPECT_EQ(inbox.items[0].payload, msg);
     EXPECT_EQ(inbox.items[0].host, "127.0.0.1");
@@ -93,7 +91,7 @@ TEST(UDPSocket, SendToInvalidHostsPassesSilentlyAndEmptyDatagramsAreSkipped)
         tx.socket->send(QByteArray("x"), host, port);
     tx.socket->send(QByteArray(), "127.0.0.1", port); // an empty datagram: no callback
     tx.socket->send(QByteArray("marker"), "127.0.0.1", port);
-    ASSERT_TRUE(waitFor(inbox, 1));
+    ASSERT_TRUE(received(inbox, 1));
     QCoreApplication::processEvents();
     std::lock_guard l(inbox.m);
     ASSERT_EQ(inbox.items.size(), 1u);

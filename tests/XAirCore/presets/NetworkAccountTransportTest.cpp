@@ -73,13 +73,12 @@ private:
     std::map<QTcpSocket*, QByteArray> buffers_;
 };
 
-std::optional<AccountExchange> exchangeOnce(NetworkAccountTransport& transport, const AccountRequest& request,
-                                            int waitMs = 5000)
+std::optional<AccountExchange> exchangeOnce(NetworkAccountTransport& transport, const AccountRequest& request)
 {
     std::optional<AccountExchange> result;
     transport.send(request, [&](AccountExchange e) { result = std::move(e); });
     EXPECT_FALSE(result) << "answered before the event loop ran";
-    waitFor([&] { return result.has_value(); }, waitMs);
+    waitFor([&] { return result.has_value(); });
     return result;
 }
 
@@ -164,7 +163,7 @@ TEST(NetworkAccountTransportTest, ATransportDestroyedMidExchangeCallsNobody)
         transport.send(presetRequest(server), [&](AccountExchange) { called = true; });
         ASSERT_TRUE(waitFor([&] { return !server.received.empty(); }));
     }
-    waitFor([] { return false; }, 50);
+    watchFor(50);
     EXPECT_FALSE(called);
 }
 

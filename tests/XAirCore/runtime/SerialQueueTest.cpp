@@ -1,10 +1,11 @@
+#include "Patience.h"
+
 #include "runtime/Clock.h"
 #include "runtime/SerialQueue.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
@@ -14,15 +15,15 @@
 #include <vector>
 
 namespace {
-// Runs the GUI thread's event loop until `done` holds or a generous limit passes.
+// Runs the GUI thread's event loop until `done` holds, at most until the
+// test's time runs out (Patience.h).
 template <class Pred>
-bool spinUntil(Pred done, int limitMs = 5000)
+Waited spinUntil(Pred done)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < limitMs)
+    const patience::Deadline deadline;
+    while (!done() && !deadline.over())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
+    return { done(), deadline };
 }
 } // namespace
 

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "Patience.h"
+
 #include "osc/OSC.h"
 #include "osc/UDPSocket.h"
 #include "sim/FakeXAir.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include <functional>
 #include <memory>
@@ -17,8 +18,6 @@
 // messages and collects every decoded reply, which arrive on its own queue.
 class FakeXAirClient {
 public:
-    static constexpr int kTimeoutMs = 5000;
-
     explicit FakeXAirClient(uint16_t serverPort) : serverPort_(serverPort)
     {
         auto made = UDPSocket::create(0, true, QStringLiteral("test.fake.client"),
@@ -58,11 +57,11 @@ public:
         inbox_.clear();
     }
 
-    // Spins the event loop until a received message satisfies the test.
-    std::optional<OSC::Message> waitFor(const std::function<bool(const OSC::Message&)>& test, int timeoutMs = kTimeoutMs)
+    // Spins the event loop until a received message satisfies the test, at
+    // most until the test's time runs out (Patience.h).
+    std::optional<OSC::Message> waitFor(const std::function<bool(const OSC::Message&)>& test)
     {
-        QElapsedTimer timer;
-        timer.start();
+        const patience::Deadline deadline;
         for (;;) {
             {
                 std::lock_guard lock(mutex_);
@@ -71,28 +70,27 @@ public:
                         return m;
                 }
             }
-            if (timer.elapsed() > timeoutMs)
+            if (deadline.over())
                 return std::nullopt;
             QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
         }
     }
-    std::optional<OSC::Message> waitFor(const QString& address, int timeoutMs = kTimeoutMs)
+    std::optional<OSC::Message> waitFor(const QString& address)
     {
-        return waitFor([&](const OSC::Message& m) { return m.address == address; }, timeoutMs);
+        return waitFor([&](const OSC::Message& m) { return m.address == address; });
     }
 
     // Spins the event loop until the condition holds (it must not hold the
     // client's lock, so it may call messages() or all()).
-    bool waitUntil(const std::function<bool()>& condition, int timeoutMs = kTimeoutMs)
+    Waited waitUntil(const std::function<bool()>& condition)
     {
-        QElapsedTimer timer;
-        timer.start();
+        const patience::Deadline deadline;
         while (!condition()) {
-            if (timer.elapsed() > timeoutMs)
-                return false;
+            if (deadline.over())
+                return { false, deadline };
             QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
         }
-        return true;
+        return { true, deadline };
     }
 
     // Sends a query and waits for its answer.
@@ -105,7 +103,7 @@ public:
 
     // The server answers in arrival order, so once the answer to a fresh
     // "/xinfo" is in, every reply to what was sent before it is in as well.
-    bool barrier()
+    Waited barrier()
     {
         const size_t before = all(QStringLiteral("/xinfo")).size();
         send(QStringLiteral("/xinfo"));

@@ -312,10 +312,7 @@ TEST(FakeXAirFaults, MutedConsoleLogsButNeitherStoresNorAnswers)
     a.send("/ch/05/mix/fader", { OSC::Arg::f(0.1f) });
     a.send("/ch/05/mix/fader");
     // Wait until both datagrams have been handled.
-    QElapsedTimer t;
-    t.start();
-    while ((fake->writes().isEmpty() || fake->queries("/ch/05/mix/fader") == 0) && t.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+    a.waitUntil([&] { return !fake->writes().isEmpty() && fake->queries("/ch/05/mix/fader") > 0; });
     EXPECT_EQ(fake->writes(), QStringList({ "/ch/05/mix/fader" }));
     EXPECT_EQ(fake->value("/ch/05/mix/fader"), before);
 

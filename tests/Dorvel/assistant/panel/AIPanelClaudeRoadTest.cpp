@@ -27,7 +27,7 @@ TEST_F(AIPanelClaudeRoad, TypedRequestThroughClaudeAndDorvelMcpMovesTheFaders)
 
     type(QStringLiteral("모든 페이더를 조금 낮춰줘"));
     EXPECT_TRUE(panel->text().isEmpty());
-    ASSERT_TRUE(waitFor([&] { return !ai->running() && ai->pending().size() == 22; }, 30000))
+    ASSERT_TRUE(waitFor([&] { return !ai->running() && ai->pending().size() == 22; }))
         << "pending " << ai->pending().size() << ", error " << ai->lastError().value_or(QString()).toStdString();
 
     panel->chat()->refresh();
@@ -63,12 +63,12 @@ TEST_F(AIPanelClaudeRoad, StopEndsTheRequestWithoutAnError)
     ScopedEnv scripted { "FAKE_CLAUDE_CASE", QByteArray("hold") };
     type(QStringLiteral("보컬이 묻혀요"));
     ASSERT_TRUE(ai->running()) << ai->lastError().value_or(QString()).toStdString();
-    ASSERT_TRUE(waitFor([&] { return !lines(QStringLiteral("assistant")).isEmpty(); }, 30000));
+    ASSERT_TRUE(waitFor([&] { return !lines(QStringLiteral("assistant")).isEmpty(); }));
     settle();
     AIIconButton* stop = panel->input()->stopButton();
     ASSERT_TRUE(stop->isVisibleTo(panel.get()));
     stop->click();
-    ASSERT_TRUE(waitFor([&] { return !ai->running(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return !ai->running(); }));
     settle();
     EXPECT_FALSE(ai->lastError()) << ai->lastError().value_or(QString()).toStdString();
     EXPECT_EQ(lines(QStringLiteral("failure")), QStringList());

@@ -51,7 +51,7 @@ protected:
     void ask(const QString& text)
     {
         type(text);
-        ASSERT_TRUE(waitFor([&] { return !ai->running(); }, 30000));
+        ASSERT_TRUE(waitFor([&] { return !ai->running(); }));
         settle();
     }
     MessageRow* failureRow() const
@@ -81,7 +81,7 @@ TEST_F(AIPanelCodexRoad, AToolMovedAfterATurnIsFoundAgain)
     ai->setProvider(AIProvider::claude);
     ASSERT_TRUE(QFile::rename(first, second));
     ai->setProvider(AIProvider::chatgpt);
-    ASSERT_TRUE(waitFor([&] { return panel->signedIn(); }, 20000));
+    ASSERT_TRUE(waitFor([&] { return panel->signedIn(); }));
     settle();
     ask(QStringLiteral("mute the BGM"));
     EXPECT_FALSE(ai->lastError()) << ai->lastError().value_or(QString()).toStdString();
@@ -97,7 +97,7 @@ TEST_F(AIPanelCodexRoad, AStartFailureAtLaunchLeavesAUsablePanel)
     steer("dies", "");
     openPanel();
     AIAccountRow* row = panel->accountRow();
-    ASSERT_TRUE(waitFor([&] { return ai->lastError().has_value(); }, 20000));
+    ASSERT_TRUE(waitFor([&] { return ai->lastError().has_value(); }));
     settle();
     EXPECT_FALSE(row->busy()->isVisibleTo(panel.get()));
     EXPECT_TRUE(row->fullText().startsWith(QStringLiteral("Codex 를 시작하지 못함"))) << row->fullText().toStdString();
@@ -116,7 +116,7 @@ TEST_F(AIPanelCodexRoad, AStartFailureAtLaunchLeavesAUsablePanel)
 
     unsteer("dies");
     again->click();
-    ASSERT_TRUE(waitFor([&] { return !ai->running(); }, 30000));
+    ASSERT_TRUE(waitFor([&] { return !ai->running(); }));
     settle();
     EXPECT_FALSE(ai->lastError()) << ai->lastError().value_or(QString()).toStdString();
     EXPECT_EQ(lines(QStringLiteral("assistant")).last(), QStringLiteral("받았습니다: check the hall reverb"));
@@ -196,7 +196,7 @@ TEST_F(AIPanelCodexRoad, AFailedRequestLeavesNoTraceAndGoesOutOnceWhenSentAgain)
     EXPECT_EQ(failed->message().text, refused);
     ASSERT_TRUE(failed->retryButton()->isVisibleTo(panel.get()));
     failed->retryButton()->click();
-    ASSERT_TRUE(waitFor([&] { return !ai->running(); }, 30000));
+    ASSERT_TRUE(waitFor([&] { return !ai->running(); }));
     settle();
     EXPECT_EQ(sent().last(), hall + QStringLiteral(" + ") + bgm + QStringLiteral(" + ") + podium);
     EXPECT_FALSE(failureRow()) << "sent again, the error line goes";
@@ -220,7 +220,7 @@ TEST_F(AIPanelCodexRoad, WhatTheToolWroteWhileItRanIsItsOwnAndWhatCameBetweenRun
 
     // The server ends; the next request starts a new one.
     ai->engine(AIProvider::chatgpt).shutdown();
-    ASSERT_TRUE(waitFor([&] { return ToolRuns::running(QStringLiteral("chatgpt")) == 0; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return ToolRuns::running(QStringLiteral("chatgpt")) == 0; }));
     QApplication::processEvents();
     ask(QStringLiteral("mute the BGM"));
     EXPECT_FALSE(ai->lastError()) << ai->lastError()->toStdString();
@@ -233,7 +233,7 @@ TEST_F(AIPanelCodexRoad, WhatTheToolWroteWhileItRanIsItsOwnAndWhatCameBetweenRun
     const std::string refusal = (AIEngines::foreignFileRefusal() + QStringLiteral(": ") + skills + QStringLiteral("/theirs")).toStdString();
     EXPECT_EQ(ai->lastError()->toStdString(), refusal);
     // The refusal stopped the server; its end makes the skill no more its own.
-    ASSERT_TRUE(waitFor([&] { return ToolRuns::running(QStringLiteral("chatgpt")) == 0; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return ToolRuns::running(QStringLiteral("chatgpt")) == 0; }));
     QApplication::processEvents();
     // Refused, the box keeps what is typed and sends nothing.
     ai->dismissError();
@@ -319,13 +319,13 @@ TEST_F(AIPanelCodexRoad, ALauncherKilledThenItsServerThenSendAgainOverAndOver)
     type(QStringLiteral("pan the podium left"));
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
-        ASSERT_TRUE(waitFor([&] { return QFileInfo(serverFile).size() > 0 && QFileInfo(wrapperFile).size() > 0; }, 20000));
+        ASSERT_TRUE(waitFor([&] { return QFileInfo(serverFile).size() > 0 && QFileInfo(wrapperFile).size() > 0; }));
         const pid_t wrapper = pidIn(wrapperFile);
         const pid_t server = pidIn(serverFile);
         QFile::remove(wrapperFile);
         QFile::remove(serverFile);
         ASSERT_EQ(::kill(wrapper, SIGSEGV), 0);
-        ASSERT_TRUE(waitFor([&] { return !ai->running() && ai->lastError(); }, 20000));
+        ASSERT_TRUE(waitFor([&] { return !ai->running() && ai->lastError(); }));
         ::kill(server, SIGKILL);
         settle();
         EXPECT_TRUE(ai->lastError()->startsWith(crashText(QStringLiteral("Codex"), SIGSEGV))) << ai->lastError()->toStdString();
@@ -335,7 +335,7 @@ TEST_F(AIPanelCodexRoad, ALauncherKilledThenItsServerThenSendAgainOverAndOver)
         panel->chat()->retryButton()->click();
         settle();
     }
-    ASSERT_TRUE(waitFor([&] { return !ai->running(); }, 30000));
+    ASSERT_TRUE(waitFor([&] { return !ai->running(); }));
     settle();
     EXPECT_FALSE(ai->lastError()) << ai->lastError().value_or(QString()).toStdString();
     const std::vector<AIMessage>& lines = ai->messages();

@@ -84,7 +84,7 @@ protected:
         panel->chat()->retryButton()->click();
         ASSERT_TRUE(ai->running());
         settle();
-        ASSERT_TRUE(waitFor([&] { return !ai->running(); }, 30000));
+        ASSERT_TRUE(waitFor([&] { return !ai->running(); }));
         settle();
     }
 
@@ -209,7 +209,7 @@ TEST_F(AIPanelFailureRoad, AFailedRequestIsNeverSentAgainUnlessTheUserAsks)
     {
         ScopedEnv scripted { "FAKE_CLAUDE_CASE", QByteArray("answer") };
         row->retryButton()->click();
-        ASSERT_TRUE(waitFor([&] { return !ai->running(); }, 30000));
+        ASSERT_TRUE(waitFor([&] { return !ai->running(); }));
         settle();
     }
     EXPECT_EQ(sent().last(), QStringLiteral("보컬 올려줘"));
@@ -331,7 +331,7 @@ TEST_F(AIPanelFailureRoad, AToolThatMovedIsLookedUpAgain)
 
     ASSERT_TRUE(QFile::copy(fakeClaude(), moved));
     lookAgain->click();
-    EXPECT_TRUE(waitFor([&] { return panel->signedIn(); }, 20000));
+    EXPECT_TRUE(waitFor([&] { return panel->signedIn(); }));
     settle();
     retry("answer");
     EXPECT_FALSE(ai->lastError());
@@ -399,7 +399,7 @@ TEST_F(AIPanelFailureRoad, AToolInAFolderOthersMayWriteIsNotRun)
     for (AppLanguage language : { AppLanguage::korean, AppLanguage::english }) {
         begin(language);
         engine.refresh();
-        ASSERT_TRUE(waitFor([&] { return engine.account().state == AIAccount::State::refused; }, 20000));
+        ASSERT_TRUE(waitFor([&] { return engine.account().state == AIAccount::State::refused; }));
         settle();
         ASSERT_TRUE(engine.refusal());
         EXPECT_EQ(engine.refusal()->path, shared);
@@ -440,7 +440,7 @@ TEST_F(AIPanelFailureRoad, AToolInAFolderOthersMayWriteIsNotRun)
     // Mended: looked up afresh and started.
     ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0755), 0);
     panel->accountRow()->retryButton()->click();
-    EXPECT_TRUE(waitFor([&] { return panel->signedIn(); }, 20000));
+    EXPECT_TRUE(waitFor([&] { return panel->signedIn(); }));
     EXPECT_FALSE(engine.refusal());
 }
 
@@ -526,7 +526,7 @@ TEST_F(AIPanelFailureRoad, NoToolStartsInARefusedControlFolder)
     ai->setProvider(AIProvider::claude);
     panel->accountRow()->refresh();
     panel->accountRow()->retryButton()->click();
-    EXPECT_TRUE(waitFor([&] { return panel->signedIn(); }, 20000));
+    EXPECT_TRUE(waitFor([&] { return panel->signedIn(); }));
     EXPECT_FALSE(ai->currentEngine().refusal());
     // The control file names this very server now.
     const std::optional<ControlInfo::Info> published = ControlInfo::read();
@@ -584,7 +584,7 @@ TEST_F(AIPanelFailureRoad, AFileDorvelDidNotWriteIsNamedAndTheToolWaits)
     ASSERT_TRUE(QFile::rename(theirs, dir.filePath(QStringLiteral("CLAUDE.md"))));
     panel->accountRow()->refresh();
     panel->accountRow()->retryButton()->click();
-    EXPECT_TRUE(waitFor([&] { return panel->signedIn(); }, 20000));
+    EXPECT_TRUE(waitFor([&] { return panel->signedIn(); }));
 }
 
 TEST_F(AIPanelFailureRoad, RefusedChangesAreCountedOnTheCardOrInANotice)

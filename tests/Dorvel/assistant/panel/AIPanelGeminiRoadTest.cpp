@@ -57,7 +57,7 @@ protected:
         steer("case", script);
         type(text);
         ASSERT_TRUE(ai->running()) << ai->lastError().value_or(QString()).toStdString();
-        ASSERT_TRUE(waitFor([&] { return !ai->running(); }, 30000));
+        ASSERT_TRUE(waitFor([&] { return !ai->running(); }));
         settle();
     }
 };
@@ -116,7 +116,7 @@ TEST_F(AIPanelGeminiRoad, ARefusedSignInProbeSaysWhyInASentence)
 {
     steer("probe", "429");
     showPanel(600);
-    ASSERT_TRUE(waitFor([&] { return ai->currentEngine().account().state == AIAccount::State::signedOut; }, 20000));
+    ASSERT_TRUE(waitFor([&] { return ai->currentEngine().account().state == AIAccount::State::signedOut; }));
     settle();
     const std::optional<QString> note = ai->currentEngine().account().note;
     ASSERT_TRUE(note);

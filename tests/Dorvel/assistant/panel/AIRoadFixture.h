@@ -132,7 +132,7 @@ protected:
     void openPanel(int height = 800)
     {
         showPanel(height);
-        ASSERT_TRUE(waitFor([&] { return panel->signedIn(); }, 20000));
+        ASSERT_TRUE(waitFor([&] { return panel->signedIn(); }));
         settle();
     }
 
@@ -161,7 +161,7 @@ protected:
         ScopedEnv scripted { "FAKE_CLAUDE_CASE", script ? std::optional(QByteArray(script)) : std::nullopt };
         type(text);
         ASSERT_TRUE(ai->running()) << ai->lastError().value_or(QString()).toStdString();
-        ASSERT_TRUE(waitFor([&] { return !ai->running(); }, 30000));
+        ASSERT_TRUE(waitFor([&] { return !ai->running(); }));
         settle();
     }
 

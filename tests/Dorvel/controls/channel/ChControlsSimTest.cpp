@@ -180,7 +180,7 @@ TEST_F(ChControlsSimTest, ControlPictures)
             card.resize(int(1000 * scale), int(820 * scale));
             card.show();
             settle();
-            waitFor([] { return false; }, 250); // lamp fades end
+            watchFor(250); // lamp fades end
             if (!folder.isEmpty()) {
                 QDir().mkpath(folder);
                 const QString name = QStringLiteral("channel-controls-%1-%2.png")

@@ -59,7 +59,7 @@ TEST_P(MeterSim, MetersFollowTheConsoleAndDropWhenItGoesQuiet)
             n += v->last().first > Meters::floor ? 1 : 0;
         return n;
     };
-    ASSERT_TRUE(spinUntil([&] { return sounding() >= 3; }, 10000)) << "no levels reached the meters";
+    ASSERT_TRUE(spinUntil([&] { return sounding() >= 3; })) << "no levels reached the meters";
     // What each view shows is what the store holds for its strip (within the
     // quarter-decibel the views skip).
     for (size_t k = 0; k < views.size(); ++k) {
@@ -72,7 +72,7 @@ TEST_P(MeterSim, MetersFollowTheConsoleAndDropWhenItGoesQuiet)
 
     // The console stops; the store expires after 1.5 s and the bars drop.
     console.reset();
-    ASSERT_TRUE(spinUntil([&] { return sounding() == 0; }, 10000));
+    ASSERT_TRUE(spinUntil([&] { return sounding() == 0; }));
     for (const StripMeterView* v : views)
         EXPECT_FALSE(v->segment(0, StripMeterView::Segment::green));
 }

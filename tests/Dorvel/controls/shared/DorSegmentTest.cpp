@@ -55,7 +55,7 @@ TEST(DorSegment, AClickChoosesTheSegmentAndTheHighlightFollows)
     EXPECT_TRUE(rig.segment->sliding());
     const QRectF midway = *rig.segment->highlightRect();
     EXPECT_LT(midway.left(), rig.segment->segmentRect(2).left());
-    ASSERT_TRUE(controls_test::spinUntil([&] { return !rig.segment->sliding(); }, 2000));
+    ASSERT_TRUE(controls_test::spinUntil([&] { return !rig.segment->sliding(); }));
     EXPECT_EQ(rig.segment->highlightRect(), rig.segment->segmentRect(2));
 
     // The chosen segment again writes the same value again.

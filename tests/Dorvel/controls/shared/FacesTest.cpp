@@ -176,7 +176,7 @@ TEST(LitKey, LightingOnScreenFlashesOnce)
     key.show();
     key.setLit(true);
     EXPECT_EQ(key.flash(), 1.0);
-    ASSERT_TRUE(controls_test::spinUntil([&] { return key.flash() == 0.0; }, 2000));
+    ASSERT_TRUE(controls_test::spinUntil([&] { return key.flash() == 0.0; }));
     EXPECT_EQ(key.lightUp(), 1.0);
 
     key.setLit(false);
@@ -207,7 +207,7 @@ TEST(LitKey, FollowsAnObservedValueAndRoundsItsCorners)
     settle(20);
     EXPECT_TRUE(round.isLit());
     EXPECT_TRUE(square.isLit());
-    ASSERT_TRUE(controls_test::spinUntil([&] { return square.lightUp() == 1.0 && square.flash() == 0.0; }, 2000));
+    ASSERT_TRUE(controls_test::spinUntil([&] { return square.lightUp() == 1.0 && square.flash() == 0.0; }));
     const QImage sq = square.grab().toImage();
     const QImage rd = round.grab().toImage();
     EXPECT_TRUE(near(sq.pixel(0, 0), LitKey::amber.deep, 40)) << "square: the light reaches the corner";

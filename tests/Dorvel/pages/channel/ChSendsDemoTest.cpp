@@ -54,13 +54,13 @@ TEST_F(ChSendsDemoTest, OffSendIsDrawnOffAndFollowsItsSwitch)
 
     // Switched off with a level: drawn off, the level still readable.
     ASSERT_TRUE(m->toggle(on));
-    ASSERT_TRUE(waitFor([&] { return sim->appValue(on) == OSC::Arg::i(0); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return sim->appValue(on) == OSC::Arg::i(0); }));
     EXPECT_TRUE(drawnOff(bus1));
     EXPECT_NE(bus1.shownText(), QStringLiteral("대기"));
     EXPECT_GT(m->f(bus1.address()), 0.0);
 
     m->toggle(on);
-    ASSERT_TRUE(waitFor([&] { return sim->appValue(on) == OSC::Arg::i(1); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return sim->appValue(on) == OSC::Arg::i(1); }));
     EXPECT_FALSE(drawnOff(bus1));
 }
 
@@ -75,7 +75,7 @@ TEST_F(ChSendsDemoTest, MatrixSendsFollowTheirOwnSwitch)
     const bool wasOff = m->i(on) == 0;
     EXPECT_EQ(drawnOff(mtx1), wasOff);
     ASSERT_TRUE(m->toggle(on));
-    ASSERT_TRUE(waitFor([&] { return sim->appValue(on) == OSC::Arg::i(wasOff ? 1 : 0); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return sim->appValue(on) == OSC::Arg::i(wasOff ? 1 : 0); }));
     EXPECT_EQ(drawnOff(mtx1), !wasOff);
 }
 

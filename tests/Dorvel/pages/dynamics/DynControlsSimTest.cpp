@@ -91,10 +91,10 @@ TEST_F(DynControlsSimTest, ThresholdDragReachesTheConsoleAndTheMetersFollow)
     // Channel 1 of the demo sounds: the fader's meter shows what the store
     // holds for it, the reduction meter the store's reduction.
     const auto faderLevel = [&] { return fader->shownLevel(); };
-    ASSERT_TRUE(waitFor([&] { return faderLevel() > Meters::floor; }, 10000)) << "no level reached the fader";
+    ASSERT_TRUE(waitFor([&] { return faderLevel() > Meters::floor; })) << "no level reached the fader";
     const double now = hub.clock().now();
     EXPECT_NEAR(faderLevel(), DynMeters::level(m->meters(), Strip::ch(1), now), 0.5);
-    ASSERT_TRUE(waitFor([&] { return gr->barCanvas()->hasValue(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return gr->barCanvas()->hasValue(); }));
     EXPECT_NEAR(std::any_cast<double>(gr->barCanvas()->value()),
                 DynMeters::reduction(m->meters(), Strip::ch(1), false, hub.clock().now()), 1.0);
 }
@@ -166,7 +166,7 @@ TEST_F(DynControlsSimTest, ControlPictures)
         card.resize(900, 640);
         card.show();
         // Let the demo's level and reduction arrive.
-        waitFor([] { return false; }, 1500);
+        watchFor(1500);
         QDir().mkpath(folder);
         const QString name = QStringLiteral("dynamics-controls-%1.png")
                                  .arg(language == AppLanguage::korean ? QStringLiteral("ko") : QStringLiteral("en"));

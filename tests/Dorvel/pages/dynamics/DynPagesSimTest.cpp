@@ -91,7 +91,7 @@ TEST_F(DynPagesSimTest, X32MatrixShowsItsLevelAndABusHasNoGate)
     settle();
     ASSERT_NE(comp.threshold(), nullptr);
     EXPECT_EQ(comp.threshold()->options().address, QStringLiteral("/mtx/01/dyn/thr"));
-    EXPECT_TRUE(waitFor([&] { return comp.threshold()->shownLevel() > Meters::floor; }, 10000))
+    EXPECT_TRUE(waitFor([&] { return comp.threshold()->shownLevel() > Meters::floor; }))
         << "no level reached matrix 1's threshold fader";
     ASSERT_NE(gate.placeholder(), nullptr);
     EXPECT_EQ(gate.placeholder()->text(), QStringLiteral("게이트는 채널 1~32 에만 있습니다"));
@@ -105,7 +105,7 @@ TEST_F(DynPagesSimTest, PagePictures)
     start(QStringLiteral("XR18"));
     for (const char* address : { "/ch/01/gate/on", "/ch/01/dyn/on", "/ch/01/gate/filter/on", "/ch/01/dyn/filter/on" })
         m->programmaticWrite(QLatin1String(address), OSC::Arg::i(1));
-    waitFor([] { return false; }, 500);
+    watchFor(500);
     QDir().mkpath(folder);
     for (AppLanguage language : { AppLanguage::korean, AppLanguage::english }) {
         LanguageSettings::shared().setLanguage(language);
@@ -116,14 +116,14 @@ TEST_F(DynPagesSimTest, PagePictures)
                 GatePage page(*m, Strip::ch(1), nullptr, &hub);
                 page.resize(size);
                 page.show();
-                waitFor([] { return false; }, 800);
+                watchFor(800);
                 page.grab().save(QDir(folder).filePath(QStringLiteral("gate-%1-%2.png").arg(tag, lang)));
             }
             {
                 CompPage page(*m, Strip::ch(1), nullptr, &hub);
                 page.resize(size);
                 page.show();
-                waitFor([] { return false; }, 800);
+                watchFor(800);
                 page.grab().save(QDir(folder).filePath(QStringLiteral("comp-%1-%2.png").arg(tag, lang)));
             }
         }

@@ -121,7 +121,7 @@ TEST_F(DynSideSimTest, FilterKeyAndKeySourceReachTheConsoleAndTheDotFollowsTheLe
     ASSERT_TRUE(waitFor([&] {
         const DB2* v = std::any_cast<DB2>(&overlay->value());
         return v && v->a > -80;
-    }, 10000)) << "no level reached the dot";
+    })) << "no level reached the dot";
     const DB2 shown = std::any_cast<DB2>(overlay->value());
     EXPECT_NEAR(shown.a, DynMeters::level(m->meters(), Strip::ch(1), hub.clock().now()), 1.0);
     EXPECT_FALSE(shown.b.has_value());
@@ -147,7 +147,7 @@ TEST_F(DynSideSimTest, GraphAndColumnPictures)
     m->programmaticWrite(QStringLiteral("/ch/01/gate/mode"), OSC::Arg::i(3));
     for (const char* address : { "/ch/02/gate/on", "/ch/02/dyn/on", "/ch/02/gate/filter/on" })
         m->programmaticWrite(QLatin1String(address), OSC::Arg::i(0));
-    waitFor([] { return false; }, 600);
+    watchFor(600);
     MixerModel unheard(MixerModel::Options {});
     for (AppLanguage language : { AppLanguage::korean, AppLanguage::english }) {
         LanguageSettings::shared().setLanguage(language);
@@ -187,7 +187,7 @@ TEST_F(DynSideSimTest, GraphAndColumnPictures)
                         0, 6, 4, 1, Qt::AlignTop);
         card.resize(card.sizeHint());
         card.show();
-        waitFor([] { return false; }, 1200);
+        watchFor(1200);
         QDir().mkpath(folder);
         const QString name = QStringLiteral("dynamics-graphs-%1.png")
                                  .arg(language == AppLanguage::korean ? QStringLiteral("ko") : QStringLiteral("en"));

@@ -484,7 +484,7 @@ TEST_P(CurveSim, GesturesReachTheConsoleAndTheRTAFollows)
     EXPECT_TRUE(waitFor([&] { return std::abs(console("/ch/01/eq/2/q") - q0) > 0.005; }));
 
     const int before = curve.overlay()->renders();
-    EXPECT_TRUE(waitFor([&] { return curve.overlay()->renders() > before + 5; }, 10000));
+    EXPECT_TRUE(waitFor([&] { return curve.overlay()->renders() > before + 5; }));
     EXPECT_GT(curve.overlay()->kit().used(), 20); // bars, not an empty frame
 }
 

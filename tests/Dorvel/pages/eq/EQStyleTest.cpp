@@ -20,7 +20,6 @@
 #include "pages/eq/Spectrogram.h"
 #include "sim/FakeXAir.h"
 
-#include <QElapsedTimer>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -144,11 +143,11 @@ TEST(EQStyleShots, KeysHandlesDotsAndSpectrogram)
     ASSERT_TRUE(m.connectTo(QStringLiteral("127.0.0.1:") + QString::number(sim->port()), false));
     ASSERT_TRUE(waitSynced(m));
 
-    // Five seconds of the demo's RTA, one push per meter arrival.
+    // Five seconds of the demo's RTA, one push per meter arrival; on a busy
+    // machine longer, until more than twenty arrived.
     Spectrogram spectro;
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (elapsed.elapsed() < 5000) {
+    const patience::Deadline deadline;
+    while (deadline.waited() < 5 || (spectro.pushed() <= 20 && !deadline.over())) {
         spectro.push(Spectrogram::ready(m.meters(), m.now()));
         controls_test::settle(20);
     }

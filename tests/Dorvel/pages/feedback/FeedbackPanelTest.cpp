@@ -556,7 +556,7 @@ TEST(FeedbackPanelSim, TestToneIsCutShownAndCleared)
     EXPECT_TRUE(waitFor([&] {
         panel.refresh();
         return panel.chipWidgets().isEmpty();
-    }, 5000)) << "held for its 1.2 s, every cut is cleared";
+    })) << "held for its 1.2 s, every cut is cleared";
     QTest::mouseRelease(hold, Qt::LeftButton, Qt::NoModifier, middle);
     fb.clearAll();
 }

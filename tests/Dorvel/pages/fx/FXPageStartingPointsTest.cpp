@@ -121,14 +121,14 @@ TEST_F(FXPageStartingPointsTest, APickerOpenedFromThePageAppliesADelay)
     FXStartingPointsPicker* picker = openPicker(2);
     ASSERT_TRUE(picker);
     picker->findChild<QAbstractButton*>(QStringLiteral("fx preset delay-quarter"))->click();
-    ASSERT_TRUE(waitFor([&] { return picker->applyButton()->isEnabled(); }, 20000))
+    ASSERT_TRUE(waitFor([&] { return picker->applyButton()->isEnabled(); }))
         << "the slot's type and parameters arrive";
     picker->applyButton()->click();
     ASSERT_TRUE(picker->pending());
     QWidget* question = picker->confirmation();
     ASSERT_TRUE(question && question->isVisible());
     picker->confirmButton()->click();
-    ASSERT_TRUE(waitFor([&] { return !picker->applying(); }, 60000));
+    ASSERT_TRUE(waitFor([&] { return !picker->applying(); }));
     EXPECT_TRUE(picker->result().startsWith(QStringLiteral("FX 2"))) << picker->result().toStdString();
     const std::optional<OSC::Arg> type = sim->appValue(FXTable::typeAddress(2));
     ASSERT_TRUE(type && type->asInt());

@@ -141,7 +141,7 @@ TEST(FXStartingPointsSimTest, ADelayOnSlotTwoReachesTheConsole)
         picker->requestApply();
         ASSERT_TRUE(picker->pending());
         picker->confirm();
-        ASSERT_TRUE(waitFor([&] { return !picker->applying(); }, 60000));
+        ASSERT_TRUE(waitFor([&] { return !picker->applying(); }));
         EXPECT_FALSE(picker->result().isEmpty());
         EXPECT_TRUE(picker->applyButton()->text() == QStringLiteral("Apply…"));
         const std::optional<OSC::Arg> type = sim->appValue(FXTable::typeAddress(2));

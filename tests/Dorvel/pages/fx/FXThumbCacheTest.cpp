@@ -2,6 +2,7 @@
 // renders and the pacing of renders, with a fake renderer and clock; and a
 // real HALL thumbnail at two pixels a point.
 #include "Dorvel/model/RecordingModel.h"
+#include "WaitFor.h"
 
 #include "fx/FXTable.h"
 #include "pages/fx/FXRackThumb.h"
@@ -123,7 +124,7 @@ TEST_F(FXThumbCacheTest, ThumbnailsShareRendersWaitTheirTurnAndStopWhenGone)
     const FXType hall = thumbType(QStringLiteral("HALL"));
     const std::vector<double> values(hall.params.size(), 0.5);
     FXRackThumb first(*m, 1, hall, values, 76, 280);
-    turns(30);
+    EXPECT_TRUE(waitFor([&] { return renders >= 1 && first.picture(); }));
     EXPECT_EQ(renders, 1);
     ASSERT_TRUE(first.picture());
     FXRackThumb second(*m, 2, hall, values, 76, 280);
@@ -137,7 +138,7 @@ TEST_F(FXThumbCacheTest, ThumbnailsShareRendersWaitTheirTurnAndStopWhenGone)
     EXPECT_TRUE(third->waiting()) << "the pause after the last render has not passed";
     EXPECT_EQ(renders, 1);
     thumbClock.advance(0.03);
-    turns(30);
+    EXPECT_TRUE(waitFor([&] { return renders >= 2 && third->picture(); }));
     EXPECT_EQ(renders, 2);
     EXPECT_TRUE(third->picture());
 
@@ -154,7 +155,7 @@ TEST_F(FXThumbCacheTest, ThumbnailsShareRendersWaitTheirTurnAndStopWhenGone)
     failing = true;
     other[0] = 0.1;
     first.setType(hall, other);
-    turns(30);
+    EXPECT_TRUE(waitFor([&] { return renders >= 3; }));
     EXPECT_EQ(renders, 3);
     EXPECT_FALSE(first.picture());
 }
@@ -166,7 +167,7 @@ TEST_F(FXThumbCacheTest, ARealHallThumbnailAtTwoPixelsAPoint)
     RackResources::setRoot(QString());
     const FXType hall = thumbType(QStringLiteral("HALL"));
     FXRackThumb thumb(*m, 1, hall, std::vector<double>(hall.params.size(), 0.3), 76, 280);
-    turns(30);
+    EXPECT_TRUE(waitFor([&] { return bool(thumb.picture()); }));
     ASSERT_TRUE(thumb.picture());
     EXPECT_EQ(thumb.picture()->height(), 152);
     EXPECT_DOUBLE_EQ(thumb.picture()->devicePixelRatio(), 2);

@@ -53,7 +53,7 @@ protected:
     void shoot(InputPage* p, const QString& name)
     {
         const QString folder = qEnvironmentVariable("DORVEL_TEST_SHOTS");
-        waitFor([] { return false; }, 250); // lamp fades end
+        watchFor(250); // lamp fades end
         if (folder.isEmpty())
             return;
         QDir().mkpath(folder);

@@ -138,7 +138,7 @@ TEST_F(X32ConfigSimTest, ColumnPictures)
             const auto bars = sheet.findChildren<InputVBar*>();
             return bars.size() == 7 && bars.front()->options().address == QStringLiteral("/headamp/01/gain");
         }));
-        waitFor([] { return false; }, 250); // lamp fades end
+        watchFor(250); // lamp fades end
         if (!folder.isEmpty()) {
             QDir().mkpath(folder);
             const QString name = QStringLiteral("x32-input-columns-%1.png")

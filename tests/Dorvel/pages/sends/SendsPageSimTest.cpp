@@ -66,7 +66,7 @@ protected:
     void shoot(SendsPage* p, const QString& name)
     {
         const QString folder = qEnvironmentVariable("DORVEL_TEST_SHOTS");
-        waitFor([] { return false; }, 250);
+        watchFor(250);
         if (folder.isEmpty())
             return;
         QDir().mkpath(folder);
