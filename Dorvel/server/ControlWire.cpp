@@ -209,7 +209,9 @@ void ControlWire::serve(QTcpSocket* socket)
         if (backlog || it->draining)
             it->activeAt = clock_->now();
         it->draining = backlog;
-        if (!it->closing && it->socket->bytesToWrite() <= backlogLimit)
+        if (it->closing)
+            finish(*it);
+        else if (it->socket->bytesToWrite() <= backlogLimit)
             receive(id);
     });
     // The peer finished (a partial line left behind goes unanswered) or the
@@ -221,6 +223,14 @@ void ControlWire::serve(QTcpSocket* socket)
     });
     if (socket->bytesAvailable() > 0)
         receive(id);
+}
+
+void ControlWire::finish(Connection& c)
+{
+    if (c.finished || c.socket->bytesToWrite() > 0 || c.socket->state() != QAbstractSocket::ConnectedState)
+        return;
+    c.finished = true;
+    ::shutdown(int(c.socket->socketDescriptor()), SHUT_WR);
 }
 
 void ControlWire::drop(quint64 id)
@@ -281,8 +291,12 @@ void ControlWire::receive(quint64 id)
     // back what the peer sends meanwhile.
     if (it->withWindow)
         return;
-    // One answer and then the connection closes; what the peer sends after
-    // it is not read.
+    // One answer and then the connection ends; what the peer sends after it
+    // is not looked at. Closing while the peer still sends would reset the
+    // connection, and a reset may throw away the answer before the peer
+    // reads it: the answer goes out, then only the sending side shuts
+    // (finish), and what comes meanwhile is read and dropped until the peer
+    // closes or the idle sweep ends it.
     const auto lastWord = [&](const QJsonObject& reply) {
         it->closing = true;
         it->buffer.clear();
@@ -290,7 +304,8 @@ void ControlWire::receive(quint64 id)
         it->scanned = 0;
         socket->write(ControlServer::encode(reply));
         socket->skip(socket->bytesAvailable());
-        socket->disconnectFromHost();
+        socket->flush();
+        finish(*it);
     };
     int dealt = 0;
     for (;;) {

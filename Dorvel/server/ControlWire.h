@@ -115,6 +115,7 @@ private:
         double openedAt = 0;
         bool authenticated = false; // a line with the token has come
         bool closing = false; // refused: the reply goes out, nothing more is read
+        bool finished = false; // closing, and the reply is out: our side is shut
         bool turnQueued = false;
         bool withWindow = false; // its request waits for the window's answer
         // Replies the system could not take at once are going out as the
@@ -123,6 +124,8 @@ private:
     };
 
     void serve(QTcpSocket* socket);
+    // A closing connection whose reply is out shuts its sending side.
+    static void finish(Connection& c);
     void receive(quint64 id);
     void drop(quint64 id);
     // The connection a newcomer past the limit ends; none when it is
