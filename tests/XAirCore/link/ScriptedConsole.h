@@ -180,10 +180,14 @@ Waited spinUntil(Pred done)
     return { done(), deadline };
 }
 
+// Runs the event loop for `ms` of real time, and at least once: a process
+// put aside by a busy machine for longer than `ms` still lets what arrived
+// meanwhile through.
 inline void spinFor(int ms)
 {
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < ms)
+    do
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    while (t.elapsed() < ms);
 }

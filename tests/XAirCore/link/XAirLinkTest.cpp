@@ -493,7 +493,11 @@ TEST_F(LinkTest, AskRetriesUntilAnsweredOrTenSends)
     link->ask({ "/ch/01/mix/fader", "/ch/02/mix/fader" });
     step();
     ASSERT_TRUE(deliverUntil([&] { return valueIn(batches, "/ch/02/mix/fader").has_value(); }));
-    step(500, 0);
+    // The console answers the link's keep-alive and probes between the
+    // driven ticks, as it would in real time: answers held back past the
+    // gap bound would make a gap, and the whole read after it would ask
+    // both addresses once more.
+    step(500, 1);
     // The sends all went out during the driven ticks; a busy machine may
     // take a while to deliver them, and a few more moments would show an
     // eleventh.
