@@ -316,9 +316,14 @@ void RtMidiBackend::connectDestination(const std::optional<MidiEndpoint>& destin
         return;
     // What is still held back was meant for the destination being let go
     // (its last words, putting it dark): it goes out before the port closes.
+    // Under JACK one still waiting for its predecessor was never connected:
+    // its words would reach that predecessor instead, and are dropped.
     holdUntil_.reset();
-    for (const MIDIBytes& message : std::exchange(held_, {}))
-        write(message);
+    const std::vector<MIDIBytes> held = std::exchange(held_, {});
+    if (!jackOut_ || !jackOut_->waiting()) {
+        for (const MIDIBytes& message : held)
+            write(message);
+    }
     if (jackOut_) {
         // The destination let go keeps its connection until those words
         // went out; the new one is connected, and sent to, only after.
@@ -326,7 +331,8 @@ void RtMidiBackend::connectDestination(const std::optional<MidiEndpoint>& destin
             jackOut_->closePort();
         if (jackOut_->isPortOpen() || jackOut_->waiting()) {
             holdUntil_ = std::chrono::steady_clock::now() + connectionSettle;
-            QTimer::singleShot(connectionSettle, timers_.get(), [this] { flushHeld(); });
+            QTimer::singleShot(jackOut_->waiting() ? drainLook : connectionSettle, timers_.get(),
+                               [this] { flushHeld(); });
         } else {
             letGoLater();
         }
@@ -386,7 +392,8 @@ void RtMidiBackend::flushHeld()
     // A timer that fired early, one of an earlier connection, or the
     // destination let go still waiting for its messages: look again later.
     const auto rest = std::chrono::ceil<std::chrono::milliseconds>(*holdUntil_ - std::chrono::steady_clock::now());
-    QTimer::singleShot(std::max(rest, drainLook), timers_.get(), [this] { flushHeld(); });
+    const bool waiting = jackOut_ && jackOut_->waiting();
+    QTimer::singleShot(waiting ? drainLook : std::max(rest, drainLook), timers_.get(), [this] { flushHeld(); });
 }
 
 void RtMidiBackend::write(const MIDIBytes& message)
