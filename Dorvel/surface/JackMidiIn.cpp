@@ -1,5 +1,7 @@
 #include "surface/JackMidiIn.h"
 
+#include "surface/JackPorts.h"
+
 #include <QLoggingCategory>
 
 #include <jack/jack.h>
@@ -10,28 +12,6 @@
 namespace {
 
 Q_LOGGING_CATEGORY(jackInLog, "dorvel.xtouch.midi")
-
-jack_client_t* asClient(void* client) { return static_cast<jack_client_t*>(client); }
-jack_port_t* asPort(void* port) { return static_cast<jack_port_t*>(port); }
-
-// The sources in the server's order; the list is only good until the next change.
-struct Sources {
-    explicit Sources(void* client)
-        : names(jack_get_ports(asClient(client), nullptr, JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput))
-    {
-    }
-    ~Sources() { jack_free(names); }
-    Sources(const Sources&) = delete;
-    Sources& operator=(const Sources&) = delete;
-    unsigned count() const
-    {
-        unsigned n = 0;
-        while (names && names[n])
-            ++n;
-        return n;
-    }
-    const char** names;
-};
 
 } // namespace
 
@@ -84,12 +64,11 @@ int JackMidiIn::process(unsigned frames, void* self)
     return 0;
 }
 
-unsigned JackMidiIn::getPortCount() { return Sources(client_).count(); }
+unsigned JackMidiIn::getPortCount() { return JackPorts(client_, JackPortIsOutput).count(); }
 
 std::string JackMidiIn::getPortName(unsigned index)
 {
-    const Sources sources(client_);
-    return index < sources.count() ? std::string(sources.names[index]) : std::string();
+    return JackPorts(client_, JackPortIsOutput).at(index);
 }
 
 void JackMidiIn::openPort(unsigned index, const std::string&)

@@ -1,15 +1,18 @@
 #include "surface/RtMidiBackend.h"
 
 #include "surface/JackMidiIn.h"
+#include "surface/JackMidiOut.h"
 #include "surface/JackWatch.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QThread>
 #include <QTimer>
 
 #include <RtMidi.h>
 
+#include <algorithm>
 #include <utility>
 
 #include <unistd.h>
@@ -35,10 +38,17 @@ RtMidiBackend::RtMidiBackend(Choice choice, const QString& clientName, MidiSyste
 RtMidiBackend::~RtMidiBackend()
 {
     // What is still held back goes out now (the surface's last words at
-    // quit); closing the output waits for the system to take it.
+    // quit); closing the output waits for the system to take it, under
+    // JACK for at most `quitDrain`.
     holdUntil_.reset();
     for (const MIDIBytes& message : std::exchange(held_, {}))
         write(message);
+    if (jackOut_) {
+        jackOut_->closePort();
+        const auto until = std::chrono::steady_clock::now() + quitDrain;
+        while (!jackOut_->letGo() && std::chrono::steady_clock::now() < until)
+            QThread::msleep(2);
+    }
     // Closing the input stops its thread before anything else goes.
     close();
 }
@@ -49,26 +59,29 @@ bool RtMidiBackend::open(MidiPortName::System system)
 {
     try {
         std::unique_ptr<RtMidiIn> in;
+        std::unique_ptr<RtMidiOut> out;
         std::unique_ptr<JackMidiIn> jackIn;
+        std::unique_ptr<JackMidiOut> jackOut;
         if (system == MidiPortName::System::jack) {
             jackIn = JackMidiIn::open(clientName_, clientName_ + QStringLiteral(" In"), receive_);
-            if (!jackIn)
+            jackOut = jackIn ? JackMidiOut::open(clientName_, clientName_ + QStringLiteral(" Out")) : nullptr;
+            if (!jackOut)
                 return false;
         } else {
             in = std::make_unique<RtMidiIn>(rtApi(system), utf8(clientName_));
-        }
-        auto out = std::make_unique<RtMidiOut>(rtApi(system), utf8(clientName_));
-        const RtMidiErrorCallback errors = [](RtMidiError::Type type, const std::string& text, void* self) {
-            RtMidiBackend::onError(type == RtMidiError::WARNING || type == RtMidiError::DEBUG_WARNING, text, self);
-        };
-        out->setErrorCallback(errors, this);
-        if (in) {
+            out = std::make_unique<RtMidiOut>(rtApi(system), utf8(clientName_));
+            const RtMidiErrorCallback errors = [](RtMidiError::Type type, const std::string& text, void* self) {
+                RtMidiBackend::onError(type == RtMidiError::WARNING || type == RtMidiError::DEBUG_WARNING, text,
+                                       self);
+            };
+            out->setErrorCallback(errors, this);
             in->setErrorCallback(errors, this);
             in->setCallback(&RtMidiBackend::onMessage, this);
         }
         in_ = std::move(in);
-        jackIn_ = std::move(jackIn);
         out_ = std::move(out);
+        jackIn_ = std::move(jackIn);
+        jackOut_ = std::move(jackOut);
         system_ = system;
         return true;
     } catch (const RtMidiError& e) {
@@ -84,6 +97,7 @@ void RtMidiBackend::close()
     in_.reset();
     jackIn_.reset();
     out_.reset();
+    jackOut_.reset();
     watch_.reset();
     held_.clear();
     holdUntil_.reset();
@@ -227,7 +241,9 @@ std::vector<MidiEndpoint> RtMidiBackend::sources()
 
 std::vector<MidiEndpoint> RtMidiBackend::destinations()
 {
-    return jackReady() ? list(out_.get()) : std::vector<MidiEndpoint>{};
+    if (!jackReady())
+        return {};
+    return jackOut_ ? list(jackOut_.get()) : list(out_.get());
 }
 
 template<class Port>
@@ -245,24 +261,29 @@ bool RtMidiBackend::connectionsLost()
 {
     jackReady();
     const bool sourceLost = jackIn_ ? lost(wantedSource_, jackIn_.get()) : lost(wantedSource_, in_.get());
-    return sourceLost || lost(wantedDestination_, out_.get());
+    if (!jackOut_)
+        return sourceLost || lost(wantedDestination_, out_.get());
+    // A destination waiting for the one let go is not lost; it is connected soon.
+    return sourceLost || (!jackOut_->waiting() && lost(wantedDestination_, jackOut_.get()));
 }
 
 namespace {
 
 // Opens `port` on the system port whose full name is `id`; the index of a
 // port is only good until the next change, so it is looked up afresh.
+// False when there is no such port.
 template<class Port>
-void openNamed(Port& port, const QString& id, const std::string& ownName)
+bool openNamed(Port& port, const QString& id, const std::string& ownName)
 {
     const std::string wanted = utf8(id);
     const unsigned count = port.getPortCount();
     for (unsigned i = 0; i < count; ++i) {
         if (port.getPortName(i) == wanted) {
             port.openPort(i, ownName);
-            return;
+            return true;
         }
     }
+    return false;
 }
 
 } // namespace
@@ -291,13 +312,32 @@ void RtMidiBackend::connectSource(const std::optional<MidiEndpoint>& source)
 void RtMidiBackend::connectDestination(const std::optional<MidiEndpoint>& destination)
 {
     wantedDestination_ = destination;
-    if (!out_)
+    if (!out_ && !jackOut_)
         return;
     // What is still held back was meant for the destination being let go
     // (its last words, putting it dark): it goes out before the port closes.
+    // Under JACK one still waiting for its predecessor was never connected:
+    // its words would reach that predecessor instead, and are dropped.
     holdUntil_.reset();
-    for (const MIDIBytes& message : std::exchange(held_, {}))
-        write(message);
+    const std::vector<MIDIBytes> held = std::exchange(held_, {});
+    if (!jackOut_ || !jackOut_->waiting()) {
+        for (const MIDIBytes& message : held)
+            write(message);
+    }
+    if (jackOut_) {
+        // The destination let go keeps its connection until those words
+        // went out; the new one is connected, and sent to, only after.
+        if (!destination || !openNamed(*jackOut_, destination->id, utf8(clientName_ + QStringLiteral(" Out"))))
+            jackOut_->closePort();
+        if (jackOut_->isPortOpen() || jackOut_->waiting()) {
+            holdUntil_ = std::chrono::steady_clock::now() + connectionSettle;
+            QTimer::singleShot(jackOut_->waiting() ? drainLook : connectionSettle, timers_.get(),
+                               [this] { flushHeld(); });
+        } else {
+            letGoLater();
+        }
+        return;
+    }
     try {
         if (out_->isPortOpen())
             out_->closePort();
@@ -306,46 +346,62 @@ void RtMidiBackend::connectDestination(const std::optional<MidiEndpoint>& destin
     } catch (const RtMidiError& e) {
         qCInfo(midiLog) << "connecting the MIDI destination failed:" << e.what();
     }
-    if (system_ == MidiPortName::System::jack && out_->isPortOpen()) {
-        holdUntil_ = std::chrono::steady_clock::now() + connectionSettle;
-        QTimer::singleShot(connectionSettle, timers_.get(), [this] { flushHeld(); });
-    }
+}
+
+void RtMidiBackend::letGoLater()
+{
+    if (jackOut_ && !jackOut_->letGo())
+        QTimer::singleShot(drainLook, timers_.get(), [this] { letGoLater(); });
 }
 
 void RtMidiBackend::send(const MIDIBytes& message)
 {
     if (message.empty())
         return;
-    if (holdUntil_) {
-        if (std::chrono::steady_clock::now() < *holdUntil_) {
-            held_.push_back(message);
-            return;
-        }
-        flushHeld();
+    if (holding()) {
+        held_.push_back(message);
+        return;
     }
     write(message);
 }
 
-void RtMidiBackend::flushHeld()
+bool RtMidiBackend::holding()
 {
     if (!holdUntil_)
-        return;
-    const auto now = std::chrono::steady_clock::now();
-    if (now < *holdUntil_) {
-        // A timer that fired early, or one of an earlier connection: wait out the rest.
-        const auto rest = std::chrono::ceil<std::chrono::milliseconds>(*holdUntil_ - now);
-        QTimer::singleShot(rest, timers_.get(), [this] { flushHeld(); });
-        return;
+        return false;
+    if (jackOut_) {
+        if (!jackOut_->letGo())
+            return true;
+        // The settling counts from the moment the connection was made.
+        holdUntil_ = std::max(*holdUntil_, jackOut_->connectedAt() + connectionSettle);
     }
+    if (std::chrono::steady_clock::now() < *holdUntil_)
+        return true;
     holdUntil_.reset();
     const std::vector<MIDIBytes> held = std::move(held_);
     held_.clear();
     for (const MIDIBytes& message : held)
         write(message);
+    return false;
+}
+
+void RtMidiBackend::flushHeld()
+{
+    if (!holding())
+        return;
+    // A timer that fired early, one of an earlier connection, or the
+    // destination let go still waiting for its messages: look again later.
+    const auto rest = std::chrono::ceil<std::chrono::milliseconds>(*holdUntil_ - std::chrono::steady_clock::now());
+    const bool waiting = jackOut_ && jackOut_->waiting();
+    QTimer::singleShot(waiting ? drainLook : std::max(rest, drainLook), timers_.get(), [this] { flushHeld(); });
 }
 
 void RtMidiBackend::write(const MIDIBytes& message)
 {
+    if (jackOut_) {
+        jackOut_->sendMessage(message.data(), message.size());
+        return;
+    }
     if (!out_)
         return;
     try {

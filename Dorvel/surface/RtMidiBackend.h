@@ -12,6 +12,7 @@
 #include <optional>
 
 class JackMidiIn;
+class JackMidiOut;
 class JackWatch;
 class RtMidiIn;
 class RtMidiOut;
@@ -25,12 +26,14 @@ struct MidiSystemPlaces {
     QString jackFolder = QStringLiteral("/dev/shm");
 };
 
-// The system's MIDI through RtMidi: the ALSA sequencer where it opens, else
+// The system's MIDI: the ALSA sequencer through RtMidi where it opens, else
 // JACK. Each RtMidi object is one client of the system ("Dorvel X-Touch");
-// the input port "Dorvel X-Touch In" and the output port "Dorvel X-Touch
-// Out" exist while they are connected. RtMidi's errors are caught and
-// logged here. Under JACK the input is the bridge's own (JackMidiIn), which
-// hands every event on as it came; its port stays while the client lives.
+// under ALSA the input port "Dorvel X-Touch In" and the output port "Dorvel
+// X-Touch Out" exist while they are connected. RtMidi's errors are caught and
+// logged here. Under JACK the input and output are the bridge's own
+// (JackMidiIn, JackMidiOut): the input hands every event on as it came, the
+// output lets a destination go only once its last words went out; their
+// ports stay while their clients live.
 //
 // Under JACK a watch client (JackWatch) stands beside the RtMidi clients.
 // When the server goes away the RtMidi clients are dead for good: they are
@@ -45,12 +48,16 @@ struct MidiSystemPlaces {
 // JACK routes a new connection only after a few of its cycles, and on a
 // busy machine a message sent in that time can be lost (the greeting of a
 // device just plugged in, say). Output to a JACK destination is therefore
-// held back for `connectionSettle` after connecting and then sent in order.
+// held back for `connectionSettle` after connecting, and while the
+// destination let go still has messages on their way, and then sent in
+// order. At quit what is on its way is waited for, at most `quitDrain`.
 class RtMidiBackend final : public MidiBackend {
 public:
     enum class Choice { automatic, alsa, jack };
     static constexpr auto serverRetry = std::chrono::milliseconds(500);
     static constexpr auto connectionSettle = std::chrono::milliseconds(250);
+    static constexpr auto drainLook = std::chrono::milliseconds(10);
+    static constexpr auto quitDrain = std::chrono::seconds(2);
 
     explicit RtMidiBackend(Choice choice = Choice::automatic, const QString& clientName = defaultClientName(),
                            MidiSystemPlaces places = {});
@@ -85,6 +92,10 @@ private:
     bool lost(const std::optional<MidiEndpoint>& wanted, const Port* port) const;
     void write(const MIDIBytes& message);
     void flushHeld();
+    // Output is held back: writes what was held once that ends.
+    bool holding();
+    // Disconnects a destination let go once its messages went out.
+    void letGoLater();
 
     Choice choice_;
     QString clientName_;
@@ -108,6 +119,7 @@ private:
     // Declared last: destroyed first, so no message arrives during teardown.
     std::unique_ptr<JackWatch> watch_;
     std::unique_ptr<JackMidiIn> jackIn_; // the input under JACK
-    std::unique_ptr<RtMidiIn> in_;       // the input under ALSA
-    std::unique_ptr<RtMidiOut> out_;
+    std::unique_ptr<JackMidiOut> jackOut_; // the output under JACK
+    std::unique_ptr<RtMidiIn> in_;         // the input under ALSA
+    std::unique_ptr<RtMidiOut> out_;       // the output under ALSA
 };

@@ -14,6 +14,7 @@
 #include "shell/QuitSupportPrompt.h"
 #include "sim/FakeXAir.h"
 #include "surface/JackMidiIn.h"
+#include "surface/JackMidiOut.h"
 #include "surface/RtMidiBackend.h"
 #include "surface/XTouchController.h"
 
@@ -578,5 +579,73 @@ TEST(XTouchJackProgram, ASignalQuitsTheProgramThroughItsQuitAndPutsTheSurfaceDar
     })) << surface.count() << " bytes heard";
 }
 #endif
+
+// The bridge's JACK output alone, switched back and forth between two
+// recording ports: a port let go is disconnected only once it has heard
+// everything written to it before, however late JACK's cycles come, and the
+// port taken next never hears those last words.
+TEST(XTouchJackOutput, ADestinationLetGoHasHeardItsLastWordsFirst)
+{
+    JackServer jack;
+    if (!jack.running()) {
+        if (JackServer::required())
+            FAIL() << "DORVEL_REQUIRE_JACK is set but " << jack.failure().toStdString();
+        GTEST_SKIP() << "no JACK server for the JACK output test: " << jack.failure().toStdString();
+    }
+    struct Recorder {
+        std::mutex mutex;
+        MIDIBytes heard;
+        std::unique_ptr<JackMidiIn> in;
+        bool heardAll(const MIDIBytes& part)
+        {
+            const std::lock_guard lock(mutex);
+            return std::search(heard.begin(), heard.end(), part.begin(), part.end()) != heard.end();
+        }
+    };
+    Recorder recorders[2];
+    const QString names[2] = {QStringLiteral("recorder one"), QStringLiteral("recorder two")};
+    for (int i = 0; i < 2; ++i) {
+        Recorder& r = recorders[i];
+        r.in = JackMidiIn::open(names[i], QStringLiteral("in"), [&r](const MIDIBytes& message) {
+            const std::lock_guard lock(r.mutex);
+            r.heard.insert(r.heard.end(), message.begin(), message.end());
+        });
+        ASSERT_TRUE(r.in) << names[i].toStdString();
+    }
+    auto out = JackMidiOut::open(QStringLiteral("Dorvel X-Touch"), QStringLiteral("Dorvel X-Touch Out"));
+    ASSERT_TRUE(out);
+    const auto connectTo = [&](int i) {
+        const std::string wanted = (names[i] + QStringLiteral(":in")).toStdString();
+        for (unsigned p = 0; p < out->getPortCount(); ++p)
+            if (out->getPortName(p) == wanted)
+                out->openPort(p, "Dorvel X-Touch Out");
+        return out->isPortOpen() || out->waiting();
+    };
+
+    for (unsigned char round = 0; round < 12; ++round) {
+        SCOPED_TRACE(::testing::Message() << "round " << int(round));
+        Recorder& r = recorders[round % 2];
+        Recorder& next = recorders[(round + 1) % 2];
+        // A new connection carries messages only after a few cycles: the
+        // recorder is greeted until it hears the greeting.
+        ASSERT_TRUE(connectTo(round % 2));
+        const MIDIBytes greeting{0x90, round, 0x7F};
+        ASSERT_TRUE(waitFor([&] {
+            out->sendMessage(greeting.data(), greeting.size());
+            return r.heardAll(greeting);
+        }));
+        // Its last words, then it is let go: by switching to the other
+        // recorder, or, in the last round, by closing.
+        const MIDIBytes last{0x90, round, 0x00};
+        out->sendMessage(last.data(), last.size());
+        if (round + 1 < 12)
+            ASSERT_TRUE(connectTo((round + 1) % 2));
+        else
+            out->closePort();
+        ASSERT_TRUE(waitFor([&] { return out->letGo(); }));
+        EXPECT_TRUE(r.heardAll(last)) << "disconnected before its last words went out";
+        EXPECT_FALSE(next.heardAll(last)) << "the next port heard the last words of the one let go";
+    }
+}
 
 } // namespace
