@@ -66,6 +66,10 @@ int JackMidiOut::process(unsigned frames, void* self)
         uint32_t size = 0;
         bool first = true;
         while (jack_ringbuffer_peek(ring, reinterpret_cast<char*>(&size), sizeof size) == sizeof size) {
+            // A message's length and bytes are written one after the other:
+            // one whose bytes are not all in yet waits for the next cycle.
+            if (jack_ringbuffer_read_space(ring) < sizeof size + size)
+                break;
             jack_midi_data_t* event = jack_midi_event_reserve(buffer, 0, size);
             if (!event && !first)
                 break; // the cycle's buffer is full: the rest goes in the next
