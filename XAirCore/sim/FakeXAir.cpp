@@ -80,6 +80,10 @@ FakeXAir::~FakeXAir()
         timer_ = nullptr;
     });
     sock_->close();
+    // Then the queue, while the server is whole: a held answer's timer or a
+    // queued block reaches the socket through `sock_`, which is already
+    // empty while the socket's own destructor would stop the queue.
+    sock_->queue().stop();
     sock_.reset();
 }
 
