@@ -184,11 +184,14 @@ void MixerModel::applyOne(const QString& address, const OSC::Arg& value, double 
     }
 
     // The control is still moving: hold the value back; the re-ask after the
-    // last write brings the settled one.
+    // last write brings the settled one. Only a value that is neither ours
+    // nor the one before the run is someone else's: the old value is the
+    // answer to a read asked before the write, or a write of ours lost, and
+    // taking it as another client's would drop the edit without a word.
     if (t - c.touched < holdWindow) {
         c.held = value;
         c.heldAt = t;
-        if (c.wrote && !containsArg(c.sent, value))
+        if (c.wrote && !containsArg(c.sent, value) && !(c.before && value == *c.before))
             c.foreign = true;
         return;
     }

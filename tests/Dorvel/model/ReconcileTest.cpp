@@ -99,6 +99,23 @@ TEST_F(Reconcile, ForeignValueWhileTouchedIsNeverFought)
     EXPECT_EQ(*c.peek(), F(0.2f));
 }
 
+// The old value inside the hold window answers a read asked before the
+// write (or the write was lost): still ours to send again, not someone else's.
+TEST_F(Reconcile, OldValueInsideTheHoldWindowIsResentAfterIt)
+{
+    m->put(fader, F(0.8f));
+    advance(0.1);
+    hear(fader, F(0.2f));
+    const ParamBox& c = *m->existingBox(fader);
+    EXPECT_FALSE(c.foreign);
+    advance(0.3);
+    hear(fader, F(0.2f));
+    EXPECT_TRUE(c.writing());
+    EXPECT_EQ(c.resends, 1);
+    EXPECT_EQ(log.sets.back().second, F(0.8f));
+    EXPECT_EQ(*c.peek(), F(0.8f));
+}
+
 TEST_F(Reconcile, StaleEchoWhileTheWriteIsQueuedIsReasked)
 {
     m->put(fader, F(0.8f));
