@@ -79,11 +79,19 @@ TEST_P(FXTypeChangeSim, EveryNewTypesParametersEndKnownDespiteLoss)
     const auto unknown = [&] {
         QStringList missing;
         for (auto it = wanted.cbegin(); it != wanted.cend(); ++it) {
+            const std::optional<OSC::Arg> held = console.appValue(FXTable::typeAddress(it.key()));
+            if (held != OSC::Arg::i(int32_t(it.value())))
+                missing << QStringLiteral("slot %1 holds type %2, not %3")
+                               .arg(it.key())
+                               .arg(held ? held->asInt().value_or(-1) : -1)
+                               .arg(it.value());
+        }
+        for (auto it = wanted.cbegin(); it != wanted.cend(); ++it) {
             const std::optional<FXType> type = profile.fxType(it.key(), it.value());
             for (int n = 1; n <= int(type->params.size()); ++n) {
                 const QString address = FXTable::par(it.key(), n);
                 if (!m.known(address))
-                    missing << address;
+                    missing << address + (m.unread(address) ? QStringLiteral(" (given up)") : QString());
             }
         }
         return missing;
