@@ -85,35 +85,43 @@ TEST_F(Reconcile, ValueNeverSentIsAccepted)
     EXPECT_EQ(*c.peek(), F(0.35f));
 }
 
-TEST_F(Reconcile, ForeignValueWhileTouchedIsNeverFought)
+// A value held back while the control moves is another client's only when
+// it is neither one we sent nor the old one: the old value answers a read
+// asked before the write, or the write was lost, and is still ours to send
+// again after the window; someone else's is never fought.
+TEST_F(Reconcile, ValueHeldBackIsAnotherClientsOnlyWhenNeitherSentNorTheOldOne)
 {
-    m->put(fader, F(0.8f));
-    advance(0.1);
-    hear(fader, F(0.35f));
-    const ParamBox& c = *m->existingBox(fader);
-    EXPECT_TRUE(c.foreign);
-    advance(0.3);
-    hear(fader, F(0.2f)); // the old value, but someone else is at work
-    EXPECT_FALSE(c.writing());
-    EXPECT_EQ(c.resends, 0);
-    EXPECT_EQ(*c.peek(), F(0.2f));
-}
-
-// The old value inside the hold window answers a read asked before the
-// write (or the write was lost): still ours to send again, not someone else's.
-TEST_F(Reconcile, OldValueInsideTheHoldWindowIsResentAfterIt)
-{
-    m->put(fader, F(0.8f));
-    advance(0.1);
-    hear(fader, F(0.2f));
-    const ParamBox& c = *m->existingBox(fader);
-    EXPECT_FALSE(c.foreign);
-    advance(0.3);
-    hear(fader, F(0.2f));
-    EXPECT_TRUE(c.writing());
-    EXPECT_EQ(c.resends, 1);
-    EXPECT_EQ(log.sets.back().second, F(0.8f));
-    EXPECT_EQ(*c.peek(), F(0.8f));
+    struct Case {
+        const char* what;
+        float inWindow;
+        bool foreign;
+    };
+    const Case cases[] = {
+        { "a value never sent", 0.35f, true },
+        { "the old value", 0.2f, false },
+        { "an earlier value of this run", 0.6f, false },
+    };
+    int channel = 2;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const QString address = QStringLiteral("/ch/%1/mix/fader").arg(channel++, 2, 10, QLatin1Char('0'));
+        seed(address, F(0.2f));
+        advance(1);
+        m->put(address, F(0.6f));
+        m->put(address, F(0.8f));
+        advance(0.1);
+        hear(address, F(k.inWindow));
+        const ParamBox& c = *m->existingBox(address);
+        EXPECT_EQ(c.foreign, k.foreign);
+        advance(0.3);
+        hear(address, F(0.2f));
+        EXPECT_EQ(c.writing(), !k.foreign);
+        EXPECT_EQ(c.resends, k.foreign ? 0 : 1);
+        EXPECT_EQ(*c.peek(), F(k.foreign ? 0.2f : 0.8f));
+        if (!k.foreign) {
+            EXPECT_EQ(log.sets.back(), std::make_pair(address, F(0.8f)));
+        }
+    }
 }
 
 TEST_F(Reconcile, StaleEchoWhileTheWriteIsQueuedIsReasked)
