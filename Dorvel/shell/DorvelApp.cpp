@@ -308,7 +308,12 @@ void showControlFileProblem(const std::optional<ControlInfo::Problem>& problem, 
     text += QStringLiteral("\n\n")
         + L10n::text(QStringLiteral("AI 도구(dorvel-mcp)가 이 Dorvel 에 붙을 수 없습니다. 제어 폴더는 이 사용자만 쓸 수 있어야 합니다."))
         + QLatin1Char(' ')
-        + L10n::text(QStringLiteral("폴더를 고치면 Dorvel 이 몇 초 안에 제어 파일을 다시 씁니다. 다시 시작하지 않아도 됩니다."));
+        + L10n::text(problem->mendedInPlace
+                         ? QStringLiteral("폴더를 고치면 Dorvel 이 몇 초 안에 제어 파일을 다시 씁니다. 다시 시작하지 않아도 됩니다.")
+                         // A variable changed in a shell reaches only what is
+                         // started from it afterwards.
+                         : QStringLiteral("다른 폴더를 DORVEL_CONTROL_DIR 로 지정했다면 그 설정으로 Dorvel 과 AI 도구를 다시 "
+                                          "시작하세요."));
     std::fputs(LogText::visible(text).toUtf8().append('\n').constData(), stderr);
     if (AutomatedRun::active())
         return;

@@ -84,7 +84,7 @@ std::optional<Problem> write(uint16_t port, const QString& token, uint64_t liste
         o.insert(QStringLiteral("listener"), QString::number(listener));
     const QByteArray bytes = QJsonDocument(o).toJson(QJsonDocument::Compact);
     if (const std::optional<QString> error = FileReplace::write(file(), bytes, 0600))
-        return Problem { QStringLiteral("제어 파일을 쓸 수 없음"), file(), *error };
+        return Problem { QStringLiteral("제어 파일을 쓸 수 없음"), file(), *error, {}, {}, {}, true };
     return std::nullopt;
 }
 
@@ -258,6 +258,7 @@ Problem refusal(const FolderTrust::Opening& opening, const QString& own, const Q
         p.remedy = elsewhere;
         break;
     }
+    p.mendedInPlace = p.remedy != elsewhere;
     return p;
 }
 

@@ -54,6 +54,11 @@ struct Problem {
     // to paste, or what to do instead), filled by `remedyValues`.
     QString remedy = {};
     QStringList remedyValues = {};
+    // Whether mending the folder itself (its mode, its ACL, room on its
+    // disk) is enough: the running program writes again by itself. Where the
+    // user must name another folder instead, the programs take it only when
+    // started again with it.
+    bool mendedInPlace = false;
 
     bool operator==(const Problem&) const = default;
 

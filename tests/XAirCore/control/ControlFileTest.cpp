@@ -203,40 +203,41 @@ TEST(ControlFileRefusal, NamesTheOpenFolderWhoAndTheRemedy)
     const struct {
         FolderTrust::Opening open;
         const char* text; // Problem::text(), untranslated
+        bool inPlace; // the running program writes again once it is mended
     } cases[] = {
         { { "/home/eun/.local/share", Who::group, "audio", { "minsu", "jiwoo" }, true },
           "제어 폴더로 가는 길의 폴더를 다른 사용자도 바꿀 수 있어 믿지 않음: /home/eun/.local/share (그룹 audio이 쓸 수 있고 그 그룹에 "
-          "다른 사용자(minsu, jiwoo)가 있음 — 고치려면: chmod g-w /home/eun/.local/share)" },
+          "다른 사용자(minsu, jiwoo)가 있음 — 고치려면: chmod g-w /home/eun/.local/share)", true },
         { { "/home/eun/.local/share/Dorvel", Who::group, "eun", {}, false },
           "다른 사용자도 쓸 수 있는 제어 폴더라 믿지 않음: /home/eun/.local/share/Dorvel (그룹 eun이 쓸 수 있음 — 고치려면: chmod g-w "
-          "/home/eun/.local/share/Dorvel)" },
+          "/home/eun/.local/share/Dorvel)", true },
         { { "/srv/shows", Who::everyone, {}, {}, true },
-          "제어 폴더로 가는 길의 폴더를 다른 사용자도 바꿀 수 있어 믿지 않음: /srv/shows (모든 사용자가 쓸 수 있음 — 고치려면: chmod go-w /srv/shows)" },
+          "제어 폴더로 가는 길의 폴더를 다른 사용자도 바꿀 수 있어 믿지 않음: /srv/shows (모든 사용자가 쓸 수 있음 — 고치려면: chmod go-w /srv/shows)", true },
         { { "/home/eun/My Shows", Who::aclUser, "minsu", {}, true },
           "제어 폴더로 가는 길의 폴더를 다른 사용자도 바꿀 수 있어 믿지 않음: /home/eun/My Shows (ACL 항목이 사용자 minsu에게 쓰기를 허락함 — "
-          "고치려면: setfacl -x u:minsu '/home/eun/My Shows')" },
+          "고치려면: setfacl -x u:minsu '/home/eun/My Shows')", true },
         { { "/home/eun/무대", Who::aclGroup, "crew", { "minsu" }, false },
           "다른 사용자도 쓸 수 있는 제어 폴더라 믿지 않음: /home/eun/무대 (ACL 항목이 그룹 crew(minsu)에게 쓰기를 허락함 — 고치려면: setfacl -x "
-          "g:crew '/home/eun/무대')" },
+          "g:crew '/home/eun/무대')", true },
         { { "/home/shared", Who::owner, "minsu", {}, true },
           "제어 폴더로 가는 길의 폴더를 다른 사용자도 바꿀 수 있어 믿지 않음: /home/shared (사용자 minsu의 것 — 고치려면: 이 폴더는 바꾸지 말고 "
           "이 사용자만 쓰는 폴더를 DORVEL_CONTROL_DIR 로 지정 (예: mkdir -m 700 ~/.dorvel-control && export "
-          "DORVEL_CONTROL_DIR=~/.dorvel-control))" },
+          "DORVEL_CONTROL_DIR=~/.dorvel-control))", false },
         // A folder made for all to share (/tmp, /var/tmp, /dev/shm: the
         // sticky bit) gets no command: pasted by root it would close /tmp
         // to every user. Nor does one of root's, which the user cannot
         // change and should not with sudo.
         { { "/tmp", Who::everyone, {}, {}, false, true, false },
           "다른 사용자도 쓸 수 있는 제어 폴더라 믿지 않음: /tmp (모든 사용자가 함께 쓰는 폴더 — 고치려면: 이 폴더는 바꾸지 말고 이 사용자만 쓰는 "
-          "폴더를 DORVEL_CONTROL_DIR 로 지정 (예: mkdir -m 700 ~/.dorvel-control && export DORVEL_CONTROL_DIR=~/.dorvel-control))" },
+          "폴더를 DORVEL_CONTROL_DIR 로 지정 (예: mkdir -m 700 ~/.dorvel-control && export DORVEL_CONTROL_DIR=~/.dorvel-control))", false },
         { { "/srv/crew", Who::group, "crew", { "minsu" }, false, true, false },
           "다른 사용자도 쓸 수 있는 제어 폴더라 믿지 않음: /srv/crew (그룹 crew이 쓸 수 있고 그 그룹에 다른 사용자(minsu)가 있음 — 고치려면: "
           "이 폴더는 바꾸지 말고 이 사용자만 쓰는 폴더를 DORVEL_CONTROL_DIR 로 지정 (예: mkdir -m 700 ~/.dorvel-control && export "
-          "DORVEL_CONTROL_DIR=~/.dorvel-control))" },
+          "DORVEL_CONTROL_DIR=~/.dorvel-control))", false },
         { { "/usr/local/share", Who::group, "staff", { "minsu" }, true, false, true },
           "제어 폴더로 가는 길의 폴더를 다른 사용자도 바꿀 수 있어 믿지 않음: /usr/local/share (그룹 staff이 쓸 수 있고 그 그룹에 다른 "
           "사용자(minsu)가 있음 — 고치려면: 이 폴더는 바꾸지 말고 이 사용자만 쓰는 폴더를 DORVEL_CONTROL_DIR 로 지정 (예: mkdir -m 700 "
-          "~/.dorvel-control && export DORVEL_CONTROL_DIR=~/.dorvel-control))" },
+          "~/.dorvel-control && export DORVEL_CONTROL_DIR=~/.dorvel-control))", false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.open.folder.toStdString());
@@ -244,6 +245,7 @@ TEST(ControlFileRefusal, NamesTheOpenFolderWhoAndTheRemedy)
         EXPECT_EQ(p.path, c.open.folder);
         EXPECT_EQ(p.message, c.open.onTheWay ? way : own);
         EXPECT_EQ(p.text(), QString::fromUtf8(c.text));
+        EXPECT_EQ(p.mendedInPlace, c.inPlace);
     }
 }
 
