@@ -335,7 +335,13 @@ TEST_P(X32SelectPanelDemoTest, ConsoleStateLightsTheKeys)
     ASSERT_TRUE(spinUntil([&] { return a->isEnabled(); }));
     EXPECT_FALSE(a->isLit());
     a->click();
-    ASSERT_TRUE(spinUntil([&] { return console(QStringLiteral("/-stat/talk/A")) == 1 && a->isLit(); }));
+    // Until the console confirmed the press, its old value read back is taken
+    // for a lost write and the press is sent again: the surface's own switch
+    // comes after.
+    ASSERT_TRUE(spinUntil([&] {
+        return console(QStringLiteral("/-stat/talk/A")) == 1 && a->isLit()
+            && !m->box(QStringLiteral("/-stat/talk/A")).writing();
+    }));
     // The console switches it off from its own surface: the key follows.
     sim->load({ { QStringLiteral("/-stat/talk/A"), OSC::Arg::i(0) } });
     m->link()->query(QStringLiteral("/-stat/talk/A"));
