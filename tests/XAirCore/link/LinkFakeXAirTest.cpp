@@ -59,6 +59,10 @@ protected:
         FakeXAir::Options o;
         o.model = GetParam();
         o.meters = withMeters;
+        // The console's subscriptions lapse by the link's clock: by real
+        // time, a sync slowed by a busy machine outlived them and the
+        // console stopped reporting others' changes.
+        o.clock = &clock;
         auto made = FakeXAir::create(o);
         if (!made.server)
             return false;
