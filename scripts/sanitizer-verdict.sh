@@ -13,7 +13,15 @@
 # crashes (a known, open fault of the leak checker, google/sanitizers#1353).
 # The process then ends with an error although nothing was checked: a test
 # program fails its test, a program a test started (Dorvel, dorvel-mcp)
-# ends 1 and the test that ran it reads that as a failed run.
+# ends 1 and the test that ran it reads that as a failed run. The helper
+# also crashes, in the same process every time, where the runtime recorded
+# a thread's dynamic TLS at a range that is no memory ("DTLS … at
+# 0x…8338-0x…"; it comes and goes with the layout of the program and
+# where its reports go). The second run below therefore does not have the
+# runtime intercept __tls_get_addr: no dynamic TLS range is recorded, the
+# check finishes, and what it loses can only add reports (memory reachable
+# only through a library's thread-locals would show as a leak), never hide
+# one.
 #
 # Each such report is tied to the test it came from: a test program notes
 # its gtest filter in sanitizer/ledger.<pid>, and the programs it starts
@@ -134,7 +142,8 @@ fi
 echo "test-asan: the leak check gave up in $gave_up_reports process(es) (reports in $reports/gave-up/); running their tests once more for a leak check that finishes"
 wanted=$(wc -l < "$tied")
 second="$reports/second-run"
-(cd "$dir" && ctest -R "$(pattern)" --output-on-failure) 2>&1 | tee "$second"
+(cd "$dir" && ASAN_OPTIONS="${ASAN_OPTIONS:-}:intercept_tls_get_addr=0" ctest -R "$(pattern)" --output-on-failure) 2>&1 \
+    | tee "$second"
 rc=${PIPESTATUS[0]}
 ran=$(sed -n 's/.*tests\{0,1\} failed out of \([0-9][0-9]*\).*/\1/p' "$second" | tail -n 1)
 if [ -z "$ran" ] || [ "$ran" -lt "$wanted" ]; then
