@@ -169,7 +169,7 @@ QString remedyJoint()
 
 QString controlFolderElsewhere()
 {
-    return QStringLiteral("이 폴더는 바꾸지 말고 이 사용자만 쓰는 폴더를 DORVEL_CONTROL_DIR 로 지정 (예: mkdir -m 700 "
+    return QStringLiteral("이 폴더는 바꾸지 말고 이 사용자만 쓰는 폴더를 DORVEL_CONTROL_DIR 로 지정 (예: mkdir -p -m 700 "
                           "~/.dorvel-control && export DORVEL_CONTROL_DIR=~/.dorvel-control)");
 }
 

@@ -209,7 +209,7 @@ TEST_F(AppClientTest, AFileOthersMayWriteIsNotFollowed)
         { "shared sticky folder", 01777, 0600,
           QStringLiteral("다른 사용자도 쓸 수 있는 제어 폴더라 믿지 않음: ") + QFileInfo(ControlInfo::dir()).canonicalFilePath()
               + QStringLiteral(" (모든 사용자가 함께 쓰는 폴더 — 고치려면: 이 폴더는 바꾸지 말고 이 사용자만 쓰는 폴더를 DORVEL_CONTROL_DIR 로 "
-                               "지정 (예: mkdir -m 700 ~/.dorvel-control && export DORVEL_CONTROL_DIR=~/.dorvel-control))") },
+                               "지정 (예: mkdir -p -m 700 ~/.dorvel-control && export DORVEL_CONTROL_DIR=~/.dorvel-control))") },
         { "open folder", 0777, 0600,
           QStringLiteral("다른 사용자도 쓸 수 있는 제어 폴더라 믿지 않음: ") + QFileInfo(ControlInfo::dir()).canonicalFilePath()
               + QStringLiteral(" (모든 사용자가 쓸 수 있음 — 고치려면: chmod go-w ") + QFileInfo(ControlInfo::dir()).canonicalFilePath()

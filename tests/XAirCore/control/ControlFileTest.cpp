@@ -221,7 +221,7 @@ TEST(ControlFileRefusal, NamesTheOpenFolderWhoAndTheRemedy)
           "g:crew '/home/eun/무대')", true },
         { { "/home/shared", Who::owner, "minsu", {}, true },
           "제어 폴더로 가는 길의 폴더를 다른 사용자도 바꿀 수 있어 믿지 않음: /home/shared (사용자 minsu의 것 — 고치려면: 이 폴더는 바꾸지 말고 "
-          "이 사용자만 쓰는 폴더를 DORVEL_CONTROL_DIR 로 지정 (예: mkdir -m 700 ~/.dorvel-control && export "
+          "이 사용자만 쓰는 폴더를 DORVEL_CONTROL_DIR 로 지정 (예: mkdir -p -m 700 ~/.dorvel-control && export "
           "DORVEL_CONTROL_DIR=~/.dorvel-control))", false },
         // A folder made for all to share (/tmp, /var/tmp, /dev/shm: the
         // sticky bit) gets no command: pasted by root it would close /tmp
@@ -229,14 +229,14 @@ TEST(ControlFileRefusal, NamesTheOpenFolderWhoAndTheRemedy)
         // change and should not with sudo.
         { { "/tmp", Who::everyone, {}, {}, false, true, false },
           "다른 사용자도 쓸 수 있는 제어 폴더라 믿지 않음: /tmp (모든 사용자가 함께 쓰는 폴더 — 고치려면: 이 폴더는 바꾸지 말고 이 사용자만 쓰는 "
-          "폴더를 DORVEL_CONTROL_DIR 로 지정 (예: mkdir -m 700 ~/.dorvel-control && export DORVEL_CONTROL_DIR=~/.dorvel-control))", false },
+          "폴더를 DORVEL_CONTROL_DIR 로 지정 (예: mkdir -p -m 700 ~/.dorvel-control && export DORVEL_CONTROL_DIR=~/.dorvel-control))", false },
         { { "/srv/crew", Who::group, "crew", { "minsu" }, false, true, false },
           "다른 사용자도 쓸 수 있는 제어 폴더라 믿지 않음: /srv/crew (그룹 crew이 쓸 수 있고 그 그룹에 다른 사용자(minsu)가 있음 — 고치려면: "
-          "이 폴더는 바꾸지 말고 이 사용자만 쓰는 폴더를 DORVEL_CONTROL_DIR 로 지정 (예: mkdir -m 700 ~/.dorvel-control && export "
+          "이 폴더는 바꾸지 말고 이 사용자만 쓰는 폴더를 DORVEL_CONTROL_DIR 로 지정 (예: mkdir -p -m 700 ~/.dorvel-control && export "
           "DORVEL_CONTROL_DIR=~/.dorvel-control))", false },
         { { "/usr/local/share", Who::group, "staff", { "minsu" }, true, false, true },
           "제어 폴더로 가는 길의 폴더를 다른 사용자도 바꿀 수 있어 믿지 않음: /usr/local/share (그룹 staff이 쓸 수 있고 그 그룹에 다른 "
-          "사용자(minsu)가 있음 — 고치려면: 이 폴더는 바꾸지 말고 이 사용자만 쓰는 폴더를 DORVEL_CONTROL_DIR 로 지정 (예: mkdir -m 700 "
+          "사용자(minsu)가 있음 — 고치려면: 이 폴더는 바꾸지 말고 이 사용자만 쓰는 폴더를 DORVEL_CONTROL_DIR 로 지정 (예: mkdir -p -m 700 "
           "~/.dorvel-control && export DORVEL_CONTROL_DIR=~/.dorvel-control))", false },
     };
     for (const auto& c : cases) {
