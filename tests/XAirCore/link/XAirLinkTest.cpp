@@ -763,8 +763,10 @@ TEST(LinkDelivery, BatchesKeepTheirMinimumSpacingOnTheLinksClock)
     bool connected = false;
     int valueBatches = 0, meterBatches = 0;
     std::optional<OSC::Arg> lastFader;
+    int lostTimes = 0;
     link->onStatus = [&](XAirLink::Status s, const std::optional<MixerInfo>&) {
         connected = s == XAirLink::Status::connected;
+        lostTimes += s == XAirLink::Status::lost;
     };
     link->onValues = [&](const XAirLink::Values& values) {
         ++valueBatches;
@@ -774,10 +776,15 @@ TEST(LinkDelivery, BatchesKeepTheirMinimumSpacingOnTheLinksClock)
     };
     link->onMeterBatch = [&](const XAirLink::MeterBatch&) { ++meterBatches; };
     link->connect("127.0.0.1", c.port());
+    // The clock moves no faster than real time while the console answers: a
+    // loop that moved it on every look would run the sync's timeouts out
+    // before a console starved by a busy machine could answer, again and
+    // again.
     ASSERT_TRUE(spinUntil([&] {
-        clock.advance(0.001);
+        spinFor(2);
+        clock.advance(0.002);
         return connected;
-    }));
+    })) << "the link was lost " << lostTimes << " times on the way";
     clock.advance(1);
     spinFor(100);
     valueBatches = meterBatches = 0;
