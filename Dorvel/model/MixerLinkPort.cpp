@@ -23,6 +23,7 @@ void XAirLinkPort::setHandlers(Handlers h)
     link_->onQuality = std::move(h.quality);
     link_->onHold = std::move(h.hold);
     link_->onGivenUp = std::move(h.givenUp);
+    link_->onWithdrawn = std::move(h.withdrawn);
 }
 
 void XAirLinkPort::connect(const QString& host, uint16_t port, const std::vector<uint16_t>& probe)
@@ -45,3 +46,5 @@ std::optional<int64_t> XAirLinkPort::heldOffList(const QString& address) const {
 std::optional<QString> XAirLinkPort::heldOtherKind(const QString& address) const { return link_->heldOtherKind(address); }
 void XAirLinkPort::setMeterStreams(const std::optional<QSet<QString>>& wanted) { link_->setMeterStreams(wanted); }
 void XAirLinkPort::setChannelMeter(std::optional<int64_t> channel) { link_->setChannelMeter(channel); }
+void XAirLinkPort::setOnScreen(const QStringList& addresses) { link_->setOnScreen(addresses); }
+void XAirLinkPort::setAlsoRead(const QStringList& addresses) { link_->setAlsoRead(addresses); }

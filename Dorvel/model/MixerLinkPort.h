@@ -42,6 +42,9 @@ public:
         std::function<void(bool held)> hold;
         // Reads given up after all their tries, unanswered.
         std::function<void(const QStringList&)> givenUp;
+        // A write held through a silence was dropped: another client
+        // changed its address meanwhile (XAirLink::onWithdrawn).
+        std::function<void(const QString& address, const OSC::Arg& wrote, const OSC::Arg& console)> withdrawn;
     };
 
     virtual ~MixerLinkPort() = default;
@@ -84,6 +87,11 @@ public:
 
     virtual void setMeterStreams(const std::optional<QSet<QString>>& wanted) = 0;
     virtual void setChannelMeter(std::optional<int64_t> channel) = 0;
+    // What the program shows now, read again continuously by the link.
+    virtual void setOnScreen(const QStringList&) {}
+    // What the program reads beyond the full sync's list, read again in the
+    // link's background cycle.
+    virtual void setAlsoRead(const QStringList&) {}
 
     // Writes the link may resend on its own; a write that releases a mute is not one.
     static bool allowsAutomaticRetry(const QString& address, const OSC::Arg& value)
@@ -124,6 +132,8 @@ public:
     std::optional<QString> heldOtherKind(const QString& address) const override;
     void setMeterStreams(const std::optional<QSet<QString>>& wanted) override;
     void setChannelMeter(std::optional<int64_t> channel) override;
+    void setOnScreen(const QStringList& addresses) override;
+    void setAlsoRead(const QStringList& addresses) override;
 
 protected:
     void queryConsole(const QString& address) override;

@@ -1,6 +1,7 @@
 #include "model/MixerModel.h"
 
 #include "feedback/FeedbackHost.h"
+#include "link/LinkReader.h"
 #include "xair/XR18Sync.h"
 
 #include <QPointer>
@@ -68,7 +69,7 @@ MixerModel::MixerModel(Options options, QObject* parent)
     host_impl_ = std::make_unique<Host>(*this);
     if (settings_)
         host_.set(settings_->value(QStringLiteral("lastHost")).toString());
-    syncSet_ = toSet(XR18::syncAddresses(MixerProfile::xr18()));
+    syncSet_ = toSet(LinkReader::familyAddresses(MixerProfile::xr18()));
     meters_.profile = MixerProfile::xr18();
     meters_.refreshed = services_.meterRefresh;
 
@@ -143,6 +144,10 @@ void MixerModel::installHandlers()
     h.givenUp = [self](const QStringList& addresses) {
         if (self)
             self->handleGivenUp(addresses);
+    };
+    h.withdrawn = [self](const QString& address, const OSC::Arg& wrote, const OSC::Arg& console) {
+        if (self)
+            self->handleWithdrawn(address, wrote, console);
     };
     link_->setHandlers(std::move(h));
 }

@@ -278,12 +278,31 @@ public:
     bool writesHeld() const { return writesHeld_; }
 
     // Values a view shows or a tool reports: those the link gave up reading
-    // after all its tries are asked again, each at most `unreadRounds`
-    // times in all until the console is read again as a whole; a view
-    // reading this inside its observation scope is woken when reads are
-    // given up, and so asks again. The one road for values left unread.
+    // after all its tries are asked again, `unreadRounds` times at once and
+    // then every `unreadRetry` seconds for as long as something needs them,
+    // so a value the console answers again shows however many asks were
+    // spent before; a view reading this inside its observation scope is
+    // woken when reads are given up, and so asks again. The one road for
+    // values left unread.
     void need(const QStringList& addresses);
     static constexpr int unreadRounds = 3;
+    static constexpr double unreadRetry = 5.0;
+    // Given up in every round asked at once and not answered since: the
+    // console does not answer this address now.
+    bool unanswered(const QString& address) const
+    {
+        const auto it = unread_.constFind(address);
+        return it != unread_.constEnd() && it->rounds >= unreadRounds;
+    }
+    // What an AI tool read: kept true by the link as what is on screen is,
+    // for toolReadFor seconds after the read.
+    void wantRead(const QString& address);
+    static constexpr double toolReadFor = 20.0;
+    // What the link reads again continuously: every value a view on screen
+    // watches, and what tools read lately. Shared with the link every
+    // screenShareEvery seconds while connected.
+    QStringList onScreen() const;
+    static constexpr double screenShareEvery = 0.5;
     // `need` of a slot's type and the parameters of its type (MixerModelFX.cpp).
     void needFX(int slot);
     // Addresses whose read was given up and not answered since.
@@ -393,6 +412,7 @@ public:
     void handleQuality(bool poor);
     void handleHold(bool held);
     void handleGivenUp(const QStringList& addresses);
+    void handleWithdrawn(const QString& address, const OSC::Arg& wrote, const OSC::Arg& console);
     void apply(const Values& values);
     void applyMeters(const MeterBatch& batch);
     void recordFound(const MixerInfo& info);
@@ -517,7 +537,16 @@ private:
     struct Unread {
         int rounds = 0;     // reads given up
         bool asked = false; // asked again, not yet given up again
+        double askedAt = 0;
     };
+    QHash<QString, double> toolWants_;
+    // Writes in flight when the console fell silent: one the console answers
+    // afterwards with another client's value never landed, and is offered
+    // beside that value rather than dropped.
+    QSet<QString> sentIntoSilence_;
+    QStringList sharedScreen_;
+    double nextScreenShare_ = 0;
+    void shareScreen(double t);
     QHash<QString, Unread> unread_;
     Observed<int64_t> unreadGen_ { 0 };
     // Asks again what may have changed beyond the full sync's list: every

@@ -15,6 +15,7 @@ void MixerModel::tickHousekeeping()
     meters_.expire(t);
 
     judgeLink(t);
+    shareScreen(t);
 
     if (status_.peek() == Status::connected) {
         QStringList confirm;

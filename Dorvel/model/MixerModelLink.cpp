@@ -1,8 +1,8 @@
 // Link reports: status, identity, sync progress, discovery.
 #include "model/MixerModel.h"
 
-#include "x32/X32Sync.h"
-#include "xair/XR18Sync.h"
+#include "fx/FXTable.h"
+#include "link/LinkReader.h"
 
 #include <QSettings>
 
@@ -12,7 +12,7 @@
 namespace {
 QSet<QString> syncList(const MixerProfile& profile)
 {
-    const QStringList list = profile.isX32() ? X32::syncAddresses(profile) : XR18::syncAddresses(profile);
+    const QStringList list = LinkReader::familyAddresses(profile);
     return QSet<QString>(list.begin(), list.end());
 }
 } // namespace
@@ -32,6 +32,7 @@ void MixerModel::handleStatus(Status status, const std::optional<MixerInfo>& inf
     setStatus(status);
     // Every status report ends a hold of the link's writes.
     writesHeld_ = false;
+    sentIntoSilence_.clear();
 
     if (info) {
         const std::optional<MixerInfo>& known = info_.peek();
@@ -53,6 +54,7 @@ void MixerModel::handleStatus(Status status, const std::optional<MixerInfo>& inf
     }
 
     if (status == Status::connected) {
+        nextScreenShare_ = 0;
         setSyncProgress(1.0);
         setSyncGen(syncGen_.peek() + 1);
         subscribeChannelMeter();
@@ -111,6 +113,8 @@ void MixerModel::handleHold(bool held)
 {
     if (held) {
         writesHeld_ = status_.peek() == Status::connected;
+        for (const QString& address : std::as_const(writing_))
+            sentIntoSilence_.insert(address);
         return;
     }
     if (!std::exchange(writesHeld_, false))
@@ -122,11 +126,23 @@ void MixerModel::handleHold(bool held)
         if (ParamBox* c = existingBox(address); c && c->wrote)
             c->wroteAt = t;
     }
-    // What was given up may be answered now, and what lies outside the
-    // full sync's list may have changed too.
+    // What was given up may be answered now; what lies outside the full
+    // sync's list is read again by the link's background cycle.
     unread_.clear();
     unreadGen_.set(unreadGen_.peek() + 1);
-    refreshUnsynced();
+}
+
+void MixerModel::handleWithdrawn(const QString& address, const OSC::Arg& wrote, const OSC::Arg& console)
+{
+    // The console's value, another client's, is shown; the edit is offered
+    // beside it, as an edit cut off by a lost link is.
+    if (ParamBox* c = existingBox(address)) {
+        endRun(*c);
+        requery_.remove(address);
+        markLate(*c, false);
+        removeUnconfirmed(address);
+    }
+    unsent_->offer(UnsentEdits::Edit { address, wrote, console });
 }
 
 void MixerModel::handleGivenUp(const QStringList& addresses)
@@ -145,18 +161,72 @@ void MixerModel::need(const QStringList& addresses)
     unreadGen_.get();
     if (status_.peek() != Status::connected || sceneLoading_.peek() || writesHeld_ || !link_ || unread_.isEmpty())
         return;
+    const double t = now();
     QStringList again;
     for (const QString& address : addresses) {
         const auto it = unread_.find(address);
-        if (it == unread_.end() || it->asked || it->rounds >= unreadRounds)
+        if (it == unread_.end() || it->asked)
+            continue;
+        // Asked at once a few times; after that now and then, so a console
+        // that answers again is heard, at a pace that costs nothing.
+        if (it->rounds >= unreadRounds && t - it->askedAt < unreadRetry)
             continue;
         if (const ParamBox* c = existingBox(address); c && c->peek())
             continue;
         it->asked = true;
+        it->askedAt = t;
         again.push_back(address);
     }
     if (!again.isEmpty())
         link_->ask(again);
+}
+
+void MixerModel::wantRead(const QString& address)
+{
+    toolWants_.insert(address, now() + toolReadFor);
+}
+
+QStringList MixerModel::onScreen() const
+{
+    const double t = now();
+    QStringList out;
+    QSet<QString> placed;
+    for (const auto& c : cells_) {
+        if (c->observable().seen()) {
+            out.push_back(c->address());
+            placed.insert(c->address());
+        }
+    }
+    for (auto it = toolWants_.constBegin(); it != toolWants_.constEnd(); ++it) {
+        if (it.value() > t && !placed.contains(it.key()))
+            out.push_back(it.key());
+    }
+    return out;
+}
+
+void MixerModel::shareScreen(double t)
+{
+    if (!link_ || status_.peek() != Status::connected || t < nextScreenShare_)
+        return;
+    nextScreenShare_ = t + screenShareEvery;
+    for (auto it = toolWants_.begin(); it != toolWants_.end();)
+        it = it.value() <= t ? toolWants_.erase(it) : std::next(it);
+    QStringList extra;
+    if (services_.toolAddresses)
+        extra = services_.toolAddresses(profile_.peek());
+    for (int slot : profile_.peek().fxSlotNumbers()) {
+        extra << FXTable::typeAddress(slot);
+        if (const std::optional<FXType> type = fxType(slot)) {
+            for (int n = 1; n <= int(type->params.size()); ++n)
+                extra << FXTable::par(slot, n);
+        }
+    }
+    link_->setAlsoRead(extra);
+    QStringList screen = onScreen();
+    if (screen == sharedScreen_)
+        return;
+    sharedScreen_ = std::move(screen);
+    link_->setOnScreen(sharedScreen_);
 }
 
 void MixerModel::abandonWrites()

@@ -6,6 +6,7 @@
 #include "console/Human.h"
 #include "fx/FXTable.h"
 #include "l10n/L10n.h"
+#include "link/LinkReader.h"
 #include "x32/X32Scenes.h"
 #include "x32/X32Sync.h"
 #include "xair/XR18Choices.h"
@@ -148,7 +149,7 @@ QStringList MixerModel::allAddresses()
     static std::vector<std::pair<MixerProfile, QStringList>> syncLists;
     auto cached = std::find_if(syncLists.begin(), syncLists.end(), [&](const auto& e) { return e.first == prof; });
     if (cached == syncLists.end()) {
-        syncLists.emplace_back(prof, prof.isX32() ? X32::syncAddresses(prof) : XR18::syncAddresses(prof));
+        syncLists.emplace_back(prof, LinkReader::familyAddresses(prof));
         cached = std::prev(syncLists.end());
     }
     QStringList addresses = cached->second;

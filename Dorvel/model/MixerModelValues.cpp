@@ -4,6 +4,7 @@
 #include "console/ToolAddresses.h"
 #include "fx/FXTable.h"
 #include "l10n/L10n.h"
+#include "link/LinkReader.h"
 #include "x32/X32Sync.h"
 #include "x32/X32Tools.h"
 #include "xair/SoloConfig.h"
@@ -26,7 +27,7 @@ const QSet<QString>& tableAddresses(const MixerProfile& profile)
         if (p == profile)
             return set;
     }
-    QStringList list = profile.isX32() ? X32::syncAddresses(profile) : XR18::syncAddresses(profile);
+    QStringList list = LinkReader::familyAddresses(profile);
     for (int slot : profile.fxSlotNumbers())
         for (int n = 1; n <= 64; ++n)
             list << FXTable::par(slot, n);
@@ -174,8 +175,12 @@ void MixerModel::applyOne(const QString& address, const OSC::Arg& value, double 
         }
     }
 
-    // A write that releases a mute is never fought: any other answer cancels it.
+    // A write that releases a mute is never fought: any other answer cancels
+    // it. One sent as the console fell silent never landed: it is offered
+    // beside the console's value, for the user to send again or not.
     if (c.wrote && !MixerLinkPort::allowsAutomaticRetry(address, *c.wrote) && value != *c.wrote) {
+        if (sentIntoSilence_.contains(address))
+            unsent_->offer(UnsentEdits::Edit { address, *c.wrote, value });
         if (link_)
             link_->cancelWrites(QSet<QString> { address });
         endRun(c);
@@ -208,6 +213,12 @@ void MixerModel::applyOne(const QString& address, const OSC::Arg& value, double 
             return;
         }
         const bool ownOldValue = (c.before && value == *c.before) || containsArg(c.sent, value);
+        if (sentIntoSilence_.remove(address) && value != wrote && !ownOldValue) {
+            // Sent as the console fell silent and never landed, while
+            // another client set this address: theirs stands, and the edit
+            // is offered beside it.
+            unsent_->offer(UnsentEdits::Edit { address, wrote, value });
+        }
         if (value != wrote && MixerLinkPort::allowsAutomaticRetry(address, wrote) && !c.foreign && ownOldValue
             && c.resends < resendLimit && status_.peek() == Status::connected && !sceneLoading_.peek() && link_) {
             ++c.resends;

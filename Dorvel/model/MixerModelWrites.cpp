@@ -12,6 +12,7 @@ void MixerModel::endRun(ParamBox& c)
 {
     c.endRun();
     writing_.remove(c.address());
+    sentIntoSilence_.remove(c.address());
 }
 
 bool MixerModel::put(const QString& address, const OSC::Arg& value)

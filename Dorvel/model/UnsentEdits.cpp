@@ -55,6 +55,15 @@ void UnsentEdits::settle()
     offered_.set(std::move(offered));
 }
 
+void UnsentEdits::offer(const Edit& edit)
+{
+    std::vector<Edit> offered = offered_.peek();
+    offered.erase(std::remove_if(offered.begin(), offered.end(), [&](const Edit& o) { return o.address == edit.address; }),
+                  offered.end());
+    offered.push_back(edit);
+    offered_.set(std::move(offered));
+}
+
 int UnsentEdits::rewrite()
 {
     const std::vector<Edit> offered = offered_.peek();

@@ -42,6 +42,10 @@ public:
     // The re-read is complete: every waiting edit whose value the console
     // does not hold now is offered, next to the console's value.
     void settle();
+    // An edit held through a short silence of the console and not written,
+    // as another client changed its address meanwhile: offered at once,
+    // beside the console's value.
+    void offer(const Edit& edit);
     // Writes the offered edits again. An address changed since the re-read
     // (by the user or by someone else) keeps its new value. Returns how many
     // were handed to the console.

@@ -1,6 +1,7 @@
 #include "observation/Observation.h"
 
 #include <QMetaObject>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -29,6 +30,19 @@ void Observable::notify()
     const auto trackers = trackers_;
     for (ObservationTracker* t : trackers)
         t->changed();
+}
+
+bool Observable::seen() const
+{
+    return std::any_of(trackers_.begin(), trackers_.end(), [](const ObservationTracker* t) { return t->onScreen(); });
+}
+
+bool ObservationTracker::onScreen() const
+{
+    if (!context_)
+        return false;
+    const auto* widget = qobject_cast<const QWidget*>(context_.data());
+    return !widget || widget->isVisible();
 }
 
 ObservationTracker::ObservationTracker(QObject* context, std::function<void()> onChange)

@@ -28,6 +28,11 @@ public:
     // Wakes every tracker that read this since its last refresh.
     void notify();
     bool watched() const { return !trackers_.empty(); }
+    // Watched by a view that is on screen now: a tracker whose context is a
+    // widget shown (or anything but a widget, such as a tool's reader).
+    // A page put aside keeps its last reads until it paints again, and is
+    // not counted while hidden.
+    bool seen() const;
 
 private:
     friend class ObservationTracker;
@@ -59,6 +64,8 @@ public:
     // Forgets every recorded read.
     void reset();
     int watchedCount() const { return int(watched_.size()); }
+    // Whether its context is on screen (see Observable::seen).
+    bool onScreen() const;
     bool pending() const { return pending_; }
     // How many times onChange ran (diagnostics and tests).
     int wakeCount() const { return wakes_; }

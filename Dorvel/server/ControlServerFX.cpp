@@ -58,6 +58,7 @@ QJsonObject ControlServer::fxDetail(MixerModel& model, int slot)
     QStringList read { FXTable::typeAddress(slot) };
     int unread = 0;
     QStringList otherKind;
+    QStringList unanswered;
     if (type) {
         int k = 0;
         for (const FXParam& p : type->params) {
@@ -74,6 +75,8 @@ QJsonObject ControlServer::fxDetail(MixerModel& model, int slot)
                 if (answered) {
                     o.insert(QStringLiteral("answered"), *answered);
                     otherKind << path;
+                } else if (model.unanswered(path)) {
+                    unanswered << path;
                 } else {
                     ++unread;
                 }
@@ -119,14 +122,23 @@ QJsonObject ControlServer::fxDetail(MixerModel& model, int slot)
         detail.insert(QStringLiteral("note"),
                       QStringLiteral("새 FX 종류의 값 %1개를 읽는 중(\"?\"). 잠시 뒤 다시").arg(unread));
     }
-    if (!otherKind.isEmpty()) {
-        const QString said = QStringLiteral("믹서가 값 %1개(%2)를 이 파라미터가 가질 수 없는 값으로 답함(answered) — "
-                                            "그 값은 모름(\"?\"), 다시 읽어도 같음. 바꾸지 말 것")
-                                 .arg(otherKind.size())
-                                 .arg(otherKind.join(QStringLiteral(", ")));
+    // Values the console does not give: a note of each kind, naming them.
+    const auto addNote = [&detail](const QString& form, const QStringList& paths) {
+        if (paths.isEmpty())
+            return;
+        const QString said = form.arg(paths.size()).arg(paths.join(QStringLiteral(", ")));
         const QString before = detail.value(QStringLiteral("note")).toString();
         detail.insert(QStringLiteral("note"), before.isEmpty() ? said : before + QStringLiteral(" · ") + said);
-    }
+    };
+    // Asked through all its tries and not answered: saying "reading" would
+    // have the AI wait for a value that may never come.
+    addNote(QStringLiteral("믹서가 값 %1개(%2)에 답하지 않음 — 모름(\"?\"). 다시 묻는 중이지만 답이 올지 모름. 바꾸지 말 것"),
+            unanswered);
+    if (!unanswered.isEmpty())
+        detail.insert(QStringLiteral("unanswered"), QJsonArray::fromStringList(unanswered));
+    addNote(QStringLiteral("믹서가 값 %1개(%2)를 이 파라미터가 가질 수 없는 값으로 답함(answered) — "
+                           "그 값은 모름(\"?\"), 다시 읽어도 같음. 바꾸지 말 것"),
+            otherKind);
     return detail;
 }
 

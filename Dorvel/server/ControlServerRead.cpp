@@ -43,6 +43,9 @@ QString ControlServer::d(MixerModel& model, const QString& address)
             return std::nullopt;
         return v->asInt().value_or(0);
     };
+    // What a tool reads is kept true by the link from now on, as what is
+    // on screen is: the next answer or proposal rests on the console's value.
+    model.wantRead(address);
     return Human::describe(address, model.box(address).v(), fxType, model.profile());
 }
 

@@ -3,6 +3,7 @@
 #include "console/MixerGrid.h"
 #include "console/Strip.h"
 #include "fx/FXTable.h"
+#include "link/LinkReader.h"
 #include "state/StateFile.h"
 #include "x32/X32Sync.h"
 #include "xair/XR18Choices.h"
@@ -19,7 +20,7 @@ constexpr float zeroGain20 = 0.375f;
 
 QStringList syncList(const MixerProfile& profile)
 {
-    return profile.isX32() ? X32::syncAddresses(profile) : XR18::syncAddresses(profile);
+    return LinkReader::familyAddresses(profile);
 }
 
 } // namespace

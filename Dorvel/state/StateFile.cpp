@@ -6,6 +6,7 @@
 #include "console/ShownText.h"
 #include "console/ValueCheck.h"
 #include "fx/FXTable.h"
+#include "link/LinkReader.h"
 #include "x32/X32Sync.h"
 #include "xair/XR18Sync.h"
 
@@ -158,8 +159,8 @@ std::optional<int> fxTypeSlot(const QString& address)
 bool holdsX32Values(const QJsonObject& values)
 {
     static const QSet<QString> x32Only = [] {
-        const QStringList x32 = X32::syncAddresses(MixerProfile::detect(QStringLiteral("X32")));
-        const QStringList xair = XR18::syncAddresses(MixerProfile::detect(QStringLiteral("XR18")));
+        const QStringList x32 = LinkReader::familyAddresses(MixerProfile::detect(QStringLiteral("X32")));
+        const QStringList xair = LinkReader::familyAddresses(MixerProfile::detect(QStringLiteral("XR18")));
         QSet<QString> out(x32.begin(), x32.end());
         for (const QString& address : xair)
             out.remove(address);

@@ -102,8 +102,13 @@ void XAirLink::connect(const QString& host, uint16_t port, const std::vector<uin
         heardFXTypes_ = {};
         clearOffList();
         refreshMeterWire();
-        refreshFingerprint();
+        reader_.adopt(profile_, syncFocus_);
+        reader_.reset(now());
         unanswered_.clear();
+        missedOnce_.clear();
+        writtenAt_.clear();
+        delivered_.clear();
+        overtaken_.clear();
         dropAllWrites();
         syncQueue_.clear();
         syncWaiting_.clear();
@@ -172,6 +177,11 @@ void XAirLink::setLostAfter(double seconds)
     queue().async([this, seconds] { lostAfter_ = seconds; });
 }
 
+void XAirLink::setBackgroundPeriod(double seconds)
+{
+    queue().async([this, seconds] { reader_.setRestPeriod(seconds); });
+}
+
 // ---------------------------------------------------------------- status
 
 void XAirLink::setStatus(Status s)
@@ -181,14 +191,15 @@ void XAirLink::setStatus(Status s)
     status_ = s;
     if (s != Status::connected)
         dropAllWrites();
+    else
+        connectedAt_ = now();
     xinfoAwaited_ = false;
     gap_ = Gap::none;
-    check_.clear();
     reread_.clear();
-    checked_.clear();
     rereadFirst_.clear();
-    awaitSince_ = 0;
-    doubt_ = false;
+    heldCommands_.clear();
+    heldDatagrams_.clear();
+    reader_.reset(now());
     if (quality_.reset()) {
         post([this] {
             if (onQuality)
@@ -231,6 +242,11 @@ bool XAirLink::raw(const QString& address, const OSC::Args& args)
         return false;
     if (!args.empty() && policyRefuses(address, args.front()))
         return false;
+    if (!args.empty()) {
+        writtenAt_.insert(address, now());
+        if (reader_.answered(address))
+            overtaken_.insert(address, Overtaken { args.front(), now() });
+    }
     const QString wire = profile_.isX32() ? X32::wire(address) : address;
     return sock_->send(OSC::encode(wire, args), peer_->first, peer_->second);
 }
@@ -282,14 +298,19 @@ void XAirLink::packet(const QByteArray& data, const QString& host, uint16_t port
             return;
         }
         probePorts_.clear();
-        lastHeard_ = now();
-        awaitSince_ = 0;
+        const double t = now();
+        lastHeard_ = t;
         if (status_ == Status::connected && std::exchange(xinfoAwaited_, false))
-            noteAnswer(lastHeard_, true);
-        // A console that answers after a gap under another name, or another
-        // firmware at any time, may not be the one the held writes are for.
+            noteAnswer(t, true);
+        if (status_ == Status::connected)
+            heardAgain(t);
+        // A console that answers after a silence under another name, or
+        // another firmware at any time, is not the one the held writes are
+        // for. A name that changes while the console is heard all along is
+        // a rename.
+        const bool inSilence = gap_ == Gap::waiting || gap_ == Gap::checking;
         const bool otherIdentity = info_ && (info_->version != candidate.version
-                                             || (gap_ == Gap::waiting && info_->name != candidate.name));
+                                             || (inSilence && info_->name != candidate.name));
         info_ = candidate;
         const MixerProfile detected = MixerProfile::detect(candidate.model);
         if (!(detected == profile_)) {
@@ -298,23 +319,30 @@ void XAirLink::packet(const QByteArray& data, const QString& host, uint16_t port
             heardFXTypes_ = {};
             clearOffList();
             refreshMeterWire();
-            refreshFingerprint();
+            reader_.adopt(profile_, syncFocus_);
         }
         if (status_ == Status::connecting || status_ == Status::lost)
             beginSync();
-        else if (status_ == Status::connected && (gap_ == Gap::waiting || otherIdentity))
-            beginCheck(otherIdentity);
+        else if (status_ == Status::connected && otherIdentity)
+            anotherConsole();
+        else if (status_ == Status::connected && gap_ == Gap::checking)
+            sameConsole(t);
         return;
     }
 
     if (!peer_ || host != peer_->first || port != peer_->second || status_ == Status::connecting
         || status_ == Status::lost)
         return;
+    const double t = now();
+    lastHeard_ = t;
+    if (status_ == Status::connected)
+        heardAgain(t);
+    if (gapDatagram(msg->address, msg->args))
+        return;
     if (!msg->args.empty()) {
         const QString app = profile_.isX32() ? X32::app(msg->address) : msg->address;
         writeBookkeeping(app, msg->address, msg->args.front());
     }
-    lastHeard_ = now();
     deliver(msg->address, msg->args);
 }
 
@@ -331,21 +359,38 @@ void XAirLink::every10ms()
     int writeBudget = int(std::clamp<int64_t>(int64_t(writesPerTick()) - sentNow_, -1'000'000, 1'000'000));
     sentNow_ = 0;
 
-    // While the console's answers are missing, or it is being read again
-    // after they were, writes wait and so do the reads of single addresses.
-    const bool gap = gap_ == Gap::waiting || gap_ == Gap::checking;
-    if (status_ == Status::connected && !holdsWrites())
+    const bool connected = status_ == Status::connected;
+    if (connected && !holdsWrites())
         tickWrites(t, budget, writeBudget);
     else
         settle_.clear();
-    if (status_ == Status::syncing || (status_ == Status::connected && !gap))
-        tickReads(t, budget);
+
+    // Once connected every read is paced by the reader's budget; the full
+    // read at connect goes at the tick's own pace.
+    reader_.refill(t);
+    int reads = connected ? std::min(budget, reader_.available()) : budget;
+    const int readsBefore = reads;
+    // While the console is silent, or not yet known to be the same one,
+    // only the probes go out.
+    // After a silence: the addresses with a write held, the program's own
+    // reads (confirmations, a sheet's questions), what is on screen, then
+    // the rest.
+    const bool silent = gap_ == Gap::waiting || gap_ == Gap::checking;
+    if (connected)
+        tickGap(t, reads);
+    if (status_ == Status::syncing || (connected && !silent))
+        tickReads(t, reads);
+    if (connected)
+        tickScreen(t, reads);
     if (status_ == Status::syncing)
-        tickSync(t, budget);
-    if (status_ == Status::connected && !gap)
-        tickLate(t, budget);
-    if (status_ == Status::connected)
-        tickGap(t, budget);
+        tickSync(t, reads);
+    if (connected && !silent)
+        tickLate(t, reads);
+    if (connected) {
+        tickRest(t, reads);
+        reader_.spend(readsBefore - reads);
+    }
+    budget -= readsBefore - reads;
     tickMissing(t);
 
     if (status_ == Status::connecting) {
@@ -356,18 +401,19 @@ void XAirLink::every10ms()
         nextInfoAsk_ = askInfo() ? t + 1.0 : t + 0.01;
     }
     if (atLeastSyncing()) {
-        if (nextSubscribe_ <= t) {
+        if (nextSubscribe_ <= t && !silent) {
             subscribe();
             channelMeterRequest();
         }
         if (nextXinfo_ <= t) {
-            nextXinfo_ = t + 2.0;
-            if (status_ == Status::connected && std::exchange(xinfoAwaited_, false))
+            nextXinfo_ = t + keepAliveEvery;
+            if (connected && std::exchange(xinfoAwaited_, false))
                 noteAnswer(t, false);
-            raw(QStringLiteral("/xinfo"));
-            if (awaitSince_ == 0)
-                awaitSince_ = t;
-            xinfoAwaited_ = status_ == Status::connected;
+            if (!silent) {
+                raw(QStringLiteral("/xinfo"));
+                essential();
+                xinfoAwaited_ = connected;
+            }
         }
         if (lastHeard_ > 0 && t - lastHeard_ > lostAfter_ && status_ != Status::lost)
             setStatus(Status::lost);
@@ -389,12 +435,10 @@ void XAirLink::noteAnswer(double t, bool answered)
 
 void XAirLink::judgeQuality(double t)
 {
-    if (!quality_.judge(t))
+    const bool silent = gap_ == Gap::waiting;
+    if (!quality_.judge(t, silent ? std::optional<double>(silentSince_) : std::nullopt))
         return;
     const bool poor = quality_.poor();
-    // While the link was poor, notifications of changes went missing too.
-    if (!poor && !holdsWrites())
-        beginCheck(false);
     post([this, poor] {
         if (onQuality)
             onQuality(poor);
@@ -419,8 +463,9 @@ void XAirLink::pace()
 {
     const bool reading = (status_ == Status::syncing || status_ == Status::connected)
                          && (!askQueue_.exhausted() || !askRetry_.exhausted());
-    const bool work = !pendingOrder_.exhausted() || status_ == Status::syncing || !settle_.isEmpty() || reading
-                      || lateDue_ > 0 || lateDirty_ || gap_ != Gap::none;
+    // Once connected the console is read again continuously.
+    const bool work = !pendingOrder_.exhausted() || status_ == Status::syncing || status_ == Status::connected
+                      || !settle_.isEmpty() || reading || lateDue_ > 0 || lateDirty_ || gap_ != Gap::none;
     if (work) {
         wake();
         return;

@@ -4,6 +4,7 @@
 #include "console/Strip.h"
 #include "link/Fifo.h"
 #include "link/LinkQuality.h"
+#include "link/LinkReader.h"
 #include "link/MixerInfo.h"
 #include "osc/OSC.h"
 #include "osc/UDPSocket.h"
@@ -64,28 +65,33 @@ public:
     // (false); LinkQuality says when. False follows every other status when
     // it was poor.
     std::function<void(bool poor)> onQuality;
-    // While connected: writes are held (true) because the console's answers
-    // went missing, or the link was poor and is good again, and what it
-    // holds is being read again; released (false) once the console that
-    // answers is found to be the same one and what may have changed while
-    // it was not heard is read. Another console ends in lost and a full
-    // read instead, with no release. Every other status ends a hold too.
+    // While connected: writes and commands are held (true) because the
+    // console fell silent; released (false) once the console that answers
+    // again is found to be the same one (its identity) and the addresses
+    // with a write held were read again. Another console ends in lost and a
+    // full read instead, with no release. Every other status ends a hold too.
     std::function<void(bool held)> onHold;
     // Reads given up after all their tries, unanswered.
     std::function<void(const QStringList&)> onGivenUp;
+    // A write held through a silence was dropped: another client changed
+    // its address meanwhile, and the console's value (`console`) stands
+    // until the user chooses.
+    std::function<void(const QString& address, const OSC::Arg& wrote, const OSC::Arg& console)> onWithdrawn;
 
-    // A keep-alive or probe "/xinfo" unanswered for longer than this is a
-    // gap in the console's answers.
-    static constexpr double gapAfter = 1.0;
-    // While answers are missing, "/xinfo" goes out this often.
-    static constexpr double gapProbeEvery = 0.5;
-    // What tells one console's state from another's is the face of every
-    // strip (name, colour, icon, fader, on switch). After a gap, so many
-    // names, colours and icons found changed, or so large a share of all
-    // faces, make the console answering another one: another client renames
-    // a channel or moves a few faders in a few seconds, not the whole desk.
-    static constexpr int anotherConsoleNames = 4;
-    static constexpr double anotherConsoleShare = 0.25;
+    // No datagram from the console for this long (its meters, answers to
+    // the continuous re-reads and keep-alives all stopped) is a silence:
+    // writes and commands are held until it answers again and is known to be
+    // the same console. One lost datagram never makes one.
+    static constexpr double silenceAfter = 0.35;
+    // While the console is silent, "/xinfo" goes out this often; while
+    // nothing else is heard for quietAfter, too.
+    static constexpr double probeEvery = 0.25;
+    static constexpr double quietAfter = 0.15;
+    // The console forgets a subscription after 10 s: renewed often enough
+    // that two renewals in a row may go missing, and at once when the
+    // console answers again after a silence.
+    static constexpr double subscribeEvery = 3.0;
+    static constexpr double keepAliveEvery = 2.0;
 
     // Connection.
     void connect(const QString& host, uint16_t port, const std::vector<uint16_t>& probe = {},
@@ -109,6 +115,11 @@ public:
     void ask(const QStringList& addresses);
     void resync();
     void setSyncFocus(const Strip& strip);
+    // What the program shows now: read again continuously (LinkReader).
+    void setOnScreen(const QStringList& addresses);
+    // What the program reads beyond the family's list: read again in the
+    // background cycle with the rest.
+    void setAlsoRead(const QStringList& addresses);
 
     // Meters.
     void setMeterStreams(const std::optional<QSet<QString>>& wanted);
@@ -134,6 +145,8 @@ public:
     std::optional<MixerInfo> info();
     bool fastTimer();
     void setLostAfter(double seconds);
+    // Slows the background re-read, for tests that count single reads.
+    void setBackgroundPeriod(double seconds);
     // Values the console sent that were not of their address's kind, since
     // the link was made; none of them reached the model.
     int64_t droppedValues() const { return droppedValues_.load(std::memory_order_relaxed); }
@@ -163,9 +176,8 @@ private:
         double first = 0;     // the first send
         bool counted = false; // its verdict went into the link quality
     };
-    // One read of a list of addresses in passes, as the full sync reads:
-    // what is still unanswered is read again 0.6 s after the last read, at
-    // most `passes` times in all.
+    // One read of a list of addresses in passes: what is still unanswered is
+    // read again 0.6 s after the last read, at most `passes` times in all.
     struct Sweep {
         Fifo<QString> queue;
         QSet<QString> waiting;
@@ -178,13 +190,12 @@ private:
         // Sends what the budget allows; true once every pass is over.
         bool tick(XAirLink& link, double t, int& budget);
     };
-    // Where the link stands with a gap in the console's answers.
+    // Where the link stands with a silence of the console.
     enum class Gap {
         none,
-        waiting,   // answers missing; writes held, "/xinfo" probes out
-        checking,  // the console answered: the values that tell it apart are read
-        rereading, // the same console: what may have changed is read, writes still held
-        trailing,  // writes released; the rest of the re-read goes on
+        waiting,   // silent; writes and commands held, "/xinfo" probes out
+        checking,  // heard again: subscription renewed, its identity asked
+        rereading, // the same console: addresses with a write held are read first
     };
     struct AskSent {
         QString addr;
@@ -230,18 +241,24 @@ private:
     void noteAnswer(double t, bool answered);
     void judgeQuality(double t);
 
-    // Gaps in the console's answers.
+    // Silences of the console.
     void sendProbe(double t);
     void tickGap(double t, int& budget);
-    void enterGap(Gap phase);
-    void beginCheck(bool otherIdentity);
-    void finishCheck();
+    void enterGap(double t);
+    void heardAgain(double t);
+    void sameConsole(double t);
+    void anotherConsole();
     void releaseWrites();
-    void endGap();
-    bool holdsWrites() const { return gap_ != Gap::none && gap_ != Gap::trailing; }
-    // A value during a gap: true when it was taken here and goes no further.
-    bool gapValue(const QString& address, const std::optional<OSC::Arg>& kept);
-    void refreshFingerprint();
+    bool holdsWrites() const { return gap_ != Gap::none; }
+    // A datagram while the console is not yet known to be the same one:
+    // true when it was kept here for later and goes no further now.
+    bool gapDatagram(const QString& received, const OSC::Args& args);
+    // The continuous re-reads and what their answers say of the link: what
+    // is on screen before every other read, the rest after them.
+    void tickScreen(double t, int& reads);
+    void tickRest(double t, int& reads);
+    bool skipRead(const QString& address, double t) const;
+    void essential(int reads = 1) { reader_.spend(reads); }
 
     // Meters and values.
     void refreshMeterWire();
@@ -303,32 +320,44 @@ private:
     // A keep-alive "/xinfo" left while connected and has not been answered.
     bool xinfoAwaited_ = false;
     LinkQuality quality_;
-    // Gaps: the oldest "/xinfo" still unanswered (0 when none), and the
-    // last probe.
+    LinkReader reader_;
     Gap gap_ = Gap::none;
-    double awaitSince_ = 0;
     double lastProbe_ = 0;
-    // A read went unanswered: a probe asks whether the console is there.
-    bool doubt_ = false;
-    // The last value delivered for each address that tells consoles apart,
-    // and those addresses for the profile in use, in reading order; the
-    // names, colours and icons among them.
-    QHash<QString, OSC::Arg> shadow_;
-    QStringList fingerprint_;
-    QSet<QString> fingerprintSet_;
-    QSet<QString> namingSet_;
-    Sweep check_;
+    // When the console was last heard before the silence now open.
+    double silentSince_ = 0;
+    // When the link last became connected.
+    double connectedAt_ = 0;
     Sweep reread_;
-    QHash<QString, OSC::Arg> checked_;
-    int checkDiffers_ = 0;
-    int checkNamesDiffer_ = 0;
-    bool checkOtherIdentity_ = false;
-    // Addresses read first after the check: those with a write held.
+    // Addresses read first after a silence: those with a write held.
     QSet<QString> rereadFirst_;
+    // Commands asked while the console was silent, sent once it is known
+    // to be the same one.
+    std::vector<std::pair<QString, OSC::Args>> heldCommands_;
+    // What the console sent after a silence before it was known to be the
+    // same one, delivered once it is; at most heldDatagramsCap of them.
+    static constexpr size_t heldDatagramsCap = 4096;
+    std::vector<std::pair<QString, OSC::Args>> heldDatagrams_;
+    // When each address was last written: not read again meanwhile.
+    QHash<QString, double> writtenAt_;
+    // The last value delivered for each address, and for each write held
+    // through a silence the value delivered before it: an answer that
+    // differs after the silence is another client's change.
+    QHash<QString, OSC::Arg> delivered_;
+    // Re-reads a write overtook: what was written and when. The read's
+    // answer, if it comes after the write, holds the value from before it
+    // and is dropped rather than shown over the new one.
+    struct Overtaken {
+        OSC::Arg wrote;
+        double at = 0;
+    };
+    QHash<QString, Overtaken> overtaken_;
+    QHash<QString, std::optional<OSC::Arg>> heldOver_;
     // Addresses this console let go unanswered through all their tries
     // while it answered others: later reads of them say nothing about the
     // link.
     QSet<QString> unanswered_;
+    // Re-read addresses whose last answer went missing once.
+    QSet<QString> missedOnce_;
     QStringList givenUp_;
     double nextInfoAsk_ = 0;
     double nextProgress_ = 0;
@@ -400,10 +429,3 @@ private:
     // The FX type of each slot 1…8 as the console last reported it.
     std::array<std::optional<int64_t>, 9> heardFXTypes_ {};
 };
-
-// The order of a full read: the faces of every strip first (names, colours,
-// faders, on switches, pans, solos, icons), then everything of the focus strip
-// and the main strips, then the rest in list order.
-namespace SyncReadOrder {
-QStringList addresses(const QStringList& list, const MixerProfile& profile, const Strip& focus);
-}

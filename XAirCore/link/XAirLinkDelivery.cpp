@@ -2,6 +2,7 @@
 // batching boxes that hand values and meters to the GUI thread.
 #include "link/XAirLink.h"
 
+#include "console/MixerGrid.h"
 #include "console/ShownText.h"
 #include "console/ValueCheck.h"
 #include "link/MixerDiscovery.h"
@@ -113,7 +114,8 @@ void XAirLink::subscribe()
     raw(QStringLiteral("/xremote"));
     for (const QString& s : meterWire_)
         raw(QStringLiteral("/meters"), { OSC::Arg::s(s) });
-    nextSubscribe_ = now() + 8.0;
+    essential(1 + int(meterWire_.size()));
+    nextSubscribe_ = now() + subscribeEvery;
 }
 
 void XAirLink::channelMeterRequest()
@@ -172,8 +174,36 @@ void XAirLink::deliver(const QString& received, const OSC::Args& args)
         return slot >= 1 && slot < int64_t(heardFXTypes_.size()) ? heardFXTypes_[size_t(slot)] : std::nullopt;
     };
     const std::optional<OSC::Arg> kept = ValueCheck::received(address, args.front(), profile_, heardType);
-    if (gapValue(address, kept))
-        return;
+    if (const auto over = overtaken_.constFind(address); over != overtaken_.constEnd()) {
+        // The console keeps a value on its own steps: its echo of the write
+        // is the write.
+        const bool stale = kept && MixerGrid::snap(*kept, address, profile_) != MixerGrid::snap(over->wrote, address, profile_)
+                           && now() - over->at <= LinkReader::answerWithin;
+        if (stale || now() - over->at > LinkReader::answerWithin)
+            overtaken_.remove(address);
+        // The answer to a re-read sent before the write: the value from
+        // before it, which the write made old.
+        if (stale)
+            return;
+    }
+    if (kept && gap_ == Gap::rereading) {
+        reread_.waiting.remove(address);
+        // A write held through the silence, at an address another client
+        // changed meanwhile: theirs stands until the user chooses.
+        const auto held = heldOver_.constFind(address);
+        const auto wrote = pending_.constFind(address);
+        if (held != heldOver_.constEnd() && wrote != pending_.constEnd() && *held && **held != *kept
+            && *wrote != *kept) {
+            const OSC::Arg mine = *wrote;
+            const OSC::Arg theirs = *kept;
+            cancelWritesNow({ address });
+            post([this, address, mine, theirs] {
+                if (onWithdrawn)
+                    onWithdrawn(address, mine, theirs);
+            });
+        }
+        heldOver_.remove(address);
+    }
     // A value that is not stored answers no read of ours: an ask goes on
     // being repeated (an effect parameter of the type before the last
     // change, arriving late, is one).
@@ -184,8 +214,7 @@ void XAirLink::deliver(const QString& received, const OSC::Args& args)
         return;
     }
     forgetOffList(address);
-    if (fingerprintSet_.contains(address))
-        shadow_.insert(address, *kept);
+    delivered_.insert(address, *kept);
     if (address.startsWith(QLatin1String("/fx/")) && address.endsWith(QLatin1String("/type"))) {
         if (const std::optional<int> slot = ValueCheck::fxTypeSlot(address))
             heardFXTypes_[size_t(*slot)] = kept->asInt();

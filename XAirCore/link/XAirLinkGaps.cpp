@@ -1,24 +1,19 @@
-// Gaps in the console's answers. When a keep-alive stays unanswered, the
-// console's change notifications of that time are lost with everything
-// else: the link holds its writes and probes until the console answers,
-// makes sure it is the same console (its identity, and the faces of its
-// strips: names, colours, icons, faders, on switches), reads again what may
-// have changed, and only then lets the held writes go. Another console ends
-// in lost and a full read, so that nothing held is written to it.
+// Silences of the console. While connected the console is never quiet: it
+// streams meters and answers the continuous re-reads and keep-alives. When
+// nothing comes for silenceAfter, its change notices of that time are lost
+// with everything else: the link holds its writes and commands and probes
+// until the console answers, renews the subscription at once, asks who
+// answers, and keeps what comes meanwhile. The same console (its name,
+// model and firmware unchanged) gets what was kept, the addresses with a
+// write held are read first, the held writes and commands go, and what is
+// on screen and then the rest is read again at the reader's pace. Another
+// console ends in lost and a full read, so that nothing held is written to
+// it and nothing it sent is taken for the old one's.
 #include "link/XAirLink.h"
-
-#include "x32/X32Address.h"
-#include "x32/X32Sync.h"
-#include "xair/XR18Sync.h"
 
 #include <algorithm>
 
 namespace {
-QStringList syncList(const MixerProfile& profile)
-{
-    return profile.isX32() ? X32::syncAddresses(profile) : XR18::syncAddresses(profile);
-}
-
 QStringList sorted(const QSet<QString>& set)
 {
     QStringList out(set.begin(), set.end());
@@ -76,86 +71,71 @@ bool XAirLink::Sweep::tick(XAirLink& link, double t, int& budget)
     return false;
 }
 
-void XAirLink::refreshFingerprint()
-{
-    const QStringList list = syncList(profile_);
-    const QSet<QString> synced(list.begin(), list.end());
-    fingerprint_.clear();
-    namingSet_.clear();
-    for (const Strip& s : profile_.allStrips()) {
-        const bool dca = s.is(Strip::Kind::dca);
-        for (const char* suffix : { "/config/name", "/config/color", "/config/icon" }) {
-            const QString a = s.base() + QLatin1String(suffix);
-            if (synced.contains(a)) {
-                fingerprint_.push_back(a);
-                namingSet_.insert(a);
-            }
-        }
-        for (const char* suffix : { dca ? "/fader" : "/mix/fader", dca ? "/on" : "/mix/on" }) {
-            const QString a = s.base() + QLatin1String(suffix);
-            if (synced.contains(a))
-                fingerprint_.push_back(a);
-        }
-    }
-    fingerprintSet_ = QSet<QString>(fingerprint_.begin(), fingerprint_.end());
-    shadow_.clear();
-}
-
 void XAirLink::sendProbe(double t)
 {
     raw(QStringLiteral("/xinfo"));
+    essential();
     lastProbe_ = t;
-    if (awaitSince_ == 0)
-        awaitSince_ = t;
 }
 
-void XAirLink::enterGap(Gap phase)
+void XAirLink::enterGap(double t)
 {
-    const bool wasHolding = holdsWrites();
-    gap_ = phase;
-    check_.clear();
+    gap_ = Gap::waiting;
+    silentSince_ = std::max(lastHeard_, connectedAt_);
     reread_.clear();
-    checked_.clear();
+    rereadFirst_.clear();
     settle_.clear();
-    // Reads in flight went missing with the gap, which the keep-alive
-    // counts already: one loss, not one per read.
+    heldDatagrams_.clear();
+    // Reads in flight went missing with the silence, which counts as one.
+    reader_.forgetInFlight();
     for (AskState& st : askState_)
         st.counted = true;
-    if (!wasHolding) {
-        post([this] {
-            if (onHold)
-                onHold(true);
-        });
-    }
+    xinfoAwaited_ = false;
+    sendProbe(t);
+    post([this] {
+        if (onHold)
+            onHold(true);
+    });
+}
+
+void XAirLink::heardAgain(double t)
+{
+    if (gap_ != Gap::waiting)
+        return;
+    gap_ = Gap::checking;
+    quality_.silent(silentSince_, t);
+    // The subscription may have lapsed in the silence: renewed before
+    // anything else, so that what another client changes from now on is
+    // heard.
+    subscribe();
+    channelMeterRequest();
+    sendProbe(t);
+    wake();
 }
 
 void XAirLink::tickGap(double t, int& budget)
 {
     switch (gap_) {
-    case Gap::none:
-    case Gap::trailing: {
-        // A poor link misses answers all the time; it is judged as a whole,
-        // and its end is followed by a re-read of its own.
-        if (!quality_.poor() && awaitSince_ > 0 && t - awaitSince_ > gapAfter) {
-            enterGap(Gap::waiting);
-            sendProbe(t);
+    case Gap::none: {
+        // The full read may end after a quiet while (a console that answers
+        // few of its reads): the silence is counted from the connection.
+        const double heard = std::max(lastHeard_, connectedAt_);
+        if (lastHeard_ > 0 && t - heard > silenceAfter) {
+            enterGap(t);
             return;
         }
-        // A read left unanswered asks whether the console is still there.
-        if (doubt_ && awaitSince_ == 0 && t - lastProbe_ >= gapProbeEvery)
+        // Nothing heard for a moment (no meters asked for, nothing to read
+        // back): a probe keeps the console talking, so that a silence is
+        // told from a quiet line.
+        if (t - heard > quietAfter && t - lastProbe_ >= quietAfter)
             sendProbe(t);
-        doubt_ = false;
-        if (gap_ == Gap::trailing && reread_.tick(*this, t, budget))
-            endGap();
         return;
     }
     case Gap::waiting:
-        if (t - lastProbe_ >= gapProbeEvery)
-            sendProbe(t);
-        return;
     case Gap::checking:
-        if (check_.tick(*this, t, budget))
-            finishCheck();
+        // The identity answer may be lost as well.
+        if (t - lastProbe_ >= probeEvery)
+            sendProbe(t);
         return;
     case Gap::rereading: {
         const bool done = reread_.tick(*this, t, budget);
@@ -163,77 +143,60 @@ void XAirLink::tickGap(double t, int& budget)
                                             [this](const QString& a) { return reread_.waiting.contains(a); });
         if (done || firstRead)
             releaseWrites();
-        if (done)
-            endGap();
         return;
     }
     }
 }
 
-void XAirLink::beginCheck(bool otherIdentity)
+void XAirLink::sameConsole(double t)
 {
-    checkOtherIdentity_ = otherIdentity;
-    if (otherIdentity) {
-        finishCheck();
-        return;
-    }
-    if (gap_ == Gap::none || gap_ == Gap::trailing)
-        enterGap(Gap::checking);
-    gap_ = Gap::checking;
-    checked_.clear();
-    checkDiffers_ = 0;
-    checkNamesDiffer_ = 0;
-    check_.start(fingerprint_, 2, now());
-    wake();
-}
-
-void XAirLink::finishCheck()
-{
-    const bool another = checkNamesDiffer_ >= anotherConsoleNames
-                         || (checkDiffers_ >= anotherConsoleNames
-                             && double(checkDiffers_) >= anotherConsoleShare * double(checked_.size()));
-    if (checkOtherIdentity_ || another) {
-        // Another console answers where the old one was: a new connection.
-        // Lost first, so that what was held is named and never written.
-        gap_ = Gap::none;
-        check_.clear();
-        reread_.clear();
-        checked_.clear();
-        clearInbox();
-        clearMeterBox();
-        meterLast_ = 0;
-        shadow_.clear();
-        setStatus(Status::lost);
-        beginSync();
-        return;
-    }
-    for (const QString& a : std::as_const(fingerprint_)) {
-        const auto it = checked_.constFind(a);
-        if (it == checked_.constEnd())
-            continue;
-        shadow_.insert(a, *it);
-        stageValue(a, *it);
-    }
-    checked_.clear();
-    check_.clear();
     gap_ = Gap::rereading;
-    rereadFirst_ = QSet<QString>(pending_.keyBegin(), pending_.keyEnd());
-    QStringList list = sorted(rereadFirst_);
-    for (const QString& a : SyncReadOrder::addresses(syncList(profile_), profile_, syncFocus_)) {
-        if (!fingerprintSet_.contains(a) && !rereadFirst_.contains(a))
-            list.push_back(a);
+    heldOver_.clear();
+    for (auto it = pending_.constBegin(); it != pending_.constEnd(); ++it) {
+        const auto before = delivered_.constFind(it.key());
+        heldOver_.insert(it.key(), before == delivered_.constEnd() ? std::nullopt : std::optional<OSC::Arg>(*before));
     }
-    reread_.start(list, 2, now());
+    // What the console sent since it answered again is its own, in order.
+    const auto kept = std::exchange(heldDatagrams_, {});
+    for (const auto& [received, args] : kept)
+        deliver(received, args);
+    rereadFirst_ = QSet<QString>(pending_.keyBegin(), pending_.keyEnd());
+    reader_.afterSilence();
+    if (rereadFirst_.isEmpty()) {
+        releaseWrites();
+        return;
+    }
+    reread_.start(sorted(rereadFirst_), 2, t);
     wake();
+}
+
+void XAirLink::anotherConsole()
+{
+    // Another console answers where the old one was: a new connection.
+    // Lost first, so that what was held is named and never written.
+    gap_ = Gap::none;
+    reread_.clear();
+    heldDatagrams_.clear();
+    heldCommands_.clear();
+    clearInbox();
+    clearMeterBox();
+    meterLast_ = 0;
+    setStatus(Status::lost);
+    beginSync();
 }
 
 void XAirLink::releaseWrites()
 {
     if (!holdsWrites())
         return;
-    gap_ = Gap::trailing;
+    gap_ = Gap::none;
+    reread_.clear();
     rereadFirst_.clear();
-    awaitSince_ = 0;
+    heldOver_.clear();
+    const auto commands = std::exchange(heldCommands_, {});
+    for (const auto& [address, args] : commands)
+        raw(address, args);
+    flushInbox();
     wake();
     post([this] {
         if (onHold)
@@ -241,36 +204,52 @@ void XAirLink::releaseWrites()
     });
 }
 
-void XAirLink::endGap()
+bool XAirLink::gapDatagram(const QString& received, const OSC::Args& args)
 {
-    gap_ = Gap::none;
-    reread_.clear();
-    flushInbox();
+    if (gap_ != Gap::waiting && gap_ != Gap::checking)
+        return false;
+    if (heldDatagrams_.size() < heldDatagramsCap)
+        heldDatagrams_.emplace_back(received, args);
+    return true;
 }
 
-bool XAirLink::gapValue(const QString& address, const std::optional<OSC::Arg>& kept)
+void XAirLink::tickScreen(double t, int& reads)
 {
-    switch (gap_) {
-    case Gap::none:
-        return false;
-    case Gap::waiting:
-        // Read again once the console is known: what comes now may be
-        // another console's.
-        return true;
-    case Gap::checking:
-        if (check_.waiting.remove(address) && kept) {
-            checked_.insert(address, *kept);
-            const auto known = shadow_.constFind(address);
-            if (known != shadow_.constEnd() && *known != *kept) {
-                ++checkDiffers_;
-                checkNamesDiffer_ += namingSet_.contains(address) ? 1 : 0;
-            }
+    reader_.expire(t, [this, t](const QString& address, double sent) {
+        if (unanswered_.contains(address))
+            return;
+        // Unanswered while the console answered others: the console keeps
+        // this address to itself, and its silence says nothing of the link.
+        if (lastHeard_ > sent + LinkReader::answerWithin / 2 && !syncWaiting_.contains(address)
+            && missedOnce_.contains(address)) {
+            unanswered_.insert(address);
+            missedOnce_.remove(address);
+            return;
         }
+        missedOnce_.insert(address);
+        noteAnswer(t, false);
+    });
+    if (gap_ != Gap::none || reads <= 0)
+        return;
+    reader_.tickScreen(
+        t, reads, [this, t](const QString& a) { return skipRead(a, t); }, [this](const QString& a) { raw(a); });
+}
+
+void XAirLink::tickRest(double t, int& reads)
+{
+    if (gap_ != Gap::none || reads <= 0)
+        return;
+    reader_.tickRest(
+        t, reads, [this, t](const QString& a) { return skipRead(a, t); }, [this](const QString& a) { raw(a); });
+}
+
+bool XAirLink::skipRead(const QString& address, double t) const
+{
+    // A write waits or settles, or an ask or the late reads of the sync
+    // read it already.
+    if (pending_.contains(address) || settle_.contains(address) || askState_.contains(address)
+        || (lateWaiting_.contains(address) && !lateOrder_.isEmpty()))
         return true;
-    case Gap::rereading:
-    case Gap::trailing:
-        reread_.waiting.remove(address);
-        return false;
-    }
-    return false;
+    const auto w = writtenAt_.constFind(address);
+    return w != writtenAt_.constEnd() && t - *w < LinkReader::quietAfterWrite;
 }

@@ -15,15 +15,6 @@ QStringList sortedList(const QSet<QString>& set)
     std::sort(out.begin(), out.end());
     return out;
 }
-
-QStringList toList(const auto& container)
-{
-    QStringList out;
-    out.reserve(qsizetype(container.size()));
-    for (const auto& s : container)
-        out.push_back(s);
-    return out;
-}
 } // namespace
 
 void XAirLink::ask(const QStringList& addresses)
@@ -51,7 +42,22 @@ void XAirLink::resync()
 
 void XAirLink::setSyncFocus(const Strip& strip)
 {
-    queue().async([this, strip] { syncFocus_ = strip; });
+    queue().async([this, strip] {
+        if (syncFocus_ == strip)
+            return;
+        syncFocus_ = strip;
+        reader_.setFocus(profile_, syncFocus_);
+    });
+}
+
+void XAirLink::setOnScreen(const QStringList& addresses)
+{
+    queue().async([this, addresses] { reader_.setScreen(addresses); });
+}
+
+void XAirLink::setAlsoRead(const QStringList& addresses)
+{
+    queue().async([this, addresses] { reader_.setExtra(profile_, syncFocus_, addresses); });
 }
 
 void XAirLink::clearReads()
@@ -82,9 +88,7 @@ void XAirLink::beginSync()
         std::lock_guard l(queuedLock_);
         queuedMirror_.clear();
     }
-    const QStringList list = profile_.isX32() ? toList(X32::syncAddresses(profile_))
-                                              : toList(XR18::syncAddresses(profile_));
-    const QStringList ordered = SyncReadOrder::addresses(list, profile_, syncFocus_);
+    const QStringList ordered = LinkReader::readingOrder(profile_, syncFocus_);
     syncQueue_.clear();
     for (const QString& a : ordered)
         syncQueue_.push(a);
@@ -114,10 +118,8 @@ void XAirLink::tickReads(double t, int& budget)
         if (askQueued_.contains(entry.addr))
             continue;
         // No answer within 0.3 s: the read or its answer went missing, or
-        // the console is gone; a probe will tell.
+        // the console is gone; its silence will tell.
         const bool known = unanswered_.contains(entry.addr);
-        if (!known)
-            doubt_ = true;
         if (st->tries < 10) {
             askQueued_.insert(entry.addr);
             askQueue_.push(entry.addr);
@@ -267,6 +269,9 @@ void XAirLink::tickMissing(double t)
 void XAirLink::readAnswered(const QString& address, bool stored)
 {
     syncWaiting_.remove(address);
+    if (reader_.answered(address))
+        noteAnswer(now(), true);
+    missedOnce_.remove(address);
     // Only an ask already sent can be answered: a value that arrives before
     // (the late answer to an earlier read, or one the console pushed) may be
     // older than what the ask wants to know. A read counts once for the

@@ -97,8 +97,18 @@ void XAirLink::set(const QString& address, const OSC::Arg& value)
 void XAirLink::command(const QString& address, const OSC::Args& args)
 {
     queue().async([this, address, args] {
-        if (status_ == Status::connected)
-            raw(address, args);
+        if (status_ != Status::connected)
+            return;
+        // A scene recall or a library load sent into a silence could reach
+        // another console: it waits, as writes do, and goes once the console
+        // is known to be the same one; another console drops it with the
+        // connection.
+        if (holdsWrites()) {
+            heldCommands_.emplace_back(address, args);
+            wake();
+            return;
+        }
+        raw(address, args);
     });
 }
 

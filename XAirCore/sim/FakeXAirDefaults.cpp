@@ -4,6 +4,7 @@
 
 #include "console/Human.h"
 #include "console/ParamKind.h"
+#include "link/LinkReader.h"
 #include "x32/X32Sync.h"
 #include "xair/XR18Sync.h"
 
@@ -93,7 +94,7 @@ OSC::Arg toggleDefault(const QString& a, const MixerProfile& profile)
 
 QStringList FakeXAir::syncAddresses(const MixerProfile& profile)
 {
-    return profile.isX32() ? X32::syncAddresses(profile) : XR18::syncAddresses(profile);
+    return LinkReader::familyAddresses(profile);
 }
 
 OSC::Arg FakeXAir::defaultValue(const QString& appAddress, const MixerProfile& profile)

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -215,6 +217,41 @@ void check(const char* what, double figure, double limit, const char* unit)
         missed.push_back(what);
     std::printf("  %s: %.3f %s (aim: under %.3f %s) %s\n", what, figure, unit, limit, unit, met ? "met" : "MISSED");
     std::fflush(stdout);
+}
+
+namespace {
+
+// A whole number as it is, anything else with two decimals, in the C
+// locale's form whatever locale the program's QCoreApplication chose.
+std::string figureText(double v)
+{
+    char text[64];
+    const bool whole = v == std::floor(v) && std::fabs(v) < 1e15;
+    const auto end = whole ? std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, 0)
+                           : std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, 2);
+    return end.ec == std::errc() ? std::string(text, end.ptr) : std::string("?");
+}
+
+void bounded(const char* what, double figure, double limit, const char* unit, bool met, const char* side)
+{
+    ++judgedCount;
+    if (!met)
+        missed.push_back(what);
+    std::printf("  %s: %s %s (aim: %s %s %s) %s\n", what, figureText(figure).c_str(), unit, side,
+                figureText(limit).c_str(), unit, met ? "met" : "MISSED");
+    std::fflush(stdout);
+}
+
+} // namespace
+
+void atMost(const char* what, double figure, double limit, const char* unit)
+{
+    bounded(what, figure, limit, unit, figure <= limit, "at most");
+}
+
+void atLeast(const char* what, double figure, double limit, const char* unit)
+{
+    bounded(what, figure, limit, unit, figure >= limit, "at least");
 }
 
 int run(int argc, char** argv)

@@ -45,6 +45,14 @@ void judge(const char* what, const std::vector<double>& runs, double limit, cons
 // remembers a miss; for figures that are not times (memory).
 void check(const char* what, double figure, double limit, const char* unit);
 
+// Prints "what: figure unit (aim: at most limit unit) met|MISSED" and
+// remembers a miss; for counts whose limit is itself allowed (a bound of
+// reads in one second, no cell left differing).
+void atMost(const char* what, double figure, double limit, const char* unit);
+// Prints "what: figure unit (aim: at least limit unit) met|MISSED" and
+// remembers a miss; for figures that must reach their limit (a share).
+void atLeast(const char* what, double figure, double limit, const char* unit);
+
 // Runs the benchmarks chosen on the command line; 1 when an aim was missed
 // or the arguments were wrong, else 0.
 int run(int argc, char** argv);

@@ -97,7 +97,9 @@ TEST_F(StripPasteSimTest, AConsoleAnsweringWrongKindsLeavesNothingWrongToStoreOr
     const int64_t droppedBefore = port->link().droppedValues();
     QStringList asked = hostile.keys();
     m->link()->ask(asked);
-    ASSERT_TRUE(waitFor([&] { return port->link().droppedValues() - droppedBefore == hostile.size() - 1; }));
+    // Every wrong answer is dropped; the asks and the link's continuous
+    // re-reads may bring each more than once.
+    ASSERT_TRUE(waitFor([&] { return port->link().droppedValues() - droppedBefore >= hostile.size() - 1; }));
     ASSERT_TRUE(waitFor([&] { return m->box(name9).peek() == OSC::Arg::s(QString(12, QLatin1Char('x'))); }));
     for (auto it = before.cbegin(); it != before.cend(); ++it)
         EXPECT_EQ(m->box(it.key()).peek(), it.value()) << it.key().toStdString();

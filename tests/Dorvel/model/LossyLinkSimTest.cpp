@@ -5,14 +5,18 @@
 // loses most answers is shown as poor until it recovers, and after a gap in
 // the console's answers the screen shows the console's values again, with
 // no held write going to another console that answers in its place.
+#include "console/Human.h"
 #include "fx/FXTable.h"
+#include "link/LinkReader.h"
 #include "model/MixerModel.h"
+#include "observation/Observation.h"
 #include "osc/UDPSocket.h"
 #include "pages/fx/FXParamsPanel.h"
 #include "runtime/Clock.h"
 #include "sim/FakeXAir.h"
 #include "x32/X32Address.h"
 
+#include "LossyRelay.h"
 #include "ParamNames.h"
 
 #include <QCoreApplication>
@@ -30,135 +34,26 @@
 
 namespace {
 
-// Stands between the program and the console on loopback and forwards each
-// datagram, unless the link is cut or a seeded draw loses it.
-class LossyRelay {
-public:
-    explicit LossyRelay(uint16_t consolePort) : consolePort_(consolePort)
-    {
-        front_ = UDPSocket::create(0, true, QStringLiteral("relay.front"),
-                                   [this](const QByteArray& d, const QString& host, uint16_t port) {
-                                       fromProgram(d, host, port);
-                                   })
-                     .socket;
-        back_ = UDPSocket::create(0, true, QStringLiteral("relay.back"),
-                                  [this](const QByteArray& d, const QString&, uint16_t) { fromConsole(d); })
-                    .socket;
-        if (front_ && back_) {
-            front_->start();
-            back_->start();
-        }
-    }
-    ~LossyRelay()
-    {
-        if (front_)
-            front_->close();
-        if (back_)
-            back_->close();
-    }
-    bool ok() const { return front_ && back_; }
-    uint16_t port() const { return front_->localPort(); }
-
-    // Every datagram lost, both ways.
-    void cut(bool cut)
-    {
-        std::lock_guard l(lock_);
-        cut_ = cut;
-    }
-    // Forwards to another console from now on.
-    void retarget(uint16_t consolePort)
-    {
-        std::lock_guard l(lock_);
-        consolePort_ = consolePort;
-    }
-    // The share of datagrams lost, each way.
-    void setLoss(double share)
-    {
-        std::lock_guard l(lock_);
-        loss_ = share;
-    }
-
-private:
-    bool lose()
-    {
-        std::lock_guard l(lock_);
-        return cut_ || (loss_ > 0 && draw_(random_) < loss_);
-    }
-    void fromProgram(const QByteArray& d, const QString& host, uint16_t port)
-    {
-        {
-            std::lock_guard l(lock_);
-            program_ = std::make_pair(host, port);
-        }
-        uint16_t to;
-        {
-            std::lock_guard l(lock_);
-            to = consolePort_;
-        }
-        if (!lose())
-            back_->send(d, QStringLiteral("127.0.0.1"), to);
-    }
-    void fromConsole(const QByteArray& d)
-    {
-        std::optional<std::pair<QString, uint16_t>> to;
-        {
-            std::lock_guard l(lock_);
-            to = program_;
-        }
-        if (to && !lose())
-            front_->send(d, to->first, to->second);
-    }
-
-    uint16_t consolePort_;
-    std::unique_ptr<UDPSocket> front_;
-    std::unique_ptr<UDPSocket> back_;
-    std::mutex lock_;
-    bool cut_ = false;
-    double loss_ = 0;
-    std::mt19937 random_ { 167 };
-    std::uniform_real_distribution<double> draw_ { 0.0, 1.0 };
-    std::optional<std::pair<QString, uint16_t>> program_;
-};
-
-void relaySpin(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-std::unique_ptr<FakeXAir> console(const char* model, bool meters)
+// The console's subscriptions run out by the driven clock, as a real
+// console's do by its own.
+std::unique_ptr<FakeXAir> console(const char* model, bool meters, const Clock* clock = nullptr,
+                                  std::optional<QString> name = std::nullopt)
 {
     FakeXAir::Options options;
     options.model = QString::fromUtf8(model);
     options.meters = meters;
+    options.clock = clock;
+    options.name = std::move(name);
     FakeXAir::Created created = FakeXAir::create(options);
     EXPECT_TRUE(created.server) << created.errorText.toStdString();
     return std::move(created.server);
 }
 
-// Another client of the same console, as a tablet or the desk itself: its
-// writes reach the console without passing the relay.
-class OtherClient {
-public:
-    OtherClient() : sock_(UDPSocket::create(0, true, QStringLiteral("other.client"), [](auto&&...) {}).socket) {}
-    void write(const FakeXAir& console, const QString& address, const OSC::Arg& value)
-    {
-        const QString wire = console.profile().isX32() ? X32::wire(address) : address;
-        sock_->send(OSC::encode(wire, { value }), QStringLiteral("127.0.0.1"), console.port());
-        for (int k = 0; k < 2000 && console.appValue(address) != value; ++k)
-            relaySpin(1);
-    }
-
-private:
-    std::unique_ptr<UDPSocket> sock_;
-};
-
 class LossyLinkSimTest : public ::testing::TestWithParam<const char*> {
 protected:
     void start(bool meters)
     {
-        sim = console(GetParam(), meters);
+        sim = console(GetParam(), meters, &clock);
         ASSERT_TRUE(sim);
         relay = std::make_unique<LossyRelay>(sim->port());
         ASSERT_TRUE(relay->ok());
@@ -188,12 +83,15 @@ protected:
     QStringList differences(const FakeXAir& console) const
     {
         QStringList out;
+        const FakeXAir::Values all = console.allValues();
+        const bool x32 = console.profile().isX32();
         for (const QString& a : m->syncSet()) {
             // The X32's headamp of a channel is answered from its input
             // source, not stored.
             if (a.startsWith(QLatin1String("/-ha/")))
                 continue;
-            const std::optional<OSC::Arg> held = console.appValue(a);
+            const auto it = all.constFind(x32 ? X32::wire(a) : a);
+            const std::optional<OSC::Arg> held = it == all.constEnd() ? std::nullopt : std::optional<OSC::Arg>(*it);
             const ParamBox* c = m->existingBox(a);
             if (held && (!c || c->peek() != held))
                 out << a;
@@ -220,6 +118,7 @@ protected:
         relaySpin(1);
         if (++steps % 25 == 0)
             m->tickHousekeeping();
+        everLeftConnected = everLeftConnected || m->status() != MixerModel::Status::connected;
         if (m->requeryArmed() <= clock.now())
             m->fireRequery();
         m->runFollowUps();
@@ -241,6 +140,30 @@ protected:
     std::unique_ptr<LossyRelay> relay;
     std::unique_ptr<MixerModel> m;
     int steps = 0;
+    bool everLeftConnected = false;
+};
+
+// What a page shows: the faces of channels 1–16 and the main mix, watched
+// as a view on screen watches them.
+class Screen {
+public:
+    explicit Screen(MixerModel& m)
+    {
+        for (int ch = 1; ch <= 16; ++ch) {
+            const QString base = QStringLiteral("/ch/%1").arg(ch, 2, 10, QLatin1Char('0'));
+            for (const char* suffix : { "/mix/fader", "/mix/on", "/config/name", "/config/color" })
+                addresses << base + QLatin1String(suffix);
+        }
+        addresses << QStringLiteral("/lr/mix/fader") << QStringLiteral("/lr/mix/on");
+        ObservationScope scope(tracker_);
+        for (const QString& a : std::as_const(addresses))
+            m.box(a).v();
+    }
+    QStringList addresses;
+
+private:
+    QObject owner_;
+    ObservationTracker tracker_ { &owner_, [] {} };
 };
 
 TEST_P(LossyLinkSimTest, EditsMadeWhileTheLinkIsCutAreShownUnconfirmedAndOfferedAfterTheReconnect)
@@ -358,19 +281,20 @@ TEST_P(LossyLinkSimTest, SixtyPercentLossShowsAPoorLinkUntilItIsGoodAgain)
 
 // A gap in the console's answers, while another client changes the
 // console: once the link is back, the screen shows what the console holds,
-// an edit held through the gap reaches the console it was made for, and a
-// console answering in the old one's place is read whole and written
-// nothing before the user says so.
+// an edit held through the gap reaches the console it was made for, a
+// console answering in the old one's place (another name) is read whole and
+// written nothing before the user says so, and the same console after a
+// scene recalled on the desk is read again without blanking, the held edit
+// whose address the recall changed offered beside the console's value.
 TEST_P(LossyLinkSimTest, AfterAGapTheScreenShowsTheConsole)
 {
     const QString fader = QStringLiteral("/ch/14/mix/fader");
     const QString mute = QStringLiteral("/ch/15/mix/on");
     const QString name = QStringLiteral("/ch/15/config/name");
-    const QString edited = QStringLiteral("/ch/03/mix/on");
-    // Who answers after the gap: the same console, or another desk of the
-    // same model and name with other names, or with the same names and
-    // another mix.
-    enum class Desk { same, otherNames, otherMix };
+    // Who answers after the gap: the same console, another desk of the same
+    // model under another name, or the same console (same name, model and
+    // firmware) with another mix recalled.
+    enum class Desk { same, otherName, recalled };
     const struct {
         const char* what;
         double cut;
@@ -382,39 +306,38 @@ TEST_P(LossyLinkSimTest, AfterAGapTheScreenShowsTheConsole)
         { "2.5 s, another client changed a fader, a mute and a name", 2.5, true, Desk::same, false, 5 },
         { "2.5 s, changed here and there", 2.5, true, Desk::same, true, 5 },
         { "1.2 s, an edit here", 1.2, false, Desk::same, true, 5 },
-        { "2.6 s, another console with other names answers", 2.6, false, Desk::otherNames, true, 5 },
-        { "2.6 s, another console with another mix answers", 2.6, false, Desk::otherMix, true, 5 },
+        { "2.6 s, another console under another name answers", 2.6, false, Desk::otherName, true, 5 },
+        { "2.6 s, a scene recalled on the desk changed the edited fader", 2.6, false, Desk::recalled, true, 5 },
         { "8 s, shown lost, another client changed", 8.0, true, Desk::same, false, 10 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         start(false);
+        everLeftConnected = false;
         ASSERT_TRUE(differences(*sim).isEmpty()) << differences(*sim).mid(0, 10).join(u' ').toStdString();
-        const bool anotherConsole = c.desk != Desk::same;
+        const bool anotherConsole = c.desk == Desk::otherName;
+        const QString edited = c.desk == Desk::recalled ? QStringLiteral("/ch/03/mix/fader") : QStringLiteral("/ch/03/mix/on");
+        const OSC::Arg mine = c.desk == Desk::recalled ? OSC::Arg::f(0.9f) : OSC::Arg::i(0);
         std::unique_ptr<FakeXAir> other;
-        if (anotherConsole) {
-            other = console(GetParam(), false);
+        if (c.desk != Desk::same) {
+            other = console(GetParam(), false, &clock,
+                            anotherConsole ? std::optional<QString>(QStringLiteral("OTHER DESK")) : std::nullopt);
             ASSERT_TRUE(other);
             FakeXAir::Values values;
-            if (c.desk == Desk::otherNames) {
-                for (int ch = 1; ch <= 8; ++ch)
-                    values.insert(QStringLiteral("/ch/%1/config/name").arg(ch, 2, 10, QLatin1Char('0')),
-                                  OSC::Arg::s(QStringLiteral("Other %1").arg(ch)));
-            } else {
-                for (const QString& a : m->syncSet()) {
-                    if (a.endsWith(QLatin1String("/mix/fader")))
-                        values.insert(a, OSC::Arg::f(0.3f));
-                    else if (a.startsWith(QLatin1String("/ch/")) && a.endsWith(QLatin1String("/mix/on")))
-                        values.insert(a, OSC::Arg::i(0));
-                }
+            for (const QString& a : m->syncSet()) {
+                if (a.endsWith(QLatin1String("/mix/fader")))
+                    values.insert(a, OSC::Arg::f(0.3f));
+                else if (a.startsWith(QLatin1String("/ch/")) && a.endsWith(QLatin1String("/mix/on")))
+                    values.insert(a, OSC::Arg::i(0));
             }
-            values.insert(edited, OSC::Arg::i(1));
+            if (c.desk == Desk::otherName)
+                values.insert(edited, OSC::Arg::i(1));
             other->load(values);
         }
         relay->cut(true);
         runFor(0.3);
         if (c.edit) {
-            ASSERT_TRUE(m->programmaticWrite(edited, OSC::Arg::i(0)));
+            ASSERT_TRUE(m->programmaticWrite(edited, mine));
         }
         if (c.othersChange) {
             OtherClient tablet;
@@ -423,7 +346,7 @@ TEST_P(LossyLinkSimTest, AfterAGapTheScreenShowsTheConsole)
             tablet.write(*sim, name, OSC::Arg::s(QStringLiteral("BLIP")));
         }
         runFor(c.cut - 0.3);
-        if (anotherConsole) {
+        if (other) {
             sim = std::move(other);
             relay->retarget(sim->port());
         }
@@ -432,19 +355,24 @@ TEST_P(LossyLinkSimTest, AfterAGapTheScreenShowsTheConsole)
         // The console's values on screen, the edit on the console it was made for.
         const auto settled = [&] {
             return m->status() == MixerModel::Status::connected && differences(*sim).isEmpty()
-                && (!c.edit || anotherConsole || sim->appValue(edited) == OSC::Arg::i(0));
+                && (!c.edit || c.desk != Desk::same || sim->appValue(edited) == mine);
         };
         const bool done = runUntil(settled, c.within);
         EXPECT_TRUE(done) << "still differing: " << differences(*sim).mid(0, 8).join(u' ').toStdString();
         RecordProperty(std::string(GetParam()) + " " + c.what, std::to_string((steps - back) * 10) + " ms");
         runFor(1);
         EXPECT_TRUE(differences(*sim).isEmpty());
-        if (anotherConsole) {
-            EXPECT_EQ(written(*sim), QStringList()) << "a held write reached a console nobody asked to write";
+        // Only another console, or a long loss, ends the connection.
+        EXPECT_EQ(everLeftConnected, anotherConsole || c.cut > XAirLink::silenceAfter + 5);
+        if (c.desk != Desk::same) {
+            EXPECT_EQ(written(*sim), QStringList()) << "a held write overwrote what the console holds now";
             const std::vector<UnsentEdits::Edit>& offered = m->unsentEdits().offered();
             ASSERT_EQ(offered.size(), 1u);
             EXPECT_EQ(offered[0].address, edited);
-            EXPECT_EQ(offered[0].console, OSC::Arg::i(1));
+            // The fader's value as the console's steps hold it.
+            EXPECT_EQ(Human::describe(edited, offered[0].wrote, {}, m->profile()),
+                      Human::describe(edited, mine, {}, m->profile()));
+            EXPECT_EQ(offered[0].console, sim->appValue(edited));
         } else {
             EXPECT_TRUE(m->unsentEdits().offered().empty());
         }
@@ -452,8 +380,106 @@ TEST_P(LossyLinkSimTest, AfterAGapTheScreenShowsTheConsole)
     }
 }
 
-// A console that never answers one address the program reads: asked a
-// bounded number of times, then left alone, and the pill stays healthy.
+// Cuts of every length at every phase of the keep-alive and the renewal,
+// while another client changes what is on screen (or a scene's worth of
+// the console changes with no notice at all): the screen equals the
+// console within 3 s of the return, the link stays connected (nothing
+// blanked, undo kept), an edit held through the cut reaches the console,
+// and the subscription is alive after it, so a change made a few seconds
+// after the return, where no re-read is due, shows within a second.
+TEST_P(LossyLinkSimTest, EveryCutIsHealedOnScreenAndTheSubscriptionLives)
+{
+    enum class Change { faces, fourNames, scene };
+    const double cuts[] = { 0.3, 0.5, 0.8, 1.2, 1.8, 2.5 };
+    start(false);
+    everLeftConnected = false;
+    Screen screen(*m);
+    // An edit made as the cut begins, before it is noticed: sent into it.
+    const QString edited = QStringLiteral("/ch/03/mix/fader");
+    // Far down the background's order: only a change notice brings it soon.
+    QString deep;
+    const QStringList order = LinkReader::readingOrder(m->profile(), Strip::ch(1));
+    for (qsizetype k = order.size() - 1; k >= 0 && deep.isEmpty(); --k) {
+        const std::optional<OSC::Arg> v = sim->appValue(order[k]);
+        if ((order[k].endsWith(QLatin1String("/g")) || order[k].endsWith(QLatin1String("/level"))) && v
+            && v->isFloat())
+            deep = order[k];
+    }
+    ASSERT_FALSE(deep.isEmpty());
+    const auto screenDiffers = [&] {
+        QStringList out;
+        for (const QString& a : std::as_const(screen.addresses))
+            if (m->box(a).peek() != sim->appValue(a))
+                out << a;
+        return out;
+    };
+    runFor(1);
+    ASSERT_TRUE(screenDiffers().isEmpty());
+    OtherClient tablet;
+    int round = 0;
+    for (const Change change : { Change::faces, Change::fourNames, Change::scene }) {
+        for (const double cut : cuts) {
+            ++round;
+            const std::string what = std::string(change == Change::faces ? "a fader, a mute and a name"
+                                                 : change == Change::fourNames ? "four names"
+                                                                               : "a scene's worth, no notices")
+                + ", cut " + std::to_string(cut) + " s";
+            SCOPED_TRACE(what);
+            // Phases spread over the 3 s renewal and the 2 s keep-alive.
+            runFor(0.37 * double(round % 8));
+            const bool edit = round % 2 == 0;
+            const OSC::Arg mine = OSC::Arg::f(float(round) / 20.0f);
+            relay->cut(true);
+            runFor(std::min(0.2, cut / 2));
+            if (edit) {
+                ASSERT_TRUE(m->programmaticWrite(edited, mine));
+            }
+            const auto text = [&](int n) { return OSC::Arg::s(QStringLiteral("R%1-%2").arg(round).arg(n)); };
+            if (change == Change::faces) {
+                tablet.write(*sim, QStringLiteral("/ch/14/mix/fader"), OSC::Arg::f(float(round % 10) / 10.0f));
+                tablet.write(*sim, QStringLiteral("/ch/15/mix/on"), OSC::Arg::i(round % 2));
+                tablet.write(*sim, QStringLiteral("/ch/15/config/name"), text(15));
+            } else if (change == Change::fourNames) {
+                for (int ch = 1; ch <= 4; ++ch)
+                    tablet.write(*sim, QStringLiteral("/ch/0%1/config/name").arg(ch), text(ch));
+            } else {
+                FakeXAir::Values scene;
+                for (int ch = 1; ch <= 16; ++ch) {
+                    const QString base = QStringLiteral("/ch/%1").arg(ch, 2, 10, QLatin1Char('0'));
+                    scene.insert(base + QLatin1String("/mix/fader"), OSC::Arg::f(float((ch + round) % 10) / 10.0f));
+                    scene.insert(base + QLatin1String("/mix/on"), OSC::Arg::i((ch + round) % 2));
+                    scene.insert(base + QLatin1String("/config/name"), text(ch));
+                }
+                scene.remove(edited);
+                sim->load(scene);
+            }
+            runFor(cut - std::min(0.2, cut / 2));
+            relay->cut(false);
+            const int back = steps;
+            const auto landed = [&] {
+                return !edit || (m->writing().isEmpty() && sim->appValue(edited) == m->box(edited).peek());
+            };
+            const bool healed = runUntil([&] { return screenDiffers().isEmpty() && landed(); }, 3);
+            EXPECT_TRUE(healed) << "still differing: " << screenDiffers().join(u' ').toStdString()
+                                << (landed() ? "" : " (the held edit not written)");
+            RecordProperty(std::string(GetParam()) + " " + what, std::to_string((steps - back) * 10) + " ms");
+            EXPECT_FALSE(everLeftConnected) << "the cut blanked the screen";
+            EXPECT_TRUE(m->unsentEdits().offered().empty());
+
+            // Some seconds after the return another client changes what no
+            // re-read is due for.
+            runFor(1.0 + double(round % 6));
+            const float was = sim->appValue(deep)->floatValue();
+            tablet.write(*sim, deep, OSC::Arg::f(was > 0.5f ? 0.25f : 0.75f));
+            EXPECT_TRUE(runUntil([&] { return m->box(deep).peek() == sim->appValue(deep); }, 1))
+                << deep.toStdString() << ": the subscription lapsed";
+        }
+    }
+}
+
+// A console that never answers one address the program reads: asked a few
+// times at once, then now and then while something needs it, left alone
+// once nothing does, and the pill stays healthy all along.
 TEST_P(LossyLinkSimTest, AnAddressNeverAnsweredKeepsTheLinkHealthy)
 {
     const QString silent = FXTable::par(1, 2);
@@ -473,10 +499,12 @@ TEST_P(LossyLinkSimTest, AnAddressNeverAnsweredKeepsTheLinkHealthy)
     EXPECT_TRUE(m->unread(silent));
     const int asked = sim->queries(silent);
     EXPECT_GE(asked, 10);
-    EXPECT_LE(asked, 10 * MixerModel::unreadRounds);
-    // Left alone now.
+    EXPECT_LE(asked, 10 * (MixerModel::unreadRounds + int(60 / MixerModel::unreadRetry) + 1));
+    // Left alone once the round asked last is over.
+    runFor(4);
+    const int last = sim->queries(silent);
     runFor(10);
-    EXPECT_EQ(sim->queries(silent), asked);
+    EXPECT_EQ(sim->queries(silent), last);
 }
 
 // FX parameters the console left unanswered through every try: the FX page
@@ -504,9 +532,9 @@ TEST_P(LossyLinkSimTest, AnFXParameterGivenUpIsShownOnceTheConsoleAnswers)
             panel->resize(900, 300);
             panel->show();
         }
-        // The console answers again.
+        // The console answers again: shown within 3 s.
         sim->setSilent({});
-        runFor(5);
+        runFor(3);
         EXPECT_EQ(m->box(first).peek().has_value(), pageShown);
         if (pageShown) {
             for (const QString& a : params)

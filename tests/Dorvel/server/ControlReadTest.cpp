@@ -268,10 +268,15 @@ TEST_F(ControlRead, FxDetailSaysWhenTheSlotIsNotReadYet)
         bool valuesHeard;
         MixerModel::Status status;
         bool reading;
+        int roundsGivenUp = 1;
     } cases[] = {
         { "read and connected", true, true, MixerModel::Status::connected, false },
         // A type just changed: its values are on their way, and a "?" says so.
         { "type heard, values not yet", true, false, MixerModel::Status::connected, true },
+        // Every round asked at once went unanswered: the reply says the
+        // console does not answer them, and they are still asked now and then.
+        { "values unanswered through every round", true, false, MixerModel::Status::connected, false,
+          MixerModel::unreadRounds },
         { "type not heard", false, false, MixerModel::Status::connected, true },
         { "read again after a recall", true, true, MixerModel::Status::syncing, true },
         { "being connected", false, false, MixerModel::Status::connecting, true },
@@ -291,7 +296,8 @@ TEST_F(ControlRead, FxDetailSaysWhenTheSlotIsNotReadYet)
             QStringList params;
             for (int n = 1; n <= int(m->fxType(2)->params.size()); ++n)
                 params << FXTable::par(2, n);
-            m->handleGivenUp(params);
+            for (int round = 0; round < c.roundsGivenUp; ++round)
+                m->handleGivenUp(params);
         }
         if (c.status != MixerModel::Status::connected)
             m->handleStatus(c.status, info);
@@ -301,6 +307,10 @@ TEST_F(ControlRead, FxDetailSaysWhenTheSlotIsNotReadYet)
         const QJsonObject fx = reply.value("fx").toObject();
         EXPECT_EQ(fx.value("reading").toBool(), c.reading) << c.what;
         EXPECT_EQ(fx.value("note").toString().contains(QStringLiteral("읽는 중")), c.reading) << c.what;
+        EXPECT_EQ(fx.value("note").toString().contains(QStringLiteral("답하지 않음")),
+                  c.roundsGivenUp >= MixerModel::unreadRounds)
+            << c.what;
+        EXPECT_EQ(fx.contains("unanswered"), c.roundsGivenUp >= MixerModel::unreadRounds) << c.what;
         // Values a connected console left unanswered are asked for again.
         const bool askedAgain = std::any_of(log.asks.begin(), log.asks.end(),
                                             [](const QStringList& a) { return a.contains(QStringLiteral("/fx/2/par/01")); });

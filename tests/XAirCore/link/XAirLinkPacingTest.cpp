@@ -129,8 +129,10 @@ TEST_F(LinkPacingTest, TickSendsTheQueuedWriteBudgetLessTheImmediateSends)
 
 // ---- keep-alive and subscriptions ---------------------------------------------
 
-// "/xinfo" every 2 s while syncing and while connected; "/xremote" and every
-// meter subscription renewed together every 8 s.
+// "/xinfo" every 2 s while syncing; while connected also whenever the
+// console was quiet for a moment, so a silence is told from a quiet line.
+// "/xremote" and every meter subscription renewed together every 3 s: two
+// renewals in a row may go missing before the console's 10 s run out.
 TEST_F(LinkPacingTest, KeepAliveAndSubscriptionRenewals)
 {
     ScriptedConsole c; // answers no reads: the sync runs its three passes
@@ -145,22 +147,28 @@ TEST_F(LinkPacingTest, KeepAliveAndSubscriptionRenewals)
     }
 
     const std::vector<int> xinfo = segmentsOf(c, [](const Heard& h) { return h.address == "/xinfo"; });
-    ASSERT_GE(xinfo.size(), 9u);
-    for (double gap : gapsOf(xinfo))
-        EXPECT_NEAR(gap, 2.0, 0.015);
-    int whileSyncing = 0;
-    int whileConnected = 0;
+    std::vector<int> whileSyncing;
+    std::vector<int> whileConnected;
     for (int t : xinfo) {
-        whileSyncing += statusAt[size_t(t)] == S::syncing ? 1 : 0;
-        whileConnected += statusAt[size_t(t)] == S::connected ? 1 : 0;
+        if (statusAt[size_t(t)] == S::syncing)
+            whileSyncing.push_back(t);
+        else if (statusAt[size_t(t)] == S::connected)
+            whileConnected.push_back(t);
     }
-    EXPECT_GE(whileSyncing, 2);
-    EXPECT_GE(whileConnected, 2);
+    ASSERT_GE(whileSyncing.size(), 2u);
+    for (double gap : gapsOf(whileSyncing))
+        EXPECT_NEAR(gap, 2.0, 0.015);
+    // This console answers nothing but "/xinfo": connected, the link asks it
+    // every time the line was quiet for quietAfter, and never falls silent.
+    ASSERT_GE(whileConnected.size(), 20u);
+    for (double gap : gapsOf(whileConnected))
+        EXPECT_LE(gap, XAirLink::quietAfter + 0.05); // the answer and the next tick come after it
+    EXPECT_EQ(link->status(), S::connected);
 
     const std::vector<int> xremote = segmentsOf(c, [](const Heard& h) { return h.address == "/xremote"; });
-    ASSERT_EQ(xremote.size(), 2u); // at 8 s and 16 s after the subscription of the sync's start
-    EXPECT_NEAR(0.01 * xremote[0], 8.0, 0.015);
-    EXPECT_NEAR(0.01 * xremote[1], 16.0, 0.03);
+    ASSERT_EQ(xremote.size(), 6u); // every 3 s after the subscription of the sync's start
+    for (size_t k = 0; k < xremote.size(); ++k)
+        EXPECT_NEAR(0.01 * xremote[k], 3.0 * double(k + 1), 0.015 * double(k + 1)) << "renewal " << k;
     for (const QString& stream : link->subscribedMeterStreams()) {
         SCOPED_TRACE(stream.toStdString());
         EXPECT_EQ(segmentsOf(c,
@@ -186,6 +194,7 @@ TEST_F(LinkPacingTest, LateReReadsComeInWindowsAndStopAfterTwentyPasses)
     c.setValues(list, OSC::Arg::i(0));
     c.setSilent(silent);
     link->setLostAfter(1e6);
+    link->setBackgroundPeriod(1e9); // the background cycle would read them too
     link->connect("127.0.0.1", c.port());
     ASSERT_TRUE(stepUntil([&] { return lastStatus() == S::connected; }));
     resetLog(c);
@@ -315,11 +324,13 @@ TEST_F(LinkPacingTest, MeterSubscriptionsFollowTheWantedStreams)
         EXPECT_EQ(meterRequests(), (QList<OSC::Args> { channel, channel }));
 
         resetLog(c);
-        runMarked(820, &c); // past the next renewal
-        QList<OSC::Args> renewal = streams(k.renewedOnWire);
-        renewal << channel;
+        runMarked(int(XAirLink::subscribeEvery * 100) + 20, &c); // past the next renewal
+        const int renewals = c.count("/xremote", false);
+        EXPECT_GE(renewals, 1);
+        QList<OSC::Args> renewal;
+        for (int r = 0; r < renewals; ++r)
+            renewal << streams(k.renewedOnWire) << channel;
         EXPECT_EQ(meterRequests(), renewal);
-        EXPECT_EQ(c.count("/xremote", false), 1);
     }
 }
 

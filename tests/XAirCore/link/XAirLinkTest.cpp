@@ -488,6 +488,7 @@ TEST_F(LinkTest, UnansweredSyncAddressesArePassedOverThenReportedAndReReadLate)
 TEST_F(LinkTest, AskRetriesUntilAnsweredOrTenSends)
 {
     ScriptedConsole c;
+    link->setBackgroundPeriod(1e9); // the background cycle would read them too
     connectAndSync(c);
     c.setSilent({ "/ch/01/mix/fader" });
     link->ask({ "/ch/01/mix/fader", "/ch/02/mix/fader" });
