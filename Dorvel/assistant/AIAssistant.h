@@ -173,8 +173,11 @@ public:
     void dismissError() { setLastError(std::nullopt); }
     // An answer line that a failing turn cut short is marked as unfinished.
     void markUnfinished(const QUuid& line);
-    // The text that marks such a line.
+    // The text that marks such a line, in the language of the moment.
     static QString unfinishedMark();
+    // A line's text as its row shows it now: an unfinished answer with its
+    // mark.
+    static QString shownText(const Message& line);
     // The refused change items of each batch that has a card.
     const QHash<int, AIRefusal>& batchRefused() const { return batchRefused_.get(); }
 

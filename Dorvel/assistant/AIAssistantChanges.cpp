@@ -132,6 +132,8 @@ AIAssistant::Decision AIAssistant::change(const QString& path, const QJsonValue&
     p.session = model.session();
     p.beforeArg = current;
     p.batch = batch;
+    if (renamed)
+        p.givenName = value.toString();
 
     if (const std::optional<int> headamp = headampNumber(path)) {
         if (model.headampMapPending()) {

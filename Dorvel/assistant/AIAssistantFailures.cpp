@@ -114,14 +114,19 @@ QString AIAssistant::unfinishedMark()
     return QStringLiteral(" … ") + L10n::text(QStringLiteral("(응답이 중간에 끊김)"));
 }
 
+QString AIAssistant::shownText(const Message& line)
+{
+    return line.unfinished ? line.text + unfinishedMark() : line.text;
+}
+
 void AIAssistant::markUnfinished(const QUuid& line)
 {
-    for (const Message& m : messages_.peek()) {
-        if (m.id == line && m.role == QLatin1String("assistant") && !m.text.endsWith(unfinishedMark())) {
-            setMessageText(line, m.text + unfinishedMark());
-            return;
-        }
-    }
+    // Kept as a mark, not as words in the text: the row says it in the
+    // language shown, also after a switch.
+    editMessage(line, [](Message& m) {
+        if (m.role == QLatin1String("assistant"))
+            m.unfinished = true;
+    });
 }
 
 void AIAssistant::noteRefusals(int batch, bool made, const QJsonArray& results)

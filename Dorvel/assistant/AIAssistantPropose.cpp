@@ -217,9 +217,11 @@ AIAssistant::sceneProposal(const QJsonObject& scene, MixerModel& model, const QS
         { statusKey, L10n::text(QStringLiteral("pending (사용자 적용 대기 — 다른 값보다 먼저 저장)")) },
     };
     // White space and line breaks at the ends go as any scene name's do;
-    // what the name rule changed inside is said.
-    if (const std::optional<QString> renamed = NameChangeText::forTool(given.trimmed(), name))
+    // what the name rule changed inside is said, to the AI and on the card.
+    if (const std::optional<QString> renamed = NameChangeText::forTool(given.trimmed(), name)) {
         result.insert(whyKey, *renamed);
+        p.givenName = given.trimmed();
+    }
     return { result, std::move(p) };
 }
 

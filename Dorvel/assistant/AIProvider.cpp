@@ -52,3 +52,12 @@ void AIProviders::setSaved(QSettings* settings, AIProvider provider)
     if (settings)
         settings->setValue(providerKey, rawValue(provider));
 }
+
+AIAccount::SignIn AIAccount::signIn() const
+{
+    if (!plan || plan->trimmed().isEmpty())
+        return SignIn::unknown;
+    QString named = plan->toLower();
+    named.remove(QLatin1Char('_'));
+    return named == QLatin1String("apikey") ? SignIn::key : SignIn::account;
+}

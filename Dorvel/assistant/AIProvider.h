@@ -44,6 +44,18 @@ struct AIAccount {
     // nothing is being waited for; a request may be sent, and starts the
     // tool again.
     bool startFailed = false;
+    // With `signedIn` or `signedOut`: the tool that said so has ended and
+    // is being started again, and has not said so again. Requests are
+    // taken (they wait for the start); the row shows no sign-in as known.
+    bool rechecking = false;
+    // How the tool signs in to its service: with a key of the user's, or
+    // with an account of the service (a subscription's sign-in). What a
+    // refused sign-in asks of the user depends on it.
+    enum class SignIn : uint8_t { unknown, key, account };
+    // Read from `plan`, where the tools name a sign-in by key each their
+    // own way ("apiKey", "api_key", "API_KEY") and a sign-in to an account
+    // by its plan ("plus", "pro") or its way in ("claude.ai", "oauth_token").
+    SignIn signIn() const;
     friend bool operator==(const AIAccount&, const AIAccount&) = default;
 };
 

@@ -26,6 +26,9 @@ struct AIMessage {
     // followed; `AIAssistant::parkedRequests` keeps the request).
     QString role;
     QString text;
+    // An answer a failing turn cut short: its row marks it so, in the
+    // language of the moment (`AIAssistant::shownText`).
+    bool unfinished = false;
     friend bool operator==(const AIMessage&, const AIMessage&) = default;
 };
 
@@ -121,6 +124,9 @@ struct AIProposal {
     bool userAsked = false;
     std::optional<int64_t> waitType;
     std::optional<QString> label;
+    // A name the name rule changed: the name as the AI gave it, so that the
+    // card says what was taken out of it, and why, applied or not.
+    std::optional<QString> givenName;
     friend bool operator==(const AIProposal&, const AIProposal&) = default;
     // `before` as the card shows it, in the language of the moment.
     QString shownBefore() const;

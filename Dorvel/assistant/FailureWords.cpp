@@ -191,14 +191,14 @@ QString FailureWords::withoutURLs(const QString& text)
     return out.replace(blanks, QStringLiteral(" ")).replace(beforeMark, QStringLiteral("\\1")).trimmed();
 }
 
-std::optional<TranslationText> FailureWords::signInFailure(const QString& text)
+std::optional<FailureWords::SignInTrouble> FailureWords::signInTrouble(const QString& text)
 {
     // The shapes the tools print: Claude Code's result line, Codex's
     // service answer, Gemini CLI's service answer, and the tools' words
     // for a sign-in that is missing, ran out or was taken back.
     static const QRegularExpression wrongKey(QStringLiteral(
         "^\\s*Invalid API key\\b|\\bIncorrect API key provided\\b|\\bAPI key not valid\\b|\\bAPI_KEY_INVALID\\b|"
-        "\\binvalid x-api-key\\b|\\bInvalid authentication credentials\\b"),
+        "\\binvalid x-api-key\\b|\\bInvalid authentication credentials\\b|\\bInvalid bearer token\\b"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression expired(QStringLiteral(
         "\\bOAuth token (?:has expired|revoked|has been revoked)\\b|\\brefresh token (?:has expired|was already used|was revoked|is invalid)\\b|"
@@ -208,10 +208,46 @@ std::optional<TranslationText> FailureWords::signInFailure(const QString& text)
         "^\\s*(?:Not logged in|Please run /login|Missing bearer or basic authentication)\\b"),
         QRegularExpression::CaseInsensitiveOption);
     if (text.contains(wrongKey))
-        return QStringLiteral("API 키를 서비스가 받지 않음. 키를 확인하거나 위에서 다시 로그인하세요");
+        return SignInTrouble::refused;
     if (text.contains(expired))
-        return QStringLiteral("로그인이 만료되었거나 취소됨. 위에서 다시 로그인하세요");
+        return SignInTrouble::expired;
     if (text.contains(missing))
-        return QStringLiteral("로그인되어 있지 않음. 위에서 로그인하세요");
+        return SignInTrouble::missing;
     return std::nullopt;
+}
+
+FailureText FailureWords::signInLine(SignInTrouble trouble, AIAccount::SignIn kind, std::optional<int> status,
+                                     const QString& words, const QString& text)
+{
+    if (trouble == SignInTrouble::missing && !status)
+        return FailureText(QStringLiteral("로그인되어 있지 않음")).then(QStringLiteral("위에서 로그인하세요"));
+    if (kind == AIAccount::SignIn::unknown) {
+        static const QRegularExpression namesKey(QStringLiteral("\\b(?:API[ _]key|x-api-key)\\b"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+        if (text.contains(namesKey) || words.contains(namesKey))
+            kind = AIAccount::SignIn::key;
+    }
+    const bool byKey = kind == AIAccount::SignIn::key;
+    FailureText line(trouble == SignInTrouble::expired ? QStringLiteral("로그인이 만료되었거나 취소됨")
+                     : byKey                           ? QStringLiteral("API 키를 서비스가 받지 않음")
+                                                       : QStringLiteral("로그인을 서비스가 받지 않음"));
+    if (status) {
+        line.literal(QStringLiteral(" (HTTP ") + QString::number(*status) + QLatin1Char(')'));
+        // The remedy follows as a sentence of its own: the words' own full
+        // stop goes.
+        QString said = words.trimmed();
+        while (said.endsWith(QLatin1Char('.')))
+            said.chop(1);
+        line.said(said);
+    }
+    return line.then(byKey ? QStringLiteral("키를 확인하거나 위에서 다시 로그인하세요") : QStringLiteral("위에서 다시 로그인하세요"));
+}
+
+std::optional<FailureText> FailureWords::signInFailure(const QString& text, AIAccount::SignIn kind,
+                                                       std::optional<int> status, const QString& words)
+{
+    const std::optional<SignInTrouble> trouble = signInTrouble(text);
+    if (!trouble)
+        return std::nullopt;
+    return signInLine(*trouble, kind, status, words, text);
 }

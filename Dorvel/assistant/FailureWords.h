@@ -1,5 +1,6 @@
 #pragma once
 
+#include "assistant/AIProvider.h"
 #include "assistant/FailureText.h"
 
 #include <QString>
@@ -36,10 +37,27 @@ QString withServiceMessage(const QString& text);
 // a browser should go.
 QString withoutURLs(const QString& text);
 
-// A tool's known sign-in failure ("Invalid API key · Fix external API key",
-// "Incorrect API key provided: …", "API key not valid. …", "Not logged in ·
-// Please run /login", an expired or revoked sign-in) as one sentence of the
-// program's; none for any other text.
-std::optional<TranslationText> signInFailure(const QString& text);
+// What a tool's known sign-in failure tells: the service refused the key
+// or the sign-in ("Invalid API key · Fix external API key", "Incorrect API
+// key provided: …", "API key not valid. …", "Invalid authentication
+// credentials"), the sign-in ran out or was taken back, or the tool has
+// none ("Not logged in · Please run /login"); none for any other text.
+enum class SignInTrouble { refused, expired, missing };
+std::optional<SignInTrouble> signInTrouble(const QString& text);
+
+// The line of a sign-in failure, in the program's sentences: what
+// happened, the service's status and its words (only with a status: words
+// without one are the tool's), and the remedy that fits the way the tool
+// signs in, whole: a key is checked, an account is signed in to again. A
+// sign-in the tool says it lacks while the service answered with a status
+// is one the service refused. A way of signing in that is not known is
+// taken from the text where it names a key.
+FailureText signInLine(SignInTrouble trouble, AIAccount::SignIn kind, std::optional<int> status = std::nullopt,
+                       const QString& words = QString(), const QString& text = QString());
+
+// A tool's known sign-in failure (`signInTrouble` of `text`) as its line
+// (`signInLine`); none for any other text.
+std::optional<FailureText> signInFailure(const QString& text, AIAccount::SignIn kind = AIAccount::SignIn::unknown,
+                                         std::optional<int> status = std::nullopt, const QString& words = QString());
 
 } // namespace FailureWords

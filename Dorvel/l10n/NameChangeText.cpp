@@ -9,8 +9,6 @@ namespace NameChangeText {
 
 namespace {
 
-// Enough to read at a glance in a dialog; the count says the rest.
-constexpr qsizetype listedNames = 8;
 // A stored name is shown this far: a hand-edited one may hide thousands of
 // control characters behind a short name.
 constexpr qsizetype shownStored = 60;
@@ -24,6 +22,13 @@ QString shownAsStored(const QString& stored)
 {
     const QString spelled = ConsoleName::spelled(stored);
     return spelled.size() > shownStored ? ShownText::cut(spelled, shownStored) + QChar(0x2026) : spelled;
+}
+
+// Where a name lives, as the user finds it: the strip, or the address.
+QString place(const QString& address)
+{
+    const std::optional<Strip> strip = ControlInfo::stripOfAddress(address);
+    return strip ? strip->longLabel() : address;
 }
 
 } // namespace
@@ -57,14 +62,20 @@ QStringList lines(const std::vector<Changed>& changed)
     if (changed.empty())
         return {};
     QStringList out { L10n::text(QStringLiteral("쓸 수 없는 글자를 고쳐 쓰는 이름:")) };
-    for (size_t i = 0; i < changed.size() && qsizetype(i) < listedNames; ++i) {
-        const Changed& name = changed[i];
-        const std::optional<Strip> strip = ControlInfo::stripOfAddress(name.address);
-        out << (strip ? strip->longLabel() : name.address) + QStringLiteral(": ")
-                + quoted(shownAsStored(name.stored)) + QStringLiteral(" → ") + quoted(name.used);
-    }
-    if (qsizetype(changed.size()) > listedNames)
-        out << L10n::text(QStringLiteral("… 외 {0}개"), qsizetype(changed.size()) - listedNames);
+    for (const Changed& name : changed)
+        out << place(name.address) + QStringLiteral(": ") + quoted(shownAsStored(name.stored)) + QStringLiteral(" → ")
+                + quoted(ConsoleName::spelled(name.used));
+    return out;
+}
+
+QStringList refusedLines(const std::vector<Refused>& refused)
+{
+    if (refused.empty())
+        return {};
+    QStringList out { L10n::text(QStringLiteral("믹서가 받지 않아 쓰지 않는 이름:")) };
+    for (const Refused& name : refused)
+        out << place(name.address) + QStringLiteral(": ") + quoted(shownAsStored(name.name)) + QStringLiteral(" (")
+                + L10n::displayStored(name.why) + QLatin1Char(')');
     return out;
 }
 

@@ -30,8 +30,23 @@ struct Changed {
 
 // The lines a file's load shows for its changed names: a heading, then one
 // line each with the name's strip (or address), the stored name with the
-// characters taken out spelled ("⟨ESC⟩") and the name used; a long list ends
-// in a count of the rest. Empty without changed names.
+// characters taken out spelled ("⟨ESC⟩", "⟨U+2028⟩") and the name used.
+// Every name is listed: the dialog that shows a long list scrolls. Empty
+// without changed names.
 QStringList lines(const std::vector<Changed>& changed);
+
+// A name of a file that the console cannot store, left out of the load.
+struct Refused {
+    QString address;
+    QString name; // as the load would have written it
+    QString why;  // the reason, in the source language (ConsoleName::refusal)
+    friend bool operator==(const Refused&, const Refused&) = default;
+};
+
+// The lines a file's load shows for the names it leaves out: a heading,
+// then one line each with the name's strip (or address), the name and why
+// the console cannot store it, in the language of the moment. Empty
+// without refused names.
+QStringList refusedLines(const std::vector<Refused>& refused);
 
 } // namespace NameChangeText

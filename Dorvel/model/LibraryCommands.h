@@ -13,10 +13,10 @@ class TaskTimer;
 
 // The commands of the X32 family's preset libraries kept in the console:
 // recall, save and delete of an entry through the model, the entry read
-// again half a second later, and what the console answered to a save or a
-// delete. Each command carries the transfer epoch of the moment the user
-// asked for it; one asked for another connection or console state sends
-// nothing.
+// again half a second later, and what the console answered to each: done,
+// refused, or nothing within `answerWait`. Each command carries the
+// transfer epoch of the moment the user asked for it; one asked for another
+// connection or console state sends nothing.
 class LibraryCommands : public QObject {
     Q_OBJECT
 public:
@@ -26,13 +26,19 @@ public:
         int scopeMask = 0;             // the channel recall's parts, bit 0 first
         int fxSlot = 1;                // from 1
     };
-    // The console's answer to a save or delete.
+    enum class Command { load, save, remove };
+    enum class Answer { done, refused, none }; // none: no answer within answerWait
+    // The console's answer to one command: which command, to which entry.
     struct Outcome {
+        X32::Lib lib = X32::Lib::ch;
         int entry = 0;
-        bool save = false; // else a delete
-        bool done = false; // else refused
+        Command command = Command::save;
+        Answer answer = Answer::done;
         friend bool operator==(const Outcome&, const Outcome&) = default;
     };
+    // How long a command waits for the console's answer before it is told
+    // as unanswered: far beyond a console's turn on a working network.
+    static constexpr double answerWait = 3.0;
 
     explicit LibraryCommands(MixerModel& model, QObject* parent = nullptr);
 
@@ -54,22 +60,27 @@ public:
     bool remove(X32::Lib lib, int entry, int64_t epoch);
 
 signals:
-    // The console answered the last save or delete of this epoch.
+    // The last command sent was answered, or was not within answerWait.
+    // Only the latest command is told: a newer one takes its place.
     void answered(const LibraryCommands::Outcome& outcome);
 
 private:
-    void readAgain(X32::Lib lib, int entry);
-    void heard(const QString& address, const OSC::Args& args);
-
-    MixerModel& model_;
-    TaskTimer* timer_ = nullptr;
-    // A save or delete sent and not yet answered.
+    // A command sent and not yet answered.
     struct Sent {
         X32::Lib lib;
         int entry = 0;
         QString name;
-        bool save = false;
+        Command command = Command::save;
         int64_t epoch = 0;
+        uint64_t number = 0;
     };
+    void sent(Sent command);
+    void readAgain(X32::Lib lib, int entry);
+    void heard(const QString& address, const OSC::Args& args);
+    TaskTimer& timer() const;
+
+    MixerModel& model_;
+    TaskTimer* timer_ = nullptr;
     std::optional<Sent> sent_;
+    uint64_t sentCount_ = 0;
 };

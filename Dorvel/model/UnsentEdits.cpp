@@ -12,10 +12,20 @@ bool holds(const OSC::Arg& console, const OSC::Arg& wrote, const QString& addres
 {
     return MixerGrid::snap(console, address, profile) == wrote;
 }
+
+// Another console by what it says of itself; its address may be the old one's.
+bool sameConsole(const MixerInfo& a, const MixerInfo& b)
+{
+    return a.name == b.name && a.model == b.model && a.version == b.version;
+}
 } // namespace
 
 void UnsentEdits::abandon(const std::vector<Edit>& edits)
 {
+    // Edits still waiting or offered from an earlier loss keep the console
+    // they were made for.
+    if (waiting_.empty() && offered_.peek().empty())
+        madeFor_ = read_;
     for (const Edit& e : edits) {
         auto same = std::find_if(waiting_.begin(), waiting_.end(),
                                  [&](const Edit& w) { return w.address == e.address; });
@@ -37,8 +47,10 @@ void UnsentEdits::abandon(const std::vector<Edit>& edits)
 
 void UnsentEdits::settle()
 {
+    read_ = model_.info();
     if (waiting_.empty())
         return;
+    instead_ = madeFor_ && read_ && !sameConsole(*madeFor_, *read_) ? read_ : std::nullopt;
     const MixerProfile& profile = model_.profile();
     std::vector<Edit> offered = offered_.peek();
     for (const Edit& w : std::exchange(waiting_, {})) {
@@ -57,6 +69,12 @@ void UnsentEdits::settle()
 
 void UnsentEdits::offer(const Edit& edit)
 {
+    // Held through a silence of the console that is there now: no other
+    // console answered for it.
+    if (offered_.peek().empty()) {
+        madeFor_ = read_;
+        instead_.reset();
+    }
     std::vector<Edit> offered = offered_.peek();
     offered.erase(std::remove_if(offered.begin(), offered.end(), [&](const Edit& o) { return o.address == edit.address; }),
                   offered.end());
@@ -86,6 +104,9 @@ void UnsentEdits::keepConsole()
 
 void UnsentEdits::clear()
 {
+    read_.reset();
+    madeFor_.reset();
+    instead_.reset();
     waiting_.clear();
     offered_.set({});
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/MixerInfo.h"
 #include "observation/Observation.h"
 #include "osc/OSC.h"
 
@@ -35,6 +36,12 @@ public:
     const std::vector<Edit>& offered() const { return offered_.get(); }
     // Edits waiting for the re-read (lost or re-reading).
     const std::vector<Edit>& waiting() const { return waiting_; }
+    // The console the offered edits were made for, and the one that was
+    // read after the loss when that is another (another name, model or
+    // firmware answered in its place); none when the same console came
+    // back. Set with `offered`.
+    const std::optional<MixerInfo>& madeFor() const { return madeFor_; }
+    const std::optional<MixerInfo>& answeredInstead() const { return instead_; }
 
     // The link was lost while these writes were in flight (newest value per
     // address wins).
@@ -57,6 +64,12 @@ public:
 
 private:
     MixerModel& model_;
+    // The console of the last complete read: what edits made from then on
+    // are for. Taken at the re-read, as the loss may already carry the
+    // identity of a console that answers in the old one's place.
+    std::optional<MixerInfo> read_;
+    std::optional<MixerInfo> madeFor_;
+    std::optional<MixerInfo> instead_;
     std::vector<Edit> waiting_;
     Observed<std::vector<Edit>> offered_;
 };

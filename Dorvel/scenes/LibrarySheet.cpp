@@ -223,7 +223,9 @@ QWidget* LibrarySheet::buildPanel()
     fxBox->setContentsMargins(0, 0, 0, 0);
     fxBox->setSpacing(8);
     auto* slotRow = new QHBoxLayout;
-    slotRow->setSpacing(8);
+    // Eight keys and the caption share the card: at 8 apart the caption's
+    // English ("FX slot") would be cut.
+    slotRow->setSpacing(6);
     slotRow->addWidget(SceneLook::text(L10n::text(QStringLiteral("FX 슬롯")), 12.5, QFont::DemiBold, SceneLook::white(0.75), fx));
     for (const int n : model_.profile().fxSlotNumbers()) {
         auto* key = new LitKey(QString::number(n), [this, n] { return fxSlot() == n; }, LitKey::amber, 26, 12, 1, 4, fx);
@@ -330,10 +332,11 @@ std::optional<int64_t> LibrarySheet::selectIndex() const
     return X32::selectIndex(model_.selected());
 }
 
+// A slot the list shows filled can be recalled and deleted: what fills it
+// was heard from the console, in a read or in its answer to a save.
 bool LibrarySheet::canRecall() const
 {
-    return has(pick()) && idle() && model_.known(kind().hasData(pick()))
-        && (kind() != X32::Lib(X32::Lib::ch) || selectIndex().has_value());
+    return has(pick()) && idle() && (kind() != X32::Lib(X32::Lib::ch) || selectIndex().has_value());
 }
 
 bool LibrarySheet::canSave() const
@@ -349,7 +352,56 @@ std::optional<QString> LibrarySheet::nameRefusal() const
 
 bool LibrarySheet::canDelete() const
 {
-    return has(pick()) && idle() && model_.known(kind().hasData(pick()));
+    return has(pick()) && idle();
+}
+
+std::optional<QString> LibrarySheet::unavailable() const
+{
+    switch (model_.status()) {
+    case MixerModel::Status::connected:
+        if (model_.sceneLoading())
+            return L10n::text(QStringLiteral("믹서가 불러오는 중입니다. 끝나면 리콜 · 저장 · 지우기를 할 수 있습니다."));
+        return std::nullopt;
+    case MixerModel::Status::syncing:
+        return L10n::text(QStringLiteral("믹서를 읽는 중입니다. 다 읽으면 리콜 · 저장 · 지우기를 할 수 있습니다."));
+    case MixerModel::Status::off:
+    case MixerModel::Status::connecting:
+    case MixerModel::Status::lost:
+        break;
+    }
+    return L10n::text(QStringLiteral("믹서에 연결되어 있지 않아 리콜 · 저장 · 지우기를 할 수 없습니다."));
+}
+
+QString LibrarySheet::answerText() const
+{
+    if (!said_ || !(said_->lib == kind()))
+        return QString();
+    using Command = LibraryCommands::Command;
+    using Answer = LibraryCommands::Answer;
+    const QString label = slotLabel(said_->entry);
+    const Command command = said_->command;
+    if (!said_->answer) {
+        return command == Command::load   ? L10n::text(QStringLiteral("{0} 프리셋을 리콜하는 중…"), label)
+               : command == Command::save ? L10n::text(QStringLiteral("{0} 슬롯에 저장하는 중…"), label)
+                                          : L10n::text(QStringLiteral("{0} 슬롯을 지우는 중…"), label);
+    }
+    switch (*said_->answer) {
+    case Answer::done:
+        return command == Command::load   ? L10n::text(QStringLiteral("{0} 프리셋을 리콜했습니다."), label)
+               : command == Command::save ? L10n::text(QStringLiteral("{0} 슬롯에 저장했습니다."), label)
+                                          : L10n::text(QStringLiteral("{0} 슬롯을 지웠습니다."), label);
+    case Answer::refused:
+        return command == Command::load   ? L10n::text(QStringLiteral("믹서가 {0} 프리셋 리콜을 거절했습니다."), label)
+               : command == Command::save ? L10n::text(QStringLiteral("믹서가 {0} 슬롯 저장을 거절했습니다."), label)
+                                          : L10n::text(QStringLiteral("믹서가 {0} 슬롯 지우기를 거절했습니다."), label);
+    case Answer::none:
+        break;
+    }
+    return command == Command::load
+        ? L10n::text(QStringLiteral("믹서가 {0} 프리셋 리콜에 답하지 않았습니다. 대상의 설정을 확인하세요."), label)
+        : command == Command::save
+        ? L10n::text(QStringLiteral("믹서가 {0} 슬롯 저장에 답하지 않았습니다. 목록에서 저장됐는지 확인하세요."), label)
+        : L10n::text(QStringLiteral("믹서가 {0} 슬롯 지우기에 답하지 않았습니다. 목록에서 지워졌는지 확인하세요."), label);
 }
 
 QString LibrarySheet::askTitle(const QString& ask) const
@@ -439,7 +491,6 @@ void LibrarySheet::press(const QString& ask)
                                                         : canDelete();
     if (!allowed)
         return;
-    answerNote_.clear();
     if (ask != QLatin1String("delete"))
         actionTarget_ = model_.selected();
     actionEpoch_ = model_.transferEpoch();
@@ -460,24 +511,25 @@ void LibrarySheet::run(const QString& action)
     const X32::Lib lib = kind();
     const LibraryCommands::Target target { X32::selectIndex(actionTarget_.value_or(model_.selected())), scopeMask(),
                                            fxSlot() };
-    if (action == QLatin1String("load"))
-        commands_.load(lib, pick(), target, *actionEpoch_);
-    else if (action == QLatin1String("save"))
-        commands_.save(lib, pick(), name(), target, *actionEpoch_);
-    else
-        commands_.remove(lib, pick(), *actionEpoch_);
+    using Command = LibraryCommands::Command;
+    const Command command = action == QLatin1String("load")   ? Command::load
+                            : action == QLatin1String("save") ? Command::save
+                                                              : Command::remove;
+    const bool sent = command == Command::load   ? commands_.load(lib, pick(), target, *actionEpoch_)
+                      : command == Command::save ? commands_.save(lib, pick(), name(), target, *actionEpoch_)
+                                                 : commands_.remove(lib, pick(), *actionEpoch_);
+    // The line belongs to this press from now on: whatever an earlier one
+    // said is gone, and it waits for this one's answer.
+    said_.reset();
+    if (sent)
+        said_ = Said { lib, pick(), command, std::nullopt };
+    refresh();
 }
 
 void LibrarySheet::answered(const LibraryCommands::Outcome& outcome)
 {
-    const QString label = slotLabel(outcome.entry);
-    if (outcome.done) {
-        answerNote_ = outcome.save ? L10n::text(QStringLiteral("{0} 슬롯에 저장했습니다."), label)
-                                   : L10n::text(QStringLiteral("{0} 슬롯을 지웠습니다."), label);
-    } else {
-        answerNote_ = outcome.save ? L10n::text(QStringLiteral("믹서가 {0} 슬롯 저장을 거절했습니다."), label)
-                                   : L10n::text(QStringLiteral("믹서가 {0} 슬롯 지우기를 거절했습니다."), label);
-    }
+    // The commands tell only their latest command, which is this press's.
+    said_ = Said { outcome.lib, outcome.entry, outcome.command, outcome.answer };
     refresh();
 }
 
@@ -504,11 +556,16 @@ void LibrarySheet::refresh()
     const QString hint = model_.services().runsOffline()
         ? L10n::text(QStringLiteral("오프라인 — 프리셋은 믹서 안에 있어 실물에 연결해야 사용 가능"))
         : L10n::text(QStringLiteral("리콜하면 대상 설정이 즉시 바뀝니다 (리콜 뒤 다시 동기화)."));
-    hint_->setText(hint);
+    // Why the keys are dark comes first, so a filled slot that cannot be
+    // recalled now says why.
+    const std::optional<QString> why = unavailable();
+    hint_->setText(why ? *why + QLatin1Char('\n') + hint : hint);
     // A name the console cannot store says so where its answers appear.
     const std::optional<QString> refused = nameRefusal();
-    answer_->setText(refused.value_or(answerNote_));
-    SceneLook::setColour(answer_, refused ? Theme::mute : SceneLook::white(0.75));
+    answer_->setText(refused.value_or(answerText()));
+    const bool bad = refused
+        || (said_ && said_->answer && *said_->answer != LibraryCommands::Answer::done && said_->lib == kind());
+    SceneLook::setColour(answer_, bad ? Theme::mute : SceneLook::white(0.75));
     recall_->setEnabled(canRecall());
     save_->setEnabled(canSave());
     delete_->setEnabled(canDelete());

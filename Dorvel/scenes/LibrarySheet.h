@@ -47,6 +47,12 @@ public:
     // Why the console cannot store the typed name (translated); none when it can.
     std::optional<QString> nameRefusal() const;
     bool canDelete() const;
+    // Why the side panel's buttons cannot act now (not connected, reading,
+    // loading), translated; none when they can.
+    std::optional<QString> unavailable() const;
+    // The line of the latest press in this tab: sent, then what the console
+    // answered or that it did not; empty for a press of another tab.
+    QString answerText() const;
     QString askTitle(const QString& ask) const;
 
     // ---- state -------------------------------------------------------------
@@ -75,7 +81,7 @@ public:
     QPushButton* saveButton() const { return save_; }
     QPushButton* deleteButton() const { return delete_; }
     QLabel* hintLabel() const { return hint_; }
-    // What the console answered to the last save or delete.
+    // What became of the latest press (or why a typed name cannot be saved).
     QLabel* answerLabel() const { return answer_; }
     MixerModel& model() const { return model_; }
 
@@ -102,7 +108,15 @@ private:
     std::optional<QString> ask_;
     std::optional<Strip> actionTarget_;
     std::optional<int64_t> actionEpoch_;
-    QString answerNote_; // what the console said to the last save or delete
+    // The latest command sent and, once it came or the wait ran out, the
+    // console's answer; its text is made when shown, in the language then.
+    struct Said {
+        X32::Lib lib;
+        int entry = 0;
+        LibraryCommands::Command command = LibraryCommands::Command::save;
+        std::optional<LibraryCommands::Answer> answer;
+    };
+    std::optional<Said> said_;
     QString followed_;
     bool shownOnce_ = false;
 

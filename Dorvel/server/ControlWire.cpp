@@ -14,6 +14,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <cctype>
 #include <cerrno>
 #include <sys/socket.h>
 
@@ -37,6 +38,38 @@ bool tokenMatches(const QString& presented, const QByteArray& token)
     return diff == 0;
 }
 
+// Whether the line holds NaN or an infinity written as a bare word outside
+// any text ("NaN", "Infinity", "-Infinity", as some writers give them), the
+// numbers JSON has no spelling for.
+bool holdsNonNumber(const QByteArray& line)
+{
+    bool inText = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (inText) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inText = false;
+            continue;
+        }
+        if (c == '"') {
+            inText = true;
+            continue;
+        }
+        if (!std::isalpha(static_cast<unsigned char>(c)))
+            continue;
+        qsizetype end = i;
+        while (end < line.size() && std::isalnum(static_cast<unsigned char>(line[end])))
+            ++end;
+        const QByteArray word = line.mid(i, end - i).toLower();
+        if (word == "nan" || word == "infinity" || word == "inf")
+            return true;
+        i = end - 1;
+    }
+    return false;
+}
+
 } // namespace
 
 ControlWire::Verdict ControlWire::inspect(const QByteArray& line, const QByteArray& token)
@@ -50,9 +83,14 @@ ControlWire::Verdict ControlWire::inspect(const QByteArray& line, const QByteArr
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(line, &error);
     if (error.error != QJsonParseError::NoError) {
-        return { Verdict::Kind::answered,
-                 errorReply(QStringLiteral("JSON 이 아님 (") + QString::number(error.offset) + QStringLiteral("번째 바이트: ")
-                         + error.errorString() + QStringLiteral(") — NaN · Infinity 는 JSON 숫자가 아님")) };
+        QString why = QStringLiteral("JSON 이 아님 (") + QString::number(error.offset) + QStringLiteral("번째 바이트: ")
+            + error.errorString() + QLatin1Char(')');
+        // Said only where it is the cause: a line without such a word is
+        // broken otherwise, and the hint would send the tool looking for a
+        // number that is not there.
+        if (holdsNonNumber(line))
+            why += QStringLiteral(" — NaN · Infinity 는 JSON 숫자가 아님");
+        return { Verdict::Kind::answered, errorReply(why) };
     }
     if (!doc.isObject())
         return { Verdict::Kind::answered, errorReply(QStringLiteral("요청은 JSON 객체 한 줄이어야 함")) };

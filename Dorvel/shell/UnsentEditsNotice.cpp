@@ -23,6 +23,13 @@ QColor edgeColour()
     return edge;
 }
 
+// A console as the user knows it: its name, model and firmware.
+QString consoleText(const MixerInfo& info)
+{
+    const QString kind = info.version.isEmpty() ? info.model : info.model + QLatin1Char(' ') + info.version;
+    return info.name.isEmpty() ? kind : info.name + QStringLiteral(" (") + kind + QLatin1Char(')');
+}
+
 } // namespace
 
 UnsentEditsNotice::UnsentEditsNotice(MixerModel& model, QWidget* parent)
@@ -32,6 +39,9 @@ UnsentEditsNotice::UnsentEditsNotice(MixerModel& model, QWidget* parent)
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     lines()->setSpacing(2);
     title_ = line(this, Theme::solo, true);
+    // Naming two consoles makes a long title: it wraps rather than widen
+    // the window.
+    title_->setWordWrap(true);
     lines_ = line(nullptr, Theme::text);
     lines_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // Every edit is listed; past a few lines the list scrolls (wheel or
@@ -75,7 +85,17 @@ void UnsentEditsNotice::refresh()
         return;
     }
     const MixerProfile& profile = model_.profile();
-    title_->setText(L10n::text(QStringLiteral("연결이 끊겨 믹서에 닿지 않은 변경 {0}개"), int(offered.size())));
+    // Another console answering in the old one's place is the cause, not
+    // the loss: the edits were for a console that is no longer there.
+    const UnsentEdits& unsent = model_.unsentEdits();
+    const std::optional<MixerInfo>& instead = unsent.answeredInstead();
+    const std::optional<MixerInfo>& madeFor = unsent.madeFor();
+    if (instead && madeFor)
+        title_->setText(L10n::text(
+            QStringLiteral("연결이 끊긴 사이 다른 믹서 {0}이(가) 대신 응답함: {1}에 하려던 변경 {2}개를 쓰지 않았습니다"),
+            consoleText(*instead), consoleText(*madeFor), int(offered.size())));
+    else
+        title_->setText(L10n::text(QStringLiteral("연결이 끊겨 믹서에 닿지 않은 변경 {0}개"), int(offered.size())));
     // A value with no text of its own (a name left empty) says so in words.
     const auto shown = [&](const QString& address, const std::optional<OSC::Arg>& value) {
         const QString text = Human::describe(address, value, {}, profile);
@@ -86,13 +106,20 @@ void UnsentEditsNotice::refresh()
         texts.append(L10n::text(QStringLiteral("{0}: {1} (믹서: {2})"), BatchRules::label(e.address, model_),
                                 shown(e.address, e.wrote), shown(e.address, e.console)));
     lines_->setText(texts.join(QLatin1Char('\n')));
-    // As tall as its lines, up to `shownLines` of them.
-    const int lineHeight = lines_->fontMetrics().lineSpacing();
-    scroll_->setFixedHeight(lineHeight * int(std::min<size_t>(offered.size(), shownLines)) + 4);
+    // As tall as its lines, up to `shownLines` of them. The lines' own
+    // height counts: Hangul drawn from its fallback font stands taller than
+    // the label's font says.
+    const int count = int(offered.size());
+    const int tall = lines_->sizeHint().height();
+    const int visible = std::min(count, int(shownLines));
+    scroll_->setFixedHeight((tall * visible + count - 1) / count + 4);
     scroll_->setVerticalScrollBarPolicy(offered.size() > shownLines ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     rewrite_->setText(L10n::text(QStringLiteral("다시 쓰기")));
     keep_->setText(L10n::text(QStringLiteral("믹서 값 유지")));
-    rewrite_->setToolTip(L10n::text(QStringLiteral("끊기기 전에 바꾼 값을 믹서에 다시 씀")));
+    rewrite_->setToolTip(instead && madeFor
+                             ? L10n::text(QStringLiteral("끊기기 전에 바꾼 값을 지금 응답하는 믹서 {0}에 씀"),
+                                          consoleText(*instead))
+                             : L10n::text(QStringLiteral("끊기기 전에 바꾼 값을 믹서에 다시 씀")));
     keep_->setToolTip(L10n::text(QStringLiteral("지금 믹서에 있는 값을 그대로 둠")));
     setVisible(true);
 }

@@ -304,8 +304,7 @@ bool OfflineSession::open(const QString& path, MixerModel& model, bool ask, QStr
             lines << L10n::text(QStringLiteral("이 앱이 쓰지 않는 항목 {0}개는 무시"), screened.ignored);
         if (screened.badValue > 0)
             lines << L10n::text(QStringLiteral("⚠︎ 이 믹서에서 지원하지 않는 값 {0}개는 제외"), screened.badValue);
-        for (const QString& reason : screened.nameReasons)
-            lines << L10n::displayStored(reason);
+        lines << NameChangeText::refusedLines(screened.refusedNames);
         if (unknown > 0)
             lines << L10n::text(QStringLiteral("이 앱이 모르는 파일 항목 {0}개는 무시"), unknown);
         lines << NameChangeText::lines(screened.changedNames);

@@ -112,8 +112,8 @@ Screened accept(const QJsonObject& values, const QSet<QString>& allowed, const M
             const std::optional<ConsoleName::Kind> kind = ConsoleName::kindOf(address, profile);
             const std::optional<QString> why
                 = kind && value->isString() ? ConsoleName::refusal(*kind, value->text(), profile) : std::nullopt;
-            if (why && !out.nameReasons.contains(*why))
-                out.nameReasons << *why;
+            if (why)
+                out.refusedNames.push_back({ address, value->text(), *why });
             continue;
         }
         if (ConsoleName::taken(stored).any())

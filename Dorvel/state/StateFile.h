@@ -31,9 +31,9 @@ struct Screened {
     QHash<QString, OSC::Arg> values;
     int ignored = 0;  // undecodable, not an address of this program, or "/-"
     int badValue = 0; // decodes, but this console cannot take it
-    // Why names among badValue were left out: the reasons of the table of
-    // names, each once, in the source language.
-    QStringList nameReasons;
+    // The names among badValue, each with its address and why the console
+    // cannot store it (in the source language).
+    std::vector<NameChangeText::Refused> refusedNames;
     // Names among values that the name rule changed, by address: as the
     // file stores them and as they are written.
     std::vector<NameChangeText::Changed> changedNames;

@@ -38,19 +38,23 @@ QString consoleModel(const MixerModel& model)
     return model.info() ? model.info()->model : model.profile().model;
 }
 
+// A file with nothing to write. Values the console cannot take differ from
+// what it holds by their nature, so a file that holds some does not equal
+// the mixer: it says which were left out, each name with its strip and why.
 QString nothingToWrite(const StateLoadPlan& plan, const StateFile::Screened& screened)
 {
     const int badValue = screened.badValue;
-    QString text = tr("파일 값이 지금 믹서와 같습니다.");
+    QString text = badValue > 0 ? tr("이 믹서가 받는 파일 값은 지금 믹서와 같습니다.") : tr("파일 값이 지금 믹서와 같습니다.");
     if (plan.missingFXType > 0)
         text += tr(" (FX 종류 정보가 없거나 미수신인 파라미터 {0}개는 제외)", { number(plan.missingFXType) });
     if (plan.unknown > 0)
         text += tr(" (믹서에서 아직 못 받은 주소 {0}개는 비교하지 못함)", { number(plan.unknown) });
+    QStringList lines { text };
     if (badValue > 0)
-        text += tr(" (이 믹서에서 지원하지 않는 값 {0}개는 제외)", { number(badValue) });
-    for (const QString& line : NameChangeText::lines(screened.changedNames))
-        text += QLatin1Char('\n') + line;
-    return text;
+        lines << tr("⚠︎ 이 믹서에서 지원하지 않는 값 {0}개는 쓰지 않았습니다.", { number(badValue) });
+    lines << NameChangeText::refusedLines(screened.refusedNames);
+    lines << NameChangeText::lines(screened.changedNames);
+    return lines.join(QLatin1Char('\n'));
 }
 
 QStringList confirmationLines(const MixerModel& model, const QJsonObject& doc, const QString& fileName,
@@ -95,8 +99,7 @@ QStringList confirmationLines(const MixerModel& model, const QJsonObject& doc, c
         lines << tr("이 앱이 쓰지 않는 항목 {0}개는 무시", { number(screened.ignored) });
     if (screened.badValue > 0)
         lines << tr("⚠︎ 이 믹서에서 지원하지 않는 값 {0}개는 제외", { number(screened.badValue) });
-    for (const QString& reason : screened.nameReasons)
-        lines << L10n::displayStored(reason);
+    lines << NameChangeText::refusedLines(screened.refusedNames);
     lines << NameChangeText::lines(screened.changedNames);
     if (aliases) {
         if (model.canRestoreAliases(*aliases))
@@ -234,7 +237,10 @@ void loadStateFromFile(MixerModel& model, const StateCommandContext& context)
 
     if (total == 0) {
         if (!aliasChange) {
-            dialogs.alert(Style::informational, tr("바꿀 값이 없습니다"), nothingToWrite(plan, screened));
+            if (screened.badValue > 0)
+                dialogs.alert(Style::warning, tr("믹서가 받지 않는 값만 다릅니다"), nothingToWrite(plan, screened));
+            else
+                dialogs.alert(Style::informational, tr("바꿀 값이 없습니다"), nothingToWrite(plan, screened));
             return leave();
         }
         if (dialogs.confirm(tr("표시 이름 불러오기"), tr("Dorvel 표시 이름만 불러옵니다. 본체 값은 바뀌지 않습니다."),

@@ -8,9 +8,12 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTextBoundaryFinder>
 
 namespace {
@@ -49,6 +52,43 @@ QString breakable(const QString& text, const QFontMetrics& metrics, int room)
     return out + text.mid(from);
 }
 
+// A text taller than this scrolls inside the box.
+constexpr int tallestText = 320;
+constexpr int scrolledWidth = 440;
+
+// A long text (every name a load changes or leaves out) scrolls inside the
+// box rather than growing it past the screen or cutting the list short:
+// every line can be read, and the keys stay in reach.
+void scrollWhenLong(QMessageBox& box, QLabel* label)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    const int index = grid ? grid->indexOf(label) : -1;
+    if (index < 0)
+        return;
+    label->setWordWrap(true);
+    if (label->heightForWidth(scrolledWidth) <= tallestText)
+        return;
+    int row = 0, column = 0, rows = 0, columns = 0;
+    grid->getItemPosition(index, &row, &column, &rows, &columns);
+    grid->removeWidget(label);
+    auto* scroll = new QScrollArea(&box);
+    scroll->setObjectName(QStringLiteral("informative-scroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll->setWidgetResizable(true);
+    scroll->setBackgroundRole(QPalette::Window);
+    scroll->viewport()->setBackgroundRole(QPalette::Window);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Any minimum width of its own lets the view take the label as wide as
+    // itself, so every line wraps there; a wrapping label otherwise asks
+    // for eighty characters and its long lines run out of sight.
+    label->setMinimumWidth(1);
+    scroll->setWidget(label);
+    scroll->setFixedSize(scrolledWidth + box.style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4, tallestText);
+    grid->addWidget(scroll, row, column, rows, columns);
+}
+
 // Texts from consoles and files are shown as they are, never as markup.
 void plain(QMessageBox& box, const QString& title, const QString& text)
 {
@@ -56,8 +96,10 @@ void plain(QMessageBox& box, const QString& title, const QString& text)
     box.setText(breakable(title, box.fontMetrics(), 360));
     box.setInformativeText(breakable(text, box.fontMetrics(), 360));
     // The informative label guesses its format; a file name is never markup.
-    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
         label->setTextFormat(Qt::PlainText);
+        scrollWhenLong(box, label);
+    }
 }
 
 } // namespace

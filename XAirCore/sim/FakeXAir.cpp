@@ -206,6 +206,11 @@ void FakeXAir::setSilent(const QSet<QString>& addresses)
     sock_->queue().sync([&] { silent_ = addresses; });
 }
 
+void FakeXAir::setRefused(const QSet<QString>& what)
+{
+    sock_->queue().sync([&] { refused_ = what; });
+}
+
 void FakeXAir::setDropFirst(const QString& address, int count)
 {
     sock_->queue().sync([&] { dropFirst_.insert(address, count); });
@@ -336,6 +341,13 @@ bool FakeXAir::handleX32(const OSC::Message& m, const QString& host, uint16_t po
         return true;
     }
     if (address == QLatin1String("/save") || address == QLatin1String("/delete") || address == QLatin1String("/load")) {
+        if (silent_.contains(address))
+            return true;
+        const QString what = !m.args.empty() && m.args.front().isString() ? m.args.front().text() : QString();
+        if (refused_.contains(what)) {
+            reply(address, { OSC::Arg::s(what), OSC::Arg::i(0) }, host, port);
+            return true;
+        }
         if (!libraryCommand(address, m.args, host, port))
             sceneCommand(address, m.args, host, port);
         return true;

@@ -92,7 +92,13 @@ public:
 
     // ---- fault injection (synchronous on the server's queue) ---------------
     void setMuted(bool muted);
+    // Reads of these addresses, and X32 commands ("/save", "/delete",
+    // "/load") sent to them, go unanswered.
     void setSilent(const QSet<QString>& addresses);
+    // X32 commands about these ("libfx", "scene", …: their first argument)
+    // are refused with 0 and change nothing, as a console that will not do
+    // them answers.
+    void setRefused(const QSet<QString>& what);
     void setDropFirst(const QString& address, int count);
     void setDropWrites(const QString& address, int count);
     void setRealistic(bool realistic);
@@ -193,6 +199,7 @@ private:
     // Queue state.
     Values values_;
     QSet<QString> silent_;
+    QSet<QString> refused_;
     QHash<QString, int> dropFirst_;
     QHash<QString, int> queried_;
     QStringList writeLog_;

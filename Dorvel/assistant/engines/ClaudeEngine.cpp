@@ -240,9 +240,11 @@ void ClaudeEngine::startTurn(const QString& prompt)
         // The request stays, to be sent again once the tool is found.
         if (!QFileInfo::exists(*path)) {
             toolMissing();
-            ai->turnFailed(L10n::text(TranslationText {
-                QStringLiteral("Claude Code(claude) 가 있던 곳({0})에 없습니다. 다시 찾기로 찾으면 요청을 다시 보낼 수 있습니다."),
-                { *path } }));
+            // Where it was gives way where the line must stay short (the
+            // log keeps it); what mends it is said whole.
+            ai->turnFailed(FailureText(QStringLiteral("Claude Code(claude) 가 있던 곳에 없습니다"))
+                               .said(*path)
+                               .then(QStringLiteral("다시 찾기로 찾으면 요청을 다시 보낼 수 있습니다.")));
             return;
         }
         toolMissing();
@@ -373,7 +375,11 @@ void ClaudeEngine::event(const QByteArray& line)
                 ai_->removeMessage(lastAnswer_);
                 lastAnswer_ = std::exchange(answerBefore_, QUuid());
             }
-            failTurn(result.isString() ? ToolWords::claudeError(error) : FailureText(QStringLiteral("오류")));
+            // The result names the service's status beside its text.
+            const QJsonValue code = object.value(QStringLiteral("api_error_status"));
+            const std::optional<int> status = code.isDouble() ? std::optional(code.toInt()) : std::nullopt;
+            failTurn(result.isString() ? ToolWords::claudeError(error, account_.peek().signIn(), status)
+                                       : FailureText(QStringLiteral("오류")));
         }
         resultArrived(failed);
     }

@@ -160,6 +160,14 @@ void CodexEngine::withServer(std::function<void()> work)
     if (transport_ || launching_)
         return;
     launching_ = true;
+    // A new server says afresh who is signed in: until it has, the row
+    // shows no sign-in it has not read (a server that is gone read the last
+    // one, and this one may never start).
+    AIAccount known = account_.peek();
+    if (known.state == AIAccount::State::signedIn || known.state == AIAccount::State::signedOut) {
+        known.rechecking = true;
+        setAccount(std::move(known));
+    }
     const int generation = ++launches_;
     QMetaObject::invokeMethod(this, [this, generation] { launch(generation); }, Qt::QueuedConnection);
 }
@@ -332,6 +340,7 @@ void CodexEngine::attach(std::shared_ptr<CodexTransport> transport)
 {
     CodexTransport* raw = transport.get();
     transport_ = std::move(transport);
+    toolsFamily_ = ai_ ? ai_->manualFamily() : MixerFamily::xair;
     const QPointer<CodexEngine> self(this);
     raw->onLine = [self, raw](const QByteArray& line) {
         if (self && self->transport_.get() == raw)
@@ -360,9 +369,12 @@ void CodexEngine::attach(std::shared_ptr<CodexTransport> transport)
                 }
                 notify(QStringLiteral("initialized"));
                 ready_ = true;
-                // Started at last: what the account is comes first.
-                if (account_.peek().startFailed)
+                // Started at last: what the account is comes first, also
+                // where the row waited for this server's word.
+                if (account_.peek().startFailed || account_.peek().rechecking) {
+                    startRead_ = nextID_;
                     readAccount();
+                }
                 std::vector<std::function<void()>> work = std::move(queue_);
                 queue_.clear();
                 for (std::function<void()>& item : work)
@@ -379,6 +391,7 @@ void CodexEngine::startFailed(const QString& why)
     AIAccount account = account_.peek();
     if (account.state == AIAccount::State::signingIn)
         account = AIAccount { AIAccount::State::signedOut, {}, {}, {}, {} };
+    account.rechecking = false;
     account.loginURL.reset();
     const QString note = L10n::text(TranslationText { QStringLiteral("Codex 를 시작하지 못함: {0}"), { why } });
     account.note = note;
@@ -410,6 +423,7 @@ void CodexEngine::launchFailed(AIAccount account)
 void CodexEngine::dropServer()
 {
     ++launches_;
+    startRead_.reset();
     if (const std::shared_ptr<CodexTransport> transport = std::move(transport_))
         transport->close();
     transport_.reset();

@@ -6,6 +6,7 @@
 #include "assistant/engines/CodexProcessTransport.h"
 #include "assistant/engines/CodexTransport.h"
 #include "assistant/engines/ToolTrust.h"
+#include "console/MixerFamily.h"
 #include "observation/Observation.h"
 #include "runtime/Clock.h"
 
@@ -229,6 +230,14 @@ private:
     std::map<qint64, Completion> waiting_;
     std::optional<QString> codexPath_;
     int launches_ = 0; // a launch goes on only while it is the latest
+    // The account read the server's start asked for, while it is under
+    // way: a read asked for with the start (a refresh's) waits for its
+    // answer rather than go out twice.
+    std::optional<qint64> startRead_;
+    // The console family of the moment the running server started: it asks
+    // dorvel-mcp for its tools (how many FX slots, which scene numbers)
+    // once, then, and never again.
+    std::optional<MixerFamily> toolsFamily_;
     // The sign-in file in the home folder as the running server last left
     // it: at its start, each account read and each turn end.
     SignInFiles signIn_;

@@ -60,6 +60,8 @@ void CodexEngine::refresh()
 
 void CodexEngine::readAccount(std::function<void()> then)
 {
+    if (!then && startRead_ && waiting_.count(*startRead_) > 0)
+        return;
     request(QStringLiteral("account/read"), QJsonObject { { QStringLiteral("refreshToken"), false } },
             [this, then = std::move(then)](const QJsonValue& result, const std::optional<QString>& error) {
                 const bool signingIn = account_.peek().state == AIAccount::State::signingIn;

@@ -93,6 +93,14 @@ void CodexEngine::openTurn(const QString& prompt)
         startTurn(prompt);
         return;
     }
+    // The server's tools were listed for the family of its start: for
+    // another, a new server lists them afresh (a new thread alone keeps
+    // the old list).
+    if (toolsFamily_ && ai_ && *toolsFamily_ != ai_->manualFamily()) {
+        dropServer();
+        withServer([this, prompt] { openTurn(prompt); });
+        return;
+    }
     QJsonObject params {
         { QStringLiteral("cwd"), AIShared::workDir() },
         { QStringLiteral("approvalPolicy"), QStringLiteral("never") },
@@ -372,7 +380,8 @@ void CodexEngine::turnCompleted(const QJsonObject& params)
     if (ai_) {
         // Answers whose item never completed were cut off by the failure.
         markCutOff();
-        ai_->turnFailed((message.isString() ? ToolWords::codexError(message.toString()) : FailureText(QStringLiteral("실패")))
+        ai_->turnFailed((message.isString() ? ToolWords::codexError(message.toString(), account_.peek().signIn())
+                                            : FailureText(QStringLiteral("실패")))
                             .prefixed(QStringLiteral("ChatGPT")));
     }
     readAccount();
@@ -386,7 +395,7 @@ void CodexEngine::errorNotice(const QJsonObject& params)
         return;
     }
     if (message.isString() && ai_)
-        ai_->turnFailed(ToolWords::codexError(message.toString()).prefixed(QStringLiteral("ChatGPT")));
+        ai_->turnFailed(ToolWords::codexError(message.toString(), account_.peek().signIn()).prefixed(QStringLiteral("ChatGPT")));
 }
 
 // ---- retries ------------------------------------------------------------------

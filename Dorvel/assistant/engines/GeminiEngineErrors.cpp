@@ -99,12 +99,14 @@ std::optional<FailureText> GeminiEngine::serviceSentence(const QString& raw)
     }
     if (!said)
         return std::nullopt;
-    // A key the service does not take, a sign-in run out: said in the
-    // screen's language, as for the other tools.
-    if (const std::optional<TranslationText> signIn = FailureWords::signInFailure(said->message))
-        return FailureText(*signIn);
     if (!said->code)
         said->code = httpOf(said->status);
+    // A key the service does not take, a sign-in run out: said in the
+    // screen's language, as for the other tools, with the service's status
+    // and words.
+    if (std::optional<FailureText> signIn = FailureWords::signInFailure(said->message, AIAccount::SignIn::unknown,
+                                                                        said->code, said->message))
+        return *std::move(signIn);
     const QString status = said->code ? QStringLiteral("HTTP ") + QString::number(*said->code)
                                       : (said->status.isEmpty() ? QString() : said->status);
     if (status.isEmpty()) {

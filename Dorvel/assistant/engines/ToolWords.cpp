@@ -57,15 +57,33 @@ FailureText codexRetryText(const QString& line)
     return FailureText::words(line);
 }
 
-FailureText codexError(const QString& line)
+FailureText codexError(const QString& line, AIAccount::SignIn signIn)
 {
     const QString text = line.trimmed();
-    if (const std::optional<TranslationText> signIn = FailureWords::signInFailure(text))
-        return *signIn;
+    // "unexpected status 401 Unauthorized: Incorrect API key provided: …,
+    // url: …": the service's status and its words.
+    static const QRegularExpression status(QStringLiteral(R"(^unexpected status (\d{3})[^:]*:\s*(.*)$)"),
+                                           QRegularExpression::DotMatchesEverythingOption);
+    if (const QRegularExpressionMatch m = status.match(text); m.hasMatch()) {
+        const int code = m.captured(1).toInt();
+        const QString said = messageOf(m.captured(2));
+        // A 401 is the service refusing the key or the sign-in, whatever
+        // words it gave.
+        const std::optional<FailureWords::SignInTrouble> trouble = FailureWords::signInTrouble(said);
+        if (trouble || code == 401)
+            return FailureWords::signInLine(trouble.value_or(FailureWords::SignInTrouble::refused), signIn, code, said, text);
+        return FailureText(TranslationText { QStringLiteral("서비스 오류 (HTTP {0})"), { m.captured(1) } }).said(said);
+    }
+    if (const std::optional<FailureWords::SignInTrouble> trouble = FailureWords::signInTrouble(text))
+        return FailureWords::signInLine(*trouble, signIn, std::nullopt, QString(), text);
+    // The status after the last try, with its standard words ("Too Many
+    // Requests"): the tool passes on nothing else of the service's answer.
     static const QRegularExpression retryLimit(
         QStringLiteral(R"(^exceeded retry limit, last status: (\d{3})(?:\s+(.*))?$)"));
     if (const QRegularExpressionMatch m = retryLimit.match(text); m.hasMatch())
-        return TranslationText { QStringLiteral("여러 번 다시 시도했지만 서비스가 받아주지 않음 (마지막 응답 HTTP {0})"), { m.captured(1) } };
+        return FailureText(TranslationText { QStringLiteral("여러 번 다시 시도했지만 서비스가 받아주지 않음 (마지막 응답 HTTP {0})"),
+                                             { m.captured(1) } })
+            .said(m.captured(2));
     // "stream disconnected before completion: <why>": the tool's own words
     // for a broken stream ("stream closed before response.completed", "idle
     // timeout waiting for SSE"), or the service's message when the service
@@ -82,24 +100,48 @@ FailureText codexError(const QString& line)
             return TranslationText(QStringLiteral("답을 받는 도중 서비스 연결이 끊김"));
         return FailureText(QStringLiteral("서비스 오류")).said(why);
     }
-    // What the tool says for an HTTP 500 of the service.
-    static const QRegularExpression demand(QStringLiteral("^We['\u2019]re currently experiencing high demand"));
-    if (demand.match(text).hasMatch())
-        return TranslationText(QStringLiteral("지금 서비스에 요청이 몰려 잠시 오류가 날 수 있음"));
-    static const QRegularExpression status(QStringLiteral(R"(^unexpected status (\d{3})[^:]*:\s*(.*)$)"));
-    if (const QRegularExpressionMatch m = status.match(text); m.hasMatch())
-        return FailureText(TranslationText { QStringLiteral("서비스 오류 (HTTP {0})"), { m.captured(1) } }).said(messageOf(m.captured(2)));
+    // The tool's words for every HTTP 500 of the service: a guess of its
+    // own at the cause, the service's own answer dropped. The status is
+    // what is known.
+    static const QRegularExpression serverError(QStringLiteral("^We['\u2019]re currently experiencing high demand"));
+    if (serverError.match(text).hasMatch())
+        return FailureText(TranslationText { QStringLiteral("서비스 오류 (HTTP {0})"), { QStringLiteral("500") } })
+            .then(QStringLiteral("대개 일시적인 문제라 잠시 뒤 다시 시도하면 됩니다"));
     return FailureText::words(line);
 }
 
-FailureText claudeError(const QString& line)
+FailureText claudeError(const QString& line, AIAccount::SignIn signIn, std::optional<int> status)
 {
     const QString text = line.trimmed();
+    // "Failed to authenticate. API Error: 401 Invalid authentication
+    // credentials": the service refused the sign-in, with its words.
+    static const QRegularExpression refusedSignIn(QStringLiteral(R"(^Failed to authenticate\.?\s*API Error:\s*(\d{3})\s*(.*)$)"),
+                                                  QRegularExpression::DotMatchesEverythingOption);
+    if (const QRegularExpressionMatch m = refusedSignIn.match(text); m.hasMatch()) {
+        QString said = messageOf(m.captured(2));
+        // What the tool writes for an answer without a body.
+        if (said.compare(QLatin1String("status code (no body)"), Qt::CaseInsensitive) == 0)
+            said.clear();
+        const FailureWords::SignInTrouble trouble = FailureWords::signInTrouble(said).value_or(FailureWords::SignInTrouble::refused);
+        return FailureWords::signInLine(trouble, signIn, m.captured(1).toInt(), said, text);
+    }
     // "Invalid API key · Fix external API key", "Not logged in · Please run
-    // /login", "API Error: 401 {… "invalid x-api-key" …}", "OAuth token has
-    // expired. …"
-    if (const std::optional<TranslationText> signIn = FailureWords::signInFailure(text))
-        return *signIn;
+    // /login" (also for a sign-in the service refused: the result then
+    // names its status), "API Error: 401 {… "invalid x-api-key" …}",
+    // "OAuth token has expired. …"
+    if (const std::optional<FailureWords::SignInTrouble> trouble = FailureWords::signInTrouble(text)) {
+        QString said;
+        static const QRegularExpression coded(QStringLiteral(R"(^API Error:\s*(\d{3})\s+(.*)$)"),
+                                              QRegularExpression::DotMatchesEverythingOption);
+        if (const QRegularExpressionMatch m = coded.match(text); m.hasMatch()) {
+            status = status.value_or(m.captured(1).toInt());
+            said = messageOf(m.captured(2));
+        } else if (*trouble != FailureWords::SignInTrouble::missing) {
+            // The tool's summary of the answer, without its advice.
+            said = text.section(QStringLiteral(" \u00b7 "), 0, 0);
+        }
+        return FailureWords::signInLine(*trouble, signIn, status, said, text);
+    }
     static const QRegularExpression apiError(QStringLiteral(R"(^API Error:\s*(.*)$)"),
                                              QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch api = apiError.match(text);

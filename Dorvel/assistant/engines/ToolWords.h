@@ -1,8 +1,11 @@
 #pragma once
 
+#include "assistant/AIProvider.h"
 #include "assistant/FailureText.h"
 
 #include <QString>
+
+#include <optional>
 
 // The AI tools' own retry and error lines in the known shapes, read as
 // sentences of the program's with the service's own words after them. A
@@ -16,12 +19,17 @@ QString codexRetry(const QString& line);
 FailureText codexRetryText(const QString& line);
 // Codex's error of a failed turn ("exceeded retry limit, last status: 429
 // Too Many Requests", "stream disconnected before completion: …", "We're
-// currently experiencing high demand, …").
-FailureText codexError(const QString& line);
+// currently experiencing high demand, …", "unexpected status 401
+// Unauthorized: …"). `signIn` is how the tool signs in: a refused sign-in
+// asks for what fits it.
+FailureText codexError(const QString& line, AIAccount::SignIn signIn = AIAccount::SignIn::unknown);
 // Claude Code's error result ("API Error: Request rejected (429) · …",
 // "API Error: Connection dropped (ECONNRESET). …", "API Error: Connection
 // refused — … (ECONNREFUSED)", "API Error: 500 {…}", "API Error: 500
-// Internal server error. This is a server-side issue, …").
-FailureText claudeError(const QString& line);
+// Internal server error. This is a server-side issue, …", "Failed to
+// authenticate. API Error: 401 …", "Invalid API key · …"). `status` is the
+// service's HTTP status the result names beside its text, where it does.
+FailureText claudeError(const QString& line, AIAccount::SignIn signIn = AIAccount::SignIn::unknown,
+                        std::optional<int> status = std::nullopt);
 
 } // namespace ToolWords

@@ -94,12 +94,10 @@ QString AIAccountRow::accountText(const AIAccount& account)
     if (account.email && !account.email->isEmpty())
         parts << *account.email;
     if (account.plan && !account.plan->isEmpty()) {
-        // The tools name a sign-in by key each their own way ("apiKey",
-        // "api_key", "API_KEY"): the panel says it in its own words, in
-        // the screen's language; a plan ("plus", "max") is shown as named.
-        QString key = account.plan->toLower();
-        key.remove(QLatin1Char('_'));
-        parts << (key == QLatin1String("apikey") ? L10n::text("API 키") : account.plan->toUpper());
+        // A sign-in by key is said in the panel's own words, in the
+        // screen's language, as its failures say it; a plan ("plus",
+        // "max") is shown as named.
+        parts << (account.signIn() == AIAccount::SignIn::key ? L10n::text("API 키") : account.plan->toUpper());
     }
     const QString joined = parts.join(QStringLiteral(" · "));
     return joined.isEmpty() ? L10n::text("로그인됨") : joined;
@@ -208,7 +206,9 @@ void AIAccountRow::refresh()
     const AIProvider provider = ai_->provider();
     const AIAccount account = engine.account();
     using S = AIAccount::State;
-    const S state = account.state;
+    // A sign-in read by a tool that has ended is not shown as known while
+    // the tool starts again: the row checks, as at first.
+    const S state = account.rechecking ? S::checking : account.state;
 
     const bool startFailed = state == S::checking && account.startFailed;
     busy_->setVisible((state == S::checking && !startFailed) || state == S::signingIn);

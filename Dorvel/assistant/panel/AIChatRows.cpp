@@ -120,7 +120,7 @@ bool AIChatRows::setMessages(const std::vector<AIMessage>& messages)
     if (sameLines) {
         for (size_t k = 0; k < messages.size(); ++k) {
             Entry& e = entries_[k];
-            if (e.msg.text == messages[k].text)
+            if (e.msg == messages[k])
                 continue;
             e.msg = messages[k];
             // A built row asks for a new measure itself (a layout request).
@@ -141,7 +141,7 @@ bool AIChatRows::setMessages(const std::vector<AIMessage>& messages)
     bool appended = entries_.size() < messages.size();
     for (size_t k = 0; appended && k < entries_.size(); ++k) {
         const AIMessage& msg = messages[k];
-        appended = entries_[k].msg.id == msg.id && entries_[k].msg.role == msg.role && entries_[k].msg.text == msg.text;
+        appended = entries_[k].msg == msg;
     }
     if (appended) {
         append(messages);
@@ -160,9 +160,9 @@ bool AIChatRows::setMessages(const std::vector<AIMessage>& messages)
             e.row->deleteLater();
             e.row = nullptr;
         }
-        if (e.row && e.msg.text != msg.text)
+        if (e.row && e.msg != msg)
             e.row->setMessage(msg);
-        if (!e.row && e.msg.text != msg.text)
+        if (!e.row && e.msg != msg)
             e.measuredWidth = -1;
         if (e.row)
             e.height = measure(e.row, widthNow());

@@ -6,6 +6,7 @@
 #include "controls/HoldButton.h"
 #include "controls/shared/DorButtonStyle.h"
 #include "l10n/L10n.h"
+#include "l10n/NameChangeText.h"
 #include "look/Theme.h"
 #include "model/MixerModel.h"
 
@@ -169,6 +170,10 @@ void BatchCard::build()
     listColumn_->setContentsMargins(0, 0, 0, 0);
     listColumn_->setSpacing(0);
     column->addWidget(list_);
+
+    renamed_ = cardLabel(this, 11, QFont::Medium, Theme::solo);
+    renamed_->setWordWrap(true);
+    column->addWidget(renamed_);
 
     refused_ = cardLabel(this, 11, QFont::Medium, Theme::solo);
     refused_->setWordWrap(true);
@@ -360,6 +365,7 @@ void BatchCard::refresh()
 
     title_->setText(shown_.reason.isEmpty() ? L10n::text("바꿀 값") : shown_.reason);
     showItems(items);
+    showRenamed(items);
     // Items the AI asked for that the card does not hold.
     if (const std::optional<AIRefusal>& refusal = shown_.refusal) {
         refused_->setText(refusedText(*refusal));
@@ -500,6 +506,24 @@ void BatchCard::showItems(const std::vector<AIProposal>& items)
         }
     }
     layout_ = layout;
+}
+
+void BatchCard::showRenamed(const std::vector<AIProposal>& items)
+{
+    // A name written otherwise than the AI gave it says so on its card,
+    // waiting or applied: a row shows only the name written.
+    QStringList lines;
+    for (const AIProposal& p : items) {
+        if (!p.givenName)
+            continue;
+        const std::optional<QString> taken = NameChangeText::taken(*p.givenName);
+        if (!taken)
+            continue;
+        const QString place = p.label ? L10n::displayStored(*p.label) : BatchRules::label(p.path, model_);
+        lines << L10n::text(TranslationText { QStringLiteral("{0}: 이름에 쓸 수 없는 글자를 고침 ({1})"), { place, *taken } });
+    }
+    renamed_->setText(lines.join(QLatin1Char('\n')));
+    renamed_->setVisible(!lines.isEmpty());
 }
 
 void BatchCard::showApplyFooter(const std::vector<AIProposal>& items)
@@ -686,6 +710,11 @@ QString BatchCard::refusedText(const AIRefusal& refusal)
         text += QLatin1Char('\n')
             + L10n::text(TranslationText { QStringLiteral("· 다른 이유로 {0}개"), { QString::number(rest) } });
     return text;
+}
+
+QString BatchCard::renamedLine() const
+{
+    return renamed_->isVisibleTo(this) ? renamed_->text() : QString();
 }
 
 QString BatchCard::refusedLine() const

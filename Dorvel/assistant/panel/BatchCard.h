@@ -77,6 +77,9 @@ public:
     // How many change items of the proposal were refused, and why; empty
     // when none were.
     QString refusedLine() const;
+    // The names of the batch that the name rule changed: each with what was
+    // taken out and why; empty when none was.
+    QString renamedLine() const;
     // The refused line of a refusal: the count, then its one reason, or
     // each reason on a line of its own with how many items it refused.
     static QString refusedText(const AIRefusal& refusal);
@@ -92,6 +95,7 @@ private:
     static void drawPlate(QPaintDevice& device, const QRect& r, bool applied);
     void include(const QList<QUuid>& ids, bool included);
     void showItems(const std::vector<AIProposal>& items);
+    void showRenamed(const std::vector<AIProposal>& items);
     void showApplyFooter(const std::vector<AIProposal>& items);
     void showAppliedFooter(const std::vector<AIProposal>& items);
     BatchViews::ItemLook look(const AIProposal& p);
@@ -128,6 +132,7 @@ private:
     QLabel* count_ = nullptr;
     QWidget* list_ = nullptr;
     QVBoxLayout* listColumn_ = nullptr;
+    QLabel* renamed_ = nullptr;
     QLabel* refused_ = nullptr;
     QWidget* applyFooter_ = nullptr;
     QLabel* excluded_ = nullptr;

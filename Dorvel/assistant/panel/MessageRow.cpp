@@ -398,7 +398,9 @@ void MessageRow::build()
         QPalette palette = label_->palette();
         palette.setColor(QPalette::WindowText, faint);
         label_->setPalette(palette);
-        static_cast<MeasuredLabel*>(label_)->setShownText(msg_.text);
+        // The program's own notices follow a switch of language, however
+        // they were made; a tool's name stays as it came.
+        L10n::follow(label_, [this] { showNotice(); });
         content_ = label_;
         row->addWidget(label_, 1);
     } else {
@@ -424,11 +426,19 @@ void MessageRow::showReply()
 {
     if (!reply_ || !whole_)
         return;
-    reply_->setReply(msg_.text);
-    const bool cut = msg_.text.size() > AIPanelLook::shownLimit;
+    // An answer cut short is marked in the language of the moment.
+    const QString text = AIAssistant::shownText(msg_);
+    reply_->setReply(text);
+    const bool cut = text.size() > AIPanelLook::shownLimit;
     whole_->setVisible(cut);
     if (cut)
-        whole_->setText(L10n::text(QStringLiteral("답 전체 읽기 ({0}자)"), msg_.text.size()));
+        whole_->setText(L10n::text(QStringLiteral("답 전체 읽기 ({0}자)"), text.size()));
+}
+
+void MessageRow::showNotice()
+{
+    if (auto* measured = dynamic_cast<MeasuredLabel*>(label_); measured && msg_.role == QLatin1String("tool"))
+        measured->setShownText(L10n::display(msg_.text));
 }
 
 void MessageRow::showWholeReply()
@@ -446,7 +456,7 @@ void MessageRow::showWholeReply()
     text->setReadOnly(true);
     text->setFont(FaceText::font(13));
     // As received, as plain text: nothing in it becomes markup.
-    text->setPlainText(msg_.text);
+    text->setPlainText(AIAssistant::shownText(msg_));
     stack->addWidget(text, 1);
     auto* keys = new QHBoxLayout;
     keys->addStretch(1);
@@ -486,6 +496,8 @@ void MessageRow::setMessage(const AIMessage& msg)
         showReply();
     else if (failure_)
         failure_->setText(msg.text);
+    else if (msg.role == QLatin1String("tool"))
+        showNotice();
     else if (auto* measured = dynamic_cast<MeasuredLabel*>(label_))
         measured->setShownText(msg.text);
 }

@@ -90,6 +90,9 @@ private:
     void build();
     // The reply in its row, and the key to the whole of it when it is cut.
     void showReply();
+    // A notice of the program's (or a tool's activity) in the language of
+    // the moment.
+    void showNotice();
 
     AIMessage msg_;
     QPointer<AIAssistant> ai_;

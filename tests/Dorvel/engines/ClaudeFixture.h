@@ -108,7 +108,7 @@ protected:
         QStringList out;
         for (const AIMessage& m : ai->messages()) {
             if (m.role == role)
-                out << m.text;
+                out << AIAssistant::shownText(m);
         }
         return out;
     }

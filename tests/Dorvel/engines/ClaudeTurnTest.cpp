@@ -147,7 +147,7 @@ TEST_F(ClaudeTurnTest, StreamBecomesTranscriptLines)
 
     std::vector<std::pair<QString, QString>> got;
     for (const AIMessage& m : ai->messages())
-        got.emplace_back(m.role, m.text);
+        got.emplace_back(m.role, AIAssistant::shownText(m));
     const std::vector<std::pair<QString, QString>> want {
         { QStringLiteral("assistant"), QStringLiteral("첫 답") },
         { QStringLiteral("tool"), AIShared::toolLabel().value(QStringLiteral("scene_list")) },
@@ -309,7 +309,7 @@ TEST_F(ClaudeTurnTest, TheToolsOwnStreams)
         EXPECT_FALSE(engine->process());
         std::vector<std::pair<QString, QString>> got;
         for (const AIMessage& m : ai->messages())
-            got.emplace_back(m.role, m.text);
+            got.emplace_back(m.role, AIAssistant::shownText(m));
         EXPECT_EQ(got, c.lines);
         EXPECT_EQ(ai->lastError(), c.error);
         // A failed turn's session holds the failed request: not carried on.

@@ -4,6 +4,7 @@
 #include "CodexFixture.h"
 
 #include "assistant/AIEngines.h"
+#include "assistant/AIShared.h"
 
 using namespace EngineTest;
 using State = AIAccount::State;
@@ -214,6 +215,47 @@ TEST_F(CodexAccountTest, ServerStopEndsASignIn)
     server().exit(QStringLiteral("crash"));
     EXPECT_EQ(engine->account(), account(State::signedOut));
     EXPECT_FALSE(ai->lastError()); // no request was running
+}
+
+// The sign-in shown was read by a server that has gone: while a new one
+// starts, the account is not given as known (the row shows no green "API
+// key"; a request may still be sent and waits), however long the start
+// hangs. At the limit it says the start failed; a start that answers reads
+// the account first, once.
+TEST_F(CodexAccountTest, AServerStartingAgainShowsNoSignInItHasNotRead)
+{
+    const AIAccount byKey = account(State::signedIn, {}, QStringLiteral("apiKey"));
+    engine->refresh();
+    serverUp();
+    server().answer(QStringLiteral("account/read"), json(R"({"account":{"type":"apiKey"}})"));
+    ASSERT_EQ(engine->account(), byKey);
+    AIAccount rechecking = byKey;
+    rechecking.rechecking = true;
+
+    for (const bool answers : { true, false }) {
+        SCOPED_TRACE(answers ? "the start answers" : "the start hangs");
+        server().exit(QStringLiteral("gone"));
+        EXPECT_EQ(engine->account(), byKey) << "nothing starts: the last word stands";
+        const size_t before = servers.size();
+        engine->refresh();
+        ASSERT_TRUE(waitFor([&] { return servers.size() > before; }));
+        EXPECT_EQ(engine->account(), rechecking);
+        if (!answers) {
+            clock.advance(double(AIShared::toolAnswerLimit.count()) - 0.5);
+            engine->runDue();
+            EXPECT_EQ(engine->account(), rechecking);
+            clock.advance(1.0);
+            engine->runDue();
+            EXPECT_EQ(engine->account().state, State::checking);
+            EXPECT_TRUE(engine->account().startFailed);
+            continue;
+        }
+        server().answer(QStringLiteral("initialize"), QJsonObject());
+        EXPECT_EQ(engine->account(), rechecking);
+        EXPECT_EQ(server().methods().count(QStringLiteral("account/read")), 1);
+        server().answer(QStringLiteral("account/read"), json(R"({"account":{"type":"apiKey"}})"));
+        EXPECT_EQ(engine->account(), byKey);
+    }
 }
 
 struct ModelCase {

@@ -3,7 +3,10 @@
 // clock, tool lines, and stop, reset, failures and shutdown.
 #include "CodexFixture.h"
 
+#include "Dorvel/model/FakeLinkPort.h"
+
 #include "assistant/AIShared.h"
+#include "assistant/ModelAttachment.h"
 
 using namespace EngineTest;
 using Lines = std::vector<std::pair<QString, QString>>;
@@ -45,6 +48,55 @@ protected:
 
     QString thread = QStringLiteral("T1");
 };
+
+// The server asks dorvel-mcp for its tools once, when it starts: their
+// schemas (FX slots, scene numbers) are the console family's of that
+// moment, in every thread after. A request for a console of another family
+// starts a new server, which lists them for it; one for the same family
+// keeps the server.
+TEST_F(CodexTurnTest, AConsoleOfAnotherFamilyStartsTheServerAgain)
+{
+    FakeLinkPort::Log log;
+    const auto connected = [&](const QString& name) {
+        MixerModel::Options o;
+        o.clock = &clock;
+        o.link = std::make_unique<FakeLinkPort>(&log);
+        o.timers = false;
+        auto m = std::make_unique<MixerModel>(std::move(o));
+        const MixerInfo info { QStringLiteral("127.0.0.1"), 10024, QStringLiteral("Desk"), name, QStringLiteral("1.0") };
+        m->handleStatus(MixerModel::Status::connecting, std::nullopt);
+        m->handleStatus(MixerModel::Status::syncing, info);
+        m->handleStatus(MixerModel::Status::connected, info);
+        ModelAttachment::attach(*m, ai.get(), nullptr);
+        return m;
+    };
+    std::unique_ptr<MixerModel> xair = connected(QStringLiteral("XR18"));
+    signIn();
+    opened();
+    started();
+    server().notice(QStringLiteral("turn/completed"), json(R"({"threadId":"T1","turn":{"id":"u1","status":"completed"}})"));
+
+    // A new conversation on the same family: the same server.
+    engine->reset();
+    thread = QStringLiteral("T2");
+    opened();
+    EXPECT_EQ(servers.size(), 1u);
+    started("u2");
+    server().notice(QStringLiteral("turn/completed"), json(R"({"threadId":"T2","turn":{"id":"u2","status":"completed"}})"));
+
+    std::unique_ptr<MixerModel> x32 = connected(QStringLiteral("X32"));
+    engine->reset();
+    engine->send(QStringLiteral("씬 저장"));
+    ASSERT_TRUE(waitFor([&] { return servers.size() == 2u; }));
+    EXPECT_EQ(servers.front()->closes, 1);
+    EXPECT_TRUE(ai->running());
+    server().answer(QStringLiteral("initialize"), QJsonObject());
+    EXPECT_EQ(params(QStringLiteral("thread/start")).value(QStringLiteral("developerInstructions")),
+              QJsonValue(AIShared::manualText(MixerFamily::x32)));
+    thread = QStringLiteral("T3");
+    server().answer(QStringLiteral("thread/start"), json(R"({"thread":{"id":"T3"}})"));
+    EXPECT_EQ(params(QStringLiteral("turn/start")).value(QStringLiteral("threadId")), QJsonValue(QStringLiteral("T3")));
+}
 
 // The first request opens a thread, the next ones reuse it.
 TEST_F(CodexTurnTest, OneThreadManyTurns)

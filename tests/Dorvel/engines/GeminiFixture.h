@@ -148,7 +148,7 @@ protected:
     {
         std::vector<std::pair<QString, QString>> out;
         for (const AIMessage& m : ai->messages())
-            out.emplace_back(m.role, m.text);
+            out.emplace_back(m.role, AIAssistant::shownText(m));
         return out;
     }
 

@@ -1,6 +1,6 @@
 // The console's library commands without a sheet: what goes on the link,
-// the re-read half a second later, and which answers of the console count
-// for the save or delete that was sent.
+// the re-read half a second later, which answers of the console count for
+// the command that was sent, and that a command left unanswered is told so.
 #include "Dorvel/model/RecordingModel.h"
 
 #include "model/GuiTask.h"
@@ -13,6 +13,8 @@
 namespace {
 
 using Outcome = LibraryCommands::Outcome;
+using Command = LibraryCommands::Command;
+using Answer = LibraryCommands::Answer;
 
 class LibraryCommandsTest : public RecordingModel {
 protected:
@@ -43,6 +45,7 @@ TEST_F(LibraryCommandsTest, ACommandAskedForAnotherEpochOrARefusedNameSendsNothi
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        timer.advance(LibraryCommands::answerWait); // what the case before left waiting
         build(QStringLiteral("X32"));
         LibraryCommands commands(*m);
         commands.setTaskTimer(&timer);
@@ -51,7 +54,8 @@ TEST_F(LibraryCommandsTest, ACommandAskedForAnotherEpochOrARefusedNameSendsNothi
             m->raiseTransferEpoch();
         EXPECT_EQ(c.call(commands, epoch), c.sent);
         EXPECT_EQ(rec.commands.size(), c.sent ? 1u : 0u);
-        EXPECT_EQ(timer.pending(), c.sent ? 1u : 0u);
+        // The re-read, and the end of the wait for the console's answer.
+        EXPECT_EQ(timer.pending(), c.sent ? 2u : 0u);
         timer.advance(0.5);
         EXPECT_EQ(rec.asks.size(), c.sent ? 1u : 0u);
         if (c.sent) {
@@ -72,11 +76,11 @@ TEST_F(LibraryCommandsTest, OnlyTheAnswerToWhatWasSentCounts)
         std::optional<Outcome> outcome;
     } cases[] = {
         { "save done", true, X32::sceneSave(), { OSC::Arg::s("libfx"), OSC::Arg::i(1) }, false,
-          Outcome { 7, true, true } },
+          Outcome { fx, 7, Command::save, Answer::done } },
         { "save refused", true, X32::sceneSave(), { OSC::Arg::s("libfx"), OSC::Arg::i(0) }, false,
-          Outcome { 7, true, false } },
+          Outcome { fx, 7, Command::save, Answer::refused } },
         { "delete done", false, X32::sceneDelete(), { OSC::Arg::s("libfx"), OSC::Arg::i(1) }, false,
-          Outcome { 7, false, true } },
+          Outcome { fx, 7, Command::remove, Answer::done } },
         { "the answer to a delete after a save", true, X32::sceneDelete(), { OSC::Arg::s("libfx"), OSC::Arg::i(1) },
           false, std::nullopt },
         { "another library's answer", true, X32::sceneSave(), { OSC::Arg::s("libchan"), OSC::Arg::i(1) }, false,
@@ -104,18 +108,24 @@ TEST_F(LibraryCommandsTest, OnlyTheAnswerToWhatWasSentCounts)
             m->raiseTransferEpoch();
         emit m->commandAnswered(c.address, c.answer);
         ASSERT_EQ(heard.size(), c.outcome ? 1 : 0);
-        if (!c.outcome)
-            continue;
-        EXPECT_EQ(heard[0][0].value<Outcome>(), *c.outcome);
-        // A confirmed save or delete is in the catalogue at once.
-        const bool filled = c.outcome->done ? c.save : !c.save;
-        EXPECT_EQ(m->catalog().intValue(fx.hasData(7)), filled ? 1 : 0);
-        if (c.outcome->done && c.save) {
-            EXPECT_EQ(m->catalog().text(fx.name(7)), QStringLiteral("Hall Verb"));
+        if (c.outcome) {
+            EXPECT_EQ(heard[0][0].value<Outcome>(), *c.outcome);
+            // A confirmed save or delete is in the catalogue at once.
+            const bool done = c.outcome->answer == Answer::done;
+            const bool filled = done ? c.save : !c.save;
+            EXPECT_EQ(m->catalog().intValue(fx.hasData(7)), filled ? 1 : 0);
+            if (done && c.save) {
+                EXPECT_EQ(m->catalog().text(fx.name(7)), QStringLiteral("Hall Verb"));
+            }
         }
-        // One answer a command.
+        // One answer a command: a second one counts for nothing, and a
+        // command nothing answered is told as unanswered once its wait ends.
         emit m->commandAnswered(c.address, c.answer);
-        EXPECT_EQ(heard.size(), 1);
+        timer.advance(LibraryCommands::answerWait);
+        ASSERT_EQ(heard.size(), 1);
+        if (!c.outcome) {
+            EXPECT_EQ(heard[0][0].value<Outcome>(), (Outcome { fx, 7, c.save ? Command::save : Command::remove, Answer::none }));
+        }
     }
 }
 

@@ -217,7 +217,7 @@ TEST_F(ModelScenesTest, NamesStoredExactlyOrRefusedWithOneReasonOnEveryRoad)
             const StateFile::Screened read = StateFile::accept(file, { strip }, profile);
             EXPECT_EQ(outcome(read.values.contains(strip) ? std::optional<QString>(read.values.value(strip).text())
                                                           : std::nullopt,
-                              read.nameReasons.isEmpty() ? std::nullopt : std::optional<QString>(read.nameReasons.front())),
+                              read.refusedNames.empty() ? std::nullopt : std::optional<QString>(read.refusedNames.front().why)),
                       stripExpected);
             EXPECT_EQ(read.badValue, stripWhy ? 1 : 0);
 

@@ -395,8 +395,10 @@ TEST_F(SceneSheets, ALibrarySaveOrDeleteShowsWhatTheConsoleAnswered)
         { "save done", "save", { OSC::Arg::s("libfx"), OSC::Arg::i(1) }, false, true, "07 슬롯에 저장했습니다." },
         { "save refused", "save", { OSC::Arg::s("libfx"), OSC::Arg::i(0) }, false, false,
           "믹서가 07 슬롯 저장을 거절했습니다." },
-        { "another library's answer", "save", { OSC::Arg::s("libchan"), OSC::Arg::i(1) }, false, false, nullptr },
-        { "an answer after a reconnect", "save", { OSC::Arg::s("libfx"), OSC::Arg::i(1) }, true, false, nullptr },
+        { "another library's answer", "save", { OSC::Arg::s("libchan"), OSC::Arg::i(1) }, false, false,
+          "07 슬롯에 저장하는 중…" },
+        { "an answer after a reconnect", "save", { OSC::Arg::s("libfx"), OSC::Arg::i(1) }, true, false,
+          "07 슬롯에 저장하는 중…" },
         { "delete done", "delete", { OSC::Arg::s("libfx"), OSC::Arg::i(1) }, false, false, "07 슬롯을 지웠습니다." },
     };
     for (const auto& c : cases) {

@@ -27,19 +27,27 @@ TEST_F(Envelope, RefusesLinesWithoutTheToken)
 
 // A line that carries the right token but is no request gets its real
 // error, never "인증 실패", which would send the tool looking for another
-// token; it stays an error ("ok" false).
+// token; it stays an error ("ok" false). The hint that NaN and Infinity are
+// no JSON numbers comes only with a line that writes one as a number.
 TEST_F(Envelope, BrokenLinesWithTheTokenAreAnsweredWithTheirError)
 {
     const QByteArray token = server->token().toUtf8();
+    const QString numbersHint = QStringLiteral(" — NaN · Infinity 는 JSON 숫자가 아님");
     struct Case {
         const char* name;
         QByteArray line;
         QString errorStart;
+        bool numbersHint = false;
     };
     const Case cases[] = {
-        { "NaN", "{\"op\":\"fx\",\"slot\":NaN,\"token\":\"" + token + "\"}", QStringLiteral("JSON 이 아님") },
-        { "Infinity", "{\"op\":\"fx\",\"slot\":Infinity,\"token\":\"" + token + "\"}", QStringLiteral("JSON 이 아님") },
+        { "NaN", "{\"op\":\"fx\",\"slot\":NaN,\"token\":\"" + token + "\"}", QStringLiteral("JSON 이 아님"), true },
+        { "Infinity", "{\"op\":\"fx\",\"slot\":Infinity,\"token\":\"" + token + "\"}", QStringLiteral("JSON 이 아님"), true },
+        { "minus Infinity in a list", "{\"op\":\"fx\",\"slot\":[1,-Infinity],\"token\":\"" + token + "\"}",
+          QStringLiteral("JSON 이 아님"), true },
         { "cut off", "{\"op\":\"status\",\"token\":\"" + token + "\"", QStringLiteral("JSON 이 아님") },
+        { "a word where a key should be", "{op:\"status\",\"token\":\"" + token + "\"}", QStringLiteral("JSON 이 아님") },
+        { "NaN only inside a text", "{\"op\":\"fx\",\"note\":\"NaN \\\" Infinity\",\"token\":\"" + token + "\",}",
+          QStringLiteral("JSON 이 아님") },
         { "a list", "[\"" + token + "\"]", QStringLiteral("요청은 JSON 객체") },
         { "token under another name", "{\"op\":\"status\",\"key\":\"" + token + "\"}", QStringLiteral("\"token\"") },
     };
@@ -47,7 +55,9 @@ TEST_F(Envelope, BrokenLinesWithTheTokenAreAnsweredWithTheirError)
         SCOPED_TRACE(c.name);
         const QJsonObject reply = handle(c.line);
         EXPECT_FALSE(reply.value("ok").toBool());
-        EXPECT_TRUE(reply.value("error").toString().startsWith(c.errorStart)) << reply.value("error").toString().toStdString();
+        const QString error = reply.value("error").toString();
+        EXPECT_TRUE(error.startsWith(c.errorStart)) << error.toStdString();
+        EXPECT_EQ(error.endsWith(numbersHint), c.numbersHint) << error.toStdString();
     }
     // Without the token the same lines tell nothing.
     const QByteArray guess(token.size(), 'A');

@@ -95,8 +95,11 @@ TEST_F(UnsentEditsNoticeTest, TwelveEditsCanAllBeReadAndKeepingWritesNothing)
     QScrollArea* list = notice.list();
     QScrollBar* bar = list->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 0);
-    const int lineHeight = list->widget()->fontMetrics().lineSpacing();
-    EXPECT_LE(list->viewport()->height(), lineHeight * 5);
+    // A line as tall as it is drawn (Hangul stands taller than the font's
+    // line spacing says): four of them whole, not a fifth.
+    const int lineHeight = list->widget()->sizeHint().height() / 12;
+    EXPECT_GE(list->viewport()->height(), lineHeight * 4);
+    EXPECT_LT(list->viewport()->height(), lineHeight * 5);
     bar->setValue(bar->maximum());
     turn();
     const QRect last(0, lineHeight * 11, list->widget()->width(), lineHeight);

@@ -177,9 +177,12 @@ TEST_F(StateLoadCommandTest, ChecksBeforeTheTransferEachEndWithTheirNotice)
               values.insert(FXTable::par(1, 1), f(0.5));
               return write(state(values));
           },
-          QStringLiteral("info"), QStringLiteral("바꿀 값이 없습니다"),
-          QStringLiteral("파일 값이 지금 믹서와 같습니다. (FX 종류 정보가 없거나 미수신인 파라미터 1개는 제외)"
-                         " (믹서에서 아직 못 받은 주소 1개는 비교하지 못함) (이 믹서에서 지원하지 않는 값 1개는 제외)") },
+          // A value the console cannot take differs from what it holds:
+          // such a file does not equal the mixer.
+          QStringLiteral("warning"), QStringLiteral("믹서가 받지 않는 값만 다릅니다"),
+          QStringLiteral("이 믹서가 받는 파일 값은 지금 믹서와 같습니다. (FX 종류 정보가 없거나 미수신인 파라미터 1개는 제외)"
+                         " (믹서에서 아직 못 받은 주소 1개는 비교하지 못함)\n"
+                         "⚠︎ 이 믹서에서 지원하지 않는 값 1개는 쓰지 않았습니다.") },
         { "values outside their address's kind and range",
           [&] {
               // Heard, so that only the screening keeps them from being written.
@@ -197,8 +200,8 @@ TEST_F(StateLoadCommandTest, ChecksBeforeTheTransferEachEndWithTheirNotice)
                   hear(it.key(), OSC::Arg::i(1));
               return write(state(bad));
           },
-          QStringLiteral("info"), QStringLiteral("바꿀 값이 없습니다"),
-          QStringLiteral("파일 값이 지금 믹서와 같습니다. (이 믹서에서 지원하지 않는 값 6개는 제외)") },
+          QStringLiteral("warning"), QStringLiteral("믹서가 받지 않는 값만 다릅니다"),
+          QStringLiteral("이 믹서가 받는 파일 값은 지금 믹서와 같습니다.\n⚠︎ 이 믹서에서 지원하지 않는 값 6개는 쓰지 않았습니다.") },
     };
     for (const Case& c : cases) {
         dialogs.shown.clear();
@@ -263,6 +266,8 @@ TEST_F(StateLoadCommandTest, TheConfirmationSaysWhatWillBeWrittenAndLeftOut)
     values.insert(QStringLiteral("/ch/09/mix/fader"), f(0.5)); // not reported yet
     values.insert(QStringLiteral("/not/ours"), i(1));
     values.insert(QStringLiteral("/ch/03/mix/fader"), f(1.5));
+    values.insert(QStringLiteral("/ch/02/config/name"),
+                  QJsonObject { { QStringLiteral("t"), QStringLiteral("s") }, { QStringLiteral("v"), QStringLiteral("ABCDEFGHIJKLM") } });
     QJsonObject doc = state(values, QJsonObject { { QStringLiteral("name"), QStringLiteral("Church") },
                                                   { QStringLiteral("model"), QStringLiteral("XR12") } });
     load(write(doc), { false });
@@ -279,7 +284,9 @@ TEST_F(StateLoadCommandTest, TheConfirmationSaysWhatWillBeWrittenAndLeftOut)
                          QStringLiteral("⚠︎ 48V(팬텀) 바뀌는 입력 1개 포함"),
                          QStringLiteral("믹서에서 아직 못 받은 주소 1개는 건너뜀"),
                          QStringLiteral("이 앱이 쓰지 않는 항목 1개는 무시"),
-                         QStringLiteral("⚠︎ 이 믹서에서 지원하지 않는 값 1개는 제외"),
+                         QStringLiteral("⚠︎ 이 믹서에서 지원하지 않는 값 2개는 제외"),
+                         QStringLiteral("믹서가 받지 않아 쓰지 않는 이름:"),
+                         QStringLiteral("CH 02: \"ABCDEFGHIJKLM\" (채널 이름은 최대 12자: 지금 13자)"),
                          QStringLiteral("행사 중이면 쓰지 마세요."),
                      }));
     EXPECT_TRUE(rec.sets.empty());
@@ -304,7 +311,7 @@ TEST_F(StateLoadCommandTest, NamesTheRuleChangesAreListedAsStoredAndAsUsed)
         { QStringLiteral("a\x1b" "b"), QStringLiteral("ab") },
         { QStringLiteral("c\x1b" "d"), QStringLiteral("cd") },
         { QStringLiteral("e\x1b" "f"), QStringLiteral("ef") },
-        { QStringLiteral("g\x1b" "h"), QStringLiteral("gh") },
+        { QStringLiteral("g\u2028h"), QStringLiteral("g h") },
     };
     const auto address = [](size_t k) { return QStringLiteral("/ch/%1/config/name").arg(k + 1, 2, 10, QLatin1Char('0')); };
     QJsonObject values;
@@ -326,7 +333,8 @@ TEST_F(StateLoadCommandTest, NamesTheRuleChangesAreListedAsStoredAndAsUsed)
                                              QStringLiteral("CH 07: \"a⟨ESC⟩b\" → \"ab\""),
                                              QStringLiteral("CH 08: \"c⟨ESC⟩d\" → \"cd\""),
                                              QStringLiteral("CH 09: \"e⟨ESC⟩f\" → \"ef\""),
-                                             QStringLiteral("… 외 1개"),
+                                             // Every name is listed, a line separator spelled.
+                                             QStringLiteral("CH 10: \"g⟨U+2028⟩h\" → \"g h\""),
                                          }));
     // Nothing else of the load changes: the names written are the ones listed.
     timer.advance(0.012);

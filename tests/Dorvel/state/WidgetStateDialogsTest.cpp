@@ -53,24 +53,37 @@ TEST_F(WidgetStateDialogsTest, FileNamesAndTitlesAreShownAsPlainText)
     EXPECT_EQ(formats, (QStringList { QStringLiteral("plain"), QStringLiteral("plain") }));
 }
 
-// A console named with 128 characters and no space (Latin or Hangul) asks
-// in a box that fits a laptop's window: the name wraps inside it and the
-// keys stay on it, nothing cut.
-TEST_F(WidgetStateDialogsTest, ALongUnbrokenNameWrapsInsideTheBox)
+// A console named with 128 characters and no space (Latin or Hangul), or a
+// list of sixty names a load leaves out, asks in a box that fits a
+// laptop's window: the name wraps inside it, the list scrolls, the keys
+// stay on it, nothing cut, and every line can be read in the box.
+TEST_F(WidgetStateDialogsTest, ALongTextStaysInsideTheBoxAndWhole)
 {
-    for (const QString& name : { QString(128, QLatin1Char('W')), QString(128, QChar(0xD55C)) }) {
-        int width = 0;
+    QStringList names;
+    for (int n = 1; n <= 60; ++n)
+        names << QStringLiteral("CH %1: \"Name%1\" (X32·M32 본체 이름은 최대 12자: 지금 13자)").arg(n, 2, 10, QLatin1Char('0'));
+    const QString texts[] = {
+        QString(128, QLatin1Char('W')) + QStringLiteral(" 연결을 끊습니다. 믹서 값은 바뀌지 않습니다."),
+        QString(128, QChar(0xD55C)) + QStringLiteral(" 연결을 끊습니다. 믹서 값은 바뀌지 않습니다."),
+        names.join(QLatin1Char('\n')),
+    };
+    for (const QString& text : texts) {
+        QSize size;
         QStringList faults;
+        QString shown;
         whenShown([&](QMessageBox& box) {
             QApplication::processEvents();
-            width = box.width();
+            size = box.size();
             faults = LayoutProbe::faults(&box);
+            for (QLabel* label : box.findChildren<QLabel*>())
+                shown += label->text().remove(QChar(0x200B)) + QLatin1Char('\n');
             box.reject();
         });
-        dialogs.confirm(QStringLiteral("믹서 연결을 끊고 오프라인으로 엽니다"),
-                        name + QStringLiteral(" 연결을 끊습니다. 믹서 값은 바뀌지 않습니다."), QStringLiteral("끊고 열기"));
-        EXPECT_LE(width, 640) << name.size();
+        dialogs.confirm(QStringLiteral("믹서 연결을 끊고 오프라인으로 엽니다"), text, QStringLiteral("끊고 열기"));
+        EXPECT_LE(size.width(), 640) << text.left(20).toStdString();
+        EXPECT_LE(size.height(), 600) << text.left(20).toStdString();
         EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(shown.contains(text)) << text.left(20).toStdString();
     }
 }
 

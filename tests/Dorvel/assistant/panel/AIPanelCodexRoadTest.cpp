@@ -180,7 +180,7 @@ TEST_F(AIPanelCodexRoad, AFailedRequestLeavesNoTraceAndGoesOutOnceWhenSentAgain)
 
     steer("case", "429");
     ask(podium);
-    const QString refused = QStringLiteral("ChatGPT: 여러 번 다시 시도했지만 서비스가 받아주지 않음 (마지막 응답 HTTP 429)");
+    const QString refused = QStringLiteral("ChatGPT: 여러 번 다시 시도했지만 서비스가 받아주지 않음 (마지막 응답 HTTP 429): Too Many Requests");
     EXPECT_EQ(ai->lastError(), refused);
     EXPECT_EQ(panel->chat()->errorLine()->text(), refused);
 
@@ -355,7 +355,7 @@ TEST_F(AIPanelCodexRoad, TheToolsFailuresReadInKoreanFromTheFirstFrame)
         const Frames frames(*ai);
         steer("case", "500");
         ask(QStringLiteral("보컬 조금 올려줘"));
-        const QString demand = QStringLiteral("ChatGPT: 지금 서비스에 요청이 몰려 잠시 오류가 날 수 있음");
+        const QString demand = QStringLiteral("ChatGPT: 서비스 오류 (HTTP 500). 대개 일시적인 문제라 잠시 뒤 다시 시도하면 됩니다");
         EXPECT_EQ(ai->lastError(), demand);
         EXPECT_EQ(panel->chat()->errorLine()->text(), demand);
         EXPECT_EQ(englishSentences(frames.texts), "");

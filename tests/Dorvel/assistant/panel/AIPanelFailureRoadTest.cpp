@@ -243,16 +243,45 @@ TEST_F(AIPanelFailureRoad, AFailedRequestIsNeverSentAgainUnlessTheUserAsks)
 // The stream broke off mid-answer and the tool's retries failed: it wrote
 // the fragment, then its error as an answer line, then the error result.
 // The fragment is marked, the error reads in the screen's language, and the
-// mark stays when the request is sent again.
+// mark stays when the request is sent again. The mark, and a notice row of
+// the program's, follow a switch of language both ways.
 TEST_F(AIPanelFailureRoad, AnAnswerCutOffMidTextIsMarkedUnfinished)
 {
     openPanel();
-    const QString fragment = QStringLiteral("I will look at the hall reverb first.\n\n[Re-read targe") + AIAssistant::unfinishedMark();
+    const QString said = QStringLiteral("I will look at the hall reverb first.\n\n[Re-read targe");
+    const QString fragment = said + AIAssistant::unfinishedMark();
+    const QUuid notice = ai->appendMessage(QStringLiteral("tool"), AIShared::toolLabel().value(QStringLiteral("mixer_overview")));
     request("cut", QStringLiteral("리버브 확인해줘"));
     EXPECT_EQ(lines(QStringLiteral("assistant")), QStringList { fragment });
     EXPECT_EQ(ai->lastError(), QStringLiteral("서비스 연결이 끊김 (ECONNRESET)"));
     EXPECT_EQ(panel->chat()->errorLine()->text(), QStringLiteral("서비스 연결이 끊김 (ECONNRESET)"));
     EXPECT_TRUE(onScreen(panel->chat()->errorLine()));
+
+    QUuid cut;
+    for (const AIMessage& msg : ai->messages()) {
+        if (msg.role == QLatin1String("assistant"))
+            cut = msg.id;
+    }
+    MessageRow* reply = nullptr;
+    MessageRow* tool = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (reply = panel->chat()->row(cut)) && (tool = panel->chat()->row(notice)); }));
+    struct Shown {
+        AppLanguage language;
+        const char* mark;
+        const char* notice;
+    };
+    for (const Shown& shown : { Shown { AppLanguage::english, " … (the reply broke off)", "Reading all channels" },
+                                Shown { AppLanguage::korean, " … (응답이 중간에 끊김)", "전체 채널 읽기" } }) {
+        SCOPED_TRACE(int(shown.language));
+        L10n::setLanguage(shown.language);
+        QApplication::processEvents();
+        ASSERT_TRUE(reply->reply());
+        EXPECT_EQ(reply->reply()->reply(), said + QString::fromUtf8(shown.mark));
+        QStringList texts;
+        for (const QLabel* l : tool->findChildren<QLabel*>())
+            texts << l->text();
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(shown.notice))) << texts.join(QStringLiteral(" | ")).toStdString();
+    }
 
     retry("answer");
     EXPECT_EQ(lines(QStringLiteral("assistant")), (QStringList { fragment, QStringLiteral("받았습니다: 리버브 확인해줘") }));
@@ -289,6 +318,55 @@ TEST_F(AIPanelFailureRoad, TheToolsFailuresReadInKoreanFromTheFirstFrame)
     }
 }
 
+// The service refuses the sign-in (HTTP 401), as Claude Code 2.1.347 said
+// it: to a claude.ai subscription, which has no key to check, and to an API
+// key. The line names the status and the service's words, and asks what
+// fits the account the tool said it uses, whole in both languages.
+struct RefusedSignIn {
+    const char* script; // the stand-in's case, which names its account too
+    bool byKey;
+    const char* error;
+    const char* sentence;
+    const char* remedy;
+    friend void PrintTo(const RefusedSignIn& c, std::ostream* os) { *os << c.script; }
+};
+
+class AIPanelRefusedSignIn : public AIPanelFailureRoad, public ::testing::WithParamInterface<RefusedSignIn> {};
+
+TEST_P(AIPanelRefusedSignIn, AsksWhatFitsTheAccount)
+{
+    const RefusedSignIn& c = GetParam();
+    // Every look at the account, from the first, meets the case's account.
+    ScopedEnv account { "FAKE_CLAUDE_CASE", QByteArray(c.script) };
+    openPanel();
+    ASSERT_TRUE(waitFor([&] {
+        const AIAccount now = ai->currentEngine().account();
+        return now.state == AIAccount::State::signedIn && (now.signIn() == AIAccount::SignIn::key) == c.byKey;
+    }));
+    begin(AppLanguage::korean);
+    request(c.script, QStringLiteral("보컬 조금 올려줘"));
+    EXPECT_EQ(ai->lastError(), QString::fromUtf8(c.error));
+    for (const AppLanguage language : languages) {
+        SCOPED_TRACE(int(language));
+        L10n::setLanguage(language);
+        settle();
+        const QString shown = panel->chat()->errorLine()->text().remove(QChar(0x200B));
+        EXPECT_TRUE(shown.startsWith(L10n::text(c.sentence) + QStringLiteral(" (HTTP 401)"))) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(QStringLiteral(". ") + L10n::text(c.remedy))) << shown.toStdString();
+        shot((QByteArray("sign-in-refused-") + c.script).constData());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Accounts, AIPanelRefusedSignIn,
+    ::testing::Values(RefusedSignIn { "401", false,
+                                      "로그인을 서비스가 받지 않음 (HTTP 401): Invalid authentication credentials. 위에서 다시 로그인하세요",
+                                      "로그인을 서비스가 받지 않음", "위에서 다시 로그인하세요" },
+                      RefusedSignIn { "401-key", true,
+                                      "API 키를 서비스가 받지 않음 (HTTP 401): Invalid API key. 키를 확인하거나 위에서 다시 로그인하세요",
+                                      "API 키를 서비스가 받지 않음", "키를 확인하거나 위에서 다시 로그인하세요" }),
+    [](const ::testing::TestParamInfo<RefusedSignIn>& info) { return info.param.byKey ? std::string("key") : std::string("subscription"); });
+
 // A `claude` that moved after it was found is looked up once more; one that
 // is gone leaves the panel offering to look again.
 TEST_F(AIPanelFailureRoad, AToolThatMovedIsLookedUpAgain)
@@ -313,13 +391,24 @@ TEST_F(AIPanelFailureRoad, AToolThatMovedIsLookedUpAgain)
     type(QStringLiteral("두 번째"));
     EXPECT_FALSE(ai->running());
     settle();
-    const QString gone = L10n::text(TranslationText {
-        QStringLiteral("Claude Code(claude) 가 있던 곳({0})에 없습니다. 다시 찾기로 찾으면 요청을 다시 보낼 수 있습니다."), { moved } });
-    EXPECT_EQ(ai->lastError(), gone);
-    // On two lines at most: a long path gives way at its end.
-    const QString shown = panel->chat()->errorLine()->text().remove(QChar(0x200B));
-    EXPECT_TRUE(shown == gone || (shown.endsWith(QStringLiteral("…")) && gone.startsWith(shown.chopped(1))))
-        << shown.toStdString();
+    const QString remedy = QStringLiteral("다시 찾기로 찾으면 요청을 다시 보낼 수 있습니다.");
+    EXPECT_EQ(ai->lastError(), QStringLiteral("Claude Code(claude) 가 있던 곳에 없습니다: ") + moved + QStringLiteral(". ") + remedy);
+    // Whole in either language: where it was gives way, marked "…", where
+    // the line must stay short; what mends it, Dorvel's own, never does.
+    for (const AppLanguage language : languages) {
+        SCOPED_TRACE(int(language));
+        L10n::setLanguage(language);
+        settle();
+        const QString shown = panel->chat()->errorLine()->text().remove(QChar(0x200B));
+        EXPECT_TRUE(shown.startsWith(L10n::text("Claude Code(claude) 가 있던 곳에 없습니다") + QStringLiteral(": ")))
+            << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(QStringLiteral(". ") + L10n::text(remedy))) << shown.toStdString();
+        shot("tool-moved");
+    }
+    L10n::setLanguage(AppLanguage::korean);
+    // A switch of language looks for the tool again: it is still gone.
+    ASSERT_TRUE(waitFor([&] { return ai->currentEngine().account().state == AIAccount::State::noCLI; }));
+    settle();
     ASSERT_TRUE(ai->failedRequest());
     EXPECT_EQ(ai->failedRequest()->text, QStringLiteral("두 번째"));
     EXPECT_EQ(ai->currentEngine().account().state, AIAccount::State::noCLI);

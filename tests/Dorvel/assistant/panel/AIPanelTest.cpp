@@ -181,6 +181,14 @@ TEST_F(AIPanelTest, AccountRowFormsByState)
           QStringLiteral("a@b.c · MAX"), true, false, false, false, false, false, true },
         { "signed in, empty email", { State::signedIn, QString(), {}, {}, {} }, L10n::text("로그인됨"), true, false, false,
           false, false, false, true },
+        // Read by a tool that has ended, while it starts again: not shown
+        // as known (no green "API key").
+        { "signed in, the tool starting again", [] {
+              AIAccount a { State::signedIn, {}, QStringLiteral("apiKey"), {}, {} };
+              a.rechecking = true;
+              return a;
+          }(),
+          L10n::text("로그인 상태 확인 중…"), false, true, false, false, false, false, false },
     };
     AIAccountRow* row = panel->accountRow();
     for (const Case& c : cases) {
@@ -776,7 +784,8 @@ TEST_F(AIPanelTest, QuestionnaireAndFocus)
 // reads in the language of the moment wherever it is shown (the error line
 // and a failure line kept under its request), redrawn at a switch, and
 // takes at most two lines of the panel: the service's words give way,
-// marked "…", and stay whole in what the assistant keeps.
+// marked "…", and stay whole in what the assistant keeps; Dorvel's own
+// remedy after them never does.
 TEST_F(AIPanelTest, EveryFailureReadsInTheLanguageOfTheMomentOnTwoLinesAtMost)
 {
     const QString rate = QStringLiteral("Number of request tokens has exceeded your per-minute rate limit");
@@ -788,7 +797,8 @@ TEST_F(AIPanelTest, EveryFailureReadsInTheLanguageOfTheMomentOnTwoLinesAtMost)
         FailureText failure;
         QString korean;
         QString english;
-        bool cut = false; // the shown line is the start of these, cut
+        bool cut = false; // the service's words give way in both languages
+        const char* remedy = nullptr; // Dorvel's own sentence, shown whole
     };
     const Case cases[] = {
         { "claude500", ToolWords::claudeError(QStringLiteral("API Error: 500 Internal server error. This is a server-side issue, usually "
@@ -805,22 +815,35 @@ TEST_F(AIPanelTest, EveryFailureReadsInTheLanguageOfTheMomentOnTwoLinesAtMost)
         { "claudeStreamBroke", ToolWords::claudeError(QStringLiteral("API Error: Connection dropped (ECONNRESET). Check the gateway set in ANTHROPIC_BASE_URL, then try again.")),
           QStringLiteral("서비스 연결이 끊김 (ECONNRESET)"), QStringLiteral("The connection to the service broke (ECONNRESET)") },
         { "claudeSignIn", ToolWords::claudeError(QStringLiteral("Invalid API key · Fix external API key")), wrongKey, wrongKeyEnglish },
+        { "claudeSubscriptionRefused",
+          ToolWords::claudeError(QStringLiteral("Failed to authenticate. API Error: 401 Invalid authentication credentials"),
+                                 AIAccount::SignIn::account, 401),
+          QStringLiteral("로그인을 서비스가 받지 않음 (HTTP 401): Invalid authentication credentials. 위에서 다시 로그인하세요"),
+          QStringLiteral("The service did not accept the sign-in (HTTP 401): Invalid authentication credentials. Sign in again above"),
+          false, "위에서 다시 로그인하세요" },
         { "claudeSignal", FailureWords::crashLine(QStringLiteral("Claude"), 11, QString()),
           QStringLiteral("Claude 가 예기치 않게 멈춤 (신호 11)"), QStringLiteral("Claude stopped unexpectedly (signal 11)") },
         { "claudeExit", FailureText(TranslationText { QStringLiteral("Claude 종료 {0}"), { QStringLiteral("1") } }).said(QStringLiteral("Error: boom")),
           QStringLiteral("Claude 종료 1: Error: boom"), QStringLiteral("Claude exited 1: Error: boom") },
         { "codexRetryLimit", ToolWords::codexError(QStringLiteral("exceeded retry limit, last status: 429 Too Many Requests")).prefixed(QStringLiteral("ChatGPT")),
-          QStringLiteral("ChatGPT: 여러 번 다시 시도했지만 서비스가 받아주지 않음 (마지막 응답 HTTP 429)"),
-          QStringLiteral("ChatGPT: The service did not take the request after repeated tries (last answer HTTP 429)") },
+          QStringLiteral("ChatGPT: 여러 번 다시 시도했지만 서비스가 받아주지 않음 (마지막 응답 HTTP 429): Too Many Requests"),
+          QStringLiteral("ChatGPT: The service did not take the request after repeated tries (last answer HTTP 429): Too Many Requests") },
+        { "codex500", ToolWords::codexError(QStringLiteral("We\u2019re currently experiencing high demand, which may cause temporary errors.")).prefixed(QStringLiteral("ChatGPT")),
+          QStringLiteral("ChatGPT: 서비스 오류 (HTTP 500). 대개 일시적인 문제라 잠시 뒤 다시 시도하면 됩니다"),
+          QStringLiteral("ChatGPT: Service error (HTTP 500). Usually a passing problem: try again in a moment"), false,
+          "대개 일시적인 문제라 잠시 뒤 다시 시도하면 됩니다" },
         { "codex500InTheStream", ToolWords::codexError(QStringLiteral("stream disconnected before completion: The model backend had an internal fault.")).prefixed(QStringLiteral("ChatGPT")),
           QStringLiteral("ChatGPT: 서비스 오류: The model backend had an internal fault."),
           QStringLiteral("ChatGPT: Service error: The model backend had an internal fault.") },
-        { "codex500", ToolWords::codexError(QStringLiteral("unexpected status 500 Internal Server Error: {\"error\":{\"message\":\"Sorry about that!\"}}, url: http://127.0.0.1:18792/v1/responses")).prefixed(QStringLiteral("ChatGPT")),
+        { "codex500Body", ToolWords::codexError(QStringLiteral("unexpected status 500 Internal Server Error: {\"error\":{\"message\":\"Sorry about that!\"}}, url: http://127.0.0.1:18792/v1/responses")).prefixed(QStringLiteral("ChatGPT")),
           QStringLiteral("ChatGPT: 서비스 오류 (HTTP 500): Sorry about that!"), QStringLiteral("ChatGPT: Service error (HTTP 500): Sorry about that!") },
         { "codexStreamBroke", ToolWords::codexError(QStringLiteral("stream disconnected before completion: stream closed before response.completed")).prefixed(QStringLiteral("ChatGPT")),
           QStringLiteral("ChatGPT: 답을 받는 도중 서비스 연결이 끊김"), QStringLiteral("ChatGPT: The connection to the service broke while the answer came in") },
-        { "codexSignIn", ToolWords::codexError(QStringLiteral("unexpected status 401 Unauthorized: Incorrect API key provided: sk-dorv***test.")).prefixed(QStringLiteral("ChatGPT")),
-          QStringLiteral("ChatGPT: ") + wrongKey, QStringLiteral("ChatGPT: ") + wrongKeyEnglish },
+        { "codexSignIn", ToolWords::codexError(QStringLiteral("unexpected status 401 Unauthorized: Incorrect API key provided: sk-dorv***test."),
+                                               AIAccount::SignIn::key).prefixed(QStringLiteral("ChatGPT")),
+          QStringLiteral("ChatGPT: API 키를 서비스가 받지 않음 (HTTP 401): Incorrect API key provided: sk-dorv***test. 키를 확인하거나 위에서 다시 로그인하세요"),
+          QStringLiteral("ChatGPT: The service did not accept the API key (HTTP 401): Incorrect API key provided: sk-dorv***test. Check the key or sign in again above"),
+          false, "키를 확인하거나 위에서 다시 로그인하세요" },
         { "codexGaveUp", FailureText(QStringLiteral("ChatGPT 에 연결하지 못해 요청을 멈춤")).append(QStringLiteral(": "), ToolWords::codexRetryText(QStringLiteral("Reconnecting... 4/5"))),
           QStringLiteral("ChatGPT 에 연결하지 못해 요청을 멈춤: 다시 연결 중 4/5"), QStringLiteral("Could not reach ChatGPT, so the request was stopped: Reconnecting 4/5") },
         { "codexSignal", FailureWords::crashLine(QStringLiteral("Codex"), 6, QString()),
@@ -828,12 +851,19 @@ TEST_F(AIPanelTest, EveryFailureReadsInTheLanguageOfTheMomentOnTwoLinesAtMost)
         { "gemini500", GeminiEngine::serviceError(QStringLiteral(R"([API Error: {"error":{"code":500,"message":"Internal error encountered.","status":"INTERNAL"}}])")),
           QStringLiteral("Gemini 서비스 오류 (HTTP 500): Internal error encountered."), QStringLiteral("Gemini service error (HTTP 500): Internal error encountered.") },
         { "geminiSignIn", GeminiEngine::serviceError(QStringLiteral(R"([API Error: {"error":{"code":400,"message":"API key not valid. Please pass a valid API key.","status":"INVALID_ARGUMENT"}}])")),
-          wrongKey, wrongKeyEnglish },
+          QStringLiteral("API 키를 서비스가 받지 않음 (HTTP 400): API key not valid. Please pass a valid API key. 키를 확인하거나 위에서 다시 로그인하세요"),
+          QStringLiteral("The service did not accept the API key (HTTP 400): API key not valid. Please pass a valid API key. Check the key or sign in again above"),
+          false, "키를 확인하거나 위에서 다시 로그인하세요" },
         { "geminiSignalAfterRetries", GeminiEngine::endLine(9, 9, QStringLiteral("Attempt 2 failed with status 500. Retrying with backoff... _ApiError: {\"error\":{\"code\":500,\"message\":\"Internal error encountered.\",\"status\":\"INTERNAL\"}}")),
           QStringLiteral("Gemini 가 예기치 않게 멈춤 (신호 9): Gemini 서비스 오류 (HTTP 500): Internal error encountered."),
           QStringLiteral("Gemini stopped unexpectedly (signal 9): Gemini service error (HTTP 500): Internal error encountered.") },
     };
     const auto plain = [](const QLabel* label) { return QString(label->text()).remove(QChar(0x200B)); };
+    // `whole` with some of the service's words given way to "…" inside it.
+    const auto cutFrom = [](const QString& shown, const QString& whole) {
+        const qsizetype mark = shown.indexOf(QChar(0x2026));
+        return mark > 0 && whole.startsWith(shown.left(mark)) && whole.endsWith(shown.mid(mark + 1)) && shown != whole;
+    };
     // The lines a label's text takes at its width, as it breaks them.
     const auto lines = [](const QLabel* label) {
         QTextLayout layout(label->text(), label->font());
@@ -878,11 +908,16 @@ TEST_F(AIPanelTest, EveryFailureReadsInTheLanguageOfTheMomentOnTwoLinesAtMost)
             const QLabel* keptLine = row->retryButton()->parentWidget()->findChild<QLabel*>();
             ASSERT_TRUE(keptLine);
             for (const QLabel* line : { static_cast<const QLabel*>(panel->chat()->errorLine()), keptLine }) {
-                if (c.cut)
-                    EXPECT_TRUE(plain(line).startsWith(want) && plain(line).endsWith(QStringLiteral("…"))) << plain(line).toStdString();
-                else
-                    EXPECT_EQ(plain(line).toStdString(), want.toStdString());
-                EXPECT_LE(lines(line), 2) << plain(line).toStdString();
+                const QString shown = plain(line);
+                if (c.cut) {
+                    EXPECT_TRUE(shown.startsWith(want) && shown.endsWith(QStringLiteral("…"))) << shown.toStdString();
+                } else {
+                    EXPECT_TRUE(shown == want || cutFrom(shown, want)) << shown.toStdString();
+                }
+                if (c.remedy) {
+                    EXPECT_TRUE(shown.endsWith(L10n::text(QString::fromUtf8(c.remedy)))) << shown.toStdString();
+                }
+                EXPECT_LE(lines(line), 2) << shown.toStdString();
             }
         }
     }

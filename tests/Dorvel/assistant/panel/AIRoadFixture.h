@@ -232,7 +232,7 @@ protected:
         QStringList out;
         for (const AIMessage& msg : ai->messages()) {
             if (msg.role == role)
-                out << msg.text;
+                out << AIAssistant::shownText(msg);
         }
         return out;
     }

@@ -9,6 +9,7 @@
 
 #include "assistant/panel/AICardStyle.h"
 #include "assistant/panel/BatchCard.h"
+#include "assistant/panel/BatchRules.h"
 #include "controls/HoldButton.h"
 #include "l10n/L10n.h"
 #include "look/Theme.h"
@@ -412,6 +413,53 @@ TEST_F(BatchCardTest, RefusalsAreGroupedByTheirReason)
     ASSERT_EQ(lines.size(), 8);
     EXPECT_EQ(lines.front(), QStringLiteral("거부된 변경 10개"));
     EXPECT_EQ(lines.back(), QStringLiteral("· 다른 이유로 4개"));
+}
+
+// A name the name rule changed says on its card what was taken out, and
+// why, whether it waits for the user or was written at once: the row shows
+// only the name written. In the screen's language, at a switch too.
+TEST_F(BatchCardTest, ANameTheRuleChangedSaysWhatWasTakenOut)
+{
+    const QString name = QStringLiteral("/ch/01/config/name");
+    hear(name, OSC::Arg::s(QStringLiteral("Kick")));
+    hear(QStringLiteral("/ch/01/mix/fader"), OSC::Arg::f(0.75f));
+    hear(QStringLiteral("/-snap/07/name"), OSC::Arg::s(QString()));
+    Theme::installFonts();
+    for (const bool applied : { false, true }) {
+        SCOPED_TRACE(applied ? "written at once" : "waiting for the user");
+        L10n::setLanguage(AppLanguage::korean);
+        ai->setPending({});
+        ai->setAutoApply(applied);
+        ai->propose({ change(name, QStringLiteral("Kick\x1bIn")), change(QStringLiteral("/ch/01/mix/fader"), QStringLiteral("-10 dB")) },
+                    QStringLiteral("이유"), QJsonObject { { "slot", 7 }, { "name", QStringLiteral("Intro\u202E\x07") } });
+        ai->setAutoApply(false);
+        ASSERT_EQ(ai->pending().size(), 3u);
+        EXPECT_EQ(ai->pending().front().applied, applied);
+        card = std::make_unique<BatchCard>(ai->pending().front().batch, *ai, *m,
+                                           BatchCard::Options { settings.get(), &clock, &timer });
+        card->resize(380, 300);
+        card->show();
+        card->refresh();
+        const QString channel = BatchRules::label(name, *m);
+        EXPECT_EQ(str(card->renamedLine()),
+                  str(QStringLiteral("씬 저장 · 7번: 이름에 쓸 수 없는 글자를 고침 (제어 문자 BEL 뺌; 글자 방향 제어 문자 U+202E 뺌)\n")
+                      + channel + QStringLiteral(": 이름에 쓸 수 없는 글자를 고침 (제어 문자 ESC 뺌)")));
+        const auto shoot = [&](const char* tag) {
+            card->resize(380, card->hasHeightForWidth() ? card->heightForWidth(380) : card->sizeHint().height());
+            controls_test::settle(5);
+            controls_test::keepShot(card->grab(), QStringLiteral("batch-renamed-%1-%2.png").arg(applied ? "applied" : "waiting", tag));
+        };
+        shoot("ko");
+        L10n::setLanguage(AppLanguage::english);
+        controls_test::settle(1);
+        EXPECT_EQ(str(card->renamedLine()),
+                  str(QStringLiteral("Scene save · 7: changed characters a name cannot hold (control characters BEL taken out; text "
+                                     "direction characters U+202E taken out)\n")
+                      + BatchRules::label(name, *m) + QStringLiteral(": changed characters a name cannot hold (control characters ESC taken out)")));
+        shoot("en");
+        L10n::setLanguage(AppLanguage::korean);
+        card.reset();
+    }
 }
 
 TEST_F(BatchCardTest, ARefusedValueReadsInTheScreensLanguage)
