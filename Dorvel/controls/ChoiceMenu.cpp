@@ -1,5 +1,6 @@
 #include "controls/ChoiceMenu.h"
 
+#include "controls/EditRefusalTip.h"
 #include "model/MixerModel.h"
 
 namespace {
@@ -28,6 +29,8 @@ ChoiceMenu::ChoiceMenu(MixerModel& model, QString address, QStringList items, do
         return model_ && model_->known(address_) && model_->status() == MixerModel::Status::connected
             && !model_->sceneLoading();
     });
+    // Closed while the console cannot take a choice: a press says why.
+    EditRefusalTip::tellOnRefusedPress(this, model, [this] { return !active(); });
 }
 
 int ChoiceMenu::index() const
@@ -41,6 +44,6 @@ int ChoiceMenu::index() const
 
 void ChoiceMenu::choose(int index)
 {
-    if (model_)
-        model_->programmaticWrite(address_, OSC::Arg::i(index));
+    if (model_ && !model_->programmaticWrite(address_, OSC::Arg::i(index)))
+        EditRefusalTip::tell(this, *model_);
 }

@@ -7,8 +7,13 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTimer>
 #include <QToolTip>
 #include <QWidget>
+
+#include <utility>
 
 namespace EditRefusalTip {
 
@@ -86,7 +91,63 @@ void showUnder(QWidget* widget, const QString& reason)
         tip->move(r.topLeft());
 }
 
+// Watches the presses on one control that turns them away. It sees them
+// before the control does, whether or not the control is enabled, and
+// speaks when the button comes up (wherever a drag took it): a tip shown
+// at the press would close at the release.
+class RefusedPressWatch : public QObject {
+public:
+    RefusedPressWatch(QWidget* widget, MixerModel& model, std::function<bool()> refuses)
+        : QObject(widget), widget_(widget), model_(&model), refuses_(std::move(refuses))
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != widget_ || !model_)
+            return false;
+        const QEvent::Type type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick
+            && type != QEvent::MouseButtonRelease)
+            return false;
+        if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+            return false;
+        if (type != QEvent::MouseButtonRelease)
+            refusedPress_ = refuses_ ? refuses_() : !widget_->isEnabled();
+        else if (std::exchange(refusedPress_, false))
+            tellAfterRelease(widget_, *model_);
+        return false;
+    }
+
+private:
+    QWidget* widget_;
+    QPointer<MixerModel> model_;
+    std::function<bool()> refuses_;
+    bool refusedPress_ = false;
+};
+
 } // namespace
+
+void tellAfterRelease(QWidget* widget, const MixerModel& model)
+{
+    if (!widget)
+        return;
+    QTimer::singleShot(0, widget, [widget, m = QPointer<const MixerModel>(&model)] {
+        if (!m || !m->editRefusal())
+            return;
+        // A tip the leave already set to close is put up afresh.
+        QToolTip::hideText();
+        tell(widget, *m);
+    });
+}
+
+void tellOnRefusedPress(QWidget* widget, MixerModel& model, std::function<bool()> refuses)
+{
+    if (widget)
+        new RefusedPressWatch(widget, model, std::move(refuses));
+}
 
 bool tell(QWidget* widget, const MixerModel& model)
 {

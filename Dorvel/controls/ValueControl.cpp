@@ -129,7 +129,15 @@ void ValueControl::writeNow(const QString& address, double value)
         return;
     const double clamped = value <= 0 ? 0.0 : (value > 1 ? 1.0 : value);
     if (!model_->manualWrite(address, OSC::Arg::f(float(clamped))))
-        EditRefusalTip::tell(this, *model_);
+        tellRefusal();
+}
+
+bool ValueControl::tellRefusal()
+{
+    if (!model_ || !EditRefusalTip::tell(this, *model_))
+        return false;
+    refused_ = true;
+    return true;
 }
 
 bool ValueControl::acceptsPress(const QPointF&) const
@@ -156,6 +164,7 @@ void ValueControl::press(QMouseEvent* event, int clicks)
     }
     pressed_ = true;
     dragging_ = false;
+    refused_ = false;
     clicks_ = clicks;
     pressPos_ = event->position();
     event->accept();
@@ -191,10 +200,16 @@ void ValueControl::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     pressed_ = false;
-    if (std::exchange(dragging_, false))
+    if (std::exchange(dragging_, false)) {
         dragEnded();
-    else
+        // The reason shown while the drag was refused closes with the
+        // release (and with the pointer leaving the control): it is put up
+        // again for the user to read.
+        if (std::exchange(refused_, false) && model_)
+            EditRefusalTip::tellAfterRelease(this, *model_);
+    } else {
         tapped(clicks_);
+    }
 }
 
 void ValueControl::wheelEvent(QWheelEvent* event)

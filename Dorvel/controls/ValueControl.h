@@ -76,6 +76,11 @@ protected:
     // not-a-number dropped. Through the model's hand-edit path.
     void writeNow(const QString& address, double value);
 
+    // After a write the model refused: shows why under the control (kept up
+    // past the release of a drag); false when the console could take an
+    // edit, and nothing was shown.
+    bool tellRefusal();
+
     // Whether a press at `pos` starts a drag or tap (the hit area).
     virtual bool acceptsPress(const QPointF& pos) const;
     virtual void dragChanged(const QPointF& translation, Qt::KeyboardModifiers modifiers);
@@ -112,6 +117,8 @@ private:
     QTimer pace_;
     bool pressed_ = false;
     bool dragging_ = false;
+    // A write of the gesture was refused and its reason shown.
+    bool refused_ = false;
     int clicks_ = 0;
     QPointF pressPos_;
 };

@@ -1,6 +1,7 @@
 #include "inout/InputPatchGrid.h"
 
 #include "controls/ControlFonts.h"
+#include "controls/EditRefusalTip.h"
 #include "inout/InOutParts.h"
 #include "l10n/L10n.h"
 #include "look/Theme.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -107,7 +109,15 @@ protected:
         const int source = c.cols[at->second];
         // The model's gate decides: nothing goes out before the row's value
         // arrived, while not connected, or when the source is unchanged.
-        grid_.model_->programmaticWrite(InputPatchGrid::address(at->first), OSC::Arg::i(source));
+        refused_ = !grid_.model_->programmaticWrite(InputPatchGrid::address(at->first), OSC::Arg::i(source));
+    }
+
+    // A reason shown at the press would close with the release: it is
+    // shown after it.
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && std::exchange(refused_, false) && grid_.model_)
+            EditRefusalTip::tellAfterRelease(this, *grid_.model_);
     }
 
     bool event(QEvent* event) override
@@ -127,6 +137,7 @@ protected:
 
 private:
     InputPatchGrid& grid_;
+    bool refused_ = false;
     ObservationTracker watch_ { this, [this] { update(); } };
 };
 

@@ -1,6 +1,7 @@
 #include "inout/X32InputRouting.h"
 
 #include "controls/ControlFonts.h"
+#include "controls/EditRefusalTip.h"
 #include "controls/shared/DorSegment.h"
 #include "inout/InOutParts.h"
 #include "l10n/L10n.h"
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -134,7 +136,15 @@ protected:
         const QString block = X32::routingBlocks().at(at->first);
         const QString address = X32InputRouting::address(page_.play_ ? QStringLiteral("PLAY") : QStringLiteral("IN"), block);
         // The model's gate decides; an accepted write re-reads the head amps.
-        page_.model_->programmaticWrite(address, OSC::Arg::i(at->second));
+        refused_ = !page_.model_->programmaticWrite(address, OSC::Arg::i(at->second));
+    }
+
+    // A reason shown at the press would close with the release: it is
+    // shown after it.
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && std::exchange(refused_, false) && page_.model_)
+            EditRefusalTip::tellAfterRelease(this, *page_.model_);
     }
 
     bool event(QEvent* event) override
@@ -152,6 +162,7 @@ protected:
 
 private:
     X32InputRouting& page_;
+    bool refused_ = false;
     ObservationTracker watch_ { this, [this] { update(); } };
 };
 

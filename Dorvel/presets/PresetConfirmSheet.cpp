@@ -2,6 +2,7 @@
 
 #include "clipboard/CopySection.h"
 #include "controls/ControlFonts.h"
+#include "controls/EditRefusalTip.h"
 #include "controls/RoundedPlate.h"
 #include "controls/WidgetRetire.h"
 #include "l10n/L10n.h"
@@ -186,6 +187,7 @@ PresetConfirmSheet::PresetConfirmSheet(MixerModel& model, PresetLibrary& library
     apply_->setDefault(true);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(apply_, &QPushButton::clicked, this, &PresetConfirmSheet::applyNow);
+    EditRefusalTip::tellOnRefusedPress(apply_, model_);
     buttons->addWidget(cancel);
     buttons->addWidget(apply_);
     column->addLayout(buttons);

@@ -1,5 +1,6 @@
 #include "presets/PresetFooter.h"
 
+#include "controls/EditRefusalTip.h"
 #include "l10n/L10n.h"
 #include "look/Theme.h"
 #include "model/MixerModel.h"
@@ -56,6 +57,9 @@ PresetFooter::PresetFooter(MixerModel& model, PresetLibrary& library, PresetUI& 
         if (apply_->isEnabled())
             ui_.setConfirm(true);
     });
+    // Disabled while the console cannot take a preset: a press says why.
+    EditRefusalTip::tellOnRefusedPress(apply_, model_);
+    EditRefusalTip::tellOnRefusedPress(undo_, model_);
     refresh();
 }
 

@@ -1,6 +1,7 @@
 #include "rack/FXInsertBar.h"
 
 #include "controls/ControlFonts.h"
+#include "controls/EditRefusalTip.h"
 #include "controls/shared/FaceText.h"
 #include "controls/shared/LitKey.h"
 #include "controls/shared/PlainTip.h"
@@ -14,11 +15,13 @@
 #include <QBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -78,9 +81,32 @@ protected:
         }
     }
 
+    // While the console cannot take an insert the menu stays shut, and the
+    // release says why.
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && bar_.model_ && bar_.model_->editRefusal()) {
+            refusedPress_ = true;
+            event->accept();
+            return;
+        }
+        QToolButton::mousePressEvent(event);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && std::exchange(refusedPress_, false)) {
+            if (bar_.model_)
+                EditRefusalTip::tellAfterRelease(this, *bar_.model_);
+            event->accept();
+            return;
+        }
+        QToolButton::mouseReleaseEvent(event);
+    }
+
 private:
     FXInsertBar& bar_;
     int side_;
+    bool refusedPress_ = false;
 };
 
 FXInsertBar::FXInsertBar(MixerModel& model, int slot, bool vertical, double menuWidth, FXInsertStage& stage,
@@ -102,6 +128,7 @@ FXInsertBar::FXInsertBar(MixerModel& model, int slot, bool vertical, double menu
     if (!vertical)
         key_->setFixedWidth(70);
     connect(key_, &QAbstractButton::clicked, this, &FXInsertBar::pressInsert);
+    EditRefusalTip::tellOnRefusedPress(key_, model);
     box->addWidget(key_, 0, align);
 
     for (int side = 0; side < 2; ++side) {
@@ -252,14 +279,16 @@ void FXInsertBar::buildMenu(int side)
     }
 }
 
+// While the console cannot take the insert's switches nothing is picked or
+// staged: the control says why and keeps what it shows.
 void FXInsertBar::choose(int side, const std::optional<Strip>& strip)
 {
-    if (model_)
+    if (model_ && !EditRefusalTip::tell(menus_[side], *model_))
         model_->fxInsertPick(slot_, side, strip, stage_);
 }
 
 void FXInsertBar::pressInsert()
 {
-    if (model_)
+    if (model_ && !EditRefusalTip::tell(key_, *model_))
         model_->fxInsertToggle(slot_, stage_);
 }

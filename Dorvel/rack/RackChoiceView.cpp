@@ -1,5 +1,6 @@
 #include "rack/RackChoiceView.h"
 
+#include "controls/EditRefusalTip.h"
 #include "model/MixerModel.h"
 
 #include <QAction>
@@ -42,7 +43,8 @@ void RackChoiceView::choose(int index)
 {
     if (!m_ || frozen())
         return;
-    m_->programmaticWrite(address_, OSC::Arg::i(index));
+    if (!m_->programmaticWrite(address_, OSC::Arg::i(index)))
+        EditRefusalTip::tell(this, *m_);
 }
 
 void RackChoiceView::click()

@@ -60,7 +60,8 @@ void RackKnob::put(double v)
     v = std::clamp(v, 0.0, 1.0);
     if (param_.isList()) {
         const int index = int(std::round(v * span()));
-        mm->programmaticWrite(address_, OSC::Arg::i(index));
+        if (!mm->programmaticWrite(address_, OSC::Arg::i(index)))
+            tellRefusal();
         return;
     }
     if (gestureOpen())

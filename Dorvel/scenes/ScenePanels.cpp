@@ -1,6 +1,7 @@
 #include "scenes/ScenePanels.h"
 
 #include "controls/Card.h"
+#include "controls/EditRefusalTip.h"
 #include "controls/SectionTitle.h"
 #include "controls/shared/LitKey.h"
 #include "l10n/L10n.h"
@@ -20,6 +21,16 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// The panel's keys stand disabled while the console cannot take what they
+// edit: a press on one says why.
+void tellWhyDisabled(MixerModel& model, std::initializer_list<QWidget*> buttons, const std::vector<LitKey*>& keys)
+{
+    for (QWidget* button : buttons)
+        EditRefusalTip::tellOnRefusedPress(button, model);
+    for (LitKey* key : keys)
+        EditRefusalTip::tellOnRefusedPress(key, model);
+}
 
 // The card the panel's content sits in, filling the panel.
 QVBoxLayout* panelCard(QWidget* panel)
@@ -88,6 +99,7 @@ SceneScopePanel::SceneScopePanel(ScenesSheet& sheet, QWidget* parent)
                                 int(XR18Prefs::scopeChannels().size()), 4));
     column->addLayout(
         panelStatusRow(this, L10n::text(QStringLiteral("Recall Scope 저장")), status_, revert_, save_));
+    tellWhyDisabled(sheet_.model(), { all_, none_, save_ }, keys_);
     refresh();
 }
 
@@ -198,8 +210,11 @@ void SceneScopePanel::revert()
 void SceneScopePanel::save()
 {
     const std::optional<std::vector<bool>> edit = sheet_.scope();
-    if (edit && editable() && unsaved())
-        sheet_.model().programmaticWrite(XR18Prefs::snapScope(sheet_.pick()), OSC::Arg::s(scopeText(*edit)));
+    // A scope the console cannot take now stays on screen, unsaved.
+    if (edit && editable() && unsaved()
+        && !sheet_.model().programmaticWrite(XR18Prefs::snapScope(sheet_.pick()), OSC::Arg::s(scopeText(*edit)))
+        && EditRefusalTip::tell(save_, sheet_.model()))
+        return;
     sheet_.setScope(std::nullopt);
 }
 
@@ -273,6 +288,7 @@ X32ScenePanel::X32ScenePanel(ScenesSheet& sheet, QWidget* parent)
     column->addWidget(grid_);
 
     column->addLayout(panelStatusRow(this, L10n::text(QStringLiteral("Safes 저장")), status_, revert_, save_));
+    tellWhyDisabled(sheet_.model(), { all_, none_, save_ }, keys_);
     refresh();
 }
 
@@ -356,8 +372,11 @@ void X32ScenePanel::revert()
 void X32ScenePanel::save()
 {
     const std::optional<int> edit = sheet_.safes();
-    if (edit && editable() && *edit != heard())
-        sheet_.model().programmaticWrite(X32::sceneSafes(sheet_.pick()), OSC::Arg::i(*edit));
+    // Safes the console cannot take now stay on screen, unsaved.
+    if (edit && editable() && *edit != heard()
+        && !sheet_.model().programmaticWrite(X32::sceneSafes(sheet_.pick()), OSC::Arg::i(*edit))
+        && EditRefusalTip::tell(save_, sheet_.model()))
+        return;
     sheet_.setSafes(std::nullopt);
 }
 

@@ -2,6 +2,7 @@
 
 #include "controls/Card.h"
 #include "controls/ControlFonts.h"
+#include "controls/EditRefusalTip.h"
 #include "controls/shared/LitKey.h"
 #include "l10n/L10n.h"
 #include "look/Theme.h"
@@ -128,10 +129,11 @@ QWidget* AudioMidiTab::midiGrid()
         auto* key = new DorToggleFace(
             names[bit], [m, address, bit] { return m->known(address) && (m->i(address) >> bit & 1); }, 28, 11.5, true);
         key->setObjectName(QStringLiteral("MidiBit%1").arg(bit));
-        connect(key, &QAbstractButton::clicked, this, [m, address, bit] {
+        connect(key, &QAbstractButton::clicked, key, [m, address, bit, key] {
             // One bit of the last received mask; the model refuses the write
             // until the mask has arrived.
-            m->programmaticWrite(address, OSC::Arg::i(m->i(address) ^ (1 << bit)));
+            if (!m->programmaticWrite(address, OSC::Arg::i(m->i(address) ^ (1 << bit))))
+                EditRefusalTip::tell(key, *m);
         });
         cells << key;
     }

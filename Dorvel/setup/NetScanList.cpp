@@ -2,6 +2,7 @@
 
 #include "controls/Card.h"
 #include "controls/ControlFonts.h"
+#include "controls/EditRefusalTip.h"
 #include "controls/SectionTitle.h"
 #include "l10n/L10n.h"
 #include "look/Icons.h"
@@ -163,6 +164,7 @@ NetScanList::NetScanList(MixerModel& model, Hooks hooks, TaskTimer* timer, QWidg
     scan_->setObjectName(QStringLiteral("scan-button"));
     scan_->setAutoDefault(false);
     connect(scan_, &QPushButton::clicked, this, &NetScanList::scan);
+    EditRefusalTip::tellOnRefusedPress(scan_, m_);
     auto* heading = new SectionTitle(QString(), scan_, card);
     column->addWidget(heading);
     auto* rows = new QWidget(card);

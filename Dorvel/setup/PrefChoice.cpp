@@ -1,5 +1,6 @@
 #include "setup/PrefChoice.h"
 
+#include "controls/EditRefusalTip.h"
 #include "model/MixerModel.h"
 #include "setup/PrefGate.h"
 #include "setup/Segments.h"
@@ -17,22 +18,28 @@ PrefChoice::PrefChoice(MixerModel& model, QString address, const QStringList& na
     , watch_(this, [this] { refresh(); })
 {
     setToolTip(address_);
+    // Disabled while the console cannot take the choice: a press says why.
+    EditRefusalTip::tellOnRefusedPress(this, model);
     refresh();
 }
 
 void PrefChoice::choose(int index)
 {
     // A choice made in a race with the console's state is dropped here.
-    if (!model_ || !model_->known(address_) || model_->status() != MixerModel::Status::connected
-        || model_->sceneLoading())
+    if (!model_ || !model_->known(address_))
         return;
+    if (model_->status() != MixerModel::Status::connected || model_->sceneLoading()) {
+        EditRefusalTip::tell(this, *model_);
+        return;
+    }
     if (index == model_->i(address_))
         return;
     if (confirm_) {
         confirm_(index);
         return;
     }
-    model_->programmaticWrite(address_, OSC::Arg::i(index));
+    if (!model_->programmaticWrite(address_, OSC::Arg::i(index)))
+        EditRefusalTip::tell(this, *model_);
 }
 
 void PrefChoice::refresh()

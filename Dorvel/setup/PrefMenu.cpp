@@ -1,5 +1,6 @@
 #include "setup/PrefMenu.h"
 
+#include "controls/EditRefusalTip.h"
 #include "model/MixerModel.h"
 #include "setup/PrefGate.h"
 #include "setup/Segments.h"
@@ -10,9 +11,9 @@ PrefMenu::PrefMenu(MixerModel& model, QString address, const QStringList& items,
     : DorTypedSelect(QString(), std::function<int()>([m = QPointer<MixerModel>(&model), address] {
                          return m ? m->i(address) : 0;
                      }),
-                     std::function<void(const int&)>([m = QPointer<MixerModel>(&model), address](const int& v) {
-                         if (m)
-                             m->programmaticWrite(address, OSC::Arg::i(v));
+                     std::function<void(const int&)>([this, m = QPointer<MixerModel>(&model), address](const int& v) {
+                         if (m && !m->programmaticWrite(address, OSC::Arg::i(v)))
+                             EditRefusalTip::tell(this, *m);
                      }),
                      Segments::indexed(items), parent)
     , address_(address)
@@ -23,5 +24,6 @@ PrefMenu::PrefMenu(MixerModel& model, QString address, const QStringList& items,
     QPointer<MixerModel> m(&model);
     setValueAvailable(std::function<bool()>([m, address] { return m && m->known(address); }));
     setEnabledWhen([m, address] { return PrefGate::open(m.data(), address); });
+    EditRefusalTip::tellOnRefusedPress(this, model, [this] { return !active(); });
     setToolTip(address);
 }

@@ -1,5 +1,6 @@
 #include "setup/PrefToggle.h"
 
+#include "controls/EditRefusalTip.h"
 #include "l10n/L10n.h"
 #include "model/MixerModel.h"
 #include "setup/PrefGate.h"
@@ -16,9 +17,11 @@ PrefToggle::PrefToggle(MixerModel& model, const QString& title, QString address,
 {
     setToolTip(address_);
     connect(this, &QAbstractButton::clicked, this, [this] {
-        if (model_)
-            model_->toggle(address_);
+        if (model_ && !model_->toggle(address_))
+            EditRefusalTip::tell(this, *model_);
     });
+    // Disabled while the console cannot take the switch: a press says why.
+    EditRefusalTip::tellOnRefusedPress(this, model);
     refresh();
 }
 

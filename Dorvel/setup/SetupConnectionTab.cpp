@@ -2,6 +2,7 @@
 
 #include "console/ConsoleName.h"
 #include "controls/Card.h"
+#include "controls/EditRefusalTip.h"
 #include "controls/PlainLabel.h"
 #include "controls/SectionTitle.h"
 #include "controls/shared/DorButtonStyle.h"
@@ -150,6 +151,7 @@ SetupConnectionTab::SetupConnectionTab(MixerModel& model, Addresses addresses, Q
     rename_->setObjectName(QStringLiteral("setup-rename"));
     renameRow->addWidget(rename_, 1);
     renameButton_ = connButton(left, "setup-rename-button");
+    EditRefusalTip::tellOnRefusedPress(renameButton_, m_);
     renameRow->addWidget(renameButton_);
     lc->addLayout(renameRow);
     lc->addWidget(connNote(left, &firmware_, Theme::faint));
@@ -317,7 +319,11 @@ void SetupConnectionTab::renameConsole()
     if (name.isEmpty() || !renameButton_->isEnabled()
         || ConsoleName::refusal(ConsoleName::Kind::console, name, m_.profile()))
         return;
-    m_.programmaticWrite(XR18Prefs::mixerName(), OSC::Arg::s(name));
+    // What was typed stays while the console cannot take it.
+    if (!m_.programmaticWrite(XR18Prefs::mixerName(), OSC::Arg::s(name))) {
+        EditRefusalTip::tell(renameButton_, m_);
+        return;
+    }
     rename_->clear();
 }
 

@@ -1,6 +1,7 @@
 #include "sidebar/AutoMixCard.h"
 
 #include "controls/ControlFonts.h"
+#include "controls/EditRefusalTip.h"
 #include "controls/shared/FaceText.h"
 #include "controls/shared/LitKey.h"
 #include "l10n/L10n.h"
@@ -161,9 +162,9 @@ LitKey* AutoMixCard::amix(const QString& group)
     const QString address = amixEnableAddress(group);
     QPointer<MixerModel> m = model_;
     auto* key = new LitKey(group, [m, address] { return m && amixLit(*m, address); }, LitKey::amber, 30, 14, 1, 0, this);
-    connect(key, &QAbstractButton::clicked, this, [m, address] {
-        if (m)
-            m->toggle(address);
+    connect(key, &QAbstractButton::clicked, this, [m, address, key] {
+        if (m && !m->toggle(address))
+            EditRefusalTip::tell(key, *m);
     });
     L10n::follow(key, [key, group] { key->setToolTip(L10n::text(QStringLiteral("오토믹스 그룹 {0} 켜기"), group)); });
     return key;
@@ -174,9 +175,9 @@ QWidget* AutoMixCard::lastGate(const QString& group)
     const QString address = amixLockAddress(group);
     auto* gate = new LastGateSwitch(*model_, address, this);
     QPointer<MixerModel> m = model_;
-    connect(gate, &QAbstractButton::clicked, this, [m, address] {
-        if (m)
-            m->toggle(address);
+    connect(gate, &QAbstractButton::clicked, this, [m, address, gate] {
+        if (m && !m->toggle(address))
+            EditRefusalTip::tell(gate, *m);
     });
     return gate;
 }

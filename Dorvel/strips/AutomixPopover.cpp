@@ -1,5 +1,6 @@
 #include "strips/AutomixPopover.h"
 
+#include "controls/EditRefusalTip.h"
 #include "controls/Knob.h"
 #include "l10n/L10n.h"
 #include "model/MixerModel.h"
@@ -41,8 +42,12 @@ AutomixPopover::AutomixPopover(MixerModel& model, Strip strip, QWidget* parent)
     row->setSpacing(6);
     const char* titles[] = { "OFF", "X", "Y" };
     for (int k = 0; k < 3; ++k) {
-        keys_[size_t(k)] = new AutomixKey(QString::fromLatin1(titles[k]), this);
-        connect(keys_[size_t(k)], &QAbstractButton::clicked, this, [this, k] { choose(k); });
+        AutomixKey* key = keys_[size_t(k)] = new AutomixKey(QString::fromLatin1(titles[k]), this);
+        connect(key, &QAbstractButton::clicked, this, [this, k, key] {
+            if (!choose(k) && model_)
+                EditRefusalTip::tell(key, *model_);
+        });
+        EditRefusalTip::tellOnRefusedPress(key, model);
         row->addWidget(keys_[size_t(k)], 0, Qt::AlignVCenter);
     }
     row->addStretch(1);

@@ -2,6 +2,7 @@
 
 #include "controls/Card.h"
 #include "controls/ChannelIconView.h"
+#include "controls/EditRefusalTip.h"
 #include "controls/shared/DorButtonStyle.h"
 #include "controls/shared/FaceText.h"
 #include "l10n/L10n.h"
@@ -299,6 +300,7 @@ QWidget* ChannelDisplayEditor::footer()
     apply_->setDefault(true);
     apply_->setStyle(buttonStyle_);
     connect(apply_, &QPushButton::clicked, this, &ChannelDisplayEditor::apply);
+    EditRefusalTip::tellOnRefusedPress(apply_, m_);
     row->addWidget(apply_);
     v->addLayout(row);
     return box;

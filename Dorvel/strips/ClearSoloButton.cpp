@@ -1,5 +1,6 @@
 #include "strips/ClearSoloButton.h"
 
+#include "controls/EditRefusalTip.h"
 #include "model/MixerModel.h"
 
 namespace {
@@ -51,7 +52,9 @@ void ClearSoloButton::clearSolos()
         return;
     const QStringList addresses = soloAddresses();
     for (const QString& a : addresses) {
-        if (active(*model_, a))
-            model_->programmaticWrite(a, OSC::Arg::i(0));
+        // The console cannot take them now: say why, once.
+        if (active(*model_, a) && !model_->programmaticWrite(a, OSC::Arg::i(0))
+            && EditRefusalTip::tell(this, *model_))
+            return;
     }
 }

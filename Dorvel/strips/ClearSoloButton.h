@@ -9,8 +9,9 @@ class MixerModel;
 
 // The key that clears every solo of the console at once. It lights while
 // any strip is soloed; a press writes 0 to each solo switch that is on, in
-// strip order, and nothing else. It is never disabled: while no console is
-// connected the model's write gate drops the writes.
+// strip order, and nothing else. It is never disabled: while the console
+// cannot take the writes the model's write gate drops them, and the key
+// says why.
 class ClearSoloButton : public LitKey {
     Q_OBJECT
 public:

@@ -1,5 +1,6 @@
 #include "strips/ConsoleButton.h"
 
+#include "controls/EditRefusalTip.h"
 #include "l10n/L10n.h"
 #include "model/MixerModel.h"
 #include "strips/ChannelDragProtection.h"
@@ -31,9 +32,11 @@ ConsoleButton::ConsoleButton(MixerModel& model, QString title, QString address, 
     }));
     channelDragProtected(this);
     connect(this, &QAbstractButton::clicked, this, [this] {
-        if (model_)
-            model_->toggle(address_);
+        if (model_ && !model_->toggle(address_))
+            EditRefusalTip::tell(this, *model_);
     });
+    // Disabled while the console cannot take the switch: a press says why.
+    EditRefusalTip::tellOnRefusedPress(this, model);
     refresh();
 }
 

@@ -1,6 +1,7 @@
 #include "strips/DCAAssignPopover.h"
 
 #include "controls/ControlFonts.h"
+#include "controls/EditRefusalTip.h"
 #include "controls/shared/LitKey.h"
 #include "l10n/L10n.h"
 #include "model/MixerModel.h"
@@ -108,7 +109,11 @@ void DCAAssignPopover::build()
         row->addStretch(1);
         for (int i = start; i < std::min(start + perRow, count); ++i) {
             auto* key = new DCAKey(i + 1, grid_);
-            connect(key, &QAbstractButton::clicked, this, [this, i] { flip(i); });
+            connect(key, &QAbstractButton::clicked, this, [this, i, key] {
+                if (!flip(i) && model_)
+                    EditRefusalTip::tell(key, *model_);
+            });
+            EditRefusalTip::tellOnRefusedPress(key, *model_);
             row->addWidget(key);
             keys_.push_back(key);
         }

@@ -1,5 +1,6 @@
 #include "strips/MuteGroupSquares.h"
 
+#include "controls/EditRefusalTip.h"
 #include "l10n/L10n.h"
 #include "model/MixerModel.h"
 #include "strips/ChannelDragProtection.h"
@@ -145,8 +146,8 @@ void MuteGroupSquares::mouseReleaseEvent(QMouseEvent* event)
 {
     const std::optional<int> was = pressed_;
     pressed_.reset();
-    if (event->button() == Qt::LeftButton && was && cellAt(event->position()) == was)
-        flip(*was);
+    if (event->button() == Qt::LeftButton && was && cellAt(event->position()) == was && !flip(*was) && model_)
+        EditRefusalTip::tell(this, *model_);
     event->accept();
 }
 

@@ -361,8 +361,9 @@ void NameHeader::commit()
         showIssue(L10n::displayStored(*refusal));
         return;
     }
-    if (kept != original_)
-        m_.programmaticWrite(nameAddress(), value);
+    // The link went while the field was open: the name stays, and why is said.
+    if (kept != original_ && !m_.programmaticWrite(nameAddress(), value))
+        EditRefusalTip::tell(this, m_);
 }
 
 void NameHeader::reset()

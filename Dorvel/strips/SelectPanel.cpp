@@ -1,6 +1,7 @@
 #include "strips/SelectPanel.h"
 
 #include "controls/Card.h"
+#include "controls/EditRefusalTip.h"
 #include "controls/SectionTitle.h"
 #include "controls/shared/LitKey.h"
 #include "l10n/L10n.h"
@@ -145,9 +146,9 @@ QWidget* SelectPanel::panel(const Form& form)
                                LitKey::red, compact ? 24 : 28, 14, 1, 0);
         key->setMinimumWidth(24);
         TestMark::set(key, { QStringLiteral("xair-mute-group:") + QString::number(n) });
-        connect(key, &QAbstractButton::clicked, this, [model, address] {
-            if (model)
-                model->toggle(address);
+        connect(key, &QAbstractButton::clicked, key, [model, address, key] {
+            if (model && !model->toggle(address))
+                EditRefusalTip::tell(key, *model);
         });
         muteRow->addWidget(key);
     }

@@ -1,5 +1,6 @@
 #include "strips/StripView.h"
 
+#include "controls/EditRefusalTip.h"
 #include "controls/FaderView.h"
 #include "controls/PanBar.h"
 #include "controls/shared/LitKey.h"
@@ -228,10 +229,13 @@ void StripView::setSendSwitch(const std::optional<QString>& address)
         sendKey_->setObjectName(QStringLiteral("sendOn"));
         sendKey_->setFixedHeight(sendKeyHeight);
         channelDragProtected(sendKey_);
-        connect(sendKey_, &QAbstractButton::clicked, sendKey_, [m, on] {
-            if (m)
-                m->toggle(on);
+        LitKey* key = sendKey_;
+        connect(sendKey_, &QAbstractButton::clicked, sendKey_, [m, on, key] {
+            if (m && !m->toggle(on))
+                EditRefusalTip::tell(key, *m);
         });
+        if (m)
+            EditRefusalTip::tellOnRefusedPress(sendKey_, *m);
         rows_->insertWidget(rows_->indexOf(panSpacer_), sendKey_);
     }
     overlay_->raise();

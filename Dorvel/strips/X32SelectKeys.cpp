@@ -1,5 +1,6 @@
 #include "strips/X32SelectKeys.h"
 
+#include "controls/EditRefusalTip.h"
 #include "controls/shared/FaceText.h"
 #include "controls/shared/PlainTip.h"
 #include "l10n/L10n.h"
@@ -46,9 +47,10 @@ X32TalkKey::X32TalkKey(MixerModel& model, const QString& channel, QWidget* paren
     setToolTip(help(channel));
     TestMark::set(this, { QStringLiteral("x32-talk:") + channel });
     connect(this, &QAbstractButton::clicked, this, [this] {
-        if (model_)
-            model_->toggle(address_);
+        if (model_ && !model_->toggle(address_))
+            EditRefusalTip::tell(this, *model_);
     });
+    EditRefusalTip::tellOnRefusedPress(this, model);
     refresh();
 }
 

@@ -1,6 +1,7 @@
 #include "strips/X32SelectPanel.h"
 
 #include "controls/Card.h"
+#include "controls/EditRefusalTip.h"
 #include "controls/SectionTitle.h"
 #include "controls/shared/LitKey.h"
 #include "l10n/L10n.h"
@@ -63,9 +64,9 @@ std::vector<LitKey*> X32SelectPanel::muteKeys(qreal height)
         key->setMinimumWidth(16);
         key->setToolTip(L10n::text(QStringLiteral("뮤트 그룹 {0}"), g));
         TestMark::set(key, { QStringLiteral("x32-mute-group:") + QString::number(g) });
-        connect(key, &QAbstractButton::clicked, key, [model, address] {
-            if (model)
-                model->toggle(address);
+        connect(key, &QAbstractButton::clicked, key, [model, address, key] {
+            if (model && !model->toggle(address))
+                EditRefusalTip::tell(key, *model);
         });
         out.push_back(key);
     }

@@ -1,5 +1,6 @@
 #include "tools/EnumMenu.h"
 
+#include "controls/EditRefusalTip.h"
 #include "model/MixerModel.h"
 
 #include <QPointer>
@@ -23,9 +24,9 @@ EnumMenu::EnumMenu(MixerModel& model, QString address, QStringList items, qreal 
     : DorTypedSelect(QString(), std::function<int()>([m = QPointer<MixerModel>(&model), address] {
                          return m ? m->i(address) : 0;
                      }),
-                     std::function<void(const int&)>([m = QPointer<MixerModel>(&model), address](const int& v) {
-                         if (m)
-                             m->programmaticWrite(address, OSC::Arg::i(v));
+                     std::function<void(const int&)>([this, m = QPointer<MixerModel>(&model), address](const int& v) {
+                         if (m && !m->programmaticWrite(address, OSC::Arg::i(v)))
+                             EditRefusalTip::tell(this, *m);
                      }),
                      enumMenuOptions(items, pretty, only), parent)
     , address_(address)
@@ -38,6 +39,7 @@ EnumMenu::EnumMenu(MixerModel& model, QString address, QStringList items, qreal 
     setEnabledWhen([m, address] {
         return m && m->known(address) && m->status() == MixerModel::Status::connected && !m->sceneLoading();
     });
+    EditRefusalTip::tellOnRefusedPress(this, model, [this] { return !active(); });
 }
 
 QList<int> EnumMenu::offeredIndices(int count, const std::optional<QList<int>>& only)

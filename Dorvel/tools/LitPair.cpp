@@ -1,5 +1,6 @@
 #include "tools/LitPair.h"
 
+#include "controls/EditRefusalTip.h"
 #include "controls/shared/LitKey.h"
 #include "controls/shared/PlainTip.h"
 #include "model/MixerModel.h"
@@ -21,9 +22,9 @@ LitPair::LitPair(MixerModel& model, QString address, const QStringList& names, Q
             [m = model_, a = address_, i] { return m && m->known(a) && m->i(a) == i; }, LitKey::amber, 32, 12, 1,
             0, this);
         key->setToolTip(PlainTip::of(address_));
-        connect(key, &QAbstractButton::clicked, this, [this, i] {
-            if (model_)
-                model_->programmaticWrite(address_, OSC::Arg::i(i));
+        connect(key, &QAbstractButton::clicked, this, [this, i, key] {
+            if (model_ && !model_->programmaticWrite(address_, OSC::Arg::i(i)))
+                EditRefusalTip::tell(key, *model_);
         });
         row->addWidget(key, 0, Qt::AlignVCenter);
         keys_ << key;

@@ -1,5 +1,6 @@
 #include "tools/LitToggle.h"
 
+#include "controls/EditRefusalTip.h"
 #include "controls/shared/PlainTip.h"
 #include "model/MixerModel.h"
 
@@ -16,8 +17,8 @@ LitToggle::LitToggle(MixerModel& model, const QString& title, QString address, c
 {
     setToolTip(PlainTip::of(address_));
     connect(this, &QAbstractButton::clicked, this, [this] {
-        if (model_)
-            model_->toggle(address_);
+        if (model_ && !model_->toggle(address_))
+            EditRefusalTip::tell(this, *model_);
     });
     refresh();
 }

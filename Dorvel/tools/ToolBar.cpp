@@ -1,5 +1,6 @@
 #include "tools/ToolBar.h"
 
+#include "controls/EditRefusalTip.h"
 #include "console/MixerGrid.h"
 #include "l10n/L10n.h"
 #include "look/Theme.h"
@@ -24,6 +25,8 @@ ToolBar::ToolBar(MixerModel& model, QString address, double resetTo, qreal width
     catchWheel();
     setToolTip(L10n::text(QStringLiteral("{0} — 끌기 · Alt/Shift 미세 · 스크롤 · 두 번 = 기본값"), address_));
     setFixedSize(sizeHint());
+    // Disabled while the console cannot take the value: a press says why.
+    EditRefusalTip::tellOnRefusedPress(this, model);
     refresh();
 }
 

@@ -2,6 +2,7 @@
 
 #include "controls/Card.h"
 #include "controls/ControlFonts.h"
+#include "controls/EditRefusalTip.h"
 #include "controls/SectionTitle.h"
 #include "controls/shared/PlainTip.h"
 #include "l10n/L10n.h"
@@ -147,8 +148,9 @@ TapeRecorderPanel::Key::Key(MixerModel& model, const QString& title, const QStri
         if (!m)
             return;
         // The write gate drops it unless connected, the state received and
-        // the code new.
-        m->programmaticWrite(tapeState, OSC::Arg::i(code_()));
+        // the code new; a console that cannot take it is named.
+        if (!m->programmaticWrite(tapeState, OSC::Arg::i(code_())))
+            EditRefusalTip::tell(this, *m);
     });
 }
 

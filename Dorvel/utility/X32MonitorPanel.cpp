@@ -3,6 +3,7 @@
 #include "console/Law.h"
 #include "controls/Card.h"
 #include "controls/ControlFonts.h"
+#include "controls/EditRefusalTip.h"
 #include "controls/Knob.h"
 #include "controls/SectionTitle.h"
 #include "controls/shared/LitKey.h"
@@ -68,8 +69,8 @@ X32MonitorPanel::Check::Check(MixerModel& model, const QString& title, QString a
     setToolTip(PlainTip::of(address_));
     setCursor(Qt::PointingHandCursor);
     connect(this, &QAbstractButton::clicked, this, [this] {
-        if (model_)
-            model_->toggle(address_);
+        if (model_ && !model_->toggle(address_))
+            EditRefusalTip::tell(this, *model_);
     });
     refresh();
 }
@@ -216,9 +217,10 @@ QWidget* X32MonitorPanel::talk(const QString& ab)
                                LitKey::amber, 22, 10.5, 1, 0);
         key->setObjectName(QStringLiteral("TalkDest%1%2").arg(ab).arg(bit));
         key->setFixedWidth(44);
-        connect(key, &QAbstractButton::clicked, key, [m, dest, bit] {
+        connect(key, &QAbstractButton::clicked, key, [m, dest, bit, key] {
             // The mask as last drawn; before it arrives the write gate refuses.
-            m->programmaticWrite(dest, OSC::Arg::i(m->i(dest) ^ (1 << bit)));
+            if (!m->programmaticWrite(dest, OSC::Arg::i(m->i(dest) ^ (1 << bit))))
+                EditRefusalTip::tell(key, *m);
         });
         cells << key;
     }

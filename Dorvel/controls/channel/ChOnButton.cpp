@@ -1,6 +1,7 @@
 #include "controls/channel/ChOnButton.h"
 
 #include "controls/ControlFonts.h"
+#include "controls/EditRefusalTip.h"
 #include "controls/channel/ChLamp.h"
 #include "model/MixerModel.h"
 
@@ -16,8 +17,8 @@ ChOnButton::ChOnButton(MixerModel& model, QString title, QString address, const 
     setMaximumWidth(150);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(this, &QAbstractButton::clicked, this, [this] {
-        if (this->model())
-            this->model()->toggle(address_);
+        if (this->model() && !this->model()->toggle(address_))
+            EditRefusalTip::tell(this, *this->model());
     });
     scheduleRefresh();
 }

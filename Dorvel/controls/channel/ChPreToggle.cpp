@@ -1,6 +1,7 @@
 #include "controls/channel/ChPreToggle.h"
 
 #include "controls/ControlFonts.h"
+#include "controls/EditRefusalTip.h"
 #include "controls/channel/ChLamp.h"
 #include "l10n/L10n.h"
 #include "look/Theme.h"
@@ -13,8 +14,8 @@ ChPreToggle::ChPreToggle(MixerModel& model, QString address, QString what, QWidg
 {
     setFixedSize(38, 26);
     connect(this, &QAbstractButton::clicked, this, [this] {
-        if (known_ && this->model())
-            this->model()->setInt(address_, pre_ ? 1 : 0);
+        if (known_ && this->model() && !this->model()->setInt(address_, pre_ ? 1 : 0))
+            EditRefusalTip::tell(this, *this->model());
     });
     scheduleRefresh();
 }

@@ -1,6 +1,7 @@
 #include "controls/channel/ChSquareToggle.h"
 
 #include "controls/ControlFonts.h"
+#include "controls/EditRefusalTip.h"
 #include "controls/graph/LowCutGlyph.h"
 #include "controls/channel/ChLamp.h"
 #include "look/Icons.h"
@@ -18,8 +19,8 @@ ChSquareToggle::ChSquareToggle(MixerModel& model, std::optional<QString> address
     setFixedSize(int(width), int(height));
     setEnabled(address_.has_value());
     connect(this, &QAbstractButton::clicked, this, [this] {
-        if (address_ && this->model())
-            this->model()->toggle(*address_);
+        if (address_ && this->model() && !this->model()->toggle(*address_))
+            EditRefusalTip::tell(this, *this->model());
     });
     scheduleRefresh();
 }

@@ -1,6 +1,7 @@
 #include "controls/graph/LowCutKey.h"
 
 #include "look/OKLab.h"
+#include "controls/EditRefusalTip.h"
 #include "controls/graph/LowCutGlyph.h"
 #include "controls/shared/PlainTip.h"
 #include "l10n/L10n.h"
@@ -27,7 +28,10 @@ LowCutKey::LowCutKey(MixerModel& model, const QString& address, const QColor& co
         light_ = v.toDouble();
         update();
     });
-    connect(this, &QAbstractButton::clicked, this, [this] { model_.toggle(address_); });
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (!model_.toggle(address_))
+            EditRefusalTip::tell(this, model_);
+    });
     sync(true);
 }
 

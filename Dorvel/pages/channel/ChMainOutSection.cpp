@@ -2,6 +2,7 @@
 
 #include "console/MixerProfile.h"
 #include "controls/ControlFonts.h"
+#include "controls/EditRefusalTip.h"
 #include "controls/ValueText.h"
 #include "controls/channel/ChCard.h"
 #include "controls/channel/ChCircle.h"
@@ -166,13 +167,23 @@ void ChMainOutSection::refresh()
 
 void ChMainOutSection::clickAutomix(int g)
 {
-    model().programmaticWrite(strip().base() + QStringLiteral("/automix/group"), OSC::Arg::i(automixNext(group_, g)));
+    const QString address = strip().base() + QStringLiteral("/automix/group");
+    if (!model().programmaticWrite(address, OSC::Arg::i(automixNext(group_, g))) && g >= 1
+        && size_t(g) <= automix_.size())
+        EditRefusalTip::tell(automix_[size_t(g - 1)], model());
 }
 
 void ChMainOutSection::clickGroup(bool dca, int n)
 {
     const QString address = strip().base() + (dca ? QStringLiteral("/grp/dca") : QStringLiteral("/grp/mute"));
-    GroupMask::writeFlipped(model(), address, dca ? dcaMask_ : muteMask_, n - 1);
+    if (GroupMask::writeFlipped(model(), address, dca ? dcaMask_ : muteMask_, n - 1) || n < 1)
+        return;
+    QWidget* key = nullptr;
+    if (dca && size_t(n) <= dcas_.size())
+        key = dcas_[size_t(n - 1)];
+    else if (!dca && size_t(n) <= mutes_.size())
+        key = mutes_[size_t(n - 1)];
+    EditRefusalTip::tell(key, model());
 }
 
 void ChMainOutSection::build(const Shape& s)

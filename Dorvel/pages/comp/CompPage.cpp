@@ -1,5 +1,6 @@
 #include "pages/comp/CompPage.h"
 
+#include "controls/EditRefusalTip.h"
 #include "l10n/L10n.h"
 #include "model/MixerModel.h"
 #include "observation/Observation.h"
@@ -146,8 +147,9 @@ QWidget* CompPage::buildRow(const Fit& fit)
                                      const double f = m.f(kneeAddress);
                                      return std::isfinite(f) ? int(std::round(5 * f)) : 0;
                                  },
-                                 [&m, kneeAddress](int k) {
-                                     m.manualWrite(kneeAddress, OSC::Arg::f(float(std::clamp(k / 5.0, 0.0, 1.0))));
+                                 [this, &m, kneeAddress](int k) {
+                                     if (!m.manualWrite(kneeAddress, OSC::Arg::f(float(std::clamp(k / 5.0, 0.0, 1.0)))))
+                                         EditRefusalTip::tell(knee_, m);
                                  } });
     knee_->stretchTo(g);
     topLine->addWidget(compBox(knee_, 46, g), 0, Qt::AlignTop);

@@ -1,5 +1,6 @@
 #include "pages/dynamics/ChoiceRadios.h"
 
+#include "controls/EditRefusalTip.h"
 #include "model/MixerModel.h"
 #include "pages/dynamics/Radio.h"
 
@@ -16,7 +17,10 @@ ChoiceRadios::ChoiceRadios(MixerModel& model, QString address, const QStringList
                            const std::optional<int64_t> i = v ? v->asInt() : std::nullopt;
                            return i ? int(std::clamp<int64_t>(*i, -1000000, 1000000)) : 0;
                        },
-                       [m = &model, address](int index) { m->programmaticWrite(address, OSC::Arg::i(index)); } },
+                       [this, m = &model, address](int index) {
+                           if (!m->programmaticWrite(address, OSC::Arg::i(index)))
+                               EditRefusalTip::tell(this, *m);
+                       } },
                    parent, scale)
 {
 }

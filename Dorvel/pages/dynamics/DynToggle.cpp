@@ -1,5 +1,6 @@
 #include "pages/dynamics/DynToggle.h"
 
+#include "controls/EditRefusalTip.h"
 #include "model/MixerModel.h"
 
 #include <cmath>
@@ -13,7 +14,10 @@ DynToggle::DynToggle(MixerModel& model, const QString& title, QString address, c
 {
     setFixedSize(int(std::ceil(width)), int(std::ceil(height)));
     setLit([this] { return model_.known(address_) && model_.i(address_) != 0; });
-    connect(this, &QAbstractButton::clicked, this, [this] { model_.toggle(address_); });
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (!model_.toggle(address_))
+            EditRefusalTip::tell(this, model_);
+    });
     refresh();
 }
 

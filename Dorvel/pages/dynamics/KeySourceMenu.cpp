@@ -1,5 +1,6 @@
 #include "pages/dynamics/KeySourceMenu.h"
 
+#include "controls/EditRefusalTip.h"
 #include "model/MixerModel.h"
 
 #include <algorithm>
@@ -24,6 +25,7 @@ KeySourceMenu::KeySourceMenu(MixerModel& model, QString address, QWidget* parent
         return model_ && model_->known(address_) && model_->status() == MixerModel::Status::connected
             && !model_->sceneLoading();
     });
+    EditRefusalTip::tellOnRefusedPress(this, model, [this] { return !active(); });
 }
 
 QString KeySourceMenu::label(const QString& name)
@@ -49,6 +51,6 @@ QList<std::pair<int, QString>> KeySourceMenu::choices(const MixerProfile& profil
 
 void KeySourceMenu::choose(int index)
 {
-    if (model_)
-        model_->programmaticWrite(address_, OSC::Arg::i(index));
+    if (model_ && !model_->programmaticWrite(address_, OSC::Arg::i(index)))
+        EditRefusalTip::tell(this, *model_);
 }

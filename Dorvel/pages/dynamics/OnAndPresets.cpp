@@ -1,10 +1,12 @@
 #include "pages/dynamics/OnAndPresets.h"
 
+#include "controls/EditRefusalTip.h"
 #include "controls/StripTitle.h"
 #include "controls/canvas/RowBands.h"
 #include "controls/shared/PlainTip.h"
 #include "l10n/L10n.h"
 #include "look/Theme.h"
+#include "model/MixerModel.h"
 #include "pages/dynamics/DynText.h"
 #include "pages/dynamics/DynToggle.h"
 
@@ -12,6 +14,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -82,7 +85,11 @@ OnAndPresets::OnAndPresets(MixerModel& model, const Strip& strip, const QString&
         auto* key = new PresetKey(preset.name, this);
         key->setToolTip(PlainTip::of(tip(preset.help)));
         const std::function<void()> action = preset.action;
-        connect(key, &QAbstractButton::clicked, this, [action] {
+        // A preset is many writes: while the console can take none of
+        // them, the key says why instead.
+        connect(key, &QAbstractButton::clicked, this, [action, key, m = QPointer<MixerModel>(&model)] {
+            if (m && EditRefusalTip::tell(key, *m))
+                return;
             if (action)
                 action();
         });

@@ -141,8 +141,9 @@ double VBar::shownPosition() const
 
 void VBar::writeIndex(int index)
 {
-    if (MixerModel* m = model())
-        m->programmaticWrite(options_.address, OSC::Arg::i(index));
+    MixerModel* m = model();
+    if (m && !m->programmaticWrite(options_.address, OSC::Arg::i(index)))
+        tellRefusal();
 }
 
 void VBar::write(double x)

@@ -2,6 +2,7 @@
 
 #include "controls/ControlDefaults.h"
 #include "controls/ControlFonts.h"
+#include "controls/EditRefusalTip.h"
 #include "controls/NotHere.h"
 #include "controls/shared/PlainTip.h"
 #include "feedback/FeedbackCore.h"
@@ -370,11 +371,19 @@ void EQPage::build()
             return v && v->asInt().value_or(0) != 0;
         },
         Theme::accent, [&m, base] { return m.known(base + QStringLiteral("/eq/on")); },
-        [&m, base] { m.toggle(base + QStringLiteral("/eq/on")); }, row_);
+        [this, &m, base] {
+            if (!m.toggle(base + QStringLiteral("/eq/on")))
+                EditRefusalTip::tell(eqKey_, m);
+        },
+        row_);
     resetKey_ = new EQKey(
         QStringLiteral("RESET"), [] { return false; }, Theme::mute,
         [&m, base] { return m.known(base + QStringLiteral("/eq/1/g")); },
-        [this] { EQBandPower::reset(model_, strip_); }, row_);
+        [this] {
+            if (!EditRefusalTip::tell(resetKey_, model_))
+                EQBandPower::reset(model_, strip_);
+        },
+        row_);
     resetKey_->setHelp([] { return L10n::text(QStringLiteral("전체 밴드 게인 0 dB (주파수 · Q · 필터 타입은 유지)")); });
     if (strip_.is(Strip::Kind::ch))
         lowCut_ = new LowCut(m, strip_, row_);
@@ -558,19 +567,26 @@ void EQPage::pressTab(bool graphic)
     const bool heard = model_.known(mode);
     const int64_t value = heard ? model_.box(mode).v()->asInt().value_or(0) : 0;
     geqView_ = graphic;
+    bool refused = false;
     if (graphic) {
         if (heard && value == 0)
-            model_.setInt(mode, 1);
-    } else if (heard) {
-        model_.setInt(mode, 0);
+            refused = !model_.setInt(mode, 1);
+    } else if (heard && value != 0) {
+        refused = !model_.setInt(mode, 0);
     }
     sync();
     if (tabs_)
         tabs_->update();
+    // The view follows the tab; the console's mode stays until it can be written.
+    if (refused)
+        EditRefusalTip::tell(tabs_, model_);
 }
 
 void EQPage::pressPre()
 {
+    // Where the RTA measures is the console's setting.
+    if (EditRefusalTip::tell(preCheck_, model_))
+        return;
     const std::optional<bool> pre = model_.rtaPre();
     const bool next = !(pre && *pre);
     const MixerProfile& prof = model_.profile();

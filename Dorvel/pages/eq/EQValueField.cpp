@@ -165,8 +165,12 @@ void EQValueField::tapped(int clickCount)
 {
     if (onTouch_)
         onTouch_();
-    if (clickCount >= 2 && knownWhenDrawn_ && !editing())
-        startEntry();
+    if (clickCount < 2 || !knownWhenDrawn_ || editing())
+        return;
+    // While the console cannot take the value the field would only mislead.
+    if (model() && EditRefusalTip::tell(this, *model()))
+        return;
+    startEntry();
 }
 
 void EQValueField::startEntry()

@@ -2,6 +2,7 @@
 
 #include "controls/Card.h"
 #include "controls/ControlFonts.h"
+#include "controls/EditRefusalTip.h"
 #include "controls/geq/GEQFaceEditor.h"
 #include "feedback/FeedbackCore.h"
 #include "l10n/L10n.h"
@@ -114,6 +115,12 @@ void MasterGEQ::refresh()
 
 void MasterGEQ::reset()
 {
+    // Neither armed nor written while the console cannot take the bands.
+    if (model_ && EditRefusalTip::tell(key_, *model_)) {
+        armed_ = false;
+        showArmed();
+        return;
+    }
     if (!armed_) {
         armed_ = true;
         showArmed();

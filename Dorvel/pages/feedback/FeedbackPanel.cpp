@@ -2,6 +2,7 @@
 
 #include "console/Law.h"
 #include "controls/ControlFonts.h"
+#include "controls/EditRefusalTip.h"
 #include "controls/PlainLabel.h"
 #include "controls/HoldButton.h"
 #include "controls/PanelClose.h"
@@ -160,6 +161,7 @@ void FeedbackPanel::build()
     modeSelect_->setFaceHeight(24);
     modeSelect_->setFontSize(12);
     modeSelect_->setEnabledWhen([this] { return m_.canWrite(); });
+    EditRefusalTip::tellOnRefusedPress(modeSelect_, m_, [select = modeSelect_] { return !select->active(); });
     TestMark::set(modeSelect_, { QStringLiteral("fb eq mode") });
     modeRow->addWidget(modeSelect_);
     eq->addLayout(modeRow);

@@ -5,6 +5,7 @@
 
 #include "console/Law.h"
 #include "controls/ControlFonts.h"
+#include "controls/EditRefusalTip.h"
 #include "controls/PlainLabel.h"
 #include "controls/HoldButton.h"
 #include "controls/geq/GEQFaceMeter.h"
@@ -239,13 +240,16 @@ void FeedbackPanel::confirmMode()
     askModeStrip_.reset();
     // Only the strip the question named: a target changed meanwhile (by
     // hand or by a new connection) is never switched unasked.
-    if (mode && strip && *strip == fb_.target() && *mode >= 0 && *mode <= 2)
-        m_.setInt(strip->base() + QStringLiteral("/eq/mode"), *mode);
+    const bool refused = mode && strip && *strip == fb_.target() && *mode >= 0 && *mode <= 2
+        && !m_.setInt(strip->base() + QStringLiteral("/eq/mode"), *mode);
     // The box deletes itself later; the question is over now.
     if (QMessageBox* box = modeBox_.data()) {
         modeBox_ = nullptr;
         box->close();
     }
+    // Said once the box is gone: closing it would close the reason too.
+    if (refused)
+        EditRefusalTip::tell(modeSelect_, m_);
 }
 
 void FeedbackPanel::dismissMode()

@@ -2,6 +2,7 @@
 
 #include "controls/ChoiceMenu.h"
 #include "controls/ControlFonts.h"
+#include "controls/EditRefusalTip.h"
 #include "controls/Knob.h"
 #include "controls/shared/LitKey.h"
 #include "look/Theme.h"
@@ -121,5 +122,6 @@ void FXParamControl::pressToggle()
         return;
     const ParamBox::Value& v = model_->box(address_).peek();
     const bool on = v && v->asInt().value_or(0) != 0;
-    model_->programmaticWrite(address_, OSC::Arg::i(on ? 0 : 1));
+    if (!model_->programmaticWrite(address_, OSC::Arg::i(on ? 0 : 1)))
+        EditRefusalTip::tell(key_, *model_);
 }

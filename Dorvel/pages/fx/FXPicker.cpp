@@ -1,6 +1,7 @@
 #include "pages/fx/FXPicker.h"
 
 #include "controls/ControlFonts.h"
+#include "controls/EditRefusalTip.h"
 #include "controls/SectionTitle.h"
 #include "fx/FXTable.h"
 #include "l10n/L10n.h"
@@ -214,6 +215,9 @@ std::vector<double> FXPicker::shown(int value, const FXType& type)
 
 void FXPicker::choose(int value)
 {
+    // The link went while the picker was open: it stays open, saying why.
+    if (model_ && EditRefusalTip::tell(this, *model_))
+        return;
     if (model_)
         model_->setFXType(slot_, value);
     if (done_)

@@ -52,7 +52,8 @@ void FXSendRow::put(double x)
         return;
     const double clamped = x > 1 ? 1.0 : (x <= 0 ? 0.0 : x);
     const OSC::Arg value = OSC::Arg::f(float(clamped));
-    m->manualWrite(address_, value);
+    if (!m->manualWrite(address_, value))
+        tellRefusal();
     if (mirror_)
         m->manualWrite(*mirror_, value);
 }

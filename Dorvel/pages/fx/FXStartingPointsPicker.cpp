@@ -1,5 +1,6 @@
 #include "pages/fx/FXStartingPointsPicker.h"
 
+#include "controls/EditRefusalTip.h"
 #include "fx/FXTable.h"
 #include "l10n/L10n.h"
 #include "look/Theme.h"
@@ -187,6 +188,8 @@ FXStartingPointsPicker::FXStartingPointsPicker(MixerModel& m, int slot, QWidget*
     apply_ = new QPushButton(QStringLiteral("Apply…"));
     apply_->setObjectName(QStringLiteral("fx preset apply"));
     connect(apply_, &QPushButton::clicked, this, [this] { requestApply(); });
+    if (m_)
+        EditRefusalTip::tellOnRefusedPress(apply_, *m_);
     applyLine->addWidget(apply_);
     detail->addLayout(applyLine);
     column->addWidget(detail_);

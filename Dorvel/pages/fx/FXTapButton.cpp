@@ -1,5 +1,6 @@
 #include "pages/fx/FXTapButton.h"
 
+#include "controls/EditRefusalTip.h"
 #include "controls/shared/LitKey.h"
 #include "controls/shared/PlainTip.h"
 #include "fx/FXTable.h"
@@ -35,6 +36,8 @@ FXTapButton::FXTapButton(MixerModel& model, int slot, QWidget* parent)
     key_ = new LitKey(QStringLiteral("Tap"), [this] { return lit_; }, LitKey::amber, 22, 12, 1, 0, this);
     connect(key_, &QAbstractButton::clicked, this,
             [this] { press(double(QDateTime::currentMSecsSinceEpoch()) / 1000.0); });
+    // Disabled while the console cannot take the time: a press says why.
+    EditRefusalTip::tellOnRefusedPress(key_, model);
     blink_ = new TapBlink(tapLampFace(), this);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     refresh();

@@ -1,6 +1,7 @@
 #include "pages/fx/FXTypeMenu.h"
 
 #include "controls/ControlFonts.h"
+#include "controls/EditRefusalTip.h"
 #include "controls/shared/FaceText.h"
 #include "controls/ProxyHost.h"
 #include "fx/FXTable.h"
@@ -116,6 +117,9 @@ void FXTypeMenu::paintEvent(QPaintEvent*)
 void FXTypeMenu::openPicker()
 {
     if (!model_ || popup_)
+        return;
+    // While the console cannot take a type the picker would only mislead.
+    if (EditRefusalTip::tell(this, *model_))
         return;
     FXRecall::shared().recordAll(*model_);
     // A child of the window on the screen: on a scaled card row this key is

@@ -1,5 +1,6 @@
 #include "pages/input/BigMenu.h"
 
+#include "controls/EditRefusalTip.h"
 #include "model/MixerModel.h"
 
 BigMenu::BigMenu(MixerModel& model, QString address, const QStringList& items, std::function<bool(int)> usable,
@@ -18,6 +19,7 @@ BigMenu::BigMenu(MixerModel& model, QString address, const QStringList& items, s
         return model_ && model_->known(address_) && model_->status() == MixerModel::Status::connected
             && !model_->sceneLoading();
     });
+    EditRefusalTip::tellOnRefusedPress(this, model, [this] { return !active(); });
 }
 
 QList<std::pair<int, QString>> BigMenu::offered(const QStringList& items, const std::function<bool(int)>& usable)
@@ -41,6 +43,6 @@ int BigMenu::index() const
 
 void BigMenu::choose(int index)
 {
-    if (model_)
-        model_->programmaticWrite(address_, OSC::Arg::i(index));
+    if (model_ && !model_->programmaticWrite(address_, OSC::Arg::i(index)))
+        EditRefusalTip::tell(this, *model_);
 }

@@ -1,6 +1,7 @@
 #include "pages/input/IconKey.h"
 
 #include "controls/ControlFonts.h"
+#include "controls/EditRefusalTip.h"
 #include "look/Theme.h"
 #include "model/MixerModel.h"
 #include "pages/input/InKey.h"
@@ -43,8 +44,8 @@ IconKey::IconKey(MixerModel& model, QString label, std::optional<QString> addres
 {
     setToolTip(help);
     connect(key_, &QAbstractButton::clicked, this, [this] {
-        if (model_ && address_)
-            model_->toggle(*address_);
+        if (model_ && address_ && !model_->toggle(*address_))
+            EditRefusalTip::tell(key_, *model_);
     });
     key_->refreshNow();
 }

@@ -1,5 +1,6 @@
 #include "pages/input/InToggleKey.h"
 
+#include "controls/EditRefusalTip.h"
 #include "model/MixerModel.h"
 #include "pages/input/InLamp.h"
 
@@ -8,8 +9,8 @@ InToggleKey::InToggleKey(MixerModel& model, QString address, Icon icon, QSize si
     : InKey(color, size, parent), model_(&model), address_(std::move(address)), icon_(std::move(icon)), color_(color)
 {
     connect(this, &QAbstractButton::clicked, this, [this] {
-        if (model_ && !address_.isEmpty())
-            model_->toggle(address_);
+        if (model_ && !address_.isEmpty() && !model_->toggle(address_))
+            EditRefusalTip::tell(this, *model_);
     });
     refreshNow();
 }

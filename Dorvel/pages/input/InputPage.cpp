@@ -1,6 +1,7 @@
 #include "pages/input/InputPage.h"
 
 #include "controls/ControlFonts.h"
+#include "controls/EditRefusalTip.h"
 #include "controls/NotHere.h"
 #include "controls/graph/LowCutGlyph.h"
 #include "l10n/L10n.h"
@@ -468,7 +469,10 @@ QWidget* InputPage::sourceColumn(int n, double barH, double w) const
     auto* ad = new SourceKey(
         QStringLiteral("A/D"),
         [model, rtnsw] { return model->known(rtnsw) && xairInt(*model, rtnsw).value_or(0) == 0; }, Theme::on,
-        [model, rtnsw] { model->programmaticWrite(rtnsw, OSC::Arg::i(0)); });
+        [model, rtnsw](QWidget* key) {
+            if (!model->programmaticWrite(rtnsw, OSC::Arg::i(0)))
+                EditRefusalTip::tell(key, *model);
+        });
     ad->setObjectName(QStringLiteral("adKey"));
     ad->setEnabledWhen([model, rtnsw] { return model->known(rtnsw); });
     line->addWidget(ad, 0, Qt::AlignVCenter);
@@ -539,7 +543,10 @@ QWidget* InputPage::usbColumn(double barH, double w) const
     MixerModel* model = &model_;
     auto* key = new SourceKey(
         QStringLiteral("USB"), [model, rtnsw] { return xairInt(*model, rtnsw).value_or(0) != 0; }, Theme::on,
-        [model, rtnsw] { model->programmaticWrite(rtnsw, OSC::Arg::i(1)); });
+        [model, rtnsw](QWidget* key) {
+            if (!model->programmaticWrite(rtnsw, OSC::Arg::i(1)))
+                EditRefusalTip::tell(key, *model);
+        });
     key->setObjectName(QStringLiteral("usbKey"));
     key->setEnabledWhen([model, rtnsw] { return model->known(rtnsw); });
     stack->addWidget(xairRow(key, h.sourceH));

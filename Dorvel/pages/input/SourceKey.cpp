@@ -5,13 +5,13 @@
 
 #include <QPainter>
 
-SourceKey::SourceKey(QString title, std::function<bool()> lit, const QColor& color, std::function<void()> action,
-                     QWidget* parent)
+SourceKey::SourceKey(QString title, std::function<bool()> lit, const QColor& color,
+                     std::function<void(QWidget*)> action, QWidget* parent)
     : InKey(color, QSize(54, 30), parent), title_(std::move(title)), lit_(std::move(lit)), color_(color)
 {
-    connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] {
+    connect(this, &QAbstractButton::clicked, this, [this, action = std::move(action)] {
         if (action)
-            action();
+            action(this);
     });
     refreshNow();
 }

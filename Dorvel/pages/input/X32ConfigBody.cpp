@@ -4,6 +4,7 @@
 #include "pages/input/X32ConfigPage.h"
 
 #include "controls/ControlFonts.h"
+#include "controls/EditRefusalTip.h"
 #include "controls/NotHere.h"
 #include "controls/StripTitle.h"
 #include "l10n/L10n.h"
@@ -79,8 +80,8 @@ public:
           title_(std::move(title))
     {
         connect(this, &QAbstractButton::clicked, this, [this] {
-            if (m_)
-                m_->programmaticWrite(address_, OSC::Arg::i(index_));
+            if (m_ && !m_->programmaticWrite(address_, OSC::Arg::i(index_)))
+                EditRefusalTip::tell(this, *m_);
         });
         refreshNow();
     }

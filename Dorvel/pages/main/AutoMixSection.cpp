@@ -1,6 +1,7 @@
 #include "pages/main/AutoMixSection.h"
 
 #include "controls/ControlFonts.h"
+#include "controls/EditRefusalTip.h"
 #include "l10n/L10n.h"
 #include "look/Theme.h"
 #include "model/MixerModel.h"
@@ -42,8 +43,8 @@ AutoMixKey::AutoMixKey(MixerModel& model, QString address, QString letter, int g
     setFixedSize(40, 40);
     setFocusPolicy(Qt::NoFocus);
     connect(this, &QAbstractButton::clicked, this, [this] {
-        if (model_)
-            model_->setInt(address_, lit() ? 0 : group_);
+        if (model_ && !model_->setInt(address_, lit() ? 0 : group_))
+            EditRefusalTip::tell(this, *model_);
     });
 }
 

@@ -1,6 +1,7 @@
 #include "pages/main/GroupAssignCard.h"
 
 #include "controls/ControlFonts.h"
+#include "controls/EditRefusalTip.h"
 #include "controls/shared/LitKey.h"
 #include "l10n/L10n.h"
 #include "look/Theme.h"
@@ -58,8 +59,8 @@ GroupKey::GroupKey(MixerModel& model, QString address, int index, bool round, do
     setFixedSize(int(std::lround(cell)), int(std::lround(cell)));
     setFocusPolicy(Qt::NoFocus);
     connect(this, &QAbstractButton::clicked, this, [this] {
-        if (model_)
-            model_->setInt(address_, mask() ^ (int64_t(1) << index_));
+        if (model_ && !model_->setInt(address_, mask() ^ (int64_t(1) << index_)))
+            EditRefusalTip::tell(this, *model_);
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "console/Law.h"
 #include "controls/ControlFonts.h"
+#include "controls/EditRefusalTip.h"
 #include "controls/Knob.h"
 #include "controls/ValueText.h"
 #include "controls/shared/LitKey.h"
@@ -162,8 +163,8 @@ MainOutputCard::MainOutputCard(MixerModel& model, const Strip& strip, QWidget* p
         lr_ = new LRKey([this, address] { return model_ && outputOn(*model_, address); }, this);
         L10n::follow(lr_, [key = lr_] { key->setToolTip(L10n::text(QStringLiteral("메인 LR 로 보내기 (/mix/lr)"))); });
         connect(lr_, &QAbstractButton::clicked, this, [this, address] {
-            if (model_)
-                model_->toggle(address);
+            if (model_ && !model_->toggle(address))
+                EditRefusalTip::tell(lr_, *model_);
         });
         lrSection->addWidget(lr_, 0, Qt::AlignHCenter);
     }
@@ -182,8 +183,8 @@ MainOutputCard::MainOutputCard(MixerModel& model, const Strip& strip, QWidget* p
         mono_->setFixedWidth(64);
         L10n::follow(mono_, [key = mono_] { key->setToolTip(L10n::text(QStringLiteral("메인 모노(M/C)로 보내기 (/mix/mono)"))); });
         connect(mono_, &QAbstractButton::clicked, this, [this, address] {
-            if (model_)
-                model_->toggle(address);
+            if (model_ && !model_->toggle(address))
+                EditRefusalTip::tell(mono_, *model_);
         });
         keyColumn->addWidget(mono_, 0, Qt::AlignHCenter);
         row->addLayout(keyColumn);

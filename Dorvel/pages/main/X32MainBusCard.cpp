@@ -1,6 +1,7 @@
 #include "pages/main/X32MainBusCard.h"
 
 #include "controls/ControlFonts.h"
+#include "controls/EditRefusalTip.h"
 #include "controls/shared/LitKey.h"
 #include "l10n/L10n.h"
 #include "look/TestMark.h"
@@ -97,10 +98,12 @@ X32PanModeKeys::X32PanModeKeys(MixerModel& model, QWidget* parent)
         auto* key = new PanModeKey(i == 0 ? QStringLiteral("LR + Mono") : QStringLiteral("LCR"),
                                    [this, i] { return selected(i); }, [this] { return opacity_; }, this);
         TestMark::set(key, { QStringLiteral("pan-mode:") + QString::number(i) });
-        connect(key, &QAbstractButton::clicked, this, [this, i] {
-            if (model_)
-                model_->programmaticWrite(monoModeAddress(), OSC::Arg::i(i));
+        connect(key, &QAbstractButton::clicked, this, [this, i, key] {
+            if (model_ && !model_->programmaticWrite(monoModeAddress(), OSC::Arg::i(i)))
+                EditRefusalTip::tell(key, *model_);
         });
+        // Disabled while the console cannot take the mode: a press says why.
+        EditRefusalTip::tellOnRefusedPress(key, model);
         column->addWidget(key, 0, Qt::AlignLeft);
         keys_.push_back(key);
     }
@@ -165,8 +168,8 @@ X32MainBusCard::X32MainBusCard(MixerModel& model, const Strip& strip, QWidget* p
     link_->setFixedWidth(72);
     link_->setToolTip(L10n::text(QStringLiteral("M/C 를 메인 LR 페이더와 같이 (/config/mono/link)")));
     connect(link_, &QAbstractButton::clicked, this, [this] {
-        if (model_)
-            model_->toggle(monoLinkAddress());
+        if (model_ && !model_->toggle(monoLinkAddress()))
+            EditRefusalTip::tell(link_, *model_);
     });
     linkColumn->addWidget(link_, 0, Qt::AlignLeft);
     linkColumn->addStretch(1);

@@ -1,6 +1,7 @@
 #include "pages/mixer/PreampIcons.h"
 
 #include "controls/ControlFonts.h"
+#include "controls/EditRefusalTip.h"
 #include "l10n/L10n.h"
 #include "look/Icons.h"
 #include "look/OKLab.h"
@@ -223,6 +224,6 @@ void PreampIcon::mouseReleaseEvent(QMouseEvent* event)
     if (!model_)
         return;
     // Before the console reported the value the model's write gate drops it.
-    if (const std::optional<QString> a = address())
-        model_->toggle(*a);
+    if (const std::optional<QString> a = address(); a && !model_->toggle(*a))
+        EditRefusalTip::tell(this, *model_);
 }

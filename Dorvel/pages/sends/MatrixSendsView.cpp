@@ -2,6 +2,7 @@
 
 #include "controls/ColumnClip.h"
 #include "controls/ControlFonts.h"
+#include "controls/EditRefusalTip.h"
 #include "controls/PanBar.h"
 #include "controls/StripTitle.h"
 #include "l10n/L10n.h"
@@ -51,8 +52,8 @@ public:
         setFocusPolicy(Qt::NoFocus);
         setToolTip(L10n::text(QStringLiteral("매트릭스 {0}(으)로 보내기 켜기 · 끄기 (…/mix/{1}/on)"), M, XR18::two(M)));
         connect(this, &QAbstractButton::clicked, this, [this] {
-            if (m_ && address_)
-                m_->toggle(*address_);
+            if (m_ && address_ && !m_->toggle(*address_))
+                EditRefusalTip::tell(this, *m_);
         });
     }
     bool lit()

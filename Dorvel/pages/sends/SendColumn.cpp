@@ -1,6 +1,7 @@
 #include "pages/sends/SendColumn.h"
 
 #include "controls/ControlFonts.h"
+#include "controls/EditRefusalTip.h"
 #include "controls/ShrinkLabel.h"
 #include "controls/shared/LitKey.h"
 #include "l10n/L10n.h"
@@ -129,7 +130,10 @@ SendColumn::SendColumn(MixerModel& model, const Strip& strip, const SendTarget& 
         L10n::follow(on_, [key = on_, label = target.label(), on] {
             key->setToolTip(L10n::text(QStringLiteral("{0} 센드 켜기 · 끄기 ({1})"), label, on));
         });
-        connect(on_, &QAbstractButton::clicked, this, [m, on] { m->toggle(on); });
+        connect(on_, &QAbstractButton::clicked, this, [this, m, on] {
+            if (!m->toggle(on))
+                EditRefusalTip::tell(on_, *m);
+        });
         stack->addWidget(on_, 0, Qt::AlignHCenter);
     }
     fader_ = new SendFader(model, level_);

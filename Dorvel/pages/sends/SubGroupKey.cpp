@@ -2,6 +2,7 @@
 
 #include "console/Law.h"
 #include "controls/ControlFonts.h"
+#include "controls/EditRefusalTip.h"
 #include "controls/shared/LitKey.h"
 #include "l10n/L10n.h"
 #include "look/Theme.h"
@@ -25,8 +26,8 @@ SubGroupKey::SubGroupKey(MixerModel& model, QString address, QString bus, std::o
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
     connect(this, &QAbstractButton::clicked, this, [this] {
-        if (model_)
-            model_->toggle(address_);
+        if (model_ && !model_->toggle(address_))
+            EditRefusalTip::tell(this, *model_);
     });
     refresh();
 }

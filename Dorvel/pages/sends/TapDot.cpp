@@ -1,5 +1,6 @@
 #include "pages/sends/TapDot.h"
 
+#include "controls/EditRefusalTip.h"
 #include "l10n/L10n.h"
 #include "look/Theme.h"
 #include "model/MixerModel.h"
@@ -31,7 +32,10 @@ TapDot::TapDot(MixerModel& model, std::optional<QString> address, int index, dou
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
     setFixedSize(sizeHint());
-    connect(this, &QAbstractButton::clicked, this, [pick = std::move(pick)] {
+    connect(this, &QAbstractButton::clicked, this, [this, pick = std::move(pick)] {
+        // Every pick is a write to the console: while it cannot take one, say why.
+        if (model_ && EditRefusalTip::tell(this, *model_))
+            return;
         if (pick)
             pick();
     });
