@@ -28,16 +28,19 @@ build: configure
 run: build
 	$(BUILD)/bin/Dorvel --demo
 
-# A build with no tests (DORVEL_TESTS=OFF) fails here rather than passing on
-# nothing.
-test: build
+# A build configured with the tests switched off (DORVEL_TESTS=OFF) says so
+# before anything is built; a build with no tests fails rather than passing
+# on nothing.
+test: configure
 	@bash scripts/tests-switched-on.sh $(BUILD)
+	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --no-tests=error -j $(JOBS)
 
 # The pictures the picture-writing tests draw (tests/picture-writers.txt),
 # into $(BUILD)/pictures, for a person to look at.
-pictures: build
+pictures: configure
 	@bash scripts/tests-switched-on.sh $(BUILD)
+	cmake --build $(BUILD) -j $(JOBS)
 	bash scripts/pictures.sh $(BUILD) $(BUILD)/pictures
 
 # The whole suite, the real-window tier included, with everything built
@@ -55,8 +58,8 @@ pictures: build
 SANITIZER_LOG = $(abspath $(ASAN_DIR))/sanitizer/report
 test-asan: deps
 	cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDORVEL_SANITIZE=ON -DDORVEL_WERROR=OFF
-	cmake --build $(ASAN_DIR) -j $(JOBS)
 	@bash scripts/tests-switched-on.sh $(ASAN_DIR)
+	cmake --build $(ASAN_DIR) -j $(JOBS)
 	@rm -rf $(ASAN_DIR)/sanitizer && mkdir -p $(ASAN_DIR)/sanitizer
 	@export ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1:log_path=$(SANITIZER_LOG) \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

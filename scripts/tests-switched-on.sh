@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fails, saying how to switch them on, when the build folder was configured
-# with the tests switched off (DORVEL_TESTS=OFF): a test or picture run
-# there would otherwise find nothing and say only that.
+# with the tests switched off (DORVEL_TESTS=OFF). The Makefile asks before
+# it builds: a test or picture run there would otherwise build the whole
+# program first, then find nothing and say only that.
 # Usage: tests-switched-on.sh BUILD_DIR
 set -euo pipefail
 cache="$1/CMakeCache.txt"

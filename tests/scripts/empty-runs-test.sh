@@ -3,16 +3,29 @@
 # so, when it is given nothing to run: a test run whose build holds no test,
 # a sanitizer run likewise, a bench run with no program, a fuzz run with no
 # target, a picture run that draws nothing (also after a run that did draw),
-# and the include check over a tree with no include. The Makefile's own
+# and the include check over a tree with no include. A build configured
+# with the tests switched off says so before anything is built. Every ctest
+# entry of the build this check belongs to has a time limit (and a stand-in
+# build with an entry without one fails that check). The Makefile's own
 # recipes are run, with cmake and the deps step stood in for, so what is
 # judged is what `make` does.
+#   empty-runs-test.sh SOURCE_DIR BUILD_DIR
 set -uo pipefail
 repo="$1"
+build="${2:?usage: empty-runs-test.sh SOURCE_DIR BUILD_DIR}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/bin"
 # cmake configures and builds nothing here: the folders are made by hand.
-printf '#!/bin/sh\nexit 0\n' > "$work/bin/cmake"
+# Building a folder whose tests are switched off is a fault of the recipe
+# that asked: it should have stopped before.
+cat > "$work/bin/cmake" <<'STUB'
+#!/bin/sh
+if [ "$1" = --build ] && grep -qs '^DORVEL_TESTS:BOOL=OFF$' "$2/CMakeCache.txt"; then
+  echo "cmake --build $2: built with the tests switched off"; exit 1
+fi
+exit 0
+STUB
 chmod +x "$work/bin/cmake"
 export PATH="$work/bin:$PATH"
 
@@ -61,6 +74,7 @@ check "make test-asan on a build with no tests" fail "No tests were found" make_
 switched_off() { empty_build "$1"; echo 'DORVEL_TESTS:BOOL=OFF' > "$1/CMakeCache.txt"; }
 switched_off "$work/off"
 check "make test on a build with the tests switched off" fail "-DDORVEL_TESTS=ON" make_in test BUILD="$work/off"
+check "make test-asan on a build with the tests switched off" fail "-DDORVEL_TESTS=ON" make_in test-asan ASAN_DIR="$work/off"
 check "make pictures on a build with the tests switched off" fail "the tests are switched off" make_in pictures BUILD="$work/off"
 mkdir -p "$work/bench/bench"
 check "make bench with no benchmark program" fail "no benchmark program was built" make_in bench BENCH_DIR="$work/bench"
@@ -78,5 +92,16 @@ mkdir -p "$work/tree/Dorvel/controls"
 printf '#pragma once\n' > "$work/tree/Dorvel/controls/Knob.h"
 check "the include check over a tree with no include" fail "nothing was checked" bash "$repo/scripts/check-includes.sh" "$work/tree"
 
+# A stand-in build: one entry with a limit, one without.
+mkdir -p "$work/limits"
+cat > "$work/limits/CTestTestfile.cmake" <<'LIST'
+add_test(Limited "true")
+set_tests_properties(Limited PROPERTIES TIMEOUT 60)
+add_test(Unlimited "true")
+LIST
+check "a ctest entry without a time limit" fail "  Unlimited" bash "$repo/tests/scripts/entry-limits.sh" "$work/limits"
+check "the time limits of a build with no ctest entry" fail "nothing was checked" bash "$repo/tests/scripts/entry-limits.sh" "$work/test"
+check "the time limits of this build's ctest entries" pass "has a time limit" bash "$repo/tests/scripts/entry-limits.sh" "$build"
+
 [ "$failures" -eq 0 ] || { echo "$failures of the cases above failed"; exit 1; }
-echo "every loop and verdict given nothing to run failed, and one given work passed"
+echo "every loop and verdict given nothing to run failed, one given work passed, and every ctest entry has a limit"

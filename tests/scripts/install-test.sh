@@ -159,8 +159,10 @@ $steps"
   ls "$tmp"/shots/*.png >/dev/null 2>&1 || fail "the unpacked program drew nothing"
 
   # The updater replaces that folder with a newer release.
-  DORVEL_TEST_RELEASE_FOLDER="$folder" QT_QPA_PLATFORM=offscreen \
-    "$tests" --gtest_filter=ReleaseRoundTrip.TheUpdaterInstallsWhatTheScriptMade >"$tmp/update.log" 2>&1 \
+  # The test program is given what is left of this test's time as its own.
+  seconds=$(left)
+  DORVEL_TEST_RELEASE_FOLDER="$folder" QT_QPA_PLATFORM=offscreen DORVEL_TEST_LIMIT=$seconds \
+    timeout "$seconds" "$tests" --gtest_filter=ReleaseRoundTrip.TheUpdaterInstallsWhatTheScriptMade >"$tmp/update.log" 2>&1 \
     || fail "the release round trip on $folder failed: $(tail -20 "$tmp/update.log")"
   grep -q '\[  PASSED  \] 1 test' "$tmp/update.log" || fail "the release round trip did not run: $(tail -5 "$tmp/update.log")"
   grep -q '"build": *"11"' "$folder/share/dorvel/build-info.json" || fail "$folder was not updated"

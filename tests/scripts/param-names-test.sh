@@ -4,9 +4,21 @@
 # as "N-byte object <…>" there. Fails naming the suites that do, and when a
 # program lists no parameterised case at all (then nothing was judged).
 set -uo pipefail
+# Seconds left before ctest would end this check (DORVEL_TEST_LIMIT, counted
+# from the script's start), less a tenth kept to say what went wrong; at
+# least one, as `timeout 0` would wait for ever. Each program is given them
+# as its own limit, and stopped when they run out.
+left() {
+  local s=$(( ${DORVEL_TEST_LIMIT:-120} * 9 / 10 - SECONDS ))
+  echo $(( s > 0 ? s : 1 ))
+}
 bad=
 for program in "$@"; do
-  listing=$(QT_QPA_PLATFORM=offscreen "$program" --gtest_list_tests 2>/dev/null) || { echo "$program did not list its tests"; exit 1; }
+  seconds=$(left)
+  listing=$(DORVEL_TEST_LIMIT=$seconds QT_QPA_PLATFORM=offscreen timeout "$seconds" "$program" --gtest_list_tests 2>/dev/null)
+  rc=$?
+  [ "$rc" -ne 124 ] || { echo "$program did not list its tests within $seconds s"; exit 1; }
+  [ "$rc" -eq 0 ] || { echo "$program did not list its tests (it ended $rc)"; exit 1; }
   params=$(grep -c 'GetParam() = ' <<<"$listing")
   [ "$params" -gt 0 ] || { echo "$program lists no parameterised case"; exit 1; }
   suites=$(awk '/^[^ ]/ { suite = $1 } /GetParam\(\) = .*-byte object/ { print suite }' <<<"$listing" | sort -u)

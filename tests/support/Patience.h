@@ -13,12 +13,21 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QString>
 #include <QtGlobal>
 
 #include <algorithm>
 #include <climits>
+#include <string>
 
 namespace patience {
+
+// A time as a failure line prints it: seconds to a tenth ("1.0"), not the
+// seventeen digits gtest gives a double.
+inline std::string secondsText(double seconds)
+{
+    return QString::number(seconds, 'f', 1).toStdString();
+}
 
 // ctest's limit of an ordinary test (tests/CMakeLists.txt).
 constexpr int byHandSeconds = 240;
@@ -92,8 +101,8 @@ public:
     {
         if (held_)
             return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "gave up after " << seconds_ << " s, near the test's limit of "
-                                             << patience::limitSeconds() << " s";
+        return ::testing::AssertionFailure() << "gave up after " << patience::secondsText(seconds_)
+                                             << " s, near the test's limit of " << patience::limitSeconds() << " s";
     }
 
 private:

@@ -7,6 +7,24 @@
 
 #include <QSet>
 
+// A model's connection status by its name, for a failure line.
+inline const char* modelStatusName(MixerModel::Status status)
+{
+    switch (status) {
+    case MixerModel::Status::off:
+        return "off";
+    case MixerModel::Status::connecting:
+        return "connecting";
+    case MixerModel::Status::syncing:
+        return "syncing";
+    case MixerModel::Status::connected:
+        return "connected";
+    case MixerModel::Status::lost:
+        return "lost";
+    }
+    return "unknown";
+}
+
 // Waits until the model is connected, no scene loads and it holds every value
 // of the full sync. On a loaded machine the console's answers can overflow
 // the socket buffer; the link then ends the sync with those reads missing and

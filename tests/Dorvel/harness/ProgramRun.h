@@ -34,13 +34,14 @@ struct Ended {
 
 inline std::ostream& operator<<(std::ostream& os, const Ended& e)
 {
+    const std::string seconds = patience::secondsText(e.seconds);
     os << "\n[the program ";
     if (e.gaveUp)
-        os << "was given up after " << e.seconds << " s";
+        os << "was given up after " << seconds << " s";
     else if (e.code < 0)
-        os << "crashed after " << e.seconds << " s";
+        os << "crashed after " << seconds << " s";
     else
-        os << "ended with code " << e.code << " after " << e.seconds << " s";
+        os << "ended with code " << e.code << " after " << seconds << " s";
     os << "]\n[standard output]\n" << e.out.toStdString() << "\n[standard error]\n" << e.err.right(20000).toStdString();
     return os;
 }

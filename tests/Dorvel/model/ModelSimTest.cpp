@@ -40,7 +40,7 @@ protected:
         ASSERT_TRUE(m->link());
         ASSERT_TRUE(m->connectTo(QStringLiteral("127.0.0.1:") + QString::number(sim->port()), false));
         ASSERT_TRUE(waitSynced(*m))
-            << "status " << int(m->status());
+            << "status " << modelStatusName(m->status());
     }
     void TearDown() override
     {
