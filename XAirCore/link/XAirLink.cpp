@@ -109,6 +109,7 @@ void XAirLink::connect(const QString& host, uint16_t port, const std::vector<uin
         writtenAt_.clear();
         delivered_.clear();
         overtaken_.clear();
+        readSentAt_.clear();
         dropAllWrites();
         syncQueue_.clear();
         syncWaiting_.clear();
@@ -242,10 +243,15 @@ bool XAirLink::raw(const QString& address, const OSC::Args& args)
         return false;
     if (!args.empty() && policyRefuses(address, args.front()))
         return false;
+    const double t = now();
     if (!args.empty()) {
-        writtenAt_.insert(address, now());
-        if (reader_.answered(address))
-            overtaken_.insert(address, Overtaken { args.front(), now() });
+        writtenAt_.insert(address, t);
+        const bool readOut = reader_.answered(address);
+        const auto read = readSentAt_.constFind(address);
+        if (readOut || (read != readSentAt_.constEnd() && t - *read <= LinkReader::answerWithin))
+            overtaken_.insert(address, Overtaken { args.front(), t });
+    } else {
+        readSentAt_.insert(address, t);
     }
     const QString wire = profile_.isX32() ? X32::wire(address) : address;
     return sock_->send(OSC::encode(wire, args), peer_->first, peer_->second);

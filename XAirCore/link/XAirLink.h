@@ -139,6 +139,7 @@ public:
     // Inspection and test driving.
     SerialQueue& queue() { return sock_->queue(); }
     uint16_t localPort() const { return sock_->localPort(); }
+    const UDPSocket& socket() const { return *sock_; }
     void tick(); // one timer tick, run synchronously on the link queue
     Status status();
     MixerProfile profile();
@@ -351,6 +352,10 @@ private:
         double at = 0;
     };
     QHash<QString, Overtaken> overtaken_;
+    // When each address was last read by any road (the reader's cycle, the
+    // program's asks, the full read): a write sent within an answer's time
+    // of it overtakes that read as well.
+    QHash<QString, double> readSentAt_;
     QHash<QString, std::optional<OSC::Arg>> heldOver_;
     // Addresses this console let go unanswered through all their tries
     // while it answered others: later reads of them say nothing about the

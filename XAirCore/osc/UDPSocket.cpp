@@ -113,11 +113,12 @@ void UDPSocket::drain()
         const ssize_t n = ::recvfrom(fd, buf_.data(), size_t(buf_.size()), 0, reinterpret_cast<sockaddr*>(&from), &fromLen);
         if (n < 1)
             return;
-        if (!onPacket_)
-            continue;
-        char host[INET_ADDRSTRLEN] = {};
-        ::inet_ntop(AF_INET, &from.sin_addr, host, sizeof host);
-        onPacket_(QByteArray(buf_.constData(), qsizetype(n)), QString::fromLatin1(host), ntohs(from.sin_port));
+        if (onPacket_) {
+            char host[INET_ADDRSTRLEN] = {};
+            ::inet_ntop(AF_INET, &from.sin_addr, host, sizeof host);
+            onPacket_(QByteArray(buf_.constData(), qsizetype(n)), QString::fromLatin1(host), ntohs(from.sin_port));
+        }
+        handled_.fetch_add(1);
     }
 }
 
@@ -136,8 +137,12 @@ bool UDPSocket::send(const QByteArray& bytes, const QString& host, uint16_t port
         errno = EINVAL;
         return false;
     }
-    return ::sendto(fd, bytes.constData(), size_t(bytes.size()), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to)
+    const bool took = ::sendto(fd, bytes.constData(), size_t(bytes.size()), 0, reinterpret_cast<const sockaddr*>(&to),
+                               sizeof to)
         >= 0;
+    if (took)
+        sent_.fetch_add(1);
+    return took;
 }
 
 uint16_t UDPSocket::localPort() const

@@ -56,6 +56,13 @@ public:
     // (a full send buffer refuses it), and errno says why it did not.
     bool send(const QByteArray& bytes, const QString& host, uint16_t port) const;
 
+    // Datagrams the system took from send(), and datagrams read from the
+    // socket (counted once the handler returned). On loopback, sockets that
+    // only speak to each other have nothing in flight when their counts
+    // agree: a test drives its clock by that.
+    uint64_t sentCount() const { return sent_.load(); }
+    uint64_t handledCount() const { return handled_.load(); }
+
     // The bound port in host order; 0 when it cannot be read.
     uint16_t localPort() const;
 
@@ -90,4 +97,6 @@ private:
     PacketHandler onPacket_;
     QSocketNotifier* notifier_ = nullptr; // lives on the queue's thread
     QByteArray buf_;
+    mutable std::atomic<uint64_t> sent_ { 0 };
+    std::atomic<uint64_t> handled_ { 0 };
 };

@@ -70,6 +70,7 @@ public:
 
     // ---- identity (fixed after creation; no queue hop) ---------------------
     uint16_t port() const;
+    const UDPSocket& socket() const { return *sock_; }
     const MixerProfile& profile() const { return profile_; }
     const QString& name() const { return name_; }
     const QString& model() const { return model_; }

@@ -51,6 +51,10 @@ public:
 
     bool ok() const { return front_ && back_; }
     uint16_t port() const { return front_->localPort(); }
+    // What it took in and sent on, each side: what reached it from the
+    // program and the console, and what it passed to each.
+    const UDPSocket& programSide() const { return *front_; }
+    const UDPSocket& consoleSide() const { return *back_; }
 
     // Every datagram lost, both ways.
     void cut(bool cut)
@@ -132,8 +136,13 @@ inline void relaySpin(int ms)
 // writes reach the console without passing the relay.
 class OtherClient {
 public:
-    OtherClient() : sock_(UDPSocket::create(0, true, QStringLiteral("other.client"), [](auto&&...) {}).socket) {}
+    OtherClient() : sock_(UDPSocket::create(0, true, QStringLiteral("other.client"), [](auto&&...) {}).socket)
+    {
+        if (sock_)
+            sock_->start();
+    }
     bool ok() const { return sock_ != nullptr; }
+    const UDPSocket& socket() const { return *sock_; }
     // True once the console holds the value (it takes it within
     // milliseconds of real time on loopback).
     bool write(const FakeXAir& console, const QString& address, const OSC::Arg& value)

@@ -18,6 +18,7 @@
 
 #include "LossyRelay.h"
 #include "ParamNames.h"
+#include "SimSync.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -26,11 +27,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <random>
+#include <thread>
 
 namespace {
 
@@ -65,10 +68,11 @@ protected:
         o.timers = false;
         m = std::make_unique<MixerModel>(std::move(o));
         ASSERT_TRUE(m->link());
+        countFromHere();
         ASSERT_TRUE(m->connectTo(QStringLiteral("127.0.0.1:") + QString::number(relay->port()), false));
         ASSERT_TRUE(runUntil([&] { return m->status() == MixerModel::Status::connected && m->missing().isEmpty(); },
                              60))
-            << "status " << int(m->status());
+            << "status " << modelStatusName(m->status());
     }
     void TearDown() override
     {
@@ -115,6 +119,7 @@ protected:
     {
         clock.advance(0.01);
         link().tick();
+        awaitDelivery();
         relaySpin(1);
         if (++steps % 25 == 0)
             m->tickHousekeeping();
@@ -122,6 +127,50 @@ protected:
         if (m->requeryArmed() <= clock.now())
             m->fireRequery();
         m->runFollowUps();
+    }
+    // Driven time moves on only once what was sent has arrived: on a busy
+    // machine a datagram still on its way would otherwise read as the
+    // console's silence. Each hop's counts agree when nothing is in flight
+    // (the console's since it took over, for one that replaced another).
+    struct Counts {
+        uint64_t linkSent, linkHeard, fromProgram, toProgram, toConsole, fromConsole, consoleHeard, consoleSent,
+            tabletSent, tabletHeard;
+    };
+    Counts counts() const
+    {
+        const UDPSocket& l = static_cast<XAirLinkPort*>(m->link())->link().socket();
+        return { l.sentCount(),
+                 l.handledCount(),
+                 relay->programSide().handledCount(),
+                 relay->programSide().sentCount(),
+                 relay->consoleSide().sentCount(),
+                 relay->consoleSide().handledCount(),
+                 sim->socket().handledCount(),
+                 sim->socket().sentCount(),
+                 tablet.socket().sentCount(),
+                 tablet.socket().handledCount() };
+    }
+    // Counts from here on are the console's: after start() and after a swap.
+    void countFromHere() { base = counts(); }
+    bool delivered() const
+    {
+        const Counts c = counts();
+        return c.linkSent == c.fromProgram && c.toProgram == c.linkHeard
+            && c.consoleHeard - base.consoleHeard
+            == (c.toConsole - base.toConsole) + (c.tabletSent - base.tabletSent)
+            && c.consoleSent - base.consoleSent
+            == (c.fromConsole - base.fromConsole) + (c.tabletHeard - base.tabletHeard);
+    }
+    void awaitDelivery()
+    {
+        // Bounded: a datagram the system dropped is given up after a while,
+        // and counting starts afresh.
+        for (int k = 0; k < 2000; ++k) {
+            if (delivered())
+                return;
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+        countFromHere();
     }
     void runFor(double seconds)
     {
@@ -138,6 +187,9 @@ protected:
     ManualClock clock { 5000.0 };
     std::unique_ptr<FakeXAir> sim;
     std::unique_ptr<LossyRelay> relay;
+    // Another client of the console, as a tablet or the desk itself.
+    OtherClient tablet;
+    Counts base {};
     std::unique_ptr<MixerModel> m;
     int steps = 0;
     bool everLeftConnected = false;
@@ -340,7 +392,6 @@ TEST_P(LossyLinkSimTest, AfterAGapTheScreenShowsTheConsole)
             ASSERT_TRUE(m->programmaticWrite(edited, mine));
         }
         if (c.othersChange) {
-            OtherClient tablet;
             tablet.write(*sim, fader, OSC::Arg::f(0.1f));
             tablet.write(*sim, mute, OSC::Arg::i(0));
             tablet.write(*sim, name, OSC::Arg::s(QStringLiteral("BLIP")));
@@ -349,6 +400,7 @@ TEST_P(LossyLinkSimTest, AfterAGapTheScreenShowsTheConsole)
         if (other) {
             sim = std::move(other);
             relay->retarget(sim->port());
+            countFromHere();
         }
         relay->cut(false);
         const int back = steps;
@@ -415,7 +467,6 @@ TEST_P(LossyLinkSimTest, EveryCutIsHealedOnScreenAndTheSubscriptionLives)
     };
     runFor(1);
     ASSERT_TRUE(screenDiffers().isEmpty());
-    OtherClient tablet;
     int round = 0;
     for (const Change change : { Change::faces, Change::fourNames, Change::scene }) {
         for (const double cut : cuts) {
