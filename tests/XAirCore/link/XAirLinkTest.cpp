@@ -508,6 +508,32 @@ TEST_F(LinkTest, AskRetriesUntilAnsweredOrTenSends)
     EXPECT_EQ(c.count("/ch/02/mix/fader", false), 1);
 }
 
+// An answer that left the console before the link's write reached it holds
+// the value from before the write, whichever road read it (the program's
+// ask here, the re-read cycle, the full read): it never shows over the
+// write. A change of another client after the answer's time is shown.
+TEST_F(LinkTest, AReadsAnswerFromBeforeAWriteIsNotShownOverIt)
+{
+    ScriptedConsole c;
+    link->setBackgroundPeriod(1e9);
+    connectAndSync(c);
+    const QString address = QStringLiteral("/ch/05/mix/fader");
+    c.setSilent({ address }); // its answer is sent by hand, late
+    link->ask({ address });
+    step();
+    ASSERT_TRUE(spinUntil([&] { return c.count(address, false) >= 1; }));
+    link->set(address, OSC::Arg::f(0.8f));
+    step();
+    ASSERT_TRUE(spinUntil([&] { return c.count(address, true) >= 1; }));
+    c.push(address, { OSC::Arg::f(0.2f) });
+    deliverFor(20);
+    EXPECT_NE(valueIn(batches, address), std::optional<OSC::Arg>(OSC::Arg::f(0.2f)));
+
+    step(120);
+    c.push(address, { OSC::Arg::f(0.3f) });
+    EXPECT_TRUE(deliverUntil([&] { return valueIn(batches, address) == OSC::Arg::f(0.3f); }));
+}
+
 TEST_F(LinkTest, XAirMeterBlobsMustCarryTheirCounts)
 {
     ScriptedConsole c;
