@@ -158,14 +158,21 @@ std::optional<ControlInfo::Problem> AIShared::folderRefusal(const QStringList& f
                     return ControlInfo::refusal(*open, own, way);
                 break;
             }
+            // Not the user's to change: a control folder of their own mends it.
             if (st.st_uid != me)
-                return ControlInfo::Problem { QStringLiteral("AI 작업 폴더가 다른 사용자의 것이라 믿지 않음"), path, {} };
+                return ControlInfo::refusal({ path, FolderTrust::Opening::Who::owner, FolderTrust::userNameOf(st.st_uid), {}, false },
+                                            QStringLiteral("AI 작업 폴더가 다른 사용자의 것이라 믿지 않음"), way);
             // The program's own folder is closed to the others; one in a
             // folder the user named, or reached by a link, is left as it is,
-            // and refused.
+            // and refused with the command that closes it.
             if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0
-                && (link || ControlInfo::userNamed(path) || ::chmod(native.constData(), st.st_mode & 07755) != 0))
-                return ControlInfo::Problem { QStringLiteral("다른 사용자도 쓸 수 있는 AI 작업 폴더라 믿지 않음"), path, {} };
+                && (link || ControlInfo::userNamed(path) || ::chmod(native.constData(), st.st_mode & 07755) != 0)) {
+                const bool everyone = (st.st_mode & S_IWOTH) != 0;
+                FolderTrust::Opening loose { path, everyone ? FolderTrust::Opening::Who::everyone : FolderTrust::Opening::Who::group,
+                                             everyone ? QString() : FolderTrust::groupNameOf(st.st_gid), {}, false };
+                loose.shared = (st.st_mode & S_ISVTX) != 0;
+                return ControlInfo::refusal(loose, own, way);
+            }
             if (const std::optional<FolderTrust::Opening> open = FolderTrust::opening(path))
                 return ControlInfo::refusal(*open, own, way);
         }

@@ -69,6 +69,10 @@ ControlServer::ControlServer(MixerModel* model, AIAssistant* ai, bool listen, QO
     port_ = bound->port;
     inode_ = bound->inode;
     publish();
+    keep_ = new QTimer(this);
+    keep_->setInterval(retryInterval);
+    connect(keep_, &QTimer::timeout, this, &ControlServer::keepFile);
+    keep_->start();
     // Whenever an AI tool is about to start, its folders were just found fit:
     // the file goes there too, so a control folder mended after the start
     // (refused then, so never written) needs no restart.
@@ -102,17 +106,12 @@ void ControlServer::publish()
     // The listening socket's inode ties the file to this listener, so a
     // client never sends the token to a program that took the port later.
     controlFileProblem_ = ControlInfo::write(*port_, token_, inode_, publishedPid_);
-    if (controlFileProblem_ && !retry_) {
-        retry_ = new QTimer(this);
-        retry_->setInterval(retryInterval);
-        connect(retry_, &QTimer::timeout, this, &ControlServer::publish);
-    }
-    if (retry_) {
-        if (controlFileProblem_)
-            retry_->start();
-        else
-            retry_->stop();
-    }
+}
+
+void ControlServer::keepFile()
+{
+    if (controlFileProblem_ || ControlInfo::abandoned())
+        publish();
 }
 
 QString ControlServer::makeToken()

@@ -102,10 +102,16 @@ public:
 
     // Writes the control file again (a folder refused at the start may
     // have been mended since); none when nothing listens. The file's
-    // problem, if any, is kept as `controlFileProblem`, and while there is
-    // one the file is tried again every few seconds (retryInterval), so a
-    // folder mended while Dorvel runs makes it reachable without a restart.
+    // problem, if any, is kept as `controlFileProblem`.
     void publish();
+    // Looked at every few seconds (retryInterval) while listening: writes
+    // the file again while it could not be written, so a folder mended
+    // while Dorvel runs makes it reachable without a restart, and when the
+    // file is gone or names a Dorvel that has quit (a later one started on
+    // the same folder took the file and quit since), so the one still
+    // running is reachable again. A file of another running Dorvel stays:
+    // the later started wins.
+    void keepFile();
     static constexpr int retryInterval = 2000; // milliseconds
     // The process id the control file names from the next publish on: a
     // test program, which is not called Dorvel, lends a stand-in's so that
@@ -124,7 +130,7 @@ private:
 
     QString token_;
     std::optional<ControlInfo::Problem> controlFileProblem_;
-    QTimer* retry_ = nullptr;
+    QTimer* keep_ = nullptr;
     QPointer<MixerModel> model_;
     QPointer<AIAssistant> ai_;
     double scenesAskedAt_ = 0;

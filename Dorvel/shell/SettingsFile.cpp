@@ -1,5 +1,6 @@
 #include "shell/SettingsFile.h"
 
+#include "control/ControlFile.h"
 #include "l10n/L10n.h"
 
 #include <QCoreApplication>
@@ -134,6 +135,16 @@ std::optional<QString> unwritable(const QString& path)
         return L10n::text(QStringLiteral("설정 폴더를 쓸 수 없습니다 (폴더가 아니거나 링크가 끝없이 이어짐): {0}\n이번에 바꾸는 설정과 작업 "
                                          "공간은 다음 실행 때 남지 않습니다."),
                           folder.filePath());
+    // A file where the settings folder belongs is named itself, with what
+    // mends it: moved aside, the folder is made at the next save, and the
+    // settings held meanwhile are written with it.
+    if (!info.exists() && !linked && folder.exists() && !folder.isDir()) {
+        const QString named = folder.filePath();
+        return L10n::text(QStringLiteral("설정 폴더가 폴더가 아니라 파일이라 설정을 남길 수 없습니다: {0}\n고치려면 그 파일을 옆으로 "
+                                         "옮기세요: mv {1} {2}\n옮기지 않으면 이번에 바꾸는 설정과 작업 공간은 다음 실행 때 남지 "
+                                         "않습니다."),
+                          named, ControlInfo::shellQuoted(named), ControlInfo::shellQuoted(asideName(named)));
+    }
     const bool writable = info.exists() ? info.isFile() && info.isWritable()
                                         : folder.exists() ? folder.isDir() && folder.isWritable() : !linked;
     if (writable)

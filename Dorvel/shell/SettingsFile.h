@@ -40,7 +40,8 @@ std::optional<QString> setAsideIfUnusable(const QString& path);
 
 // Says so when settings written to the path would not last: the file or,
 // while it does not exist yet, its folder is not writable. A link is judged
-// by what it leads to.
+// by what it leads to. A file where the settings folder belongs is named as
+// the cause, with the command that moves it aside.
 std::optional<QString> unwritable(const QString& path);
 
 // The look at the start, before the settings are opened: something that is

@@ -13,7 +13,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QStandardPaths>
 
 #include <cerrno>
 #include <cmath>
@@ -48,23 +47,58 @@ std::optional<T> wholeNumber(const QJsonValue& v)
 
 QString dir()
 {
+    return dirFrom(qEnvironmentVariable(kDirVariable), qEnvironmentVariable("XDG_DATA_HOME"),
+                   qEnvironmentVariable("HOME"));
+}
+
+QString dirFrom(const QString& named, const QString& dataHome, const QString& home)
+{
     // Set but empty counts as unset: an empty folder would be the working
     // folder, whatever it happens to be.
-    if (const QString set = qEnvironmentVariable(kDirVariable); !set.isEmpty())
-        return set;
-    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (base.isEmpty())
-        base = QDir::homePath() + QStringLiteral("/.local/share");
+    if (!named.isEmpty())
+        return named;
+    const QString base = QDir::isAbsolutePath(dataHome)
+        ? dataHome
+        : (home.isEmpty() ? QStringLiteral("/") : QDir::cleanPath(home)) + QStringLiteral("/.local/share");
     return base + QStringLiteral("/Dorvel");
 }
 
-QString file()
+QString resolvedFolder(const QString& folder, const QString& workingFolder)
 {
-    const QString folder = dir();
+    const QString spelled = QDir(workingFolder.isEmpty() ? QDir::currentPath() : workingFolder).absoluteFilePath(folder);
+    // The part that exists is read through its links; what is not made yet
+    // stays as spelled below it.
+    QString at = spelled;
+    QStringList rest;
+    for (;;) {
+        const QString real = QFileInfo(at).canonicalFilePath();
+        if (!real.isEmpty()) {
+            rest.prepend(real);
+            return QDir::cleanPath(rest.join(QLatin1Char('/')));
+        }
+        const QString up = QFileInfo(at).path();
+        if (up == at)
+            return QDir::cleanPath(spelled);
+        rest.prepend(QFileInfo(at).fileName());
+        at = up;
+    }
+}
+
+namespace {
+
+QString fileIn(const QString& folder)
+{
     if (folder.isEmpty())
         return QStringLiteral("control.json");
     return folder.endsWith(QLatin1Char('/')) ? folder + QStringLiteral("control.json")
                                              : folder + QStringLiteral("/control.json");
+}
+
+} // namespace
+
+QString file()
+{
+    return fileIn(dir());
 }
 
 std::optional<Problem> write(uint16_t port, const QString& token, uint64_t listener, int32_t pid)
@@ -74,6 +108,8 @@ std::optional<Problem> write(uint16_t port, const QString& token, uint64_t liste
     makeFolders(dir());
     closeDefaultFolder();
     if (std::optional<Problem> problem = untrusted(::geteuid(), false))
+        return problem;
+    if (std::optional<Problem> problem = unwritable(dir()))
         return problem;
 
     QJsonObject o;
@@ -96,8 +132,104 @@ std::optional<Problem> relativeFolder()
     const QString named = qEnvironmentVariable(kDirVariable);
     if (named.isEmpty() || QDir::isAbsolutePath(named))
         return std::nullopt;
+    // The folder it names from here, written out whole; a "~" that reached
+    // the program unexpanded (quoted in the shell) meant the home folder.
+    const QString whole = named.startsWith(QStringLiteral("~/")) ? QDir::homePath() + named.mid(1)
+                                                                 : QDir::current().absoluteFilePath(named);
     return Problem { QStringLiteral("상대 경로인 제어 폴더는 프로그램마다 다른 곳을 가리켜 쓰지 않음"), named,
-                     QString::fromLatin1(kDirVariable) };
+                     QString::fromLatin1(kDirVariable), {}, QStringLiteral("export DORVEL_CONTROL_DIR={0}"),
+                     { shellQuoted(QDir::cleanPath(whole)) } };
+}
+
+namespace {
+
+// Whether this process may take `entry` out of the folder that holds it.
+bool mayMove(const QString& entry)
+{
+    const QByteArray parent = QFile::encodeName(QFileInfo(entry).path());
+    struct stat folder {};
+    struct stat own {};
+    if (::stat(parent.constData(), &folder) != 0 || ::lstat(QFile::encodeName(entry).constData(), &own) != 0
+        || ::faccessat(AT_FDCWD, parent.constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        return false;
+    // In a folder shared by design only one's own entries may be moved.
+    return (folder.st_mode & S_ISVTX) == 0 || own.st_uid == ::geteuid() || ::geteuid() == 0;
+}
+
+// Something that is no folder where the control folder, or a folder on the
+// way to it, belongs.
+Problem notAFolder(const QString& at, bool itself)
+{
+    Problem p { itself ? QStringLiteral("제어 폴더 자리에 폴더가 아닌 것이 있어 쓸 수 없음")
+                       : QStringLiteral("제어 폴더로 가는 길에 폴더가 아닌 것이 있어 쓸 수 없음"),
+                at, {} };
+    struct stat st {};
+    const QByteArray native = QFile::encodeName(at);
+    if (::stat(native.constData(), &st) != 0)
+        p.reason = QStringLiteral("어디로도 이어지지 않는 링크임");
+    else if (S_ISREG(st.st_mode))
+        p.reason = QStringLiteral("폴더가 아니라 파일임");
+    else
+        p.reason = QStringLiteral("폴더가 아니라 특수 파일임");
+    // Once it is out of the way, the running program makes the folder at
+    // its next try.
+    p.mendedInPlace = mayMove(at);
+    p.remedy = p.mendedInPlace ? QStringLiteral("그것을 다른 곳으로 옮기기") : controlFolderElsewhere();
+    return p;
+}
+
+// A folder this process may not write: the control folder, or the nearest
+// folder on the way where the rest would be made.
+Problem notWritable(const QString& at, bool itself, const struct stat& st, int error)
+{
+    Problem p { itself ? QStringLiteral("제어 폴더에 쓸 수 없음") : QStringLiteral("제어 폴더를 만들 폴더에 쓸 수 없음"), at, {} };
+    if (error == EROFS) {
+        p.reason = QStringLiteral("읽기 전용 파일 시스템에 있음");
+        p.remedy = controlFolderElsewhere();
+    } else if (st.st_uid == ::geteuid()) {
+        // The owner's own bits alone: nobody else gains anything.
+        p.reason = QStringLiteral("이 사용자에게 쓰기 권한이 없음");
+        p.remedy = QStringLiteral("chmod u+rwx {0}");
+        p.remedyValues = { shellQuoted(at) };
+        p.mendedInPlace = true;
+    } else {
+        p.reason = QStringLiteral("사용자 {0}의 것");
+        p.values = { FolderTrust::userNameOf(st.st_uid) };
+        p.remedy = controlFolderElsewhere();
+    }
+    return p;
+}
+
+} // namespace
+
+std::optional<Problem> unwritable(const QString& folder)
+{
+    if (folder.isEmpty() || QDir::isRelativePath(folder))
+        return std::nullopt;
+    const QString asked = QDir::cleanPath(folder);
+    QString at = asked;
+    for (;;) {
+        const QByteArray native = QFile::encodeName(at);
+        struct stat st {};
+        if (::stat(native.constData(), &st) == 0) {
+            if (!S_ISDIR(st.st_mode))
+                return notAFolder(at, at == asked);
+            if (::faccessat(AT_FDCWD, native.constData(), W_OK | X_OK, AT_EACCESS) == 0)
+                return std::nullopt;
+            const int error = errno;
+            return notWritable(at, at == asked, st, error);
+        }
+        // An entry that is there but leads nowhere (a broken link, or links
+        // round in a loop) stands in the way itself; else what is missing
+        // is made later, and what stops the way is found further up.
+        struct stat entry {};
+        if (::lstat(native.constData(), &entry) == 0)
+            return notAFolder(at, at == asked);
+        const QString up = QFileInfo(at).path();
+        if (up == at)
+            return std::nullopt;
+        at = up;
+    }
 }
 
 bool makeFolders(const QString& path)
@@ -173,10 +305,7 @@ QString controlFolderElsewhere()
                           "~/.dorvel-control && export DORVEL_CONTROL_DIR=~/.dorvel-control)");
 }
 
-namespace {
-
-// A path as a shell takes it in the remedy's command.
-QString quotedPath(const QString& path)
+QString shellQuoted(const QString& path)
 {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_./+-]+$"));
     if (plain.match(path).hasMatch())
@@ -186,12 +315,10 @@ QString quotedPath(const QString& path)
     return QLatin1Char('\'') + out + QLatin1Char('\'');
 }
 
-} // namespace
-
 Problem refusal(const FolderTrust::Opening& opening, const QString& own, const QString& way, const QString& elsewhere)
 {
     using Who = FolderTrust::Opening::Who;
-    const QString folder = quotedPath(opening.folder);
+    const QString folder = shellQuoted(opening.folder);
     const QString others = opening.others.join(QStringLiteral(", "));
     Problem p { opening.onTheWay ? way : own, opening.folder, {}, {} };
     // Who may write it.
@@ -264,52 +391,71 @@ Problem refusal(const FolderTrust::Opening& opening, const QString& own, const Q
 
 std::optional<Problem> untrusted(uid_t user, bool withFile)
 {
-    // Whoever else may write the folder could put their own file in it (or
-    // take the file's place); whoever owns the file decides what it says.
     if (std::optional<Problem> problem = relativeFolder())
         return problem;
+    return untrustedFolder(user, dir(), withFile);
+}
+
+std::optional<Problem> untrustedFolder(uid_t user, const QString& dir, bool withFile)
+{
+    // Whoever else may write the folder could put their own file in it (or
+    // take the file's place); whoever owns the file decides what it says.
     struct stat folder {};
-    const QByteArray folderName = QFile::encodeName(dir());
+    const QByteArray folderName = QFile::encodeName(dir);
     if (::stat(folderName.constData(), &folder) != 0)
         return std::nullopt; // no folder, no file: nothing to follow
-    if (folder.st_uid != user)
-        return Problem { QStringLiteral("제어 폴더가 다른 사용자의 것이라 믿지 않음"), dir(), {} };
     // The folder is meant for its user alone: any group or everyone able
     // to write it is refused; beyond the mode, an ACL entry or a folder or
     // link on the way that someone else may change.
     const FolderTrust::Viewer viewer { user, [user](gid_t group) { return FolderTrust::groupHasOthers(group, user); } };
     const QString own = QStringLiteral("다른 사용자도 쓸 수 있는 제어 폴더라 믿지 않음");
     const QString way = QStringLiteral("제어 폴더로 가는 길의 폴더를 다른 사용자도 바꿀 수 있어 믿지 않음");
-    if (const std::optional<FolderTrust::Opening> open = FolderTrust::opening(dir(), viewer))
+    const std::optional<FolderTrust::Opening> open = FolderTrust::opening(dir, viewer);
+    if (folder.st_uid != user) {
+        // A folder made for all to share (/tmp) is that to every user, root
+        // or not; any other is its owner's. Neither is the user's to change.
+        if (open && open->shared)
+            return refusal(*open, own, way);
+        const FolderTrust::Opening theirs { dir, FolderTrust::Opening::Who::owner, FolderTrust::userNameOf(folder.st_uid),
+                                            {}, false };
+        return refusal(theirs, QStringLiteral("제어 폴더가 다른 사용자의 것이라 믿지 않음"), way);
+    }
+    if (open)
         return refusal(*open, own, way);
     // The control folder is for its user alone, even where its group holds
     // nobody else today.
     if ((folder.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
         const bool everyone = (folder.st_mode & S_IWOTH) != 0;
-        FolderTrust::Opening open { QFileInfo(dir()).canonicalFilePath(),
+        FolderTrust::Opening loose { QFileInfo(dir).canonicalFilePath(),
                                     everyone ? FolderTrust::Opening::Who::everyone : FolderTrust::Opening::Who::group,
                                     everyone ? QString() : FolderTrust::groupNameOf(folder.st_gid), {}, false };
-        open.shared = (folder.st_mode & S_ISVTX) != 0;
-        return refusal(open, own, way);
+        loose.shared = (folder.st_mode & S_ISVTX) != 0;
+        return refusal(loose, own, way);
     }
     if (!withFile)
         return std::nullopt;
     struct stat control {};
-    const QByteArray fileName = QFile::encodeName(file());
+    const QString path = fileIn(dir);
+    const QByteArray fileName = QFile::encodeName(path);
     if (::lstat(fileName.constData(), &control) != 0)
         return std::nullopt;
     if (S_ISLNK(control.st_mode))
-        return Problem { QStringLiteral("제어 파일 자리에 링크가 있어 따르지 않음"), file(), {} };
+        return Problem { QStringLiteral("제어 파일 자리에 링크가 있어 따르지 않음"), path, {} };
     if (control.st_uid != user)
-        return Problem { QStringLiteral("제어 파일이 다른 사용자의 것이라 믿지 않음"), file(), {} };
+        return Problem { QStringLiteral("제어 파일이 다른 사용자의 것이라 믿지 않음"), path, {} };
     if ((control.st_mode & (S_IWGRP | S_IWOTH)) != 0)
-        return Problem { QStringLiteral("다른 사용자도 쓸 수 있는 제어 파일이라 믿지 않음"), file(), {} };
+        return Problem { QStringLiteral("다른 사용자도 쓸 수 있는 제어 파일이라 믿지 않음"), path, {} };
     return std::nullopt;
 }
 
 std::optional<Info> read()
 {
-    const RegularFile::Read read = RegularFile::read(file(), kMaxFileSize);
+    return readIn(dir());
+}
+
+std::optional<Info> readIn(const QString& folder)
+{
+    const RegularFile::Read read = RegularFile::read(fileIn(folder), kMaxFileSize);
     if (!read.ok())
         return std::nullopt;
     const QByteArray& bytes = read.bytes;
@@ -358,11 +504,12 @@ bool isDorvel(int32_t pid)
 
 namespace {
 
-// The control folder a running process would use, from its environment as
-// `dir` reads this process's: none when it cannot be told.
-std::optional<QString> controlFolderOf(int32_t pid)
+// The control folder a running process uses, by the rule `dir` follows,
+// from its environment and working folder: none when they cannot be read.
+std::optional<Running> placeOf(int32_t pid)
 {
-    QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
+    const QByteArray proc = "/proc/" + QByteArray::number(pid);
+    QFile environ(QFile::decodeName(proc + "/environ"));
     if (!environ.open(QIODevice::ReadOnly))
         return std::nullopt;
     QHash<QByteArray, QByteArray> vars;
@@ -371,23 +518,24 @@ std::optional<QString> controlFolderOf(int32_t pid)
         if (eq > 0)
             vars.insert(entry.left(eq), entry.mid(eq + 1));
     }
-    QString folder = QFile::decodeName(vars.value(kDirVariable));
-    if (folder.isEmpty()) {
-        QString base = QFile::decodeName(vars.value("XDG_DATA_HOME"));
-        if (!QDir::isAbsolutePath(base))
-            base = QFile::decodeName(vars.value("HOME")) + QStringLiteral("/.local/share");
-        folder = base + QStringLiteral("/Dorvel");
+    const QString folder = dirFrom(QFile::decodeName(vars.value(kDirVariable)), QFile::decodeName(vars.value("XDG_DATA_HOME")),
+                                   QFile::decodeName(vars.value("HOME")));
+    QString working;
+    if (QDir::isRelativePath(folder)) {
+        char target[4096];
+        const ssize_t n = ::readlink((proc + "/cwd").constData(), target, sizeof target - 1);
+        if (n <= 0)
+            return std::nullopt;
+        working = QFile::decodeName(QByteArray(target, n));
     }
-    if (!QDir::isAbsolutePath(folder))
-        return std::nullopt;
-    return QDir::cleanPath(folder);
+    return Running { pid, folder, resolvedFolder(folder, working) };
 }
 
 } // namespace
 
-bool dorvelRunning(uid_t user, const QString& folder)
+std::vector<Running> runningDorvels(uid_t user)
 {
-    const QString wanted = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    std::vector<Running> found;
     const QDir proc(QStringLiteral("/proc"));
     for (const QString& entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         bool number = false;
@@ -397,10 +545,18 @@ bool dorvelRunning(uid_t user, const QString& folder)
         struct stat st {};
         if (::stat(QFile::encodeName(proc.filePath(entry)).constData(), &st) != 0 || st.st_uid != user || !isDorvel(pid))
             continue;
-        if (controlFolderOf(pid) == wanted)
-            return true;
+        if (std::optional<Running> place = placeOf(pid))
+            found.push_back(*place);
     }
-    return false;
+    return found;
+}
+
+bool abandoned()
+{
+    const std::optional<Info> info = read();
+    if (!info)
+        return true;
+    return info->pid != int32_t(::getpid()) && !isDorvel(info->pid);
 }
 
 std::optional<uint64_t> listenerInode(uint16_t port)

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <sys/types.h>
+#include <vector>
 
 // Where Dorvel's control server tells dorvel-mcp its port and token. Both
 // programs carry this code, so the folder rule, the file name and the JSON
@@ -32,11 +33,22 @@ struct Info {
     bool operator==(const Info&) const = default;
 };
 
-// The control folder, worked out anew at every call: DORVEL_CONTROL_DIR taken
-// unchanged when it is set and not empty, else
-// "Dorvel" in the user's generic data folder (~/.local/share/Dorvel), which
-// both programs reach whatever their application names.
+// The control folder, worked out anew at every call from this process's
+// environment by `dirFrom`.
 QString dir();
+// The one rule for the control folder, for this process and for any Dorvel
+// found running, from the values of its DORVEL_CONTROL_DIR, XDG_DATA_HOME
+// and HOME: DORVEL_CONTROL_DIR taken unchanged when it is not empty, else
+// "Dorvel" in the user's generic data folder (~/.local/share/Dorvel), which
+// both programs reach whatever their application names. A relative
+// XDG_DATA_HOME is no data folder (the XDG rules ignore it); an empty HOME
+// stands for "/".
+QString dirFrom(const QString& named, const QString& dataHome, const QString& home);
+// Where a folder, as a program spells it, lies: a relative one is taken from
+// `workingFolder` (this process's when empty), every link is followed as far
+// as the path exists and the rest is cleaned, so two spellings of one folder
+// (relative, absolute, through a link) give the same path.
+QString resolvedFolder(const QString& folder, const QString& workingFolder = {});
 // "control.json" inside the control folder.
 QString file();
 
@@ -73,6 +85,10 @@ QString remedyJoint();
 // by design, another user's or root's): to choose one of their own.
 QString controlFolderElsewhere();
 
+// A path as a shell takes it in a remedy's command: as it is when it holds
+// nothing a shell reads specially, else in single quotes.
+QString shellQuoted(const QString& path);
+
 // Why others may write a folder, as a refusal: the folder that is open (the
 // one asked about, or one on the way to it), who may write it and what
 // mends it. `own` is the message when it is the folder asked about, `way`
@@ -103,8 +119,15 @@ void closeDefaultFolder();
 bool userNamed(const QString& path);
 
 // Why the folder DORVEL_CONTROL_DIR names cannot be used: it is relative.
-// None when it is absolute or not set.
+// The remedy names it absolutely. None when it is absolute or not set.
 std::optional<Problem> relativeFolder();
+
+// Why this process cannot make `folder` or write into it, whoever else may:
+// something that is not a folder stands in its place or on the way to it,
+// or the folder (or, while it does not exist, the nearest folder on the
+// way, where the rest would be made) may not be written by this user. None
+// when it can be written or made, and for a relative folder.
+std::optional<Problem> unwritable(const QString& folder);
 
 // Creates every missing folder of `path` owner-only (0700); folders that
 // exist are left as they are. False when the folder is not there afterwards
@@ -116,22 +139,42 @@ bool makeFolders(const QString& path);
 // that others may write (a shared folder such as /tmp, an ACL entry, a
 // folder or link on the way that someone else may change), a link in the
 // file's place, or a relative DORVEL_CONTROL_DIR. None when they may be
-// trusted or do not exist.
+// trusted or do not exist. A folder shared by design reads as such to every
+// user, and no folder that is not the user's to change gets a command: its
+// remedy is a folder of their own.
 std::optional<Problem> untrusted(uid_t user, bool withFile = true);
+// The same judgement of another absolute folder, and of the control file
+// in it with `withFile`.
+std::optional<Problem> untrustedFolder(uid_t user, const QString& folder, bool withFile = true);
 
 // The published port and token; none when the file is missing, unreadable,
 // not JSON, or a member is missing, of the wrong type or out of range.
 std::optional<Info> read();
+// The same of the control file in another folder.
+std::optional<Info> readIn(const QString& folder);
 
 // Whether the process with this id runs the Dorvel program (its executable,
 // read from /proc/<pid>/exe, is named "Dorvel"). A control file outlives the
 // program that wrote it, and another program may later hold its port.
 bool isDorvel(int32_t pid);
-// Whether a Dorvel of this user runs now that keeps its control file in
-// `folder` (by its DORVEL_CONTROL_DIR, or the data folder its environment
-// gives), whatever the file says: one that could not write the file is
-// running all the same.
-bool dorvelRunning(uid_t user, const QString& folder);
+// A Dorvel found running, with the control folder its environment gives it.
+struct Running {
+    int32_t pid = 0;
+    QString folder;   // as it spells it (`dirFrom` of its environment)
+    QString resolved; // `resolvedFolder` of that, from its working folder
+
+    bool operator==(const Running&) const = default;
+};
+// Every Dorvel of this user that runs now (this process aside), whatever
+// the control file says: one that could not write the file is running all
+// the same. One whose folder cannot be told is left out.
+std::vector<Running> runningDorvels(uid_t user);
+
+// Whether the control file can reach nobody: it is gone or unreadable, or
+// it names a process that no longer runs a Dorvel (nor is this process).
+// A file that names another running Dorvel is that one's, and the later
+// started keeps it.
+bool abandoned();
 
 // The inode of the socket listening on 127.0.0.1 at this port, from the
 // system's table of TCP sockets; none when nobody listens there.

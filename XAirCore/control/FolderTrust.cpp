@@ -280,6 +280,11 @@ QString groupNameOf(gid_t group)
     return groupName(group);
 }
 
+QString userNameOf(uid_t user)
+{
+    return userName(user);
+}
+
 QStringList groupOthers(gid_t group, uid_t user)
 {
     bool known = false;

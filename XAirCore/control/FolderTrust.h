@@ -38,6 +38,8 @@ bool groupHasOthers(gid_t group, uid_t user);
 QStringList groupOthers(gid_t group, uid_t user);
 // A group's name, or its number when the system has none for it.
 QString groupNameOf(gid_t group);
+// A user's name, or the number when the system has none for it.
+QString userNameOf(uid_t user);
 
 // Where others may write, and who: what a refusal names, so that the user
 // mends the folder that is open rather than the one asked about.

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include "RunningDorvels.h"
 #include "StandInDorvel.h"
 
 #include "control/ControlFile.h"
@@ -54,6 +55,14 @@ uint16_t closedPort()
 
 class AppClientTest : public ::testing::Test {
 protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(running.held());
+        if (const QString others = RunningDorvelsLock::others(); !others.isEmpty())
+            GTEST_SKIP() << "a Dorvel of this user runs, and the answers name it: " << others.toStdString();
+    }
+
+    RunningDorvelsLock running;
     QTemporaryDir temp;
     ScopedEnv env { "DORVEL_CONTROL_DIR", QFile::encodeName(temp.path()) };
     StandInDorvel dorvel;
@@ -61,21 +70,154 @@ protected:
 
 } // namespace
 
-// A Dorvel that runs with this control folder but left no file in it (the
-// folder was refused when it started) is not called "not running": the
-// answer says it runs and what to do. One with a folder of its own is no
-// Dorvel of this folder.
-TEST_F(AppClientTest, ARunningDorvelWithoutItsFileIsNotCalledNotRunning)
+// Why no Dorvel answers, told apart with what mends each: none runs (and
+// whether one could leave its file in this folder if it did); one runs on
+// this folder, however it spells it, but could not leave its file here; the
+// file names one that has quit while another runs on this folder (two were
+// started on it, and the later one quit); one runs on another folder. Where
+// the answer gives the folder to follow, following it as printed reaches
+// that Dorvel.
+TEST_F(AppClientTest, SaysWhichDorvelRunsWhereAndWhatMendsIt)
 {
-    const QString notRunning = QStringLiteral("Dorvel 앱이 켜져 있지 않음");
-    EXPECT_EQ(callApp(parse(R"({"op":"status"})")), failure("Dorvel 앱이 켜져 있지 않음"));
-    StandInDorvel here(StandInDorvel::Folder::inThisControlFolder);
-    ASSERT_GT(here.pid(), 0);
-    EXPECT_TRUE(ControlInfo::dorvelRunning(::geteuid(), ControlInfo::dir()));
-    const QString said = callApp(parse(R"({"op":"status"})")).value(QStringLiteral("error")).toString();
-    EXPECT_TRUE(said.startsWith(QStringLiteral("Dorvel 은 켜져 있지만 이 제어 폴더에 제어 파일을 남기지 못함: ") + ControlInfo::dir()))
-        << said.toStdString();
-    EXPECT_FALSE(said.contains(notRunning));
+    enum class Shape { absent, fine, file, readOnly, shared };
+    enum class Runs { none, here, throughALink, relatively, byItsDataFolder, elsewhere, elsewhereShared };
+    const struct {
+        const char* what;
+        Shape shape;
+        Runs runs;
+        bool staleFile; // the file names a Dorvel that has quit
+        const char* said;
+        bool rootWrites = false; // root may write the folder all the same
+    } cases[] = {
+        { "none runs", Shape::absent, Runs::none, false, "Dorvel 앱이 켜져 있지 않음" },
+        { "none runs, and the folder is a file", Shape::file, Runs::none, false,
+          "Dorvel 앱이 켜져 있지 않음. 켜도 이 제어 폴더에는 제어 파일을 남길 수 없음 — 제어 폴더 자리에 폴더가 아닌 것이 있어 쓸 수 "
+          "없음: {dir} (폴더가 아니라 파일임 — 고치려면: 그것을 다른 곳으로 옮기기)" },
+        { "none runs, and the folder is read-only", Shape::readOnly, Runs::none, false,
+          "Dorvel 앱이 켜져 있지 않음. 켜도 이 제어 폴더에는 제어 파일을 남길 수 없음 — 제어 폴더에 쓸 수 없음: {dir} (이 사용자에게 "
+          "쓰기 권한이 없음 — 고치려면: chmod u+rwx {dir})", true },
+        { "one runs here without its file", Shape::fine, Runs::here, false,
+          "Dorvel(pid {pid})은 켜져 있지만 이 제어 폴더에 제어 파일을 남기지 못함: {dir} — 몇 초마다 다시 쓰니 잠시 뒤 다시 시도하고, "
+          "그래도 이 말이 계속되면 Dorvel 을 다시 시작하세요" },
+        { "one runs here, and the folder is a file", Shape::file, Runs::here, false,
+          "Dorvel(pid {pid})은 켜져 있지만 이 제어 폴더에 제어 파일을 남기지 못함: {dir} — 제어 폴더 자리에 폴더가 아닌 것이 있어 쓸 수 "
+          "없음: {dir} (폴더가 아니라 파일임 — 고치려면: 그것을 다른 곳으로 옮기기) — 고치면 켜져 있는 Dorvel 이 몇 초 안에 제어 파일을 씀" },
+        { "one runs here through a link", Shape::fine, Runs::throughALink, false,
+          "Dorvel(pid {pid})은 켜져 있지만 이 제어 폴더에 제어 파일을 남기지 못함: {dir} — 몇 초마다 다시 쓰니 잠시 뒤 다시 시도하고, "
+          "그래도 이 말이 계속되면 Dorvel 을 다시 시작하세요" },
+        { "one runs here by its data folder", Shape::fine, Runs::byItsDataFolder, false,
+          "Dorvel(pid {pid})은 켜져 있지만 이 제어 폴더에 제어 파일을 남기지 못함: {dir} — 몇 초마다 다시 쓰니 잠시 뒤 다시 시도하고, "
+          "그래도 이 말이 계속되면 Dorvel 을 다시 시작하세요" },
+        { "one runs here, named relatively", Shape::fine, Runs::relatively, false,
+          "Dorvel(pid {pid})은 제어 폴더를 상대 경로(Dorvel)로 받아 제어 파일을 쓰지 않음 — 절대 경로로 지정한 셸에서 Dorvel 과 AI "
+          "도구를 다시 시작하세요 (export DORVEL_CONTROL_DIR={dir})" },
+        { "the file's Dorvel quit, another runs here", Shape::fine, Runs::here, true,
+          "제어 파일이 가리키는 Dorvel(pid {quit})은 이미 끝났고, 이 제어 폴더를 쓰는 다른 Dorvel(pid {pid})이 켜져 있음: {dir} — 켜져 "
+          "있는 Dorvel 이 몇 초 안에 제어 파일을 다시 쓰니 잠시 뒤 다시 시도하고, 그래도 이 말이 계속되면 그 Dorvel 을 다시 시작하세요" },
+        { "one runs on another folder", Shape::absent, Runs::elsewhere, false,
+          "Dorvel 은 다른 제어 폴더로 켜져 있음 (pid {pid}: {other}), AI 도구의 제어 폴더는 {dir} — 그 폴더로 AI 도구를 다시 시작하세요 "
+          "(export DORVEL_CONTROL_DIR={other})" },
+        { "one runs on another folder, the file here names one that quit", Shape::fine, Runs::elsewhere, true,
+          "Dorvel 은 다른 제어 폴더로 켜져 있음 (pid {pid}: {other}), AI 도구의 제어 폴더는 {dir} — 그 폴더로 AI 도구를 다시 시작하세요 "
+          "(export DORVEL_CONTROL_DIR={other})" },
+        { "one runs on another folder, and this one is shared", Shape::shared, Runs::elsewhere, false,
+          "Dorvel 은 다른 제어 폴더로 켜져 있음 (pid {pid}: {other}), AI 도구의 제어 폴더는 {dir} — 그 폴더로 AI 도구를 다시 시작하세요 "
+          "(export DORVEL_CONTROL_DIR={other})" },
+        { "one runs on another folder it cannot write either", Shape::fine, Runs::elsewhereShared, false,
+          "Dorvel 은 다른 제어 폴더로 켜져 있음 (pid {pid}: {shared}), AI 도구의 제어 폴더는 {dir} — 그 Dorvel 도 그 폴더에 제어 파일을 "
+          "남기지 못함: 다른 사용자도 쓸 수 있는 제어 폴더라 믿지 않음: {shared} (모든 사용자가 함께 쓰는 폴더 — 고치려면: {elsewhere}) — "
+          "그 설정으로 Dorvel 과 AI 도구를 다시 시작하세요" },
+    };
+    FakeControlServer server(FakeControlServer::json([](const QJsonObject&) { return parse(R"({"ok":true})"); }));
+    QProcess gone;
+    gone.start(QStringLiteral("/bin/true"), {});
+    ASSERT_TRUE(gone.waitForFinished(remainingMs()));
+    const bool root = ::geteuid() == 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (root && c.rootWrites)
+            continue;
+        QTemporaryDir places;
+        const QString top = QFileInfo(places.path()).canonicalFilePath();
+        const QString control = top + QStringLiteral("/Dorvel");
+        const QString other = top + QStringLiteral("/other");
+        const QString shared = top + QStringLiteral("/shared");
+        ASSERT_TRUE(QDir().mkpath(other));
+        ASSERT_TRUE(QDir().mkpath(shared));
+        ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+        ScopedEnv named { "DORVEL_CONTROL_DIR", QFile::encodeName(control) };
+        switch (c.shape) {
+        case Shape::absent:
+            break;
+        case Shape::file: {
+            QFile file(control);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            break;
+        }
+        case Shape::fine:
+        case Shape::readOnly:
+        case Shape::shared:
+            ASSERT_TRUE(QDir().mkpath(control));
+            ASSERT_EQ(::chmod(QFile::encodeName(control).constData(),
+                              c.shape == Shape::fine ? 0700 : c.shape == Shape::readOnly ? 0500 : 01777), 0);
+            break;
+        }
+        if (c.staleFile)
+            StandInDorvel::publishAs(server.port(), kToken, int32_t(gone.processId()));
+        std::optional<StandInDorvel> dorvel;
+        switch (c.runs) {
+        case Runs::none:
+            break;
+        case Runs::here:
+            dorvel.emplace(std::vector<std::pair<QString, std::optional<QString>>> { { "DORVEL_CONTROL_DIR", control } }, QString());
+            break;
+        case Runs::throughALink:
+            ASSERT_TRUE(QFile::link(control, top + QStringLiteral("/link")));
+            dorvel.emplace(std::vector<std::pair<QString, std::optional<QString>>> {
+                               { "DORVEL_CONTROL_DIR", places.path() + QStringLiteral("/link") } },
+                           QString());
+            break;
+        case Runs::relatively:
+            dorvel.emplace(std::vector<std::pair<QString, std::optional<QString>>> { { "DORVEL_CONTROL_DIR", QStringLiteral("Dorvel") } },
+                           places.path());
+            break;
+        case Runs::byItsDataFolder:
+            dorvel.emplace(std::vector<std::pair<QString, std::optional<QString>>> {
+                               { "DORVEL_CONTROL_DIR", std::nullopt }, { "XDG_DATA_HOME", places.path() } },
+                           QString());
+            break;
+        case Runs::elsewhere:
+            dorvel.emplace(std::vector<std::pair<QString, std::optional<QString>>> { { "DORVEL_CONTROL_DIR", other } }, QString());
+            {
+                // Its own file, in its own folder, for the server it runs.
+                const ScopedEnv there { "DORVEL_CONTROL_DIR", QFile::encodeName(other) };
+                dorvel->publish(server.port(), kToken);
+            }
+            break;
+        case Runs::elsewhereShared:
+            dorvel.emplace(std::vector<std::pair<QString, std::optional<QString>>> { { "DORVEL_CONTROL_DIR", shared } }, QString());
+            break;
+        }
+        QString said = QString::fromUtf8(c.said);
+        said.replace(QStringLiteral("{dir}"), control)
+            .replace(QStringLiteral("{pid}"), QString::number(dorvel ? dorvel->pid() : 0))
+            .replace(QStringLiteral("{quit}"), QString::number(gone.processId()))
+            .replace(QStringLiteral("{other}"), other)
+            .replace(QStringLiteral("{shared}"), shared)
+            .replace(QStringLiteral("{elsewhere}"), ControlInfo::controlFolderElsewhere());
+        EXPECT_EQ(callApp(parse(R"({"op":"status"})")), failure(said.toUtf8().constData()));
+
+        // The folder to follow, set as printed: that Dorvel answers.
+        if (c.runs == Runs::elsewhere) {
+            const QString command = said.section(QStringLiteral("("), -1).chopped(1);
+            QProcess shell;
+            shell.start(QStringLiteral("/bin/sh"), { QStringLiteral("-c"), command + QStringLiteral("; printf %s \"$DORVEL_CONTROL_DIR\"") });
+            ASSERT_TRUE(shell.waitForFinished(remainingMs()));
+            const ScopedEnv followed { "DORVEL_CONTROL_DIR", shell.readAllStandardOutput() };
+            EXPECT_EQ(callApp(parse(R"({"op":"status"})")), parse(R"({"ok":true})")) << command.toStdString();
+        }
+        ::chmod(QFile::encodeName(control).constData(), 0700);
+    }
 }
 
 TEST_F(AppClientTest, WithoutAControlFileNothingIsContacted)
@@ -200,30 +342,32 @@ TEST_F(AppClientTest, AFileOthersMayWriteIsNotFollowed)
     FakeControlServer server(FakeControlServer::json([](const QJsonObject&) { return parse(R"({"ok":true})"); }));
     const QByteArray folder = QFile::encodeName(ControlInfo::dir());
     const QByteArray file = QFile::encodeName(ControlInfo::file());
+    const QString onlyMine = QStringLiteral(" — 제어 폴더는 이 사용자만 쓸 수 있어야 함");
     const struct {
         const char* name;
         mode_t folderMode;
         mode_t fileMode;
         QString error;
     } cases[] = {
+        // Another folder is named: the programs take it when started again.
         { "shared sticky folder", 01777, 0600,
           QStringLiteral("다른 사용자도 쓸 수 있는 제어 폴더라 믿지 않음: ") + QFileInfo(ControlInfo::dir()).canonicalFilePath()
               + QStringLiteral(" (모든 사용자가 함께 쓰는 폴더 — 고치려면: 이 폴더는 바꾸지 말고 이 사용자만 쓰는 폴더를 DORVEL_CONTROL_DIR 로 "
-                               "지정 (예: mkdir -p -m 700 ~/.dorvel-control && export DORVEL_CONTROL_DIR=~/.dorvel-control))") },
+                               "지정 (예: mkdir -p -m 700 ~/.dorvel-control && export DORVEL_CONTROL_DIR=~/.dorvel-control))")
+              + onlyMine + QStringLiteral(" — 그 설정으로 Dorvel 과 AI 도구를 다시 시작하세요") },
         { "open folder", 0777, 0600,
           QStringLiteral("다른 사용자도 쓸 수 있는 제어 폴더라 믿지 않음: ") + QFileInfo(ControlInfo::dir()).canonicalFilePath()
               + QStringLiteral(" (모든 사용자가 쓸 수 있음 — 고치려면: chmod go-w ") + QFileInfo(ControlInfo::dir()).canonicalFilePath()
-              + QStringLiteral(")") },
+              + QStringLiteral(")") + onlyMine },
         { "group-writable file", 0700, 0620,
-          QStringLiteral("다른 사용자도 쓸 수 있는 제어 파일이라 믿지 않음: ") + ControlInfo::file() },
+          QStringLiteral("다른 사용자도 쓸 수 있는 제어 파일이라 믿지 않음: ") + ControlInfo::file() + onlyMine },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         dorvel.publish(server.port(), kToken);
         ASSERT_EQ(::chmod(file.constData(), c.fileMode), 0);
         ASSERT_EQ(::chmod(folder.constData(), c.folderMode), 0);
-        EXPECT_EQ(callApp(parse(R"({"op":"status"})")),
-                  QJsonObject({ { "ok", false }, { "error", c.error + QStringLiteral(" — 제어 폴더는 이 사용자만 쓸 수 있어야 함") } }));
+        EXPECT_EQ(callApp(parse(R"({"op":"status"})")), QJsonObject({ { "ok", false }, { "error", c.error } }));
         ASSERT_EQ(::chmod(folder.constData(), 0700), 0);
     }
     EXPECT_EQ(server.connections(), 0);
@@ -240,7 +384,9 @@ TEST_F(AppClientTest, AFileOthersMayWriteIsNotFollowed)
         ASSERT_TRUE(QDir::setCurrent(before));
         EXPECT_EQ(answer, QJsonObject({ { "ok", false },
                                         { "error", QStringLiteral("상대 경로인 제어 폴더는 프로그램마다 다른 곳을 가리켜 쓰지 않음: ")
-                                                       + named.fileName() + QStringLiteral(" (DORVEL_CONTROL_DIR)") } }));
+                                                       + named.fileName() + QStringLiteral(" (DORVEL_CONTROL_DIR — 고치려면: export DORVEL_CONTROL_DIR=")
+                                                       + named.absoluteFilePath()
+                                                       + QStringLiteral(") — 그 설정으로 Dorvel 과 AI 도구를 다시 시작하세요") } }));
         EXPECT_EQ(server.connections(), 0);
     }
 

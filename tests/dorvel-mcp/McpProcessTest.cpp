@@ -5,6 +5,7 @@
 #include "FakeControlServer.h"
 
 #include "ScopedEnv.h"
+#include "RunningDorvels.h"
 #include "StandInDorvel.h"
 
 #include "control/ControlFile.h"
@@ -161,6 +162,10 @@ TEST_F(McpProcessTest, AClientListsToolsAndProposesAFaderMoveThroughDorvel)
 
 TEST_F(McpProcessTest, WithoutDorvelTheToolsAreListedAndCallsFailAsToolErrors)
 {
+    const RunningDorvelsLock running;
+    ASSERT_TRUE(running.held());
+    if (const QString others = RunningDorvelsLock::others(); !others.isEmpty())
+        GTEST_SKIP() << "a Dorvel of this user runs, and the answer names it: " << others.toStdString();
     start();
     const QJsonArray tools = listTools();
     ASSERT_EQ(tools.size(), 9);

@@ -3,6 +3,7 @@
 #include "model/MixerModel.h" // AIAssistant.h needs the complete type
 #include "assistant/AIAssistant.h"
 #include "assistant/panel/AIPanelLook.h"
+#include "assistant/panel/AISignInGuide.h"
 #include "controls/shared/FaceText.h"
 #include "l10n/L10n.h"
 #include "look/Theme.h"
@@ -210,9 +211,13 @@ void AIRequestInput::refresh()
     send_->setToolTip(sendTip);
     send_->setAccessibleName(sendTip);
     const AIAccount::State state = ai_->currentEngine().account().state;
-    blockedNote_->setText(state == AIAccount::State::refused
-                              ? L10n::text("AI 도구가 있는 곳을 믿을 수 없어 보낼 수 없음. 고친 뒤 다시 확인을 누르면 보낼 수 있습니다")
-                              : L10n::text("AI 도구가 이 컴퓨터에 없어 보낼 수 없음. 설치하고 다시 찾기를 누르면 보낼 수 있습니다"));
+    const std::optional<ControlInfo::Problem> refusal = ai_->currentEngine().refusal();
+    blockedNote_->setText(state != AIAccount::State::refused
+                              ? L10n::text("AI 도구가 이 컴퓨터에 없어 보낼 수 없음. 설치하고 다시 찾기를 누르면 보낼 수 있습니다")
+                          : refusal && AISignInGuide::needsRestart(*refusal)
+                              ? L10n::text("AI 도구가 쓸 폴더를 믿을 수 없어 보낼 수 없음. 위처럼 DORVEL_CONTROL_DIR 를 지정한 셸에서 "
+                                           "Dorvel 과 AI 도구를 다시 시작하면 보낼 수 있습니다")
+                              : L10n::text("AI 도구가 있는 곳을 믿을 수 없어 보낼 수 없음. 고친 뒤 다시 확인을 누르면 보낼 수 있습니다"));
     blockedNote_->setVisible(blocked());
     send_->setEnabled(!blocked() && !field_->toPlainText().trimmed().isEmpty());
 }

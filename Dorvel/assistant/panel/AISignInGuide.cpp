@@ -48,6 +48,37 @@ QString AISignInGuide::introduction(AIProvider provider)
     return QString();
 }
 
+namespace {
+
+bool toolPlace(const ControlInfo::Problem& problem)
+{
+    return problem.message == AIShared::toolFileRefusal() || problem.message == AIShared::toolFolderRefusal();
+}
+
+} // namespace
+
+bool AISignInGuide::needsRestart(const ControlInfo::Problem& problem)
+{
+    // A file moved away, or a tool installed elsewhere, is looked at again
+    // on the button, as is a folder mended where it is.
+    return !problem.mendedInPlace && problem.message != AIEngines::foreignFileRefusal() && !toolPlace(problem);
+}
+
+QString AISignInGuide::refusalNote(const ControlInfo::Problem& problem)
+{
+    if (problem.message == AIEngines::foreignFileRefusal())
+        return L10n::text("AI 도구의 폴더에는 Dorvel 이 쓴 파일만 둡니다. 위 파일을 다른 곳으로 옮긴 뒤 다시 확인을 누르세요.");
+    if (toolPlace(problem))
+        return L10n::text("AI 도구는 이 사용자나 root 만 바꿀 수 있는 파일과 폴더에 있을 때만 실행합니다. 위 경로를 "
+                          "고치거나 도구를 그런 폴더에 설치한 뒤 다시 확인을 누르세요.");
+    // A variable set in a shell reaches only what starts after it.
+    if (needsRestart(problem))
+        return L10n::text("AI 도구는 이 사용자만 쓸 수 있는 폴더에서만 시작합니다. 이 Dorvel 은 제어 폴더를 바꿀 수 없으니, 위처럼 "
+                          "DORVEL_CONTROL_DIR 를 지정한 셸에서 Dorvel 과 AI 도구를 다시 시작하세요.");
+    return L10n::text("AI 도구는 이 사용자만 쓸 수 있는 폴더에서만 시작합니다. 제어 폴더(DORVEL_CONTROL_DIR)를 "
+                      "확인한 뒤 다시 확인을 누르세요.");
+}
+
 void AISignInGuide::refresh()
 {
     if (!ai_)
@@ -62,14 +93,7 @@ void AISignInGuide::refresh()
         main_->setText(AIShared::problemText(*problem));
         main_->setTextInteractionFlags(Qt::TextSelectableByMouse);
         switch_->setVisible(false);
-        const bool toolFile = problem->message == AIShared::toolFileRefusal() || problem->message == AIShared::toolFolderRefusal();
-        note_->setText(problem->message == AIEngines::foreignFileRefusal()
-                           ? L10n::text("AI 도구의 폴더에는 Dorvel 이 쓴 파일만 둡니다. 위 파일을 다른 곳으로 옮긴 뒤 다시 확인을 누르세요.")
-                       : toolFile
-                           ? L10n::text("AI 도구는 이 사용자나 root 만 바꿀 수 있는 파일과 폴더에 있을 때만 실행합니다. 위 경로를 "
-                                        "고치거나 도구를 그런 폴더에 설치한 뒤 다시 확인을 누르세요.")
-                           : L10n::text("AI 도구는 이 사용자만 쓸 수 있는 폴더에서만 시작합니다. 제어 폴더(DORVEL_CONTROL_DIR)를 "
-                                        "확인한 뒤 다시 확인을 누르세요."));
+        note_->setText(refusalNote(*problem));
         note_->setVisible(true);
         return;
     }

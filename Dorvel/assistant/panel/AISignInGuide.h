@@ -1,6 +1,7 @@
 #pragma once
 
 #include "assistant/AIProvider.h"
+#include "control/ControlFile.h"
 #include "observation/Observation.h"
 
 #include <QPointer>
@@ -19,6 +20,14 @@ public:
 
     void refresh();
     static QString introduction(AIProvider provider);
+    // What to do about a folder or tool refused before the tool starts, in
+    // the screen's language: a refusal mended in place is looked at again
+    // on "다시 확인"; one whose remedy is another control folder needs
+    // Dorvel and the tool started again with it, which no button can do.
+    static QString refusalNote(const ControlInfo::Problem& problem);
+    // Whether the refusal is mended only by another control folder, which
+    // Dorvel and the tool take when started again with it.
+    static bool needsRestart(const ControlInfo::Problem& problem);
 
     // ---- read by tests -------------------------------------------------------
     QLabel* mainLabel() const { return main_; }

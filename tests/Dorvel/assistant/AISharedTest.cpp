@@ -7,6 +7,7 @@
 #include "assistant/AIProvider.h"
 #include "assistant/AIShared.h"
 #include "assistant/ErrTail.h"
+#include "assistant/panel/AISignInGuide.h"
 #include "l10n/L10n.h"
 #include "FakeEngine.h"
 #include "ScopedEnv.h"
@@ -89,7 +90,9 @@ TEST(AIManual, ManualFileLandsInTheWorkFolder)
 // may write, no link in a folder's place. The program's own folder (the
 // default one) made under a loose umask is closed to the others; a folder
 // the user named is never changed: what is loose there is refused, and its
-// modes stay as they were.
+// modes stay as they were. What the panel tells the user to do fits the
+// refusal: one mended in place is looked at again on "다시 확인"; one that
+// needs another control folder needs Dorvel and the tool started again.
 TEST(AIWorkFolders, RefusedByTheControlFolderRule)
 {
     struct Case {
@@ -102,19 +105,22 @@ TEST(AIWorkFolders, RefusedByTheControlFolderRule)
         const char* at;      // the refused folder, under the control folder's parent
         mode_t controlAfter;
         std::optional<mode_t> aiAfter;
+        bool inPlace = false; // mended where it is, while Dorvel runs
     };
     const Case cases[] = {
         { "a private named folder", true, 0700, 0700, false, nullptr, nullptr, 0700, 0700 },
         { "no work folder yet", true, 0700, {}, false, nullptr, nullptr, 0700, {} },
         { "a named folder's work folder others may write", true, 0700, 0775, false,
-          "다른 사용자도 쓸 수 있는 AI 작업 폴더라 믿지 않음", "Dorvel/ai", 0700, 0775 },
+          "다른 사용자도 쓸 수 있는 AI 작업 폴더라 믿지 않음", "Dorvel/ai", 0700, 0775, true },
         { "a named folder others may write", true, 0777, 0700, false, "다른 사용자도 쓸 수 있는 제어 폴더라 믿지 않음",
-          "Dorvel", 0777, 0700 },
+          "Dorvel", 0777, 0700, true },
         { "a named folder its group may write", true, 0770, 0700, false, "다른 사용자도 쓸 수 있는 제어 폴더라 믿지 않음",
-          "Dorvel", 0770, 0700 },
+          "Dorvel", 0770, 0700, true },
+        { "a named folder shared by design", true, 01777, 0700, false, "다른 사용자도 쓸 수 있는 제어 폴더라 믿지 않음",
+          "Dorvel", 01777, 0700, false },
         { "a link in the work folder's place to the user's own folder", true, 0700, 0700, true, nullptr, nullptr, 0700, {} },
         { "a link in the program's own work folder's place to a folder others may write", false, 0700, 0777, true,
-          "다른 사용자도 쓸 수 있는 AI 작업 폴더라 믿지 않음", "Dorvel/ai", 0700, {} },
+          "다른 사용자도 쓸 수 있는 AI 작업 폴더라 믿지 않음", "Dorvel/ai", 0700, {}, true },
         { "the program's own work folder others may write", false, 0700, 0777, false, nullptr, nullptr, 0700, 0755 },
         { "the program's own folder others may write", false, 0777, 0700, false, nullptr, nullptr, 0755, 0700 },
     };
@@ -146,6 +152,16 @@ TEST(AIWorkFolders, RefusedByTheControlFolderRule)
             ASSERT_TRUE(problem);
             EXPECT_EQ(problem->message, QString::fromUtf8(c.refusal));
             EXPECT_EQ(problem->path, dir.filePath(QString::fromUtf8(c.at)));
+            EXPECT_FALSE(problem->remedy.isEmpty()) << problem->text().toStdString();
+            EXPECT_EQ(problem->mendedInPlace, c.inPlace) << problem->text().toStdString();
+            EXPECT_EQ(AISignInGuide::needsRestart(*problem), !c.inPlace);
+            for (AppLanguage language : { AppLanguage::korean, AppLanguage::english }) {
+                L10n::setLanguage(language);
+                const QString note = AISignInGuide::refusalNote(*problem);
+                EXPECT_EQ(note.contains(L10n::text("다시 확인")), c.inPlace) << note.toStdString();
+                EXPECT_EQ(note.contains(QStringLiteral("DORVEL_CONTROL_DIR")), true) << note.toStdString();
+            }
+            L10n::setLanguage(AppLanguage::korean);
         }
         const auto mode = [](const QString& path) -> std::optional<mode_t> {
             struct stat st {};

@@ -1,6 +1,7 @@
 // The server on a real loopback socket: framing, several connections, the
 // line bound, the control file and the address it binds.
 #include "ServerFixture.h"
+#include "StandInDorvel.h"
 #include "WaitFor.h"
 
 #include "control/ControlFile.h"
@@ -18,6 +19,7 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -131,6 +133,37 @@ TEST_F(ControlServerNet, AControlFileItCannotWriteIsReported)
     const std::optional<ControlInfo::Info> info = ControlInfo::read();
     ASSERT_TRUE(info);
     EXPECT_EQ(info->port, *live->port());
+}
+
+// Two Dorvels started on one control folder: the later one's file wins and
+// stays while it runs. Once it has quit, the earlier one, still running,
+// writes its own file again and is reachable with no restart; a file that
+// goes missing comes back the same way, within a few seconds.
+TEST_F(ControlServerNet, TheEarlierOfTwoOnOneFolderTakesTheFileBackOnceTheLaterQuits)
+{
+    StandInDorvel earlier;
+    std::optional<StandInDorvel> later(std::in_place);
+    live->setPublishedPid(earlier.pid());
+    live->publish();
+    auto second = std::make_unique<ControlServer>(m.get(), ai.get(), true);
+    ASSERT_TRUE(second->port());
+    second->setPublishedPid(later->pid());
+    second->publish();
+    const auto named = [] { return ControlInfo::read().value_or(ControlInfo::Info {}); };
+    ASSERT_EQ(named().port, *second->port());
+
+    live->keepFile();
+    EXPECT_EQ(named().port, *second->port()) << "the later one's file stays while it runs";
+
+    second.reset();
+    later.reset();
+    ASSERT_EQ(ControlInfo::check(ControlInfo::read()), ControlInfo::Check::notDorvel);
+    live->keepFile();
+    EXPECT_EQ(named(), (ControlInfo::Info { *live->port(), live->token(), earlier.pid(), *ControlInfo::listenerInode(*live->port()) }));
+    EXPECT_EQ(ControlInfo::check(ControlInfo::read()), ControlInfo::Check::ok);
+
+    ASSERT_TRUE(QFile::remove(ControlInfo::file()));
+    EXPECT_TRUE(waitFor([&] { return named().port == *live->port(); }));
 }
 
 TEST_F(ControlServerNet, FramesLinesAcrossAndWithinSegments)

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSettings>
 
 #include <gtest/gtest.h>
@@ -71,11 +72,29 @@ TEST(SettingsFile, APathThatCannotBeWrittenIsNamed)
     HostileFiles files;
     EXPECT_FALSE(SettingsFile::unwritable(files.bytes(QStringLiteral("Dorvel.conf"), {})));
     EXPECT_FALSE(SettingsFile::unwritable(files.path(QStringLiteral("new/Dorvel.conf"))));
-    // A file where the settings folder belongs: nobody can write below it.
-    const QString blocked = files.bytes(QStringLiteral("config"), {}) + QStringLiteral("/Dorvel.conf");
+    // A file where the settings folder belongs: the folder is named as a
+    // file, not the settings file that is not there, and the command it
+    // gives, run as printed, makes the settings last.
+    const QString folder = files.bytes(QStringLiteral("config"), "the user's own");
+    const QString blocked = folder + QStringLiteral("/Dorvel.conf");
     const std::optional<QString> notice = SettingsFile::unwritable(blocked);
     ASSERT_TRUE(notice);
-    EXPECT_TRUE(notice->contains(blocked));
+    EXPECT_TRUE(notice->contains(folder + QStringLiteral("\n"))) << notice->toStdString();
+    EXPECT_FALSE(notice->contains(blocked)) << notice->toStdString();
+    const qsizetype at = notice->indexOf(QStringLiteral("mv "));
+    ASSERT_GE(at, 0) << notice->toStdString();
+    const QString command = notice->mid(at, notice->indexOf(QLatin1Char('\n'), at) - at);
+    EXPECT_EQ(QProcess::execute(QStringLiteral("/bin/sh"), { QStringLiteral("-c"), command }), 0) << command.toStdString();
+    EXPECT_FALSE(SettingsFile::unwritable(blocked));
+    {
+        QSettings settings(blocked, QSettings::IniFormat);
+        settings.setValue(QStringLiteral("kept"), 1);
+        settings.sync();
+        EXPECT_EQ(settings.status(), QSettings::NoError);
+    }
+    EXPECT_TRUE(QFileInfo(blocked).isFile());
+    const QStringList aside = QDir(QFileInfo(folder).path()).entryList({ QStringLiteral("config.set-aside-*") });
+    ASSERT_EQ(aside.size(), 1) << "the file is kept whole beside it";
     // A settings folder whose links lead round in a loop, or nowhere: no
     // folder can ever be made there, and the folder is named.
     const QString loop = files.path(QStringLiteral("loop"));

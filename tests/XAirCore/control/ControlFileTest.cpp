@@ -1,5 +1,6 @@
 #include "control/ControlFile.h"
 
+#include "Patience.h"
 #include "ScopedEnv.h"
 
 #include <QByteArray>
@@ -8,9 +9,12 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +23,11 @@ namespace {
 
 const QString kToken = QStringLiteral("0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0"
                                       "00112233-4455-6677-8899-AABBCCDDEEFF");
+
+uid_t someoneElseOf(uid_t me)
+{
+    return me + 1;
+}
 
 mode_t modeOf(const QString& path)
 {
@@ -111,61 +120,153 @@ TEST_F(ControlFileTest, ALinkAtTheFilesPlaceIsReplacedNotFollowed)
     EXPECT_EQ(ControlInfo::read()->port, 4242);
 }
 
-TEST_F(ControlFileTest, AnUnusableFolderIsReported)
+// A folder this user cannot make or write is named by what stands in the
+// way, before anything is written, with what mends it: done as said (a
+// command run as printed), the next write goes through.
+TEST_F(ControlFileTest, AnUnusableFolderIsNamedWithItsRemedy)
 {
-    // The folder's parent is a plain file, so nothing can be created there.
-    writeFile(temp.path() + QStringLiteral("/one"), "not a folder");
-    const std::optional<ControlInfo::Problem> problem = ControlInfo::write(1234, kToken);
-    ASSERT_TRUE(problem);
-    EXPECT_EQ(problem->message, QStringLiteral("제어 파일을 쓸 수 없음"));
-    EXPECT_EQ(problem->path, ControlInfo::file());
-    EXPECT_FALSE(problem->reason.isEmpty());
-    EXPECT_FALSE(ControlInfo::read());
+    const QString one = temp.path() + QStringLiteral("/one");
+    const QString two = one + QStringLiteral("/two");
+    const bool root = ::geteuid() == 0;
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        QString blocker;
+        const char* message;
+        const char* reason;
+        const char* remedy;
+        std::function<void()> mend; // none: the remedy is a command, run as printed
+        bool rootWrites = false;    // root may write it all the same
+    } cases[] = {
+        { "a file on the way", [&] { writeFile(one, "not a folder"); }, one,
+          "제어 폴더로 가는 길에 폴더가 아닌 것이 있어 쓸 수 없음", "폴더가 아니라 파일임", "그것을 다른 곳으로 옮기기",
+          [&] { QFile::rename(one, one + QStringLiteral(".moved")); } },
+        { "a file in its place", [&] { QDir().mkpath(two); writeFile(folder, "not a folder"); }, folder,
+          "제어 폴더 자리에 폴더가 아닌 것이 있어 쓸 수 없음", "폴더가 아니라 파일임", "그것을 다른 곳으로 옮기기",
+          [&] { QFile::rename(folder, folder + QStringLiteral(".moved")); } },
+        { "a link that leads nowhere in its place",
+          [&] { QDir().mkpath(two); QFile::link(temp.path() + QStringLiteral("/nowhere"), folder); }, folder,
+          "제어 폴더 자리에 폴더가 아닌 것이 있어 쓸 수 없음", "어디로도 이어지지 않는 링크임", "그것을 다른 곳으로 옮기기",
+          [&] { QFile::remove(folder); } },
+        { "a folder it may not write", [&] { QDir().mkpath(folder); ::chmod(QFile::encodeName(folder).constData(), 0500); },
+          folder, "제어 폴더에 쓸 수 없음", "이 사용자에게 쓰기 권한이 없음", "chmod u+rwx {0}", {}, true },
+        { "a folder on the way it may not write", [&] { QDir().mkpath(two); ::chmod(QFile::encodeName(two).constData(), 0500); },
+          two, "제어 폴더를 만들 폴더에 쓸 수 없음", "이 사용자에게 쓰기 권한이 없음", "chmod u+rwx {0}", {}, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QProcess::execute(QStringLiteral("chmod"), { QStringLiteral("-R"), QStringLiteral("u+rwx"), temp.path() });
+        QDir(one).removeRecursively();
+        QFile::remove(one);
+        QFile::remove(one + QStringLiteral(".moved"));
+        c.make();
+        if (root && c.rootWrites) {
+            EXPECT_FALSE(ControlInfo::write(1234, kToken));
+            continue;
+        }
+        const std::optional<ControlInfo::Problem> problem = ControlInfo::write(1234, kToken);
+        ASSERT_TRUE(problem);
+        EXPECT_EQ(problem->message, QString::fromUtf8(c.message));
+        EXPECT_EQ(problem->path, c.blocker);
+        EXPECT_EQ(problem->reason, QString::fromUtf8(c.reason));
+        EXPECT_EQ(problem->remedy, QString::fromUtf8(c.remedy));
+        EXPECT_TRUE(problem->mendedInPlace) << "the running program writes once it is mended";
+        EXPECT_FALSE(ControlInfo::read());
+        if (c.mend) {
+            c.mend();
+        } else {
+            const QString command = problem->text().section(QStringLiteral("고치려면: "), 1).chopped(1);
+            EXPECT_EQ(QProcess::execute(QStringLiteral("/bin/sh"), { QStringLiteral("-c"), command }), 0) << command.toStdString();
+        }
+        EXPECT_FALSE(ControlInfo::write(1234, kToken));
+        ASSERT_TRUE(ControlInfo::read());
+    }
 }
 
 // Who may write the folder and the file decides whether dorvel-mcp follows
-// the file. Another user is played by a user id that is not this process's,
-// so the table holds whether or not the tests run as root.
+// the file, and who reads the refusal decides what mends it: a folder that
+// is not the reader's to change (shared by design, root's or another
+// user's) gets the remedy of a folder of their own, for root and an ordinary
+// user alike. Viewers are played by user ids, so the table holds whoever
+// runs the tests: the test folder is this process's user's; the system's
+// folders are root's.
 TEST_F(ControlFileTest, OnlyAFolderAndFileNobodyElseMayWriteAreTrusted)
 {
+    enum class Viewer { me, someoneElse, root, ordinary };
     const uid_t me = ::geteuid();
-    const uid_t someoneElse = me + 1;
+    const auto uidOf = [me](Viewer v) -> uid_t {
+        switch (v) {
+        case Viewer::me: return me;
+        case Viewer::someoneElse: return someoneElseOf(me);
+        case Viewer::root: return 0;
+        case Viewer::ordinary: return me != 0 ? me : 1000;
+        }
+        return me;
+    };
+    const QString elsewhere = ControlInfo::controlFolderElsewhere();
+    const QString others = QStringLiteral("다른 사용자도 쓸 수 있는 제어 폴더라 믿지 않음");
+    const QString theirs = QStringLiteral("제어 폴더가 다른 사용자의 것이라 믿지 않음");
     const struct {
         const char* name;
+        const char* system; // a folder of the system's; none: the test's own folder
         mode_t folderMode;
         mode_t fileMode; // 0: a link in the file's place
-        uid_t user;
-        const char* refusal; // none: trusted
+        Viewer viewer;
+        QString refusal; // empty: trusted
+        QString remedy = {};
+        bool inPlace = false;
     } cases[] = {
-        { "own folder, own file", 0700, 0600, me, nullptr },
-        { "readable by others", 0755, 0644, me, nullptr },
-        { "group may write the folder", 0770, 0600, me, "다른 사용자도 쓸 수 있는 제어 폴더라 믿지 않음" },
-        { "shared sticky folder", 01777, 0600, me, "다른 사용자도 쓸 수 있는 제어 폴더라 믿지 않음" },
-        { "group may write the file", 0700, 0660, me, "다른 사용자도 쓸 수 있는 제어 파일이라 믿지 않음" },
-        { "anyone may write the file", 0700, 0602, me, "다른 사용자도 쓸 수 있는 제어 파일이라 믿지 않음" },
-        { "a link in the file's place", 0700, 0, me, "제어 파일 자리에 링크가 있어 따르지 않음" },
-        { "another user's folder", 0700, 0600, someoneElse, "제어 폴더가 다른 사용자의 것이라 믿지 않음" },
+        { "own folder, own file", nullptr, 0700, 0600, Viewer::me, {} },
+        { "readable by others", nullptr, 0755, 0644, Viewer::me, {} },
+        { "group may write the folder", nullptr, 0770, 0600, Viewer::me, others, QStringLiteral("chmod g-w {0}"), true },
+        { "open folder", nullptr, 0777, 0600, Viewer::me, others, QStringLiteral("chmod go-w {0}"), true },
+        { "shared sticky folder", nullptr, 01777, 0600, Viewer::me, others, elsewhere },
+        { "group may write the file", nullptr, 0700, 0660, Viewer::me, "다른 사용자도 쓸 수 있는 제어 파일이라 믿지 않음" },
+        { "anyone may write the file", nullptr, 0700, 0602, Viewer::me, "다른 사용자도 쓸 수 있는 제어 파일이라 믿지 않음" },
+        { "a link in the file's place", nullptr, 0700, 0, Viewer::me, "제어 파일 자리에 링크가 있어 따르지 않음" },
+        { "another user's folder", nullptr, 0700, 0600, Viewer::someoneElse, theirs, elsewhere },
+        { "another user's open folder", nullptr, 0777, 0600, Viewer::someoneElse, theirs, elsewhere },
+        { "/tmp to root", "/tmp", 0, 0, Viewer::root, others, elsewhere },
+        { "/tmp to an ordinary user", "/tmp", 0, 0, Viewer::ordinary, others, elsewhere },
+        { "/var/tmp to an ordinary user", "/var/tmp", 0, 0, Viewer::ordinary, others, elsewhere },
+        { "/dev/shm to an ordinary user", "/dev/shm", 0, 0, Viewer::ordinary, others, elsewhere },
+        { "root's folder to root", "/usr/share", 0, 0, Viewer::root, {} },
+        { "root's folder to an ordinary user", "/usr/share", 0, 0, Viewer::ordinary, theirs, elsewhere },
     };
     ASSERT_TRUE(QDir().mkpath(folder));
-    const QString elsewhere = temp.path() + QStringLiteral("/elsewhere.json");
-    writeFile(elsewhere, "{}");
+    const QString elsewhereFile = temp.path() + QStringLiteral("/elsewhere.json");
+    writeFile(elsewhereFile, "{}");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        QFile::remove(ControlInfo::file());
-        if (c.fileMode == 0) {
-            ASSERT_EQ(::symlink(QFile::encodeName(elsewhere).constData(), QFile::encodeName(ControlInfo::file()).constData()), 0);
+        std::optional<ScopedEnv> system;
+        if (c.system) {
+            struct stat st {};
+            if (::stat(c.system, &st) != 0 || st.st_uid != 0)
+                continue; // not on this machine, or not root's here
+            system.emplace("DORVEL_CONTROL_DIR", QByteArray(c.system));
         } else {
-            writeFile(ControlInfo::file(), "{}");
-            ASSERT_EQ(::chmod(QFile::encodeName(ControlInfo::file()).constData(), c.fileMode), 0);
+            QFile::remove(ControlInfo::file());
+            if (c.fileMode == 0) {
+                ASSERT_EQ(::symlink(QFile::encodeName(elsewhereFile).constData(), QFile::encodeName(ControlInfo::file()).constData()), 0);
+            } else {
+                writeFile(ControlInfo::file(), "{}");
+                ASSERT_EQ(::chmod(QFile::encodeName(ControlInfo::file()).constData(), c.fileMode), 0);
+            }
+            ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), c.folderMode), 0);
         }
-        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), c.folderMode), 0);
-        const std::optional<ControlInfo::Problem> problem = ControlInfo::untrusted(c.user);
-        if (!c.refusal) {
+        const std::optional<ControlInfo::Problem> problem = ControlInfo::untrusted(uidOf(c.viewer));
+        if (c.refusal.isEmpty()) {
             EXPECT_FALSE(problem) << problem->text().toStdString();
             continue;
         }
         ASSERT_TRUE(problem);
-        EXPECT_EQ(problem->message, QString::fromUtf8(c.refusal));
+        EXPECT_EQ(problem->message, c.refusal);
+        EXPECT_EQ(problem->remedy, c.remedy) << problem->text().toStdString();
+        EXPECT_EQ(problem->mendedInPlace, c.inPlace);
+        if (c.refusal == theirs) {
+            // Whose it is: the test folder's user, or root.
+            EXPECT_EQ(problem->values, QStringList { FolderTrust::userNameOf(c.system ? 0 : me) });
+        }
     }
     ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
 
@@ -174,11 +275,41 @@ TEST_F(ControlFileTest, OnlyAFolderAndFileNobodyElseMayWriteAreTrusted)
     if (me == 0) {
         QFile::remove(ControlInfo::file());
         writeFile(ControlInfo::file(), "{}");
-        ASSERT_EQ(::chown(QFile::encodeName(ControlInfo::file()).constData(), someoneElse, gid_t(-1)), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(ControlInfo::file()).constData(), someoneElseOf(me), gid_t(-1)), 0);
         const std::optional<ControlInfo::Problem> problem = ControlInfo::untrusted(me);
         ASSERT_TRUE(problem);
         EXPECT_EQ(problem->message, QStringLiteral("제어 파일이 다른 사용자의 것이라 믿지 않음"));
     }
+}
+
+// The remedy of a folder of one's own, pasted as printed into a shell, twice
+// over, by the user who reads it: the folder it names is one Dorvel writes
+// into and dorvel-mcp trusts.
+TEST(ControlFileFolder, TheExampleFolderOfOnesOwnMendsAsPrinted)
+{
+    QTemporaryDir home;
+    const QString example = [] {
+        const QString remedy = ControlInfo::controlFolderElsewhere();
+        const qsizetype at = remedy.indexOf(QStringLiteral("예: "));
+        return at < 0 ? QString() : remedy.mid(at + 3).chopped(1);
+    }();
+    ASSERT_TRUE(example.startsWith(QStringLiteral("mkdir "))) << example.toStdString();
+    QString named;
+    for (int paste = 0; paste < 2; ++paste) {
+        QProcess shell;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.remove(QStringLiteral("DORVEL_CONTROL_DIR"));
+        shell.setProcessEnvironment(env);
+        shell.start(QStringLiteral("/bin/sh"), { QStringLiteral("-c"), example + QStringLiteral(" && printf %s \"$DORVEL_CONTROL_DIR\"") });
+        ASSERT_TRUE(shell.waitForFinished(remainingMs()));
+        EXPECT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
+        named = QString::fromUtf8(shell.readAllStandardOutput());
+    }
+    EXPECT_EQ(named, home.path() + QStringLiteral("/.dorvel-control"));
+    const ScopedEnv env("DORVEL_CONTROL_DIR", QFile::encodeName(named));
+    EXPECT_FALSE(ControlInfo::write(1234, kToken));
+    EXPECT_FALSE(ControlInfo::untrusted(::geteuid()));
 }
 
 TEST_F(ControlFileTest, NothingIsWrittenIntoAFolderOthersMayWrite)
@@ -306,6 +437,22 @@ TEST(ControlFileFolder, WithoutTheVariableItIsDorvelInTheUsersDataFolder)
 {
     QTemporaryDir temp;
     const ScopedEnv noOverride("DORVEL_CONTROL_DIR", std::nullopt);
+    // A relative data folder is none (the XDG rules ignore it): it would
+    // lie wherever each program was started.
+    const struct {
+        std::optional<QByteArray> data;
+        QByteArray home;
+        QString folder;
+    } cases[] = {
+        { QFile::encodeName(temp.path()), "/home/eun", temp.path() + QStringLiteral("/Dorvel") },
+        { QByteArray("share"), "/home/eun", QStringLiteral("/home/eun/.local/share/Dorvel") },
+        { std::nullopt, "/home/eun/", QStringLiteral("/home/eun/.local/share/Dorvel") },
+    };
+    for (const auto& c : cases) {
+        const ScopedEnv data("XDG_DATA_HOME", c.data);
+        const ScopedEnv home("HOME", c.home);
+        EXPECT_EQ(ControlInfo::dir(), c.folder) << c.data.value_or("(unset)").toStdString();
+    }
     const ScopedEnv data("XDG_DATA_HOME", QFile::encodeName(temp.path()));
 
     EXPECT_EQ(ControlInfo::dir(), temp.path() + QStringLiteral("/Dorvel"));
