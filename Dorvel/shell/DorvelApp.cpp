@@ -306,7 +306,7 @@ void showControlFileProblem(const std::optional<ControlInfo::Problem>& problem, 
         return;
     QString text = AIShared::problemText(*problem);
     text += QStringLiteral("\n\n")
-        + L10n::text(QStringLiteral("AI 도구(dorvel-mcp)가 이 Dorvel 에 붙을 수 없습니다. 제어 폴더는 이 사용자만 쓸 수 있어야 합니다."))
+        + L10n::text(QStringLiteral("AI 도구(dorvel-mcp)가 이 Dorvel 에 붙을 수 없습니다."))
         + QLatin1Char(' ')
         + L10n::text(problem->mendedInPlace
                          ? QStringLiteral("폴더를 고치면 Dorvel 이 몇 초 안에 제어 파일을 다시 씁니다. 다시 시작하지 않아도 됩니다.")
