@@ -2,6 +2,7 @@
 
 #include "account/BuildInfo.h"
 #include "account/JsonInteger.h"
+#include "console/Human.h"
 #include "environment/AutomatedRun.h"
 #include "l10n/L10n.h"
 #include "presets/AccountPresetStore.h"
@@ -18,7 +19,6 @@
 #include <QPointer>
 #include <QStandardPaths>
 #include <QSysInfo>
-#include <QTextBoundaryFinder>
 #include <QTimeZone>
 
 #include <cmath>
@@ -230,13 +230,7 @@ bool OmbrettAccount::isLocal(const QUrl& url)
 QString OmbrettAccount::clippedDeviceName(const QString& name)
 {
     constexpr int maxCharacters = 80;
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, name);
-    int count = 0;
-    while (graphemes.toNextBoundary() >= 0) {
-        if (++count == maxCharacters)
-            return name.left(graphemes.position());
-    }
-    return name;
+    return Human::leftGraphemes(name, maxCharacters);
 }
 
 std::optional<QString> OmbrettAccount::displayName() const

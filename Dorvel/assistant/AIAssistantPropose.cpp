@@ -186,7 +186,7 @@ AIAssistant::sceneProposal(const QJsonObject& scene, MixerModel& model, const QS
     // long, or outside its characters) is refused with the table's reason,
     // never cut or changed behind the tool's back.
     const QString given = nameValue.isString() ? nameValue.toString() : QString();
-    QString name = Human::trimSpaces(ConsoleName::cleaned(given));
+    QString name = ConsoleName::asWritten(given);
     if (name.isEmpty())
         name = QStringLiteral("BEFORE AI");
     if (const std::optional<QString> why = ConsoleName::refusal(ConsoleName::Kind::scene, name, model.profile())) {

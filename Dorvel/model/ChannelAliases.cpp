@@ -1,11 +1,11 @@
 #include "model/ChannelAliases.h"
 
 #include "console/ConsoleName.h"
+#include "console/Human.h"
 #include "console/MixerProfile.h"
 #include "model/UserBankStore.h"
 
 #include <QJsonArray>
-#include <QTextBoundaryFinder>
 
 #include <cmath>
 
@@ -30,13 +30,7 @@ bool ChannelAliases::validName(const QString& name)
         if (ConsoleName::unwritable(char32_t(c)))
             return false;
     }
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, name);
-    int count = 0;
-    while (finder.toNextBoundary() != -1) {
-        if (++count > maximumLength)
-            return false;
-    }
-    return count >= 1;
+    return Human::graphemeCount(name) <= maximumLength;
 }
 
 bool ChannelAliases::isValid() const

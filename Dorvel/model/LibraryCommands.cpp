@@ -1,7 +1,6 @@
 #include "model/LibraryCommands.h"
 
 #include "console/ConsoleName.h"
-#include "console/Human.h"
 #include "model/GuiTask.h"
 #include "model/MixerLinkPort.h"
 #include "model/MixerModel.h"
@@ -18,14 +17,9 @@ LibraryCommands::LibraryCommands(MixerModel& model, QObject* parent)
             [this](const QString& address, const OSC::Args& args) { heard(address, args); });
 }
 
-QString LibraryCommands::storedName(const QString& typed)
-{
-    return Human::trimSpaces(ConsoleName::cleaned(typed));
-}
-
 std::optional<QString> LibraryCommands::nameRefusal(const QString& typed) const
 {
-    return ConsoleName::refusal(ConsoleName::Kind::library, storedName(typed), model_.profile());
+    return ConsoleName::refusal(ConsoleName::Kind::library, ConsoleName::asWritten(typed), model_.profile());
 }
 
 void LibraryCommands::read(X32::Lib lib) const
@@ -50,7 +44,7 @@ bool LibraryCommands::save(X32::Lib lib, int entry, const QString& typed, const 
 {
     if (epoch != model_.transferEpoch() || nameRefusal(typed))
         return false;
-    const QString name = storedName(typed);
+    const QString name = ConsoleName::asWritten(typed);
     model_.command(X32::sceneSave(), X32::libSaveArgs(lib, entry, name, target.select, target.fxSlot));
     sent({ lib, entry, name, Command::save, epoch, 0 });
     readAgain(lib, entry);

@@ -45,8 +45,6 @@ public:
     // Where the re-read is timed (the event loop unless a test sets one).
     void setTaskTimer(TaskTimer* timer) { timer_ = timer; }
 
-    // The typed name as the console stores it.
-    static QString storedName(const QString& typed);
     // Why the console cannot store the typed name (untranslated); none when it can.
     std::optional<QString> nameRefusal(const QString& typed) const;
 

@@ -3,7 +3,6 @@
 #include "model/MixerModel.h"
 
 #include "console/ConsoleName.h"
-#include "console/Human.h"
 #include "fx/FXTable.h"
 #include "l10n/L10n.h"
 #include "link/LinkReader.h"
@@ -43,8 +42,7 @@ std::optional<QString> MixerModel::snapshot(const QString& kind, int64_t index, 
     const bool x32 = profile().isX32();
     // Whoever names the scene, the console gets the one name rule, and a
     // name it cannot store is refused whole rather than cut or changed.
-    const std::optional<QString> kept
-        = name ? std::optional<QString>(Human::trimSpaces(ConsoleName::cleaned(*name))) : std::nullopt;
+    const std::optional<QString> kept = name ? std::optional<QString>(ConsoleName::asWritten(*name)) : std::nullopt;
     if (kept && kind == QLatin1String("save")) {
         if (std::optional<QString> why = ConsoleName::refusal(ConsoleName::Kind::scene, *kept, profile()))
             return why;

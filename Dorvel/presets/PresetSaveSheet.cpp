@@ -25,23 +25,6 @@
 #include <QUuid>
 #include <QVBoxLayout>
 
-namespace {
-
-// Spaces and tabs only, as the name field is trimmed.
-QString trimSpacesAndTabs(const QString& text)
-{
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (from < to && blank(text[from]))
-        ++from;
-    while (to > from && blank(text[to - 1]))
-        --to;
-    return text.mid(from, to - from);
-}
-
-} // namespace
-
 PresetSaveSheet::PresetSaveSheet(MixerModel& model, PresetLibrary& library, PresetUI& ui,
                                  std::shared_ptr<PresetDialogs> dialogs, Strip strip, QWidget* parent)
     : QDialog(parent)
@@ -145,7 +128,7 @@ QString PresetSaveSheet::name() const
 {
     // The one name rule, as the preset is read back from its file: what is
     // saved and shown is what the list will show.
-    return trimSpacesAndTabs(ConsoleName::cleaned(name_->text()));
+    return ConsoleName::asWritten(name_->text());
 }
 
 void PresetSaveSheet::setCategory(const QString& id)

@@ -1,7 +1,6 @@
 #include "scenes/ScenesSheet.h"
 
 #include "console/ConsoleName.h"
-#include "console/Human.h"
 #include "console/SceneNumber.h"
 #include "l10n/L10n.h"
 #include "look/Theme.h"
@@ -206,7 +205,7 @@ QString ScenesSheet::name() const
     // Cleaned and trimmed as the model keeps a scene name, so what the sheet
     // judges is what is saved: a pasted tab or control character is not
     // refused here and then dropped on saving.
-    return name_ ? Human::trimSpaces(ConsoleName::cleaned(name_->text())) : QString();
+    return name_ ? ConsoleName::asWritten(name_->text()) : QString();
 }
 
 void ScenesSheet::setName(const QString& name)

@@ -1,7 +1,7 @@
 #include "setup/NetSettings.h"
 
 #include "l10n/L10n.h"
-#include "model/Graphemes.h"
+#include "console/Human.h"
 #include "model/MixerModel.h"
 
 namespace {
@@ -126,6 +126,13 @@ std::optional<NetDraft> NetSettings::current(MixerModel& model, Net net)
     return d;
 }
 
+NetDraft NetSettings::fitted(Net net, NetDraft draft)
+{
+    if (net.hasWireless())
+        draft.ssid = Human::leftGraphemes(draft.ssid, XR18Prefs::ssidMax);
+    return draft;
+}
+
 bool NetSettings::needsIP(Net net, const NetDraft& draft)
 {
     return draft.mode == 0 || (net == Net::lan && draft.mode == 2);
@@ -135,7 +142,7 @@ std::optional<QString> NetSettings::keyHint(const NetDraft& draft)
 {
     if (draft.security <= 0)
         return std::nullopt;
-    const int n = Graphemes::count(draft.key);
+    const qsizetype n = Human::graphemeCount(draft.key);
     if (draft.security == 1)
         return L10n::text(QStringLiteral("(exactly 13 char.) 지금 {0}글자"), n);
     return L10n::text(QStringLiteral("(minimum 8 char.) 지금 {0}글자"), n);
@@ -145,7 +152,7 @@ QStringList NetSettings::problems(Net net, const NetDraft& draft)
 {
     QStringList out;
     if (net.hasWireless()) {
-        const int keyLength = Graphemes::count(draft.key);
+        const qsizetype keyLength = Human::graphemeCount(draft.key);
         if (draft.ssid.isEmpty())
             out << L10n::text(QStringLiteral("SSID 는 한 글자 이상"));
         if (draft.security == 1 && keyLength != XR18Prefs::wepKeyLength)
@@ -190,7 +197,7 @@ std::vector<NetSettings::Change> NetSettings::diff(Net net, const NetDraft& draf
         // The password itself is never shown, only its length.
         if (draft.key != current->key)
             out.push_back({ net.key(), OSC::Arg::s(draft.key),
-                            L10n::text(QStringLiteral("KEY → ({0}글자)"), Graphemes::count(draft.key)) });
+                            L10n::text(QStringLiteral("KEY → ({0}글자)"), Human::graphemeCount(draft.key)) });
     }
     if (net == Net::ap) {
         if (draft.channel != current->channel)

@@ -60,6 +60,9 @@ public:
     // "IP Address", "Subnet Mask", "Gateway": the label of IP setting `k`.
     static QString ipLabel(int k);
     static std::optional<NetDraft> current(MixerModel& model, XR18Prefs::Net net);
+    // The draft as the block takes an edit: a Wi-Fi name longer than the
+    // console keeps is cut to its first ssidMax characters.
+    static NetDraft fitted(XR18Prefs::Net net, NetDraft draft);
     // Whether the IP settings are used with the draft's mode.
     static bool needsIP(XR18Prefs::Net net, const NetDraft& draft);
     // The line under the password; none for an open network.

@@ -10,7 +10,6 @@
 #include "look/Icons.h"
 #include "look/TestMark.h"
 #include "look/Theme.h"
-#include "model/Graphemes.h"
 #include "model/MixerModel.h"
 #include "setup/NetScanList.h"
 #include "setup/Segments.h"
@@ -327,7 +326,7 @@ QWidget* NetTab::buildForm()
         ssid_->setObjectName(QStringLiteral("net-ssid"));
         connect(ssid_, &QLineEdit::textEdited, this, [this](const QString& text) {
             NetDraft d = draft();
-            d.ssid = Graphemes::count(text) > XR18Prefs::ssidMax ? Graphemes::prefix(text, XR18Prefs::ssidMax) : text;
+            d.ssid = text;
             edit(d);
         });
         addRow(QStringLiteral("SSID"), ssid_, { net_.ssid() });
@@ -510,9 +509,7 @@ void NetTab::showEvent(QShowEvent* event)
 
 void NetTab::edit(NetDraft d)
 {
-    if (net_.hasWireless() && Graphemes::count(d.ssid) > XR18Prefs::ssidMax)
-        d.ssid = Graphemes::prefix(d.ssid, XR18Prefs::ssidMax);
-    follow_.edit(std::move(d), settings_.current());
+    follow_.edit(NetSettings::fitted(net_, std::move(d)), settings_.current());
     refresh();
 }
 
@@ -528,7 +525,7 @@ void NetTab::askApply()
         return;
     if (ask_)
         ask_->deleteLater();
-    const QStringList lines = changes(diff(net_, draft(), settings_.current()));
+    const QStringList lines = NetSettings::changes(NetSettings::diff(net_, draft(), settings_.current()));
     ask_ = new QMessageBox(window());
     ask_->setObjectName(QStringLiteral("net-confirm"));
     ask_->setAttribute(Qt::WA_DeleteOnClose);
@@ -629,7 +626,7 @@ void NetTab::refresh()
             known = m_.known(a) && known;
         setFieldKnown(r.widget, known);
     }
-    const bool ip = needsIP(net_, d);
+    const bool ip = NetSettings::needsIP(net_, d);
     if (ssid_) {
         ssid_->setPlaceholderText(L10n::text(QStringLiteral("WiFi 이름")));
         if (ssid_->text() != d.ssid)
@@ -644,7 +641,7 @@ void NetTab::refresh()
         if (key_->font() != keyFont)
             key_->setFont(keyFont);
         key_->setEnabled(d.security != 0);
-        const std::optional<QString> hint = keyHint(d);
+        const std::optional<QString> hint = NetSettings::keyHint(d);
         hint_->setText(hint.value_or(QString()));
         hint_->parentWidget()->setVisible(hint.has_value());
     }
@@ -674,9 +671,9 @@ void NetTab::refresh()
         mode_->update();
 
     // The bottom bar.
-    const QStringList blocking = problems(net_, d);
-    const QStringList advice = warnings(net_, d);
-    const QStringList listed = changes(diff(net_, d, now));
+    const QStringList blocking = NetSettings::problems(net_, d);
+    const QStringList advice = NetSettings::warnings(net_, d);
+    const QStringList listed = NetSettings::changes(NetSettings::diff(net_, d, now));
     struct Line {
         QString symbol;
         QColor icon;

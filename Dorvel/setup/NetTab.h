@@ -35,8 +35,6 @@ class DorSegment;
 class NetTab : public QWidget {
     Q_OBJECT
 public:
-    // One write of a send: the address, the value and a line for the user.
-    using Change = NetSettings::Change;
     // The console's network mode as the title row shows it.
     struct Badge {
         QString text;
@@ -48,9 +46,6 @@ public:
     ~NetTab() override;
 
     // ---- the parts others rely on -----------------------------------------
-    // The four numbers 0…255 of a dotted IPv4 text; none unless the text
-    // (spaces and tabs trimmed at both ends) is exactly four such parts.
-    static std::optional<QList<int>> octets(const QString& text) { return NetSettings::octets(text); }
     // A row: the label as written, 110 points wide, then the control. A row
     // whose value has not arrived is faint and takes no input.
     static QWidget* field(const QString& label, bool known, QWidget* content, QWidget* parent = nullptr);
@@ -58,21 +53,6 @@ public:
     static void setFieldKnown(QWidget* row, bool known);
     // The card of notes beside the block's form.
     static QWidget* helpCard(XR18Prefs::Net net, QWidget* parent = nullptr);
-
-    // ---- the rules, kept by NetSettings -----------------------------------
-    static std::optional<NetDraft> current(MixerModel& model, XR18Prefs::Net net)
-    {
-        return NetSettings::current(model, net);
-    }
-    static bool needsIP(XR18Prefs::Net net, const NetDraft& draft) { return NetSettings::needsIP(net, draft); }
-    static std::optional<QString> keyHint(const NetDraft& draft) { return NetSettings::keyHint(draft); }
-    static QStringList problems(XR18Prefs::Net net, const NetDraft& draft) { return NetSettings::problems(net, draft); }
-    static QStringList warnings(XR18Prefs::Net net, const NetDraft& draft) { return NetSettings::warnings(net, draft); }
-    static std::vector<Change> diff(XR18Prefs::Net net, const NetDraft& draft, const std::optional<NetDraft>& current)
-    {
-        return NetSettings::diff(net, draft, current);
-    }
-    static QStringList changes(const std::vector<Change>& diff) { return NetSettings::changes(diff); }
 
     // ---- the tab's own texts ------------------------------------------------
     static Badge netModeBadge(MixerModel& model, XR18Prefs::Net net);

@@ -10,7 +10,7 @@
 #include "l10n/L10n.h"
 #include "look/Icons.h"
 #include "look/Theme.h"
-#include "model/Graphemes.h"
+#include "console/Human.h"
 #include "model/MixerModel.h"
 #include "setup/SetupField.h"
 #include "setup/SetupMixerList.h"
@@ -248,8 +248,8 @@ SetupConnectionTab::SetupConnectionTab(MixerModel& model, Addresses addresses, Q
     connect(connect_, &QPushButton::clicked, this, &SetupConnectionTab::pressConnect);
     connect(reread_, &QPushButton::clicked, this, &SetupConnectionTab::reread);
     connect(rename_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (Graphemes::count(text) > nameLimit)
-            rename_->setText(Graphemes::prefix(text, nameLimit));
+        if (Human::graphemeCount(text) > nameLimit)
+            rename_->setText(Human::leftGraphemes(text, nameLimit));
         refresh();
     });
     connect(rename_, &QLineEdit::textChanged, this, [this] { refresh(); });

@@ -51,23 +51,11 @@ ChannelDisplayDraft::ChannelDisplayDraft(MixerModel& model, const Strip& s, Task
     }
 }
 
-QString ChannelDisplayDraft::trimBlanks(const QString& text)
-{
-    auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && blank(text[start]))
-        ++start;
-    while (end > start && blank(text[end - 1]))
-        --end;
-    return text.mid(start, end - start);
-}
-
 MixerModel::TransferItems ChannelDisplayDraft::changes() const
 {
     MixerModel::TransferItems out;
     if (name != textOf(lookup(original, nameAddress())))
-        out.emplace_back(nameAddress(), OSC::Arg::s(trimBlanks(ConsoleName::cleaned(name))));
+        out.emplace_back(nameAddress(), OSC::Arg::s(ConsoleName::asWritten(name)));
     const auto number = [&](const QString& address, int64_t edited) {
         const std::optional<OSC::Arg> was = lookup(original, address);
         const std::optional<int64_t> n = was ? was->asInt() : std::nullopt;

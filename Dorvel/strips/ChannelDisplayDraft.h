@@ -39,7 +39,4 @@ struct ChannelDisplayDraft {
     // Validates, then writes the changes and stores the alias. A translated
     // refusal message, or none when it went through (or had nothing to do).
     std::optional<QString> apply(MixerModel& model) const;
-
-    // Spaces and tabs off both ends; line breaks stay.
-    static QString trimBlanks(const QString& text);
 };

@@ -13,7 +13,7 @@
 #include "strips/ChannelDisplayDraft.h"
 #include "strips/ChannelDisplayEditor.h"
 #include "strips/ChannelHeaderMenu.h"
-#include "model/Graphemes.h"
+#include "console/Human.h"
 #include "model/UserBankStore.h"
 
 #include <QFocusEvent>
@@ -311,8 +311,8 @@ void NameHeader::cutToLimit()
         return;
     const QString text = field_->text();
     const int length = ConsoleName::holds(ConsoleName::Kind::strip, m_.profile()).length;
-    if (Graphemes::count(text) > length)
-        field_->setText(Graphemes::prefix(text, length));
+    if (Human::graphemeCount(text) > length)
+        field_->setText(Human::leftGraphemes(text, length));
 }
 
 void NameHeader::cancel()
@@ -342,9 +342,9 @@ void NameHeader::commit()
     }
     update();
 
-    const QString trimmed = ChannelDisplayDraft::trimBlanks(typed);
     const MixerProfile profile = m_.profile();
     if (profile.isX32()) {
+        const QString trimmed = Human::trimSpaces(typed);
         if (trimmed == original_)
             return;
         // Only the alias changes here; typing the console's own name removes it.
@@ -355,7 +355,7 @@ void NameHeader::commit()
         return;
     }
     // A pasted line break or control character never reaches the console.
-    const QString kept = ChannelDisplayDraft::trimBlanks(ConsoleName::cleaned(trimmed));
+    const QString kept = ConsoleName::asWritten(typed);
     const OSC::Arg value = OSC::Arg::s(kept);
     if (const std::optional<QString> refusal = ConsoleName::refusal(ConsoleName::Kind::strip, kept, profile)) {
         showIssue(L10n::displayStored(*refusal));

@@ -103,7 +103,7 @@ void JackMidiOut::openPort(unsigned index, const std::string&)
     // Connected again even when it looks connected: a port that left and
     // came back under its name lost the connection.
     connected_ = false;
-    letGo();
+    letGoThenConnect();
 }
 
 void JackMidiOut::closePort()
@@ -112,7 +112,7 @@ void JackMidiOut::closePort()
         leaving_.push_back(destination_);
     destination_.clear();
     connected_ = false;
-    letGo();
+    letGoThenConnect();
 }
 
 void JackMidiOut::sendMessage(const unsigned char* bytes, size_t size)
@@ -136,7 +136,7 @@ bool JackMidiOut::drained() const
     return jack_ringbuffer_read_space(asRing(ring_)) == 0 && cycles_.load(std::memory_order_acquire) >= sentBy_;
 }
 
-bool JackMidiOut::letGo()
+bool JackMidiOut::letGoThenConnect()
 {
     if (!leaving_.empty()) {
         if (!drained())

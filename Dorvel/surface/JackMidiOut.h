@@ -19,9 +19,10 @@
 // opening connects one destination to it. A destination given up (by
 // opening another, or closing) stays connected until everything written
 // before has gone out in a completed cycle, and the one asked for next is
-// connected only then, so it never hears the other's last words: `letGo`,
-// asked again from a timer, does both. Messages are written on the GUI
-// thread and sent on JACK's process thread through a lock-free ring.
+// connected only then, so it never hears the other's last words:
+// `letGoThenConnect`, asked again from a timer, does both. Messages are
+// written on the GUI thread and sent on JACK's process thread through a
+// lock-free ring.
 class JackMidiOut {
 public:
     // None when no server answers or the client cannot be made active.
@@ -46,7 +47,7 @@ public:
 
     // Disconnects the destinations let go once what was written before has
     // gone out, then connects the one asked for; false while that waits.
-    bool letGo();
+    bool letGoThenConnect();
     // Everything written went out in a cycle that has completed.
     bool drained() const;
 

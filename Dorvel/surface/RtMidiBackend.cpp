@@ -46,7 +46,7 @@ RtMidiBackend::~RtMidiBackend()
     if (jackOut_) {
         jackOut_->closePort();
         const auto until = std::chrono::steady_clock::now() + quitDrain;
-        while (!jackOut_->letGo() && std::chrono::steady_clock::now() < until)
+        while (!jackOut_->letGoThenConnect() && std::chrono::steady_clock::now() < until)
             QThread::msleep(2);
     }
     // Closing the input stops its thread before anything else goes.
@@ -334,7 +334,7 @@ void RtMidiBackend::connectDestination(const std::optional<MidiEndpoint>& destin
             QTimer::singleShot(jackOut_->waiting() ? drainLook : connectionSettle, timers_.get(),
                                [this] { flushHeld(); });
         } else {
-            letGoLater();
+            letGoThenConnectLater();
         }
         return;
     }
@@ -348,10 +348,10 @@ void RtMidiBackend::connectDestination(const std::optional<MidiEndpoint>& destin
     }
 }
 
-void RtMidiBackend::letGoLater()
+void RtMidiBackend::letGoThenConnectLater()
 {
-    if (jackOut_ && !jackOut_->letGo())
-        QTimer::singleShot(drainLook, timers_.get(), [this] { letGoLater(); });
+    if (jackOut_ && !jackOut_->letGoThenConnect())
+        QTimer::singleShot(drainLook, timers_.get(), [this] { letGoThenConnectLater(); });
 }
 
 void RtMidiBackend::send(const MIDIBytes& message)
@@ -370,7 +370,7 @@ bool RtMidiBackend::holding()
     if (!holdUntil_)
         return false;
     if (jackOut_) {
-        if (!jackOut_->letGo())
+        if (!jackOut_->letGoThenConnect())
             return true;
         // The settling counts from the moment the connection was made.
         holdUntil_ = std::max(*holdUntil_, jackOut_->connectedAt() + connectionSettle);

@@ -94,8 +94,9 @@ private:
     void flushHeld();
     // Output is held back: writes what was held once that ends.
     bool holding();
-    // Disconnects a destination let go once its messages went out.
-    void letGoLater();
+    // Disconnects a destination let go once its messages went out, then
+    // connects the one asked for.
+    void letGoThenConnectLater();
 
     Choice choice_;
     QString clientName_;

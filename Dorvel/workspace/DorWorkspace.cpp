@@ -1,27 +1,17 @@
 #include "workspace/DorWorkspace.h"
 
 #include "model/ChannelPresentationText.h"
+#include "console/Human.h"
 #include "console/MixerProfile.h"
 #include "controls/CapStyle.h"
 #include "model/Page.h"
 #include "presets/PresetJson.h"
 
 #include <QJsonArray>
-#include <QTextBoundaryFinder>
 
 #include <cmath>
 
 namespace {
-
-// User-perceived characters.
-int characters(const QString& text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int count = 0;
-    while (finder.toNextBoundary() != -1)
-        ++count;
-    return count;
-}
 
 bool within(double value, double low, double high)
 {
@@ -70,7 +60,7 @@ QString DorWorkspace::shapeOf(const MixerProfile& profile)
 
 bool DorWorkspace::isValid() const
 {
-    if (name.isEmpty() || characters(name) > nameLimit)
+    if (name.isEmpty() || Human::graphemeCount(name) > nameLimit)
         return false;
     if (!Pages::fromRaw(page))
         return false;

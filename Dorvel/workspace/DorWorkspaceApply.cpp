@@ -1,6 +1,7 @@
 // Capturing a workspace from the running program and applying one to it.
 #include "workspace/DorWorkspace.h"
 
+#include "console/Human.h"
 #include "console/MixerProfile.h"
 #include "controls/ControlDefaults.h"
 #include "model/ChannelPresentationText.h"
@@ -15,29 +16,12 @@
 
 #include <QScreen>
 #include <QSet>
-#include <QTextBoundaryFinder>
 #include <QWidget>
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-// The first `limit` user-perceived characters.
-QString cut(const QString& text, int limit)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int count = 0;
-    qsizetype end = 0;
-    while (count < limit) {
-        const qsizetype next = finder.toNextBoundary();
-        if (next == -1)
-            break;
-        end = next;
-        ++count;
-    }
-    return text.left(end);
-}
 
 QStringList codes(const std::vector<Strip>& strips)
 {
@@ -88,7 +72,7 @@ DorWorkspace DorWorkspace::capture(const QString& name, MixerModel& model, const
 {
     DorWorkspace w;
     w.id = QUuid::createUuid();
-    w.name = cut(name.trimmed(), nameLimit);
+    w.name = Human::leftGraphemes(name.trimmed(), nameLimit);
     const MixerProfile& profile = model.profile();
     w.model = profile.model;
     w.shape = shapeOf(profile);

@@ -1,5 +1,6 @@
 #include "workspace/WorkspaceSetupTab.h"
 
+#include "controls/ColumnClip.h"
 #include "controls/ControlDefaults.h"
 #include "controls/ControlFonts.h"
 #include "controls/shared/DorButtonStyle.h"
@@ -8,7 +9,7 @@
 #include "look/Icons.h"
 #include "look/Theme.h"
 #include "model/BankScroll.h"
-#include "model/Graphemes.h"
+#include "console/Human.h"
 #include "model/MixerModel.h"
 #include "surface/XTouchController.h"
 #include "workspace/DorWorkspace.h"
@@ -58,6 +59,8 @@ QScrollArea* workspaceTabScroller(QWidget* content, QWidget* parent)
     scroller->setWidget(content);
     scroller->viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);
+    // Scrolled a step, no line shows in part at an edge.
+    ColumnClip::watchPieces(scroller);
     return scroller;
 }
 
@@ -280,8 +283,8 @@ void WorkspaceSetupTab::nameEdited(const QString& text)
 {
     // A pasted name longer than a workspace may be is cut where the user
     // sees it, not only when saved.
-    if (Graphemes::count(text) > DorWorkspace::nameLimit) {
-        nameField_->setText(Graphemes::prefix(text, DorWorkspace::nameLimit));
+    if (Human::graphemeCount(text) > DorWorkspace::nameLimit) {
+        nameField_->setText(Human::leftGraphemes(text, DorWorkspace::nameLimit));
         return;
     }
     refresh();

@@ -47,6 +47,11 @@ QString cleaned(const QString& text)
     return out;
 }
 
+QString asWritten(const QString& given)
+{
+    return Human::trimSpaces(cleaned(given));
+}
+
 QString characterName(char32_t c)
 {
     static const char* const ascii[] = { "NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL", "BS",  "TAB", "LF",

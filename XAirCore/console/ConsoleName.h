@@ -72,6 +72,14 @@ bool unwritable(char32_t c);
 // unwritable character removed. A text without one comes back shared.
 QString cleaned(const QString& text);
 
+// A name as a person typed or pasted it, or a tool proposed it, made the
+// name that is judged (refusal) and written: cleaned, then spaces and tabs
+// (Human::trimSpaces) off both ends. Every road that takes a scene,
+// snapshot, library, strip or preset name from a field or a tool goes
+// through here, so what is judged is what is saved. A file's stored name and
+// the console's own name (written as typed) are only cleaned.
+QString asWritten(const QString& given);
+
 // What cleaned() takes out of a text, in the kinds a user tells apart:
 // control characters and direction controls, each by its name
 // (characterName) once, in the order they first appear; and whether line

@@ -169,10 +169,15 @@ QString trimSpaces(const QString& text);
 // The number inside a value, in `unit`: numbers as they are, texts as
 // parseNumber reads them.
 Reading readNumber(const Value& value, const Unit* unit);
-// The first n user-perceived characters (grapheme clusters) of a text.
+// The one count and the one cut of every length rule (names, Wi-Fi names,
+// scene names, presets, workspaces): user-perceived characters (grapheme
+// clusters), so a Hangul syllable, an accented letter written with a
+// combining mark, a flag or an emoji sequence each count once.
+// The first n user-perceived characters of a text: empty for n <= 0, the
+// whole text when it has no more.
 QString leftGraphemes(const QString& text, int n);
-// How many user-perceived characters (grapheme clusters) a text holds.
-qsizetype graphemeCount(const QString& text);
+// How many user-perceived characters a text holds.
+qsizetype graphemeCount(QStringView text);
 // A text cut to at most n UTF-16 units, never between the two halves of a
 // character: the cut of a text bounded by its size in memory (a request, a
 // field's contents) rather than by what a reader counts.

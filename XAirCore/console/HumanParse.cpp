@@ -297,9 +297,13 @@ QString leftGraphemes(const QString& text, int n)
     return text.left(end);
 }
 
-qsizetype graphemeCount(const QString& text)
+qsizetype graphemeCount(QStringView text)
 {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    // Most names a grid or a list measures are short; an empty text or one
+    // unit is that many characters without asking the finder.
+    if (text.size() <= 1)
+        return text.size();
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
     qsizetype count = 0;
     while (finder.toNextBoundary() > 0)
         ++count;

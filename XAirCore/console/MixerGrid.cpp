@@ -1,11 +1,11 @@
 #include "console/MixerGrid.h"
 
+#include "console/Human.h"
 #include "console/Law.h"
 
 #include "console/MixerProfile.h"
 
 #include <QStringView>
-#include <QTextBoundaryFinder>
 
 #include <charconv>
 #include <cmath>
@@ -44,17 +44,6 @@ std::optional<int64_t> parseInteger(QStringView part)
     if (res.ec != std::errc() || res.ptr != digits + len)
         return std::nullopt;
     return value;
-}
-
-qsizetype graphemeCount(QStringView text)
-{
-    if (text.size() <= 1)
-        return text.size();
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
-    qsizetype count = 0;
-    while (finder.toNextBoundary() > 0)
-        ++count;
-    return count;
 }
 
 } // namespace
@@ -97,7 +86,7 @@ std::optional<int> steps(const QString& address, const MixerProfile& profile)
     }
     if (is(last, "fader"))
         return 1023;
-    if (is(last, "level") && is(first, "ch") && graphemeCount(prev) == 2 && anyPart("mix"))
+    if (is(last, "level") && is(first, "ch") && Human::graphemeCount(prev) == 2 && anyPart("mix"))
         return 160;
     if (is(last, "pan") && is(prev, "mix"))
         return 100;

@@ -176,10 +176,12 @@ void XAirLink::deliver(const QString& received, const OSC::Args& args)
     const std::optional<OSC::Arg> kept = ValueCheck::received(address, args.front(), profile_, heardType);
     if (const auto over = overtaken_.constFind(address); over != overtaken_.constEnd()) {
         // The console keeps a value on its own steps: its echo of the write
-        // is the write.
-        const bool stale = kept && MixerGrid::snap(*kept, address, profile_) != MixerGrid::snap(over->wrote, address, profile_)
-                           && now() - over->at <= LinkReader::answerWithin;
-        if (stale || now() - over->at > LinkReader::answerWithin)
+        // is the write. It answers in the order it was asked, so once the
+        // write is answered what follows is newer than the write: another
+        // client's change, or the console's own.
+        const bool wrote = kept && MixerGrid::snap(*kept, address, profile_) == MixerGrid::snap(over->wrote, address, profile_);
+        const bool stale = kept && !wrote && now() - over->at <= LinkReader::answerWithin;
+        if (stale || wrote || now() - over->at > LinkReader::answerWithin)
             overtaken_.remove(address);
         // The answer to a re-read sent before the write: the value from
         // before it, which the write made old.

@@ -4,6 +4,8 @@
 #include "console/Human.h"
 #include "console/ValueCheck.h"
 #include "fx/FXTable.h"
+#include "model/GuiTask.h"
+#include "model/LibraryCommands.h"
 #include "state/StateFile.h"
 #include "strips/ChannelDisplayDraft.h"
 #include "x32/X32Sync.h"
@@ -238,6 +240,54 @@ TEST_F(ModelScenesTest, NamesStoredExactlyOrRefusedWithOneReasonOnEveryRoad)
                 EXPECT_EQ(ValueCheck::received(snap, OSC::Arg::s(n.kept), profile), OSC::Arg::s(n.kept));
             }
         }
+    }
+}
+
+// A name typed, pasted or proposed is judged and written as one function
+// makes it: cleaned, then spaces and tabs (every space separator, the
+// no-break and the ideographic one too) off both ends; inner spaces stay,
+// an inner tab as a space. Each road writes exactly that name.
+TEST_F(ModelScenesTest, ANameAsGivenIsWrittenAlikeOnEveryRoad)
+{
+    const struct {
+        QString given;
+        QString written;
+    } names[] = {
+        { "\u00A0Kick\t", "Kick" },
+        { "\u3000Vox\u2003", "Vox" },
+        { " Line\n", "Line" },
+        { "\x1b Bell\x07 ", "Bell" },
+        { "Lead  Vox", "Lead  Vox" },
+        { "Lead\tVox ", "Lead Vox" },
+    };
+    for (const auto& n : names) {
+        SCOPED_TRACE(n.written.toStdString());
+        EXPECT_EQ(ConsoleName::asWritten(n.given), n.written);
+
+        // A snapshot saved from the scenes sheet or by a tool.
+        build(QStringLiteral("XR18"));
+        EXPECT_FALSE(m->snapshot(QStringLiteral("save"), 3, n.given));
+        ASSERT_FALSE(rec.sets.empty());
+        EXPECT_EQ(rec.sets.front(), std::make_pair(QStringLiteral("/-snap/name"), OSC::Arg::s(n.written)));
+
+        // A channel name from the channel editor.
+        build(QStringLiteral("XR18"));
+        hear(QStringLiteral("/ch/01/config/name"), OSC::Arg::s(QStringLiteral("Old")));
+        ChannelDisplayDraft draft(*m, Strip::ch(1));
+        draft.name = n.given;
+        EXPECT_FALSE(draft.apply(*m));
+        ASSERT_FALSE(rec.sets.empty());
+        EXPECT_EQ(rec.sets.front().second, OSC::Arg::s(n.written));
+
+        // A library entry saved on an X32.
+        build(QStringLiteral("X32"));
+        ManualTaskTimer timer { clock };
+        LibraryCommands library(*m);
+        library.setTaskTimer(&timer);
+        EXPECT_FALSE(library.nameRefusal(n.given));
+        EXPECT_TRUE(library.save(X32::Lib::fx, 7, n.given, { std::nullopt, 0, 1 }, m->transferEpoch()));
+        ASSERT_FALSE(rec.commands.empty());
+        EXPECT_EQ(rec.commands.front().second.at(2), OSC::Arg::s(n.written));
     }
 }
 

@@ -1,7 +1,8 @@
 // The X Air network tabs over a recording link: reading the console's
-// block, the draft following it, the checks, the list of writes and the
-// send, and the Wi-Fi scan list on a driven clock.
+// block, the draft following it, the form, the bar and the send, and the
+// Wi-Fi scan list on a driven clock.
 #include "Dorvel/controls/ControlFixture.h"
+#include "Dorvel/setup/NetDrafts.h"
 
 #include "controls/shared/DorSegment.h"
 #include "l10n/L10n.h"
@@ -21,18 +22,6 @@
 namespace {
 
 using XR18Prefs::Net;
-
-NetDraft netDraft(int security, const char* ssid, const char* key, int channel, int mode, QStringList ip = { "", "", "" })
-{
-    NetDraft d;
-    d.security = security;
-    d.ssid = QString::fromUtf8(ssid);
-    d.key = QString::fromUtf8(key);
-    d.channel = channel;
-    d.mode = mode;
-    d.ip = ip;
-    return d;
-}
 
 class NetTabTest : public ControlFixture {
 protected:
@@ -54,7 +43,7 @@ protected:
             put(net.mode(), OSC::Arg::i(d.mode));
             int k = 0;
             for (XR18Prefs::IPField f : XR18Prefs::ipFieldAllCases()) {
-                const QList<int> parts = *NetTab::octets(d.ip[k++]);
+                const QList<int> parts = *NetSettings::octets(d.ip[k++]);
                 for (int o = 0; o < 4; ++o)
                     put(net.ip(f, o), OSC::Arg::i(parts[o]));
             }
@@ -77,7 +66,7 @@ TEST_F(NetTabTest, CurrentWaitsForEveryAddressOfTheBlock)
 {
     const NetDraft wlan = netDraft(3, "Home", "secret12", 1, 1, lanIP);
     hearBlock(Net::wlan, wlan, Net::wlan.ip(XR18Prefs::IPField::gateway, 3));
-    EXPECT_FALSE(NetTab::current(*m, Net::wlan));
+    EXPECT_FALSE(NetSettings::current(*m, Net::wlan));
     auto t = tab(Net::wlan);
     EXPECT_EQ(t->draft(), NetDraft {});
     EXPECT_TRUE(t->row(QStringLiteral("SSID"))->isEnabled());
@@ -85,16 +74,16 @@ TEST_F(NetTabTest, CurrentWaitsForEveryAddressOfTheBlock)
     EXPECT_TRUE(t->row(QStringLiteral("IP Address"))->isEnabled());
     hear(Net::wlan.ip(XR18Prefs::IPField::gateway, 3), OSC::Arg::i(1));
     QApplication::processEvents();
-    EXPECT_EQ(NetTab::current(*m, Net::wlan), wlan);
+    EXPECT_EQ(NetSettings::current(*m, Net::wlan), wlan);
     EXPECT_EQ(t->draft(), wlan);
     EXPECT_TRUE(t->row(QStringLiteral("Gateway"))->isEnabled());
 
     // Wrong kinds count as received: a string octet reads 0.
     const NetDraft ap = netDraft(0, "Desk", "", 6, 1);
     hearBlock(Net::ap, ap);
-    EXPECT_EQ(NetTab::current(*m, Net::ap), ap);
+    EXPECT_EQ(NetSettings::current(*m, Net::ap), ap);
     hear(Net::ap.channel(), OSC::Arg::s(QStringLiteral("x")));
-    EXPECT_EQ(NetTab::current(*m, Net::ap)->channel, 0);
+    EXPECT_EQ(NetSettings::current(*m, Net::ap)->channel, 0);
 }
 
 TEST(NetFollowTest, WaitingFollowingEdited)
@@ -136,36 +125,6 @@ TEST(NetFollowTest, WaitingFollowingEdited)
     EXPECT_EQ(f.draft(), console2);
 }
 
-TEST(NetRules, NeedsIPAndKeyHint)
-{
-    struct IPCase {
-        Net net;
-        int mode;
-        bool needs;
-    };
-    const IPCase ipCases[] = {
-        { Net::wlan, 0, true }, { Net::wlan, 1, false }, { Net::wlan, 2, false },
-        { Net::lan, 0, true },  { Net::lan, 1, false },  { Net::lan, 2, true },
-    };
-    for (const IPCase& c : ipCases)
-        EXPECT_EQ(NetTab::needsIP(c.net, netDraft(0, "", "", 1, c.mode)), c.needs) << c.mode;
-
-    L10n::setLanguage(AppLanguage::korean);
-    struct HintCase {
-        int security;
-        const char* key;
-        std::optional<QString> hint;
-    };
-    const HintCase hints[] = {
-        { 0, "abc", std::nullopt },
-        { 1, "abcde", L10n::text(QStringLiteral("(exactly 13 char.) 지금 {0}글자"), 5) },
-        { 3, "한글키", L10n::text(QStringLiteral("(minimum 8 char.) 지금 {0}글자"), 3) },
-        { 4, "", L10n::text(QStringLiteral("(minimum 8 char.) 지금 {0}글자"), 0) },
-    };
-    for (const HintCase& c : hints)
-        EXPECT_EQ(NetTab::keyHint(netDraft(c.security, "", c.key, 1, 1)), c.hint) << c.key;
-}
-
 TEST_F(NetTabTest, ModeBadge)
 {
     struct Case {
@@ -186,110 +145,6 @@ TEST_F(NetTabTest, ModeBadge)
         const QString name = c.name ? QString::fromLatin1(c.name) : L10n::text(QStringLiteral("대기"));
         EXPECT_EQ(b.text, L10n::text(QStringLiteral("믹서 네트워크 모드: {0}"), name));
         EXPECT_EQ(b.matching, c.matching) << (c.name ? c.name : "wait");
-    }
-}
-
-TEST(NetRules, ProblemsAndWarnings)
-{
-    L10n::setLanguage(AppLanguage::korean);
-    const QString emptySSID = L10n::text(QStringLiteral("SSID 는 한 글자 이상"));
-    const QString wep = L10n::text(QStringLiteral("WEP 키는 정확히 13글자"));
-    const QString wpa = L10n::text(QStringLiteral("키는 8~63글자"));
-    auto ipBad = [](const char* label) { return L10n::text(QStringLiteral("{0} 형식: 192.168.0.50"), label); };
-    const QString nonASCII = L10n::text(QStringLiteral("★ 한글 · 특수 문자는 믹서가 못 받을 수 있음 (영문 · 숫자 권장)"));
-    const QString wpa3 = L10n::text(QStringLiteral("★ WPA3 는 펌웨어에 따라 안 될 수 있음 — 안 붙으면 공유기를 WPA2 혼용으로"));
-    const QString open = L10n::text(QStringLiteral("OPEN: 누구나 믹서 WiFi 에 붙을 수 있음"));
-    struct Case {
-        Net net;
-        NetDraft draft;
-        QStringList problems;
-        QStringList warnings;
-    };
-    const QString key64(64, QLatin1Char('k'));
-    const Case cases[] = {
-        { Net::ap, netDraft(1, "Desk", "abcdefghijkl", 6, 1), { wep }, {} },
-        { Net::ap, netDraft(3, "Desk", key64.toUtf8().constData(), 6, 1), { wpa }, {} },
-        { Net::ap, netDraft(0, "", "", 6, 1), { emptySSID }, { open } },
-        { Net::ap, netDraft(3, "Desk", "비밀번호12345678", 6, 1), {}, { nonASCII } },
-        { Net::wlan, netDraft(4, "Home", "12345678", 1, 1), {}, { wpa3 } },
-        // DHCP: the IP texts are not in use.
-        { Net::wlan, netDraft(3, "Home", "12345678", 1, 1, { "1.2.3.4", "255.0.0.0", "x" }), {}, {} },
-        { Net::wlan, netDraft(3, "Home", "12345678", 1, 0, { "192.168.0", "255.0.0.0", "1.1.1.1" }),
-          { ipBad("IP Address") }, {} },
-        { Net::lan, netDraft(0, "", "", 1, 2, { "", "255.255.255.0", "1.1.1.256" }),
-          { ipBad("IP Address"), ipBad("Gateway") }, {} },
-        { Net::lan, netDraft(0, "한", "", 1, 1), {}, {} },
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(NetTab::problems(c.net, c.draft), c.problems) << c.draft.ssid.toStdString();
-        EXPECT_EQ(NetTab::warnings(c.net, c.draft), c.warnings) << c.draft.ssid.toStdString();
-    }
-}
-
-TEST(NetRules, DiffAndChanges)
-{
-    L10n::setLanguage(AppLanguage::korean);
-    using C = NetTab::Change;
-    const NetDraft wlanNow = netDraft(3, "Home", "12345678", 1, 1, { "192.168.0.9", "255.255.255.0", "192.168.0.1" });
-    NetDraft wlanName = wlanNow;
-    wlanName.ssid = QStringLiteral("Studio");
-    NetDraft wlanBack = wlanNow; // an address typed while STATIC, then back to DHCP
-    wlanBack.ip[0] = QStringLiteral("10.0.0.5");
-    NetDraft wlanBadGate = wlanNow;
-    wlanBadGate.ip[2] = QStringLiteral("nope");
-    const NetDraft lanNow = netDraft(0, "", "", 1, 2, { "192.168.1.1", "255.255.255.0", "0.0.0.0" });
-    NetDraft lanMask = lanNow;
-    lanMask.ip[1] = QStringLiteral("255.255.0.0");
-    const NetDraft apNow = netDraft(3, "Desk", "12345678", 6, 1);
-    NetDraft apOpen = apNow;
-    apOpen.security = 0;
-    NetDraft apAll = apNow;
-    apAll.key = QStringLiteral("newkey123");
-    apAll.channel = 11;
-    NetDraft odd = wlanNow; // values the console sent from outside the lists
-    NetDraft oddNow = wlanNow;
-    oddNow.security = 9;
-    oddNow.mode = 7;
-    odd.security = 8;
-    odd.mode = 0;
-    odd.ip = { "1.2.3.4", oddNow.ip[1], oddNow.ip[2] };
-    odd.mode = 5;
-
-    const QString mask = Net::lan.ip(XR18Prefs::IPField::mask, 0).chopped(1);
-    struct Case {
-        Net net;
-        NetDraft draft;
-        std::optional<NetDraft> now;
-        std::vector<C> diff;
-        QStringList changes;
-    };
-    const Case cases[] = {
-        { Net::wlan, wlanName, std::nullopt, {}, {} },
-        { Net::wlan, wlanName, wlanNow, { { "/-prefs/is/ssid", OSC::Arg::s("Studio"), "SSID → Studio" } }, { "SSID → Studio" } },
-        { Net::wlan, wlanBack, wlanNow, {}, {} },
-        { Net::wlan, wlanBadGate, wlanNow, {}, {} },
-        { Net::ap, apOpen, apNow, { { "/-prefs/ap/security", OSC::Arg::i(0), "Security → OPEN" } }, { "Security → OPEN" } },
-        { Net::ap, apAll, apNow,
-          { { "/-prefs/ap/key", OSC::Arg::s("newkey123"), L10n::text(QStringLiteral("KEY → ({0}글자)"), 9) },
-            { "/-prefs/ap/channel", OSC::Arg::i(11), "Channel → 11" } },
-          { L10n::text(QStringLiteral("KEY → ({0}글자)"), 9), "Channel → 11" } },
-        { Net::lan, lanMask, lanNow,
-          { { mask + "0", OSC::Arg::i(255), "Subnet Mask → 255.255.0.0" },
-            { mask + "1", OSC::Arg::i(255), "Subnet Mask → 255.255.0.0" },
-            { mask + "2", OSC::Arg::i(0), "Subnet Mask → 255.255.0.0" },
-            { mask + "3", OSC::Arg::i(0), "Subnet Mask → 255.255.0.0" } },
-          { "Subnet Mask → 255.255.0.0" } },
-        // Outside the lists: numbers, and no IP since mode 5 needs none.
-        { Net::wlan, odd, oddNow,
-          { { "/-prefs/is/security", OSC::Arg::i(8), "Security → 8" }, { "/-prefs/is/mode", OSC::Arg::i(5), "Mode → 5" } },
-          { "Security → 8", "Mode → 5" } },
-    };
-    int n = 0;
-    for (const Case& c : cases) {
-        const std::vector<C> d = NetTab::diff(c.net, c.draft, c.now);
-        EXPECT_EQ(d, c.diff) << n;
-        EXPECT_EQ(NetTab::changes(d), c.changes) << n;
-        ++n;
     }
 }
 
@@ -415,7 +270,7 @@ TEST_F(NetTabTest, ConfirmedApplySendsOnlyChangesThenUpdnet)
         ASSERT_TRUE(box);
         EXPECT_EQ(box->windowModality(), Qt::WindowModal);
         EXPECT_EQ(box->text(), L10n::text(QStringLiteral("믹서 {0}을(를) 바꿀까요?"), NetTab::blockTitle(c.net)));
-        for (const QString& line : NetTab::changes(NetTab::diff(c.net, d, NetTab::current(*m, c.net))))
+        for (const QString& line : NetSettings::changes(NetSettings::diff(c.net, d, NetSettings::current(*m, c.net))))
             EXPECT_TRUE(box->informativeText().contains(line));
         box->findChild<QPushButton*>(QStringLiteral("net-confirm-apply"))->click();
         QApplication::processEvents();

@@ -1,5 +1,5 @@
 // The Setup tabs' controls on a connected XR18 over a recording link, and
-// the network tab's parser, tab names and drafts.
+// the network tab's tab names and drafts.
 #include "Dorvel/controls/ControlEvents.h"
 #include "Dorvel/controls/ControlFixture.h"
 
@@ -144,30 +144,6 @@ TEST(SetupFieldTest, SecureHidesAndMonoKeepsDigitsEven)
     const QFontMetricsF fm(mono.font());
     EXPECT_EQ(fm.horizontalAdvance(QStringLiteral("1111")), fm.horizontalAdvance(QStringLiteral("8888")));
     EXPECT_EQ(mono.height(), SetupField::fieldHeight);
-}
-
-TEST(NetTabOctets, ParsesDottedAddresses)
-{
-    const std::pair<QString, std::optional<QList<int>>> cases[] = {
-        { "192.168.0.50", QList<int> { 192, 168, 0, 50 } },
-        { "  10.0.0.1\t", QList<int> { 10, 0, 0, 1 } },
-        { "001.002.003.004", QList<int> { 1, 2, 3, 4 } },
-        { "+1.-0.3.4", QList<int> { 1, 0, 3, 4 } },
-        { "256.1.1.1", std::nullopt },
-        { "1.2.3", std::nullopt },
-        { "1.2.3.4.5", std::nullopt },
-        { "1..2.3", std::nullopt },
-        { "a.b.c.d", std::nullopt },
-        { "", std::nullopt },
-        { "-1.2.3.4", std::nullopt },
-        { "1.2.3.4\n", std::nullopt },
-        { "\n1.2.3.4", std::nullopt },
-        { "1 .2.3.4", std::nullopt },
-        { "1.2.3.99999999999999999999", std::nullopt },
-        { "+.1.2.3", std::nullopt },
-    };
-    for (const auto& [text, want] : cases)
-        EXPECT_EQ(NetTab::octets(text), want) << text.toStdString();
 }
 
 TEST(SetupTabs, RawValuesRoundTripExactly)

@@ -10,6 +10,7 @@
 #include "l10n/LanguageSettings.h"
 #include "look/TestMark.h"
 #include "setup/NetScanList.h"
+#include "setup/NetSettings.h"
 #include "setup/NetTab.h"
 #include "setup/SetupConnectionTab.h"
 #include "setup/SetupField.h"
@@ -132,7 +133,7 @@ TEST_F(SetupSheetSimTest, WifiSendLandsOnTheConsole)
     sheet.show();
     auto* tab = qobject_cast<NetTab*>(sheet.content());
     ASSERT_TRUE(tab);
-    ASSERT_TRUE(waitFor([&] { return NetTab::current(*m, XR18Prefs::Net::wlan).has_value(); }));
+    ASSERT_TRUE(waitFor([&] { return NetSettings::current(*m, XR18Prefs::Net::wlan).has_value(); }));
     auto* list = qobject_cast<NetScanList*>(tab->scanList());
     ASSERT_TRUE(waitFor([&] {
         settle();

@@ -642,7 +642,7 @@ TEST(XTouchJackOutput, ADestinationLetGoHasHeardItsLastWordsFirst)
             ASSERT_TRUE(connectTo((round + 1) % 2));
         else
             out->closePort();
-        ASSERT_TRUE(waitFor([&] { return out->letGo(); }));
+        ASSERT_TRUE(waitFor([&] { return out->letGoThenConnect(); }));
         EXPECT_TRUE(r.heardAll(last)) << "disconnected before its last words went out";
         EXPECT_FALSE(next.heardAll(last)) << "the next port heard the last words of the one let go";
     }

@@ -5,7 +5,6 @@
 
 #include "controls/ControlDefaults.h"
 #include "controls/shared/DorTypedSelect.h"
-#include "model/Graphemes.h"
 #include "workspace/WorkspaceSetupTab.h"
 #include "workspace/WorkspaceStore.h"
 

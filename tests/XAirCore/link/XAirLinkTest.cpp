@@ -519,6 +519,9 @@ TEST_F(LinkTest, AReadsAnswerFromBeforeAWriteIsNotShownOverIt)
     connectAndSync(c);
     const QString address = QStringLiteral("/ch/05/mix/fader");
     c.setSilent({ address }); // its answer is sent by hand, late
+    // The write's own echo would come after the answer: what follows an
+    // answered write is newer than it.
+    c.setEcho(false);
     link->ask({ address });
     step();
     ASSERT_TRUE(spinUntil([&] { return c.count(address, false) >= 1; }));
@@ -532,6 +535,18 @@ TEST_F(LinkTest, AReadsAnswerFromBeforeAWriteIsNotShownOverIt)
     step(120);
     c.push(address, { OSC::Arg::f(0.3f) });
     EXPECT_TRUE(deliverUntil([&] { return valueIn(batches, address) == OSC::Arg::f(0.3f); }));
+
+    // Once the console answered with the write, a change right after it
+    // (from its own surface, say) is shown.
+    link->ask({ address });
+    step();
+    ASSERT_TRUE(spinUntil([&] { return c.count(address, false) >= 2; }));
+    link->set(address, OSC::Arg::f(0.6f));
+    step();
+    ASSERT_TRUE(spinUntil([&] { return c.count(address, true) >= 2; }));
+    c.push(address, { OSC::Arg::f(0.6f) });
+    c.push(address, { OSC::Arg::f(0.1f) });
+    EXPECT_TRUE(deliverUntil([&] { return valueIn(batches, address) == OSC::Arg::f(0.1f); }));
 }
 
 TEST_F(LinkTest, XAirMeterBlobsMustCarryTheirCounts)
