@@ -161,6 +161,18 @@ protected:
         L10n::setLanguage(AppLanguage::korean);
     }
 
+    // The case's control, shown, on a console that holds its start value.
+    std::unique_ptr<QWidget> place(const Case& c)
+    {
+        build(QString::fromLatin1(c.console));
+        const QString address = QString::fromLatin1(c.address);
+        hear(address, c.start);
+        std::unique_ptr<QWidget> control(c.make(*m, address));
+        control->show();
+        settle();
+        return control;
+    }
+
     // `pointerLeaves`: the drag ends off the control, as a hand's often does.
     void act(QWidget* w, Gesture gesture, QPointF at, bool pointerLeaves)
     {
@@ -211,12 +223,8 @@ TEST_F(RefusedWhileLost, AnEditWritesNothingAndTheControlSaysWhy)
         for (const Case& c : cases()) {
             SCOPED_TRACE(std::string(c.kind) + " on " + c.console
                          + (l.language == AppLanguage::english ? ", in English" : ", in Korean"));
-            build(QString::fromLatin1(c.console));
             const QString address = QString::fromLatin1(c.address);
-            hear(address, c.start);
-            std::unique_ptr<QWidget> control(c.make(*m, address));
-            control->show();
-            settle();
+            const std::unique_ptr<QWidget> control = place(c);
             m->handleStatus(MixerModel::Status::lost, std::nullopt);
             settle();
             QToolTip::hideText();
@@ -242,12 +250,8 @@ TEST_F(RefusedWhileLost, TheSameEditOnALiveLinkIsWrittenSilently)
 {
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.kind);
-        build(QString::fromLatin1(c.console));
         const QString address = QString::fromLatin1(c.address);
-        hear(address, c.start);
-        std::unique_ptr<QWidget> control(c.make(*m, address));
-        control->show();
-        settle();
+        const std::unique_ptr<QWidget> control = place(c);
         QToolTip::hideText();
         rec.sets.clear();
 
