@@ -3,12 +3,14 @@
 #include "controls/ProxyHost.h"
 #include "look/CoveredPart.h"
 
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QEvent>
+#include <QFileDialog>
 #include <QFocusEvent>
 #include <QGraphicsView>
 #include <QHash>
@@ -21,6 +23,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -56,15 +59,54 @@ bool acting(const QKeyEvent* key)
     }
 }
 
-// A control among the main window's pages and panels, as opposed to one of
-// a popup, a dialog, a box or a window of its own (the settings window's
-// lists), which take their keys as they always did.
-bool inMainWindow(QWidget* w)
+// Where a control stands, as far as typed keys go.
+enum class Place {
+    // A popup the user opened (a menu, a list), Qt's own file dialog (its
+    // list and name field are how a file is picked) or a window of its own
+    // (the settings window's lists): keys as they always were.
+    free,
+    // The main window's pages and panels.
+    console,
+    // A sheet or a box of the program's own over a window (a dialog): a
+    // stray key there would change a target, open a list or a file panel.
+    sheet,
+};
+
+Place placeOf(QWidget* w)
 {
     if (w->window()->windowType() == Qt::Popup)
-        return false;
+        return Place::free;
     QWidget* shown = ProxyHost::screenWindow(w);
-    return shown && shown->windowType() == Qt::Window && qobject_cast<QMainWindow*>(shown);
+    if (!shown)
+        return Place::free;
+    if (shown->windowType() == Qt::Window && qobject_cast<QMainWindow*>(shown))
+        return Place::console;
+    if (qobject_cast<QDialog*>(shown) && !qobject_cast<QFileDialog*>(shown))
+        return Place::sheet;
+    return Place::free;
+}
+
+bool inMainWindow(QWidget* w)
+{
+    return placeOf(w) == Place::console;
+}
+
+// Whether keys typed now go to `w` first (rather than reach it on their
+// way up from a child that did not take them): it has the focus, or it is
+// the focus of a window that is not the active one, which a window system
+// without a window manager still sends the keys to when the pointer is
+// over it.
+bool holdsFocus(const QWidget* w)
+{
+    return w->hasFocus() || w->window()->focusWidget() == w;
+}
+
+// A view that hands keys on to what it shows (a graphics view to its
+// scene's control, a scroll area scrolls and passes the rest up). A list
+// of items is no such view: a letter picks the item it starts.
+bool handsKeysOn(const QWidget* w)
+{
+    return qobject_cast<const QAbstractScrollArea*>(w) && !qobject_cast<const QAbstractItemView*>(w);
 }
 
 // The widget the keyboard last moved the focus to (Tab, Back-tab, a
@@ -145,12 +187,37 @@ private:
             default: tabbing_ = false; break;
             }
         }
-        if (!acting(key) || !widget->hasFocus() || holds(widget))
+        if (key == handedOn_ || !acting(key) || !holdsFocus(widget) || holds(widget))
             return false;
         // Views hand keys on to what they show, text boxes keep them.
-        if (KeyboardFocus::editsText(widget) || qobject_cast<QAbstractScrollArea*>(widget))
+        if (KeyboardFocus::editsText(widget) || handsKeysOn(widget))
             return false;
-        return inMainWindow(widget);
+        switch (placeOf(widget)) {
+        case Place::free: return false;
+        case Place::console: return true;
+        case Place::sheet:
+            // Return is the sheet's default key wherever the focus rests:
+            // it goes to the sheet as if the control were not there, so
+            // it neither opens the control's list nor presses it.
+            if (key->type() == QEvent::KeyPress && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter))
+                toSheet(widget, key);
+            return true;
+        }
+        return true;
+    }
+
+    void toSheet(QWidget* widget, const QKeyEvent* key)
+    {
+        QWidget* sheet = ProxyHost::screenWindow(widget);
+        if (!sheet)
+            return;
+        QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->nativeScanCode(), key->nativeVirtualKey(),
+                       key->nativeModifiers(), key->text(), key->isAutoRepeat(), key->count());
+        // Only this event passes: a box its default key opens guards its
+        // own keys.
+        const QKeyEvent* outer = std::exchange(handedOn_, &copy);
+        QCoreApplication::sendEvent(sheet, &copy);
+        handedOn_ = outer;
     }
 
     void clicked(QWidget* target)
@@ -187,6 +254,8 @@ private:
 
     QHash<const QWidget*, QPointer<QWidget>> byWindow_;
     bool tabbing_ = false;
+    // The key being handed on to a sheet, which passes untouched.
+    const QKeyEvent* handedOn_ = nullptr;
 };
 
 KeyboardFocusWatcher& watcher()

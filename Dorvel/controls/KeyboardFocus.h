@@ -6,13 +6,17 @@ class QWidget;
 // their focus ring then, and not after a click. One application-wide watch
 // of focus and key events tells (GUI thread only).
 //
-// The same watch keeps stray keys off the console: a control of the main
-// window that holds the focus without the keyboard having brought it there
-// (a click, a window or popup handing it back, a panel closing round it)
-// shows no ring, so a key typed then (Space, Return, a letter, an arrow)
-// goes nowhere rather than pressing it. Tab, Escape and keys held with
-// Ctrl, Alt or Meta pass as ever; text boxes, popups and dialogs take
-// their keys as ever.
+// The same watch keeps stray keys off the console and out of the sheets: a
+// control of the main window, or of a sheet or box of the program's own,
+// that holds the focus without the keyboard having brought it there (a
+// click, a window or popup handing it back, a panel closing round it, the
+// sheet giving its first control the focus as it opens) shows no ring, so
+// a key typed then (Space, a letter, an arrow) goes nowhere rather than
+// pressing it, opening its list or moving its choice. Return in a sheet is
+// the sheet's default key and goes to the sheet as if the control were not
+// there; in the main window it goes nowhere either. Tab, Escape and keys
+// held with Ctrl, Alt or Meta pass as ever; text boxes, popups, Qt's file
+// dialog and windows of their own take their keys as ever.
 namespace KeyboardFocus {
 
 // `w` has the focus and took it from the keyboard (Tab, Back-tab, a

@@ -65,30 +65,34 @@ void PresetDetail::build(QVBoxLayout* column)
 
     auto* heading = new QVBoxLayout;
     heading->setSpacing(4);
-    auto* top = new QHBoxLayout;
-    top->setSpacing(6);
-    // A long name wraps inside the pane rather than pushing the chips and
-    // itself past its edge, where nothing could scroll to them; one without
-    // spaces breaks between letters.
-    auto* name = new PresetWrapLabel(preset->name, content);
+    // The title on one line inside the pane, the chips after it: a long
+    // name or category is cut with "…" (the whole name is its tooltip)
+    // rather than pushed past the pane's edge or broken into fragments.
+    auto* name = new PresetLineLabel(preset->name);
     name->setFont(ControlFonts::font(18, QFont::Bold));
     QPalette namePalette = name->palette();
     namePalette.setColor(QPalette::WindowText, Theme::text);
     name->setPalette(namePalette);
-    name->setAttribute(Qt::WA_TransparentForMouseEvents);
+    name->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     name->setObjectName(QStringLiteral("presetName"));
-    top->addWidget(name);
-    top->addWidget(new PresetChip(L10n::display(DorPresetCategory::title(preset->category)), Theme::accent, content), 0,
-                   Qt::AlignTop);
+    auto* category = new PresetChip(L10n::display(DorPresetCategory::title(preset->category)), Theme::accent);
+    category->setObjectName(QStringLiteral("category"));
+    QList<PresetChip*> chips { category };
     if (preset->stereo == true) {
-        auto* stereo = new PresetChip(L10n::text(QStringLiteral("스테레오")), Theme::dim, content);
+        auto* stereo = new PresetChip(L10n::text(QStringLiteral("스테레오")), Theme::dim);
         stereo->setObjectName(QStringLiteral("stereoChip"));
-        top->addWidget(stereo, 0, Qt::AlignTop);
+        chips << stereo;
     }
-    top->addStretch(1);
-    heading->addLayout(top);
-    QLabel* summary = PresetRows::text(preset->summary, 12.5, QFont::Normal, Theme::text, content);
-    summary->setWordWrap(true);
+    heading->addWidget(new PresetNameLine(name, chips, false, content));
+    // The summary whole, wrapping inside the pane; one without spaces
+    // breaks between letters rather than widening the pane past its edge.
+    auto* summary = new PresetWrapLabel(preset->summary, content);
+    summary->setObjectName(QStringLiteral("summary"));
+    summary->setFont(ControlFonts::font(12.5));
+    QPalette summaryPalette = summary->palette();
+    summaryPalette.setColor(QPalette::WindowText, Theme::text);
+    summary->setPalette(summaryPalette);
+    summary->setAttribute(Qt::WA_TransparentForMouseEvents);
     heading->addWidget(summary);
     stack->addLayout(heading);
 
@@ -131,9 +135,13 @@ void PresetDetail::build(QVBoxLayout* column)
         auto* holder = new QWidget;
         auto* box = new QVBoxLayout(holder);
         box->setContentsMargins(16, 8, 16, 12);
-        QLabel* why = PresetRows::text(*preset->why, 11.5, QFont::Normal, Theme::dim, holder);
+        auto* why = new PresetWrapLabel(*preset->why, holder);
         why->setObjectName(QStringLiteral("why"));
-        why->setWordWrap(true);
+        why->setFont(ControlFonts::font(11.5));
+        QPalette whyPalette = why->palette();
+        whyPalette.setColor(QPalette::WindowText, Theme::dim);
+        why->setPalette(whyPalette);
+        why->setAttribute(Qt::WA_TransparentForMouseEvents);
         box->addWidget(why);
         foot->setWidget(holder);
         holder->setAutoFillBackground(false);

@@ -1,5 +1,6 @@
 #include "presets/PresetFooter.h"
 
+#include "controls/ControlFonts.h"
 #include "controls/EditRefusalTip.h"
 #include "l10n/L10n.h"
 #include "look/Theme.h"
@@ -23,7 +24,13 @@ PresetFooter::PresetFooter(MixerModel& model, PresetLibrary& library, PresetUI& 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 10, 16, 10);
     row->setSpacing(10);
-    status_ = PresetRows::text(QString(), 12, QFont::Normal, Theme::dim, this);
+    // A status naming a pack or a file of any length stays on its line,
+    // cut with "…" (the whole of it is the tooltip then).
+    status_ = new PresetLineLabel(QString(), this);
+    status_->setFont(ControlFonts::font(12));
+    QPalette palette = status_->palette();
+    palette.setColor(QPalette::WindowText, Theme::dim);
+    status_->setPalette(palette);
     status_->setObjectName(QStringLiteral("status"));
     // The status line is the row's flexible space, there even while no
     // status shows: the keys keep their own size and their place at the
@@ -63,13 +70,17 @@ PresetFooter::PresetFooter(MixerModel& model, PresetLibrary& library, PresetUI& 
     refresh();
 }
 
+QLabel* PresetFooter::status() const
+{
+    return status_;
+}
+
 void PresetFooter::refresh()
 {
     ObservationScope scope(tracker_);
     const std::optional<QString>& status = library_.status();
     status_->setVisible(status.has_value());
-    status_->setText(status ? L10n::display(*status) : QString());
-    status_->setToolTip(status_->text());
+    status_->setFullText(status ? L10n::display(*status) : QString());
 
     const std::optional<PresetApply>& last = library_.lastApply();
     undo_->setVisible(last.has_value());

@@ -8,6 +8,7 @@
 
 class MixerModel;
 class PresetLibrary;
+class PresetLineLabel;
 class PresetUI;
 class QLabel;
 class QPushButton;
@@ -22,7 +23,7 @@ public:
     PresetFooter(MixerModel& model, PresetLibrary& library, PresetUI& ui, std::function<void()> dismiss,
                  QWidget* parent = nullptr);
 
-    QLabel* status() const { return status_; }
+    QLabel* status() const;
     QPushButton* undo() const { return undo_; }
     QPushButton* close() const { return close_; }
     QPushButton* apply() const { return apply_; }
@@ -33,7 +34,7 @@ private:
     MixerModel& model_;
     PresetLibrary& library_;
     PresetUI& ui_;
-    QLabel* status_ = nullptr;
+    PresetLineLabel* status_ = nullptr;
     QPushButton* undo_ = nullptr;
     QPushButton* close_ = nullptr;
     QPushButton* apply_ = nullptr;

@@ -85,22 +85,23 @@ QWidget* PresetListColumn::makeRow(const Built& built, int index, QWidget* paren
     auto* lines = new QVBoxLayout(label);
     lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(3);
-    auto* top = new QHBoxLayout;
-    top->setSpacing(6);
-    auto* name = new PresetLineLabel(p.name, label);
+    // The name first, then the category at the row's end; a long one of
+    // either is cut with "…", the name never to nothing.
+    auto* name = new PresetLineLabel(p.name);
+    name->setObjectName(QStringLiteral("name"));
     name->setFont(ControlFonts::font(13.5, QFont::DemiBold));
     QPalette palette = name->palette();
     palette.setColor(QPalette::WindowText, Theme::text);
     name->setPalette(palette);
-    top->addWidget(name, 1);
-    top->addSpacing(4);
-    top->addWidget(new PresetChip(L10n::display(DorPresetCategory::title(p.category)), Theme::dim, label), 0,
-                   Qt::AlignVCenter);
-    lines->addLayout(top);
-    QLabel* summary = PresetRows::text(p.summary, 11, QFont::Normal, Theme::dim, label);
-    summary->setWordWrap(true);
-    summary->setMaximumHeight(summary->fontMetrics().lineSpacing() * 2 + 2);
-    summary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    auto* chip = new PresetChip(L10n::display(DorPresetCategory::title(p.category)), Theme::dim);
+    chip->setObjectName(QStringLiteral("category"));
+    lines->addWidget(new PresetNameLine(name, { chip }, true, label));
+    // Two lines of the summary at most, the second cut with "…".
+    auto* summary = new PresetLineLabel(p.summary, label, 2);
+    summary->setObjectName(QStringLiteral("summary"));
+    summary->setFont(ControlFonts::font(11));
+    palette.setColor(QPalette::WindowText, Theme::dim);
+    summary->setPalette(palette);
     lines->addWidget(summary);
 
     auto* row = new PresetRowButton(ui_.presetID() == p.id, label, parent);

@@ -2,6 +2,7 @@
 
 #include "controls/ControlFonts.h"
 #include "controls/PlainLabel.h"
+#include "look/LayoutMarks.h"
 #include "look/Theme.h"
 
 #include <QContextMenuEvent>
@@ -51,19 +52,43 @@ QWidget* catLabel(const QString& title, qsizetype count, QWidget* parent)
 
 } // namespace PresetRows
 
-PresetLineLabel::PresetLineLabel(const QString& text, QWidget* parent)
+PresetLineLabel::PresetLineLabel(const QString& text, QWidget* parent, int lines)
     : QLabel(parent)
     , full_(text)
+    , lines_(std::max(1, lines))
 {
     setTextFormat(Qt::PlainText);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    if (lines_ > 1)
+        setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Cut with "…" on purpose when its room is short.
+    LayoutMarks::markElides(this);
     setText(full_);
+}
+
+QSize PresetLineLabel::sizeHint() const
+{
+    // The whole text on one line, however much of it shows now.
+    const QMargins margins = contentsMargins();
+    const int w = fontMetrics().horizontalAdvance(full_) + 1 + margins.left() + margins.right();
+    return { w, lines_ > 1 ? heightForWidth(w) : QLabel::sizeHint().height() };
 }
 
 QSize PresetLineLabel::minimumSizeHint() const
 {
     return { 0, QLabel::minimumSizeHint().height() };
+}
+
+int PresetLineLabel::heightForWidth(int width) const
+{
+    if (lines_ == 1)
+        return QLabel::heightForWidth(width);
+    const QMargins margins = contentsMargins();
+    const int room = std::max(1, width - margins.left() - margins.right());
+    const QString shown = cut(room).text;
+    return fontMetrics().boundingRect(QRect(0, 0, room, 1 << 20), int(alignment()), shown).height() + margins.top()
+        + margins.bottom();
 }
 
 void PresetLineLabel::resizeEvent(QResizeEvent* event)
@@ -72,20 +97,66 @@ void PresetLineLabel::resizeEvent(QResizeEvent* event)
     fit();
 }
 
+void PresetLineLabel::changeEvent(QEvent* event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        fit();
+}
+
 void PresetLineLabel::setFullText(const QString& text)
 {
     if (text == full_)
         return;
     full_ = text;
     fit();
+    updateGeometry();
+}
+
+PresetLineLabel::Cut PresetLineLabel::cut(int width) const
+{
+    // Line breaks of the source text cannot show on a label of set lines.
+    QString flat = full_;
+    flat.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
+    const QFontMetrics metrics = fontMetrics();
+    if (lines_ == 1) {
+        const QString shown = metrics.elidedText(flat, Qt::ElideRight, width);
+        return { shown, shown != flat };
+    }
+    // The lines a text layout breaks it into; the last one shown takes the
+    // rest, cut at its end.
+    QTextLayout layout(flat, font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList shown;
+    qsizetype rest = 0;
+    layout.beginLayout();
+    for (int k = 0; k < lines_ - 1; ++k) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(std::max(1, width));
+        shown << flat.mid(line.textStart(), line.textLength()).trimmed();
+        rest = line.textStart() + line.textLength();
+    }
+    layout.endLayout();
+    const QString tail = flat.mid(rest).trimmed();
+    bool cutShort = false;
+    if (!tail.isEmpty()) {
+        const QString last = metrics.elidedText(tail, Qt::ElideRight, width);
+        cutShort = last != tail;
+        shown << last;
+    }
+    return { shown.join(QLatin1Char('\n')), cutShort };
 }
 
 void PresetLineLabel::fit()
 {
-    const QString shown = fontMetrics().elidedText(full_, Qt::ElideRight, width());
-    if (shown != this->text())
-        setText(shown);
-    const QString tip = shown == full_ ? QString() : full_;
+    const Cut shown = cut(contentsRect().width());
+    if (shown.text != this->text())
+        setText(shown.text);
+    const QString tip = shown.cut ? full_ : QString();
     if (toolTip() != tip)
         setToolTip(tip);
 }
@@ -198,6 +269,13 @@ void PresetRowButton::contextMenuEvent(QContextMenuEvent* event)
         menu.exec(event->globalPos());
 }
 
+namespace {
+
+// A chip's text stands 6 px in from its rounded ends.
+constexpr int chipPadding = 12;
+
+} // namespace
+
 PresetChip::PresetChip(const QString& text, const QColor& colour, QWidget* parent)
     : QWidget(parent)
     , text_(text)
@@ -206,12 +284,27 @@ PresetChip::PresetChip(const QString& text, const QColor& colour, QWidget* paren
     setFont(ControlFonts::font(10, QFont::DemiBold));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Cut with "…" on purpose when its room is short.
+    LayoutMarks::markElides(this);
 }
 
 QSize PresetChip::sizeHint() const
 {
     const QFontMetricsF m(font());
-    return { int(std::ceil(m.horizontalAdvance(text_))) + 12, int(std::ceil(m.height())) + 4 };
+    return { int(std::ceil(m.horizontalAdvance(text_))) + chipPadding, int(std::ceil(m.height())) + 4 };
+}
+
+QSize PresetChip::minimumSizeHint() const
+{
+    // Down to the ellipsis alone.
+    const int least = QFontMetrics(font()).horizontalAdvance(QChar(0x2026)) + chipPadding;
+    const QSize whole = sizeHint();
+    return { std::min(least, whole.width()), whole.height() };
+}
+
+QString PresetChip::shownText() const
+{
+    return QFontMetrics(font()).elidedText(text_, Qt::ElideRight, std::max(0, width() - chipPadding));
 }
 
 void PresetChip::paintEvent(QPaintEvent*)
@@ -226,7 +319,84 @@ void PresetChip::paintEvent(QPaintEvent*)
     p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
     p.setPen(colour_);
     p.setFont(font());
-    p.drawText(rect(), Qt::AlignCenter, text_);
+    p.drawText(rect(), Qt::AlignCenter, shownText());
+}
+
+namespace {
+
+constexpr int nameLineGap = 6;
+
+} // namespace
+
+PresetNameLine::PresetNameLine(PresetLineLabel* name, const QList<PresetChip*>& chips, bool chipsAtEnd, QWidget* parent)
+    : QWidget(parent)
+    , name_(name)
+    , chips_(chips)
+    , chipsAtEnd_(chipsAtEnd)
+{
+    name_->setParent(this);
+    for (PresetChip* chip : chips_)
+        chip->setParent(this);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+QSize PresetNameLine::sizeHint() const
+{
+    QSize size = name_->sizeHint();
+    for (const PresetChip* chip : chips_) {
+        const QSize c = chip->sizeHint();
+        size = { size.width() + nameLineGap + c.width(), std::max(size.height(), c.height()) };
+    }
+    return size;
+}
+
+QSize PresetNameLine::minimumSizeHint() const
+{
+    return { 0, sizeHint().height() };
+}
+
+void PresetNameLine::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    place();
+}
+
+void PresetNameLine::place()
+{
+    const int w = width();
+    const int h = height();
+    int chipsNeed = 0;
+    for (const PresetChip* chip : chips_)
+        chipsNeed += nameLineGap + chip->sizeHint().width();
+    const int nameNeeds = name_->sizeHint().width();
+    // The name's part: all it needs where the chips leave it that much,
+    // else three fifths of the line (or all it needs, when less).
+    const int namePart = std::min(nameNeeds, std::max(w - chipsNeed, w * 3 / 5));
+    const int chipsRoom = std::min(chipsNeed, w - namePart);
+    // The chips after the first are words of the program's own: whole.
+    // The first takes what is left of the room, down to its ellipsis; the
+    // name gives way for what that leaves short.
+    int others = 0;
+    for (qsizetype k = 1; k < chips_.size(); ++k)
+        others += nameLineGap + chips_[k]->sizeHint().width();
+    int firstWidth = 0;
+    if (!chips_.isEmpty()) {
+        const PresetChip* first = chips_.front();
+        firstWidth = std::clamp(chipsRoom - others - nameLineGap, first->minimumSizeHint().width(),
+                                first->sizeHint().width());
+    }
+    const int chipsWidth = chips_.isEmpty() ? 0 : others + nameLineGap + firstWidth;
+    const int nameWidth = std::max(0, chipsAtEnd_ ? w - chipsWidth : std::min(nameNeeds, w - chipsWidth));
+    name_->setGeometry(0, 0, nameWidth, h);
+    int x = nameWidth;
+    for (qsizetype k = 0; k < chips_.size(); ++k) {
+        PresetChip* chip = chips_[k];
+        const QSize whole = chip->sizeHint();
+        const int cw = k == 0 ? firstWidth : whole.width();
+        x += nameLineGap;
+        chip->setGeometry(x, (h - whole.height()) / 2, cw, whole.height());
+        x += cw;
+    }
 }
 
 #include "presets/PresetLibrary.h"

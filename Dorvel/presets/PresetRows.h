@@ -24,28 +24,41 @@ QWidget* catLabel(const QString& title, qsizetype count, QWidget* parent);
 
 } // namespace PresetRows
 
-// A label that keeps to one line and cuts its text at the tail with an
-// ellipsis when it is too narrow.
+// A label that keeps to one line (or to `lines` lines, breaking at spaces
+// where it can and anywhere where it must) and cuts its text at the tail
+// with an ellipsis when it is too narrow, by the width it really has.
 class PresetLineLabel : public QLabel {
     Q_OBJECT
 public:
-    PresetLineLabel(const QString& text, QWidget* parent = nullptr);
+    PresetLineLabel(const QString& text, QWidget* parent = nullptr, int lines = 1);
     QString fullText() const { return full_; }
     // Shows `text`, cut to the width with "…"; the whole text is the
     // tooltip while it is cut.
     void setFullText(const QString& text);
+    QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return lines_ > 1; }
+    int heightForWidth(int width) const override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    struct Cut {
+        QString text;
+        bool cut = false;
+    };
+    // The text as `width` shows it: whole, or cut with "…".
+    Cut cut(int width) const;
     void fit();
+
     QString full_;
+    int lines_;
 };
 
 // A label whose plain text wraps at spaces where it can and anywhere where
-// it must, so a name with no space in it still stays inside its pane (a
+// it must, so a text with no space in it still stays inside its pane (a
 // word-wrapping QLabel is never narrower than its longest word).
 class PresetWrapLabel : public QLabel {
     Q_OBJECT
@@ -96,14 +109,17 @@ private:
 };
 
 // The outlined capsule chip: 10 pt semibold text in `colour`, a 1 pt
-// outline in the same colour at 60 %.
+// outline in the same colour at 60 %. Given less than its whole text's
+// width, it cuts the text with "…".
 class PresetChip : public QWidget {
     Q_OBJECT
 public:
     PresetChip(const QString& text, const QColor& colour, QWidget* parent = nullptr);
     QString text() const { return text_; }
+    // The text as the chip's width shows it.
+    QString shownText() const;
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -111,6 +127,33 @@ protected:
 private:
     QString text_;
     QColor colour_;
+};
+
+// A preset's name and the chips that follow it on one line; the name is
+// always the first thing shown. The name takes the room first: the chips
+// keep their whole text while the name keeps three fifths of the line or
+// all it needs, and past that the first chip (the category, the one text
+// of any length) is cut with "…" to what is left, as the name is to its
+// part. With `chipsAtEnd` the chips stand at the line's right end, else
+// right after the name.
+class PresetNameLine : public QWidget {
+    Q_OBJECT
+public:
+    PresetNameLine(PresetLineLabel* name, const QList<PresetChip*>& chips, bool chipsAtEnd, QWidget* parent = nullptr);
+
+    PresetLineLabel* name() const { return name_; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void place();
+
+    PresetLineLabel* name_;
+    QList<PresetChip*> chips_;
+    bool chipsAtEnd_;
 };
 
 class PresetLibrary;

@@ -1,8 +1,9 @@
-// A key of the main window acts on a typed key only when the keyboard was
-// brought to it (Tab, Shift+Tab): one that holds the focus from a click,
-// from the program, or from Qt handing the focus on as the widget that had
-// it went, takes no key, so text typed after a panel closes presses
-// nothing. Text boxes, and keys in dialogs, take their keys as ever.
+// A key of the main window or of a sheet acts on a typed key only when the
+// keyboard was brought to it (Tab, Shift+Tab): one that holds the focus
+// from a click, from the program, or from Qt handing the focus on as the
+// widget that had it went, takes no key, so text typed after a panel
+// closes presses nothing. Return in a sheet is the sheet's default key
+// wherever the focus rests; text boxes take their keys as ever.
 #include "Patience.h"
 
 #include "controls/KeyboardFocus.h"
@@ -23,7 +24,7 @@
 
 namespace {
 
-enum class Arrived { byTab, byBacktab, byClick, byProgram, byTheHolderHiding };
+enum class Arrived { byTab, byBacktab, byClick, byProgram, byTheHolderHiding, byProgramInAWindowNotActive };
 
 const char* name(Arrived a)
 {
@@ -33,6 +34,7 @@ const char* name(Arrived a)
     case Arrived::byClick: return "a click";
     case Arrived::byProgram: return "the program";
     case Arrived::byTheHolderHiding: return "Qt, as the field that had it hid";
+    case Arrived::byProgramInAWindowNotActive: return "the program, in a window that is not the active one";
     }
     return "";
 }
@@ -42,7 +44,6 @@ struct Row {
     explicit Row(bool dialog)
         : window(dialog ? static_cast<QWidget*>(new QDialog) : new QMainWindow)
     {
-        // The main window's controls are guarded; a dialog's are not.
         QWidget* inside = window.get();
         if (auto* main = qobject_cast<QMainWindow*>(window.get())) {
             inside = new QWidget(main);
@@ -55,6 +56,14 @@ struct Row {
         for (QWidget* w : { static_cast<QWidget*>(before), static_cast<QWidget*>(key), static_cast<QWidget*>(after) })
             column->addWidget(w);
         key->setCheckable(true);
+        if (dialog) {
+            // A sheet's default key, which Return presses.
+            key->setAutoDefault(false);
+            fallback = new QPushButton(QStringLiteral("Apply"), inside);
+            fallback->setAutoDefault(false);
+            fallback->setDefault(true);
+            column->addWidget(fallback);
+        }
         window->show();
         QApplication::setActiveWindow(window.get());
         EXPECT_TRUE(QTest::qWaitForWindowActive(window.get(), remainingMs()));
@@ -78,12 +87,22 @@ struct Row {
             QTest::keyClick(before, Qt::Key_X);
             before->hide();
             break;
+        case Arrived::byProgramInAWindowNotActive:
+            // As a file panel closing leaves it without a window manager:
+            // the keys still come to the window under the pointer.
+            key->setFocus();
+            other = std::make_unique<QWidget>();
+            other->show();
+            QApplication::setActiveWindow(other.get());
+            break;
         }
     }
+    std::unique_ptr<QWidget> other;
     std::unique_ptr<QWidget> window;
     QLineEdit* before = nullptr;
     QPushButton* key = nullptr;
     QLineEdit* after = nullptr;
+    QPushButton* fallback = nullptr;
 };
 
 TEST(KeyboardFocus, AKeyTakesTypedKeysOnlyWhenTheKeyboardWasBroughtToIt)
@@ -100,9 +119,12 @@ TEST(KeyboardFocus, AKeyTakesTypedKeysOnlyWhenTheKeyboardWasBroughtToIt)
         { Arrived::byClick, false, false },
         { Arrived::byProgram, false, false },
         { Arrived::byTheHolderHiding, false, false },
-        // A dialog's keys work as they always did, however they got the focus.
-        { Arrived::byClick, true, true },
-        { Arrived::byProgram, true, true },
+        { Arrived::byProgramInAWindowNotActive, false, false },
+        { Arrived::byTab, true, true },
+        { Arrived::byClick, true, false },
+        { Arrived::byProgram, true, false },
+        { Arrived::byTheHolderHiding, true, false },
+        { Arrived::byProgramInAWindowNotActive, true, false },
     };
     const Qt::Key keys[] = { Qt::Key_Space, Qt::Key_Return, Qt::Key_C };
     for (const Case& c : cases) {
@@ -111,15 +133,18 @@ TEST(KeyboardFocus, AKeyTakesTypedKeysOnlyWhenTheKeyboardWasBroughtToIt)
                          + ", key " + QKeySequence(k).toString().toStdString());
             Row row(c.inDialog);
             row.arrive(c.arrived);
-            ASSERT_EQ(QApplication::focusWidget(), row.key);
+            ASSERT_EQ(row.window->focusWidget(), row.key);
             EXPECT_EQ(KeyboardFocus::reached(row.key), c.arrived == Arrived::byTab || c.arrived == Arrived::byBacktab);
             int clicks = 0;
+            int defaults = 0;
             QObject::connect(row.key, &QPushButton::clicked, [&clicks] { ++clicks; });
+            if (row.fallback)
+                QObject::connect(row.fallback, &QPushButton::clicked, [&defaults] { ++defaults; });
             QTest::keyClick(row.window->windowHandle(), k);
-            // Space presses a button; Return presses it only as a dialog's
-            // default; a letter never does.
-            const bool presses = k == Qt::Key_Space || (k == Qt::Key_Return && c.inDialog);
-            EXPECT_EQ(clicks, c.acts && presses ? 1 : 0);
+            // Space presses a button, a letter never does; Return is the
+            // sheet's, however the focus came.
+            EXPECT_EQ(clicks, c.acts && k == Qt::Key_Space ? 1 : 0);
+            EXPECT_EQ(defaults, c.inDialog && k == Qt::Key_Return ? 1 : 0);
         }
     }
 }

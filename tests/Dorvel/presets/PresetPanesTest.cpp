@@ -12,7 +12,11 @@
 #include "presets/PresetPreview.h"
 #include "presets/PresetPackColumn.h"
 #include "presets/PresetRowArea.h"
+#include "presets/PresetRows.h"
+#include "presets/PresetSheet.h"
 #include "presets/PresetUI.h"
+
+#include "account/OmbrettAccount.h"
 
 #include "presets/AccountPresetStore.h"
 #include "WaitFor.h"
@@ -436,32 +440,84 @@ TEST_F(PresetPanes, TheWhyLineStaysWholeUnderTheScrollingDetail)
     }
 }
 
-// A name as long as a pack may carry wraps inside the pane: neither it nor
-// its category chip runs past the pane's right edge.
-TEST_F(PresetPanes, ALongNameWrapsInsideTheDetail)
+// Texts as long as a pack may carry, with spaces and without, as the pack's
+// name, a preset's name, category and summary and the status that names a
+// file: in the Presets sheet over a 1280 × 800 window, in both languages,
+// every row, title, chip and label they reach shows their start and ends in
+// "…" inside the sheet, and a list row shows the preset's name first.
+TEST_F(PresetPanes, LongPackTextsEndInAnEllipsisWithTheNameFirst)
 {
-    DorPreset longName = panePreset(QStringLiteral("long"), QStringLiteral("vocal"));
-    longName.name = QStringLiteral("Lead vocal ").repeated(DorPresetPack::maximumNameChars / 11);
-    ASSERT_TRUE(writePack(folder.filePath(QStringLiteral("long.dorvelpreset")),
-                          panePack(QStringLiteral("long"), { longName })));
-    lib->reload();
-    ui.setPackID(QStringLiteral("long"));
-    ui.setPresetID(QStringLiteral("long"));
+    const QString ellipsis(QChar(0x2026));
+    for (const QString& text : { QStringLiteral("Lead vocal ").repeated(28), QStringLiteral("보컬").repeated(150) }) {
+        DorPreset preset = panePreset(QStringLiteral("long"), text);
+        preset.name = text;
+        preset.summary = text;
+        ASSERT_TRUE(writePack(folder.filePath(QStringLiteral("long.dorvelpreset")),
+                              DorPresetPack(QStringLiteral("long"), text, QStringLiteral("Maker"), QStringLiteral("1"),
+                                            QStringLiteral("d"), { preset })));
+        lib->reload();
+        ui.setPackID(QStringLiteral("long"));
+        ui.setCategory(std::nullopt);
+        ui.setPresetID(QStringLiteral("long"));
+        for (const AppLanguage language : { AppLanguage::korean, AppLanguage::english }) {
+            L10n::setLanguage(language);
+            const std::string where = text.left(10).toStdString() + (language == AppLanguage::english ? " en" : " ko");
+            QWidget window;
+            window.resize(1280, 800);
+            window.show();
+            PresetSheet sheet(*m, *lib, ui, OmbrettAccount::shared(), std::make_shared<RecordingPresetDialogs>(), &window);
+            sheet.open();
+            lib->setStatus(L10n::text(QStringLiteral("내보냄: {0}"), text + QStringLiteral(".dorvelpreset")));
+            for (int k = 0; k < 6; ++k)
+                QApplication::processEvents();
 
-    PresetDetail detail(*m, *lib, ui);
-    detail.resize(478, 460);
-    detail.show();
-    detail.refresh();
-    for (int k = 0; k < 4; ++k)
-        QApplication::processEvents();
-    auto* name = detail.findChild<QLabel*>(QStringLiteral("presetName"));
-    ASSERT_TRUE(name);
-    const QRect pane = detail.rect();
-    for (QWidget* w : { static_cast<QWidget*>(name), static_cast<QWidget*>(detail.findChild<PresetChip*>()) }) {
-        ASSERT_TRUE(w);
-        EXPECT_LE(QRect(w->mapTo(&detail, QPoint()), w->size()).right(), pane.right()) << w->metaObject()->className();
+            auto* row = sheet.findChild<PresetRowButton*>(QStringLiteral("preset:long"));
+            ASSERT_TRUE(row) << where;
+            auto* rowName = row->findChild<PresetLineLabel*>(QStringLiteral("name"));
+            auto* rowChip = row->findChild<PresetChip*>(QStringLiteral("category"));
+            auto* detail = sheet.findChild<PresetDetail*>();
+            ASSERT_TRUE(rowName && rowChip && detail) << where;
+            auto* title = detail->findChild<QLabel*>(QStringLiteral("presetName"));
+            auto* pack = sheet.findChild<PresetRowButton*>(QStringLiteral("pack:long"));
+            PresetRowButton* category = nullptr;
+            for (PresetRowButton* b : sheet.findChildren<PresetRowButton*>()) {
+                if (b->objectName().startsWith(QStringLiteral("category:")) && b->objectName() != QStringLiteral("category:"))
+                    category = b;
+            }
+            ASSERT_TRUE(title && pack && category) << where;
+            struct Shown {
+                const char* what;
+                QWidget* widget;
+                QString text;
+            };
+            const auto label = [](QWidget* in, const char* name = nullptr) {
+                return name ? in->findChild<QLabel*>(QString::fromLatin1(name)) : in->findChild<PresetLineLabel*>();
+            };
+            auto* detailChip = detail->findChild<PresetChip*>(QStringLiteral("category"));
+            ASSERT_TRUE(detailChip) << where;
+            const Shown shown[] = {
+                { "the row's name", rowName, rowName->text() },
+                { "the row's category", rowChip, rowChip->shownText() },
+                { "the row's summary", label(row, "summary"), label(row, "summary")->text() },
+                { "the title", title, title->text() },
+                { "the title's category", detailChip, detailChip->shownText() },
+                { "the pack's name", label(pack), label(pack)->text() },
+                { "the category in the pack column", label(category), label(category)->text() },
+                { "the footer's status", label(&sheet, "status"), label(&sheet, "status")->text() },
+            };
+            for (const Shown& s : shown) {
+                ASSERT_TRUE(s.widget) << where << ", " << s.what;
+                EXPECT_TRUE(s.text.endsWith(ellipsis)) << where << ", " << s.what << ": " << s.text.toStdString();
+                EXPECT_GT(s.text.size(), 3) << where << ", " << s.what << " shows nothing of the text";
+                const QRect at(s.widget->mapTo(&sheet, QPoint()), s.widget->size());
+                EXPECT_TRUE(sheet.rect().contains(at)) << where << ", " << s.what << " runs past the sheet";
+            }
+            EXPECT_LT(rowName->geometry().right(), rowChip->geometry().left()) << where << ": the name comes first";
+            EXPECT_FALSE(title->text().contains(QLatin1Char('\n'))) << where << ": the title keeps to one line";
+            lib->setStatus(std::nullopt);
+        }
     }
-    EXPECT_GE(name->height(), name->heightForWidth(name->width())) << "every line of the name shows";
+    L10n::setLanguage(AppLanguage::korean);
 }
 
 TEST_F(PresetPanes, FooterApplyNeedsAChannelPresetAndAConsole)
