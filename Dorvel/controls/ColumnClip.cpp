@@ -10,6 +10,8 @@
 #include <QGraphicsView>
 #include <QScrollBar>
 #include <QVariant>
+#include <QChildEvent>
+#include <QGraphicsItem>
 
 #include <algorithm>
 #include <climits>
@@ -70,6 +72,33 @@ public:
     }
     std::function<ColumnClip::Units()> units;
 };
+
+// A pane that keeps a row's names in sight, placed as the view moves.
+class PinSource : public QObject {
+public:
+    PinSource(QWidget* row, QWidget* pane, std::function<void(std::optional<double>)> place)
+        : QObject(row), pane(pane), place(std::move(place))
+    {
+        setObjectName(QStringLiteral("dorvelColumnPin"));
+    }
+    QPointer<QWidget> pane;
+    std::function<void(std::optional<double>)> place;
+};
+
+// What a canvas does once the view that shows it is clipped anew.
+class FollowSource : public QObject {
+public:
+    FollowSource(QWidget* canvas, std::function<void()> then) : QObject(canvas), then(std::move(then))
+    {
+        setObjectName(QStringLiteral("dorvelColumnFollow"));
+    }
+    std::function<void()> then;
+};
+
+template<class T> T* sourceOf(QWidget* row, const QString& name)
+{
+    return static_cast<T*>(row->findChild<QObject*>(name, Qt::FindDirectChildrenOnly));
+}
 
 UnitSource* unitsOf(QWidget* row)
 {
@@ -138,6 +167,57 @@ void ColumnClip::changed(QWidget* canvas)
     watch(canvas);
 }
 
+void ColumnClip::watchPieces(QAbstractScrollArea* area)
+{
+    auto* clip = area->findChild<ColumnClip*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!clip)
+        clip = new ColumnClip(area);
+    clip->pieces_ = true;
+    for (QObject* o : area->viewport()->children()) {
+        if (o->isWidgetType())
+            o->installEventFilter(clip);
+    }
+    clip->later();
+}
+
+void ColumnClip::pin(QWidget* row, QWidget* pane, std::function<void(std::optional<double>)> place)
+{
+    new PinSource(row, pane, std::move(place));
+    watch(row);
+}
+
+void ColumnClip::follow(QWidget* canvas, std::function<void()> then)
+{
+    if (auto* source = sourceOf<FollowSource>(canvas, QStringLiteral("dorvelColumnFollow")))
+        source->then = std::move(then);
+    else
+        new FollowSource(canvas, std::move(then));
+    watch(canvas);
+}
+
+QRectF ColumnClip::shownPart(QWidget* w)
+{
+    const QRectF all(w->rect());
+    QAbstractScrollArea* area = areaOf(w);
+    if (!area)
+        return all;
+    QWidget* port = area->viewport();
+    const QRegion mask = port->mask();
+    const QRect keep = mask.isEmpty() ? port->rect() : mask.boundingRect() & port->rect();
+    if (keep.isEmpty())
+        return {};
+    // The widget's place in the viewport, scaled as the view shows it.
+    const QPointF origin = port->mapFromGlobal(ProxyHost::mapToScreen(w, QPointF(0, 0)).toPoint());
+    const QPointF far = port->mapFromGlobal(ProxyHost::mapToScreen(w, QPointF(100, 100)).toPoint());
+    const double sx = (far.x() - origin.x()) / 100;
+    const double sy = (far.y() - origin.y()) / 100;
+    if (sx <= 0 || sy <= 0)
+        return all;
+    const QRectF inW(QPointF((keep.left() - origin.x()) / sx, (keep.top() - origin.y()) / sy),
+                     QPointF((keep.right() + 1 - origin.x()) / sx, (keep.bottom() + 1 - origin.y()) / sy));
+    return inW & all;
+}
+
 void ColumnClip::moved(QWidget* content)
 {
     if (!content)
@@ -182,6 +262,21 @@ bool ColumnClip::eventFilter(QObject* watched, QEvent* event)
     // scroll area.
     if (event->type() == QEvent::Resize && watched == viewport_.data())
         later();
+    // What the view scrolls came, went or laid itself out again: its pieces
+    // stand elsewhere.
+    if (pieces_) {
+        const QEvent::Type type = event->type();
+        if (watched == viewport_.data() && type == QEvent::ChildAdded) {
+            if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
+                child->installEventFilter(this);
+            later();
+        } else if (watched == viewport_.data() && type == QEvent::ChildRemoved) {
+            later();
+        } else if (watched != viewport_.data()
+                   && (type == QEvent::LayoutRequest || type == QEvent::Resize || type == QEvent::Show)) {
+            later();
+        }
+    }
     return false;
 }
 
@@ -196,6 +291,12 @@ QPair<int, int> ColumnClip::keptSpan(int length, const QList<QPair<int, int>>& u
 }
 
 QPair<int, int> ColumnClip::keptSpan(int length, const QList<QPair<int, int>>& units, int atLeast, int atMost)
+{
+    return keptSpan(length, units, atLeast, atMost, {});
+}
+
+QPair<int, int> ColumnClip::keptSpan(int length, const QList<QPair<int, int>>& units, int atLeast, int atMost,
+                                     const QList<Span>& groups)
 {
     const auto inSight = [length](int start, int end) { return end > 0 && start < length && end > start; };
     int from = std::max(atLeast, 0);
@@ -217,6 +318,19 @@ QPair<int, int> ColumnClip::keptSpan(int length, const QList<QPair<int, int>>& u
             to = std::min(to, start);
         }
     }
+    // A group the view's edge runs beside keeps room for its title, or goes.
+    for (const Span& g : groups) {
+        if (!inSight(g.from, g.to))
+            continue;
+        if (g.from < -tolerance && g.to < g.least) {
+            cutStart = true;
+            from = std::max(from, g.to);
+        }
+        if (g.to > length + tolerance && length - g.from < g.least) {
+            cutEnd = true;
+            to = std::min(to, g.from);
+        }
+    }
     if (!cutStart && !cutEnd)
         return { 0, length };
     // A unit the new edge runs through goes too, and so on until no edge
@@ -232,6 +346,18 @@ QPair<int, int> ColumnClip::keptSpan(int length, const QList<QPair<int, int>>& u
             }
             if (cutEnd && start < to - tolerance && end > to + tolerance) {
                 to = start;
+                moved = true;
+            }
+        }
+        for (const Span& g : groups) {
+            if (!inSight(g.from, g.to))
+                continue;
+            if (cutStart && g.from < from - tolerance && g.to > from + tolerance && g.to - from < g.least) {
+                from = g.to;
+                moved = true;
+            }
+            if (cutEnd && g.from < to - tolerance && g.to > to + tolerance && to - g.from < g.least) {
+                to = g.from;
                 moved = true;
             }
         }
@@ -263,6 +389,57 @@ QRect ColumnClip::kept(int width, int height, const QList<QPair<int, int>>& colu
     return QRect(left, 0, right - left, height);
 }
 
+QList<QPair<int, int>> ColumnClip::pieces(int covered) const
+{
+    QList<QPair<int, int>> spans;
+    QWidget* port = area_->viewport();
+    const int height = port->height();
+    // What the view shows: its viewport's widgets, and the pages its scene
+    // shows through proxies.
+    QList<QWidget*> tops;
+    for (QObject* o : port->children()) {
+        if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow())
+            tops.append(w);
+    }
+    if (auto* view = qobject_cast<QGraphicsView*>(area_.data()); view && view->scene()) {
+        for (QGraphicsItem* item : view->scene()->items()) {
+            auto* proxy = dynamic_cast<QGraphicsProxyWidget*>(item);
+            if (proxy && proxy->widget() && proxy->isVisible())
+                tops.append(proxy->widget());
+        }
+    }
+    const auto toPort = [port](QWidget* w, QPointF at) {
+        return port->mapFromGlobal(ProxyHost::mapToScreen(w, at).toPoint());
+    };
+    std::function<void(QWidget*, bool)> walk = [&](QWidget* w, bool top) {
+        if (!w->isVisible() || (!top && w->isWindow()))
+            return;
+        bool inner = false;
+        // A scroll area inside clips its own pieces: it is one piece here.
+        if (top || !qobject_cast<QAbstractScrollArea*>(w)) {
+            for (QObject* o : w->children()) {
+                auto* child = qobject_cast<QWidget*>(o);
+                if (!child || child->isWindow() || !child->isVisible())
+                    continue;
+                inner = true;
+                walk(child, false);
+            }
+        }
+        // A canvas says its pieces itself; a bare box draws nothing.
+        const bool bare = w->metaObject() == &QWidget::staticMetaObject && !w->autoFillBackground();
+        if (inner || top || bare || unitsOf(w))
+            return;
+        const QPoint a = toPort(w, QPointF(0, 0));
+        const QPoint b = toPort(w, QPointF(w->width(), w->height()));
+        if (b.x() <= covered + tolerance || b.y() <= 0 || a.y() >= height || (b.y() - a.y()) * 3 > height)
+            return;
+        spans.append({ a.y(), b.y() });
+    };
+    for (QWidget* w : tops)
+        walk(w, true);
+    return spans;
+}
+
 void ColumnClip::apply()
 {
     if (!area_)
@@ -272,6 +449,7 @@ void ColumnClip::apply()
     const int height = port->height();
     QList<QPair<int, int>> spans;
     QList<QPair<int, int>> downs;
+    QList<Span> groups;
     // Where a block cut by an edge takes the view's edges.
     int left = 0;
     int right = width;
@@ -281,6 +459,30 @@ void ColumnClip::apply()
         return port->mapFromGlobal(ProxyHost::mapToScreen(w, at).toPoint());
     };
     rows_.removeAll(nullptr);
+    // The panes that keep names in sight go where the view's left edge
+    // stands now; what lies left of them is covered, not cut.
+    int covered = INT_MIN;
+    for (const QPointer<QWidget>& row : std::as_const(rows_)) {
+        for (QObject* o : row->children()) {
+            if (o->objectName() != QLatin1String("dorvelColumnPin"))
+                continue;
+            auto* pin = static_cast<PinSource*>(o);
+            if (!pin->pane || !pin->place)
+                continue;
+            QWidget* parent = pin->pane->parentWidget();
+            std::optional<double> edge;
+            if (parent && row->isVisible() && areaOf(row) == area_) {
+                const double origin = toPort(parent, QPointF(0, 0)).x();
+                const double scale = (toPort(parent, QPointF(100, 0)).x() - origin) / 100;
+                if (scale > 0)
+                    edge = -origin / scale;
+            }
+            pin->place(edge);
+            if (pin->pane->isVisible())
+                covered = std::max(covered, toPort(pin->pane, QPointF(pin->pane->width(), 0)).x());
+        }
+    }
+    const auto coveredSpan = [covered](int to) { return to <= covered + tolerance; };
     for (const QPointer<QWidget>& row : std::as_const(rows_)) {
         RowWatch* watch = watchOf(row);
         for (QObject* o : row->children()) {
@@ -296,13 +498,23 @@ void ColumnClip::apply()
             continue;
         if (UnitSource* source = unitsOf(row)) {
             const Units units = source->units ? source->units() : Units {};
-            for (const auto& [from, to] : units.across)
-                spans.append({ toPort(row, QPointF(from, 0)).x(), toPort(row, QPointF(to, 0)).x() });
+            for (const auto& [from, to] : units.across) {
+                const QPair<int, int> span { toPort(row, QPointF(from, 0)).x(), toPort(row, QPointF(to, 0)).x() };
+                if (!coveredSpan(span.second))
+                    spans.append(span);
+            }
             for (const auto& [from, to] : units.down)
                 downs.append({ toPort(row, QPointF(0, from)).y(), toPort(row, QPointF(0, to)).y() });
+            for (const Group& g : units.groups) {
+                const int a = toPort(row, QPointF(g.from, 0)).x();
+                const int b = toPort(row, QPointF(g.to, 0)).x();
+                const int least = toPort(row, QPointF(g.from + g.least, 0)).x() - a;
+                if (!coveredSpan(b))
+                    groups.append({ std::max(a, covered), b, least });
+            }
             for (const QRectF& block : units.blocks) {
                 const QRect r(toPort(row, block.topLeft()), toPort(row, block.bottomRight()));
-                if (!r.intersects(port->rect()))
+                if (!r.intersects(port->rect()) || coveredSpan(r.right() + 1))
                     continue;
                 // Whole, it keeps its columns in sight.
                 if (port->rect().adjusted(-tolerance, -tolerance, tolerance, tolerance).contains(r)) {
@@ -331,10 +543,15 @@ void ColumnClip::apply()
             auto* column = qobject_cast<QWidget*>(o);
             if (!column || column->isWindow() || column->isHidden() || column->width() <= 0)
                 continue;
-            spans.append({ toPort(column, QPointF(0, 0)).x(), toPort(column, QPointF(column->width(), 0)).x() });
+            const QPair<int, int> span { toPort(column, QPointF(0, 0)).x(), toPort(column, QPointF(column->width(), 0)).x() };
+            if (!coveredSpan(span.second))
+                spans.append(span);
         }
     }
-    const auto [from, to] = keptSpan(width, spans, left, right);
+    // Scrolled down, no piece shows in part at the top or the bottom.
+    if (pieces_ && area_->verticalScrollBar()->maximum() > 0)
+        downs.append(pieces(covered));
+    const auto [from, to] = keptSpan(width, spans, left, right, groups);
     // Down, the view also ends where a block took it.
     const auto [over, under] = downs.isEmpty() ? QPair<int, int>(std::max(top, 0), std::min(bottom, height))
                                                : keptSpan(height, downs, top, bottom);
@@ -342,10 +559,16 @@ void ColumnClip::apply()
     if (keep == port->rect()) {
         if (!port->mask().isEmpty())
             port->clearMask();
-        return;
+    } else {
+        // Nothing whole in sight still masks the cut ones away.
+        const QRegion region = keep.isEmpty() ? QRegion(-4, -4, 2, 2) : QRegion(keep);
+        if (port->mask() != region)
+            port->setMask(region);
     }
-    // Nothing whole in sight still masks the cut ones away.
-    const QRegion region = keep.isEmpty() ? QRegion(-4, -4, 2, 2) : QRegion(keep);
-    if (port->mask() != region)
-        port->setMask(region);
+    for (const QPointer<QWidget>& row : std::as_const(rows_)) {
+        if (!row || areaOf(row) != area_)
+            continue;
+        if (auto* follow = sourceOf<FollowSource>(row, QStringLiteral("dorvelColumnFollow")); follow && follow->then)
+            follow->then();
+    }
 }

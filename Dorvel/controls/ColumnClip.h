@@ -8,6 +8,7 @@
 #include <QRect>
 
 #include <functional>
+#include <optional>
 
 class QAbstractScrollArea;
 class QWidget;
@@ -42,10 +43,21 @@ public:
     // of the view whole with the band between it and the view's nearer
     // edge (across the top or bottom for a low block, down the side for a
     // tall one), so no hole is left where it stood.
+    //
+    // A group is a span across with a title drawn over what shows of it (a
+    // row of meters under its name): an edge may run beside its pieces
+    // while at least `least` of it stays in sight for the title, else what
+    // is left of it goes whole with the title.
+    struct Group {
+        double from = 0;
+        double to = 0;
+        double least = 0;
+    };
     struct Units {
         QList<QPair<double, double>> across;
         QList<QPair<double, double>> down;
         QList<QRectF> blocks;
+        QList<Group> groups;
     };
     // Clips whichever view scrolls `canvas` at its painted pieces, in both
     // directions, as `watch` does at a row's columns; `units` is asked
@@ -56,6 +68,30 @@ public:
     // `content` was put into another view (a page into a scene): every row
     // and canvas in it is clipped by the view that shows it now.
     static void moved(QWidget* content);
+
+    // Every piece `area` scrolls (each shown widget that shows none of its
+    // own: a text, a key, a field, a dot) is read as one down: scrolled a
+    // step up or down, the view ends above or below a piece, never through
+    // it. A piece taller than a third of the view is read as ground (a
+    // canvas that paints rows says them with `watchUnits`), and a scroll
+    // area inside is one piece. Lives as long as `area`.
+    static void watchPieces(QAbstractScrollArea* area);
+
+    // `pane` keeps the names of a row of columns in sight (the names of the
+    // tap rows over the sends): `place` is told, as the view that shows
+    // `row` moves and before its clip is worked out, where the view's left
+    // edge stands in the coordinates of the pane's parent (none: the view
+    // does not scroll it) and places, shows or hides the pane. While shown,
+    // what lies left of its right edge is covered by it, not cut. Lives as
+    // long as `row`.
+    static void pin(QWidget* row, QWidget* pane, std::function<void(std::optional<double> left)> place);
+    // `then` is called whenever the view that shows `canvas` (watched with
+    // `watchUnits`) moves or clips it anew, after its clip is worked out (a
+    // title drawn over what shows of its group is drawn again).
+    static void follow(QWidget* canvas, std::function<void()> then);
+    // The part of `w`, in its own coordinates, that the view showing it
+    // shows now (all of it when no view clips it).
+    static QRectF shownPart(QWidget* w);
 
     // What of a viewport `width` wide stays in sight, given the columns in
     // it as spans of viewport x (left edge, one past the right edge): all of
@@ -71,6 +107,15 @@ public:
     // edge takes the edge past its far end, so a unit overlapping it (a
     // name drawn over the next column) goes too.
     static QPair<int, int> keptSpan(int length, const QList<QPair<int, int>>& units, int atLeast, int atMost);
+    // The same with groups (view coordinates, see Group): a group an edge
+    // runs beside keeps `least` of it in sight or goes whole.
+    struct Span {
+        int from = 0;
+        int to = 0;
+        int least = 0;
+    };
+    static QPair<int, int> keptSpan(int length, const QList<QPair<int, int>>& units, int atLeast, int atMost,
+                                    const QList<Span>& groups);
     static constexpr int tolerance = 1;
 
     // Clips the view's viewport to the columns shown whole.
@@ -87,8 +132,13 @@ private:
     // One apply for any number of changes in one turn of the event loop.
     void later();
 
+    // The spans down of the shown pieces of what the view scrolls, in its
+    // viewport's coordinates, leaving out those left of `covered`.
+    QList<QPair<int, int>> pieces(int covered) const;
+
     QPointer<QAbstractScrollArea> area_;
     QPointer<QWidget> viewport_;
     QList<QPointer<QWidget>> rows_;
+    bool pieces_ = false;
     OncePerTurn turn_ { this, [this] { apply(); } };
 };

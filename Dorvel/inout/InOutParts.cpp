@@ -1,5 +1,6 @@
 #include "inout/InOutParts.h"
 
+#include "controls/ColumnClip.h"
 #include "controls/PlainLabel.h"
 #include "controls/shared/PlainTip.h"
 #include "look/Icons.h"
@@ -27,6 +28,8 @@ void sheetScroll(QScrollArea* area)
     area->setPalette(bg);
     area->setAutoFillBackground(true);
     area->viewport()->setAutoFillBackground(true);
+    // Scrolled a step, no line shows in part at an edge.
+    ColumnClip::watchPieces(area);
 }
 
 QVBoxLayout* sheetColumn(QScrollArea* area, int spacing)

@@ -11,6 +11,7 @@ inline constexpr const char* elidesKey = "layoutElides";
 inline constexpr const char* overlayKey = "layoutOverlay";
 inline constexpr const char* unitKey = "layoutUnit";
 inline constexpr const char* columnsKey = "layoutColumns";
+inline constexpr const char* coverKey = "layoutCover";
 
 // The widget's text is shortened on purpose when its room is short (an
 // ellipsis, a dropped second line, a name cut to its room).
@@ -26,6 +27,12 @@ inline bool overlay(const QWidget* widget) { return widget->property(overlayKey)
 // that covers part of it hides it whole rather than leave a sliver.
 inline void markUnit(QWidget* widget) { widget->setProperty(unitKey, true); }
 inline bool unit(const QWidget* widget) { return widget->property(unitKey).toBool(); }
+
+// The widget stands over part of a scrolled row on purpose and hides
+// what lies under it (a row's names kept in sight at the view's edge): a
+// column under it shows only beside it.
+inline void markCover(QWidget* widget) { widget->setProperty(coverKey, true); }
+inline bool covers(const QWidget* widget) { return widget->property(coverKey).toBool(); }
 
 // The widget's shown children are side-by-side columns, each read as one
 // piece (a send, a slot): a view that scrolls them shows each whole or not

@@ -2,6 +2,7 @@
 
 #include "console/ConsoleName.h"
 #include "console/Human.h"
+#include "controls/ColumnClip.h"
 #include "controls/ControlFonts.h"
 #include "controls/PlainLabel.h"
 #include "l10n/L10n.h"
@@ -15,7 +16,6 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QTextBoundaryFinder>
 
 namespace {
 
@@ -118,11 +118,21 @@ QScrollArea* slotScroll(SceneSlotList* list, int width, QWidget* parent)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A list longer than the sheet shows that there is more below.
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setFixedWidth(width);
     scroll->setWidget(list);
     list->setAutoFillBackground(false); // setWidget turns it on; the sheet's colour shows through
+    // Scrolled a step, a row of slots shows whole or not at all.
+    ColumnClip::watchUnits(list, [list] {
+        ColumnClip::Units units;
+        for (int slot = 1; slot <= list->slotCount(); slot += list->columnCount()) {
+            const QRect r = list->slotRect(slot);
+            units.down.append({ double(r.top()), double(r.bottom() + 1) });
+        }
+        return units;
+    });
     return scroll;
 }
 

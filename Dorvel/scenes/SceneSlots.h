@@ -77,6 +77,8 @@ public:
     int slotAt(const QPoint& point) const;
     QRect slotRect(int slot) const;
     void setLabelWidth(int width) { labelWidth_ = width; }
+    int slotCount() const { return count_ ? count_() : 0; }
+    int columnCount() const { return columns_; }
 
     QSize sizeHint() const override;
 

@@ -1,5 +1,6 @@
 #include "setup/SetupMixerList.h"
 
+#include "controls/ColumnClip.h"
 #include "controls/ControlFonts.h"
 #include "l10n/L10n.h"
 #include "look/Theme.h"
@@ -163,6 +164,8 @@ SetupMixerList::SetupMixerList(MixerModel& model, std::function<std::optional<QS
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->viewport()->setAutoFillBackground(false);
+    // Scrolled a step, no mixer's row shows in part.
+    ColumnClip::watchPieces(scroll_);
     auto* body = new QWidget(scroll_);
     body->setAutoFillBackground(false);
     rowsLayout_ = new QVBoxLayout(body);

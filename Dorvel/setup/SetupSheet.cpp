@@ -1,5 +1,6 @@
 #include "setup/SetupSheet.h"
 
+#include "controls/ColumnClip.h"
 #include "console/MixerProfile.h"
 #include "controls/ControlFonts.h"
 #include "controls/shared/DorButtonStyle.h"
@@ -147,6 +148,8 @@ QScrollArea* setupScroller(QWidget* content, QWidget* parent)
     scroll->viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);
     scroll->setWidget(content);
+    // Scrolled a step, no line shows in part at an edge.
+    ColumnClip::watchPieces(scroll);
     return scroll;
 }
 

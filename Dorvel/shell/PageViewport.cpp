@@ -44,6 +44,8 @@ PageViewport::PageViewport(const QSizeF& minimum, double minimumScale, QWidget* 
     // The page's own minimum must not fight the viewport: the viewport
     // decides the page's size.
     content->setMinimumSize(0, 0);
+    // Scrolled down, no piece of the page shows in part at an edge.
+    ColumnClip::watchPieces(this);
     relayout();
 }
 

@@ -3,6 +3,7 @@
 #include "assistant/panel/BatchRules.h"
 #include "console/ConsoleName.h"
 #include "console/Human.h"
+#include "controls/ColumnClip.h"
 #include "l10n/L10n.h"
 #include "look/Theme.h"
 #include "model/MixerModel.h"
@@ -54,6 +55,17 @@ UnsentEditsNotice::UnsentEditsNotice(MixerModel& model, QWidget* parent)
     scroll_->setWidgetResizable(true);
     scroll_->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     scroll_->setWidget(lines_);
+    // Scrolled a step, a line shows whole or not at all.
+    ColumnClip::watchUnits(lines_, [this] {
+        ColumnClip::Units units;
+        const qsizetype count = lineTexts().size();
+        // The lines stand from the top, each as tall as the list's lines are
+        // on average (a Hangul line stands taller than the font says).
+        const double tall = count > 0 ? double(lines_->sizeHint().height()) / double(count) : 0;
+        for (qsizetype k = 0; k < count; ++k)
+            units.down.append({ k * tall, (k + 1) * tall });
+        return units;
+    });
     lines()->addWidget(title_);
     lines()->addWidget(scroll_);
 

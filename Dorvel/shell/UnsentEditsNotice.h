@@ -8,8 +8,9 @@ class QLabel;
 class QPushButton;
 class QScrollArea;
 
-// Shown under the top bar once the console was read again after a lost
-// link, when edits made before the loss never reached it: each one named
+// Opened from the top bar's key (UnsentEditsKey) once the console was read
+// again after a lost link, when edits made before the loss never reached
+// it: each one named
 // (strip · parameter: the value set, and the console's value), with one
 // key that writes them all again and one that keeps the console's values.
 // Every edit can be read before it is written again: past a few lines the

@@ -8,7 +8,8 @@
 #include "shell/MixerArea.h"
 #include "shell/MixerWindowLayout.h"
 #include "shell/SideDrawer.h"
-#include "shell/UnsentEditsNotice.h"
+#include "shell/UnsentEditsKey.h"
+#include "topbar/TopBar.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -49,10 +50,13 @@ WorkingScreen::WorkingScreen(AppEnvironment& env, QWidget* parent)
     }
     topBar_ = views.topBar ? views.topBar(env) : new QWidget;
     head->addWidget(topBar_);
-    // Edits the console never received before a lost link, under the bar
-    // whose pill showed them unconfirmed.
-    unsent_ = new UnsentEditsNotice(env.model, this);
-    head->addWidget(unsent_);
+    // Edits the console never received before a lost link: a key in the
+    // bar's empty gap opens their notice, so its coming moves nothing.
+    unsent_ = new UnsentEditsKey(env.model, this);
+    if (auto* bar = qobject_cast<TopBar*>(topBar_))
+        bar->setNotice(unsent_);
+    else
+        head->addWidget(unsent_);
     column->addLayout(head);
 
     mixerRow_ = new QWidget(this);

@@ -7,7 +7,7 @@ struct AppEnvironment;
 class DrawerCover;
 class MixerArea;
 class SideDrawer;
-class UnsentEditsNotice;
+class UnsentEditsKey;
 
 // The screen of a running console: the update banner, the top bar and the
 // mixer row (the mixer area and the selected-channel sidebar), inset 12
@@ -44,7 +44,7 @@ private:
     AppEnvironment& env_;
     QWidget* banner_ = nullptr;
     QWidget* topBar_ = nullptr;
-    UnsentEditsNotice* unsent_ = nullptr;
+    UnsentEditsKey* unsent_ = nullptr;
     QWidget* mixerRow_ = nullptr;
     MixerArea* mixerArea_ = nullptr;
     QPointer<QWidget> sidebar_;

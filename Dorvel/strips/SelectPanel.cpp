@@ -1,5 +1,6 @@
 #include "strips/SelectPanel.h"
 
+#include "controls/ColumnClip.h"
 #include "controls/Card.h"
 #include "controls/EditRefusalTip.h"
 #include "controls/SectionTitle.h"
@@ -221,6 +222,8 @@ void SelectPanel::place()
         inner->setAutoFillBackground(false);
         scroll->setWidget(inner);
         scroll->setAutoFillBackground(false);
+        // Scrolled a step, no key shows in part.
+        ColumnClip::watchPieces(scroll);
         body_ = scroll;
     }
     box_->addWidget(body_);

@@ -1,5 +1,6 @@
 #include "strips/X32BankColumn.h"
 
+#include "controls/ColumnClip.h"
 #include "controls/AnchorWatch.h"
 #include "controls/PopoverFrame.h"
 #include "controls/shared/FaceText.h"
@@ -131,6 +132,8 @@ X32BankColumn::X32BankColumn(MixerModel& model, QWidget* parent)
     scroll_->setWidgetResizable(true);
     scroll_->setAutoFillBackground(false);
     scroll_->viewport()->setAutoFillBackground(false);
+    // Scrolled a step, no key shows in part.
+    ColumnClip::watchPieces(scroll_);
     box->addWidget(scroll_);
     tight_ = isTight(height() - 2 * padding);
     check();

@@ -1,5 +1,6 @@
 #include "strips/X32SelectPanel.h"
 
+#include "controls/ColumnClip.h"
 #include "controls/Card.h"
 #include "controls/EditRefusalTip.h"
 #include "controls/SectionTitle.h"
@@ -248,6 +249,8 @@ void X32SelectPanel::place(bool force)
         // rest, rather than the area squeezing them to fit.
         inner->setMinimumHeight(heights_[1]);
         scroll->setWidget(inner);
+        // Scrolled a step, no key shows in part.
+        ColumnClip::watchPieces(scroll);
         body_ = scroll;
     } else {
         body_ = panel(pick == Form::compact);

@@ -235,14 +235,17 @@ QString ConnectionPill::drawnText() const
     return width_ > 0 ? fitted(forms(), QFontMetricsF(textFont()), textRoom()) : QString();
 }
 
+namespace {
+// A warning's shortest wording is given the few points it needs past the
+// room ("12 unconfirmed"), rather than losing the word that says what the
+// count counts.
+constexpr double warningExtra = 24;
+} // namespace
+
 double ConnectionPill::textRoom() const
 {
     if (width_ <= 0 || shown_.shorter.isEmpty())
         return width_;
-    // A warning's shortest wording is given the few points it needs past
-    // the room ("12 unconfirmed"), rather than losing the word that says
-    // what the count counts.
-    constexpr double warningExtra = 24;
     const double shortest = std::ceil(QFontMetricsF(textFont()).horizontalAdvance(shown_.shorter.last()));
     return std::clamp(shortest, width_, width_ + warningExtra);
 }
@@ -259,7 +262,7 @@ QFont ConnectionPill::badgeFont() const
     return f;
 }
 
-ConnectionPill::Parts ConnectionPill::parts() const
+ConnectionPill::Parts ConnectionPill::parts(bool reserve) const
 {
     Parts p;
     const double gap = compact_ ? 6 : 8;
@@ -277,7 +280,9 @@ ConnectionPill::Parts ConnectionPill::parts() const
         p.lead = place(badge.horizontalAdvance(*shown_.badge) + 12, badgeY, badgeHeight);
     else
         p.lead = place(glyphWidth, 0, pillHeight);
-    if (width_ > 0) {
+    if (width_ > 0 && reserve) {
+        p.text = place(width_ + warningExtra, 0, pillHeight);
+    } else if (width_ > 0) {
         const QFontMetricsF metrics(textFont());
         const double room = textRoom();
         const double natural = std::ceil(metrics.horizontalAdvance(fitted(forms(), metrics, room)));
@@ -286,6 +291,11 @@ ConnectionPill::Parts ConnectionPill::parts() const
     p.chevron = QRectF(x, 0, 10, shown_.badge ? pillHeight : 30);
     p.width = x + 10 + margin;
     return p;
+}
+
+int ConnectionPill::reservedWidth() const
+{
+    return int(std::ceil(parts(true).width));
 }
 
 QSize ConnectionPill::sizeHint() const

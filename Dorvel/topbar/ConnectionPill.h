@@ -56,6 +56,11 @@ public:
     // unconfirmed writes must not lose the word that says what it counts.
     static QString fitted(const QStringList& forms, const QFontMetricsF& metrics, double room);
 
+    // The widest the pill grows at its width class while its lead (badge
+    // or picture) stays: the status text at its whole room. The top bar
+    // keeps this much for it, so a longer text moves nothing beside it.
+    int reservedWidth() const;
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -87,7 +92,8 @@ private:
 
     void refresh();
     void placeGlyph();
-    Parts parts() const;
+    // With `reserve`, the text takes its whole room, whatever it says.
+    Parts parts(bool reserve = false) const;
     // The status text, then its shorter wordings.
     QStringList forms() const { return QStringList { shown_.text } + shown_.shorter; }
     // The width the status text may take: `width_`, a little more for a

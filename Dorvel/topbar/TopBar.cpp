@@ -149,9 +149,39 @@ void TopBar::build()
     badge_->setVisible(badgeView_ != nullptr);
     row_->addWidget(badge_, 0, Qt::AlignVCenter);
 
-    pill_ = new ConnectionPill(env_.model, env_.offline, this);
+    // The pill stands at the right of a slot as wide as it grows: a longer
+    // status ("2 writes unconfirmed") takes the slot's empty part, never
+    // the tools' places.
+    pillSlot_ = new QWidget(this);
+    pillSlot_->setObjectName(QStringLiteral("TopBarPillSlot"));
+    auto* pillLine = new QHBoxLayout(pillSlot_);
+    pillLine->setContentsMargins(0, 0, 0, 0);
+    pillLine->setSpacing(0);
+    pillLine->addStretch(1);
+    pill_ = new ConnectionPill(env_.model, env_.offline, pillSlot_);
     connect(pill_, &QAbstractButton::clicked, this, &TopBar::toggleConnect);
-    row_->addWidget(pill_, 0, Qt::AlignVCenter);
+    pillLine->addWidget(pill_, 0, Qt::AlignVCenter);
+    pillSlot_->installEventFilter(this);
+    row_->addWidget(pillSlot_, 0, Qt::AlignVCenter);
+    keepPillRoom();
+}
+
+void TopBar::keepPillRoom()
+{
+    const QSize room(pill_->reservedWidth(), pill_->sizeHint().height());
+    if (pillSlot_->minimumSize() != room || pillSlot_->maximumSize() != room)
+        pillSlot_->setFixedSize(room);
+}
+
+void TopBar::setNotice(QWidget* notice)
+{
+    // Between the gap after the tabs and one of its own, both flexible: it
+    // takes the room they hold, and the tools keep theirs.
+    const int at = row_->indexOf(toolRow_);
+    noticeGap_ = new QSpacerItem(int(std::lround(width_.gapMin)), 0, QSizePolicy::Expanding, QSizePolicy::Minimum);
+    row_->insertSpacerItem(at, noticeGap_);
+    row_->insertWidget(at, notice, 0, Qt::AlignVCenter);
+    row_->invalidate();
 }
 
 ToolFace* TopBar::tool(TopBarTools::Id id) const
@@ -262,6 +292,8 @@ void TopBar::applyWidth(const TopBarWidth& width)
     row_->setSpacing(int(std::lround(width.spacing)));
     tabLayout_->setContentsMargins(width.lead ? int(std::lround(lead_)) : 0, 0, 0, 0);
     gap_->changeSize(int(std::lround(width.gapMin)), 0, QSizePolicy::Expanding, QSizePolicy::Minimum);
+    if (noticeGap_)
+        noticeGap_->changeSize(int(std::lround(width.gapMin)), 0, QSizePolicy::Expanding, QSizePolicy::Minimum);
     toolLayout_->setSpacing(int(std::lround(width.toolSpacing)));
     for (auto& [id, face] : tools_) {
         ToolFaceLayout layout = width.tool;
@@ -272,6 +304,7 @@ void TopBar::applyWidth(const TopBarWidth& width)
     static_cast<ToolSeparator*>(separator_)->setInset(width.separatorInset);
     callByName(badgeView_, "setLook", width.badgeCompact, width.badgeMinimal);
     pill_->setLook(width.pillWidth, width.pillCompact);
+    keepPillRoom();
     // Lay out again now rather than a turn later, so no frame shows the
     // tools of one class in the places of another.
     tabLayout_->activate();
@@ -293,6 +326,10 @@ bool TopBar::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == tabs_.front() && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
         publishTabMid();
+    // The pill asked for another size: its lead changed (the offline badge
+    // or the picture), so its widest did too.
+    if (watched == pillSlot_ && event->type() == QEvent::LayoutRequest)
+        keepPillRoom();
     return QWidget::eventFilter(watched, event);
 }
 

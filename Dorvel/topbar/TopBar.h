@@ -39,8 +39,9 @@ struct TopBarActions {
 // page tabs, a flexible gap, the tools (undo, save and load, copy and
 // paste, the console's scenes, presets, libraries and utilities, the
 // feedback and AI panels), the X-Touch badge and the connection pill that
-// opens the connect view in a popover. It fits its width by the classes of
-// TopBarWidth and draws no background of its own.
+// opens the connect view in a popover (in a slot as wide as the pill
+// grows). It fits its width by the classes of TopBarWidth and draws no
+// background of its own.
 class TopBar : public QWidget {
     Q_OBJECT
 public:
@@ -54,6 +55,11 @@ public:
     QWidget* separator() const { return separator_; }
     QWidget* badgeSlot() const { return badge_; }
     ConnectionPill* pill() const { return pill_; }
+    // Puts `notice` (a key that shows while there is news, such as edits a
+    // lost link kept from the console) in the gap after the tabs, which
+    // holds nothing: shown or hidden, growing or not, it moves no tab and
+    // no tool.
+    void setNotice(QWidget* notice);
     QWidget* tabRow() const { return tabRow_; }
     QWidget* toolRow() const { return toolRow_; }
 
@@ -83,6 +89,8 @@ private:
     void applyWidth(const TopBarWidth& width);
     void act(TopBarTools::Id id);
     void publishTabMid();
+    // Keeps the pill's widest in the row, so its growing text moves no tool.
+    void keepPillRoom();
 
     AppEnvironment& env_;
     TopBarActions actions_;
@@ -93,12 +101,14 @@ private:
     QHBoxLayout* tabLayout_ = nullptr;
     std::vector<ToolFace*> tabs_;
     QSpacerItem* gap_ = nullptr;
+    QSpacerItem* noticeGap_ = nullptr;
     QWidget* toolRow_ = nullptr;
     QHBoxLayout* toolLayout_ = nullptr;
     std::map<TopBarTools::Id, ToolFace*> tools_;
     QWidget* separator_ = nullptr;
     QWidget* badge_ = nullptr;
     QWidget* badgeView_ = nullptr;
+    QWidget* pillSlot_ = nullptr;
     ConnectionPill* pill_ = nullptr;
     QPointer<ConnectPopover> popover_;
     std::optional<double> tabMid_;

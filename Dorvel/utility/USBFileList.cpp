@@ -1,5 +1,6 @@
 #include "utility/USBFileList.h"
 
+#include "controls/ColumnClip.h"
 #include "controls/Card.h"
 #include "controls/ControlFonts.h"
 #include "controls/shared/LitKey.h"
@@ -144,6 +145,8 @@ USBFileList::USBFileList(MixerModel& model, QWidget* parent)
     rowColumn_->setContentsMargins(0, 0, 0, 0);
     rowColumn_->setSpacing(2);
     scroll->setWidget(rows_);
+    // Scrolled a step, no file's row shows in part.
+    ColumnClip::watchPieces(scroll);
     wellLayout->addWidget(scroll);
     column->addWidget(well, 1);
     rebuild();

@@ -1,5 +1,6 @@
 #include "utility/UtilitySheet.h"
 
+#include "controls/ColumnClip.h"
 #include "console/Law.h"
 #include "console/ToolAddresses.h"
 #include "controls/Card.h"
@@ -199,6 +200,8 @@ UtilitySheet::UtilitySheet(MixerModel& model, std::optional<QSize> screenSize, Q
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll_->setWidgetResizable(false);
     scroll_->viewport()->setAutoFillBackground(false);
+    // Scrolled a step, no line of a tab shows in part at an edge.
+    ColumnClip::watchPieces(scroll_);
     column->addWidget(scroll_, 1);
 
     // A full read that completes while the sheet is shown asks again for
@@ -413,6 +416,7 @@ QWidget* UtilitySheet::diagnostics()
     auto* list = new UtilityMissingList(*m);
     list->setAutoFillBackground(false);
     scroll->setWidget(list);
+    ColumnClip::watchPieces(scroll);
     wellLayout->addWidget(scroll);
     card->column()->addWidget(well, 1);
     return card;

@@ -1,5 +1,6 @@
 #include "workspace/WorkspaceSetupTab.h"
 
+#include "controls/ColumnClip.h"
 #include "controls/ControlDefaults.h"
 #include "controls/ControlFonts.h"
 #include "controls/shared/DorButtonStyle.h"
@@ -58,6 +59,8 @@ QScrollArea* workspaceTabScroller(QWidget* content, QWidget* parent)
     scroller->setWidget(content);
     scroller->viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);
+    // Scrolled a step, no line shows in part at an edge.
+    ColumnClip::watchPieces(scroller);
     return scroller;
 }
 

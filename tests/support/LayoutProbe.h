@@ -52,7 +52,8 @@
 //    others stay beside it;
 //  - "sliver": a column of a strip row (a strip or a separator) or of a
 //    row marked as columns (LayoutMarks::markColumns: sends, slots) that
-//    the edge of its scrolling area runs through, so part of it shows;
+//    the edge of its scrolling area, or of a pane marked as standing over
+//    it (LayoutMarks::markCover), runs through, so part of it shows;
 //  - "painted": a text a widget paints itself whose ink its own rectangle or
 //    the painter's clip cuts, that lies outside what the window shows with
 //    no scrolling to reach it, or that is shortened with an ellipsis by a
@@ -69,6 +70,7 @@ public:
         LayoutProbe probe;
         probe.findCovers(window);
         probe.walk(window, window, {});
+        probe.checkColumns();
         return probe.faults_;
     }
     // With the painted texts' faults as well (not yet held for every view).
@@ -78,6 +80,7 @@ public:
         probe.reportPainted_ = true;
         probe.findCovers(window);
         probe.walk(window, window, {});
+        probe.checkColumns();
         return probe.faults_;
     }
 
@@ -88,6 +91,8 @@ public:
         const QWidget* widget;
         PaintedText::Item item;
         bool whole;
+        // None of its ink is in sight (scrolled or clipped away whole).
+        bool unseen = false;
     };
     static std::vector<Painted> painted(QWidget* window)
     {
@@ -277,7 +282,9 @@ private:
     }
 
     // A strip row's column is shown whole or not at all: the edge of the
-    // area it scrolls in never runs through it.
+    // area it scrolls in never runs through it, nor the edge of a pane that
+    // stands over it on purpose (LayoutMarks::markCover). Judged once the
+    // whole window is walked, with every such pane found.
     void checkColumn(const QWidget* w, const Frame& frame, const QRectF& onScreen)
     {
         const QWidget* row = w->parentWidget();
@@ -285,11 +292,29 @@ private:
             || !(qobject_cast<const StripRow*>(row) || row->objectName() == QLatin1String("X32RowBank")
                  || LayoutMarks::columns(row)))
             return;
-        const double shown = std::max(0.0, std::min(onScreen.right(), frame.visible.right()) - std::max(onScreen.left(), frame.visible.left()));
-        if (shown > 1.5 && shown + 1.5 < onScreen.width())
-            add(QStringLiteral("sliver"), w,
-                QStringLiteral("at %1,%2 %3 px wide shows %4 px at the edge of its row")
-                    .arg(int(onScreen.x())).arg(int(onScreen.y())).arg(int(onScreen.width())).arg(int(shown)));
+        columns_.push_back({ w, onScreen, frame.visible });
+    }
+    void checkColumns()
+    {
+        for (const auto& [w, onScreen, visible] : columns_) {
+            double from = std::max(onScreen.left(), visible.left());
+            double to = std::min(onScreen.right(), visible.right());
+            for (const QRectF& pane : panes_) {
+                const bool overIt = pane.top() <= onScreen.top() + 1.5 && pane.bottom() >= onScreen.bottom() - 1.5
+                    && pane.right() > from && pane.left() < to;
+                if (!overIt)
+                    continue;
+                if (pane.left() <= from + 1.5)
+                    from = std::max(from, pane.right());
+                else if (pane.right() >= to - 1.5)
+                    to = std::min(to, pane.left());
+            }
+            const double shown = std::max(0.0, to - from);
+            if (shown > 1.5 && shown + 1.5 < onScreen.width())
+                add(QStringLiteral("sliver"), w,
+                    QStringLiteral("at %1,%2 %3 px wide shows %4 px at the edge of its row")
+                        .arg(int(onScreen.x())).arg(int(onScreen.y())).arg(int(onScreen.width())).arg(int(shown)));
+        }
     }
 
     // Where a drawer's body lies over a view of `window`.
@@ -453,7 +478,9 @@ private:
             const bool outX = ink.left() < frame.visible.left() - 1 || ink.right() > frame.visible.right() + 1;
             const bool outY = ink.top() < frame.visible.top() - 1 || ink.bottom() > frame.visible.bottom() + 1;
             const bool onScreen = !outX && !outY;
-            painted_.push_back(Painted { w, item, onScreen && !item.cut() && !item.shortened() });
+            const QRectF seen = ink & frame.visible;
+            painted_.push_back(Painted { w, item, onScreen && !item.cut() && !item.shortened(),
+                                         seen.width() < 1 || seen.height() < 1 });
             if (!reportPainted_)
                 continue;
             if (item.cut()) {
@@ -544,6 +571,8 @@ private:
             checkText(w);
             checkPlace(w, frame, onScreen);
             checkColumn(w, frame, onScreen);
+            if (LayoutMarks::covers(w))
+                panes_.push_back(onScreen & frame.visible);
             checkPainted(w, root, frame);
             checkUnder(w, root, frame, onScreen);
         }
@@ -626,6 +655,14 @@ private:
 
     QStringList faults_;
     QRectF cover_;
+    // The columns met on the walk, and the panes that stand over columns.
+    struct Column {
+        const QWidget* widget;
+        QRectF onScreen;
+        QRectF visible;
+    };
+    std::vector<Column> columns_;
+    std::vector<QRectF> panes_;
     std::vector<Painted> painted_;
     bool reportPainted_ = false;
     bool collectPainted_ = false;

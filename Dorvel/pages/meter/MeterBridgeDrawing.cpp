@@ -129,7 +129,6 @@ void MeterLayout::drawStatic(QPainter& painter) const
         }
         for (const Group& group : row.groups) {
             const bool indexed = anyIndexed(group);
-            MeterTitle::draw(painter, group.title, group.x0, group.x1, QPointF((group.x0 + group.x1) / 2, row.top + 11));
             if (group.note)
                 MeterBridgeText::draw(painter, *group.note, QPointF(group.x1, row.top + 11), Anchor::trailing,
                                       MeterBridgeText::font(11, QFont::Medium), Theme::faint);
@@ -188,6 +187,21 @@ void MeterLayout::drawStatic(QPainter& painter) const
     painter.restore();
 }
 
+void MeterLayout::drawTitles(QPainter& painter, double shownFrom, double shownTo) const
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    for (const Row& row : rows) {
+        for (const Group& group : row.groups) {
+            if (!group.title.isEmpty() && group.x1 > shownFrom && group.x0 < shownTo)
+                MeterTitle::draw(painter, group.title, group.x0, group.x1,
+                                 QPointF((group.x0 + group.x1) / 2, row.top + 11), shownFrom, shownTo);
+        }
+    }
+    painter.restore();
+}
+
 void MeterLayout::drawGRStatic(QPainter& painter, const Row& row, double gr) const
 {
     const double H = row.meterBottom - row.meterTop;
@@ -211,8 +225,6 @@ void MeterLayout::drawGRStatic(QPainter& painter, const Row& row, double gr) con
     }
     const bool labels = row.meterBottom + 20 <= nextTop;
     for (const Group& group : row.groups) {
-        if (!group.title.isEmpty())
-            MeterTitle::draw(painter, group.title, group.x0, group.x1, QPointF((group.x0 + group.x1) / 2, row.top + 11));
         hLine(painter, group.x0 + 2, group.x1 - 2, meterSnap(row.meterTop), kGroupLine);
         const double q = group.meters.empty() ? 0 : (group.x1 - group.x0) / double(group.meters.size());
         for (const Meter& meter : group.meters) {

@@ -67,8 +67,11 @@ struct MeterLayout {
     // The bars of a side-column meter centred at x: 11 points wide each.
     std::vector<QRectF> sideRects(double x, bool stereo) const;
 
-    // The static frame: scales, titles, troughs, ticks and labels.
+    // The static frame: scales, troughs, ticks and labels.
     void drawStatic(QPainter& painter) const;
+    // The group titles, each over what shows of its group between
+    // `shownFrom` and `shownTo` (a scrolled bridge shows part of it).
+    void drawTitles(QPainter& painter, double shownFrom, double shownTo) const;
     void drawGRStatic(QPainter& painter, const Row& row, double gr) const;
     // The gain-reduction scale points 0, gr/6 … gr.
     static std::vector<double> grMarks(double gr);

@@ -13,6 +13,7 @@
 #include "model/Meters.h"
 #include "model/MixerModel.h"
 #include "model/ViewChoices.h"
+#include "pages/meter/MeterTitle.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -59,7 +60,8 @@ std::vector<Tab> x32TabList()
 } // namespace
 
 // The static frame of the bridge, cached as a pixmap and drawn again only
-// when the layout changes; the live canvas of levels lies over it.
+// when the layout changes, with the group titles over it, each over the
+// part of its group the view shows; the live canvas of levels lies over it.
 class MeterPage::Bridge : public QWidget, public PaintedPicture {
 public:
     Bridge(MeterPage& page, QWidget* parent) : QWidget(parent), page_(page) { }
@@ -67,6 +69,16 @@ public:
     void invalidate()
     {
         frame_ = QPixmap();
+        update();
+    }
+    // The view shows another part of the bridge: the titles stand over
+    // what shows of their groups.
+    void shownMoved()
+    {
+        const QRectF shown = ColumnClip::shownPart(this);
+        if (shown == shown_)
+            return;
+        shown_ = shown;
         update();
     }
 
@@ -94,12 +106,17 @@ protected:
         }
         QPainter painter(this);
         painter.drawPixmap(0, 0, frame_);
+        const QRectF shown = ColumnClip::shownPart(this);
+        shown_ = shown;
+        if (!shown.isEmpty())
+            page_.layout_.drawTitles(painter, shown.left(), shown.right());
     }
 
 private:
     MeterPage& page_;
     QPixmap frame_;
     QRect covered_;
+    QRectF shown_;
 };
 
 std::vector<float> MeterPage::read(const Meters& meters, double now)
@@ -160,7 +177,8 @@ MeterPage::MeterPage(MixerModel& model, QWidget* parent, MeterHub* hub)
 
     // Scrolled (a page smaller than the bridge), a meter with its number,
     // the scale, a side meter and a row of meters each show whole or give
-    // way whole: no "3" for 31, no scale without its lower half.
+    // way whole: no "3" for 31, no scale without its lower half; a group
+    // keeps room for its title over the part in sight, or goes.
     ColumnClip::watchUnits(bridge_, [this] {
         ColumnClip::Units units;
         const double h = layout_.size.height();
@@ -172,6 +190,8 @@ MeterPage::MeterPage(MixerModel& model, QWidget* parent, MeterHub* hub)
                 const double slot = (g.x1 - g.x0) / double(g.meters.size());
                 for (const MeterLayout::Meter& m : g.meters)
                     units.across.append({ m.x - slot / 2, m.x + slot / 2 });
+                if (!g.title.isEmpty())
+                    units.groups.append({ g.x0, g.x1, MeterTitle::least(g.title) });
             }
         }
         // A side meter stands beside every row, its title over them and its
@@ -193,6 +213,7 @@ MeterPage::MeterPage(MixerModel& model, QWidget* parent, MeterHub* hub)
         }
         return units;
     });
+    ColumnClip::follow(bridge_, [bridge = bridge_] { bridge->shownMoved(); });
 
     connect(&model_.viewChoices(), &ViewChoices::meterBusChanged, this, [this] {
         for (LitKey* key : keys_)

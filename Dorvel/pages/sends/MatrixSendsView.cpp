@@ -11,6 +11,7 @@
 #include "pages/sends/SendFader.h"
 #include "pages/sends/SendsPage.h"
 #include "pages/sends/TapDot.h"
+#include "pages/sends/TapNamesPane.h"
 #include "x32/X32Address.h"
 #include "xair/XR18Choices.h"
 
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -293,6 +295,23 @@ void MatrixSendsView::build(double colW)
     // Scrolled, a matrix's taps and column show whole or not at all.
     ColumnClip::watch(tapRow);
     ColumnClip::watch(columns);
+    // Scrolled past the tap names, the rows of dots keep them.
+    QPointer<QWidget> nameColumn = names;
+    QPointer<QWidget> page = content_;
+    new TapNamesPane(content_, columns, [nameColumn, page] {
+        TapNamesPane::Names out;
+        if (!nameColumn || !page)
+            return out;
+        out.left = nameColumn->mapTo(page, QPoint(0, 0)).x();
+        for (QLabel* label : nameColumn->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
+            const QPoint at = label->mapTo(page, QPoint(0, 0));
+            out.texts.append(label->text());
+            out.centres.append(at.y() + label->height() / 2.0);
+            out.font = label->font();
+            out.ink = label->palette().color(QPalette::WindowText);
+        }
+        return out;
+    });
     content_->setGeometry(rect().adjusted(14, 14, -14, -14));
     content_->show();
 }

@@ -11,6 +11,7 @@
 #include "pages/sends/MatrixSendsView.h"
 #include "pages/sends/SendColumn.h"
 #include "pages/sends/TapGrid.h"
+#include "pages/sends/TapNamesPane.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -90,8 +91,8 @@ private:
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(0);
-        // The tap names stand over this column: scrolled, they show whole
-        // or give way whole, as a send column does.
+        // The tap names stand over this column: scrolled past its left
+        // edge, a pane at the view's edge holds them (TapNamesPane).
         auto* names = new QWidget;
         names->setObjectName(QStringLiteral("tapNames"));
         names->setFixedWidth(int(std::round(l.leftW)));
@@ -108,6 +109,24 @@ private:
         stack->addWidget(row, 1);
         // Scrolled, a send shows whole or not at all, with its taps above.
         ColumnClip::watch(row);
+        // Scrolled past the tap names, the rows of dots keep them.
+        QPointer<TapGrid> taps = grid;
+        QPointer<QWidget> room = names;
+        QPointer<QWidget> body = content_;
+        auto* pane = new TapNamesPane(content_, row, [taps, room, body] {
+            TapNamesPane::Names names;
+            if (!taps || !room || !body)
+                return names;
+            names.font = taps->nameFont();
+            names.ink = TapGrid::nameInk();
+            names.left = room->mapTo(body, QPoint(0, 0)).x();
+            for (int i = 0; i < 6; ++i) {
+                names.texts.append(SendsPage::tapName(i));
+                names.centres.append(taps->pos().y() + taps->rowY(i));
+            }
+            return names;
+        });
+        grid->setNamesPane(pane);
         content_->show();
     }
 

@@ -9,6 +9,7 @@
 #include "pages/sends/SendsPage.h"
 #include "pages/sends/TapDot.h"
 
+#include <QEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -44,11 +45,15 @@ TapGrid::TapGrid(MixerModel& model, const Strip& strip, bool allChannels, double
         }
     }
     // Scrolled, the tap names show whole or give way whole: they are drawn
-    // over the first send's column, so that column goes with them.
+    // over the first send's column, so that column goes with them (scrolled
+    // past them, the page keeps them in sight in a pane of their own).
     ColumnClip::watchUnits(this, [this] {
         ColumnClip::Units units;
         for (const auto& [from, to] : nameSpans())
             units.across.append({ from, to });
+        // Scrolled down, a row of taps shows whole with its name or not at all.
+        for (int i = 0; i < 6; ++i)
+            units.down.append({ rowY(i) - rowH_ / 2, rowY(i) + rowH_ / 2 });
         return units;
     });
 }
@@ -56,6 +61,13 @@ TapGrid::TapGrid(MixerModel& model, const Strip& strip, bool allChannels, double
 QFont TapGrid::nameFont() const
 {
     return ControlFonts::font(narrow_ ? 12.5 : 14, QFont::Medium);
+}
+
+QColor TapGrid::nameInk()
+{
+    QColor ink = Theme::text;
+    ink.setAlphaF(ink.alphaF() * 0.86f);
+    return ink;
 }
 
 double TapGrid::namesEnd() const
@@ -69,6 +81,19 @@ double TapGrid::fxNamesStart() const
     return fxSends > 0 ? x(SendTarget::fx(fxSends)) + dotRadius() + 8 : 0;
 }
 
+void TapGrid::setNamesPane(QWidget* pane)
+{
+    pane_ = pane;
+    pane->installEventFilter(this);
+}
+
+bool TapGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == pane_ && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        update();
+    return QWidget::eventFilter(watched, event);
+}
+
 QList<QPair<double, double>> TapGrid::nameSpans() const
 {
     const QFontMetricsF metrics(nameFont());
@@ -80,7 +105,10 @@ QList<QPair<double, double>> TapGrid::nameSpans() const
         if (i <= 4)
             widestFx = std::max(widestFx, w);
     }
-    QList<QPair<double, double>> spans { { namesEnd() - widest, namesEnd() } };
+    // The pane holds the left names while it shows.
+    QList<QPair<double, double>> spans;
+    if (!pane_ || pane_->isHidden())
+        spans.append({ namesEnd() - widest, namesEnd() });
     if (model_ && model_->profile().fxSends > 0)
         spans.append({ fxNamesStart(), std::min(double(width()), fxNamesStart() + widestFx) });
     return spans;
@@ -117,8 +145,7 @@ void TapGrid::paintEvent(QPaintEvent*)
     // A tap's name the drawer would cut is left out whole.
     const QRect covered = CoveredPart::of(this);
     const QFontMetricsF metrics(p.font());
-    QColor ink = Theme::text;
-    ink.setAlphaF(ink.alphaF() * 0.86f);
+    const QColor ink = nameInk();
     QColor line(Qt::white);
     line.setAlphaF(0.2f);
     const double leftEnd = namesEnd();
@@ -127,7 +154,8 @@ void TapGrid::paintEvent(QPaintEvent*)
         const double y = std::round(2 * rowY(i)) / 2 + 0.25;
         const QString name = SendsPage::tapName(i);
         p.setPen(ink);
-        if (CoveredPart::liesClear(covered, QRectF(leftEnd - metrics.horizontalAdvance(name), y - 10, metrics.horizontalAdvance(name), 20)))
+        if ((!pane_ || pane_->isHidden())
+            && CoveredPart::liesClear(covered, QRectF(leftEnd - metrics.horizontalAdvance(name), y - 10, metrics.horizontalAdvance(name), 20)))
             p.drawText(QRectF(0, y - 10, leftEnd, 20), Qt::AlignRight | Qt::AlignVCenter, name);
         p.setPen(QPen(line, 1));
         for (int k = 1; k < profile.buses; ++k) {

@@ -31,12 +31,19 @@ public:
     bool allChannels() const { return allChannels_; }
     // Where the tap names are drawn across the grid, left and right.
     QList<QPair<double, double>> nameSpans() const;
+    // How the names are drawn.
+    QFont nameFont() const;
+    static QColor nameInk();
+    // While `pane` shows, it holds the names on the left instead.
+    void setNamesPane(QWidget* pane);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QFont nameFont() const;
     // Where the left names end and the right ones (of the FX sends) begin.
     double namesEnd() const;
     double fxNamesStart() const;
@@ -49,4 +56,5 @@ private:
     double gapW_;
     double rowH_;
     bool narrow_;
+    QPointer<QWidget> pane_;
 };

@@ -1,46 +1,73 @@
-// Column views scrolled a step at a time by their bar, the wheel and the
-// bar's arrows: a column of a marked row (a send, a matrix, a strip), the
-// tap names drawn over the columns, a meter's number, a row of meters with
-// its scale and the meter page's tab keys show whole or not at all, with no
-// hole where a piece went, and a view cut on one side ends at the edge of
-// its last whole column, not in an empty stretch of card.
+// Views scrolled a step at a time by their bar, the wheel and the bar's
+// arrows, across and down: a column of a marked row (a send, a matrix, a
+// strip), a meter's number, a row of meters with its scale, a group's title,
+// the meter page's tab keys, every piece of a sheet (a text, a key, a
+// field, a row of slots) and every text painted on them show whole or not
+// at all, with no hole where a piece went; a view cut on one side ends at
+// the edge of its last whole column, not in an empty stretch of card; and
+// the tap names stay beside their rows of dots when their column scrolled
+// away.
 #include "Dorvel/controls/ControlFixture.h"
+
+#include "PaintedText.h"
 
 #include "controls/ColumnClip.h"
 #include "controls/ControlFonts.h"
 #include "controls/ProxyHost.h"
 #include "controls/canvas/LiveCanvasView.h"
+#include "inout/InOutSheet.h"
+#include "l10n/L10n.h"
 #include "look/LayoutMarks.h"
+#include "model/ViewChoices.h"
 #include "pages/meter/MeterPage.h"
+#include "pages/meter/MeterTitle.h"
 #include "pages/sends/SendsPage.h"
+#include "pages/sends/TapDot.h"
 #include "pages/sends/TapGrid.h"
 #include "controls/shared/LitKey.h"
+#include "scenes/LibrarySheet.h"
+#include "scenes/SceneDialogs.h"
+#include "scenes/ScenesSheet.h"
+#include "setup/SetupSheet.h"
+#include "setup/SetupTab.h"
 #include "shell/PageViewport.h"
+#include "utility/UtilitySheet.h"
+#include "utility/UtilityTab.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QWheelEvent>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <climits>
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace {
 
 using namespace ControlEvents;
 
-// One column view: the page (or row) it scrolls, the least size the page
-// takes, and the view's own size, smaller than that.
+// One view that scrolls: a page (or row) in a view of its own smaller than
+// the page's least size, or a sheet with the scroll areas it makes, shown
+// at the size it takes for the screen under test.
 struct ScrollCase {
-    const char* name;
+    std::string name;
     const char* model;
     std::function<QWidget*(MixerModel&)> make;
+    // The least size of a page in a page view; empty with a view size: a
+    // row in a plain scroll area.
     QSizeF minimum;
+    // The view's size; empty: `make` gives a sheet shown at its own size.
     QSize view;
+    // Walked in Korean and in English (a sheet's texts).
+    bool languages = false;
 };
 
 void PrintTo(const ScrollCase& c, std::ostream* os)
@@ -64,19 +91,83 @@ QWidget* stripRow(MixerModel&)
     return row;
 }
 
-const ScrollCase cases[] = {
-    { "X32ChannelSends", "X32", [](MixerModel& m) { return new SendsPage(m, Strip::ch(1), 40); }, { 1220, 350 }, { 900, 420 } },
-    { "X32NarrowSends", "X32", [](MixerModel& m) { return new SendsPage(m, Strip::ch(3), 40); }, { 1220, 350 }, { 620, 380 } },
-    { "X32MatrixSends", "X32", [](MixerModel& m) { return new SendsPage(m, Strip::bus(1), 40); }, { 780, 350 }, { 560, 420 } },
-    { "XR18ChannelSends", "XR18", [](MixerModel& m) { return new SendsPage(m, Strip::ch(1), 40); }, { 960, 350 }, { 700, 420 } },
-    { "X32Meters", "X32", [](MixerModel& m) { return new MeterPage(m); }, { 1280, 340 }, { 990, 300 } },
-    { "XR18Meters", "XR18", [](MixerModel& m) { return new MeterPage(m); }, { 1100, 340 }, { 820, 260 } },
-    { "StripRow", "X32", stripRow, { 0, 0 }, { 700, 220 } },
-};
+// The screens under test: a laptop's and a desktop's.
+const QSize laptop(1280, 800);
+const QSize desktop(1600, 980);
+
+std::vector<ScrollCase> scrollCases()
+{
+    std::vector<ScrollCase> cases {
+        { "X32ChannelSends", "X32", [](MixerModel& m) { return new SendsPage(m, Strip::ch(1), 40); }, { 1220, 350 }, { 900, 420 } },
+        { "X32NarrowSends", "X32", [](MixerModel& m) { return new SendsPage(m, Strip::ch(3), 40); }, { 1220, 350 }, { 620, 380 } },
+        { "X32MatrixSends", "X32", [](MixerModel& m) { return new SendsPage(m, Strip::bus(1), 40); }, { 780, 350 }, { 560, 420 } },
+        { "XR18ChannelSends", "XR18", [](MixerModel& m) { return new SendsPage(m, Strip::ch(1), 40); }, { 960, 350 }, { 700, 420 } },
+        { "X32Meters", "X32", [](MixerModel& m) { return new MeterPage(m); }, { 1280, 340 }, { 990, 300 } },
+        // The bus tab as the laptop shows it, and narrower.
+        { "X32BusMeters", "X32", [](MixerModel& m) {
+             m.viewChoices().setMeterBus(true);
+             return new MeterPage(m);
+         }, { 1280, 340 }, { 990, 312 } },
+        { "X32NarrowBusMeters", "X32", [](MixerModel& m) {
+             m.viewChoices().setMeterBus(true);
+             return new MeterPage(m);
+         }, { 1280, 340 }, { 720, 300 } },
+        { "XR18Meters", "XR18", [](MixerModel& m) { return new MeterPage(m); }, { 1100, 340 }, { 820, 260 } },
+        { "StripRow", "X32", stripRow, { 0, 0 }, { 700, 220 } },
+    };
+    // The sheets, each tab, at the size each takes on either screen (the
+    // Utility sheet follows the screen; the others keep one size).
+    for (const char* model : { "X32", "XR18" }) {
+        const std::string family(model);
+        for (const QSize& screen : { laptop, desktop }) {
+            for (const UtilityTab tab : UtilityTabs::allCases())
+                cases.push_back({ family + "Utility" + UtilityTabs::rawValue(tab).toStdString() + std::to_string(screen.width()),
+                                  model, [screen, tab](MixerModel& m) {
+                                      auto* sheet = new UtilitySheet(m, screen);
+                                      sheet->setTab(tab);
+                                      return sheet;
+                                  }, {}, {}, true });
+        }
+        cases.push_back({ family + "Scenes", model, [](MixerModel& m) {
+                             return new ScenesSheet(m, std::make_shared<WidgetSceneDialogs>());
+                         }, {}, {}, true });
+        if (family == "X32")
+            cases.push_back({ family + "Library", model, [](MixerModel& m) {
+                                 return new LibrarySheet(m, std::make_shared<WidgetSceneDialogs>());
+                             }, {}, {}, true });
+        const MixerProfile profile = MixerProfile::detect(QString::fromLatin1(model));
+        for (const SetupTab tab : SetupTabs::captureTabs(profile))
+            cases.push_back({ family + "Setup" + SetupTabs::rawValue(tab).remove(QLatin1Char('/')).remove(QLatin1Char(' ')).toStdString(),
+                              model, [tab](MixerModel& m) {
+                                  auto* sheet = new SetupSheet(m, {});
+                                  sheet->setTab(tab);
+                                  return sheet;
+                              }, {}, {}, true });
+        for (const InOutSheet::Tab tab : InOutSheet::tabs(profile))
+            cases.push_back({ family + "InOut" + InOutSheet::rawValue(tab).remove(QLatin1Char('/')).remove(QLatin1Char(' ')).remove(QLatin1Char('-')).toStdString(),
+                              model, [tab](MixerModel& m) {
+                                  auto* sheet = new InOutSheet(m);
+                                  sheet->setTab(tab);
+                                  return sheet;
+                              }, {}, {}, true });
+    }
+    return cases;
+}
+
+// How much of [a, b) shows across [from, to).
+double overlap(double a, double b, double from, double to)
+{
+    return std::max(0.0, std::min(b, to) - std::max(a, from));
+}
 
 class ColumnClipScroll : public ControlFixture, public ::testing::WithParamInterface<ScrollCase> {
 protected:
     void SetUp() override { build(QString::fromLatin1(GetParam().model)); }
+    void TearDown() override
+    {
+        L10n::setLanguage(AppLanguage::korean);
+        ControlFixture::TearDown();
+    }
 
     // The part of the viewport that shows anything.
     static QRect shown(QWidget* port)
@@ -90,11 +181,6 @@ protected:
         const QPointF b = port->mapFromGlobal(ProxyHost::mapToScreen(w, r.bottomRight()));
         return QRectF(a, b).normalized();
     }
-    // How much of `span` shows across `[from, to)`.
-    static double overlap(double a, double b, double from, double to)
-    {
-        return std::max(0.0, std::min(b, to) - std::max(a, from));
-    }
     static void expectWholeOrNone(double a, double b, double from, double to, const QString& what)
     {
         const double seen = overlap(a, b, from, to);
@@ -102,11 +188,51 @@ protected:
             << qPrintable(what) << " spans " << a << ".." << b << ", shows " << seen << " of it in " << from << ".."
             << to;
     }
+    // Whole or not at all both ways, where it shows at all.
+    static void expectWhole(const QRectF& r, const QRect& keep, const QString& what, bool across = true, bool down = true)
+    {
+        const bool inX = overlap(r.left(), r.right(), keep.left(), keep.right() + 1) > 1.0;
+        const bool inY = overlap(r.top(), r.bottom(), keep.top(), keep.bottom() + 1) > 1.0;
+        if (!inX || !inY)
+            return;
+        if (across)
+            expectWholeOrNone(r.left(), r.right(), keep.left(), keep.right() + 1, what);
+        if (down)
+            expectWholeOrNone(r.top(), r.bottom(), keep.top(), keep.bottom() + 1, what);
+    }
+
+    // What a view's content is: the page of a page view, the widget of a
+    // scroll area.
+    static QWidget* contentOf(QAbstractScrollArea& view)
+    {
+        if (auto* page = qobject_cast<PageViewport*>(&view))
+            return page->content();
+        if (auto* area = qobject_cast<QScrollArea*>(&view))
+            return area->widget();
+        return nullptr;
+    }
+
+    // Where a pane that stands over the columns (the tap names kept in
+    // sight) covers the view, up to its right edge.
+    static int covered(QWidget* port, QWidget* page)
+    {
+        int right = INT_MIN;
+        for (QWidget* pane : page->findChildren<QWidget*>()) {
+            if (LayoutMarks::covers(pane) && pane->isVisible())
+                right = std::max(right, int(inPort(port, pane, QRectF(pane->rect())).right()));
+        }
+        return right;
+    }
 
     void check(QAbstractScrollArea& view, QWidget* page, const QString& at)
     {
         QWidget* port = view.viewport();
         const QRect keep = shown(port);
+        const int under = covered(port, page);
+        // A pane that came or went changes what the grid beneath paints.
+        if (under != coveredAt_)
+            painted_.clear();
+        coveredAt_ = under;
         QList<double> rights;
         for (QWidget* row : page->findChildren<QWidget*>()) {
             if (!LayoutMarks::columns(row) || !row->isVisible())
@@ -116,6 +242,9 @@ protected:
                 if (!column || column->isHidden() || column->width() <= 0)
                     continue;
                 const QRectF r = inPort(port, column, QRectF(column->rect()));
+                // Under the tap names' pane a column is covered, not cut.
+                if (r.right() <= under + 1)
+                    continue;
                 if (r.right() > 0 && r.left() < port->width())
                     rights << r.right();
                 expectWholeOrNone(r.left(), r.right(), keep.left(), keep.right() + 1,
@@ -129,30 +258,65 @@ protected:
             EXPECT_TRUE(atColumn) << qPrintable(at) << ": the view ends at " << keep.right() + 1
                                   << ", beside no column";
         }
-        // Painted labels that stand over columns (the tap names) show whole
-        // or not at all as well.
-        for (TapGrid* grid : page->findChildren<TapGrid*>()) {
-            if (!grid->isVisible())
-                continue;
-            for (const auto& [from, to] : grid->nameSpans()) {
-                const QRectF r = inPort(port, grid, QRectF(QPointF(from, 0), QPointF(to, grid->height())));
-                if (overlap(r.top(), r.bottom(), keep.top(), keep.bottom() + 1) > 0)
-                    expectWholeOrNone(r.left(), r.right(), keep.left(), keep.right() + 1, at + QStringLiteral(" tap names"));
-            }
-        }
         // What shows is one rectangle: a piece taken out leaves no hole.
         EXPECT_LE(port->mask().rectCount(), 1) << qPrintable(at) << ": the view shows " << port->mask().rectCount()
                                                << " pieces";
+        // Every piece (a widget that shows none of its own: a text, a key, a
+        // dot, a field) and every text a widget paints shows whole or not at
+        // all; only what an edge of the view runs through can be cut, and a
+        // piece taller or wider than a third of the view is ground.
+        QList<QWidget*> all = page->findChildren<QWidget*>();
+        all.prepend(page);
+        for (QWidget* w : std::as_const(all)) {
+            if (!w->isVisible() || w->isWindow())
+                continue;
+            const QRectF r = inPort(port, w, QRectF(w->rect()));
+            if (r.right() <= under + 1 || !r.intersects(QRectF(keep)))
+                continue;
+            const bool whole = QRectF(keep).adjusted(-1, -1, 1, 1).contains(r);
+            if (whole)
+                continue;
+            const QString what = at + QStringLiteral(" %1#%2").arg(QString::fromLatin1(w->metaObject()->className()), w->objectName());
+            bool leaf = true;
+            for (QObject* o : w->children()) {
+                if (auto* child = qobject_cast<QWidget*>(o); child && !child->isWindow() && child->isVisible())
+                    leaf = false;
+            }
+            const bool bare = w->metaObject() == &QWidget::staticMetaObject && !w->autoFillBackground();
+            if (leaf && !bare)
+                expectWhole(r, keep, what, r.width() * 3 <= port->width(), r.height() * 3 <= port->height());
+            for (const PaintedText::Item& item : paintedBy(w, page)) {
+                const QRectF ink = inPort(port, w, item.ink & item.shown);
+                if (ink.right() > under + 1)
+                    expectWhole(ink, keep, what + QStringLiteral(" paints \"%1\"").arg(item.text.left(30)));
+            }
+        }
+        // Every row of tap dots in sight has its name in sight beside it:
+        // where the names stood, or in their pane at the view's edge.
+        QList<QRectF> names;
+        for (QWidget* w : std::as_const(all)) {
+            if (!w->isVisible() || !(qobject_cast<TapGrid*>(w) || qobject_cast<QLabel*>(w) || LayoutMarks::covers(w)))
+                continue;
+            for (const PaintedText::Item& item : PaintedText::of(w)) {
+                const QRectF ink = inPort(port, w, item.ink);
+                if (SendsPage::tapNames().contains(item.text) && QRectF(keep).adjusted(-1, -1, 1, 1).contains(ink))
+                    names << ink;
+            }
+        }
+        for (TapDot* dot : page->findChildren<TapDot*>()) {
+            const QRectF r = inPort(port, dot, QRectF(dot->rect()));
+            if (!dot->isVisible() || r.right() <= under + 1 || !QRectF(keep).adjusted(-1, -1, 1, 1).contains(r))
+                continue;
+            const bool named = std::any_of(names.begin(), names.end(), [&](const QRectF& ink) {
+                return std::abs(ink.center().y() - r.center().y()) < r.height() / 2;
+            });
+            EXPECT_TRUE(named) << qPrintable(at) << ": the row of tap dots at " << r.center().y() << " shows without its name";
+        }
         if (auto* meters = qobject_cast<MeterPage*>(page)) {
             // The tab keys over the bridge, whole or not at all both ways.
             for (QWidget* key : meters->findChildren<LitKey*>()) {
-                if (!key->isVisible())
-                    continue;
-                const QRectF r = inPort(port, key, QRectF(key->rect()));
-                if (overlap(r.top(), r.bottom(), keep.top(), keep.bottom() + 1) > 0)
-                    expectWholeOrNone(r.left(), r.right(), keep.left(), keep.right() + 1, at + QStringLiteral(" tab key"));
-                if (overlap(r.left(), r.right(), keep.left(), keep.right() + 1) > 0)
-                    expectWholeOrNone(r.top(), r.bottom(), keep.top(), keep.bottom() + 1, at + QStringLiteral(" tab key"));
+                if (key->isVisible())
+                    expectWhole(inPort(port, key, QRectF(key->rect())), keep, at + QStringLiteral(" tab key"));
             }
             QWidget* canvas = meters->canvas();
             const MeterLayout& l = meters->layout();
@@ -167,6 +331,25 @@ protected:
                     EXPECT_TRUE(seen.width() >= scale.width() - 1 && seen.height() >= scale.height() - 1)
                         << qPrintable(at) << " side meter " << qPrintable(e.title) << " shows " << seen.width() << "x"
                         << seen.height() << " of " << scale.width() << "x" << scale.height();
+                }
+            }
+            // A group with a meter in sight shows its title whole over it.
+            std::vector<PaintedText::Item> titles = PaintedText::of(canvas->parentWidget(), true);
+            for (const MeterLayout::Row& row : l.rows) {
+                for (const MeterLayout::Group& g : row.groups) {
+                    const double slot = g.meters.empty() ? 0 : (g.x1 - g.x0) / double(g.meters.size());
+                    const bool inSight = std::any_of(g.meters.begin(), g.meters.end(), [&](const MeterLayout::Meter& m) {
+                        const QRectF r = inPort(port, canvas, QRectF(m.x - slot / 2, row.meterTop, slot, row.meterBottom - row.meterTop));
+                        return QRectF(keep).adjusted(-1, -1, 1, 1).contains(r);
+                    });
+                    if (!inSight || g.title.isEmpty())
+                        continue;
+                    const bool titled = std::any_of(titles.begin(), titles.end(), [&](const PaintedText::Item& item) {
+                        const QRectF ink = inPort(port, canvas->parentWidget(), item.ink);
+                        return (item.text == g.title || item.text == MeterTitle::shortForm(g.title))
+                            && QRectF(keep).adjusted(-1, -1, 1, 1).contains(ink);
+                    });
+                    EXPECT_TRUE(titled) << qPrintable(at) << ": meters of " << qPrintable(g.title) << " show without their title";
                 }
             }
             for (const MeterLayout::Row& row : l.rows) {
@@ -187,6 +370,28 @@ protected:
             }
         }
     }
+
+    // The texts `w` paints, in its own coordinates: painted again only when
+    // it changed size, when it is a pane that moved (it draws where the
+    // rows stand beside it), or when it draws over what the view shows of
+    // it (the meter bridge's titles).
+    const std::vector<PaintedText::Item>& paintedBy(QWidget* w, QWidget* page)
+    {
+        auto* meters = qobject_cast<MeterPage*>(page);
+        const bool follows = meters && w == meters->canvas()->parentWidget();
+        const QRect key(LayoutMarks::covers(w) ? w->pos() : QPoint(), w->size());
+        auto found = painted_.find(w);
+        if (follows || found == painted_.end() || found->second.first != key)
+            found = painted_.insert_or_assign(w, std::make_pair(key, PaintedText::of(w, true))).first;
+        return found->second.second;
+    }
+
+    // Walks `view` a step at a time along each direction it scrolls, at
+    // either end of the other, checking every step; returns the steps.
+    int walk(QAbstractScrollArea& view, const QString& where);
+
+    std::map<QWidget*, std::pair<QRect, std::vector<PaintedText::Item>>> painted_;
+    int coveredAt_ = INT_MIN;
 };
 
 // How the user scrolls: dragging the bar a pixel at a time (checked while
@@ -199,74 +404,132 @@ const char* name(Way w)
     return w == Way::bar ? "bar" : w == Way::wheel ? "wheel" : "arrows";
 }
 
-TEST_P(ColumnClipScroll, EveryStepOfEveryWayShowsWholeColumns)
+int ColumnClipScroll::walk(QAbstractScrollArea& view, const QString& where)
 {
-    const ScrollCase& c = GetParam();
-    QWidget* page = c.make(*m);
-    std::unique_ptr<QAbstractScrollArea> view;
-    if (c.minimum.isEmpty()) {
-        auto* area = new QScrollArea;
-        area->setWidget(page);
-        ColumnClip::watch(page);
-        view.reset(area);
-    } else {
-        view = std::make_unique<PageViewport>(c.minimum, 1.0, page);
-    }
-    view->resize(c.view);
-    view->show();
-    settle();
-    QScrollBar* across = view->horizontalScrollBar();
-    QScrollBar* down = view->verticalScrollBar();
-    ASSERT_GT(across->maximum(), 0) << "the view scrolls across";
+    QWidget* page = contentOf(view);
+    if (!page)
+        return 0;
+    check(view, page, where + QStringLiteral(" unscrolled"));
     int checked = 0;
-    for (const Way way : { Way::bar, Way::wheel, Way::arrows }) {
-        // At the top and at the bottom (a row cut there, the scale of a row).
-        for (int y : { 0, down->maximum() }) {
-            down->setValue(y);
-            across->setValue(0);
-            settle();
-            if (way == Way::bar)
-                across->setSliderDown(true);
-            for (int step = 0; step < 100000 && across->value() < across->maximum(); ++step) {
-                const int before = across->value();
-                switch (way) {
-                case Way::bar: across->setSliderPosition(before + 1); break;
-                case Way::wheel: {
-                    // A wheel step over the bar (over the page the wheel
-                    // turns the control under the pointer).
-                    const QPointF at(across->width() / 2.0, across->height() / 2.0);
-                    QWheelEvent wheel(at, across->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
-                                      Qt::NoModifier, Qt::NoScrollPhase, false);
-                    QApplication::sendEvent(across, &wheel);
-                    break;
-                }
-                case Way::arrows: across->triggerAction(QAbstractSlider::SliderSingleStepAdd); break;
-                }
+    for (QScrollBar* along : { view.horizontalScrollBar(), view.verticalScrollBar() }) {
+        QScrollBar* other = along == view.horizontalScrollBar() ? view.verticalScrollBar() : view.horizontalScrollBar();
+        if (along->maximum() <= 0)
+            continue;
+        const char* direction = along == view.horizontalScrollBar() ? "across" : "down";
+        for (const Way way : { Way::bar, Way::wheel, Way::arrows }) {
+            // At either end of the other direction (a row cut there, the
+            // scale of a row).
+            for (int there : other->maximum() > 0 ? QList<int> { 0, other->maximum() } : QList<int> { 0 }) {
+                other->setValue(there);
+                along->setValue(0);
                 settle();
-                ASSERT_GT(across->value(), before) << name(way) << " moves the view";
-                check(*view, page, QStringLiteral("%1 at %2,%3").arg(QString::fromLatin1(name(way))).arg(across->value()).arg(y));
-                ++checked;
-            }
-            if (way == Way::bar) {
-                across->setSliderDown(false);
-                settle();
-                check(*view, page, QStringLiteral("bar released at %1,%2").arg(across->value()).arg(y));
+                if (way == Way::bar)
+                    along->setSliderDown(true);
+                for (int step = 0; step < 100000 && along->value() < along->maximum(); ++step) {
+                    const int before = along->value();
+                    switch (way) {
+                    case Way::bar: along->setSliderPosition(before + 1); break;
+                    case Way::wheel: {
+                        // A wheel step over the bar (over the page the wheel
+                        // turns the control under the pointer).
+                        const QPointF at(along->width() / 2.0, along->height() / 2.0);
+                        QWheelEvent wheel(at, along->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                                          Qt::NoModifier, Qt::NoScrollPhase, false);
+                        QApplication::sendEvent(along, &wheel);
+                        break;
+                    }
+                    case Way::arrows: along->triggerAction(QAbstractSlider::SliderSingleStepAdd); break;
+                    }
+                    settle();
+                    EXPECT_GT(along->value(), before) << qPrintable(where) << " " << name(way) << " moves the view";
+                    if (along->value() <= before)
+                        break;
+                    check(view, page, QStringLiteral("%1 %2 %3 at %4 (other at %5)").arg(where, QString::fromLatin1(direction),
+                                                                                    QString::fromLatin1(name(way))).arg(along->value()).arg(there));
+                    ++checked;
+                }
+                if (way == Way::bar) {
+                    along->setSliderDown(false);
+                    settle();
+                    check(view, page, QStringLiteral("%1 %2 bar released at %3").arg(where, QString::fromLatin1(direction)).arg(along->value()));
+                }
             }
         }
+        along->setValue(0);
+        settle();
     }
-    EXPECT_GT(checked, across->maximum()) << "every step of the bar was checked";
+    return checked;
 }
 
-INSTANTIATE_TEST_SUITE_P(Views, ColumnClipScroll, ::testing::ValuesIn(cases),
-                         [](const ::testing::TestParamInfo<ScrollCase>& info) { return std::string(info.param.name); });
+TEST_P(ColumnClipScroll, EveryStepOfEveryWayShowsWholePieces)
+{
+    const ScrollCase& c = GetParam();
+    const QList<AppLanguage> languages = c.languages ? QList<AppLanguage> { AppLanguage::korean, AppLanguage::english }
+                                                     : QList<AppLanguage> { AppLanguage::korean };
+    for (const AppLanguage language : languages) {
+        L10n::setLanguage(language);
+        const QString tag = QString::fromStdString(c.name) + (language == AppLanguage::english ? QStringLiteral(" en") : QStringLiteral(" ko"));
+        QWidget* made = c.make(*m);
+        std::unique_ptr<QWidget> owner;
+        std::vector<QAbstractScrollArea*> views;
+        if (c.view.isEmpty()) {
+            // A sheet: every area it scrolls.
+            owner.reset(made);
+            made->show();
+            settle();
+            for (QScrollArea* area : made->findChildren<QScrollArea*>()) {
+                if (area->isVisible() && area->widget()
+                    && (area->horizontalScrollBar()->maximum() > 0 || area->verticalScrollBar()->maximum() > 0))
+                    views.push_back(area);
+            }
+        } else {
+            if (c.minimum.isEmpty()) {
+                auto* area = new QScrollArea;
+                area->setWidget(made);
+                ColumnClip::watch(made);
+                owner.reset(area);
+            } else {
+                owner.reset(new PageViewport(c.minimum, 1.0, made));
+            }
+            owner->resize(c.view);
+            owner->show();
+            settle();
+            auto* view = static_cast<QAbstractScrollArea*>(owner.get());
+            ASSERT_GT(view->horizontalScrollBar()->maximum(), 0) << tag.toStdString() << ": the view scrolls across";
+            views.push_back(view);
+        }
+        for (QAbstractScrollArea* view : views) {
+            const QString where = tag + QLatin1Char(' ') + view->objectName();
+            const int checked = walk(*view, where);
+            // Every pixel of the bar was checked.
+            EXPECT_GT(checked, std::max(view->horizontalScrollBar()->maximum(), view->verticalScrollBar()->maximum()))
+                << qPrintable(where);
+        }
+        owner.reset();
+        painted_.clear();
+        settle();
+    }
+}
 
-// The span a view keeps of its width, as columns stand in it.
+INSTANTIATE_TEST_SUITE_P(Views, ColumnClipScroll, ::testing::ValuesIn(scrollCases()),
+                         [](const ::testing::TestParamInfo<ScrollCase>& info) {
+                             std::string out;
+                             for (const char ch : info.param.name) {
+                                 if (std::isalnum(static_cast<unsigned char>(ch)))
+                                     out += ch;
+                             }
+                             return out;
+                         });
+
+// The span a view keeps of its width, as columns stand in it, and groups
+// of them that keep room for their title or go.
 TEST(ColumnClipKept, EachSideEndsAtItsLastWholeColumn)
 {
     struct Case {
         const char* what;
         QList<QPair<int, int>> columns;
         QPair<int, int> kept;
+        QList<ColumnClip::Span> groups = {};
     };
     const Case table[] = {
         { "all whole", { { 0, 100 }, { 100, 200 }, { 250, 300 } }, { 0, 300 } },
@@ -276,9 +539,19 @@ TEST(ColumnClipKept, EachSideEndsAtItsLastWholeColumn)
         { "cut at both sides", { { -10, 90 }, { 90, 190 }, { 190, 290 }, { 290, 390 } }, { 90, 290 } },
         { "none whole", { { -50, 350 } }, { 0, 0 } },
         { "out of sight cuts nothing", { { -200, -100 }, { 0, 100 }, { 300, 400 } }, { 0, 300 } },
+        { "a group keeps the rest of it with room for its title",
+          { { -10, 20 }, { 20, 50 }, { 50, 80 }, { 80, 110 } }, { 20, 300 }, { { -10, 110, 60 } } },
+        { "a group left without room for its title goes whole",
+          { { -10, 20 }, { 20, 50 }, { 60, 100 } }, { 60, 300 }, { { -10, 50, 40 } } },
+        { "so does one at the right",
+          { { 0, 100 }, { 100, 200 }, { 200, 250 }, { 250, 310 } }, { 0, 200 }, { { 200, 310, 120 } } },
+        { "an edge between a group's pieces leaves it too little",
+          { { 0, 100 }, { 100, 200 }, { 200, 300 } }, { 0, 200 }, { { 200, 400, 150 } } },
+        { "an edge between its pieces leaving it room cuts nothing",
+          { { 0, 100 }, { 100, 200 }, { 200, 300 } }, { 0, 300 }, { { 100, 400, 150 } } },
     };
     for (const Case& c : table)
-        EXPECT_EQ(ColumnClip::keptSpan(300, c.columns), c.kept) << c.what;
+        EXPECT_EQ(ColumnClip::keptSpan(300, c.columns, 0, 300, c.groups), c.kept) << c.what;
 }
 
 } // namespace

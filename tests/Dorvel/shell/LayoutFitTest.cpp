@@ -19,6 +19,7 @@
 #include "l10n/LanguageSettings.h"
 #include "model/MixerModel.h"
 #include "model/UndoKeyMonitor.h"
+#include "model/UnsentEdits.h"
 #include "model/ViewChoices.h"
 #include "assistant/AIAssistant.h"
 #include "feedback/FeedbackCore.h"
@@ -28,6 +29,8 @@
 #include "shell/MainWindow.h"
 #include "shell/RootView.h"
 #include "shell/SideDrawer.h"
+#include "shell/UnsentEditsKey.h"
+#include "shell/UnsentEditsNotice.h"
 #include "strips/X32Row.h"
 #include "updater/Updater.h"
 #include "utility/UtilitySheet.h"
@@ -87,6 +90,7 @@ std::vector<View> mainViews()
             const Strip strip = named.second;
             views.push_back({ pageName(page) + QLatin1Char('-') + named.first, [page, strip](MixerModel& m) {
                                  m.viewChoices().setFxDetail(false);
+                                 m.viewChoices().setMeterBus(false);
                                  m.setFxSlot(1);
                                  m.setSelected(strip);
                                  m.setPage(page);
@@ -99,10 +103,17 @@ std::vector<View> mainViews()
                          m.setPage(Page::fx);
                          m.viewChoices().setFxDetail(true);
                      } });
+    // The meters of the buses, where a console has that tab.
+    views.push_back({ QStringLiteral("meter-bus"), [](MixerModel& m) {
+                         m.setSelected(Strip::ch(1));
+                         m.viewChoices().setMeterBus(true);
+                         m.setPage(Page::meter);
+                     } });
     // The second bank of four slots, where a console has one.
     views.push_back({ QStringLiteral("fx-bank5"), [](MixerModel& m) {
                          m.setSelected(Strip::ch(1));
                          m.viewChoices().setFxDetail(false);
+                         m.viewChoices().setMeterBus(false);
                          m.setPage(Page::fx);
                          m.setFxSlot(m.profile().fxSlots > 4 ? 5 : 1);
                      } });
@@ -383,6 +394,53 @@ TEST_P(LayoutFitTest, EveryCardOfTheRightPanelShowsWholeBelowTheUpdateNotice)
     settle();
 }
 
+// Edits a lost link kept from the console, offered on every page at the
+// laptop and the desktop size: their key comes in the top bar's empty gap,
+// nothing else moves or is cut, and the notice it opens fits.
+TEST_P(LayoutFitTest, TheUnsentEditsNoticeMovesNothing)
+{
+    const UnsentEdits::Edit edit { Strip::ch(1).base() + QStringLiteral("/mix/fader"), OSC::Arg::f(0.75f),
+                                   OSC::Arg::f(0.5f) };
+    const auto without = [](QStringList places) {
+        places.removeIf([](const QString& line) { return line.contains(QLatin1String("UnsentEditsKey")); });
+        return places;
+    };
+    for (const AppLanguage language : { AppLanguage::korean, AppLanguage::english }) {
+        LanguageSettings::shared().setLanguage(language);
+        for (const QSize& s : { QSize(1280, 800), QSize(1600, 980) }) {
+            size(s);
+            for (const View& view : mainViews()) {
+                if (!view.name.endsWith(QLatin1String("-ch1")))
+                    continue;
+                view.show(app->model());
+                settle();
+                const QString where = QStringLiteral("%1 %2×%3 %4 %5 with edits unsent").arg(GetParam()).arg(s.width()).arg(s.height()).arg(tag(), view.name);
+                const QStringList before = geometryOf(&main());
+                app->model().unsentEdits().offer(edit);
+                settle();
+                auto* key = main().findChild<UnsentEditsKey*>();
+                ASSERT_TRUE(key && key->isVisible()) << where.toStdString();
+                keep(QStringLiteral("%1-%2-%3-unsent-%4").arg(GetParam()).arg(s.width()).arg(view.name, tag()));
+                const QStringList after = without(geometryOf(&main()));
+                QStringList differ;
+                for (qsizetype k = 0; k < std::max(before.size(), after.size()) && differ.size() < 12; ++k) {
+                    if (before.value(k) != after.value(k))
+                        differ << before.value(k) + QStringLiteral("  →  ") + after.value(k);
+                }
+                EXPECT_TRUE(differ.isEmpty()) << where.toStdString() << ": moved\n" << differ.join(QLatin1Char('\n')).toStdString();
+                expectFits(&main(), where);
+                key->click();
+                settle();
+                ASSERT_TRUE(key->notice()) << where.toStdString();
+                expectFits(key->notice()->window(), where + QStringLiteral(", its notice open"));
+                app->model().unsentEdits().keepConsole();
+                settle();
+                EXPECT_FALSE(key->isVisible()) << where.toStdString();
+            }
+        }
+    }
+}
+
 // The EQ curve shown beside an open drawer, if any, with band 4 moved to
 // `offset` points from the drawer's edge (0: the edge runs through its
 // handle and its badge, as a user may well have it); gives the band back
@@ -613,7 +671,8 @@ TEST_P(LayoutFitTest, EveryOtherSheetFits)
 // size in both languages: every FX slot's parameter knobs (each line of a
 // knob in the face of the same line of its neighbours, and every row on
 // screen without scrolling), the names and routing of the FX slot cards,
-// and the support window's texts.
+// the meter page's texts on each of its tabs (whole, or scrolled out of
+// sight whole) and the support window's texts.
 TEST_P(LayoutFitTest, PaintedValuesShowWhole)
 {
     struct Case {
@@ -621,6 +680,8 @@ TEST_P(LayoutFitTest, PaintedValuesShowWhole)
         std::function<void(MixerModel&)> show;
         std::function<bool(const QWidget*)> picks;
         bool oneFace;
+        // A text the page scrolled out of sight whole counts as whole.
+        bool scrolls = false;
     };
     const auto inside = [](const QWidget* w, const char* type) {
         for (; w; w = w->parentWidget()) {
@@ -648,14 +709,28 @@ TEST_P(LayoutFitTest, PaintedValuesShowWhole)
     for (int slot = 1; slot <= app->model().profile().fxSlots; slot += 4)
         cases.push_back({ QStringLiteral("fx%1-cards").arg(slot), showSlot(slot),
                           [inside](const QWidget* w) { return inside(w, "FXSlotCard"); }, false });
+    // The meter page on each of its tabs, as it opens: every title, number
+    // and scale mark whole, or out of sight whole where the page scrolls.
+    for (const bool bus : { false, true }) {
+        if (bus && !app->model().profile().isX32())
+            continue;
+        cases.push_back({ bus ? QStringLiteral("meter-bus") : QStringLiteral("meter"),
+                          [bus](MixerModel& m) {
+                              m.viewChoices().setFxDetail(false);
+                              m.viewChoices().setMeterBus(bus);
+                              m.setPage(Page::meter);
+                          },
+                          [inside](const QWidget* w) { return inside(w, "MeterPage"); }, false, true });
+    }
 
-    const auto expectWhole = [](const std::vector<LayoutProbe::Painted>& painted, const QString& where, bool oneFace) {
+    const auto expectWhole = [](const std::vector<LayoutProbe::Painted>& painted, const QString& where, bool oneFace,
+                                bool scrolls = false) {
         QStringList cut;
         // The size of each line (first, second, …) of each control.
         std::map<int, std::map<double, QStringList>> faces;
         std::map<const QWidget*, int> lines;
         for (const LayoutProbe::Painted& p : painted) {
-            if (!p.whole)
+            if (!p.whole && !(scrolls && p.unseen && !p.item.cut()))
                 cut << QStringLiteral("\"%1\" in %2").arg(p.item.text, LayoutProbe::describe(p.widget));
             faces[lines[p.widget]++][std::round(p.item.pixelSize * 10) / 10] << p.item.text;
         }
@@ -686,7 +761,7 @@ TEST_P(LayoutFitTest, PaintedValuesShowWhole)
                         picked.push_back(p);
                 }
                 expectWhole(picked, QStringLiteral("%1 %2×%3 %4 %5").arg(GetParam()).arg(s.width()).arg(s.height()).arg(tag(), c.name),
-                            c.oneFace);
+                            c.oneFace, c.scrolls);
             }
         }
         QWidget* support = app->openWindow(QStringLiteral("dorvel-support"));

@@ -8,6 +8,8 @@
 #include "topbar/ConnectView.h"
 #include "topbar/ConnectionPill.h"
 #include "look/TestMark.h"
+#include "shell/UnsentEditsKey.h"
+#include "shell/UnsentEditsNotice.h"
 #include "topbar/ToolFace.h"
 #include "topbar/TopBar.h"
 
@@ -137,9 +139,93 @@ TEST_F(TopBarTest, WidthClassesShrinkTheToolsButHideNone)
             EXPECT_GT(left, right);
             right = left + face->width() - 1;
         }
-        EXPECT_LE(bar->pill()->geometry().right(), bar->width() - 1);
-        EXPECT_GT(bar->pill()->x(), right);
+        const QRect pill(bar->pill()->mapTo(bar, QPoint(0, 0)), bar->pill()->size());
+        EXPECT_LE(pill.right(), bar->width() - 1);
+        EXPECT_GT(pill.x(), right);
     }
+}
+
+// The keys stay under the pointer while the bar's news comes: the pill
+// growing to say that writes went unconfirmed, and the key of the edits a
+// lost link kept from the console showing in the gap, at the smallest
+// window, the laptop's and the desktop's, and where the pill has its text.
+TEST_F(TopBarTest, ThePillGrowingAndTheUnsentNoticeMoveNoKey)
+{
+    const auto places = [this] {
+        // Every layout the news asked for is done first.
+        for (int k = 0; k < 4; ++k) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            turn();
+        }
+        QStringList out;
+        for (const Page page : Pages::all())
+            out << QStringLiteral("tab %1 at %2").arg(Pages::rawValue(page)).arg(bar->tab(page)->mapTo(bar, QPoint(0, 0)).x());
+        for (Id id : { Id::undo, Id::copy, Id::paste, Id::scenes, Id::presets, Id::utility, Id::feedback, Id::ai }) {
+            ToolFace* face = bar->tool(id);
+            out << QStringLiteral("%1 at %2").arg(face->title()).arg(face->mapTo(bar, QPoint(0, 0)).x());
+        }
+        return out;
+    };
+    const QString fader = QStringLiteral("/ch/01/mix/fader");
+    const QString name = QStringLiteral("/ch/02/config/name");
+    for (const auto& [language, width] : std::vector<std::pair<AppLanguage, int>> {
+             { AppLanguage::korean, 1240 }, { AppLanguage::korean, 1600 }, { AppLanguage::korean, 1920 },
+             { AppLanguage::english, 1280 }, { AppLanguage::english, 1600 }, { AppLanguage::english, 1920 } }) {
+        SCOPED_TRACE(width);
+        L10n::setLanguage(language);
+        connectDesk();
+        make(width);
+        auto* key = new UnsentEditsKey(*m);
+        bar->setNotice(key);
+        turn();
+        ASSERT_FALSE(key->isVisible());
+        const QStringList before = places();
+
+        // Two writes the console never confirms.
+        m->apply({ { fader, OSC::Arg::f(0.5f) }, { name, OSC::Arg::s(QStringLiteral("Kick")) } });
+        clock.advance(1);
+        ASSERT_TRUE(m->set(fader, 0.25));
+        ASSERT_TRUE(m->put(name, OSC::Arg::s(QStringLiteral("Lead"))));
+        for (int k = 0; k < 4; ++k) {
+            clock.advance(MixerModel::tickInterval);
+            m->tickHousekeeping();
+        }
+        turn();
+        ASSERT_EQ(m->unconfirmedCount(), 2);
+        EXPECT_EQ(bar->pill()->statusText(), L10n::text(QStringLiteral("쓰기 미확인 {0}개"), 2));
+        EXPECT_EQ(places(), before) << "once the pill grew";
+
+        // The link is lost with them in flight; the console read again
+        // holds its old values: the edits are offered again.
+        report(MixerModel::Status::lost, desk());
+        clock.advance(10);
+        report(MixerModel::Status::syncing, desk());
+        m->apply({ { fader, OSC::Arg::f(0.5f) }, { name, OSC::Arg::s(QStringLiteral("Kick")) } });
+        clock.advance(1);
+        report(MixerModel::Status::connected, desk());
+        turn();
+        ASSERT_EQ(m->unsentEdits().offered().size(), 2u);
+        ASSERT_TRUE(key->isVisible());
+        EXPECT_EQ(places(), before) << "once the notice showed";
+        // Whole in the gap, clear of the tabs and the tools.
+        const QRect shown(key->mapTo(bar, QPoint(0, 0)), key->size());
+        EXPECT_GE(shown.width(), key->sizeHint().width());
+        EXPECT_GT(shown.left(), bar->tab(Page::meter)->mapTo(bar, QPoint(bar->tab(Page::meter)->width(), 0)).x());
+        EXPECT_LT(shown.right(), bar->tool(Id::undo)->mapTo(bar, QPoint(0, 0)).x());
+        // Its click opens the notice that names them; the keys stay.
+        key->click();
+        turn();
+        ASSERT_TRUE(key->notice());
+        EXPECT_EQ(key->notice()->lineTexts().size(), 2);
+        EXPECT_EQ(places(), before) << "once the notice opened";
+        m->unsentEdits().keepConsole();
+        turn();
+        EXPECT_FALSE(key->isVisible());
+        EXPECT_FALSE(key->notice());
+        root.reset();
+        turn();
+    }
+    L10n::setLanguage(AppLanguage::korean);
 }
 
 TEST_F(TopBarTest, DemoDropsSaveAndLoadAndX32AddsLibrary)
