@@ -38,8 +38,13 @@ TabKeys::TabKeys(MixerModel& model)
 
 TabKeys* TabKeys::install(MixerModel& model)
 {
-    if (installed)
+    if (installed) {
+        // A filter whose model has gone (a program run before this one in
+        // the same process) serves the new one rather than nothing.
+        if (!installed->model_)
+            installed->model_ = &model;
         return installed;
+    }
     installed = new TabKeys(model);
     qApp->installEventFilter(installed);
     return installed;

@@ -20,8 +20,9 @@ class QKeyEvent;
 class TabKeys : public QObject {
     Q_OBJECT
 public:
-    // Installs the filter once per process; later calls do nothing. The
-    // model is held weakly.
+    // Installs the filter once per process; later calls do nothing unless
+    // the model it served has gone, when it serves `model`. The model is
+    // held weakly.
     static TabKeys* install(MixerModel& model);
     // Removes the installed filter (tests).
     static void uninstall();

@@ -21,6 +21,14 @@ UndoKeyMonitor::UndoKeyMonitor(ManualEditLog* log, ManualEditHost* host, QObject
 {
 }
 
+void UndoKeyMonitor::serve(ManualEditLog* log, ManualEditHost* host)
+{
+    if (log_)
+        return;
+    log_ = log;
+    host_ = host;
+}
+
 bool UndoKeyMonitor::isUndoKey(const QKeyEvent& event)
 {
     const Qt::KeyboardModifiers held = event.modifiers()
@@ -134,8 +142,10 @@ QPointer<UndoKeyMonitor>& monitor()
 
 UndoKeyMonitor* install(ManualEditLog* log, ManualEditHost* host)
 {
-    if (monitor())
-        return monitor().data();
+    if (UndoKeyMonitor* m = monitor().data()) {
+        m->serve(log, host);
+        return m;
+    }
     auto* app = QCoreApplication::instance();
     if (!app)
         return nullptr;

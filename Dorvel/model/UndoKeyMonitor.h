@@ -29,6 +29,10 @@ public:
     static bool isTextEditor(const QWidget* widget);
     // Whether the monitor may take the key now (focus, dialogs, sheet).
     bool mayTake() const;
+    // A monitor whose log has gone (a program run before this one in the
+    // same process) serves `log` and `host` from now on; one whose log
+    // lives keeps it.
+    void serve(ManualEditLog* log, ManualEditHost* host);
 
 private:
     QPointer<ManualEditLog> log_;

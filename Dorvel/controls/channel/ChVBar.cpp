@@ -86,7 +86,7 @@ QRectF ChVBar::barArea() const
 QString ChVBar::valueText(bool known, double value) const
 {
     if (!options_.address || !known)
-        return options_.unavailableText ? *options_.unavailableText : L10n::text(QStringLiteral("대기"));
+        return L10n::text(options_.unavailableText.value_or(QStringLiteral("대기")));
     const MixerProfile& profile = model()->profile();
     if (!options_.format)
         return ValueText::of(*options_.address, value, profile);

@@ -35,7 +35,7 @@ public:
         double origin = 0; // where a fill bar starts
         double reset = 0;  // written on double-click
         std::function<QString(double)> format; // none: the address's own value text
-        std::optional<QString> unavailableText;
+        std::optional<QString> unavailableText; // a Korean key, put in the screen's language when drawn
     };
 
     static constexpr double valueHeight = 17;

@@ -260,7 +260,7 @@ void ChInputSection::build(const Shape& s)
     gain.reset = s.hi > s.lo ? std::clamp((0 - s.lo) / (s.hi - s.lo), 0.0, 1.0) : 0.0;
     gain.format = [lo = s.lo, hi = s.hi](double v) { return ChFmt::db(lo + std::clamp(v, 0.0, 1.0) * (hi - lo)); };
     if (s.split)
-        gain.unavailableText = L10n::text(QStringLiteral("분리"));
+        gain.unavailableText = QStringLiteral("분리");
     gainBar_ = new ChVBar(m, gain);
     gainBar_->setFixedWidth(width);
     gainBar_->setToolTip(

@@ -56,7 +56,7 @@ void FXTapButton::resizeEvent(QResizeEvent*)
 
 TapBlink* FXTapButton::blink() const
 {
-    return blink_->isVisibleTo(const_cast<FXTapButton*>(this)) ? blink_ : nullptr;
+    return blink_->period() > 0 ? blink_ : nullptr;
 }
 
 void FXTapButton::press(double time)
@@ -89,12 +89,12 @@ void FXTapButton::refresh()
         if (ready_)
             current = type->params[size_t(*tp - 1)].value(m.f(address));
     }
-    if (current && *current > 0) {
+    // The lamp stays in place and goes dark without a time to blink to, so
+    // the key's make-up does not hang on when the console's answer came.
+    if (current && *current > 0)
         blink_->setBlink(*current / 1000, TapClock::shared().anchor(slot_));
-        blink_->show();
-    } else {
-        blink_->hide();
-    }
+    else
+        blink_->setBlink(0, 0);
     key_->setEnabled(ready_ && m.status() == MixerModel::Status::connected && !m.sceneLoading());
     key_->setFaceOpacity(ready_ ? 1.0 : 0.45);
 

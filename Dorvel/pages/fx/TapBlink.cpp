@@ -106,7 +106,7 @@ void TapBlink::setLit(bool lit)
 
 void TapBlink::paintEvent(QPaintEvent*)
 {
-    if (!lit_)
+    if (!lit_ || !(period_ > 0))
         return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);

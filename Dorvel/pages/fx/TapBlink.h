@@ -13,7 +13,8 @@ class QWindow;
 // TapClock, dark for the rest. One timer fires at the next edge; none runs
 // while the lamp is hidden or its window is not exposed (DORVEL_SNAPSHOT
 // keeps it running for screenshots). With DORVEL_TAPLIT the face shows
-// steadily whenever no blink runs. It takes no mouse events.
+// steadily whenever a blink is set but does not run. Without a period it
+// stays dark. It takes no mouse events.
 class TapBlink : public QWidget {
     Q_OBJECT
 public:

@@ -162,6 +162,23 @@ TEST(ManualUndoKeys, InstallsOnce)
     UndoKeyMonitor* installed = ManualUndoKeys::install(&first, &host);
     ASSERT_NE(installed, nullptr);
     EXPECT_EQ(ManualUndoKeys::install(&second, &host), installed);
+    // Its log gone, the next install's log is the one it serves.
+    auto gone = std::make_unique<ManualEditLog>();
+    ManualUndoKeys::uninstall();
+    installed = ManualUndoKeys::install(gone.get(), &host);
+    gone.reset();
+    EXPECT_EQ(ManualUndoKeys::install(&second, &host), installed);
+    host.arrive(fader, OSC::Arg::f(0.5f));
+    second.manualWrite(host, fader, OSC::Arg::f(0.6f));
+    host.confirm(fader);
+    second.runSettle();
+    ASSERT_TRUE(second.entry());
+    QWidget window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QKeyEvent event(QEvent::KeyPress, Qt::Key_Z, Qt::ControlModifier, QStringLiteral("z"));
+    EXPECT_TRUE(installed->eventFilter(&window, &event)) << "a monitor serving a gone log took no key";
+    EXPECT_FALSE(second.entry()) << "the undo key undid nothing";
     ManualUndoKeys::uninstall();
 }
 

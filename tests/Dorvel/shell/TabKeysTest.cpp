@@ -138,6 +138,13 @@ TEST_F(TabKeysTest, InstallsOnceAndHoldsTheModelWeakly)
     EXPECT_FALSE(keys->mayTake());
     // A key with the model gone passes on and does not crash.
     press(Qt::Key_3);
+    // The next program run in this process installs with its own model: the
+    // same filter serves it, rather than one whose model is gone.
+    build();
+    EXPECT_EQ(TabKeys::install(*m), keys);
+    EXPECT_TRUE(keys->mayTake());
+    press(Qt::Key_0);
+    EXPECT_EQ(m->page(), Page::meter);
 }
 
 } // namespace

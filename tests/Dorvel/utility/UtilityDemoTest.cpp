@@ -27,10 +27,17 @@ TEST(UtilityDemo, RecorderShowsTheXR18sTakeAndPlays)
     auto panel = std::make_unique<TapeRecorderPanel>(*desk.m);
     panel->resize(520, 500);
     panel->show(); // the poll asks for the recorder and the stick
+    // The stick's entries come in any order: every row is waited for.
+    const auto allNamed = [&] {
+        const int rows = USBFileList::rowCount(*desk.m);
+        for (int n = 1; n <= rows; ++n) {
+            if (USBFileList::entry(*desk.m, n, QString()).name.isEmpty())
+                return false;
+        }
+        return rows > 0;
+    };
     ASSERT_TRUE(waitFor([&] {
-        return desk.m->known(state) && desk.m->known(QStringLiteral("/-stat/tape/rtime"))
-            && USBFileList::rowCount(*desk.m) > 0
-            && !USBFileList::entry(*desk.m, USBFileList::rowCount(*desk.m), QString()).name.isEmpty();
+        return desk.m->known(state) && desk.m->known(QStringLiteral("/-stat/tape/rtime")) && allNamed();
     }));
     EXPECT_EQ(TapeRecorderPanel::fileText(*desk.m), QStringLiteral("SERVICE_1020.wav"));
     EXPECT_EQ(USBRecorder::time(desk.m->box(QStringLiteral("/-stat/tape/etime")).v()), QStringLiteral("12:34"));

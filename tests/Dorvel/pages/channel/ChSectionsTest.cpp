@@ -15,6 +15,7 @@
 #include "pages/channel/ChEQSection.h"
 #include "pages/channel/ChInputSection.h"
 #include "pages/channel/ChTransferCurve.h"
+#include "l10n/LanguageSettings.h"
 
 #include <QLabel>
 
@@ -191,6 +192,31 @@ TEST_F(ChSectionsTest, InputWithoutPreampIsInert)
     EXPECT_FALSE(card.rowKey(1)->address()) << "no preamp, no phantom power";
     EXPECT_FALSE(card.rowKey(1)->isEnabled());
     EXPECT_TRUE(card.gainBar()->toolTip().contains(QStringLiteral("HA")));
+}
+
+// An X32 channel whose preamp is another console's (split gain): the bar
+// says so, in the language the screen is switched to while it shows.
+TEST_F(ChSectionsTest, SplitGainSaysSoInTheLanguageShown)
+{
+    build(QStringLiteral("X32"));
+    hear(QStringLiteral("/-ha/00/index"), OSC::Arg::i(-1));
+    ChInputSection card(*m, Strip::ch(1), sectionLay());
+    card.resize(card.sizeHint());
+    card.show();
+    settle();
+    const auto shown = [&] {
+        card.gainBar()->grab();
+        return card.gainBar()->shownText();
+    };
+    LanguageSettings::shared().setLanguage(AppLanguage::korean);
+    settle();
+    EXPECT_EQ(shown(), QStringLiteral("분리"));
+    ChVBar* bar = card.gainBar();
+    LanguageSettings::shared().setLanguage(AppLanguage::english);
+    settle();
+    EXPECT_EQ(shown(), QStringLiteral("Split"));
+    EXPECT_EQ(card.gainBar(), bar) << "the card was built anew rather than the bar redrawn";
+    LanguageSettings::shared().setLanguage(AppLanguage::korean);
 }
 
 TEST_F(ChSectionsTest, DynamicsKeysThresholdTextsAndResets)

@@ -8,6 +8,8 @@
 #include "pages/fx/FXTapButton.h"
 #include "pages/fx/TapBlink.h"
 
+#include "WidgetPlaces.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -114,9 +116,15 @@ TEST_F(FXTapKey, KeyStateFollowsTheTimeValue)
     EXPECT_FALSE(key->key()->isEnabled());
     EXPECT_EQ(key->key()->faceOpacity(), 0.45);
     EXPECT_EQ(key->blink(), nullptr);
+    key->resize(key->sizeHint());
+    key->show();
+    const QStringList before = widgetPlaces(key.get());
 
     hear(FXTable::par(3, 2), OSC::Arg::f(float(499.0 / 2999)));
     key->refresh();
+    // The time's coming changes no widget of the key: a window laid out
+    // before the answer looks as one laid out after it.
+    EXPECT_EQ(widgetPlaces(key.get()), before);
     EXPECT_TRUE(key->key()->isEnabled());
     EXPECT_EQ(key->key()->faceOpacity(), 1.0);
     ASSERT_NE(key->blink(), nullptr);
