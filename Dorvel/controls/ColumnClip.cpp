@@ -115,6 +115,10 @@ RowWatch* watchOf(QWidget* row)
 // in, or the graphics view that shows the window it is part of.
 QAbstractScrollArea* areaOf(QWidget* w)
 {
+    // A list that places its rows in its own viewport is a canvas of that
+    // viewport.
+    if (auto* own = qobject_cast<QAbstractScrollArea*>(w->parentWidget()); own && own->viewport() == w)
+        return own;
     for (QWidget* p = w; p; p = p->parentWidget()) {
         QWidget* up = p->parentWidget();
         if (auto* area = up ? qobject_cast<QAbstractScrollArea*>(up->parentWidget()) : nullptr;

@@ -62,7 +62,9 @@ public:
     // Clips whichever view scrolls `canvas` at its painted pieces, in both
     // directions, as `watch` does at a row's columns; `units` is asked
     // again as the view moves and once `changed` is called (its layout
-    // changed). Lives as long as `canvas`.
+    // changed). `canvas` may be the viewport itself of a view that places
+    // its rows there (a list that builds only the rows in view). Lives as
+    // long as `canvas`.
     static void watchUnits(QWidget* canvas, std::function<Units()> units);
     static void changed(QWidget* canvas);
     // `content` was put into another view (a page into a scene): every row

@@ -1,5 +1,7 @@
 #include "presets/PresetRowArea.h"
 
+#include "controls/ColumnClip.h"
+
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -37,6 +39,24 @@ PresetRowArea::PresetRowArea(QWidget* parent)
     // not the viewport's base colour.
     viewport()->setBackgroundRole(QPalette::NoRole);
     verticalScrollBar()->setSingleStep(1);
+    // The top row always starts at the top; the bottom edge would run
+    // through the row below the last one that fits. That row shows not at
+    // all (and takes no click) rather than cut, as in every scrolled view.
+    ColumnClip::watchUnits(viewport(), [this] {
+        ColumnClip::Units units;
+        const int room = viewport()->height();
+        for (const auto& [index, r] : rows_) {
+            if (!r.widget || r.widget->isHidden())
+                continue;
+            const QRect g = r.widget->geometry();
+            // A row taller than the view never shows whole: its top shows
+            // rather than nothing.
+            if (g.height() > room)
+                continue;
+            units.down.append({ double(g.top()), double(g.bottom() + 1) });
+        }
+        return units;
+    });
 }
 
 void PresetRowArea::setRows(int count, Make make, int first, int bottom)

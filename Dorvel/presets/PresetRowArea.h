@@ -14,7 +14,8 @@
 // the caller's widgets, made on demand for an index, each with its own
 // inset from the sides and gap above; the top row sits at the top (the
 // first one below its gap) and the last one at least `bottom` above the
-// bottom.
+// bottom. A row the bottom edge runs through shows not at all, so every
+// row in sight is whole.
 class PresetRowArea : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -32,6 +33,7 @@ public:
     void setRows(int count, Make make, int first = 0, int bottom = 8);
     // The index of the row at the top.
     int first() const;
+    int count() const { return count_; }
     // The rows built now, by index (those in view and those measured).
     std::map<int, QWidget*> built() const;
 

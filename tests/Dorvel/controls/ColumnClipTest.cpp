@@ -4,9 +4,10 @@
 // the meter page's tab keys, every piece of a sheet (a text, a key, a
 // field, a row of slots) and every text painted on them show whole or not
 // at all, with no hole where a piece went; a view cut on one side ends at
-// the edge of its last whole column, not in an empty stretch of card; and
-// the tap names stay beside their rows of dots when their column scrolled
-// away.
+// the edge of its last whole column, not in an empty stretch of card; the
+// tap names stay beside their rows of dots when their column scrolled away;
+// and a list of rows (the preset sheet's) shows every row in sight whole and
+// its last row at its end.
 #include "Dorvel/controls/ControlFixture.h"
 
 #include "PaintedText.h"
@@ -25,6 +26,12 @@
 #include "pages/sends/TapDot.h"
 #include "pages/sends/TapGrid.h"
 #include "controls/shared/LitKey.h"
+#include "account/OmbrettAccount.h"
+#include "presets/PresetLibrary.h"
+#include "presets/PresetRowArea.h"
+#include "presets/PresetSheet.h"
+#include "presets/PresetUI.h"
+#include "presets/DorPresetCategory.h"
 #include "scenes/LibrarySheet.h"
 #include "scenes/SceneDialogs.h"
 #include "scenes/ScenesSheet.h"
@@ -41,6 +48,7 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -91,6 +99,48 @@ QWidget* stripRow(MixerModel&)
     return row;
 }
 
+// The preset sheet over a library of its own with a long pack, shown whole
+// ("all"): more presets and categories than its lists show, of one and two
+// lines of summary, so both lists scroll and their rows differ in height.
+// The library lives as long as the sheet.
+QWidget* presetSheet(MixerModel& m)
+{
+    struct Shelf : QObject {
+        QTemporaryDir folder;
+        PresetUI ui;
+        std::unique_ptr<PresetLibrary> library;
+    };
+    auto shelf = std::make_unique<Shelf>();
+    QStringList categories = DorPresetCategory::order();
+    for (int k = 1; k <= 12; ++k)
+        categories << QStringLiteral("extra-%1").arg(k, 2, 10, QLatin1Char('0'));
+    std::vector<DorPreset> presets;
+    for (int i = 0; i < 60; ++i) {
+        DorPreset p;
+        p.id = QStringLiteral("p%1").arg(i);
+        p.name = i % 4 == 1 ? QStringLiteral("긴 이름의 프리셋 %1 보컬 리버브 플레이트").arg(i) : QStringLiteral("Preset %1").arg(i);
+        p.category = categories[i % categories.size()];
+        p.summary = i % 3 == 0 ? QStringLiteral("짧은 설명")
+                               : QStringLiteral("두 줄로 접히는 긴 설명: 저역을 덜고 중역을 살짝 올려 말소리를 앞으로 냅니다");
+        p.sections = { QStringLiteral("eq") };
+        p.values[QStringLiteral("/eq/1/g")] = DorPresetValue::number(3);
+        presets.push_back(p);
+    }
+    const DorPresetPack pack(QStringLiteral("long"), QStringLiteral("Long Pack"), QStringLiteral("Maker"),
+                             QStringLiteral("1"), QStringLiteral("d"), presets);
+    QFile file(shelf->folder.filePath(QStringLiteral("long.dorvelpreset")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(pack.data().value()) <= 0)
+        ADD_FAILURE() << "the pack was not written";
+    file.close();
+    shelf->library = std::make_unique<PresetLibrary>(shelf->folder.path());
+    shelf->ui.setPackID(QStringLiteral("long"));
+    shelf->ui.setPresetID(QStringLiteral("p0"));
+    auto* sheet = new PresetSheet(m, *shelf->library, shelf->ui, OmbrettAccount::shared(), nullptr);
+    // Made after the sheet's panes, so gone after them.
+    shelf.release()->setParent(sheet);
+    return sheet;
+}
+
 // The screens under test: a laptop's and a desktop's.
 const QSize laptop(1280, 800);
 const QSize desktop(1600, 980);
@@ -128,6 +178,7 @@ std::vector<ScrollCase> scrollCases()
                                       return sheet;
                                   }, {}, {}, true });
         }
+        cases.push_back({ family + "Presets", model, presetSheet, {}, {}, true });
         cases.push_back({ family + "Scenes", model, [](MixerModel& m) {
                              return new ScenesSheet(m, std::make_shared<WidgetSceneDialogs>());
                          }, {}, {}, true });
@@ -209,6 +260,9 @@ protected:
             return page->content();
         if (auto* area = qobject_cast<QScrollArea*>(&view))
             return area->widget();
+        // A list of rows places them in its viewport.
+        if (qobject_cast<PresetRowArea*>(&view))
+            return view.viewport();
         return nullptr;
     }
 
@@ -257,6 +311,15 @@ protected:
                                               [&](double r) { return std::abs(r - (keep.right() + 1)) <= 1.0; });
             EXPECT_TRUE(atColumn) << qPrintable(at) << ": the view ends at " << keep.right() + 1
                                   << ", beside no column";
+        }
+        // A list's rows show whole or not at all, their padding too.
+        if (qobject_cast<PresetRowArea*>(&view)) {
+            for (QObject* o : port->children()) {
+                auto* row = qobject_cast<QWidget*>(o);
+                if (row && row->isVisible())
+                    expectWhole(inPort(port, row, QRectF(row->rect())), keep, at + QStringLiteral(" row ") + row->objectName(),
+                                false, true);
+            }
         }
         // What shows is one rectangle: a piece taken out leaves no hole.
         EXPECT_LE(port->mask().rectCount(), 1) << qPrintable(at) << ": the view shows " << port->mask().rectCount()
@@ -482,6 +545,12 @@ TEST_P(ColumnClipScroll, EveryStepOfEveryWayShowsWholePieces)
                     && (area->horizontalScrollBar()->maximum() > 0 || area->verticalScrollBar()->maximum() > 0))
                     views.push_back(area);
             }
+            // A sheet's lists of rows are made long enough to scroll.
+            for (PresetRowArea* list : made->findChildren<PresetRowArea*>()) {
+                EXPECT_GT(list->verticalScrollBar()->maximum(), 0)
+                    << tag.toStdString() << " " << list->parentWidget()->objectName().toStdString();
+                views.push_back(list);
+            }
         } else {
             if (c.minimum.isEmpty()) {
                 auto* area = new QScrollArea;
@@ -504,6 +573,21 @@ TEST_P(ColumnClipScroll, EveryStepOfEveryWayShowsWholePieces)
             // Every pixel of the bar was checked.
             EXPECT_GT(checked, std::max(view->horizontalScrollBar()->maximum(), view->verticalScrollBar()->maximum()))
                 << qPrintable(where);
+            // Scrolled to its end, a list shows its last row whole.
+            if (auto* list = qobject_cast<PresetRowArea*>(view)) {
+                list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+                settle();
+                const std::map<int, QWidget*> rows = list->built();
+                ASSERT_FALSE(rows.empty()) << qPrintable(where);
+                QWidget* last = rows.rbegin()->second;
+                EXPECT_EQ(rows.rbegin()->first, list->count() - 1) << qPrintable(where);
+                EXPECT_TRUE(last->isVisible()) << qPrintable(where);
+                const QRect keep = shown(list->viewport());
+                const QRectF r = inPort(list->viewport(), last, QRectF(last->rect()));
+                EXPECT_TRUE(QRectF(keep).adjusted(-1, -1, 1, 1).contains(r))
+                    << qPrintable(where) << ": the last row spans " << r.top() << ".." << r.bottom() << ", the list shows "
+                    << keep.top() << ".." << keep.bottom() + 1;
+            }
         }
         owner.reset();
         painted_.clear();
