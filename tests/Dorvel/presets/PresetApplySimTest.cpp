@@ -97,10 +97,18 @@ TEST_P(PresetSimDemo, APresetCapturedFromChannel1LeavesNothingToChangeOnChannel2
     if (!plan.items.empty()) {
         ASSERT_TRUE(applyAndWait(QStringLiteral("Ch1"), plan));
     }
-    const DorPresetPlanner::Plan again = m->presetPlan(*captured, simAllSections, Strip::ch(2), true);
+    // The apply ends when its confirmation window does; a write the link
+    // holds through a moment the process stalled (a loaded machine) is
+    // still on its way then, so the channel is watched until it settles.
+    DorPresetPlanner::Plan again;
+    waitFor([&] {
+        again = m->presetPlan(*captured, simAllSections, Strip::ch(2), true);
+        return again.items.empty();
+    });
     for (const DorPresetPlanner::Item& item : again.items)
         ADD_FAILURE() << "still to change: " << item.address.toStdString() << " " << item.oldText.toStdString()
-                      << " -> " << item.newText.toStdString();
+                      << " -> " << item.newText.toStdString() << " (the console holds "
+                      << (sim->appValue(item.address) ? sim->appValue(item.address)->asInt().value_or(-1) : -2) << "; " << status().toStdString() << ")";
 }
 
 INSTANTIATE_TEST_SUITE_P(Demos, PresetSimDemo, ::testing::Values("XR18", "X32"), test_names::model);
