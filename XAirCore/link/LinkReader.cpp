@@ -34,6 +34,7 @@ void LinkReader::adopt(const MixerProfile& profile, const Strip& focus)
 {
     extra_.clear();
     order_ = readingOrder(profile, focus);
+    listed_ = QSet<QString>(order_.begin(), order_.end());
     restCursor_ = 0;
 }
 
@@ -49,6 +50,7 @@ void LinkReader::setFocus(const MixerProfile& profile, const Strip& focus)
     if (next == order_)
         return;
     order_ = next;
+    listed_ = QSet<QString>(order_.begin(), order_.end());
     restCursor_ = std::min(restCursor_, order_.size());
 }
 

@@ -72,6 +72,9 @@ public:
     void setRestPeriod(double seconds) { restPeriod_ = seconds; }
     const QStringList& screen() const { return screen_; }
     const QStringList& order() const { return order_; }
+    // Whether the background cycle reads `address`: the family's list and
+    // what was added to it.
+    bool reads(const QString& address) const { return listed_.contains(address); }
 
     // The budget: refilled by the clock, spent by every read.
     void refill(double t);
@@ -111,6 +114,7 @@ private:
     void sent(const QString& address, double t);
 
     QStringList order_;
+    QSet<QString> listed_; // order_'s addresses, to look one up
     QStringList extra_;
     QStringList screen_;
     qsizetype screenCursor_ = 0;

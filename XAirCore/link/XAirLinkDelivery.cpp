@@ -216,7 +216,11 @@ void XAirLink::deliver(const QString& received, const OSC::Args& args)
         return;
     }
     forgetOffList(address);
-    delivered_.insert(address, *kept);
+    // The last value heard is kept for what a write may go to (it tells a
+    // write held through a silence from another client's change), not for
+    // every address a console, or anyone posing as one, cares to send.
+    if (reader_.reads(address) || pending_.contains(address) || writtenAt_.contains(address))
+        delivered_.insert(address, *kept);
     if (address.startsWith(QLatin1String("/fx/")) && address.endsWith(QLatin1String("/type"))) {
         if (const std::optional<int> slot = ValueCheck::fxTypeSlot(address))
             heardFXTypes_[size_t(*slot)] = kept->asInt();
