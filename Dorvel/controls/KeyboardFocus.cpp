@@ -59,16 +59,20 @@ bool acting(const QKeyEvent* key)
     }
 }
 
+// Marks a window of the program's own that keeps to the sheets' rule.
+const char* const ownWindowMark = "keyboardFocusOwnWindow";
+
 // Where a control stands, as far as typed keys go.
 enum class Place {
     // A popup the user opened (a menu, a list), Qt's own file dialog (its
-    // list and name field are how a file is picked) or a window of its own
-    // (the settings window's lists): keys as they always were.
+    // list and name field are how a file is picked) or a window nobody
+    // marked: keys as they always were.
     free,
     // The main window's pages and panels.
     console,
-    // A sheet or a box of the program's own over a window (a dialog): a
-    // stray key there would change a target, open a list or a file panel.
+    // A sheet or a box of the program's own over a window (a dialog), or a
+    // window of the program's own (the settings window): a stray key there
+    // would change a target or a setting, open a list or a file panel.
     sheet,
 };
 
@@ -82,6 +86,8 @@ Place placeOf(QWidget* w)
     if (shown->windowType() == Qt::Window && qobject_cast<QMainWindow*>(shown))
         return Place::console;
     if (qobject_cast<QDialog*>(shown) && !qobject_cast<QFileDialog*>(shown))
+        return Place::sheet;
+    if (shown->property(ownWindowMark).toBool())
         return Place::sheet;
     return Place::free;
 }
@@ -138,6 +144,8 @@ public:
         const auto found = byWindow_.constFind(w->window());
         return found != byWindow_.constEnd() && found.value() == w;
     }
+    // `w`, which has the focus, counts as brought there by the keyboard.
+    void claim(QWidget* w) { remember(w, w); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -223,6 +231,15 @@ private:
     void clicked(QWidget* target)
     {
         tabbing_ = false;
+        // Qt's own controls (the settings window's lists) draw their ring
+        // while their window remembers a Tab: the click makes it forget,
+        // as it ends every claim here.
+        QWidget* window = target->window();
+        if (window->testAttribute(Qt::WA_KeyboardFocusChange)) {
+            window->setAttribute(Qt::WA_KeyboardFocusChange, false);
+            if (QWidget* focus = window->focusWidget())
+                focus->update();
+        }
         if (byWindow_.isEmpty())
             return;
         const QList<QPointer<QWidget>> held = byWindow_.values();
@@ -274,6 +291,21 @@ KeyboardFocusWatcher& watcher()
 void KeyboardFocus::watch()
 {
     watcher();
+}
+
+void KeyboardFocus::ownWindow(QWidget* window)
+{
+    window->setProperty(ownWindowMark, true);
+}
+
+void KeyboardFocus::handOver(QWidget* to, bool byKeyboard)
+{
+    to->setFocus(Qt::OtherFocusReason);
+    // Claimed here rather than by its focus event: in a window that is not
+    // the active one that event comes only as the window comes back, for a
+    // reason that changes no claim. A widget that took no focus gets none.
+    if (byKeyboard && to->window()->focusWidget() == to)
+        watcher().claim(to);
 }
 
 bool KeyboardFocus::reached(const QWidget* w)

@@ -15,8 +15,10 @@ class QWidget;
 // pressing it, opening its list or moving its choice. Return in a sheet is
 // the sheet's default key and goes to the sheet as if the control were not
 // there; in the main window it goes nowhere either. Tab, Escape and keys
-// held with Ctrl, Alt or Meta pass as ever; text boxes, popups, Qt's file
-// dialog and windows of their own take their keys as ever.
+// held with Ctrl, Alt or Meta pass as ever; text boxes, popups and Qt's
+// file dialog take their keys as ever. The program's other windows (the
+// settings window) keep to the sheets' rule once marked with `ownWindow`;
+// any other window takes its keys as ever.
 namespace KeyboardFocus {
 
 // `w` has the focus and took it from the keyboard (Tab, Back-tab, a
@@ -26,6 +28,18 @@ bool reached(const QWidget* w);
 // Starts the watch (once, before the first window shows): `reached` knows
 // only what it heard.
 void watch();
+
+// Marks `window`, a window of the program's own that is neither the main
+// window nor a sheet (the settings window), as one whose controls keep to
+// the sheets' rule: a typed key reaches one only when the keyboard brought
+// it there; Return goes to the window.
+void ownWindow(QWidget* window);
+
+// Gives `to` the focus in place of a control the program replaced with it
+// (a form built anew): as brought there by the keyboard when `byKeyboard`
+// (the control it replaces had been), so the keys typed next still work
+// it; as the program's doing otherwise.
+void handOver(QWidget* to, bool byKeyboard);
 
 // Whether Tab may rest on `w`: it takes Tab, is enabled, shown, not a
 // focus proxy's owner and not blanked under a drawer.

@@ -4,6 +4,7 @@
 #include "l10n/L10n.h"
 #include "l10n/LanguageSettings.h"
 #include "controls/ControlFonts.h"
+#include "controls/KeyboardFocus.h"
 #include "controls/LanguageSettingsControls.h"
 #include "controls/WidgetRetire.h"
 #include "controls/shared/DorSegment.h"
@@ -197,13 +198,16 @@ void AppSettingsView::rebuild()
     }
     column->addStretch(1);
     // The keyboard stays where it was: on the same control of the new form
-    // (the language list, after a language chosen by keys).
+    // (the language list, after a language chosen by keys), which takes
+    // the next key only if the keyboard had brought it to the old one.
     const QWidget* old = widget();
     const QWidget* focus = QApplication::focusWidget();
-    const QString focused = old && focus && old->isAncestorOf(focus) ? focus->objectName() : QString();
+    const bool inOld = old && focus && old->isAncestorOf(focus);
+    const QString focused = inOld ? focus->objectName() : QString();
+    const bool byKeyboard = inOld && KeyboardFocus::reached(focus);
     // A new language comes from the list inside the old form, which is
     // still busy with its choice: the old form goes after the event.
     WidgetRetire::replace(this, form);
     if (QWidget* again = focused.isEmpty() ? nullptr : form->findChild<QWidget*>(focused))
-        again->setFocus(Qt::OtherFocusReason);
+        KeyboardFocus::handOver(again, byKeyboard);
 }

@@ -101,6 +101,8 @@ QWidget* windowAround(QWidget* content, const QString& id)
 {
     auto* window = new QWidget(nullptr, Qt::Window);
     window->setObjectName(id);
+    // Its selectors and keys take no stray key, as those of a sheet.
+    KeyboardFocus::ownWindow(window);
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(content);

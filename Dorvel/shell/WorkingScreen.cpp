@@ -24,6 +24,13 @@ void callByName(QWidget* view, const char* slot, double value)
     if (view && view->metaObject()->indexOfMethod(QByteArray(slot) + "(double)") >= 0)
         QMetaObject::invokeMethod(view, slot, Qt::DirectConnection, Q_ARG(double, value));
 }
+
+// The screen's insets: 12 at the sides and the bottom, 6 at the top; the
+// bottom keeps only 6 while the update notice shows, 4 above the top bar.
+constexpr int screenInset = 12;
+constexpr int screenTopInset = 6;
+constexpr int screenInsetUnderNotice = 6;
+constexpr int screenNoticeGap = 4;
 } // namespace
 
 WorkingScreen::WorkingScreen(AppEnvironment& env, QWidget* parent)
@@ -34,13 +41,13 @@ WorkingScreen::WorkingScreen(AppEnvironment& env, QWidget* parent)
     const ShellViews& views = env.hooks.views;
 
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(12, 6, 12, 12);
+    column->setContentsMargins(screenInset, screenTopInset, screenInset, screenInset);
     column->setSpacing(10);
     // The update notice stands close above the top bar, its own frame
     // setting it apart: what it takes of the height is taken from the
-    // right panel's cards as well.
+    // rows below, the pages' row by its share (see relayout).
     auto* head = new QVBoxLayout;
-    head->setSpacing(4);
+    head->setSpacing(screenNoticeGap);
     if (views.updateBanner) {
         banner_ = views.updateBanner(env);
         if (banner_) {
@@ -96,8 +103,13 @@ void WorkingScreen::updateSpacing()
 
 void WorkingScreen::relayout()
 {
-    // Both sizes follow the whole window content, which this screen fills.
-    const double pageH = MixerWindowLayout::pageHeight(height());
+    // The notice may show or hide while the screen is still being built.
+    if (!mixerArea_)
+        return;
+    // Both sizes follow the whole window content, which this screen fills;
+    // the pages' row is as high as in a window lower by what the update
+    // notice takes, so the notice costs it its share and no more.
+    const double pageH = MixerWindowLayout::pageHeight(height() - bannerTaken());
     mixerArea_->setPageHeight(pageH);
     callByName(sidebar_, "setPageH", pageH);
     callByName(topBar_, "setLead", MixerWindowLayout::tabLead(width(), env_.model.profile()));
@@ -111,8 +123,15 @@ void WorkingScreen::resizeEvent(QResizeEvent* event)
 
 bool WorkingScreen::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == banner_ && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
-        fitBanner();
+    if (watched == banner_) {
+        const bool shownOrHidden = event->type() == QEvent::Show || event->type() == QEvent::Hide;
+        if (shownOrHidden)
+            fitBanner();
+        // A notice of a new height (another phase, another language) takes
+        // another height from the rows.
+        if (shownOrHidden || event->type() == QEvent::Resize)
+            relayout();
+    }
     if (watched == mixerRow_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
         drawer_->place(mixerRow_->geometry());
         coverPages();
@@ -124,7 +143,14 @@ void WorkingScreen::fitBanner()
 {
     // While the notice shows, the row below keeps half its bottom inset.
     const bool shown = banner_ && banner_->isVisibleTo(this);
-    layout()->setContentsMargins(12, 6, 12, shown ? 6 : 12);
+    layout()->setContentsMargins(screenInset, screenTopInset, screenInset, shown ? screenInsetUnderNotice : screenInset);
+}
+
+int WorkingScreen::bannerTaken() const
+{
+    if (!banner_ || !banner_->isVisibleTo(this))
+        return 0;
+    return banner_->height() + screenNoticeGap - (screenInset - screenInsetUnderNotice);
 }
 
 void WorkingScreen::updateDrawer()

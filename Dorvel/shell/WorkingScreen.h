@@ -38,6 +38,9 @@ private:
     void updateSpacing();
     // The insets that follow whether the update notice shows.
     void fitBanner();
+    // The height the update notice takes from the rows below it: none
+    // while it is hidden.
+    int bannerTaken() const;
     // Tells the pages where the open drawer lies over them.
     void coverPages();
 

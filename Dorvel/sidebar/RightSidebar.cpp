@@ -5,6 +5,7 @@
 #include "strips/SelectPanel.h"
 #include "strips/X32SelectPanel.h"
 
+#include <QEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -26,7 +27,50 @@ RightSidebar::RightSidebar(MixerModel& model, double pageH, QWidget* parent, Met
 void RightSidebar::setPageH(double pageH)
 {
     pageH_ = std::isfinite(pageH) ? std::max(pageH, 0.0) : 0.0;
-    card_->setFixedHeight(int(std::lround(pageH_)));
+    fitCard();
+}
+
+void RightSidebar::fitCard()
+{
+    int h = int(std::lround(pageH_));
+    // Only a column laid out knows its room.
+    const int whole = isVisible() ? panelWholeHeight() : 0;
+    if (whole > 0) {
+        const int spare = height() - column_->spacing() - whole - h;
+        if (spare < 0)
+            h = std::max(card_->minimumSizeHint().height(), h + spare);
+    }
+    card_->setFixedHeight(h);
+}
+
+int RightSidebar::panelWholeHeight() const
+{
+    if (auto* x32 = qobject_cast<X32SelectPanel*>(panel_))
+        return x32->compactHeight();
+    if (auto* xair = qobject_cast<SelectPanel*>(panel_))
+        return xair->renderingHeights().empty() ? 0 : xair->renderingHeights().back();
+    return 0;
+}
+
+bool RightSidebar::event(QEvent* event)
+{
+    // The panel measures its forms anew when its texts change (language,
+    // bus names) and asks for a new layout.
+    if (event->type() == QEvent::LayoutRequest)
+        fitCard();
+    return QWidget::event(event);
+}
+
+void RightSidebar::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitCard();
+}
+
+void RightSidebar::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    fitCard();
 }
 
 void RightSidebar::refresh()

@@ -226,7 +226,9 @@ void FeedbackPanel::build()
     rtaRow->addWidget(rtaSource_);
     rtaBlock->addLayout(rtaRow);
     rta_ = new RTAView(m_, this, hub_);
-    rta_->setMinimumHeight(70);
+    // Low enough that the panel, its log's scroll bar whole, fits the
+    // drawer in the smallest window with the update notice above.
+    rta_->setMinimumHeight(64);
     rta_->setMaximumHeight(150);
     rta_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     rtaBlock->addWidget(rta_, 1);
@@ -273,7 +275,8 @@ void FeedbackPanel::build()
     auto* logScroll = new QScrollArea(this);
     logScroll->setFrameShape(QFrame::NoFrame);
     logScroll->setWidgetResizable(true);
-    logScroll->setMinimumHeight(40);
+    // Never lower than its scroll bar, which would be squeezed.
+    logScroll->setMinimumHeight(std::max(40, logScroll->verticalScrollBar()->minimumSizeHint().height()));
     // Lines to read, nothing to work by keys: no Tab stop.
     logScroll->setFocusPolicy(Qt::NoFocus);
     logScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -354,10 +354,12 @@ TEST_P(LayoutFitTest, BothDrawerPanelsFit)
     }
 }
 
-// With an update offered, its notice above the pages takes height from the
-// right panel too: at the laptop size every card of the panel still shows
-// whole (none cut off at the window's bottom), and the notice and all the
-// rest fit, on a channel page and on the Mixer page with its strips.
+// With an update offered, its notice above the top bar takes height from
+// the rows below it: at the smallest window, the laptop and the desktop
+// size every card of the right panel still shows whole (none cut off at the
+// window's bottom or scrolled out of sight), and the notice and all the
+// rest fit: a channel page with its side meters, the Mixer page with its
+// strips, and each drawer panel over the row.
 TEST_P(LayoutFitTest, EveryCardOfTheRightPanelShowsWholeBelowTheUpdateNotice)
 {
     Updater::Release release;
@@ -367,22 +369,40 @@ TEST_P(LayoutFitTest, EveryCardOfTheRightPanelShowsWholeBelowTheUpdateNotice)
     release.sha256 = QStringLiteral("ab");
     release.notes = QStringList { QStringLiteral("Faster meters"), QStringLiteral("Fixes for the scene list and the strips") };
     Updater::shared().stage(Updater::Phase::of(Updater::Phase::Kind::available), release);
+    struct Shown {
+        QString name;
+        Page page;
+        bool feedback;
+        bool assistant;
+    };
+    const Shown shown[] = {
+        { QStringLiteral("Channel"), Page::channel, false, false },
+        { QStringLiteral("Mixer"), Page::mixer, false, false },
+        { QStringLiteral("feedback"), Page::channel, true, false },
+        { QStringLiteral("assistant"), Page::channel, false, true },
+    };
     for (const AppLanguage language : { AppLanguage::korean, AppLanguage::english }) {
         LanguageSettings::shared().setLanguage(language);
-        for (const QSize& s : { QSize(1280, 800), QSize(1600, 980) }) {
+        for (const QSize& s : { QSize(MainWindow::minimumWidth, MainWindow::minimumHeight), QSize(1280, 800), QSize(1600, 980) }) {
             size(s);
-            for (const Page page : { Page::channel, Page::mixer }) {
-                app->model().setPage(page);
+            for (const Shown& view : shown) {
+                app->model().setPage(view.page);
+                app->feedback().setVisible(view.feedback);
+                app->assistant().setVisible(view.assistant);
                 settle();
-                const QString where = QStringLiteral("%1 %2×%3 %4 %5 with the update notice").arg(GetParam()).arg(s.width()).arg(s.height()).arg(tag(), pageName(page));
-                keep(QStringLiteral("%1-%2-%3-update-%4").arg(GetParam()).arg(s.width()).arg(pageName(page), tag()));
+                // A drawer closing lies over the row until it has faded out.
+                auto* drawer = main().findChild<SideDrawer*>();
+                ASSERT_TRUE(drawer && waitFor([&] { return drawer->isVisible() == (view.feedback || view.assistant); }));
+                const QString where = QStringLiteral("%1 %2×%3 %4 %5 with the update notice").arg(GetParam()).arg(s.width()).arg(s.height()).arg(tag(), view.name);
+                keep(QStringLiteral("%1-%2x%3-%4-update-%5").arg(GetParam()).arg(s.width()).arg(s.height()).arg(view.name, tag()));
                 QWidget* notice = main().findChild<QWidget*>(QStringLiteral("update-notice"));
                 ASSERT_TRUE(notice && notice->isVisible()) << where.toStdString();
                 expectFits(&main(), where);
                 QWidget* panel = main().findChild<QWidget*>(QStringLiteral("RightSidebar"));
                 ASSERT_TRUE(panel) << where.toStdString();
                 for (Card* card : panel->findChildren<Card*>()) {
-                    if (!card->isVisible())
+                    // Under an open drawer the panel is out of sight whole.
+                    if (!LayoutProbe::seen(card))
                         continue;
                     EXPECT_EQ(card->visibleRegion().boundingRect(), card->rect())
                         << where.toStdString() << ": " << LayoutProbe::describe(card).toStdString() << " shows in part";
@@ -390,6 +410,8 @@ TEST_P(LayoutFitTest, EveryCardOfTheRightPanelShowsWholeBelowTheUpdateNotice)
             }
         }
     }
+    app->feedback().setVisible(false);
+    app->assistant().setVisible(false);
     Updater::shared().stage(Updater::Phase::of(Updater::Phase::Kind::idle), std::nullopt);
     settle();
 }

@@ -1,20 +1,24 @@
 // Keys typed into a sheet the keyboard was never brought to: every sheet
-// and box of the program's own on both demo consoles, opened, clicked on a
-// spot where nothing is, then "check channel 1" typed (as into the AI box):
-// no target or choice changes, no list, box or file panel opens, nothing
-// reaches the console and no file appears in the working folder. Return then
-// presses the sheet's default key, and nothing else.
+// and box of the program's own on both demo consoles, and the settings
+// window, opened, clicked on a spot where nothing is (the settings window on
+// its language list), then "check channel 1" typed (as into the AI box): no
+// target, choice or setting changes, no list, box or file panel opens,
+// nothing reaches the console and no file appears in the working folder.
+// Return then presses the sheet's default key where it has one, and nothing
+// else.
 #include "Dorvel/windows/RealDemo.h"
 #include "Dorvel/windows/RealWindow.h"
 #include "ScopedEnv.h"
 #include "WaitFor.h"
 
+#include "controls/LanguageSettingsControls.h"
 #include "controls/shared/DorSegment.h"
 #include "controls/shared/DorToggleFace.h"
 #include "controls/shared/DorTypedSelect.h"
 #include "controls/shared/LitKey.h"
 #include "controls/shared/SlideSwitch.h"
 #include "inout/InOutSheet.h"
+#include "l10n/L10n.h"
 #include "model/MixerModel.h"
 #include "presets/PresetSheet.h"
 #include "presets/PresetUI.h"
@@ -38,6 +42,7 @@
 #include <QDir>
 #include <QPointer>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -55,7 +60,7 @@ namespace {
 // first) and what it shows chosen: a key that reached it would press it,
 // open its list, move its choice or move the keyboard on. (Other controls
 // may change meanwhile as the console answers what the sheet asked.)
-QString holderOf(QDialog* sheet)
+QString holderOf(QWidget* sheet)
 {
     QWidget* w = sheet->focusWidget();
     if (!w)
@@ -95,7 +100,7 @@ std::optional<QPoint> emptySpot(QWidget* sheet)
 
 // The key Return presses in `sheet`: its default key (not one that is the
 // default only while it holds the focus the program gave it).
-QPushButton* defaultKey(QDialog* sheet)
+QPushButton* defaultKey(QWidget* sheet)
 {
     QPointer<QWidget> focus = QApplication::focusWidget();
     auto* focusedKey = qobject_cast<QPushButton*>(focus.data());
@@ -117,7 +122,7 @@ QPushButton* defaultKey(QDialog* sheet)
 // otherwise hold the test).
 class OpenWatch {
 public:
-    explicit OpenWatch(QDialog* sheet)
+    explicit OpenWatch(QWidget* sheet)
         : sheet_(sheet)
     {
         QObject::connect(&timer_, &QTimer::timeout, [this] { look(); });
@@ -141,7 +146,7 @@ public:
     QStringList opened;
 
 private:
-    QPointer<QDialog> sheet_;
+    QPointer<QWidget> sheet_;
     QTimer timer_;
 };
 
@@ -170,7 +175,10 @@ protected:
 
     struct Opened {
         QString name;
-        std::function<QDialog*()> open;
+        std::function<QWidget*()> open;
+        // Where the click lands, in the sheet; by default a spot of its own
+        // background.
+        std::function<std::optional<QPoint>(QWidget*)> spot = emptySpot;
     };
 
     // The sheet the model shows as `kind`, on the tab `choose` picks.
@@ -245,6 +253,16 @@ protected:
         out.push_back({ QStringLiteral("Channel name and colour"), [this] {
                            return shown(new ChannelDisplayEditor(model(), Strip::ch(1), &main()));
                        } });
+        // A window of its own: a click on its language list opens the list,
+        // which the user closes again, and leaves the list the focus.
+        out.push_back({ QStringLiteral("Settings window"),
+                        [this] { return demo.app().openWindow(QStringLiteral("settings")); },
+                        [](QWidget* window) -> std::optional<QPoint> {
+                            auto* controls = window->findChild<LanguageSettingsControls*>();
+                            if (!controls || !controls->select()->isVisible())
+                                return std::nullopt;
+                            return controls->select()->mapTo(window, controls->select()->rect().center());
+                        } });
         return out;
     }
 
@@ -259,7 +277,19 @@ protected:
         }
         PresetUI::shared().setConfirm(false);
         model().setSheet(std::nullopt);
+        if (QWidget* settings = demo.app().window(QStringLiteral("settings")))
+            settings->close();
         RealWindow::settle(8);
+    }
+
+    // The user's settings: the screen's language and the stored choices.
+    QStringList settingsNow() const
+    {
+        QStringList out { appLanguageRaw(L10n::language()) };
+        QSettings* settings = model().settings();
+        for (const QString& key : settings ? settings->allKeys() : QStringList())
+            out << key + QLatin1Char('=') + settings->value(key).toString();
+        return out;
     }
 
     // The console's parameters written so far: the link's own keep-alive
@@ -295,7 +325,7 @@ TEST_P(SheetKeys, TypedKeysReachNoControlOfASheetAndReturnIsItsDefaultKey)
     for (const Opened& row : everySheet()) {
         const std::string where = row.name.toStdString();
         SCOPED_TRACE(where);
-        QPointer<QDialog> sheet = row.open();
+        QPointer<QWidget> sheet = row.open();
         ASSERT_TRUE(sheet) << where << " did not open";
         ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet)) << where;
         sheet->activateWindow();
@@ -303,14 +333,19 @@ TEST_P(SheetKeys, TypedKeysReachNoControlOfASheetAndReturnIsItsDefaultKey)
         RealWindow::settle(4);
         const QPointer<QWindow> window = sheet->windowHandle();
 
-        // A click where nothing is: the control the sheet gave the focus
-        // as it opened keeps it, and nobody brought the keyboard there.
-        const std::optional<QPoint> empty = emptySpot(sheet);
-        ASSERT_TRUE(empty) << where << " has no empty spot";
-        QTest::mouseClick(window, Qt::LeftButton, {}, *empty);
+        // A click where nothing is (the control the sheet gave the focus as
+        // it opened keeps it) or on a list, closed again unchosen: either
+        // way nobody brought the keyboard to the control that holds it.
+        const std::optional<QPoint> spot = row.spot(sheet);
+        ASSERT_TRUE(spot) << where << " has no spot to click";
+        QTest::mouseClick(window, Qt::LeftButton, {}, *spot);
+        RealWindow::settle(4);
+        while (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
         RealWindow::settle(4);
         const QString holder = holderOf(sheet);
         const QStringList written = valuesWritten();
+        const QStringList settings = settingsNow();
         const Strip target = PresetUI::shared().target();
         {
             OpenWatch watch(sheet);
@@ -331,6 +366,7 @@ TEST_P(SheetKeys, TypedKeysReachNoControlOfASheetAndReturnIsItsDefaultKey)
         }
         EXPECT_EQ(holderOf(sheet), holder) << where << ": typing reached the control that holds the keyboard";
         EXPECT_EQ(PresetUI::shared().target(), target) << where << ": typing changed the preset's target";
+        EXPECT_EQ(settingsNow(), settings) << where << ": typing changed a setting";
         EXPECT_EQ(valuesWritten(), written) << where << ": typing wrote to the console";
         EXPECT_TRUE(filesWritten().isEmpty()) << where << ": typing saved " << filesWritten().join(u' ').toStdString();
 
@@ -357,6 +393,7 @@ TEST_P(SheetKeys, TypedKeysReachNoControlOfASheetAndReturnIsItsDefaultKey)
         EXPECT_EQ(PresetUI::shared().target(), target) << where << ": Return changed the preset's target";
         if (!acts) {
             EXPECT_EQ(valuesWritten(), written) << where << ": Return wrote to the console";
+            EXPECT_EQ(settingsNow(), settings) << where << ": Return changed a setting";
         }
         EXPECT_TRUE(filesWritten().isEmpty()) << where << ": Return saved " << filesWritten().join(u' ').toStdString();
         closeAll();

@@ -1,9 +1,9 @@
 // The settings window on a real window system, driven by real keys and
 // clicks: Ctrl+, opens it, the language list switches the language both ways
 // and twice while the window stays open and shows the chosen language (and
-// the new list keeps the keyboard, so arrow keys go on switching), every
-// other list and switch of the window takes its choices, and the cancel key
-// closes it (after closing an open list first).
+// the new list keeps the keyboard brought to it, so arrow keys go on
+// switching), every other list and switch of the window takes its choices,
+// and the cancel key closes it (after closing an open list first).
 #include "LayoutProbe.h"
 #include "ParamNames.h"
 #include "RealDemo.h"
@@ -38,6 +38,8 @@ using namespace RealWindow;
 constexpr uint32_t settingsEscapeKey = 0xff1b;
 constexpr uint32_t settingsControlKey = 0xffe3;
 constexpr uint32_t settingsCommaKey = 0x002c;
+constexpr uint32_t settingsTabKey = 0xff09;
+constexpr uint32_t settingsShiftKey = 0xffe1;
 
 QString settingsTag(AppLanguage language)
 {
@@ -142,8 +144,12 @@ TEST_P(RealWindowSettings, TheLanguageListSwitchesBothWaysAndTheWindowLives)
         showsLanguage(language, QStringLiteral("real-settings-%1-%2-%3.png").arg(settingsTag(first)).arg(++step).arg(settingsTag(language)));
         EXPECT_EQ(QApplication::focusWidget(), languageList()) << "the keyboard stays on the language list";
     }
-    // By arrow keys on the list, one language after the other: each new
-    // list keeps the keyboard, so the next key works too.
+    // By arrow keys on the list, one language after the other, once the
+    // keyboard was brought to it (after the clicks it takes no key): each
+    // new list keeps the keyboard, so the next key works too.
+    ASSERT_TRUE(keys({ settingsTabKey })) << "Tab, on past the list";
+    ASSERT_TRUE(keys({ settingsShiftKey, settingsTabKey })) << "Shift+Tab, back to it";
+    ASSERT_EQ(QApplication::focusWidget(), languageList());
     for (const AppLanguage language : { other, first }) {
         SCOPED_TRACE(settingsTag(language).toStdString() + " by keys");
         QComboBox* list = languageList();
