@@ -1,5 +1,6 @@
 #include "presets/PresetDetail.h"
 
+#include "controls/ColumnClip.h"
 #include "controls/ControlFonts.h"
 #include "l10n/L10n.h"
 #include "look/Theme.h"
@@ -9,12 +10,78 @@
 
 #include "presets/DorPresetCategory.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+// Adds `piece`, a span down of `canvas`, to what the view that scrolls it
+// shows whole or not at all. A piece taller than the view can never show
+// whole: it is read by what is drawn in it instead (each that fits, a
+// wrapping text by its lines), so the view shows its top rather than
+// nothing; what is taller still is ground.
+void addPiece(ColumnClip::Units& units, QWidget* canvas, const QRect& piece)
+{
+    const int room = canvas->parentWidget() ? canvas->parentWidget()->height() : piece.height();
+    if (piece.height() <= room) {
+        units.down.append({ double(piece.top()), double(piece.bottom() + 1) });
+        return;
+    }
+    for (QWidget* w : canvas->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(canvas))
+            continue;
+        const QRect at(w->mapTo(canvas, QPoint(0, 0)), w->size());
+        if (!piece.contains(at))
+            continue;
+        const bool inner = std::any_of(w->children().begin(), w->children().end(), [canvas](QObject* o) {
+            auto* child = qobject_cast<QWidget*>(o);
+            return child && child->isVisibleTo(canvas);
+        });
+        if (inner)
+            continue;
+        if (at.height() <= room) {
+            units.down.append({ double(at.top()), double(at.bottom() + 1) });
+        } else if (auto* text = qobject_cast<PresetWrapLabel*>(w)) {
+            for (const auto& [from, to] : text->lines())
+                units.down.append({ at.top() + from, at.top() + to });
+        }
+    }
+}
+
+// The band a scrolled view leaves empty where a cut piece went is still the
+// view's: the wheel over it scrolls the view as over what it shows (the
+// area itself hears it there, not its viewport; it takes no click).
+class HiddenBandWheel : public QObject {
+public:
+    explicit HiddenBandWheel(QAbstractScrollArea* area) : QObject(area), area_(area) { area->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != area_ || event->type() != QEvent::Wheel)
+            return false;
+        // The bar the viewport would hand it to.
+        const QPoint delta = static_cast<QWheelEvent*>(event)->angleDelta();
+        QCoreApplication::sendEvent(std::abs(delta.x()) > std::abs(delta.y()) ? area_->horizontalScrollBar()
+                                                                              : area_->verticalScrollBar(),
+                                    event);
+        // At the end of the bar it goes on to the pane, as before.
+        return event->isAccepted();
+    }
+
+private:
+    QAbstractScrollArea* area_;
+};
+
+} // namespace
 
 PresetDetail::PresetDetail(MixerModel& model, PresetLibrary& library, PresetUI& ui, QWidget* parent)
     : PresetPane(library, ui, parent)
@@ -51,6 +118,7 @@ void PresetDetail::build(QVBoxLayout* column)
     const MixerFamily family = model_.profile().family;
 
     auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("detailArea"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -121,6 +189,27 @@ void PresetDetail::build(QVBoxLayout* column)
     scroll->setWidget(content);
     content->setAutoFillBackground(false); // setWidget turns it on; the sheet's colour shows through
     column->addWidget(scroll, 1);
+    // Scrolled a step, or standing in a pane too low for it, the detail
+    // shows each of its pieces whole or not at all: the title with its
+    // summary, the row of section chips, the notice, and the preview's own
+    // (the curve, the band chips, the boxes, each note).
+    ColumnClip::watchUnits(content, [content] {
+        ColumnClip::Units units;
+        QLayout* pieces = content->layout();
+        for (int i = 0; pieces && i < pieces->count(); ++i) {
+            QLayoutItem* item = pieces->itemAt(i);
+            if (item->isEmpty())
+                continue;
+            if (auto* preview = qobject_cast<PresetPreview*>(item->widget())) {
+                for (const QRect& piece : preview->pieces())
+                    addPiece(units, content, piece.translated(preview->pos()));
+            } else {
+                addPiece(units, content, item->geometry());
+            }
+        }
+        return units;
+    });
+    new HiddenBandWheel(scroll);
 
     // The provenance line stays under the scrolling detail, whole, rather
     // than cut in half at its fold: its height is never cut.
@@ -130,7 +219,6 @@ void PresetDetail::build(QVBoxLayout* column)
         foot->setFrameShape(QFrame::NoFrame);
         foot->setWidgetResizable(true);
         foot->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        foot->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         foot->viewport()->setAutoFillBackground(false);
         auto* holder = new QWidget;
         auto* box = new QVBoxLayout(holder);
@@ -145,6 +233,14 @@ void PresetDetail::build(QVBoxLayout* column)
         box->addWidget(why);
         foot->setWidget(holder);
         holder->setAutoFillBackground(false);
+        // Scrolled, it shows whole lines only.
+        ColumnClip::watchUnits(holder, [why = QPointer<PresetWrapLabel>(why)] {
+            ColumnClip::Units units;
+            for (const auto& [from, to] : why ? why->lines() : QList<QPair<double, double>>())
+                units.down.append({ why->y() + from, why->y() + to });
+            return units;
+        });
+        new HiddenBandWheel(foot);
         column->addWidget(foot);
         foot_ = foot;
         fitFoot();
@@ -167,5 +263,9 @@ void PresetDetail::fitFoot()
     const QMargins margins = foot_->widget()->layout()->contentsMargins();
     const int need = why->heightForWidth(std::max(1, width() - margins.left() - margins.right())) + margins.top()
         + margins.bottom();
-    foot_->setFixedHeight(std::clamp(need, 0, std::max(60, height() / 3)));
+    const int most = std::max(60, height() / 3);
+    // A line that fits gets no bar: one left from a narrower moment would
+    // narrow it to more lines than its height holds, and it would scroll.
+    foot_->setVerticalScrollBarPolicy(need <= most ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    foot_->setFixedHeight(std::clamp(need, 0, most));
 }

@@ -13,8 +13,9 @@ class QScrollArea;
 
 // The preset sheet's right pane: the chosen preset's name, category and
 // stereo chips, summary, section chips, then its preview (or, for a scene
-// preset, a notice) in a scrolling area, and under it its provenance line,
-// kept whole; a prompt while none is chosen.
+// preset, a notice) in a scrolling area that shows each of these pieces
+// whole or not at all, and under it its provenance line, kept whole; a
+// prompt while none is chosen.
 class PresetDetail : public PresetPane {
     Q_OBJECT
 public:

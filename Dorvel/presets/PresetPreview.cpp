@@ -1,11 +1,14 @@
 #include "presets/PresetPreview.h"
 
 #include "controls/Card.h"
+#include "controls/ControlFonts.h"
 #include "controls/PlainLabel.h"
 #include "l10n/L10n.h"
+#include "look/LayoutMarks.h"
 #include "look/Theme.h"
 #include "presets/PresetEQCurve.h"
 #include "presets/PresetReading.h"
+#include "presets/PresetRows.h"
 
 #include "presets/DorPresetPlanner.h"
 #include "xair/XR18Choices.h"
@@ -88,10 +91,10 @@ QLabel* previewText(const QString& text, double size, QFont::Weight weight, cons
     return PlainLabel::make(text, size, weight, colour, parent, digits);
 }
 
-// A rounded well (radius 6) behind a box or a chip.
+// A rounded well (radius 6) behind a box or a chip, read as one piece.
 class PreviewWell : public QWidget {
 public:
-    using QWidget::QWidget;
+    explicit PreviewWell(QWidget* parent) : QWidget(parent) { LayoutMarks::markUnit(this); }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -287,6 +290,7 @@ PresetPreview::PresetPreview(const DorPreset& preset, MixerFamily family, QWidge
         auto* eq = new QVBoxLayout;
         eq->setSpacing(6);
         eq->addWidget(new PresetEQCurve(preset, family, this));
+        pieces_ << eq->itemAt(0);
         const std::vector<BandChip> chips = bandChips(preset.values, family);
         if (!chips.empty()) {
             auto* row = new QHBoxLayout;
@@ -294,6 +298,7 @@ PresetPreview::PresetPreview(const DorPreset& preset, MixerFamily family, QWidge
             for (const BandChip& chip : chips)
                 row->addWidget(previewChip(chip, this), 1);
             eq->addLayout(row);
+            pieces_ << row;
         }
         column->addLayout(eq);
     }
@@ -304,6 +309,7 @@ PresetPreview::PresetPreview(const DorPreset& preset, MixerFamily family, QWidge
     grid->addWidget(previewBox(QStringLiteral("Gate"), gateLines(preset.values, family), this), 1);
     grid->addWidget(previewBox(QStringLiteral("Comp"), compLines(preset.values, family), this), 1);
     column->addLayout(grid);
+    pieces_ << grid;
 
     const std::vector<std::pair<QString, QString>> notes = noteRows(preset);
     if (!notes.empty()) {
@@ -315,13 +321,26 @@ PresetPreview::PresetPreview(const DorPreset& preset, MixerFamily family, QWidge
             QLabel* key = previewText(label, 11, QFont::DemiBold, Theme::text, false, this);
             key->setFixedWidth(96);
             key->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-            QLabel* note = previewText(text, 11, QFont::Normal, Theme::dim, false, this);
-            note->setWordWrap(true);
-            note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            // Wraps where it must, and says where its lines stand: a note
+            // taller than the view is scrolled a line at a time.
+            auto* note = new PresetWrapLabel(text, this);
+            note->setFont(ControlFonts::font(11));
+            QPalette notePalette = note->palette();
+            notePalette.setColor(QPalette::WindowText, Theme::dim);
+            note->setPalette(notePalette);
             row->addWidget(key, 0, Qt::AlignTop);
             row->addWidget(note, 1);
             block->addLayout(row);
+            pieces_ << row;
         }
         column->addLayout(block);
     }
+}
+
+QList<QRect> PresetPreview::pieces() const
+{
+    QList<QRect> out;
+    for (QLayoutItem* piece : pieces_)
+        out << piece->geometry();
+    return out;
 }

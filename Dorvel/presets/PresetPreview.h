@@ -3,6 +3,8 @@
 #include "console/MixerFamily.h"
 #include "presets/DorPreset.h"
 
+#include <QLayoutItem>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -50,4 +52,12 @@ public:
     static std::vector<Line> compLines(const DorPresetValues& values, MixerFamily family);
     // Human label and text of each note, in the planner's section order.
     static std::vector<std::pair<QString, QString>> noteRows(const DorPreset& preset);
+
+    // What it shows as one piece each, top to bottom, in its coordinates:
+    // the curve, the row of band chips, the row of boxes, each note with
+    // its label. A view that scrolls it shows each whole or not at all.
+    QList<QRect> pieces() const;
+
+private:
+    QList<QLayoutItem*> pieces_;
 };

@@ -213,6 +213,19 @@ QSize PresetWrapLabel::minimumSizeHint() const
     return { std::min(w, sizeHint().width()), QFontMetrics(font()).height() };
 }
 
+QList<QPair<double, double>> PresetWrapLabel::lines() const
+{
+    QTextLayout layout(text(), font());
+    wrapAnywhere(layout, contentsRect().width());
+    const double top = contentsRect().top();
+    QList<QPair<double, double>> spans;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        spans.append({ top + line.y(), top + line.y() + line.height() });
+    }
+    return spans;
+}
+
 void PresetWrapLabel::paintEvent(QPaintEvent*)
 {
     QPainter p(this);

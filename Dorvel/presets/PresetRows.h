@@ -69,6 +69,10 @@ public:
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // Where its lines stand down, as it paints them at its width, in its
+    // coordinates (a text taller than the view that scrolls it is read a
+    // line at a time).
+    QList<QPair<double, double>> lines() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

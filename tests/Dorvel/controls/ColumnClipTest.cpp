@@ -6,8 +6,9 @@
 // at all, with no hole where a piece went; a view cut on one side ends at
 // the edge of its last whole column, not in an empty stretch of card; the
 // tap names stay beside their rows of dots when their column scrolled away;
-// and a list of rows (the preset sheet's) shows every row in sight whole and
-// its last row at its end.
+// a list of rows (the preset sheet's) shows every row in sight whole and its
+// last row at its end; and a view scrolled to its end shows its lowest text
+// and piece whole (the preset's detail: its boxes, its notes).
 #include "Dorvel/controls/ControlFixture.h"
 
 #include "PaintedText.h"
@@ -54,6 +55,7 @@
 
 #include <cctype>
 #include <climits>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
@@ -99,11 +101,49 @@ QWidget* stripRow(MixerModel&)
     return row;
 }
 
+// A preset with every section the detail shows (the curve and its band
+// chips, the three boxes at their fullest, notes): taller than the detail
+// pane, so it scrolls.
+DorPreset fullPreset(DorPreset p)
+{
+    p.sections = { QStringLiteral("input"), QStringLiteral("gate"), QStringLiteral("eq"), QStringLiteral("dyn") };
+    const std::pair<const char*, double> numbers[] = {
+        { "#headamp/gain", 24 }, { "/preamp/hpf", 120 }, { "/gate/thr", -45 },    { "/gate/range", 30 },
+        { "/gate/attack", 1 },   { "/gate/hold", 50 },   { "/gate/release", 200 }, { "/dyn/thr", -20 },
+        { "/dyn/attack", 10 },   { "/dyn/release", 150 }, { "/dyn/mgain", 3 },     { "/dyn/knee", 2 },
+        { "/dyn/filter/f", 200 },
+    };
+    for (const auto& [key, value] : numbers)
+        p.values[QString::fromLatin1(key)] = DorPresetValue::number(value);
+    const char* switches[] = { "#headamp/phantom", "/preamp/hpon", "/preamp/invert", "/gate/on", "/dyn/on", "/dyn/filter/on" };
+    for (const char* key : switches)
+        p.values[QString::fromLatin1(key)] = DorPresetValue::boolean(true);
+    p.values[QStringLiteral("/gate/mode")] = DorPresetValue::text(QStringLiteral("GATE"));
+    p.values[QStringLiteral("/dyn/ratio")] = DorPresetValue::text(QStringLiteral("3.0"));
+    p.values[QStringLiteral("/dyn/filter/type")] = DorPresetValue::text(QStringLiteral("LC12"));
+    const char* types[] = { "LShv", "PEQ", "PEQ", "HShv" };
+    for (int n = 1; n <= 4; ++n) {
+        const QString band = QStringLiteral("/eq/%1/").arg(n);
+        p.values[band + QStringLiteral("type")] = DorPresetValue::text(QString::fromLatin1(types[n - 1]));
+        p.values[band + QStringLiteral("f")] = DorPresetValue::number(100 * std::pow(4, n - 1));
+        p.values[band + QStringLiteral("g")] = DorPresetValue::number(n % 2 ? -2 : 3);
+        p.values[band + QStringLiteral("q")] = DorPresetValue::number(1.5);
+    }
+    p.notes = std::map<QString, QString> {
+        { QStringLiteral("/preamp/hpf"), QStringLiteral("Raise toward 150 Hz for a boomy room.") },
+        { QStringLiteral("/dyn/thr"), QStringLiteral("낮추면 작은 목소리도 고르게 잡힙니다.") },
+    };
+    p.why = QStringLiteral("Low cut removes handling noise; a gentle presence lift keeps words clear.");
+    return p;
+}
+
 // The preset sheet over a library of its own with a long pack, shown whole
-// ("all"): more presets and categories than its lists show, of one and two
-// lines of summary, so both lists scroll and their rows differ in height.
-// The library lives as long as the sheet.
-QWidget* presetSheet(MixerModel& m)
+// ("all") with `chosen` in its detail: more presets and categories than its
+// lists show, of one and two lines of summary, so both lists scroll and
+// their rows differ in height. The first preset has every section; the
+// second too, with a summary taller than the detail and a provenance line
+// that scrolls under it. The library lives as long as the sheet.
+QWidget* presetSheet(MixerModel& m, const QString& chosen)
 {
     struct Shelf : QObject {
         QTemporaryDir folder;
@@ -124,6 +164,13 @@ QWidget* presetSheet(MixerModel& m)
                                : QStringLiteral("두 줄로 접히는 긴 설명: 저역을 덜고 중역을 살짝 올려 말소리를 앞으로 냅니다");
         p.sections = { QStringLiteral("eq") };
         p.values[QStringLiteral("/eq/1/g")] = DorPresetValue::number(3);
+        if (i < 2)
+            p = fullPreset(p);
+        if (i == 1) {
+            const QString words = QStringLiteral("Lead vocal 보컬 ");
+            p.summary = words.repeated(80);
+            p.why = words.repeated(60);
+        }
         presets.push_back(p);
     }
     const DorPresetPack pack(QStringLiteral("long"), QStringLiteral("Long Pack"), QStringLiteral("Maker"),
@@ -134,7 +181,7 @@ QWidget* presetSheet(MixerModel& m)
     file.close();
     shelf->library = std::make_unique<PresetLibrary>(shelf->folder.path());
     shelf->ui.setPackID(QStringLiteral("long"));
-    shelf->ui.setPresetID(QStringLiteral("p0"));
+    shelf->ui.setPresetID(chosen);
     auto* sheet = new PresetSheet(m, *shelf->library, shelf->ui, OmbrettAccount::shared(), nullptr);
     // Made after the sheet's panes, so gone after them.
     shelf.release()->setParent(sheet);
@@ -178,10 +225,16 @@ std::vector<ScrollCase> scrollCases()
                                       return sheet;
                                   }, {}, {}, true });
         }
-        cases.push_back({ family + "Presets", model, presetSheet, {}, {}, true });
+        cases.push_back({ family + "Presets", model, [](MixerModel& m) { return presetSheet(m, QStringLiteral("p0")); },
+                          {}, {}, true });
+        // The detail lays out alike for both families: its long texts once.
+        if (family == "X32")
+            cases.push_back({ family + "PresetLongTexts", model,
+                              [](MixerModel& m) { return presetSheet(m, QStringLiteral("p1")); }, {}, {}, true });
         cases.push_back({ family + "Scenes", model, [](MixerModel& m) {
                              return new ScenesSheet(m, std::make_shared<WidgetSceneDialogs>());
                          }, {}, {}, true });
+        // The detail lays out alike for both families: its long texts once.
         if (family == "X32")
             cases.push_back({ family + "Library", model, [](MixerModel& m) {
                                  return new LibrarySheet(m, std::make_shared<WidgetSceneDialogs>());
@@ -325,9 +378,10 @@ protected:
         EXPECT_LE(port->mask().rectCount(), 1) << qPrintable(at) << ": the view shows " << port->mask().rectCount()
                                                << " pieces";
         // Every piece (a widget that shows none of its own: a text, a key, a
-        // dot, a field) and every text a widget paints shows whole or not at
-        // all; only what an edge of the view runs through can be cut, and a
-        // piece taller or wider than a third of the view is ground.
+        // dot, a field; or one read as one: a card) and every text a widget
+        // paints shows whole or not at all; only what an edge of the view
+        // runs through can be cut, and a piece taller or wider than a third
+        // of the view is ground.
         QList<QWidget*> all = page->findChildren<QWidget*>();
         all.prepend(page);
         for (QWidget* w : std::as_const(all)) {
@@ -346,7 +400,8 @@ protected:
                     leaf = false;
             }
             const bool bare = w->metaObject() == &QWidget::staticMetaObject && !w->autoFillBackground();
-            if (leaf && !bare)
+            // A card, a well, is one piece with all it holds.
+            if ((leaf && !bare) || LayoutMarks::unit(w))
                 expectWhole(r, keep, what, r.width() * 3 <= port->width(), r.height() * 3 <= port->height());
             for (const PaintedText::Item& item : paintedBy(w, page)) {
                 const QRectF ink = inPort(port, w, item.ink & item.shown);
@@ -357,7 +412,8 @@ protected:
         // Every row of tap dots in sight has its name in sight beside it:
         // where the names stood, or in their pane at the view's edge.
         QList<QRectF> names;
-        for (QWidget* w : std::as_const(all)) {
+        const QList<TapDot*> dots = page->findChildren<TapDot*>();
+        for (QWidget* w : dots.isEmpty() ? QList<QWidget*>() : all) {
             if (!w->isVisible() || !(qobject_cast<TapGrid*>(w) || qobject_cast<QLabel*>(w) || LayoutMarks::covers(w)))
                 continue;
             for (const PaintedText::Item& item : PaintedText::of(w)) {
@@ -366,7 +422,7 @@ protected:
                     names << ink;
             }
         }
-        for (TapDot* dot : page->findChildren<TapDot*>()) {
+        for (TapDot* dot : dots) {
             const QRectF r = inPort(port, dot, QRectF(dot->rect()));
             if (!dot->isVisible() || r.right() <= under + 1 || !QRectF(keep).adjusted(-1, -1, 1, 1).contains(r))
                 continue;
@@ -545,11 +601,15 @@ TEST_P(ColumnClipScroll, EveryStepOfEveryWayShowsWholePieces)
                     && (area->horizontalScrollBar()->maximum() > 0 || area->verticalScrollBar()->maximum() > 0))
                     views.push_back(area);
             }
-            // A sheet's lists of rows are made long enough to scroll.
+            // A sheet's lists of rows are made long enough to scroll, and
+            // so is its preset's detail.
             for (PresetRowArea* list : made->findChildren<PresetRowArea*>()) {
                 EXPECT_GT(list->verticalScrollBar()->maximum(), 0)
                     << tag.toStdString() << " " << list->parentWidget()->objectName().toStdString();
                 views.push_back(list);
+            }
+            if (auto* detail = made->findChild<QScrollArea*>(QStringLiteral("detailArea"))) {
+                EXPECT_GT(detail->verticalScrollBar()->maximum(), 0) << tag.toStdString() << " detail";
             }
         } else {
             if (c.minimum.isEmpty()) {
@@ -573,6 +633,40 @@ TEST_P(ColumnClipScroll, EveryStepOfEveryWayShowsWholePieces)
             // Every pixel of the bar was checked.
             EXPECT_GT(checked, std::max(view->horizontalScrollBar()->maximum(), view->verticalScrollBar()->maximum()))
                 << qPrintable(where);
+            // Scrolled to its end, a view shows whole its lowest text and
+            // the lowest piece that fits in it.
+            if (auto* area = qobject_cast<QScrollArea*>(view); area && area->verticalScrollBar()->maximum() > 0) {
+                area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+                settle();
+                QWidget* port = area->viewport();
+                const QRectF keep = QRectF(shown(port)).adjusted(-1, -1, 1, 1);
+                QRectF piece;
+                QRectF text;
+                for (QWidget* w : area->widget()->findChildren<QWidget*>()) {
+                    if (!w->isVisible())
+                        continue;
+                    const QRectF r = inPort(port, w, QRectF(w->rect()));
+                    const bool leaf = std::none_of(w->children().begin(), w->children().end(), [](QObject* o) {
+                        auto* child = qobject_cast<QWidget*>(o);
+                        return child && !child->isWindow() && child->isVisible();
+                    });
+                    const bool bare = w->metaObject() == &QWidget::staticMetaObject && !w->autoFillBackground();
+                    if (((leaf && !bare) || LayoutMarks::unit(w)) && r.height() <= port->height()
+                        && r.bottom() > piece.bottom())
+                        piece = r;
+                    for (const PaintedText::Item& item : PaintedText::of(w)) {
+                        const QRectF ink = inPort(port, w, item.ink & item.shown);
+                        if (ink.bottom() > text.bottom())
+                            text = ink;
+                    }
+                }
+                EXPECT_TRUE(piece.isEmpty() || keep.contains(piece))
+                    << qPrintable(where) << ": at its end the lowest piece spans " << piece.top() << ".." << piece.bottom()
+                    << ", the view shows " << keep.top() << ".." << keep.bottom();
+                EXPECT_TRUE(text.isEmpty() || keep.contains(text))
+                    << qPrintable(where) << ": at its end the lowest text spans " << text.top() << ".." << text.bottom()
+                    << ", the view shows " << keep.top() << ".." << keep.bottom();
+            }
             // Scrolled to its end, a list shows its last row whole.
             if (auto* list = qobject_cast<PresetRowArea*>(view)) {
                 list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());

@@ -32,6 +32,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -438,6 +439,53 @@ TEST_F(PresetPanes, TheWhyLineStaysWholeUnderTheScrollingDetail)
             EXPECT_GT(area->verticalScrollBar()->maximum(), 0);
         }
     }
+}
+
+// In a pane too low for its preset, the detail hides the piece its bottom
+// edge runs through and leaves that band empty; the wheel turned over the
+// band still scrolls the detail, as over what it shows.
+TEST_F(PresetPanes, TheWheelOverTheDetailsEmptyBandScrollsIt)
+{
+    DorPreset tall = panePreset(QStringLiteral("tall"), QStringLiteral("vocal"));
+    tall.sections << QStringLiteral("dyn");
+    for (const char* key : { "/dyn/thr", "/dyn/attack", "/dyn/release", "/dyn/mgain" })
+        tall.values[QString::fromLatin1(key)] = DorPresetValue::number(10);
+    ASSERT_TRUE(writePack(folder.filePath(QStringLiteral("tall.dorvelpreset")), panePack(QStringLiteral("tall"), { tall })));
+    lib->reload();
+    ui.setPackID(QStringLiteral("tall"));
+    ui.setPresetID(QStringLiteral("tall"));
+
+    PresetDetail detail(*m, *lib, ui);
+    detail.resize(478, 300);
+    detail.show();
+    for (int k = 0; k < 4; ++k)
+        QApplication::processEvents();
+    auto* area = detail.findChild<QScrollArea*>(QStringLiteral("detailArea"));
+    ASSERT_NE(area, nullptr);
+    QWidget* port = area->viewport();
+    QScrollBar* bar = area->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    // The first place where a piece is hidden at the bottom.
+    const auto hidden = [port] {
+        const QRect shown = port->mask().boundingRect();
+        return !shown.isEmpty() && shown.bottom() + 1 < port->height();
+    };
+    while (!hidden() && bar->value() < bar->maximum()) {
+        bar->setValue(bar->value() + 1);
+        QApplication::processEvents();
+    }
+    ASSERT_TRUE(hidden()) << "nothing is hidden at the bottom";
+    const int before = bar->value();
+    const QRect shown = port->mask().boundingRect();
+    const QPoint band = port->mapTo(&detail, QPoint(port->width() / 2, (shown.bottom() + 1 + port->height()) / 2));
+    // Delivered as the window would: to what stands under the pointer.
+    QWidget* under = detail.childAt(band);
+    ASSERT_NE(under, nullptr);
+    const QPointF at = under->mapFrom(&detail, band);
+    QWheelEvent wheel(at, under->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(under, &wheel);
+    EXPECT_GT(bar->value(), before);
 }
 
 // Texts as long as a pack may carry, with spaces and without, as the pack's
