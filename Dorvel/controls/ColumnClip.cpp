@@ -11,10 +11,13 @@
 #include <QScrollBar>
 #include <QVariant>
 #include <QChildEvent>
+#include <QCoreApplication>
 #include <QGraphicsItem>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 
 namespace {
 
@@ -245,6 +248,9 @@ ColumnClip* ColumnClip::of(QWidget* row)
 ColumnClip::ColumnClip(QAbstractScrollArea* area) : QObject(area), area_(area), viewport_(area->viewport())
 {
     viewport_->installEventFilter(this);
+    // The band the clip leaves empty is the area's own ground: the wheel
+    // over it comes to the area, not its viewport.
+    area->installEventFilter(this);
     for (QScrollBar* bar : { area->horizontalScrollBar(), area->verticalScrollBar() }) {
         // A scroll moves what is on screen now: the clip moves with it in
         // the same paint, or a cut column would flash at the edge.
@@ -261,6 +267,11 @@ void ColumnClip::add(QWidget* row)
 
 bool ColumnClip::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == area_.data()) {
+        if (event->type() == QEvent::Wheel)
+            return wheelOverBand(static_cast<QWheelEvent*>(event));
+        return false;
+    }
     // The viewport is compared as the widget it was watched as: while the
     // area is being torn down its events still come, and it is no longer a
     // scroll area.
@@ -282,6 +293,36 @@ bool ColumnClip::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return false;
+}
+
+bool ColumnClip::wheelOverBand(QWheelEvent* wheel)
+{
+    if (!viewport_)
+        return false;
+    const QPointF at = viewport_->mapFrom(area_.data(), wheel->position());
+    const QRegion mask = viewport_->mask();
+    // Only a wheel over the band the clip took out of sight: one over the
+    // frame, or one the viewport passed on (at the end of its scroll), goes
+    // on as before.
+    if (mask.isEmpty() || !viewport_->rect().contains(at.toPoint()) || mask.contains(at.toPoint()))
+        return false;
+    if (qobject_cast<QGraphicsView*>(area_.data())) {
+        // A scene would hand it to the item under the pointer, hidden there:
+        // the bar scrolls instead, as it does over an empty part of the scene.
+        const QPoint delta = wheel->angleDelta();
+        QCoreApplication::sendEvent(std::abs(delta.x()) > std::abs(delta.y()) ? area_->horizontalScrollBar()
+                                                                              : area_->verticalScrollBar(),
+                                    wheel);
+        return wheel->isAccepted();
+    }
+    // As over what the view shows: the view's own wheel (a list stepping a
+    // row a notch, a row that does not scroll by the wheel).
+    QWheelEvent there(at, wheel->globalPosition(), wheel->pixelDelta(), wheel->angleDelta(), wheel->buttons(),
+                      wheel->modifiers(), wheel->phase(), wheel->inverted(), wheel->source());
+    QCoreApplication::sendEvent(viewport_.data(), &there);
+    wheel->setAccepted(there.isAccepted());
+    // Unused, it goes on to what holds the view.
+    return there.isAccepted();
 }
 
 void ColumnClip::later()

@@ -11,6 +11,7 @@
 #include <optional>
 
 class QAbstractScrollArea;
+class QWheelEvent;
 class QWidget;
 
 // Keeps a scrolling view from showing part of a column at its left or right
@@ -133,6 +134,9 @@ private:
     void add(QWidget* row);
     // One apply for any number of changes in one turn of the event loop.
     void later();
+    // A wheel turned over the band the clip hides scrolls the view as over
+    // what it shows; true when used.
+    bool wheelOverBand(QWheelEvent* wheel);
 
     // The spans down of the shown pieces of what the view scrolls, in its
     // viewport's coordinates, leaving out those left of `covered`.

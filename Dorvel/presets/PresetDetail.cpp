@@ -10,16 +10,12 @@
 
 #include "presets/DorPresetCategory.h"
 
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QResizeEvent>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace {
 
@@ -55,31 +51,6 @@ void addPiece(ColumnClip::Units& units, QWidget* canvas, const QRect& piece)
         }
     }
 }
-
-// The band a scrolled view leaves empty where a cut piece went is still the
-// view's: the wheel over it scrolls the view as over what it shows (the
-// area itself hears it there, not its viewport; it takes no click).
-class HiddenBandWheel : public QObject {
-public:
-    explicit HiddenBandWheel(QAbstractScrollArea* area) : QObject(area), area_(area) { area->installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched != area_ || event->type() != QEvent::Wheel)
-            return false;
-        // The bar the viewport would hand it to.
-        const QPoint delta = static_cast<QWheelEvent*>(event)->angleDelta();
-        QCoreApplication::sendEvent(std::abs(delta.x()) > std::abs(delta.y()) ? area_->horizontalScrollBar()
-                                                                              : area_->verticalScrollBar(),
-                                    event);
-        // At the end of the bar it goes on to the pane, as before.
-        return event->isAccepted();
-    }
-
-private:
-    QAbstractScrollArea* area_;
-};
 
 } // namespace
 
@@ -209,7 +180,6 @@ void PresetDetail::build(QVBoxLayout* column)
         }
         return units;
     });
-    new HiddenBandWheel(scroll);
 
     // The provenance line stays under the scrolling detail, whole, rather
     // than cut in half at its fold: its height is never cut.
@@ -240,7 +210,6 @@ void PresetDetail::build(QVBoxLayout* column)
                 units.down.append({ why->y() + from, why->y() + to });
             return units;
         });
-        new HiddenBandWheel(foot);
         column->addWidget(foot);
         foot_ = foot;
         fitFoot();

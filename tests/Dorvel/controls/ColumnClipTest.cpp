@@ -523,6 +523,26 @@ const char* name(Way w)
     return w == Way::bar ? "bar" : w == Way::wheel ? "wheel" : "arrows";
 }
 
+// A point in the band the clip of `view` leaves empty at its bottom (or its
+// right), in viewport coordinates; none when it hides nothing there.
+std::optional<QPoint> bandAhead(QAbstractScrollArea& view, bool down)
+{
+    QWidget* port = view.viewport();
+    const QRect shown = port->mask().boundingRect();
+    if (shown.isEmpty())
+        return std::nullopt;
+    // Nothing whole in sight: all of it is band.
+    if (!port->rect().intersects(shown))
+        return QPoint(port->width() / 2, port->height() / 2);
+    if (down)
+        return shown.bottom() + 3 < port->height()
+            ? std::optional<QPoint>(QPoint(shown.center().x(), (shown.bottom() + 1 + port->height()) / 2))
+            : std::nullopt;
+    return shown.right() + 3 < port->width()
+        ? std::optional<QPoint>(QPoint((shown.right() + 1 + port->width()) / 2, shown.center().y()))
+        : std::nullopt;
+}
+
 int ColumnClipScroll::walk(QAbstractScrollArea& view, const QString& where)
 {
     QWidget* page = contentOf(view);
@@ -550,17 +570,38 @@ int ColumnClipScroll::walk(QAbstractScrollArea& view, const QString& where)
                     case Way::bar: along->setSliderPosition(before + 1); break;
                     case Way::wheel: {
                         // A wheel step over the bar (over the page the wheel
-                        // turns the control under the pointer).
-                        const QPointF at(along->width() / 2.0, along->height() / 2.0);
-                        QWheelEvent wheel(at, along->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
-                                          Qt::NoModifier, Qt::NoScrollPhase, false);
-                        QApplication::sendEvent(along, &wheel);
+                        // turns the control under the pointer), every other
+                        // step over the band the clip left empty ahead, when
+                        // there is one: it is the view's still.
+                        QWidget* under = along;
+                        QPointF at(along->width() / 2.0, along->height() / 2.0);
+                        QPoint turn(0, -120);
+                        if (const std::optional<QPoint> band = bandAhead(view, along == view.verticalScrollBar());
+                            band && step % 2 == 1) {
+                            QWidget* window = view.window();
+                            const QPoint there = view.viewport()->mapTo(window, *band);
+                            under = window->childAt(there);
+                            if (!under)
+                                under = window;
+                            EXPECT_EQ(under, &view) << qPrintable(where) << " the band at " << band->x() << ","
+                                                    << band->y() << " is the view's";
+                            at = under->mapFrom(window, QPointF(there));
+                            if (along == view.horizontalScrollBar())
+                                turn = QPoint(-120, 0);
+                        }
+                        QWheelEvent wheel(at, under->mapToGlobal(at), QPoint(), turn, Qt::NoButton, Qt::NoModifier,
+                                          Qt::NoScrollPhase, false);
+                        QApplication::sendEvent(under, &wheel);
                         break;
                     }
                     case Way::arrows: along->triggerAction(QAbstractSlider::SliderSingleStepAdd); break;
                     }
                     settle();
-                    EXPECT_GT(along->value(), before) << qPrintable(where) << " " << name(way) << " moves the view";
+                    EXPECT_GT(along->value(), before) << qPrintable(where) << " " << direction << " " << name(way)
+                                                      << " moves the view at step " << step << " of " << along->maximum()
+                                                      << " (mask " << view.viewport()->mask().boundingRect().width() << "x"
+                                                      << view.viewport()->mask().boundingRect().height() << " of "
+                                                      << view.viewport()->width() << "x" << view.viewport()->height() << ")";
                     if (along->value() <= before)
                         break;
                     check(view, page, QStringLiteral("%1 %2 %3 at %4 (other at %5)").arg(where, QString::fromLatin1(direction),

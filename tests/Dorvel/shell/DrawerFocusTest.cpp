@@ -4,6 +4,7 @@
 // none of it), never leaves it on a console control nobody brought it to,
 // and text typed after a drawer closed, or after a click past a control Tab
 // had reached, writes nothing to the console.
+#include "ConsoleWrites.h"
 #include "Dorvel/windows/RealDemo.h"
 #include "LayoutProbe.h"
 #include "Dorvel/windows/RealWindow.h"
@@ -30,8 +31,6 @@
 #include <QPointer>
 #include <QTest>
 
-#include <algorithm>
-#include <iterator>
 
 #include <gtest/gtest.h>
 
@@ -177,20 +176,7 @@ protected:
             << ", which nobody brought it to";
     }
 
-    // The console's parameters written so far: the link's own keep-alive
-    // and meter requests are none.
-    QStringList valuesWritten() const
-    {
-        QStringList out;
-        for (const QString& a : sim->writes()) {
-            static const char* const requests[] = { "/meters", "/xremote", "/renew", "/subscribe", "/batchsubscribe",
-                                                    "/formatsubscribe", "/unsubscribe" };
-            if (std::none_of(std::begin(requests), std::end(requests),
-                             [&a](const char* r) { return a.startsWith(QLatin1String(r)); }))
-                out << a;
-        }
-        return out;
-    }
+    QStringList valuesWritten() const { return parameterWrites(*sim); }
 
     // What a user types next, then Return, to whatever has the keyboard:
     // nothing reaches the console. (A control the user brought the keyboard

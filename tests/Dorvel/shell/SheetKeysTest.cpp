@@ -8,6 +8,7 @@
 // else.
 #include "Dorvel/windows/RealDemo.h"
 #include "Dorvel/windows/RealWindow.h"
+#include "ConsoleWrites.h"
 #include "ScopedEnv.h"
 #include "WaitFor.h"
 
@@ -48,9 +49,7 @@
 #include <QTimer>
 #include <QWindow>
 
-#include <algorithm>
 #include <functional>
-#include <iterator>
 
 #include <gtest/gtest.h>
 
@@ -292,20 +291,7 @@ protected:
         return out;
     }
 
-    // The console's parameters written so far: the link's own keep-alive
-    // and meter requests are none.
-    QStringList valuesWritten() const
-    {
-        QStringList out;
-        for (const QString& a : sim->writes()) {
-            static const char* const requests[] = { "/meters", "/xremote", "/renew", "/subscribe", "/batchsubscribe",
-                                                    "/formatsubscribe", "/unsubscribe" };
-            if (std::none_of(std::begin(requests), std::end(requests),
-                             [&a](const char* r) { return a.startsWith(QLatin1String(r)); }))
-                out << a;
-        }
-        return out;
-    }
+    QStringList valuesWritten() const { return parameterWrites(*sim); }
 
     QStringList filesWritten() const
     {
