@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QMainWindow>
 #include <QPainter>
+#include <QTimer>
 
 namespace {
 
@@ -97,8 +98,10 @@ bool SheetBackdrop::eventFilter(QObject* object, QEvent* event)
     if (object == sheet_) {
         if (event->type() == QEvent::Show)
             cover();
-        else if (event->type() == QEvent::Hide)
+        else if (event->type() == QEvent::Hide) {
             hide();
+            giveBackKeyboard();
+        }
     } else if (object == window_ && event->type() == QEvent::Resize && isVisible()) {
         setGeometry(window_->rect());
     } else if (object == window_ && event->type() == QEvent::ChildAdded && isVisible()) {
@@ -106,6 +109,27 @@ bool SheetBackdrop::eventFilter(QObject* object, QEvent* event)
         raise();
     }
     return QWidget::eventFilter(object, event);
+}
+
+void SheetBackdrop::giveBackKeyboard()
+{
+    // Once the sheet's window is gone from the screen (the next turn), and
+    // only if nothing else took the keyboard meanwhile (a window manager
+    // gives it back itself; without one the keyboard stays nowhere, and the
+    // page keys do nothing until a click). Held by the window: a sheet
+    // closed for good takes its backdrop with it.
+    if (!window_)
+        return;
+    QTimer::singleShot(0, window_.data(), [window = window_, sheet = sheet_] {
+        QWidget* active = QApplication::activeWindow();
+        if (!window || !window->isVisible() || (active && active != sheet.data() && active->isVisible()))
+            return;
+        // A sheet still shown over the window (one this sheet hung over)
+        // takes it instead.
+        QWidget* modal = QApplication::activeModalWidget();
+        QWidget* to = modal && modal != sheet.data() && modal->isVisible() ? modal : window.data();
+        to->activateWindow();
+    });
 }
 
 void SheetBackdrop::paintEvent(QPaintEvent*)

@@ -29,6 +29,9 @@ protected:
 private:
     SheetBackdrop(QDialog* sheet, QWidget* window);
     void cover();
+    // The keyboard goes back to the window the sheet hung over once it
+    // closes, unless another window took it.
+    void giveBackKeyboard();
 
     // Held as a widget: the sheet's events still come while it is being
     // destroyed, when it is a QDialog no more.

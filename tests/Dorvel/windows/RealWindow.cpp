@@ -58,11 +58,12 @@ protected:
 
 ButtonWatch& watch()
 {
-    static ButtonWatch* w = [] {
-        auto* made = new ButtonWatch;
-        qApp->installEventFilter(made);
-        return made;
-    }();
+    static ButtonWatch* w = new ButtonWatch;
+    // First in line, every time: a filter the program installed since (a
+    // program made after an earlier one in this process) takes the keys it
+    // serves, and the watch would never see them arrive.
+    qApp->removeEventFilter(w);
+    qApp->installEventFilter(w);
     return *w;
 }
 

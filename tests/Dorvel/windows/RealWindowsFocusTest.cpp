@@ -10,17 +10,20 @@
 #include "WaitFor.h"
 
 #include "assistant/panel/AIVenueSetup.h"
+#include "environment/TabKeys.h"
 #include "feedback/FeedbackCore.h"
 #include "model/MixerModel.h"
 #include "model/Page.h"
 #include "shell/DorvelApp.h"
 #include "shell/MainWindow.h"
+#include "shell/RootView.h"
 #include "shell/SideDrawer.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QGraphicsEffect>
 #include <QPlainTextEdit>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -211,6 +214,54 @@ TEST_P(RealWindowDrawerFocus, TabAndShiftTabWalkOutOfTheDrawersWithARingAtEveryS
 INSTANTIATE_TEST_SUITE_P(Consoles, RealWindowDrawerFocus,
                          ::testing::Values(DemoCase { "XR18", { 1280, 800 }, AppLanguage::korean },
                                            DemoCase { "X32", { 1600, 980 }, AppLanguage::english }),
+                         [](const auto& info) { return demoCaseName(info.param); });
+
+class RealWindowSheetClose : public RealWindowTestP<DemoCase> {};
+
+// A sheet closed from the keyboard hands it back to the window it hung
+// over, also where no window manager does (this tier runs none): the page
+// keys work at once, with no click first.
+TEST_P(RealWindowSheetClose, ThePageKeysWorkAtOnceAfterASheetCloses)
+{
+    const DemoCase c = GetParam();
+    RealDemo demo;
+    ASSERT_TRUE(demo.start(c));
+    using Sheet = MixerModel::Sheet;
+    std::vector<std::pair<const char*, Sheet>> sheets { { "Presets", Sheet::presets }, { "Scenes", Sheet::scenes },
+                                                        { "Utility", Sheet::utility }, { "Copy", Sheet::copy },
+                                                        { "Setup", Sheet::setup } };
+    if (demo.model().profile().family == MixerFamily::x32)
+        sheets.push_back({ "Library", Sheet::library });
+    // Ctrl+2 … Ctrl+7 in turn, so each lands on a page not shown before.
+    uint32_t digit = '2';
+    for (const auto& [name, kind] : sheets) {
+        SCOPED_TRACE(name);
+        demo.model().setSheet(kind);
+        settle(8);
+        QPointer<QWidget> opened = demo.main().rootView()->attachedSheet();
+        ASSERT_TRUE(opened) << name << " did not open";
+        ASSERT_TRUE(exposed(opened)) << name;
+        // Escape through the X server, to the sheet given the keyboard as a
+        // window manager would give it.
+        ASSERT_TRUE(keys({ 0xff1b }, opened)) << name;
+        settle(8);
+        ASSERT_FALSE(opened && opened->isVisible()) << name << " stayed open";
+        // The keyboard is the window's again (a key pressed before that
+        // would reach no window at all).
+        ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == &demo.main(); }))
+            << name << ": the window did not get the keyboard back";
+        const Page wanted = *TabKeys::page(QString(QChar(char16_t(digit))), demo.model().profile());
+        EXPECT_TRUE(keys({ 0xffe3, digit })) << name << ": Ctrl+" << char(digit) << " reached no window";
+        settle(4);
+        EXPECT_EQ(Pages::rawValue(demo.model().page()), Pages::rawValue(wanted))
+            << name << ": Ctrl+" << char(digit) << " after the sheet closed";
+        ++digit;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Consoles, RealWindowSheetClose,
+                         ::testing::Values(DemoCase { "XR18", { 1280, 800 }, AppLanguage::english },
+                                           DemoCase { "X32", { 1280, 800 }, AppLanguage::korean }),
                          [](const auto& info) { return demoCaseName(info.param); });
 
 } // namespace
