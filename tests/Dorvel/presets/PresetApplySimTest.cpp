@@ -7,6 +7,7 @@
 
 #include "clipboard/CopySection.h"
 #include "l10n/L10n.h"
+#include "model/MixerLinkPort.h"
 #include "model/MixerModel.h"
 #include "presets/PresetLibrary.h"
 
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -101,10 +103,21 @@ TEST_P(PresetSimDemo, APresetCapturedFromChannel1LeavesNothingToChangeOnChannel2
     // holds through a moment the process stalled (a loaded machine) is
     // still on its way then, so the channel is watched until it settles.
     DorPresetPlanner::Plan again;
-    waitFor([&] {
+    const auto settled = [&] {
         again = m->presetPlan(*captured, simAllSections, Strip::ch(2), true);
         return again.items.empty();
-    });
+    };
+    // A write lost on the way (a datagram dropped while the machine
+    // stalled) is resent by the link, except one that releases a mute: that
+    // one is never sent late on its own, and the user applies again. So
+    // does the test, once, when nothing else is left.
+    if (!watchFor(3000, settled) && !again.items.empty()
+        && std::none_of(again.items.begin(), again.items.end(), [](const DorPresetPlanner::Item& item) {
+               return MixerLinkPort::allowsAutomaticRetry(item.address, item.value);
+           })) {
+        ASSERT_TRUE(applyAndWait(QStringLiteral("Ch1"), again));
+    }
+    waitFor(settled);
     for (const DorPresetPlanner::Item& item : again.items)
         ADD_FAILURE() << "still to change: " << item.address.toStdString() << " " << item.oldText.toStdString()
                       << " -> " << item.newText.toStdString() << " (the console holds "
