@@ -177,8 +177,12 @@ void MixerModel::applyOne(const QString& address, const OSC::Arg& value, double 
 
     // A write that releases a mute is never fought: any other answer cancels
     // it. One sent as the console fell silent never landed: it is offered
-    // beside the console's value, for the user to send again or not.
-    if (c.wrote && !MixerLinkPort::allowsAutomaticRetry(address, *c.wrote) && value != *c.wrote) {
+    // beside the console's value, for the user to send again or not. The
+    // value from before the write, heard while the write still waits in the
+    // link, is no answer to it (a read asked before it, slow to come back):
+    // the console has not had the write yet, and the write goes on.
+    const bool answersBefore = c.before && value == *c.before && link_ && link_->isQueued(address);
+    if (c.wrote && !MixerLinkPort::allowsAutomaticRetry(address, *c.wrote) && value != *c.wrote && !answersBefore) {
         if (sentIntoSilence_.contains(address))
             unsent_->offer(UnsentEdits::Edit { address, *c.wrote, value });
         if (link_)

@@ -138,19 +138,41 @@ TEST_F(Reconcile, StaleEchoWhileTheWriteIsQueuedIsReasked)
     EXPECT_DOUBLE_EQ(m->requery().value(fader), t + 0.26);
 }
 
-TEST_F(Reconcile, MuteReleaseAnsweredMutedIsCancelled)
+// A mute's release answered muted is cancelled, never fought; but while
+// the write still waits in the link, the muted answer is the console's
+// state before it (a read asked earlier) and the release goes on.
+TEST_F(Reconcile, MuteReleaseAnsweredMutedIsCancelledUnlessItWaitsInTheLink)
 {
-    seed(mute, OSC::Arg::i(0));
-    advance(1);
-    m->put(mute, OSC::Arg::i(1));
-    advance(0.05); // even inside the hold window
-    hear(mute, OSC::Arg::i(0));
-    const ParamBox& c = *m->existingBox(mute);
-    EXPECT_FALSE(c.writing());
-    ASSERT_EQ(log.cancels.size(), 1u);
-    EXPECT_TRUE(log.cancels[0].contains(mute));
-    EXPECT_FALSE(m->requery().contains(mute));
-    EXPECT_EQ(*c.peek(), OSC::Arg::i(0));
+    for (const bool queued : { false, true }) {
+        SCOPED_TRACE(queued ? "queued" : "sent");
+        const QString address = queued ? QStringLiteral("/ch/02/mix/on") : mute;
+        seed(address, OSC::Arg::i(0));
+        advance(1);
+        log.cancels.clear();
+        m->put(address, OSC::Arg::i(1));
+        if (queued)
+            link->queued.insert(address);
+        advance(0.05); // even inside the hold window
+        hear(address, OSC::Arg::i(0));
+        const ParamBox& c = *m->existingBox(address);
+        EXPECT_EQ(c.writing(), queued);
+        EXPECT_EQ(log.cancels.size(), queued ? 0u : 1u);
+        if (!queued) {
+            ASSERT_EQ(log.cancels.size(), 1u);
+            EXPECT_TRUE(log.cancels[0].contains(address));
+            EXPECT_FALSE(m->requery().contains(address));
+            EXPECT_EQ(*c.peek(), OSC::Arg::i(0));
+        } else {
+            EXPECT_EQ(*c.peek(), OSC::Arg::i(1));
+            // Past the hold window the stale answer is asked again.
+            advance(0.3);
+            hear(address, OSC::Arg::i(0));
+            EXPECT_TRUE(c.writing());
+            EXPECT_TRUE(log.cancels.empty());
+            EXPECT_TRUE(m->requery().contains(address));
+            link->queued.remove(address);
+        }
+    }
 }
 
 TEST_F(Reconcile, ResendLogStopsAtItsCap)
