@@ -267,7 +267,9 @@ void ColumnClip::add(QWidget* row)
 
 bool ColumnClip::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == area_.data()) {
+    // The area is the clip's parent, compared as an object: while it is torn
+    // down its events still come, and it is a scroll area no more.
+    if (watched == parent()) {
         if (event->type() == QEvent::Wheel)
             return wheelOverBand(static_cast<QWheelEvent*>(event));
         return false;
