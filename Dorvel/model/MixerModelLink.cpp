@@ -134,8 +134,9 @@ void MixerModel::handleHold(bool held)
 
 void MixerModel::handleWithdrawn(const QString& address, const OSC::Arg& wrote, const OSC::Arg& console)
 {
-    // The console's value, another client's, is shown; the edit is offered
-    // beside it, as an edit cut off by a lost link is.
+    // The console's value (another client's, or the one a held mute release
+    // was not sent over) is shown; the edit is offered beside it, as an
+    // edit cut off by a lost link is.
     if (ParamBox* c = existingBox(address)) {
         endRun(*c);
         requery_.remove(address);

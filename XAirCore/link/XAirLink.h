@@ -74,8 +74,10 @@ public:
     // Reads given up after all their tries, unanswered.
     std::function<void(const QStringList&)> onGivenUp;
     // A write held through a silence was dropped: another client changed
-    // its address meanwhile, and the console's value (`console`) stands
-    // until the user chooses.
+    // its address meanwhile, or it releases a mute and the console, read
+    // again, holds its address otherwise (a release is never sent over the
+    // console's state). The console's value (`console`) stands until the
+    // user chooses.
     std::function<void(const QString& address, const OSC::Arg& wrote, const OSC::Arg& console)> onWithdrawn;
 
     // No datagram from the console for this long (its meters, answers to

@@ -220,8 +220,20 @@ void XAirLink::tickWrites(double t, int& budget, int& writeBudget)
 void XAirLink::writeBookkeeping(const QString& address, const QString& received, const OSC::Arg& first)
 {
     const auto queued = pending_.constFind(address);
-    if (queued != pending_.constEnd() && !allowsAutomaticRetry(address, *queued) && *queued != first)
+    if (queued != pending_.constEnd() && !allowsAutomaticRetry(address, *queued) && *queued != first) {
+        // A release made while the console was silent meets the console's
+        // state first, as the held addresses are read again before anything
+        // is written: it is not sent, and not lost without a word either,
+        // but offered beside the console's value for the user to send or not.
+        if (heldOver_.contains(address)) {
+            const OSC::Arg mine = *queued;
+            post([this, address, mine, first] {
+                if (onWithdrawn)
+                    onWithdrawn(address, mine, first);
+            });
+        }
         cancelWritesNow({ address });
+    }
 
     auto entry = settle_.constFind(address);
     if (entry == settle_.constEnd())

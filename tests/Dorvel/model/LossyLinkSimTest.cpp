@@ -596,6 +596,62 @@ TEST_P(LossyLinkSimTest, AnFXParameterGivenUpIsShownOnceTheConsoleAnswers)
     }
 }
 
+// A mute released during a short cut, before or after the silence is
+// noticed: the console, read again, still holds the mute, and a release is
+// never sent over it. It is not dropped without a word either: it is
+// offered beside the console's value, and sent only when the user says so.
+// Released by another client meanwhile, there is nothing to offer.
+TEST_P(LossyLinkSimTest, AMuteReleasedInAShortCutIsOfferedNeitherSentNorDropped)
+{
+    start(false);
+    const QString on = QStringLiteral("/ch/12/mix/on");
+    everLeftConnected = false;
+    runFor(1);
+    const auto muteAgain = [&] {
+        m->unsentEdits().keepConsole();
+        if (m->box(on).peek() != OSC::Arg::i(0)) {
+            EXPECT_TRUE(m->put(on, OSC::Arg::i(0)));
+        }
+        EXPECT_TRUE(runUntil([&] { return sim->appValue(on) == OSC::Arg::i(0) && m->writing().isEmpty(); }, 3));
+        runFor(1.5);
+    };
+    struct Case {
+        double at;           // seconds into a 1.6 s cut
+        bool otherReleases;  // another client releases it meanwhile
+    };
+    for (const Case c : { Case { 0.1, false }, Case { 0.45, false }, Case { 0.9, false }, Case { 1.3, false },
+                          Case { 0.9, true } }) {
+        SCOPED_TRACE("released " + std::to_string(c.at) + " s into the cut"
+                     + (c.otherReleases ? ", and by another client" : ""));
+        muteAgain();
+        relay->cut(true);
+        runFor(c.at);
+        ASSERT_TRUE(m->put(on, OSC::Arg::i(1)));
+        if (c.otherReleases)
+            tablet.write(*sim, on, OSC::Arg::i(1));
+        runFor(1.6 - c.at);
+        relay->cut(false);
+        runFor(4);
+        EXPECT_FALSE(everLeftConnected);
+        if (c.otherReleases) {
+            EXPECT_EQ(sim->appValue(on), OSC::Arg::i(1));
+            EXPECT_EQ(m->box(on).peek(), OSC::Arg::i(1));
+            EXPECT_TRUE(m->unsentEdits().offered().empty());
+            continue;
+        }
+        EXPECT_EQ(sim->appValue(on), OSC::Arg::i(0)) << "sent over the console's mute";
+        EXPECT_EQ(m->box(on).peek(), OSC::Arg::i(0));
+        ASSERT_EQ(m->unsentEdits().offered().size(), 1u) << "dropped without a word";
+        const UnsentEdits::Edit& offered = m->unsentEdits().offered().front();
+        EXPECT_EQ(offered.address, on);
+        EXPECT_EQ(offered.wrote, OSC::Arg::i(1));
+        EXPECT_EQ(offered.console, OSC::Arg::i(0));
+        EXPECT_EQ(m->unsentEdits().rewrite(), 1);
+        EXPECT_TRUE(runUntil([&] { return sim->appValue(on) == OSC::Arg::i(1) && m->box(on).peek() == OSC::Arg::i(1); },
+                             3));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Families, LossyLinkSimTest, ::testing::Values("XR18", "X32"), test_names::model);
 
 } // namespace
