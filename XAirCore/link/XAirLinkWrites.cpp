@@ -224,13 +224,21 @@ void XAirLink::writeBookkeeping(const QString& address, const QString& received,
         // A release made while the console was silent meets the console's
         // state first, as the held addresses are read again before anything
         // is written: it is not sent, and not lost without a word either,
-        // but offered beside the console's value for the user to send or not.
-        if (heldOver_.contains(address)) {
-            const OSC::Arg mine = *queued;
-            post([this, address, mine, first] {
-                if (onWithdrawn)
-                    onWithdrawn(address, mine, first);
-            });
+        // but offered beside the console's value for the user to send or not
+        // (a report not of the address's kind leaves the model the value
+        // heard before the silence, and that one is shown beside it).
+        if (const auto held = heldOver_.constFind(address); held != heldOver_.constEnd()) {
+            std::optional<OSC::Arg> console = ValueCheck::received(address, first, profile_);
+            if (!console)
+                console = *held;
+            if (console) {
+                const OSC::Arg mine = *queued;
+                const OSC::Arg theirs = *console;
+                post([this, address, mine, theirs] {
+                    if (onWithdrawn)
+                        onWithdrawn(address, mine, theirs);
+                });
+            }
         }
         cancelWritesNow({ address });
     }
